@@ -1,0 +1,69 @@
+# Project-wide target helpers: every layer or service folder is one static library,
+# every test folder one GoogleTest executable. Sources are the folder's own files
+# (not its subfolders, which are libraries of their own unless listed in SUBDIRS).
+
+function(kestro_apply_common_options target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(KESTRO_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(KESTRO_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+function(kestro_precompile target)
+    target_precompile_headers(${target} PRIVATE
+        <QObject> <QString> <QStringList> <QByteArray> <QVariant> <QList> <QHash>
+        <QPointer> <QDebug> <QLoggingCategory> <memory> <optional> <functional> <vector>)
+endfunction()
+
+function(kestro_collect_sources out dir)
+    file(GLOB _files CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+    set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# kestro_add_library(<target> [SUBDIRS <dir>...] [EXCLUDE <file>...] [DEPS <target>...]
+#                    [PRIVATE_DEPS <target>...])
+# A folder without .cpp files becomes a header-only (INTERFACE) library.
+function(kestro_add_library target)
+    cmake_parse_arguments(ARG "" "" "SUBDIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
+    kestro_collect_sources(_sources "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        kestro_collect_sources(_sub "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+        list(APPEND _sources ${_sub})
+    endforeach()
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM _sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+    endforeach()
+    set(_compiled ${_sources})
+    list(FILTER _compiled INCLUDE REGEX "\\.(cpp|qrc)$")
+    if(NOT _compiled)
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    add_library(${target} STATIC ${_sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    kestro_apply_common_options(${target})
+    kestro_precompile(${target})
+endfunction()
+
+# kestro_add_test(<target> [SUBDIRS <dir>...] DEPS <target>...)
+# One executable per test folder, run by CTest through gtest_discover_tests.
+function(kestro_add_test target)
+    cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+    kestro_collect_sources(_sources "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        kestro_collect_sources(_sub "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+        list(APPEND _sources ${_sub})
+    endforeach()
+    add_executable(${target} ${_sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
+    kestro_apply_common_options(${target})
+    kestro_precompile(${target})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,121 @@
+#include "Core/LogFile.h"
+
+#include "Platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+struct LogSink
+{
+    std::mutex mutex;
+    QString folder;
+    QDate openDay;
+    QFile file;
+};
+
+LogSink& sink()
+{
+    static LogSink instance;
+    return instance;
+}
+
+char levelLetter(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return 'D';
+    case QtInfoMsg:
+        return 'I';
+    case QtWarningMsg:
+        return 'W';
+    case QtCriticalMsg:
+        return 'E';
+    case QtFatalMsg:
+        return 'F';
+    }
+    return '?';
+}
+
+void openFileFor(LogSink& target, const QDate& day)
+{
+    target.file.close();
+    target.file.setFileName(target.folder + QLatin1Char('/') + LogFile::fileNameFor(day));
+    if (target.file.open(QIODevice::Append | QIODevice::Text)) {
+        target.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    target.openDay = day;
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString line = LogFile::formatLine(now, QCoreApplication::applicationPid(), type, context.category, message);
+    const QByteArray bytes = line.toUtf8() + '\n';
+
+    LogSink& target = sink();
+    std::lock_guard lock(target.mutex);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    if (!target.folder.isEmpty()) {
+        if (target.openDay != now.date() || !target.file.isOpen()) {
+            openFileFor(target, now.date());
+        }
+        if (target.file.isOpen()) {
+            target.file.write(bytes);
+            target.file.flush();
+        }
+    }
+    if (type == QtFatalMsg) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+void LogFile::install(const QString& folder)
+{
+    if (AppPaths::ensureFolder(folder, true)) {
+        prune(folder, QDateTime::currentDateTimeUtc().date());
+        std::lock_guard lock(sink().mutex);
+        sink().folder = folder;
+    }
+    qInstallMessageHandler(handleMessage);
+}
+
+QString LogFile::folder()
+{
+    return AppPaths::state() + QStringLiteral("/logs");
+}
+
+QString LogFile::fileNameFor(const QDate& day)
+{
+    return QStringLiteral("kestro-") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+}
+
+QString LogFile::formatLine(const QDateTime& utcTime, qint64 pid, QtMsgType type, const char* category,
+                            const QString& message)
+{
+    QString flat = message;
+    flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return utcTime.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + QString::number(pid) + QLatin1Char(' ')
+           + QLatin1Char(levelLetter(type)) + QLatin1Char(' ')
+           + QLatin1String(category ? category : "default") + QStringLiteral(": ") + flat;
+}
+
+void LogFile::prune(const QString& folder, const QDate& today)
+{
+    const QDate oldestKept = today.addDays(-(keptDays - 1));
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("kestro-*.log")}, QDir::Files);
+    for (const QString& name : files) {
+        const QDate day = QDate::fromString(name.mid(7, 10), QStringLiteral("yyyy-MM-dd"));
+        if (day.isValid() && day < oldestKept) {
+            QFile::remove(dir.filePath(name));
+        }
+    }
+}

@@ -1,0 +1,101 @@
+#include "Platform/CachedSecretStore.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSecrets, "kestro.SecretStore", QtInfoMsg)
+
+CachedSecretStore::CachedSecretStore(SecretStore& backend, QObject* parent)
+    : SecretStore(parent), m_backend(&backend)
+{
+}
+
+QCoro::Task<Result<QString, SecretStoreError>> CachedSecretStore::read(QString key)
+{
+    if (m_values.contains(key)) {
+        co_return m_values.value(key);
+    }
+    if (m_absent.contains(key) || m_memoryOnly || !m_backend) {
+        co_return makeError(SecretStoreError::NotFound);
+    }
+    QPointer self(this);
+    auto result = co_await m_backend->read(key);
+    if (!self) {
+        co_return result;
+    }
+    if (result) {
+        m_values.insert(key, *result);
+        m_absent.remove(key);
+    } else if (result.error() == SecretStoreError::NotFound) {
+        m_absent.insert(key);
+    } else if (result.error() == SecretStoreError::Unavailable) {
+        enterMemoryOnly();
+        m_absent.insert(key);
+        co_return makeError(SecretStoreError::NotFound);
+    }
+    co_return result;
+}
+
+QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::write(QString key, QString value)
+{
+    m_values.insert(key, value);
+    m_absent.remove(key);
+    if (m_memoryOnly || !m_backend) {
+        co_return Result<void, SecretStoreError>{};
+    }
+    QPointer self(this);
+    auto result = co_await m_backend->write(key, value);
+    if (self && !result && result.error() == SecretStoreError::Unavailable) {
+        enterMemoryOnly();
+        co_return Result<void, SecretStoreError>{};
+    }
+    co_return result;
+}
+
+QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::remove(QString key)
+{
+    m_values.remove(key);
+    m_absent.insert(key);
+    if (m_memoryOnly || !m_backend) {
+        co_return Result<void, SecretStoreError>{};
+    }
+    QPointer self(this);
+    auto result = co_await m_backend->remove(key);
+    if (self && !result && result.error() == SecretStoreError::Unavailable) {
+        enterMemoryOnly();
+        co_return Result<void, SecretStoreError>{};
+    }
+    co_return result;
+}
+
+QCoro::Task<> CachedSecretStore::preload(QStringList keys)
+{
+    QPointer self(this);
+    for (const QString& key : keys) {
+        co_await read(key);
+        if (!self) {
+            co_return;
+        }
+    }
+}
+
+std::optional<QString> CachedSecretStore::cachedValue(const QString& key) const
+{
+    if (m_values.contains(key)) {
+        return m_values.value(key);
+    }
+    if (m_absent.contains(key)) {
+        return QString();
+    }
+    return std::nullopt;
+}
+
+void CachedSecretStore::enterMemoryOnly()
+{
+    if (m_memoryOnly) {
+        return;
+    }
+    m_memoryOnly = true;
+    qCWarning(lcSecrets) << "No Secret Service on the session bus: the session is kept in memory only"
+                            " and will not survive a restart";
+    Q_EMIT persistenceLost();
+}
