@@ -67,3 +67,15 @@ function(kestro_add_test target)
     kestro_precompile(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# Adds every folder below <root> that has a CMakeLists.txt of its own, so a new library, test or
+# benchmark folder needs no edit outside itself. Target names are resolved at generation time, so
+# the order of the folders does not matter.
+function(kestro_add_subfolders root)
+    file(GLOB_RECURSE _lists CONFIGURE_DEPENDS "${root}/*/CMakeLists.txt")
+    list(SORT _lists)
+    foreach(list_file IN LISTS _lists)
+        get_filename_component(_dir "${list_file}" DIRECTORY)
+        add_subdirectory("${_dir}")
+    endforeach()
+endfunction()
