@@ -1,0 +1,99 @@
+#include "Core/AppEnvironment.h"
+#include "Core/InfoPlist.h"
+
+#include "MessageCapture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray plistWith(const QByteArray& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>"
+           + entries + "</dict></plist>";
+}
+
+QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
+{
+    const QString path = dir.filePath(QStringLiteral("Info.plist"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+
+} // namespace
+
+TEST(InfoPlistTest, KeepsTextValuesVerbatimAndIgnoresOtherTypes)
+{
+    const InfoPlist plist = InfoPlist::fromData(plistWith("<key>KSApiBaseURL</key><string>  https://a.example/ </string>"
+                                                          "<key>Flag</key><true/>"
+                                                          "<key>Nested</key><dict><key>x</key><string>y</string></dict>"
+                                                          "<key>KSWsBaseURL</key><string>wss://b.example</string>"));
+
+    EXPECT_EQ(plist.string(QStringLiteral("KSApiBaseURL")), QStringLiteral("  https://a.example/ "));
+    EXPECT_EQ(plist.string(QStringLiteral("KSWsBaseURL")), QStringLiteral("wss://b.example"));
+    EXPECT_FALSE(plist.string(QStringLiteral("Flag")).has_value());
+    EXPECT_FALSE(plist.string(QStringLiteral("x")).has_value());
+}
+
+TEST(InfoPlistTest, MalformedOrMissingFileIsEmpty)
+{
+    EXPECT_TRUE(InfoPlist::fromData("<plist><dict><key>a</key><string>b</dict>").isEmpty());
+    EXPECT_TRUE(InfoPlist::fromFile(QStringLiteral("/nonexistent/Info.plist")).isEmpty());
+}
+
+TEST(AppEnvironmentTest, MissingOrEmptyKeyGivesEmptyTextAndReportsTheKey)
+{
+    const InfoPlist plist = InfoPlist::fromData(plistWith("<key>KSApiBaseURL</key><string></string>"));
+    MessageCapture capture;
+
+    EXPECT_EQ(AppEnvironment::string(plist, QStringLiteral("KSApiBaseURL")), QString());
+    EXPECT_EQ(AppEnvironment::string(plist, QStringLiteral("KSWsBaseURL")), QString());
+
+    ASSERT_EQ(capture.messages().size(), 2);
+    EXPECT_TRUE(capture.messages().at(0).startsWith(QStringLiteral("AppEnvironment: missing Info.plist key KSApiBaseURL")));
+    EXPECT_TRUE(capture.messages().at(1).startsWith(QStringLiteral("AppEnvironment: missing Info.plist key KSWsBaseURL")));
+}
+
+// Each test runs in its own process under CTest, so the one-time lookups start fresh here.
+TEST(AppEnvironmentTest, ReadsTheFileNamedByTheEnvironmentWithSpacesKept)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, plistWith("<key>KSApiBaseURL</key><string> http://127.0.0.1:1/ </string>"
+                                                  "<key>KSWsBaseURL</key><string>ws://127.0.0.1:2</string>"
+                                                  "<key>KSAuthIssuerURL</key><string>http://127.0.0.1:1/realm</string>"
+                                                  "<key>KSOAuthRedirectScheme</key><string>kestro-test</string>"));
+    qputenv("KESTRO_INFO_PLIST", path.toLocal8Bit());
+
+    EXPECT_EQ(AppEnvironment::infoPlistPath(), path);
+    EXPECT_EQ(AppEnvironment::apiBaseURL(), QStringLiteral(" http://127.0.0.1:1/ "));
+    EXPECT_EQ(AppEnvironment::wsBaseURL(), QStringLiteral("ws://127.0.0.1:2"));
+    EXPECT_EQ(AppEnvironment::authIssuerURL(), QStringLiteral("http://127.0.0.1:1/realm"));
+    EXPECT_EQ(AppEnvironment::oauthRedirectURI(), QStringLiteral("kestro-test://oauth/callback"));
+    qunsetenv("KESTRO_INFO_PLIST");
+}
+
+TEST(AppEnvironmentTest, MissingSchemeIsReportedOnlyWhenFirstReadAndValuesStayFixed)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, plistWith("<key>KSApiBaseURL</key><string>http://one</string>"));
+    qputenv("KESTRO_INFO_PLIST", path.toLocal8Bit());
+    MessageCapture capture;
+
+    EXPECT_EQ(AppEnvironment::apiBaseURL(), QStringLiteral("http://one"));
+    EXPECT_TRUE(capture.messages().isEmpty());
+
+    EXPECT_EQ(AppEnvironment::oauthRedirectURI(), QStringLiteral("://oauth/callback"));
+    ASSERT_EQ(capture.messages().size(), 1);
+    EXPECT_TRUE(capture.messages().first().contains(QStringLiteral("KSOAuthRedirectScheme")));
+
+    // Changing the file after the first read changes nothing for this process.
+    writeFile(dir, plistWith("<key>KSApiBaseURL</key><string>http://two</string>"));
+    EXPECT_EQ(AppEnvironment::apiBaseURL(), QStringLiteral("http://one"));
+    qunsetenv("KESTRO_INFO_PLIST");
+}
