@@ -52,10 +52,12 @@ function(kestro_add_library target)
     kestro_precompile(${target})
 endfunction()
 
-# kestro_add_test(<target> [SUBDIRS <dir>...] DEPS <target>...)
-# One executable per test folder, run by CTest through gtest_discover_tests.
+# kestro_add_test(<target> [SUBDIRS <dir>...] [RESOURCE_LOCK <name>...] DEPS <target>...)
+# One executable per test folder, run by CTest through gtest_discover_tests. Tests that share a
+# process-wide resource of the test session (the X display's keyboard focus and input, the audio
+# devices) name it in RESOURCE_LOCK ("x11", "audio") so CTest never runs two of them at once.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;RESOURCE_LOCK" ${ARGN})
     kestro_collect_sources(_sources "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(sub IN LISTS ARG_SUBDIRS)
         kestro_collect_sources(_sub "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
@@ -65,7 +67,11 @@ function(kestro_add_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})
     kestro_precompile(${target})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    set(_properties TIMEOUT 120)
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND _properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
 endfunction()
 
 # Adds every folder below <root> that has a CMakeLists.txt of its own, so a new library, test or
