@@ -19,10 +19,13 @@ ScriptedResponse clientError(int status, const QString& error)
 AccountPeer::AccountPeer(TestServer& server)
 {
     const auto bearer = TestServer::Access::BearerRequired;
-    server.route("POST", QLatin1String(kSyncPath), [this](const RecordedRequest& r) { return sync(r); }, bearer);
-    server.route("GET", QLatin1String(kProfilePath), [this](const RecordedRequest&) { return profile(); }, bearer);
-    server.route("PATCH", QLatin1String(kProfilePath), [this](const RecordedRequest& r) { return updateName(r); },
-                 bearer);
+    server.route(
+        "POST", QLatin1String(kSyncPath), [this](const RecordedRequest& r) { return sync(r); }, bearer);
+    server.route(
+        "GET", QLatin1String(kProfilePath), [this](const RecordedRequest&) { return profile(); }, bearer);
+    server.route(
+        "PATCH", QLatin1String(kProfilePath), [this](const RecordedRequest& r) { return updateName(r); },
+        bearer);
 }
 
 ScriptedResponse AccountPeer::sync(const RecordedRequest& request)
@@ -40,8 +43,8 @@ ScriptedResponse AccountPeer::sync(const RecordedRequest& request)
 
 ScriptedResponse AccountPeer::profile() const
 {
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("data"),
-                                                    QJsonObject{{QStringLiteral("name"), m_name}}}});
+    return ScriptedResponse::json(
+        200, QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("name"), m_name}}}});
 }
 
 ScriptedResponse AccountPeer::updateName(const RecordedRequest& request)

@@ -34,8 +34,8 @@ QByteArray reasonPhrase(int status)
 
 QByteArray serialize(const ScriptedResponse& response)
 {
-    QByteArray message = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                         reasonPhrase(response.status) + "\r\n";
+    QByteArray message =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty()) {
         message += "Content-Type: " + response.contentType + "\r\n";
     }
@@ -50,8 +50,7 @@ QByteArray serialize(const ScriptedResponse& response)
 
 HttpRequestListener::HttpRequestListener(Dispatcher dispatcher, QObject* parent)
     : QAbstractHttpServer(parent), m_dispatcher(std::move(dispatcher))
-{
-}
+{}
 
 bool HttpRequestListener::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {

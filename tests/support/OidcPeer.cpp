@@ -121,8 +121,8 @@ ScriptedResponse OidcPeer::authorize(const RecordedRequest& request)
     }
     m_lastCodeChallenge = challenge;
     const QString code = randomToken();
-    m_codes.insert(code,
-                   AuthorizationCode{clientId, redirectUri, challenge, QDateTime::currentMSecsSinceEpoch(), false});
+    m_codes.insert(code, AuthorizationCode{clientId, redirectUri, challenge,
+                                           QDateTime::currentMSecsSinceEpoch(), false});
 
     QUrlQuery answer(location);
     answer.addQueryItem(QStringLiteral("code"), code);
@@ -240,13 +240,13 @@ ScriptedResponse OidcPeer::issueTokens(const QString& sessionId)
     const QString refreshToken = unsignedJwt(refresh);
     m_accessTokens.insert(accessToken, AccessGrant{sessionId, nowMs + qint64(m_expiresIn) * 1000});
     m_refreshTokens.insert(refreshToken, RefreshGrant{sessionId, false});
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("access_token"), accessToken},
-                                                   {QStringLiteral("expires_in"), m_expiresIn},
-                                                   {QStringLiteral("refresh_token"), refreshToken},
-                                                   {QStringLiteral("id_token"), unsignedJwt(id)},
-                                                   {QStringLiteral("token_type"), QStringLiteral("Bearer")},
-                                                   {QStringLiteral("scope"),
-                                                    QStringLiteral("openid profile email offline_access")}});
+    return ScriptedResponse::json(
+        200, QJsonObject{{QStringLiteral("access_token"), accessToken},
+                         {QStringLiteral("expires_in"), m_expiresIn},
+                         {QStringLiteral("refresh_token"), refreshToken},
+                         {QStringLiteral("id_token"), unsignedJwt(id)},
+                         {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+                         {QStringLiteral("scope"), QStringLiteral("openid profile email offline_access")}});
 }
 
 bool OidcPeer::isSessionLive(const QString& sessionId) const

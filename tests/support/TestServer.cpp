@@ -25,9 +25,8 @@ ScriptedResponse unauthorized()
 } // namespace
 
 TestServer::TestServer(QObject* parent)
-    : QObject(parent),
-      m_http(std::make_unique<HttpRequestListener>(
-          [this](const RecordedRequest& request) { return dispatch(request); })),
+    : QObject(parent), m_http(std::make_unique<HttpRequestListener>(
+                           [this](const RecordedRequest& request) { return dispatch(request); })),
       m_webSocket(std::make_unique<WebSocketListener>(
           [this](const RecordedRequest& handshake) {
               const auto route = m_webSocketRoutes.constFind(handshake.path);
@@ -41,10 +40,11 @@ TestServer::TestServer(QObject* parent)
               return subprotocol.isEmpty() ? WebSocketListener::Decision::refuse(401)
                                            : WebSocketListener::Decision::accept(subprotocol);
           },
-          [this](QWebSocket* socket, const RecordedRequest& handshake) { openConversation(socket, handshake); })),
+          [this](QWebSocket* socket, const RecordedRequest& handshake) {
+              openConversation(socket, handshake);
+          })),
       m_oidc(std::make_unique<OidcPeer>(*this)), m_account(std::make_unique<AccountPeer>(*this))
-{
-}
+{}
 
 TestServer::~TestServer()
 {
@@ -65,7 +65,8 @@ Result<void, QString> TestServer::start(quint16 httpPort, quint16 wsPort)
     }
     const Result<quint16, QString> ws = m_webSocket->listen(wsPort);
     if (!ws) {
-        return makeError(QStringLiteral("cannot listen for WebSocket on port %1: %2").arg(wsPort).arg(ws.error()));
+        return makeError(
+            QStringLiteral("cannot listen for WebSocket on port %1: %2").arg(wsPort).arg(ws.error()));
     }
     m_wsPort = *ws;
     return {};
@@ -96,13 +97,15 @@ void TestServer::routePrefix(const QByteArray& method, const QString& prefix, Ha
     m_prefixRoutes.insert(routeKey(method, prefix), Route{std::move(handler), access});
 }
 
-void TestServer::respondJson(const QByteArray& method, const QString& path, int status, const QJsonValue& body)
+void TestServer::respondJson(const QByteArray& method, const QString& path, int status,
+                             const QJsonValue& body)
 {
     const ScriptedResponse response = ScriptedResponse::json(status, body);
     route(method, path, [response](const RecordedRequest&) { return response; });
 }
 
-void TestServer::respondJson(const QByteArray& method, const QString& path, int status, const QByteArray& body)
+void TestServer::respondJson(const QByteArray& method, const QString& path, int status,
+                             const QByteArray& body)
 {
     const ScriptedResponse response = ScriptedResponse::raw(status, body);
     route(method, path, [response](const RecordedRequest&) { return response; });

@@ -30,10 +30,18 @@ class TestServer : public QObject
 
 public:
     // Who may use an HTTP route.
-    enum class Access { Open, BearerRequired };
+    enum class Access
+    {
+        Open,
+        BearerRequired
+    };
     // Who may open a WebSocket path: anyone, or a client offering the subprotocol
     // "kestro.auth.<token>" with a token the server accepts.
-    enum class WebSocketAccess { Open, TokenRequired };
+    enum class WebSocketAccess
+    {
+        Open,
+        TokenRequired
+    };
 
     using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
     using ConversationScript = std::function<void(WebSocketConversation&)>;

@@ -55,8 +55,8 @@ QString refusalError(int status)
 
 QByteArray refusalMessage(int status)
 {
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("error"), refusalError(status)}}).toJson(QJsonDocument::Compact);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), refusalError(status)}})
+                                .toJson(QJsonDocument::Compact);
     return "HTTP/1.1 " + QByteArray::number(status) + " Refused\r\nContent-Type: application/json\r\n" +
            "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -66,8 +66,8 @@ QByteArray refusalMessage(int status)
 WebSocketListener::WebSocketListener(Policy policy, Acceptor acceptor, QObject* parent)
     : QObject(parent), m_policy(std::move(policy)), m_acceptor(std::move(acceptor)),
       m_tcpServer(new QTcpServer(this)),
-      m_webSocketServer(new QWebSocketServer(QStringLiteral("kestro-test-server"),
-                                             QWebSocketServer::NonSecureMode, this))
+      m_webSocketServer(
+          new QWebSocketServer(QStringLiteral("kestro-test-server"), QWebSocketServer::NonSecureMode, this))
 {
     connect(m_tcpServer, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_tcpServer->nextPendingConnection()) {
