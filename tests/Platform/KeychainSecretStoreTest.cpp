@@ -1,5 +1,7 @@
 #include "Platform/Linux/KeychainSecretStore.h"
 
+#include "QStringPrinter.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
