@@ -13,8 +13,7 @@ struct DecodeCase
 };
 
 class AnyCodableDecodeTable : public ::testing::TestWithParam<DecodeCase>
-{
-};
+{};
 
 TEST_P(AnyCodableDecodeTable, DecodesToTheRightKindAndEncodesBack)
 {
@@ -29,7 +28,10 @@ TEST_P(AnyCodableDecodeTable, DecodesToTheRightKindAndEncodesBack)
     EXPECT_EQ(*again, c.expected) << "round trip of " << c.json;
 }
 
-AnyCodable array(std::initializer_list<AnyCodable> items) { return AnyCodable(Value(AnyCodable::Array(items))); }
+AnyCodable array(std::initializer_list<AnyCodable> items)
+{
+    return AnyCodable(Value(AnyCodable::Array(items)));
+}
 
 AnyCodable object(std::initializer_list<std::pair<const QString, AnyCodable>> entries)
 {
@@ -38,20 +40,21 @@ AnyCodable object(std::initializer_list<std::pair<const QString, AnyCodable>> en
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, AnyCodableDecodeTable,
-    ::testing::Values(
-        DecodeCase{"null", AnyCodable()}, DecodeCase{"true", AnyCodable(Value(true))},
-        DecodeCase{"false", AnyCodable(Value(false))},
-        DecodeCase{"0", AnyCodable(Value(std::int64_t{0}))}, DecodeCase{"1", AnyCodable(Value(std::int64_t{1}))},
-        DecodeCase{"-42", AnyCodable(Value(std::int64_t{-42}))},
-        DecodeCase{"9007199254740993", AnyCodable(Value(std::int64_t{9007199254740993}))},
-        DecodeCase{"1.5", AnyCodable(Value(1.5))}, DecodeCase{"\"x\"", AnyCodable(Value(QStringLiteral("x")))},
-        DecodeCase{"[]", array({})}, DecodeCase{"{}", object({})},
-        DecodeCase{"{\"a\":null}", object({{QStringLiteral("a"), AnyCodable()}})},
-        DecodeCase{"[true,1,1.5,\"x\",null,[2],{\"k\":false}]",
-                   array({AnyCodable(Value(true)), AnyCodable(Value(std::int64_t{1})), AnyCodable(Value(1.5)),
-                          AnyCodable(Value(QStringLiteral("x"))), AnyCodable(),
-                          array({AnyCodable(Value(std::int64_t{2}))}),
-                          object({{QStringLiteral("k"), AnyCodable(Value(false))}})})}));
+    ::testing::Values(DecodeCase{"null", AnyCodable()}, DecodeCase{"true", AnyCodable(Value(true))},
+                      DecodeCase{"false", AnyCodable(Value(false))},
+                      DecodeCase{"0", AnyCodable(Value(std::int64_t{0}))},
+                      DecodeCase{"1", AnyCodable(Value(std::int64_t{1}))},
+                      DecodeCase{"-42", AnyCodable(Value(std::int64_t{-42}))},
+                      DecodeCase{"9007199254740993", AnyCodable(Value(std::int64_t{9007199254740993}))},
+                      DecodeCase{"1.5", AnyCodable(Value(1.5))},
+                      DecodeCase{"\"x\"", AnyCodable(Value(QStringLiteral("x")))},
+                      DecodeCase{"[]", array({})}, DecodeCase{"{}", object({})},
+                      DecodeCase{"{\"a\":null}", object({{QStringLiteral("a"), AnyCodable()}})},
+                      DecodeCase{"[true,1,1.5,\"x\",null,[2],{\"k\":false}]",
+                                 array({AnyCodable(Value(true)), AnyCodable(Value(std::int64_t{1})),
+                                        AnyCodable(Value(1.5)), AnyCodable(Value(QStringLiteral("x"))),
+                                        AnyCodable(), array({AnyCodable(Value(std::int64_t{2}))}),
+                                        object({{QStringLiteral("k"), AnyCodable(Value(false))}})})}));
 
 TEST(AnyCodable, NullEntryKeepsItsKeyWhenEncoded)
 {

@@ -17,8 +17,7 @@ struct FormatCase
 const QString kMinus = QStringLiteral("\u2212");
 
 class DSNumberFormatTable : public ::testing::TestWithParam<FormatCase>
-{
-};
+{};
 
 TEST_P(DSNumberFormatTable, FormatsAsTheTableSays)
 {
@@ -56,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"hoursMinutes 59.5 rounds to an hour", &DSNumberFormat::hoursMinutes, 59.5,
                    QStringLiteral("1ч 00м")},
         FormatCase{"hoursMinutes 0", &DSNumberFormat::hoursMinutes, 0, QStringLiteral("0ч 00м")},
-        FormatCase{"hoursMinutes NaN", &DSNumberFormat::hoursMinutes, std::numeric_limits<double>::quiet_NaN(),
-                   DSNumberFormat::kUnavailable}),
+        FormatCase{"hoursMinutes NaN", &DSNumberFormat::hoursMinutes,
+                   std::numeric_limits<double>::quiet_NaN(), DSNumberFormat::kUnavailable}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(DSNumberFormat, DecimalPointIgnoresTheDesktopLocale)

@@ -102,7 +102,8 @@ TEST(DSReduceMotion, PortalValueMapsToReducedMotion)
 {
     EXPECT_EQ(DSReduceMotion::fromEnableAnimations(QVariant(false)), std::optional<bool>(true));
     EXPECT_EQ(DSReduceMotion::fromEnableAnimations(QVariant(true)), std::optional<bool>(false));
-    const QVariant wrapped = QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(false)))));
+    const QVariant wrapped =
+        QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(false)))));
     EXPECT_EQ(DSReduceMotion::fromEnableAnimations(wrapped), std::optional<bool>(true));
     EXPECT_EQ(DSReduceMotion::fromEnableAnimations(QVariant(QStringLiteral("x"))), std::nullopt);
 }

@@ -62,8 +62,7 @@ struct StyleCase
 };
 
 class DSTextStyleTable : public ::testing::TestWithParam<StyleCase>
-{
-};
+{};
 
 TEST_P(DSTextStyleTable, DerivedMetrics)
 {
@@ -110,8 +109,9 @@ TEST(DSTextStyle, CaptionControlAndControlStrongDifferOnlyInWeight)
 
 TEST(DSElevation, OnlyCardHoverHasTwoVisibleShadows)
 {
-    for (DSElevation e : {DSElevation::card, DSElevation::cardHover, DSElevation::row, DSElevation::rowHover,
-                          DSElevation::pill, DSElevation::selected, DSElevation::control, DSElevation::content}) {
+    for (DSElevation e :
+         {DSElevation::card, DSElevation::cardHover, DSElevation::row, DSElevation::rowHover,
+          DSElevation::pill, DSElevation::selected, DSElevation::control, DSElevation::content}) {
         const DSElevationSpec spec = DSElevationSpec::of(e);
         EXPECT_EQ(spec.shadows[1].isVisible(), e == DSElevation::cardHover);
     }

@@ -63,17 +63,59 @@ QFont KSFont::ksSystem(double size, QFont::Weight weight, Design design)
     return font;
 }
 
-QFont KSFont::ksCaption() { return ksSystem(11); }
-QFont KSFont::ksCaptionStrong() { return ksSystem(11, QFont::DemiBold); }
-QFont KSFont::ksBody() { return ksSystem(13); }
-QFont KSFont::ksBodyMedium() { return ksSystem(13, QFont::Medium); }
-QFont KSFont::ksBodyStrong() { return ksSystem(13, QFont::DemiBold); }
-QFont KSFont::ksCallout() { return ksSystem(15); }
-QFont KSFont::ksCalloutStrong() { return ksSystem(15, QFont::DemiBold); }
-QFont KSFont::ksCode() { return ksSystem(14, QFont::Normal, Design::Monospaced); }
-QFont KSFont::ksSubtitle() { return ksSystem(18, QFont::DemiBold); }
-QFont KSFont::ksHeadline() { return ksSystem(22, QFont::Bold); }
-QFont KSFont::ksTitle() { return ksSystem(28, QFont::Bold); }
-QFont KSFont::ksScreenTitle() { return ksSystem(40); }
-QFont KSFont::ksDisplay() { return ksSystem(34, QFont::Bold); }
-QFont KSFont::ksHero() { return ksSystem(48); }
+QFont KSFont::ksCaption()
+{
+    return ksSystem(11);
+}
+QFont KSFont::ksCaptionStrong()
+{
+    return ksSystem(11, QFont::DemiBold);
+}
+QFont KSFont::ksBody()
+{
+    return ksSystem(13);
+}
+QFont KSFont::ksBodyMedium()
+{
+    return ksSystem(13, QFont::Medium);
+}
+QFont KSFont::ksBodyStrong()
+{
+    return ksSystem(13, QFont::DemiBold);
+}
+QFont KSFont::ksCallout()
+{
+    return ksSystem(15);
+}
+QFont KSFont::ksCalloutStrong()
+{
+    return ksSystem(15, QFont::DemiBold);
+}
+QFont KSFont::ksCode()
+{
+    return ksSystem(14, QFont::Normal, Design::Monospaced);
+}
+QFont KSFont::ksSubtitle()
+{
+    return ksSystem(18, QFont::DemiBold);
+}
+QFont KSFont::ksHeadline()
+{
+    return ksSystem(22, QFont::Bold);
+}
+QFont KSFont::ksTitle()
+{
+    return ksSystem(28, QFont::Bold);
+}
+QFont KSFont::ksScreenTitle()
+{
+    return ksSystem(40);
+}
+QFont KSFont::ksDisplay()
+{
+    return ksSystem(34, QFont::Bold);
+}
+QFont KSFont::ksHero()
+{
+    return ksSystem(48);
+}

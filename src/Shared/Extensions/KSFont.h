@@ -8,7 +8,11 @@
 class KSFont
 {
 public:
-    enum class Design { Default, Monospaced };
+    enum class Design
+    {
+        Default,
+        Monospaced
+    };
 
     static QFont ksSystem(double size, QFont::Weight weight = QFont::Normal, Design design = Design::Default);
 

@@ -77,7 +77,8 @@ Result<AnyCodable, AnyCodable::DecodeError> AnyCodable::decode(const QByteArray&
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson("[" + json + "]", &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
-        return makeError(DecodeError{error.error != QJsonParseError::NoError ? error.errorString() : kUnsupported});
+        return makeError(
+            DecodeError{error.error != QJsonParseError::NoError ? error.errorString() : kUnsupported});
     }
     return fromJsonValue(document.array().first());
 }

@@ -40,7 +40,10 @@ public:
     QJsonValue toJsonValue() const;
     QByteArray encode() const;
 
-    friend bool operator==(const AnyCodable& lhs, const AnyCodable& rhs) { return lhs.m_value == rhs.m_value; }
+    friend bool operator==(const AnyCodable& lhs, const AnyCodable& rhs)
+    {
+        return lhs.m_value == rhs.m_value;
+    }
 
 private:
     Value m_value;

@@ -28,13 +28,34 @@ DSAnimation DSAnimation::cubic(QPointF c1, QPointF c2, double duration)
     return {curve, duration};
 }
 
-DSAnimation DSAnimation::dsStandard(double duration) { return cubic({0.2, 0.8}, {0.25, 1.0}, duration); }
-DSAnimation DSAnimation::dsSnappy(double duration) { return cubic({0.2, 0.9}, {0.25, 1.0}, duration); }
-DSAnimation DSAnimation::dsOvershoot(double duration) { return cubic({0.2, 1.2}, {0.3, 1.0}, duration); }
-DSAnimation DSAnimation::dsEase(double duration) { return cubic({0.25, 0.1}, {0.25, 1.0}, duration); }
-DSAnimation DSAnimation::dsCountUp() { return cubic({0.33, 1.0}, {0.68, 1.0}, 1.05); }
-DSAnimation DSAnimation::dsHover() { return dsStandard(0.18); }
-DSAnimation DSAnimation::dsToggle() { return dsStandard(0.22); }
+DSAnimation DSAnimation::dsStandard(double duration)
+{
+    return cubic({0.2, 0.8}, {0.25, 1.0}, duration);
+}
+DSAnimation DSAnimation::dsSnappy(double duration)
+{
+    return cubic({0.2, 0.9}, {0.25, 1.0}, duration);
+}
+DSAnimation DSAnimation::dsOvershoot(double duration)
+{
+    return cubic({0.2, 1.2}, {0.3, 1.0}, duration);
+}
+DSAnimation DSAnimation::dsEase(double duration)
+{
+    return cubic({0.25, 0.1}, {0.25, 1.0}, duration);
+}
+DSAnimation DSAnimation::dsCountUp()
+{
+    return cubic({0.33, 1.0}, {0.68, 1.0}, 1.05);
+}
+DSAnimation DSAnimation::dsHover()
+{
+    return dsStandard(0.18);
+}
+DSAnimation DSAnimation::dsToggle()
+{
+    return dsStandard(0.22);
+}
 
 DSAnimation DSAnimation::spring(double duration)
 {

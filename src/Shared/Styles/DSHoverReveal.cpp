@@ -41,10 +41,18 @@ void DSHoverReveal::render(qreal shown)
     const double away = m_distance * (1.0 - shown);
     QPointF offset;
     switch (m_edge) {
-    case Edge::top: offset = QPointF(0, -away); break;
-    case Edge::bottom: offset = QPointF(0, away); break;
-    case Edge::leading: offset = QPointF(-away, 0); break;
-    case Edge::trailing: offset = QPointF(away, 0); break;
+    case Edge::top:
+        offset = QPointF(0, -away);
+        break;
+    case Edge::bottom:
+        offset = QPointF(0, away);
+        break;
+    case Edge::leading:
+        offset = QPointF(-away, 0);
+        break;
+    case Edge::trailing:
+        offset = QPointF(away, 0);
+        break;
     }
     m_effect->setTransform(shown, 1.0, offset);
 }

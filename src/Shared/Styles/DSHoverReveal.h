@@ -15,7 +15,13 @@ class DSHoverReveal : public QObject
     Q_OBJECT
 
 public:
-    enum class Edge { top, leading, bottom, trailing };
+    enum class Edge
+    {
+        top,
+        leading,
+        bottom,
+        trailing
+    };
 
     // Owned by `target`.
     static DSHoverReveal* apply(QWidget* target, bool visible, Edge from = Edge::top, double distance = 4);

@@ -57,7 +57,8 @@ QPixmap DSIcon::pixmap(const QString& name, double size, const QColor& color, qr
     }
     QByteArray svg = file.readAll();
     // Heavier fonts get heavier strokes, as a symbol set in a semibold font would.
-    const char* stroke = weight >= 600 ? "stroke-width=\"2.4\"" : (weight >= 500 ? "stroke-width=\"2.2\"" : nullptr);
+    const char* stroke =
+        weight >= 600 ? "stroke-width=\"2.4\"" : (weight >= 500 ? "stroke-width=\"2.2\"" : nullptr);
     if (stroke) {
         svg.replace("stroke-width=\"2\"", stroke);
     }
@@ -78,8 +79,8 @@ QPixmap DSIcon::pixmap(const QString& name, double size, const QColor& color, qr
     return result;
 }
 
-void DSIcon::paint(QPainter& painter, const QRectF& rect, const QString& name, double size, const QColor& color,
-                   int weight)
+void DSIcon::paint(QPainter& painter, const QRectF& rect, const QString& name, double size,
+                   const QColor& color, int weight)
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPixmap image = pixmap(name, size, color, dpr, weight);

@@ -20,6 +20,6 @@ public:
     static QPixmap pixmap(const QString& name, double size, const QColor& color, qreal dpr = 1.0,
                           int weight = QFont::Normal);
     // Draws the symbol centred in `rect` at `size` points.
-    static void paint(QPainter& painter, const QRectF& rect, const QString& name, double size, const QColor& color,
-                      int weight = QFont::Normal);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& name, double size,
+                      const QColor& color, int weight = QFont::Normal);
 };

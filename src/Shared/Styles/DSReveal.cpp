@@ -14,8 +14,8 @@ DSReveal* DSReveal::apply(QWidget* target, std::function<void(double)> onProgres
 
 DSReveal::DSReveal(QWidget* target, std::function<void(double)> onProgress, double delay,
                    const DSAnimation& animation)
-    : QObject(target), m_target(target), m_progress(new DSTween(0, this)), m_onProgress(std::move(onProgress)),
-      m_delay(delay), m_animation(animation)
+    : QObject(target), m_target(target), m_progress(new DSTween(0, this)),
+      m_onProgress(std::move(onProgress)), m_delay(delay), m_animation(animation)
 {
     connect(m_progress, &DSTween::valueChanged, this, [this](qreal value) { m_onProgress(value); });
     m_onProgress(0);
@@ -25,7 +25,10 @@ DSReveal::DSReveal(QWidget* target, std::function<void(double)> onProgress, doub
     }
 }
 
-double DSReveal::progress() const { return m_progress->value(); }
+double DSReveal::progress() const
+{
+    return m_progress->value();
+}
 
 bool DSReveal::eventFilter(QObject* watched, QEvent* event)
 {

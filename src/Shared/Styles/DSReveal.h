@@ -28,7 +28,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DSReveal(QWidget* target, std::function<void(double)> onProgress, double delay, const DSAnimation& animation);
+    DSReveal(QWidget* target, std::function<void(double)> onProgress, double delay,
+             const DSAnimation& animation);
     void start();
 
     QPointer<QWidget> m_target;

@@ -122,6 +122,12 @@ void DSShadowCache::paint(QPainter& painter, const QRectF& rect, double radius, 
     painter.drawPixmap(rect.topLeft() + origin, image);
 }
 
-int DSShadowCache::cachedCount() { return cache().count(); }
+int DSShadowCache::cachedCount()
+{
+    return cache().count();
+}
 
-void DSShadowCache::clear() { cache().clear(); }
+void DSShadowCache::clear()
+{
+    cache().clear();
+}

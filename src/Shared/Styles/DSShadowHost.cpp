@@ -5,8 +5,8 @@
 #include "DSTransformEffect.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <cmath>

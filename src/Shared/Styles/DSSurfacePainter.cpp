@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-void DSSurfacePainter::paintShadows(QPainter& painter, const QRectF& rect, double radius, DSElevation elevation)
+void DSSurfacePainter::paintShadows(QPainter& painter, const QRectF& rect, double radius,
+                                    DSElevation elevation)
 {
     const DSElevationSpec spec = DSElevationSpec::of(elevation);
     for (const DSShadow& shadow : spec.shadows) {

@@ -2,7 +2,8 @@
 
 // The 24 text styles of the design system's type scale. A style fixes size, weight, tracking,
 // extra line spacing and capitals; it carries no colour (see DSTextSpec).
-enum class DSTextStyle {
+enum class DSTextStyle
+{
     h1,
     lead,
     sectionTitle,

@@ -6,11 +6,20 @@
 
 DSTransformEffect::DSTransformEffect(QObject* parent) : QGraphicsEffect(parent) {}
 
-void DSTransformEffect::setOpacity(qreal opacity) { setTransform(opacity, m_scale, m_offset); }
+void DSTransformEffect::setOpacity(qreal opacity)
+{
+    setTransform(opacity, m_scale, m_offset);
+}
 
-void DSTransformEffect::setScale(qreal scale) { setTransform(m_opacity, scale, m_offset); }
+void DSTransformEffect::setScale(qreal scale)
+{
+    setTransform(m_opacity, scale, m_offset);
+}
 
-void DSTransformEffect::setOffset(const QPointF& offset) { setTransform(m_opacity, m_scale, offset); }
+void DSTransformEffect::setOffset(const QPointF& offset)
+{
+    setTransform(m_opacity, m_scale, offset);
+}
 
 void DSTransformEffect::setTransform(qreal opacity, qreal scale, const QPointF& offset)
 {
