@@ -27,3 +27,13 @@ QColor Color::withOpacity(const QColor& color, double opacity)
     result.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
     return result;
 }
+
+QColor Color::interpolate(const QColor& from, const QColor& to, double t)
+{
+    const double k = std::clamp(t, 0.0, 1.0);
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto mix = [k](float x, float y) { return static_cast<float>(x + (y - x) * k); };
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+                            mix(a.alphaF(), b.alphaF()));
+}

@@ -14,6 +14,9 @@ public:
     // The result is opaque whatever the inputs' opacities.
     static QColor mixed(const QColor& receiver, const QColor& other, double amount);
 
+    // Straight interpolation of all four channels, t in 0..1 (an animation between two looks).
+    static QColor interpolate(const QColor& from, const QColor& to, double t);
+
     // The same colour with its alpha multiplied by `opacity`.
     static QColor withOpacity(const QColor& color, double opacity);
 };
