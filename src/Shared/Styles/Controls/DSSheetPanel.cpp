@@ -6,6 +6,7 @@
 #include "Shared/Styles/DSSurfacePainter.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -70,6 +71,11 @@ void DSSheetPanel::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(DSColors::dsSheet());
     painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+}
+
+void DSSheetPanel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
 }
 
 void DSSheetPanel::resizeEvent(QResizeEvent* event)

@@ -17,14 +17,23 @@ namespace {
 
 constexpr double kBlurRadius = 3;
 
+// The first text input of the panel, so typing can start at once; else its first focusable
+// control.
 QWidget* firstFocusable(QWidget* root)
 {
+    QWidget* firstControl = nullptr;
     for (QWidget* child : root->findChildren<QWidget*>()) {
-        if (child->isVisibleTo(root) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+        if (!child->isVisibleTo(root) || !child->isEnabled() || !(child->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        if (child->testAttribute(Qt::WA_InputMethodEnabled)) {
             return child;
         }
+        if (!firstControl) {
+            firstControl = child;
+        }
     }
-    return nullptr;
+    return firstControl;
 }
 
 } // namespace
