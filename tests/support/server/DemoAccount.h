@@ -17,6 +17,7 @@ public:
 private:
     void installIdentity();
     void installProfile();
+    void installUsage();
 
     TestServer& m_server;
 };
