@@ -10,5 +10,8 @@ struct AppRef
     QString name;
 
     friend bool operator==(const AppRef&, const AppRef&) = default;
-    friend size_t qHash(const AppRef& app, size_t seed = 0) { return qHashMulti(seed, app.bundleID, app.name); }
+    friend size_t qHash(const AppRef& app, size_t seed = 0)
+    {
+        return qHashMulti(seed, app.bundleID, app.name);
+    }
 };

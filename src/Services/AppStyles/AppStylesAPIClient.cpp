@@ -54,7 +54,8 @@ QJsonObject updateBody(const AppStyleGroup& group)
     }
     QJsonArray apps;
     for (const AppRef& app : group.apps) {
-        apps.append(QJsonObject{{QStringLiteral("bundle_id"), app.bundleID}, {QStringLiteral("name"), app.name}});
+        apps.append(
+            QJsonObject{{QStringLiteral("bundle_id"), app.bundleID}, {QStringLiteral("name"), app.name}});
     }
     body.insert(QStringLiteral("apps"), apps);
     return body;
@@ -70,7 +71,8 @@ const QString& AppStylesAPIClient::base()
 
 QCoro::Task<Result<QList<AppStyleGroup>, RestError>> AppStylesAPIClient::list()
 {
-    const auto answer = co_await RestClient::sendWithTokenSource(m_getToken, Method::get, base(), std::nullopt);
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::get, base(), std::nullopt);
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -89,7 +91,8 @@ QCoro::Task<Result<QList<AppStyleGroup>, RestError>> AppStylesAPIClient::list()
 QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::create(QString name)
 {
     QJsonObject body{{QStringLiteral("name"), name}};
-    const auto answer = co_await RestClient::sendWithTokenSource(m_getToken, Method::post, base(), std::move(body));
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::post, base(), std::move(body));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -102,7 +105,8 @@ QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::update(AppStyl
     if (!address) {
         co_return makeError(address.error());
     }
-    const auto answer = co_await RestClient::sendWithTokenSource(m_getToken, Method::put, *address, updateBody(group));
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::put, *address, updateBody(group));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -115,7 +119,8 @@ QCoro::Task<Result<void, RestError>> AppStylesAPIClient::remove(QString id)
     if (!address) {
         co_return makeError(address.error());
     }
-    const auto answer = co_await RestClient::sendWithTokenSource(m_getToken, Method::remove, *address, std::nullopt);
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::remove, *address, std::nullopt);
     if (!answer) {
         co_return makeError(answer.error());
     }

@@ -5,12 +5,10 @@
 Result<CommandRecord, RestError> CommandRecordJson::decode(const QJsonObject& object)
 {
     JsonReader reader(object);
-    CommandRecord record{reader.string(QStringLiteral("id")),
-                         reader.string(QStringLiteral("name")),
-                         reader.string(QStringLiteral("display_name")),
-                         reader.string(QStringLiteral("description")),
-                         reader.boolean(QStringLiteral("is_active")),
-                         reader.int64(QStringLiteral("sort_order"))};
+    CommandRecord record{
+        reader.string(QStringLiteral("id")),           reader.string(QStringLiteral("name")),
+        reader.string(QStringLiteral("display_name")), reader.string(QStringLiteral("description")),
+        reader.boolean(QStringLiteral("is_active")),   reader.int64(QStringLiteral("sort_order"))};
     if (reader.failed()) {
         return makeError(reader.error());
     }

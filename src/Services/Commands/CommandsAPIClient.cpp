@@ -26,7 +26,8 @@ Result<QList<CommandRecord>, RestError> decodeList(const QByteArray& body)
         return makeError(object.error());
     }
     JsonReader reader(*object);
-    QList<CommandRecord> commands = reader.list<CommandRecord>(QStringLiteral("commands"), &CommandRecordJson::decode);
+    QList<CommandRecord> commands =
+        reader.list<CommandRecord>(QStringLiteral("commands"), &CommandRecordJson::decode);
     if (reader.failed()) {
         return makeError(reader.error());
     }
@@ -75,15 +76,16 @@ QCoro::Task<Result<QList<CommandRecord>, CommandsAPIError>> CommandsAPIClient::l
     co_return decodeList(*body);
 }
 
-QCoro::Task<Result<CommandRecord, CommandsAPIError>> CommandsAPIClient::create(QString displayName,
-                                                                              QString description, QString token)
+QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+CommandsAPIClient::create(QString displayName, QString description, QString token)
 {
-    QJsonObject body{{QStringLiteral("display_name"), displayName}, {QStringLiteral("description"), description}};
+    QJsonObject body{{QStringLiteral("display_name"), displayName},
+                     {QStringLiteral("description"), description}};
     co_return co_await sendForRecord(Method::post, base(), std::move(body), std::move(token));
 }
 
 QCoro::Task<Result<CommandRecord, CommandsAPIError>> CommandsAPIClient::update(QString id, bool isActive,
-                                                                              QString token)
+                                                                               QString token)
 {
     const auto address = RestClient::itemAddress(base(), id);
     if (!address) {
@@ -100,7 +102,8 @@ CommandsAPIClient::updateContent(QString id, QString displayName, QString descri
     if (!address) {
         co_return makeError(address.error());
     }
-    QJsonObject body{{QStringLiteral("display_name"), displayName}, {QStringLiteral("description"), description}};
+    QJsonObject body{{QStringLiteral("display_name"), displayName},
+                     {QStringLiteral("description"), description}};
     co_return co_await sendForRecord(Method::put, *address, std::move(body), std::move(token));
 }
 
@@ -118,22 +121,23 @@ QCoro::Task<Result<void, CommandsAPIError>> CommandsAPIClient::remove(QString id
 }
 
 QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> CommandsAPIClient::detect(QString text,
-                                                                                              QString token)
+                                                                                                QString token)
 {
     QJsonObject body{{QStringLiteral("text"), text}};
     QString address = base() + QStringLiteral("/detect");
-    const auto answer = co_await RestClient::send(Method::post, std::move(address), std::move(body), std::move(token));
+    const auto answer =
+        co_await RestClient::send(Method::post, std::move(address), std::move(body), std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }
     co_return decodeDetection(*answer);
 }
 
-QCoro::Task<Result<CommandRecord, CommandsAPIError>> CommandsAPIClient::sendForRecord(RestClient::Method method,
-                                                                                     QString address, QJsonObject body,
-                                                                                     QString token)
+QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+CommandsAPIClient::sendForRecord(RestClient::Method method, QString address, QJsonObject body, QString token)
 {
-    const auto answer = co_await RestClient::send(method, std::move(address), std::move(body), std::move(token));
+    const auto answer =
+        co_await RestClient::send(method, std::move(address), std::move(body), std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }

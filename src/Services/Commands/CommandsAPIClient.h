@@ -26,20 +26,21 @@ public:
     static constexpr auto kPath = "/api/voice-commands/commands";
 
     static QCoro::Task<Result<QList<CommandRecord>, CommandsAPIError>> list(QString token);
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> create(QString displayName, QString description,
-                                                                      QString token);
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> update(QString id, bool isActive, QString token);
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> updateContent(QString id, QString displayName,
-                                                                             QString description, QString token);
+    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> create(QString displayName,
+                                                                       QString description, QString token);
+    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> update(QString id, bool isActive,
+                                                                       QString token);
+    static QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+    updateContent(QString id, QString displayName, QString description, QString token);
     // Returns once the server has accepted the deletion; the answer's body is not read.
     static QCoro::Task<Result<void, CommandsAPIError>> remove(QString id, QString token);
     // The command the server recognised in the text, or none (also when it names a command but
     // says "detected": false).
     static QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> detect(QString text,
-                                                                                      QString token);
+                                                                                        QString token);
 
 private:
     static const QString& base();
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> sendForRecord(RestClient::Method method, QString address,
-                                                                             QJsonObject body, QString token);
+    static QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+    sendForRecord(RestClient::Method method, QString address, QJsonObject body, QString token);
 };

@@ -99,14 +99,16 @@ QCoro::Task<Result<QList<DictionaryEntry>, DictionaryProviding::Error>> Dictiona
 QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 DictionaryAPIClient::create(QString heard, QString replacement, DictionaryEntry::Kind kind)
 {
-    const auto answer = co_await request(m_getToken, Method::post, base(), contentBody(heard, replacement, kind));
+    const auto answer =
+        co_await request(m_getToken, Method::post, base(), contentBody(heard, replacement, kind));
     if (!answer) {
         co_return makeError(answer.error());
     }
     co_return decodeEntryAnswer(*answer);
 }
 
-QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>> DictionaryAPIClient::update(DictionaryEntry entry)
+QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
+DictionaryAPIClient::update(DictionaryEntry entry)
 {
     const auto address = RestClient::itemAddress(base(), entry.id);
     if (!address) {

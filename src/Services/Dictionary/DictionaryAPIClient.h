@@ -23,8 +23,9 @@ public:
 
 private:
     static const QString& base();
-    static QCoro::Task<Result<QByteArray, Error>> request(AccessTokenProvider getToken, RestClient::Method method,
-                                                          QString address, std::optional<QJsonObject> body);
+    static QCoro::Task<Result<QByteArray, Error>> request(AccessTokenProvider getToken,
+                                                          RestClient::Method method, QString address,
+                                                          std::optional<QJsonObject> body);
 
     AccessTokenProvider m_getToken;
 };

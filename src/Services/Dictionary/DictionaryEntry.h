@@ -7,7 +7,11 @@
 // One replacement of the personal dictionary: the heard phrase and the text that takes its place.
 struct DictionaryEntry
 {
-    enum class Kind { term, snippet };
+    enum class Kind
+    {
+        term,
+        snippet
+    };
 
     QString id;
     QString heard;

@@ -4,9 +4,9 @@
 
 KESTRO_LOGGING_CATEGORY(lcWake, "Wake")
 
-LogindWakeSource::LogindWakeSource(QDBusConnection bus, QObject* parent) : WakeSource(parent), m_bus(std::move(bus))
-{
-}
+LogindWakeSource::LogindWakeSource(QDBusConnection bus, QObject* parent)
+    : WakeSource(parent), m_bus(std::move(bus))
+{}
 
 void LogindWakeSource::start()
 {
@@ -18,9 +18,10 @@ void LogindWakeSource::start()
         qCInfo(lcWake) << "no system bus; wake from sleep is not watched";
         return;
     }
-    const bool connected = m_bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                         QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
+    const bool connected =
+        m_bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+                      this, SLOT(onPrepareForSleep(bool)));
     if (!connected) {
         qCInfo(lcWake) << "cannot subscribe to logind; wake from sleep is not watched";
     }

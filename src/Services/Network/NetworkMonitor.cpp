@@ -13,8 +13,7 @@ std::unique_ptr<NetworkPathSource> systemSource(bool previewHostMode)
 
 NetworkMonitor::NetworkMonitor(bool previewHostMode, QObject* parent)
     : NetworkMonitor(systemSource(previewHostMode), parent)
-{
-}
+{}
 
 NetworkMonitor::NetworkMonitor(std::unique_ptr<NetworkPathSource> source, QObject* parent)
     : NetworkReachabilityObserving(parent), m_source(std::move(source))

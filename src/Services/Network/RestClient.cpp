@@ -38,12 +38,14 @@ bool hasNonFiniteNumber(const QJsonValue& value);
 
 bool hasNonFiniteNumber(const QJsonArray& array)
 {
-    return std::any_of(array.begin(), array.end(), [](const QJsonValue& item) { return hasNonFiniteNumber(item); });
+    return std::any_of(array.begin(), array.end(),
+                       [](const QJsonValue& item) { return hasNonFiniteNumber(item); });
 }
 
 bool hasNonFiniteNumber(const QJsonObject& object)
 {
-    return std::any_of(object.begin(), object.end(), [](const QJsonValue& item) { return hasNonFiniteNumber(item); });
+    return std::any_of(object.begin(), object.end(),
+                       [](const QJsonValue& item) { return hasNonFiniteNumber(item); });
 }
 
 bool hasNonFiniteNumber(const QJsonValue& value)
@@ -60,12 +62,13 @@ bool hasNonFiniteNumber(const QJsonValue& value)
 Result<QUrl, RestError> parseAddress(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         return makeError(RestError::badURL(QStringLiteral("not an http(s) address")));
     }
     if (!RestClient::isTrustedEndpoint(url)) {
-        return makeError(RestError::badURL(QStringLiteral("refusing to send the access token over plain http")));
+        return makeError(
+            RestError::badURL(QStringLiteral("refusing to send the access token over plain http")));
     }
     return url;
 }
@@ -79,14 +82,16 @@ QNetworkRequest makeRequest(const QUrl& url, const QString& token)
     return request;
 }
 
-QNetworkReply* start(QNetworkRequest request, RestClient::Method method, const std::optional<QJsonObject>& body)
+QNetworkReply* start(QNetworkRequest request, RestClient::Method method,
+                     const std::optional<QJsonObject>& body)
 {
     const QByteArray verb = RestClient::verb(method);
     if (!body) {
         return RestClient::network().sendCustomRequest(request, verb);
     }
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return RestClient::network().sendCustomRequest(request, verb, QJsonDocument(*body).toJson(QJsonDocument::Compact));
+    return RestClient::network().sendCustomRequest(request, verb,
+                                                   QJsonDocument(*body).toJson(QJsonDocument::Compact));
 }
 
 // Transport failures are Qt's connection and proxy errors (codes below 200); the content,
@@ -112,7 +117,8 @@ Result<QByteArray, RestError> judge(QNetworkReply& reply)
 // A log line names the failure but never carries the answer's body.
 QString summary(const RestError& error)
 {
-    return error.kind == RestError::Kind::httpError ? QStringLiteral("HTTP %1").arg(error.status) : error.text();
+    return error.kind == RestError::Kind::httpError ? QStringLiteral("HTTP %1").arg(error.status)
+                                                    : error.text();
 }
 
 } // namespace
@@ -126,7 +132,8 @@ Result<QString, RestError> RestClient::itemAddress(const QString& collection, co
                                                    const QString& suffix)
 {
     if (identifier.isEmpty() || isDotSegment(identifier)) {
-        return makeError(RestError::badURL(QStringLiteral("an empty or dot-segment identifier names no item")));
+        return makeError(
+            RestError::badURL(QStringLiteral("an empty or dot-segment identifier names no item")));
     }
     return collection + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(identifier)) + suffix;
 }
@@ -178,8 +185,8 @@ QCoro::Task<Result<QByteArray, RestError>> RestClient::send(Method method, QStri
     co_await reply.get();
     auto result = judge(*reply);
     if (!result) {
-        qCInfo(lcRest).noquote() << verb(method) << url->adjusted(QUrl::RemoveQuery).toString() << "failed:"
-                                 << summary(result.error());
+        qCInfo(lcRest).noquote() << verb(method) << url->adjusted(QUrl::RemoveQuery).toString()
+                                 << "failed:" << summary(result.error());
     }
     co_return result;
 }

@@ -29,7 +29,13 @@ class QNetworkAccessManager;
 class RestClient
 {
 public:
-    enum class Method { get, post, put, remove };
+    enum class Method
+    {
+        get,
+        post,
+        put,
+        remove
+    };
 
     static constexpr int kTimeoutMs = 60000;
 
@@ -47,9 +53,9 @@ public:
                                                            std::optional<QJsonObject> body, QString token);
 
     // Token-source style: no token means userAuthenticationRequired and nothing is sent.
-    static QCoro::Task<Result<QByteArray, RestError>>
-    sendWithTokenSource(AccessTokenProvider getToken, Method method, QString address,
-                        std::optional<QJsonObject> body);
+    static QCoro::Task<Result<QByteArray, RestError>> sendWithTokenSource(AccessTokenProvider getToken,
+                                                                          Method method, QString address,
+                                                                          std::optional<QJsonObject> body);
 
     static QByteArray verb(Method method);
 

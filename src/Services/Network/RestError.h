@@ -8,14 +8,15 @@
 // with the status and the body text. Nothing is sent for the first three kinds.
 struct RestError
 {
-    enum class Kind {
+    enum class Kind
+    {
         userAuthenticationRequired, // the token source had no access token
         badURL,                     // the address could not be formed, parsed or trusted with the token
         encodingFailed,             // the body could not be written as JSON
-        networkError,               // the exchange did not complete (no connection, time-out, cut, redirect refused)
-        badServerResponse,          // a status outside 200..299 (token-source clients)
-        httpError,                  // a status outside 200..299 with the answer's text (static-token clients)
-        decodingError,              // a successful answer did not hold the expected record
+        networkError,      // the exchange did not complete (no connection, time-out, cut, redirect refused)
+        badServerResponse, // a status outside 200..299 (token-source clients)
+        httpError,         // a status outside 200..299 with the answer's text (static-token clients)
+        decodingError,     // a successful answer did not hold the expected record
     };
 
     Kind kind = Kind::networkError;

@@ -31,7 +31,8 @@ struct ReplyDeleter
 // Errors that say the machine itself has no network, whatever the path monitor last said.
 bool isOffline(QNetworkReply::NetworkError error)
 {
-    return error == QNetworkReply::TemporaryNetworkFailureError || error == QNetworkReply::NetworkSessionFailedError;
+    return error == QNetworkReply::TemporaryNetworkFailureError ||
+           error == QNetworkReply::NetworkSessionFailedError;
 }
 
 } // namespace
@@ -40,8 +41,7 @@ ServerStatusMonitor::ServerStatusMonitor(QUrl healthURL, std::unique_ptr<Network
                                          std::unique_ptr<WakeSource> wake, int timeoutMs, QObject* parent)
     : QObject(parent), m_healthURL(std::move(healthURL)), m_path(std::move(path)), m_wake(std::move(wake)),
       m_timeoutMs(timeoutMs)
-{
-}
+{}
 
 ServerStatusMonitor::~ServerStatusMonitor() = default;
 
@@ -63,8 +63,10 @@ void ServerStatusMonitor::start()
         return;
     }
     m_started = true;
-    connect(m_path.get(), &NetworkPathSource::pathUpdated, this, [this] { checkNow(); }, Qt::QueuedConnection);
-    connect(m_wake.get(), &WakeSource::woke, this, [this] { checkNow(); }, Qt::QueuedConnection);
+    connect(
+        m_path.get(), &NetworkPathSource::pathUpdated, this, [this] { checkNow(); }, Qt::QueuedConnection);
+    connect(
+        m_wake.get(), &WakeSource::woke, this, [this] { checkNow(); }, Qt::QueuedConnection);
     m_path->start();
     m_wake->start();
     poll();

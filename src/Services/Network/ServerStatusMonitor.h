@@ -24,7 +24,12 @@ class ServerStatusMonitor : public QObject
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY isCheckingChanged)
 
 public:
-    enum class Status { ok, noInternet, serverDown };
+    enum class Status
+    {
+        ok,
+        noInternet,
+        serverDown
+    };
     Q_ENUM(Status)
 
     static constexpr auto kHealthPath = "/api/health";
@@ -32,8 +37,9 @@ public:
     static constexpr int kHealthyPollMs = 60000;
     static constexpr int kUnhealthyPollMs = 15000;
 
-    ServerStatusMonitor(QUrl healthURL, std::unique_ptr<NetworkPathSource> path, std::unique_ptr<WakeSource> wake,
-                        int timeoutMs = kHealthTimeoutMs, QObject* parent = nullptr);
+    ServerStatusMonitor(QUrl healthURL, std::unique_ptr<NetworkPathSource> path,
+                        std::unique_ptr<WakeSource> wake, int timeoutMs = kHealthTimeoutMs,
+                        QObject* parent = nullptr);
     ~ServerStatusMonitor() override;
 
     // The one monitor of the process, watching the system's network path and logind's wake
