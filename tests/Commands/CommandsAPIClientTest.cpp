@@ -1,6 +1,7 @@
 #include "Services/Commands/CommandsAPIClient.h"
 
 #include "ApiTestServer.h"
+#include "CommandsPeer.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -276,6 +277,46 @@ TEST_F(CommandsAPIClientTest, AnIdentifierWithASlashStaysInsideTheCollection)
     ASSERT_TRUE(updated) << updated.error().text().toStdString();
     EXPECT_EQ(server().requests().size(), 1);
     EXPECT_EQ(server().requests().first().path, kBase + QStringLiteral("/a/b"));
+}
+
+TEST_F(CommandsAPIClientTest, EveryOperationWorksAgainstTheServersCommands)
+{
+    server().acceptToken(QStringLiteral("token-1"));
+    CommandsPeer::install(server(), QJsonArray{commandJson("p2", 2), commandJson("p1", 1)});
+    const QString token = QStringLiteral("token-1");
+
+    const auto listed = QCoro::waitFor(CommandsAPIClient::list(token));
+    const auto created = QCoro::waitFor(
+        CommandsAPIClient::create(QStringLiteral("Сделай кратко"), QStringLiteral("Три предложения"), token));
+    ASSERT_TRUE(created);
+    const auto detected =
+        QCoro::waitFor(CommandsAPIClient::detect(QStringLiteral("Текст. СДЕЛАЙ КРАТКО"), token));
+    const auto switched = QCoro::waitFor(CommandsAPIClient::update(created->id, false, token));
+    const auto edited = QCoro::waitFor(CommandsAPIClient::updateContent(created->id, QStringLiteral("Кратко"),
+                                                                        QStringLiteral("Одно"), token));
+    const auto removed = QCoro::waitFor(CommandsAPIClient::remove(QStringLiteral("p1"), token));
+    const auto removedAgain = QCoro::waitFor(CommandsAPIClient::remove(QStringLiteral("p1"), token));
+    const auto refused = QCoro::waitFor(CommandsAPIClient::list(QStringLiteral("stale-token")));
+    const auto remaining = QCoro::waitFor(CommandsAPIClient::list(token));
+
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, (QList<CommandRecord>{commandRecord("p1", 1), commandRecord("p2", 2)}));
+    EXPECT_EQ(created->sort_order, 3);
+    EXPECT_TRUE(created->is_active);
+    ASSERT_TRUE(detected);
+    ASSERT_TRUE(detected->has_value());
+    EXPECT_EQ((*detected)->id, created->id);
+    EXPECT_EQ((*detected)->matchedText, QStringLiteral("СДЕЛАЙ КРАТКО"));
+    ASSERT_TRUE(switched);
+    EXPECT_FALSE(switched->is_active);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->display_name, QStringLiteral("Кратко"));
+    EXPECT_FALSE(edited->is_active);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(removedAgain.error().status, 404);
+    EXPECT_EQ(refused.error().status, 401);
+    ASSERT_TRUE(remaining);
+    EXPECT_EQ(remaining->size(), 2);
 }
 
 } // namespace

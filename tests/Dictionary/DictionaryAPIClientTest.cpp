@@ -1,6 +1,7 @@
 #include "Services/Dictionary/DictionaryAPIClient.h"
 
 #include "ApiTestServer.h"
+#include "DictionaryPeer.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -199,6 +200,41 @@ TEST_F(DictionaryAPIClientTest, AHostileIdentifierIsEncodedOrRefused)
     ASSERT_EQ(server().requests().size(), 1);
     EXPECT_EQ(server().requests().first().path, kBase + QStringLiteral("/?x"));
     EXPECT_TRUE(server().requests().first().query.isEmpty());
+}
+
+TEST_F(DictionaryAPIClientTest, EveryOperationWorksAgainstTheServersDictionary)
+{
+    server().acceptToken(QStringLiteral("token-1"));
+    DictionaryPeer::install(server(), QJsonArray{entryJson("e1")}, 2);
+
+    const auto listed = QCoro::waitFor(m_client.list());
+    const auto duplicate = QCoro::waitFor(
+        m_client.create(QStringLiteral(" КЕСТРО "), QStringLiteral("x"), DictionaryEntry::Kind::term));
+    const auto created = QCoro::waitFor(m_client.create(
+        QStringLiteral("подпись"), QStringLiteral("С уважением"), DictionaryEntry::Kind::snippet));
+    const auto full = QCoro::waitFor(
+        m_client.create(QStringLiteral("ещё"), QStringLiteral("x"), DictionaryEntry::Kind::term));
+    ASSERT_TRUE(created);
+    DictionaryEntry renamed = *created;
+    renamed.heard = QStringLiteral("Кестро");
+    const auto clash = QCoro::waitFor(m_client.update(renamed));
+    DictionaryEntry switchedOff = *created;
+    switchedOff.isEnabled = false;
+    const auto updated = QCoro::waitFor(m_client.update(switchedOff));
+    const auto removed = QCoro::waitFor(m_client.remove(QStringLiteral("e1")));
+    const auto remaining = QCoro::waitFor(m_client.list());
+
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, QList<DictionaryEntry>{entry("e1")});
+    EXPECT_EQ(duplicate.error(), Error(DictionaryError::duplicate));
+    EXPECT_EQ(created->kind, DictionaryEntry::Kind::snippet);
+    EXPECT_EQ(full.error(), Error(DictionaryError::limitReached));
+    EXPECT_EQ(clash.error(), Error(DictionaryError::duplicate));
+    ASSERT_TRUE(updated);
+    EXPECT_FALSE(updated->isEnabled);
+    EXPECT_TRUE(removed);
+    ASSERT_TRUE(remaining);
+    EXPECT_EQ(*remaining, QList<DictionaryEntry>{*updated});
 }
 
 } // namespace

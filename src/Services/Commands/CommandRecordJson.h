@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Base/Result.h"
-#include "Services/Commands/CommandRecord.h"
+#include "Models/Commands/CommandRecord.h"
 #include "Services/Network/RestError.h"
 
 #include <QJsonObject>

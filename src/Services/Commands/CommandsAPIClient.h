@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Base/Result.h"
-#include "Services/Commands/CommandRecord.h"
-#include "Services/Commands/DetectedCommand.h"
+#include "Models/Commands/CommandRecord.h"
+#include "Models/DetectedCommand.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/RestError.h"
 

@@ -17,6 +17,11 @@ public:
 private:
     void installIdentity();
     void installProfile();
+    void installHealth();
+    void installVoiceCommands();
+    void installAppStyles();
+    void installDictionary();
+    void installIntegrations();
 
     TestServer& m_server;
 };
