@@ -74,6 +74,7 @@ TEST_F(RestClientTest, SendsTheBearerTokenAndJsonContentTypeOnlyWithABody)
         EXPECT_EQ(request->method, item.verb);
         EXPECT_EQ(request->header("authorization"), QByteArray("Bearer token-1"));
         EXPECT_EQ(request->header("content-type"), item.body ? QByteArray("application/json") : QByteArray());
+        EXPECT_TRUE(request->header("accept").isEmpty());
         EXPECT_EQ(request->jsonObject(), item.body);
     }
 }
