@@ -205,7 +205,7 @@ TEST_F(DictionaryAPIClientTest, AHostileIdentifierIsEncodedOrRefused)
 TEST_F(DictionaryAPIClientTest, EveryOperationWorksAgainstTheServersDictionary)
 {
     server().acceptToken(QStringLiteral("token-1"));
-    DictionaryPeer::install(server(), QJsonArray{entryJson("e1")}, 2);
+    DictionaryPeer::install(server(), QJsonArray{entryJson("k1")}, 2);
 
     const auto listed = QCoro::waitFor(m_client.list());
     const auto duplicate = QCoro::waitFor(
@@ -221,11 +221,11 @@ TEST_F(DictionaryAPIClientTest, EveryOperationWorksAgainstTheServersDictionary)
     DictionaryEntry switchedOff = *created;
     switchedOff.isEnabled = false;
     const auto updated = QCoro::waitFor(m_client.update(switchedOff));
-    const auto removed = QCoro::waitFor(m_client.remove(QStringLiteral("e1")));
+    const auto removed = QCoro::waitFor(m_client.remove(QStringLiteral("k1")));
     const auto remaining = QCoro::waitFor(m_client.list());
 
     ASSERT_TRUE(listed);
-    EXPECT_EQ(*listed, QList<DictionaryEntry>{entry("e1")});
+    EXPECT_EQ(*listed, QList<DictionaryEntry>{entry("k1")});
     EXPECT_EQ(duplicate.error(), Error(DictionaryError::duplicate));
     EXPECT_EQ(created->kind, DictionaryEntry::Kind::snippet);
     EXPECT_EQ(full.error(), Error(DictionaryError::limitReached));
