@@ -18,6 +18,11 @@ private:
     void installIdentity();
     void installProfile();
     void installUsage();
+    void installHealth();
+    void installVoiceCommands();
+    void installAppStyles();
+    void installDictionary();
+    void installIntegrations();
 
     TestServer& m_server;
 };
