@@ -91,16 +91,20 @@ TEST_F(SignInTest, RedirectsThatAreNotOursAreIgnoredAndTheGenuineOneStillSignsIn
         otherPath,
         otherHost,
     };
+    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
     for (const QUrl& url : forged) {
         m_browser->launch(url);
     }
-    m_browser->launch(*redirect);
+    deliverForwardedUrls();
+    EXPECT_TRUE(loading.isEmpty());
+    EXPECT_EQ(m_server.oidc().tokenCalls(QStringLiteral("authorization_code")), 0);
 
+    m_browser->launch(*redirect);
     ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
     EXPECT_EQ(m_server.oidc().tokenCalls(QStringLiteral("authorization_code")), 1);
 
     // A redirect is taken once: a replay finds no attempt waiting and starts no exchange.
-    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
+    loading.clear();
     m_browser->launch(*redirect);
     deliverForwardedUrls();
     EXPECT_TRUE(loading.isEmpty());
@@ -124,18 +128,32 @@ TEST_F(SignInTest, NoRedirectWithinTheTimeoutEndsTheWaitWithAMessage)
     EXPECT_FALSE(auth().isAuthenticated());
 }
 
-TEST_F(SignInTest, ANewAttemptOrACancelMakesEarlierRedirectsWorthless)
+TEST_F(SignInTest, ANewAttemptMakesTheRedirectOfTheEarlierOneWorthless)
 {
     auth().login();
     const QUrl first = openedUrl();
     auth().login();
     const QUrl second = openedUrl();
+
+    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
+    ASSERT_TRUE(m_browser->signIn(first));
+    deliverForwardedUrls();
+    EXPECT_TRUE(loading.isEmpty());
+
+    ASSERT_TRUE(m_browser->signIn(second));
+    ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
+    EXPECT_FALSE(auth().authError());
+}
+
+TEST_F(SignInTest, ACancelledAttemptTakesNoRedirect)
+{
+    auth().login();
+    const QUrl opened = openedUrl();
     auth().cancelLogin();
     EXPECT_FALSE(auth().isAwaitingBrowser());
 
     QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
-    ASSERT_TRUE(m_browser->signIn(first));
-    ASSERT_TRUE(m_browser->signIn(second));
+    ASSERT_TRUE(m_browser->signIn(opened));
     deliverForwardedUrls();
     EXPECT_TRUE(loading.isEmpty());
     EXPECT_FALSE(auth().authError());
