@@ -4,6 +4,7 @@
 #include "OidcPeer.h"
 #include "Services/Auth/StaffAccount.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -200,6 +201,47 @@ TEST_F(SignInTest, AFailedExchangeShowsTheAnswerAndStoresNothing)
     EXPECT_FALSE(auth().isAuthenticated());
     EXPECT_FALSE(stored(AuthService::Keys::accessToken));
     EXPECT_TRUE(m_server.requests(QStringLiteral("/api/users/sync")).isEmpty());
+}
+
+TEST_F(SignInTest, NoTokenCodeOrStateReachesTheLogEvenAtDebugLevel)
+{
+    static QStringList messages;
+    messages.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("kestro.*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
+
+    auth().login();
+    const QUrlQuery authorization(openedUrl());
+    const auto redirect = m_browser->follow(openedUrl());
+    ASSERT_TRUE(redirect);
+    m_browser->launch(*redirect);
+    const bool signedIn = waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); });
+    const QString firstRefreshToken = stored(AuthService::Keys::refreshToken).value_or(QString());
+    setTokenExpiresIn(0);
+    await(auth().validAccessToken());
+    const QStringList secrets{
+        QUrlQuery(*redirect).queryItemValue(QStringLiteral("code")),
+        authorization.queryItemValue(QStringLiteral("state")),
+        authorization.queryItemValue(QStringLiteral("code_challenge")),
+        firstRefreshToken,
+        stored(AuthService::Keys::accessToken).value_or(QString()),
+        stored(AuthService::Keys::refreshToken).value_or(QString()),
+        stored(AuthService::Keys::idToken).value_or(QString()),
+    };
+    auth().logout();
+    waitFor([&] { return !m_server.oidc().revokedRefreshTokens().isEmpty(); });
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(signedIn);
+    ASSERT_FALSE(messages.isEmpty());
+    for (const QString& secret : secrets) {
+        ASSERT_GE(secret.size(), 20);
+        for (const QString& message : messages) {
+            EXPECT_FALSE(message.contains(secret)) << message.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -182,8 +182,8 @@ QCoro::Task<> AuthService::restoreSession()
     setAuthenticated(true);
     setUserEmail(m_storage.load(QLatin1String(Keys::userEmail)));
     setUserName(m_storage.load(QLatin1String(Keys::userName)));
-    qCInfo(lcAuth).noquote() << "AuthService: восстановлена сессия для"
-                             << privateValue(m_userEmail.value_or(QStringLiteral("unknown")));
+    qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: восстановлена сессия для %1")
+                                    .arg(privateValue(m_userEmail.value_or(QStringLiteral("unknown"))));
     refreshProfileName();
 }
 
@@ -225,8 +225,9 @@ void AuthService::login()
         qCWarning(lcAuth) << "AuthService: the issuer address does not form an authorisation URL";
         return;
     }
-    qCInfo(lcAuth).noquote() << "AuthService: открываем OAuth session →"
-                             << url->toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    // The query (challenge and state) stays out of the log.
+    qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: открываем OAuth session → %1")
+                                    .arg(url->toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     if (!m_browser || !m_browser->open(*url, {QStringLiteral("https"), QStringLiteral("http")})) {
         endLoginAttempt();
         setAuthError(loginError("Не удалось открыть окно авторизации."));
@@ -314,7 +315,8 @@ QCoro::Task<> AuthService::exchangeCode(QString code, QString verifier)
     } else {
         const QString description = outcome.error().description();
         setAuthError(description);
-        qCWarning(lcAuth).noquote() << "AuthService: exchangeCode failed:" << privateValue(description);
+        qCWarning(lcAuth).noquote()
+            << QStringLiteral("AuthService: exchangeCode failed: %1").arg(privateValue(description));
     }
     setLoading(false);
 }
@@ -350,7 +352,8 @@ QCoro::Task<> AuthService::refreshTokenIfNeeded()
     const double now = TokenExpiry::now();
     const auto expiry = TokenExpiry::parse(m_storage.load(QLatin1String(Keys::tokenExpiry)));
     if (TokenExpiry::isFresh(expiry, now)) {
-        qCDebug(lcAuth) << "AuthService: токен валиден ещё" << qint64(*expiry - now) << "с, refresh не нужен";
+        qCDebug(lcAuth).noquote() << QStringLiteral("AuthService: токен валиден ещё %1с, refresh не нужен")
+                                         .arg(qint64(*expiry - now));
         co_return;
     }
     const auto refreshToken = m_storage.load(QLatin1String(Keys::refreshToken));
@@ -403,8 +406,9 @@ QCoro::Task<> AuthService::refresh(QString refreshToken)
 void AuthService::handleRefreshFailure(const TokenError& error)
 {
     if (error.refusesRefreshToken()) {
-        qCWarning(lcAuth) << "AuthService: refresh token недействителен (" << error.statusCode()
-                          << ") → logout";
+        qCWarning(lcAuth).noquote() << QStringLiteral(
+                                           "AuthService: refresh token недействителен (%1) → logout")
+                                           .arg(error.statusCode());
         logout();
         return;
     }
@@ -413,8 +417,9 @@ void AuthService::handleRefreshFailure(const TokenError& error)
         setAuthError(StaffAccount::message());
         return;
     }
-    qCWarning(lcAuth).noquote() << "AuthService: refresh временно недоступен ("
-                                << privateValue(error.description()) << ") — сессия сохранена";
+    qCWarning(lcAuth).noquote() << QStringLiteral(
+                                       "AuthService: refresh временно недоступен (%1) — сессия сохранена")
+                                       .arg(privateValue(error.description()));
 }
 
 // MARK: token endpoint and token response
@@ -463,8 +468,8 @@ Result<void, TokenError> AuthService::processTokenResponse(const QByteArray& bod
         }
     }
     setAuthenticated(true);
-    qCInfo(lcAuth).noquote() << "AuthService: авторизован как"
-                             << privateValue(m_userEmail.value_or(QStringLiteral("unknown")));
+    qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: авторизован как %1")
+                                    .arg(privateValue(m_userEmail.value_or(QStringLiteral("unknown"))));
     return {};
 }
 
@@ -574,11 +579,12 @@ QCoro::Task<> AuthService::postUserSync(QString token, std::optional<QString> ke
         co_return;
     }
     if (!answer.status) {
-        qCWarning(lcAuth).noquote() << "AuthService: syncUserToBackend failed (non-fatal):"
-                                    << privateValue(answer.transportError);
+        qCWarning(lcAuth).noquote() << QStringLiteral("AuthService: syncUserToBackend failed (non-fatal): %1")
+                                           .arg(privateValue(answer.transportError));
         co_return;
     }
-    qCInfo(lcAuth) << "AuthService: syncUserToBackend → HTTP" << *answer.status;
+    qCInfo(lcAuth).noquote()
+        << QStringLiteral("AuthService: syncUserToBackend → HTTP %1").arg(*answer.status);
     if (answer.isSuccess()) {
         applyProfileName(answer.body);
     }
@@ -646,7 +652,8 @@ QCoro::Task<Result<void, ProfileUpdateError>> AuthService::updateName(QString na
         co_return makeError(ProfileUpdateError::transport(answer.transportError));
     }
     if (!answer.isSuccess()) {
-        qCWarning(lcAuth) << "AuthService: updateName → HTTP" << *answer.status;
+        qCWarning(lcAuth).noquote()
+            << QStringLiteral("AuthService: updateName → HTTP %1").arg(*answer.status);
         co_return makeError(ProfileUpdateError::http(*answer.status));
     }
     applyProfileName(answer.body);
