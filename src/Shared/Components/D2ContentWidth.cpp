@@ -15,7 +15,7 @@ D2ContentWidth::D2ContentWidth(QWidget* content, QWidget* parent) : QWidget(pare
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* inner = new QVBoxLayout(column);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(content, 0, Qt::AlignTop | Qt::AlignLeft);
+    inner->addWidget(content, 0, Qt::AlignTop);
     inner->addStretch(1);
     row->addStretch(0);
     row->addWidget(column, 1);
