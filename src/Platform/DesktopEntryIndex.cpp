@@ -162,8 +162,8 @@ std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findById(const QStrin
     }
     const QString suffix = QLatin1Char('.') + wmClass;
     for (const auto& entry : m_entries) {
-        if (entry.id.compare(wmClass, Qt::CaseInsensitive) == 0
-            || entry.id.endsWith(suffix, Qt::CaseInsensitive)) {
+        if (entry.id.compare(wmClass, Qt::CaseInsensitive) == 0 ||
+            entry.id.endsWith(suffix, Qt::CaseInsensitive)) {
             return entry;
         }
     }

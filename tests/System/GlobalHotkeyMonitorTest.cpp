@@ -41,8 +41,7 @@ struct Scenario
 };
 
 class HotkeyScenarioTest : public ::testing::TestWithParam<Scenario>
-{
-};
+{};
 
 TEST_P(HotkeyScenarioTest, ReportsPressesAndReleases)
 {
@@ -73,15 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {down(kSpace), down(kSpace, 0, true), down(kSpace, 0, true), up(kSpace)},
                  kDownUp},
-        Scenario{"Super held at the press", kSpace, false, {down(kSpace, M::kSuperFlag), up(kSpace, M::kSuperFlag)}, {}},
+        Scenario{"Super held at the press",
+                 kSpace,
+                 false,
+                 {down(kSpace, M::kSuperFlag), up(kSpace, M::kSuperFlag)},
+                 {}},
         Scenario{"Super pressed after the key: the release still ends the press",
                  kSpace,
                  false,
                  {down(kSpace), down(M::kLeftSuper), up(kSpace, M::kSuperFlag), up(M::kLeftSuper)},
                  kDownUp},
-        Scenario{"Shift held with the key", kSpace, false, {down(kSpace, M::kShiftFlag), up(kSpace, M::kShiftFlag)}, kDownUp},
+        Scenario{"Shift held with the key",
+                 kSpace,
+                 false,
+                 {down(kSpace, M::kShiftFlag), up(kSpace, M::kShiftFlag)},
+                 kDownUp},
         Scenario{"other keys are ignored", kSpace, false, {down(kA), up(kA)}, {}},
-        Scenario{"modifier as the key", M::kRightCtrl, true, {down(M::kRightCtrl), up(M::kRightCtrl)}, kDownUp},
+        Scenario{
+            "modifier as the key", M::kRightCtrl, true, {down(M::kRightCtrl), up(M::kRightCtrl)}, kDownUp},
         Scenario{"modifier mode ignores Super",
                  M::kRightCtrl,
                  true,
@@ -105,8 +113,10 @@ TEST(GlobalHotkeyMonitorTest, SameConfigurationKeepsTheFirstCallbacksUntilStoppe
     FakeKeyEventSource source;
     GlobalHotkeyMonitor monitor(source);
     QStringList reports;
-    monitor.start(kSpace, false, nullptr, [&] { reports << QStringLiteral("first"); }, [] {});
-    monitor.start(kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
+    monitor.start(
+        kSpace, false, nullptr, [&] { reports << QStringLiteral("first"); }, [] {});
+    monitor.start(
+        kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
     source.send(down(kSpace));
     source.send(up(kSpace));
     flushQueuedCalls();
@@ -114,7 +124,8 @@ TEST(GlobalHotkeyMonitorTest, SameConfigurationKeepsTheFirstCallbacksUntilStoppe
     EXPECT_EQ(source.startCount(), 1);
 
     monitor.stop();
-    monitor.start(kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
+    monitor.start(
+        kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
     source.send(down(kSpace));
     flushQueuedCalls();
     EXPECT_EQ(reports, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
@@ -125,11 +136,13 @@ TEST(GlobalHotkeyMonitorTest, RecordsTheConfigurationAndStopForgetsIt)
     FakeKeyEventSource source;
     GlobalHotkeyMonitor monitor(source);
 
-    monitor.start(M::kLeftSuper, false, nullptr, [] {}, [] {});
+    monitor.start(
+        M::kLeftSuper, false, nullptr, [] {}, [] {});
     EXPECT_TRUE(monitor.isWatching());
     EXPECT_EQ(monitor.installedUsesFlags(), false);
 
-    monitor.start(M::kLeftSuper, true, nullptr, [] {}, [] {});
+    monitor.start(
+        M::kLeftSuper, true, nullptr, [] {}, [] {});
     EXPECT_TRUE(monitor.isWatching());
     EXPECT_EQ(monitor.installedKeyCode(), M::kLeftSuper);
     EXPECT_EQ(monitor.installedUsesFlags(), true);
@@ -147,13 +160,15 @@ TEST(GlobalHotkeyMonitorTest, ModifierModeWithAnOrdinaryKeyWatchesNothing)
     FakeKeyEventSource source;
     GlobalHotkeyMonitor monitor(source);
     int downs = 0;
-    monitor.start(kSpace, true, nullptr, [&] { ++downs; }, [] {});
+    monitor.start(
+        kSpace, true, nullptr, [&] { ++downs; }, [] {});
     EXPECT_FALSE(monitor.isWatching());
     EXPECT_EQ(monitor.installedKeyCode(), kSpace);
     EXPECT_FALSE(source.isListening());
 
     // The configuration is not armed, so arming it again is not a no-op.
-    monitor.start(kSpace, true, nullptr, [&] { ++downs; }, [] {});
+    monitor.start(
+        kSpace, true, nullptr, [&] { ++downs; }, [] {});
     EXPECT_EQ(source.startCount(), 0);
 }
 
@@ -176,7 +191,8 @@ TEST(GlobalHotkeyMonitorTest, DestroyingAnArmedMonitorStopsListening)
     FakeKeyEventSource source;
     {
         GlobalHotkeyMonitor monitor(source);
-        monitor.start(kSpace, false, nullptr, [] {}, [] {});
+        monitor.start(
+            kSpace, false, nullptr, [] {}, [] {});
         EXPECT_TRUE(source.isListening());
     }
     EXPECT_FALSE(source.isListening());
@@ -194,7 +210,8 @@ TEST(GlobalHotkeyMonitorTest, KeepsTheArmedKeyFromOwnWidgetsButNotItsRepeatsOrSu
 {
     FakeKeyEventSource source;
     GlobalHotkeyMonitor monitor(source);
-    monitor.start(kSpace, false, nullptr, [] {}, [] {});
+    monitor.start(
+        kSpace, false, nullptr, [] {}, [] {});
     QLineEdit field;
 
     deliver(field, QEvent::KeyPress, kSpace);
@@ -207,7 +224,8 @@ TEST(GlobalHotkeyMonitorTest, KeepsTheArmedKeyFromOwnWidgetsButNotItsRepeatsOrSu
     EXPECT_EQ(field.text(), QStringLiteral(" "));
 
     monitor.stop();
-    monitor.start(kSpace, true, nullptr, [] {}, [] {});
+    monitor.start(
+        kSpace, true, nullptr, [] {}, [] {});
     field.clear();
     deliver(field, QEvent::KeyPress, kSpace);
     EXPECT_EQ(field.text(), QStringLiteral(" ")) << "modifier mode never keeps keys from the widgets";

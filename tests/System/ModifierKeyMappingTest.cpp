@@ -16,11 +16,11 @@ struct Row
 TEST(ModifierKeyMappingTest, NamesAndFlagsFollowLinuxKeyboards)
 {
     const Row rows[] = {
-        {M::kLeftCtrl, "Ctrl", M::kControlFlag},   {M::kRightCtrl, "Ctrl", M::kControlFlag},
-        {M::kLeftShift, "Shift", M::kShiftFlag},   {M::kRightShift, "Shift", M::kShiftFlag},
-        {M::kLeftAlt, "Alt", M::kAltFlag},         {M::kRightAlt, "Alt", M::kAltFlag},
-        {M::kLeftSuper, "Super", M::kSuperFlag},   {M::kRightSuper, "Super", M::kSuperFlag},
-        {57, "Клавиша 57", std::nullopt},          {58, "Клавиша 58", std::nullopt},
+        {M::kLeftCtrl, "Ctrl", M::kControlFlag}, {M::kRightCtrl, "Ctrl", M::kControlFlag},
+        {M::kLeftShift, "Shift", M::kShiftFlag}, {M::kRightShift, "Shift", M::kShiftFlag},
+        {M::kLeftAlt, "Alt", M::kAltFlag},       {M::kRightAlt, "Alt", M::kAltFlag},
+        {M::kLeftSuper, "Super", M::kSuperFlag}, {M::kRightSuper, "Super", M::kSuperFlag},
+        {57, "Клавиша 57", std::nullopt},        {58, "Клавиша 58", std::nullopt},
         {0, "Клавиша 0", std::nullopt},
     };
     for (const Row& row : rows) {

@@ -65,8 +65,7 @@ void XTestDisplay::tap(quint16 keyCode)
 quint64 XTestDisplay::openWindow(const QString& instance, const QString& className, qint64 pid)
 {
     Display* display = asDisplay(m_display);
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
     QByteArray instanceBytes = instance.toLocal8Bit();
     QByteArray classBytes = className.toLocal8Bit();
     XClassHint hint{instanceBytes.data(), classBytes.data()};

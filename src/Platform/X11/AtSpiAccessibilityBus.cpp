@@ -22,7 +22,8 @@ QDBusMessage propertyCall(const char* method)
 
 } // namespace
 
-AtSpiAccessibilityBus::AtSpiAccessibilityBus(QDBusConnection connection) : m_connection(std::move(connection)) {}
+AtSpiAccessibilityBus::AtSpiAccessibilityBus(QDBusConnection connection) : m_connection(std::move(connection))
+{}
 
 bool AtSpiAccessibilityBus::isEnabled() const
 {

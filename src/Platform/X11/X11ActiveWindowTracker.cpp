@@ -69,10 +69,10 @@ QString readUtf8(Display* display, Window window, Atom property, Atom type)
 
 } // namespace
 
-X11ActiveWindowTracker::X11ActiveWindowTracker(DesktopEntryIndex index, QByteArray displayName, QObject* parent)
+X11ActiveWindowTracker::X11ActiveWindowTracker(DesktopEntryIndex index, QByteArray displayName,
+                                               QObject* parent)
     : ActiveWindowTracker(parent), m_index(std::move(index)), m_displayName(std::move(displayName))
-{
-}
+{}
 
 X11ActiveWindowTracker::~X11ActiveWindowTracker()
 {

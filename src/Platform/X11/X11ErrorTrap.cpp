@@ -31,9 +31,9 @@ void X11ErrorTrap::install()
     std::call_once(once, [] { XSetErrorHandler(recordError); });
 }
 
-X11ErrorTrap::X11ErrorTrap(void* display) : m_display(display), m_firstSerial(NextRequest(static_cast<Display*>(display)))
-{
-}
+X11ErrorTrap::X11ErrorTrap(void* display)
+    : m_display(display), m_firstSerial(NextRequest(static_cast<Display*>(display)))
+{}
 
 bool X11ErrorTrap::failed() const
 {

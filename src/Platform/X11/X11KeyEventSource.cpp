@@ -96,8 +96,8 @@ bool X11KeyEventSource::startListening()
     int firstError = 0;
     int major = 2;
     int minor = 2;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)
-        || XIQueryVersion(display, &major, &minor) != Success || major < 2) {
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
+        XIQueryVersion(display, &major, &minor) != Success || major < 2) {
         qCInfo(lcKeySource) << "The X server has no XInput2: keys cannot be observed";
         XCloseDisplay(display);
         return false;
@@ -116,7 +116,8 @@ bool X11KeyEventSource::startListening()
         XCloseDisplay(display);
         return false;
     }
-    m_thread = std::thread(&X11KeyEventSource::run, this, display, opcode, QByteArray(keymap, sizeof(keymap)));
+    m_thread =
+        std::thread(&X11KeyEventSource::run, this, display, opcode, QByteArray(keymap, sizeof(keymap)));
     return true;
 }
 
@@ -142,7 +143,8 @@ void X11KeyEventSource::run(void* opaqueDisplay, int xiOpcode, QByteArray initia
             XEvent event;
             XNextEvent(display, &event);
             XGenericEventCookie* cookie = &event.xcookie;
-            if (cookie->type != GenericEvent || cookie->extension != xiOpcode || !XGetEventData(display, cookie)) {
+            if (cookie->type != GenericEvent || cookie->extension != xiOpcode ||
+                !XGetEventData(display, cookie)) {
                 continue;
             }
             if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {

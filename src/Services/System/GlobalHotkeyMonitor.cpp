@@ -9,16 +9,15 @@
 
 GlobalHotkeyMonitor::GlobalHotkeyMonitor(KeyEventSource& source, QObject* parent)
     : QObject(parent), m_source(source)
-{
-}
+{}
 
 GlobalHotkeyMonitor::~GlobalHotkeyMonitor()
 {
     stop();
 }
 
-void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback onDownPrologue, Callback onDown,
-                                Callback onUp)
+void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback onDownPrologue,
+                                Callback onDown, Callback onUp)
 {
     if (m_watching && m_installedKeyCode == keyCode && m_installedUsesFlags == usesFlagsChanged) {
         return;

@@ -34,7 +34,8 @@ public:
 
     // Arming the configuration that is already armed changes nothing, not even the callbacks:
     // call stop() first to replace them.
-    void start(quint16 keyCode, bool usesFlagsChanged, Callback onDownPrologue, Callback onDown, Callback onUp);
+    void start(quint16 keyCode, bool usesFlagsChanged, Callback onDownPrologue, Callback onDown,
+               Callback onUp);
     void stop();
 
     std::optional<quint16> installedKeyCode() const { return m_installedKeyCode; }
