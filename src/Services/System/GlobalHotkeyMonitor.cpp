@@ -4,8 +4,12 @@
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/NativeKeyCode.h"
 
+#include "Core/Base/LogCategory.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
+
+KESTRO_LOGGING_CATEGORY(lcHotkey, "Hotkey")
 
 GlobalHotkeyMonitor::GlobalHotkeyMonitor(KeyEventSource& source, QObject* parent)
     : QObject(parent), m_source(source)
@@ -31,7 +35,10 @@ void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback
     m_onDownPrologue = std::move(onDownPrologue);
     m_onDown = std::move(onDown);
     m_onUp = std::move(onUp);
-    m_source.acquire();
+    if (!m_source.acquire()) {
+        qCWarning(lcHotkey) << "This session lets no application watch keys: the push-to-talk key works only"
+                               " inside Kestro's windows";
+    }
     m_connection = connect(&m_source, &KeyEventSource::keyEvent, this, &GlobalHotkeyMonitor::handle);
     if (!usesFlagsChanged) {
         QCoreApplication::instance()->installEventFilter(this);
