@@ -1,5 +1,7 @@
 #include "Services/System/LaunchAtLoginService.h"
 
+#include "Platform/UrlOpener.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -74,6 +76,32 @@ TEST_F(LaunchAtLoginServiceTest, FailsWithoutTouchingAnythingWhenTheEntryCannotB
     QFile::remove(blocker.fileName());
     EXPECT_FALSE(unquotable.setEnabled(true));
     EXPECT_FALSE(QFileInfo::exists(LaunchAtLoginService::entryPath()));
+}
+
+class RecordingUrlOpener : public UrlOpener
+{
+public:
+    QList<QUrl> opened;
+
+    bool open(const QUrl& url, const QStringList& allowedSchemes) override
+    {
+        if (!isAllowed(url, allowedSchemes)) {
+            return false;
+        }
+        opened << url;
+        return true;
+    }
+};
+
+TEST_F(LaunchAtLoginServiceTest, SettingsOpenTheAutostartFolder)
+{
+    RecordingUrlOpener opener;
+    LaunchAtLoginService service(QStringLiteral("/usr/bin/kestro"));
+    EXPECT_TRUE(service.openSystemSettings(opener));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.constFirst(),
+              QUrl::fromLocalFile(m_config.path() + QStringLiteral("/autostart")));
+    EXPECT_TRUE(QFileInfo(opener.opened.constFirst().toLocalFile()).isDir());
 }
 
 TEST(LaunchAtLoginExecTest, QuotesAndEscapesTheProgramPath)

@@ -119,17 +119,21 @@ void X11ActiveWindowTracker::processEvents()
 {
     Display* display = asDisplay(m_display);
     const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    bool activeChanged = false;
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == PropertyNotify && event.xproperty.atom == activeAtom) {
-            activeChanged = true;
+    // Reading the new window's properties may pull further events into Xlib's queue without the
+    // socket becoming readable again, so drain until nothing is left behind.
+    do {
+        bool activeChanged = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == activeAtom) {
+                activeChanged = true;
+            }
         }
-    }
-    if (activeChanged) {
-        refresh();
-    }
+        if (activeChanged) {
+            refresh();
+        }
+    } while (XEventsQueued(display, QueuedAlready) > 0);
 }
 
 void X11ActiveWindowTracker::refresh()
