@@ -48,8 +48,8 @@ Result<void, QString> AtSpiAccessibilityBus::enable()
     message << QLatin1String(kStatusInterface) << QLatin1String(kProperty)
             << QVariant::fromValue(QDBusVariant(true));
     const QDBusMessage reply = m_connection.call(message, QDBus::Block, kTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        return makeError(reply.errorMessage());
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        return makeError(reply.errorMessage().isEmpty() ? QStringLiteral("no answer") : reply.errorMessage());
     }
     return {};
 }
