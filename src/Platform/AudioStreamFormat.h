@@ -4,7 +4,11 @@
 // channel, at the device's own rate and channel count.
 struct AudioStreamFormat
 {
-    enum class SampleFormat { Float32, Int16 };
+    enum class SampleFormat
+    {
+        Float32,
+        Int16
+    };
 
     int sampleRate = 0;
     int channelCount = 0;

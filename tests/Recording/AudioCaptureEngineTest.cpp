@@ -58,7 +58,8 @@ TEST(AudioCaptureEngineTest, StreamsOneUnbrokenSineFromTheLoudestChannel)
 {
     const AudioStreamFormat format{48000, 2, SampleFormat::Float32};
     const float amplitude = 0.2f;
-    SampleAudioInputDevice device(format, AudioSamples::sineFloat(format, 1.0, 440, amplitude, 1, 0.05f), 480);
+    SampleAudioInputDevice device(format, AudioSamples::sineFloat(format, 1.0, 440, amplitude, 1, 0.05f),
+                                  480);
     AudioCaptureEngine engine(device);
     CaptureSink sink;
     sink.attach(engine);
@@ -117,7 +118,8 @@ TEST(AudioCaptureEngineTest, StartFailuresCarryTheDevicesDescription)
     device.setOpenError(QStringLiteral("Connection refused"));
     auto opened = engine.start();
     ASSERT_FALSE(opened.has_value());
-    EXPECT_EQ(opened.error(), (AudioCaptureError{AudioCaptureError::Kind::DeviceFailed, "Connection refused"}));
+    EXPECT_EQ(opened.error(),
+              (AudioCaptureError{AudioCaptureError::Kind::DeviceFailed, "Connection refused"}));
 
     device.setOpenError(std::nullopt);
     device.setStartError(QStringLiteral("Device busy"));

@@ -13,17 +13,19 @@ namespace AudioSamples {
 
 inline QByteArray floatFrames(const std::vector<float>& samples)
 {
-    return QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(float)));
+    return QByteArray(reinterpret_cast<const char*>(samples.data()),
+                      qsizetype(samples.size() * sizeof(float)));
 }
 
 inline QByteArray int16Frames(const std::vector<qint16>& samples)
 {
-    return QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(qint16)));
+    return QByteArray(reinterpret_cast<const char*>(samples.data()),
+                      qsizetype(samples.size() * sizeof(qint16)));
 }
 
 // A sine of `frequency` Hz on `loudChannel` and `quietAmplitude` times that sine on the others.
-inline QByteArray sineFloat(const AudioStreamFormat& format, double seconds, double frequency, float amplitude,
-                            int loudChannel = 0, float quietAmplitude = 0)
+inline QByteArray sineFloat(const AudioStreamFormat& format, double seconds, double frequency,
+                            float amplitude, int loudChannel = 0, float quietAmplitude = 0)
 {
     const auto frames = qsizetype(seconds * format.sampleRate);
     std::vector<float> samples(size_t(frames * format.channelCount));

@@ -62,7 +62,7 @@ TEST(CaptureBufferProcessorTest, PicksTheLoudestChannelAndTheLowerOneOnATie)
 TEST(CaptureBufferProcessorTest, GainTruncatesTowardZeroAndClamps)
 {
     const std::vector<std::pair<qint16, qint16>> cases = {
-        {1000, 3750}, {3, 11}, {-3, -11}, {1, 3}, {-1, -3}, {0, 0},
+        {1000, 3750},  {3, 11},       {-3, -11},      {1, 3},          {-1, -3},         {0, 0},
         {8737, 32763}, {8738, 32767}, {10000, 32767}, {-8738, -32767}, {-10000, -32768}, {-32768, -32768},
     };
     for (const auto& [input, expected] : cases) {

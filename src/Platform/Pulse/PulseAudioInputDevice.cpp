@@ -35,8 +35,8 @@ SourceQuery queryDefaultSource(PulseConnection& connection)
     SourceQuery query;
     query.mainLoop = connection.mainLoop();
     pa_threaded_mainloop_lock(query.mainLoop);
-    pa_operation* operation = pa_context_get_source_info_by_name(connection.context(), kDefaultSource,
-                                                                 receiveSourceInfo, &query);
+    pa_operation* operation =
+        pa_context_get_source_info_by_name(connection.context(), kDefaultSource, receiveSourceInfo, &query);
     while (operation && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
         pa_threaded_mainloop_wait(query.mainLoop);
     }

@@ -2,14 +2,10 @@
 
 #include <chrono>
 
-SampleAudioInputDevice::SampleAudioInputDevice(AudioStreamFormat format, QByteArray frames, int framesPerBuffer,
-                                               Pacing pacing)
-    : m_format(format)
-    , m_frames(std::move(frames))
-    , m_framesPerBuffer(framesPerBuffer)
-    , m_pacing(pacing)
-{
-}
+SampleAudioInputDevice::SampleAudioInputDevice(AudioStreamFormat format, QByteArray frames,
+                                               int framesPerBuffer, Pacing pacing)
+    : m_format(format), m_frames(std::move(frames)), m_framesPerBuffer(framesPerBuffer), m_pacing(pacing)
+{}
 
 SampleAudioInputDevice::~SampleAudioInputDevice()
 {

@@ -17,7 +17,11 @@
 class SampleAudioInputDevice : public AudioInputDevice
 {
 public:
-    enum class Pacing { RealTime, Immediate };
+    enum class Pacing
+    {
+        RealTime,
+        Immediate
+    };
 
     SampleAudioInputDevice(AudioStreamFormat format, QByteArray frames, int framesPerBuffer,
                            Pacing pacing = Pacing::Immediate);

@@ -5,10 +5,8 @@
 KESTRO_LOGGING_CATEGORY(lcAudioCapture, "AudioCapture")
 
 AudioCaptureEngine::AudioCaptureEngine(AudioInputDevice& device, QObject* parent)
-    : QObject(parent)
-    , m_device(device)
-{
-}
+    : QObject(parent), m_device(device)
+{}
 
 AudioCaptureEngine::~AudioCaptureEngine()
 {

@@ -6,7 +6,11 @@
 // the input device refused (with the system's own description).
 struct AudioCaptureError
 {
-    enum class Kind { ConverterUnavailable, DeviceFailed };
+    enum class Kind
+    {
+        ConverterUnavailable,
+        DeviceFailed
+    };
 
     Kind kind = Kind::DeviceFailed;
     QString description;

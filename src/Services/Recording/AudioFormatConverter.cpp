@@ -11,9 +11,8 @@ std::unique_ptr<AudioFormatConverter> AudioFormatConverter::create(int inputRate
     AVChannelLayout mono{};
     av_channel_layout_default(&mono, 1);
     SwrContext* context = nullptr;
-    if (swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16, outputRate, &mono, AV_SAMPLE_FMT_FLT, inputRate,
-                            0, nullptr)
-        < 0) {
+    if (swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16, outputRate, &mono, AV_SAMPLE_FMT_FLT,
+                            inputRate, 0, nullptr) < 0) {
         return nullptr;
     }
     if (swr_init(context) < 0) {
@@ -23,10 +22,7 @@ std::unique_ptr<AudioFormatConverter> AudioFormatConverter::create(int inputRate
     return std::unique_ptr<AudioFormatConverter>(new AudioFormatConverter(context));
 }
 
-AudioFormatConverter::AudioFormatConverter(SwrContext* context)
-    : m_context(context)
-{
-}
+AudioFormatConverter::AudioFormatConverter(SwrContext* context) : m_context(context) {}
 
 AudioFormatConverter::~AudioFormatConverter()
 {

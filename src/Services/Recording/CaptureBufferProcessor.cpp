@@ -31,19 +31,17 @@ CaptureBufferProcessor::create(const AudioStreamFormat& input)
 {
     auto converter = AudioFormatConverter::create(input.sampleRate, kTargetSampleRate);
     if (!converter) {
-        return makeError(AudioCaptureError{AudioCaptureError::Kind::ConverterUnavailable,
-                                           QStringLiteral("no audio converter from %1 Hz").arg(input.sampleRate)});
+        return makeError(
+            AudioCaptureError{AudioCaptureError::Kind::ConverterUnavailable,
+                              QStringLiteral("no audio converter from %1 Hz").arg(input.sampleRate)});
     }
     return std::unique_ptr<CaptureBufferProcessor>(
         new CaptureBufferProcessor(std::move(converter), input.sampleRate));
 }
 
 CaptureBufferProcessor::CaptureBufferProcessor(std::unique_ptr<AudioFormatConverter> converter, int inputRate)
-    : m_converter(std::move(converter))
-    , m_inputRate(inputRate)
-    , m_scratch(kScratchFrames)
-{
-}
+    : m_converter(std::move(converter)), m_inputRate(inputRate), m_scratch(kScratchFrames)
+{}
 
 std::optional<CaptureBufferProcessor::Chunk> CaptureBufferProcessor::process(const AudioInputBuffer& buffer)
 {
@@ -55,8 +53,8 @@ std::optional<CaptureBufferProcessor::Chunk> CaptureBufferProcessor::process(con
     Chunk chunk;
     chunk.pcm.resize(capacity * 2);
     auto* samples = reinterpret_cast<qint16*>(chunk.pcm.data());
-    const int produced = m_converter->convert(mono, static_cast<int>(buffer.frameCount), samples,
-                                              static_cast<int>(capacity));
+    const int produced =
+        m_converter->convert(mono, static_cast<int>(buffer.frameCount), samples, static_cast<int>(capacity));
     if (produced <= 0) {
         return std::nullopt;
     }
@@ -113,9 +111,11 @@ int CaptureBufferProcessor::loudestChannel(const AudioInputBuffer& buffer)
         return 0;
     }
     if (buffer.format.sampleFormat == AudioStreamFormat::SampleFormat::Float32) {
-        return loudestOf(buffer.floatSamples(), buffer.frameCount, channels, [](float s) { return std::fabs(s); });
+        return loudestOf(buffer.floatSamples(), buffer.frameCount, channels,
+                         [](float s) { return std::fabs(s); });
     }
-    return loudestOf(buffer.int16Samples(), buffer.frameCount, channels, [](qint16 s) { return std::abs(int(s)); });
+    return loudestOf(buffer.int16Samples(), buffer.frameCount, channels,
+                     [](qint16 s) { return std::abs(int(s)); });
 }
 
 void CaptureBufferProcessor::applyDigitalGain(qint16* samples, qsizetype count)

@@ -32,7 +32,8 @@ public:
         qsizetype frameCount = 0;
     };
 
-    static Result<std::unique_ptr<CaptureBufferProcessor>, AudioCaptureError> create(const AudioStreamFormat& input);
+    static Result<std::unique_ptr<CaptureBufferProcessor>, AudioCaptureError>
+    create(const AudioStreamFormat& input);
 
     // One chunk for one buffer, or nothing when the buffer is dropped (empty, too long for the
     // scratch buffer, or nothing came out of the converter).
