@@ -64,14 +64,21 @@ QString AppPaths::temporary()
             return path;
         }
     }
-    const QString path = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/kestro-") + QString::number(getuid());
-    ensureFolder(path, true);
+    const QString path =
+        QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/kestro-") + QString::number(getuid());
+    if (!ensureFolder(path, true)) {
+        return QString();
+    }
     return path;
 }
 
 bool AppPaths::ensureFolder(const QString& path, bool privateMode)
 {
     QFileInfo info(path);
+    // A link planted in a shared folder could point anywhere: a private folder must be real.
+    if (privateMode && info.isSymLink()) {
+        return false;
+    }
     if (info.exists() && !info.isDir()) {
         return false;
     }
@@ -85,5 +92,6 @@ bool AppPaths::ensureFolder(const QString& path, bool privateMode)
     if (QFileInfo(path).ownerId() != getuid()) {
         return false;
     }
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

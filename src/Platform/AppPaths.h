@@ -14,6 +14,8 @@
 //
 // Folders are created on demand; the private ones (temporary, state) with mode 0700. The
 // functions read the environment at each call, so tests can point them at a temporary folder.
+// temporary() is empty when neither place gives a private folder (the shared one is taken by
+// another user, or is a link): callers then keep their data in memory.
 class AppPaths
 {
 public:
@@ -29,6 +31,7 @@ public:
     static QString config();
 
     // Creates the folder (and its parents) if needed; with privateMode the folder itself gets
-    // mode 0700 and an existing one is tightened to it. Returns false when it cannot be made.
+    // mode 0700 and an existing one is tightened to it, while one owned by another user or a
+    // symbolic link is refused. Returns false when it cannot be made.
     static bool ensureFolder(const QString& path, bool privateMode = false);
 };

@@ -6,31 +6,42 @@ Q_LOGGING_CATEGORY(lcSecrets, "kestro.SecretStore", QtInfoMsg)
 
 CachedSecretStore::CachedSecretStore(SecretStore& backend, QObject* parent)
     : SecretStore(parent), m_backend(&backend)
-{
-}
+{}
 
 QCoro::Task<Result<QString, SecretStoreError>> CachedSecretStore::read(QString key)
 {
     if (m_values.contains(key)) {
         co_return m_values.value(key);
     }
-    if (m_absent.contains(key) || m_memoryOnly || !m_backend) {
+    if (m_memoryOnly || !m_backend) {
+        // Memory is all there is now: what it does not hold is known to be absent.
+        m_absent.insert(key);
+        co_return makeError(SecretStoreError::NotFound);
+    }
+    if (m_absent.contains(key)) {
         co_return makeError(SecretStoreError::NotFound);
     }
     QPointer self(this);
+    const quint64 changesBefore = m_changes.value(key);
     auto result = co_await m_backend->read(key);
     if (!self) {
         co_return result;
+    }
+    if (!result && result.error() == SecretStoreError::Unavailable) {
+        enterMemoryOnly();
+        if (!m_values.contains(key)) {
+            m_absent.insert(key);
+        }
+        co_return knownValue(key);
+    }
+    if (m_changes.value(key) != changesBefore) {
+        co_return knownValue(key);
     }
     if (result) {
         m_values.insert(key, *result);
         m_absent.remove(key);
     } else if (result.error() == SecretStoreError::NotFound) {
         m_absent.insert(key);
-    } else if (result.error() == SecretStoreError::Unavailable) {
-        enterMemoryOnly();
-        m_absent.insert(key);
-        co_return makeError(SecretStoreError::NotFound);
     }
     co_return result;
 }
@@ -39,6 +50,7 @@ QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::write(QString key
 {
     m_values.insert(key, value);
     m_absent.remove(key);
+    markChanged(key);
     if (m_memoryOnly || !m_backend) {
         co_return Result<void, SecretStoreError>{};
     }
@@ -55,6 +67,7 @@ QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::remove(QString ke
 {
     m_values.remove(key);
     m_absent.insert(key);
+    markChanged(key);
     if (m_memoryOnly || !m_backend) {
         co_return Result<void, SecretStoreError>{};
     }
@@ -87,6 +100,15 @@ std::optional<QString> CachedSecretStore::cachedValue(const QString& key) const
         return QString();
     }
     return std::nullopt;
+}
+
+Result<QString, SecretStoreError> CachedSecretStore::knownValue(const QString& key) const
+{
+    const auto found = m_values.constFind(key);
+    if (found == m_values.cend()) {
+        return makeError(SecretStoreError::NotFound);
+    }
+    return *found;
 }
 
 void CachedSecretStore::enterMemoryOnly()

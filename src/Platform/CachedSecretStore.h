@@ -40,9 +40,14 @@ Q_SIGNALS:
 
 private:
     void enterMemoryOnly();
+    void markChanged(const QString& key) { ++m_changes[key]; }
+    Result<QString, SecretStoreError> knownValue(const QString& key) const;
 
     QPointer<SecretStore> m_backend;
     QHash<QString, QString> m_values;
     QSet<QString> m_absent;
+    // Counts the writes and removals per key, so a read that was in flight meanwhile does not
+    // put back an older value.
+    QHash<QString, quint64> m_changes;
     bool m_memoryOnly = false;
 };

@@ -1,0 +1,168 @@
+#include "Platform/CachedSecretStore.h"
+
+#include "Platform/Fake/MemorySecretStore.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kToken = QStringLiteral("io.kestro.test.accessToken");
+const QString kOther = QStringLiteral("io.kestro.test.refreshToken");
+
+template <typename T>
+T await(QCoro::Task<T>&& task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+class CachedSecretStoreTest : public ::testing::Test
+{
+protected:
+    MemorySecretStore m_backend;
+    CachedSecretStore m_store{m_backend};
+};
+
+TEST_F(CachedSecretStoreTest, ReadsThroughOnceThenAnswersFromMemory)
+{
+    m_backend.setStoredValue(kToken, QStringLiteral("secret"));
+
+    EXPECT_EQ(await(m_store.read(kToken)), QStringLiteral("secret"));
+    EXPECT_EQ(await(m_store.read(kToken)), QStringLiteral("secret"));
+
+    EXPECT_EQ(m_backend.readCount(), 1);
+}
+
+TEST_F(CachedSecretStoreTest, NotFoundIsRememberedToo)
+{
+    EXPECT_EQ(await(m_store.read(kToken)).error(), SecretStoreError::NotFound);
+    EXPECT_EQ(await(m_store.read(kToken)).error(), SecretStoreError::NotFound);
+
+    EXPECT_EQ(m_backend.readCount(), 1);
+    EXPECT_EQ(m_store.cachedValue(kToken), QString());
+}
+
+TEST_F(CachedSecretStoreTest, WritesGoThroughToTheBackendAndAreServedFromMemory)
+{
+    ASSERT_TRUE(await(m_store.write(kToken, QStringLiteral("new"))));
+
+    EXPECT_EQ(m_backend.storedValue(kToken), QStringLiteral("new"));
+    EXPECT_EQ(await(m_store.read(kToken)), QStringLiteral("new"));
+    EXPECT_EQ(m_backend.readCount(), 0);
+}
+
+TEST_F(CachedSecretStoreTest, RemoveClearsBothAndLaterReadsStayInMemory)
+{
+    m_backend.setStoredValue(kToken, QStringLiteral("secret"));
+    ASSERT_TRUE(await(m_store.read(kToken)));
+
+    ASSERT_TRUE(await(m_store.remove(kToken)));
+
+    EXPECT_EQ(m_backend.storedValue(kToken), std::nullopt);
+    EXPECT_EQ(await(m_store.read(kToken)).error(), SecretStoreError::NotFound);
+    EXPECT_EQ(m_backend.readCount(), 1);
+    EXPECT_EQ(m_backend.removeCount(), 1);
+}
+
+TEST_F(CachedSecretStoreTest, OtherFailuresArePassedOnAndNotRemembered)
+{
+    for (const SecretStoreError error : {SecretStoreError::Failed, SecretStoreError::AccessDenied}) {
+        MemorySecretStore backend;
+        CachedSecretStore store(backend);
+        backend.setStoredValue(kToken, QStringLiteral("secret"));
+        backend.failNextCall(error);
+
+        EXPECT_EQ(await(store.read(kToken)).error(), error);
+        EXPECT_EQ(store.cachedValue(kToken), std::nullopt);
+        EXPECT_EQ(await(store.read(kToken)), QStringLiteral("secret"));
+        EXPECT_EQ(backend.readCount(), 2);
+        EXPECT_FALSE(store.isMemoryOnly());
+    }
+}
+
+TEST_F(CachedSecretStoreTest, AMissingServiceSwitchesToMemoryOnlyOnceWhicheverCallMeetsItFirst)
+{
+    using FirstCall = std::function<void(CachedSecretStore&)>;
+    const std::pair<const char*, FirstCall> cases[] = {
+        {"read", [](CachedSecretStore& store) { EXPECT_FALSE(await(store.read(kToken))); }},
+        {"write",
+         [](CachedSecretStore& store) { EXPECT_TRUE(await(store.write(kToken, QStringLiteral("v")))); }},
+        {"remove", [](CachedSecretStore& store) { EXPECT_TRUE(await(store.remove(kToken))); }},
+    };
+    for (const auto& [name, firstCall] : cases) {
+        SCOPED_TRACE(name);
+        MemorySecretStore backend;
+        CachedSecretStore store(backend);
+        QSignalSpy lost(&store, &CachedSecretStore::persistenceLost);
+        backend.failEveryCall(SecretStoreError::Unavailable);
+
+        firstCall(store);
+        ASSERT_TRUE(store.isMemoryOnly());
+        const int backendCalls = backend.readCount() + backend.writeCount() + backend.removeCount();
+        EXPECT_EQ(backendCalls, 1);
+
+        EXPECT_TRUE(await(store.write(kOther, QStringLiteral("kept"))));
+        EXPECT_EQ(await(store.read(kOther)), QStringLiteral("kept"));
+        EXPECT_EQ(await(store.read(QStringLiteral("io.kestro.test.never"))).error(),
+                  SecretStoreError::NotFound);
+        EXPECT_TRUE(await(store.remove(kOther)));
+        EXPECT_EQ(await(store.read(kOther)).error(), SecretStoreError::NotFound);
+
+        EXPECT_EQ(lost.count(), 1);
+        EXPECT_EQ(backend.readCount() + backend.writeCount() + backend.removeCount(), backendCalls);
+        EXPECT_EQ(backend.storedValue(kOther), std::nullopt);
+    }
+}
+
+TEST_F(CachedSecretStoreTest, PreloadMakesCachedValueAnswerForEveryKey)
+{
+    m_backend.setStoredValue(kToken, QStringLiteral("secret"));
+    EXPECT_EQ(m_store.cachedValue(kToken), std::nullopt);
+    EXPECT_EQ(m_store.cachedValue(kOther), std::nullopt);
+    EXPECT_FALSE(m_store.isLoaded(kToken));
+
+    QCoro::waitFor(m_store.preload({kToken, kOther}));
+
+    EXPECT_EQ(m_store.cachedValue(kToken), QStringLiteral("secret"));
+    EXPECT_EQ(m_store.cachedValue(kOther), QString());
+    EXPECT_TRUE(m_store.isLoaded(kToken));
+    EXPECT_TRUE(m_store.isLoaded(kOther));
+}
+
+TEST_F(CachedSecretStoreTest, AReadInFlightDoesNotPutBackAnOlderValue)
+{
+    m_backend.setStoredValue(kToken, QStringLiteral("old"));
+
+    auto reading = m_store.read(kToken);
+    auto writing = m_store.write(kToken, QStringLiteral("new"));
+    EXPECT_EQ(await(std::move(reading)), QStringLiteral("new"));
+    ASSERT_TRUE(await(std::move(writing)));
+    EXPECT_EQ(m_store.cachedValue(kToken), QStringLiteral("new"));
+
+    auto readingOther = m_store.read(kOther);
+    m_backend.setStoredValue(kOther, QStringLiteral("stale"));
+    auto removing = m_store.remove(kOther);
+    EXPECT_EQ(await(std::move(readingOther)).error(), SecretStoreError::NotFound);
+    ASSERT_TRUE(await(std::move(removing)));
+    EXPECT_EQ(m_store.cachedValue(kOther), QString());
+}
+
+TEST(CachedSecretStoreLifetimeTest, DestroyingTheStoreWhileACallWaitsIsHarmless)
+{
+    MemorySecretStore backend;
+    backend.setStoredValue(kToken, QStringLiteral("secret"));
+    auto store = std::make_unique<CachedSecretStore>(backend);
+    backend.failEveryCall(SecretStoreError::Unavailable);
+
+    auto reading = store->read(kToken);
+    auto writing = store->write(kOther, QStringLiteral("v"));
+    store.reset();
+
+    EXPECT_EQ(await(std::move(reading)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(await(std::move(writing)).error(), SecretStoreError::Unavailable);
+}
+
+} // namespace

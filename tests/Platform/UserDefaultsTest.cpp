@@ -1,0 +1,136 @@
+#include "Platform/UserDefaults.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString filePath() const { return m_dir.filePath(QStringLiteral("Kestro.conf")); }
+
+    // Writes the file as a user or an older version would have left it.
+    void writeIni(const QByteArray& text)
+    {
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QByteArray readIni() const
+    {
+        QFile file(filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(UserDefaultsTest, BooleanKeysCountAsSetOnlyForTrueAndFalse)
+{
+    struct Case
+    {
+        QByteArray text;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {
+        {"true", true}, {"false", false}, {"yes", std::nullopt}, {"1", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.text.constData());
+        writeIni("[General]\nshowDockIcon=" + row.text + "\n");
+        const UserDefaults defaults(filePath());
+
+        EXPECT_EQ(defaults.boolValue(QStringLiteral("showDockIcon")), row.expected);
+        EXPECT_EQ(defaults.boolValue(QStringLiteral("showDockIcon"), true), row.expected.value_or(true));
+    }
+}
+
+TEST_F(UserDefaultsTest, NumberKeysCountAsSetOnlyForNumbers)
+{
+    struct Case
+    {
+        QByteArray text;
+        std::optional<qint64> integer;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0},
+        {"4.5", 4, 4.5},
+        {"abc", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.text.constData());
+        writeIni("[General]\ncount=" + row.text + "\n");
+        const UserDefaults defaults(filePath());
+
+        EXPECT_EQ(defaults.intValue(QStringLiteral("count")), row.integer);
+        EXPECT_EQ(defaults.doubleValue(QStringLiteral("count")), row.number);
+        EXPECT_EQ(defaults.intValue(QStringLiteral("count"), -1), row.integer.value_or(-1));
+    }
+}
+
+TEST_F(UserDefaultsTest, ValuesWrittenByThisProcessReadBackTypedAfterReopening)
+{
+    {
+        UserDefaults defaults(filePath());
+        defaults.setValue(QStringLiteral("isSetupComplete"), true);
+        defaults.setValue(QStringLiteral("count"), qint64(42));
+        defaults.setValue(QStringLiteral("volume"), 0.25);
+        defaults.setValue(QStringLiteral("language"), QStringLiteral("ru"));
+        defaults.setValue(QStringLiteral("recent"), QStringList{QStringLiteral("a"), QStringLiteral("b c")});
+        defaults.sync();
+    }
+    const QByteArray ini = readIni();
+    EXPECT_TRUE(ini.contains("isSetupComplete=true")) << ini.constData();
+    EXPECT_TRUE(ini.contains("count=42")) << ini.constData();
+
+    const UserDefaults reopened(filePath());
+    EXPECT_EQ(reopened.boolValue(QStringLiteral("isSetupComplete")), true);
+    EXPECT_EQ(reopened.intValue(QStringLiteral("count")), 42);
+    EXPECT_EQ(reopened.doubleValue(QStringLiteral("volume")), 0.25);
+    EXPECT_EQ(reopened.stringValue(QStringLiteral("language")), QStringLiteral("ru"));
+    EXPECT_EQ(reopened.stringListValue(QStringLiteral("recent")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b c")}));
+    EXPECT_FALSE(reopened.contains(QStringLiteral("missing")));
+    EXPECT_EQ(reopened.stringValue(QStringLiteral("missing")), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RemovedKeysAreUnsetAfterReopening)
+{
+    {
+        UserDefaults defaults(filePath());
+        defaults.setValue(QStringLiteral("isSetupComplete"), true);
+        defaults.remove(QStringLiteral("isSetupComplete"));
+        defaults.sync();
+    }
+    const UserDefaults reopened(filePath());
+    EXPECT_FALSE(reopened.contains(QStringLiteral("isSetupComplete")));
+    EXPECT_EQ(reopened.boolValue(QStringLiteral("isSetupComplete")), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, ValueChangedIsEmittedForEveryWriteIncludingEqualOnes)
+{
+    UserDefaults defaults(filePath());
+    QSignalSpy changed(&defaults, &UserDefaults::valueChanged);
+
+    defaults.setValue(QStringLiteral("showDockIcon"), true);
+    defaults.setValue(QStringLiteral("showDockIcon"), true);
+    defaults.remove(QStringLiteral("showDockIcon"));
+
+    ASSERT_EQ(changed.count(), 3);
+    for (const QList<QVariant>& emission : changed) {
+        EXPECT_EQ(emission.value(0).toString(), QStringLiteral("showDockIcon"));
+    }
+}
+
+} // namespace
