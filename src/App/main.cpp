@@ -1,1 +1,18 @@
-int main() { return 0; }
+#include "App/KestroApp.h"
+#include "Core/LogFile.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestro"));
+    QApplication::setOrganizationName(QStringLiteral("Kestro"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTRO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.kestro.Kestro"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    LogFile::install(LogFile::folder());
+
+    KestroApp kestro;
+    return kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));
+}

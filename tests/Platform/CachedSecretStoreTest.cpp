@@ -2,6 +2,8 @@
 
 #include "Platform/Fake/MemorySecretStore.h"
 
+#include "QStringPrinter.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "Platform/Linux/DBusDesktopNotifier.h"
 
+#include "QStringPrinter.h"
 #include "RecordingNotificationServer.h"
 
 #include <QDBusConnection>

@@ -2,6 +2,8 @@
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 
+#include "QStringPrinter.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSignalSpy>

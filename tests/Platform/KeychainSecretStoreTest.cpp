@@ -1,5 +1,7 @@
 #include "Platform/Linux/KeychainSecretStore.h"
 
+#include "QStringPrinter.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -14,11 +16,30 @@ T await(QCoro::Task<T>&& task)
     return QCoro::waitFor(std::move(task));
 }
 
+const QStringList kSecretServiceNames{QStringLiteral("org.freedesktop.secrets"),
+                                      QStringLiteral("org.kde.kwalletd6"),
+                                      QStringLiteral("org.kde.kwalletd5")};
+
 bool secretServiceRuns()
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() &&
-           bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+    return bus.isConnected() && bus.interface()->isServiceRegistered(kSecretServiceNames.first());
+}
+
+// True when no secret service runs and the bus could not start one either.
+bool noSecretServiceAtAll()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    const QStringList startable = bus.interface()->activatableServiceNames();
+    for (const QString& name : kSecretServiceNames) {
+        if (bus.interface()->isServiceRegistered(name) || startable.contains(name)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TEST(KeychainSecretStoreTest, WritesReadsAndRemovesAnItemInTheSecretService)
@@ -39,6 +60,19 @@ TEST(KeychainSecretStoreTest, WritesReadsAndRemovesAnItemInTheSecretService)
     ASSERT_TRUE(await(store.remove(key)));
     EXPECT_EQ(await(store.read(key)).error(), SecretStoreError::NotFound);
     EXPECT_TRUE(await(store.remove(key))) << "removing what is not there succeeds";
+}
+
+TEST(KeychainSecretStoreTest, WithoutASecretServiceEveryCallReportsUnavailable)
+{
+    if (!noSecretServiceAtAll()) {
+        GTEST_SKIP() << "a Secret Service runs or can be started on this bus";
+    }
+    KeychainSecretStore store;
+    const QString key = QStringLiteral("io.kestro.test.p%1.absent").arg(QCoreApplication::applicationPid());
+
+    EXPECT_EQ(await(store.read(key)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(await(store.write(key, QStringLiteral("value"))).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(await(store.remove(key)).error(), SecretStoreError::Unavailable);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Platform/Linux/QtClipboard.h"
 
+#include "QStringPrinter.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 

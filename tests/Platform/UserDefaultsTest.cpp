@@ -1,5 +1,7 @@
 #include "Platform/UserDefaults.h"
 
+#include "QStringPrinter.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,12 +19,16 @@ protected:
 
     QString filePath() const { return m_dir.filePath(QStringLiteral("Kestro.conf")); }
 
-    // Writes the file as a user or an older version would have left it.
-    void writeIni(const QByteArray& text)
+    // Writes a file as a user or an older version would have left it. Each case gets a file of
+    // its own: QSettings shares what it read per file and may not notice a rewrite within the
+    // same second.
+    QString writeIni(const QString& name, const QByteArray& text)
     {
-        QFile file(filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString path = m_dir.filePath(name + QStringLiteral(".conf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
+        return path;
     }
 
     QByteArray readIni() const
@@ -46,8 +52,8 @@ TEST_F(UserDefaultsTest, BooleanKeysCountAsSetOnlyForTrueAndFalse)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.text.constData());
-        writeIni("[General]\nshowDockIcon=" + row.text + "\n");
-        const UserDefaults defaults(filePath());
+        const UserDefaults defaults(writeIni(QStringLiteral("bool-") + QString::fromLatin1(row.text),
+                                             "[General]\nshowDockIcon=" + row.text + "\n"));
 
         EXPECT_EQ(defaults.boolValue(QStringLiteral("showDockIcon")), row.expected);
         EXPECT_EQ(defaults.boolValue(QStringLiteral("showDockIcon"), true), row.expected.value_or(true));
@@ -70,8 +76,8 @@ TEST_F(UserDefaultsTest, NumberKeysCountAsSetOnlyForNumbers)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.text.constData());
-        writeIni("[General]\ncount=" + row.text + "\n");
-        const UserDefaults defaults(filePath());
+        const UserDefaults defaults(writeIni(QStringLiteral("number-") + QString::fromLatin1(row.text),
+                                             "[General]\ncount=" + row.text + "\n"));
 
         EXPECT_EQ(defaults.intValue(QStringLiteral("count")), row.integer);
         EXPECT_EQ(defaults.doubleValue(QStringLiteral("count")), row.number);

@@ -15,8 +15,8 @@ void InstanceChannelAdaptor::ForwardUrl(const QString& url)
 {
     // The query of a sign-in redirect carries a one-time code: log where the URL points, not it.
     const QUrl parsed(url);
-    qCInfo(lcInstanceAdaptor).nospace() << "URL forwarded by a later instance: " << parsed.scheme() << "://"
-                                        << parsed.host() << parsed.path();
+    qCInfo(lcInstanceAdaptor).nospace().noquote() << "URL forwarded by a later instance: " << parsed.scheme()
+                                                  << "://" << parsed.host() << parsed.path();
     Q_EMIT m_channel->urlForwarded(url);
 }
 

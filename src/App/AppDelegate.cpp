@@ -1,0 +1,120 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppURLRouter.h"
+#include "Core/Base/LogCategory.h"
+#include "Core/DockVisibilityService.h"
+#include "Platform/InstanceChannel.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+KESTRO_LOGGING_CATEGORY(lcDelegate, "AppDelegate")
+
+namespace {
+
+QPointer<AppDelegate> g_shared;
+
+void printLine(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(InstanceChannel& channel, AppURLRouter& router, UserDefaults& defaults, QString scheme,
+                         QObject* parent)
+    : QObject(parent), m_channel(channel), m_router(router), m_defaults(defaults), m_scheme(std::move(scheme))
+{
+    g_shared = this;
+}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate* AppDelegate::shared()
+{
+    return g_shared;
+}
+
+void AppDelegate::willFinishLaunching()
+{
+    m_isDuplicate = !m_channel.claim();
+    if (m_isDuplicate) {
+        return;
+    }
+    connect(&m_channel, &InstanceChannel::urlForwarded, this, &AppDelegate::receiveForwarded);
+    connect(&m_channel, &InstanceChannel::activationRequested, this, &AppDelegate::openMainWindow);
+}
+
+bool AppDelegate::open(const QList<QUrl>& urls)
+{
+    if (!urls.isEmpty()) {
+        QStringList shown;
+        for (const QUrl& url : urls) {
+            shown << redacted(url);
+        }
+        printLine(QStringLiteral("AppDelegate: open urls called with [") + shown.join(QStringLiteral(", "))
+                  + QLatin1Char(']'));
+    }
+    for (const QUrl& url : urls) {
+        if (!isOwnScheme(url)) {
+            continue;
+        }
+        if (m_isDuplicate) {
+            if (!m_channel.forwardUrl(url.toString(QUrl::FullyEncoded))) {
+                qCWarning(lcDelegate) << "No running instance took the URL" << redacted(url);
+            }
+        } else {
+            m_router.route(url);
+        }
+    }
+    if (!m_isDuplicate) {
+        return true;
+    }
+    if (urls.isEmpty() && !m_channel.requestActivation()) {
+        qCWarning(lcDelegate) << "The running instance did not answer the activation request";
+    }
+    return false;
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    // The interface is designed for the light appearance only, whatever the desktop's theme.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    DockVisibilityService::applyCurrent(m_defaults);
+}
+
+void AppDelegate::openMainWindow()
+{
+    if (openWindowHandler) {
+        openWindowHandler();
+    }
+}
+
+QString AppDelegate::redacted(const QUrl& url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+void AppDelegate::receiveForwarded(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    // The text comes from another process: only well-formed URLs of our own scheme are routed.
+    if (!url.isValid() || !isOwnScheme(url)) {
+        qCWarning(lcDelegate) << "Ignored a forwarded text that is not a URL of the application's scheme";
+        return;
+    }
+    printLine(QStringLiteral("AppDelegate: получен URL от дубликата → ") + redacted(url));
+    m_router.route(url);
+}
+
+bool AppDelegate::isOwnScheme(const QUrl& url) const
+{
+    return !url.scheme().isEmpty() && url.scheme() == m_scheme;
+}

@@ -1,0 +1,74 @@
+#include "App/KestroApp.h"
+
+#include "App/AppDelegate.h"
+#include "App/AppURLRouter.h"
+#include "App/MenuBarController.h"
+#include "App/RootWindow.h"
+#include "Core/AppEnvironment.h"
+#include "Core/NotificationCenter.h"
+#include "Platform/CachedSecretStore.h"
+#include "Platform/Linux/DBusDesktopNotifier.h"
+#include "Platform/Linux/DBusInstanceChannel.h"
+#include "Platform/Linux/DesktopUrlOpener.h"
+#include "Platform/Linux/KeychainSecretStore.h"
+#include "Platform/Linux/QtClipboard.h"
+#include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QLabel>
+
+KestroApp::KestroApp()
+    : m_defaults(std::make_unique<UserDefaults>(UserDefaults::standardFilePath())),
+      m_notifications(std::make_unique<NotificationCenter>()),
+      m_router(std::make_unique<AppURLRouter>(*m_notifications)),
+      m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
+      m_keychain(std::make_unique<KeychainSecretStore>()),
+      m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
+      m_clipboard(std::make_unique<QtClipboard>()),
+      m_urlOpener(std::make_unique<DesktopUrlOpener>()),
+      m_desktopNotifier(std::make_unique<DBusDesktopNotifier>()),
+      m_delegate(std::make_unique<AppDelegate>(*m_instanceChannel, *m_router, *m_defaults,
+                                               AppEnvironment::oauthRedirectScheme()))
+{
+}
+
+KestroApp::~KestroApp() = default;
+
+QList<QUrl> KestroApp::urlsFromArguments(const QStringList& arguments)
+{
+    QList<QUrl> urls;
+    for (const QString& argument : arguments.mid(1)) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.isRelative()) {
+            urls.append(url);
+        }
+    }
+    return urls;
+}
+
+int KestroApp::run(const QList<QUrl>& urls)
+{
+    m_delegate->willFinishLaunching();
+    if (!m_delegate->isDuplicate()) {
+        buildInterface();
+    }
+    if (!m_delegate->open(urls)) {
+        return 0;
+    }
+    m_delegate->didFinishLaunching();
+    m_window->show();
+    return QApplication::exec();
+}
+
+void KestroApp::buildInterface()
+{
+    m_window = std::make_unique<RootWindow>();
+    auto* placeholder = new QLabel(QStringLiteral("Kestro"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    m_window->setScreen(placeholder);
+    m_delegate->openWindowHandler = [window = m_window.get()] { window->bringToFront(); };
+
+    m_tray = std::make_unique<QtTrayIcon>();
+    m_menuBar = std::make_unique<MenuBarController>(*m_tray, *m_delegate);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+class AppDelegate;
+class AppURLRouter;
+class CachedSecretStore;
+class Clipboard;
+class DesktopNotifier;
+class InstanceChannel;
+class MenuBarController;
+class NotificationCenter;
+class RootWindow;
+class SecretStore;
+class TrayIcon;
+class UrlOpener;
+class UserDefaults;
+
+// The application as a whole: owns the platform services, the delegate and the main window for
+// the life of the process, and runs the launch sequence. Main thread only.
+class KestroApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    KestroApp();
+    ~KestroApp() override;
+
+    // Runs the application; returns the process's exit code. A second instance hands its URLs to
+    // the running one and returns 0 at once.
+    int run(const QList<QUrl>& urls);
+
+    // The URLs among the command-line arguments (everything after the program name that parses
+    // as an absolute URL).
+    static QList<QUrl> urlsFromArguments(const QStringList& arguments);
+
+private:
+    void buildInterface();
+
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<NotificationCenter> m_notifications;
+    std::unique_ptr<AppURLRouter> m_router;
+    std::unique_ptr<InstanceChannel> m_instanceChannel;
+    std::unique_ptr<SecretStore> m_keychain;
+    std::unique_ptr<CachedSecretStore> m_secrets;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<UrlOpener> m_urlOpener;
+    std::unique_ptr<DesktopNotifier> m_desktopNotifier;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<RootWindow> m_window;
+    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<MenuBarController> m_menuBar;
+};

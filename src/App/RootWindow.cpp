@@ -1,0 +1,39 @@
+#include "App/RootWindow.h"
+
+#include <QStackedWidget>
+
+RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent), m_stack(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Kestro"));
+    setWindowIcon(QIcon(QStringLiteral(":/kestro/kestro.svg")));
+    setCentralWidget(m_stack);
+    resize(defaultSize);
+}
+
+void RootWindow::setScreen(QWidget* screen)
+{
+    QWidget* previous = m_stack->currentWidget();
+    if (previous == screen) {
+        return;
+    }
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+    if (previous) {
+        m_stack->removeWidget(previous);
+        previous->deleteLater();
+    }
+}
+
+QWidget* RootWindow::currentScreen() const
+{
+    return m_stack->currentWidget();
+}
+
+void RootWindow::bringToFront()
+{
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QStackedWidget;
+
+// The main window "main": titled "Kestro", 1080 x 680 by default. It shows one screen at a time
+// (sign-in, first-run wizard or the main view); closing it hides it and the application keeps
+// running in the tray.
+class RootWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{1080, 680};
+
+    explicit RootWindow(QWidget* parent = nullptr);
+
+    // Shows the widget as the window's content; the window takes ownership.
+    void setScreen(QWidget* screen);
+    QWidget* currentScreen() const;
+
+    // Shows, raises and activates the window.
+    void bringToFront();
+
+private:
+    QStackedWidget* m_stack;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+class TestServer;
+
+// The coherent demo account kestro-test-server serves: one function per area, each wiring the
+// endpoints and state of that area on the server.
+class DemoAccount
+{
+public:
+    static constexpr auto kName = "Демо Пользователь";
+    static constexpr auto kEmail = "demo@kestro.local";
+
+    explicit DemoAccount(TestServer& server) : m_server(server) {}
+
+    void install();
+
+private:
+    void installIdentity();
+    void installProfile();
+
+    TestServer& m_server;
+};
