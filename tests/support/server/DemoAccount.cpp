@@ -3,11 +3,13 @@
 #include "AccountPeer.h"
 #include "OidcPeer.h"
 #include "TestServer.h"
+#include "TranscribePeer.h"
 
 void DemoAccount::install()
 {
     installIdentity();
     installProfile();
+    installTranscription();
 }
 
 void DemoAccount::installIdentity()
@@ -22,4 +24,16 @@ void DemoAccount::installIdentity()
 void DemoAccount::installProfile()
 {
     m_server.account().setName(QString::fromUtf8(kName));
+}
+
+// Dictation: whatever is said, the demo server "recognises" a fixed phrase, growing while audio
+// arrives (about half a second of it per step at 170 ms chunks) and final at end_session.
+void DemoAccount::installTranscription()
+{
+    auto* peer = new TranscribePeer(m_server, &m_server);
+    TranscribePeer::Script script;
+    script.transcriptsAfterChunks = {{3, QStringLiteral("Проверка")},
+                                     {6, QStringLiteral("Проверка диктовки")}};
+    script.finalTranscript = QStringLiteral("Проверка диктовки.");
+    peer->setScript(script);
 }

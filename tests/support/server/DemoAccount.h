@@ -17,6 +17,7 @@ public:
 private:
     void installIdentity();
     void installProfile();
+    void installTranscription();
 
     TestServer& m_server;
 };
