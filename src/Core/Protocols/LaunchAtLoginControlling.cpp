@@ -1,0 +1,3 @@
+#include "Core/Protocols/LaunchAtLoginControlling.h"
+
+LaunchAtLoginControlling::~LaunchAtLoginControlling() = default;

@@ -1,0 +1,3 @@
+#include "Core/Protocols/TranscriptionHistoryPersisting.h"
+
+TranscriptionHistoryPersisting::~TranscriptionHistoryPersisting() = default;

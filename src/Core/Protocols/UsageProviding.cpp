@@ -1,0 +1,3 @@
+#include "Core/Protocols/UsageProviding.h"
+
+UsageProviding::~UsageProviding() = default;

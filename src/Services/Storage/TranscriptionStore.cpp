@@ -1,0 +1,151 @@
+#include "Services/Storage/TranscriptionStore.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Models/API/APIResponse.h"
+#include "Models/TranscriptionRetention.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+KESTRO_LOGGING_CATEGORY(lcTranscriptionStore, "TranscriptionStore")
+
+namespace {
+
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TranscriptionStore::TranscriptionStore(const QString& folder, QObject* parent)
+    : TranscriptionStore(
+          folder, [] { return QDateTime::currentDateTime(); }, parent)
+{}
+
+TranscriptionStore::TranscriptionStore(const QString& folder, Clock clock, QObject* parent)
+    : TranscriptionHistoryPersisting(parent), m_clock(std::move(clock))
+{
+    // A folder that cannot be made shows up as a failed write later; the history then lives in
+    // memory.
+    QDir().mkpath(folder);
+    m_fileURL = QDir(folder).filePath(QLatin1String(kFileName));
+    load();
+}
+
+void TranscriptionStore::load()
+{
+    QFile file(m_fileURL);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        setAside(parseError.errorString());
+        return;
+    }
+    if (!document.isArray()) {
+        setAside(QStringLiteral("not a JSON array"));
+        return;
+    }
+    auto decoded = decodeJsonList<TranscriptionRecord>(document.array(), &TranscriptionRecord::fromJson);
+    if (!decoded) {
+        setAside(decoded.error().message);
+        return;
+    }
+    std::stable_sort(
+        decoded->begin(), decoded->end(),
+        [](const TranscriptionRecord& a, const TranscriptionRecord& b) { return a.date > b.date; });
+    const qsizetype decodedCount = decoded->size();
+    setRecords(retained(*decoded));
+    if (m_records.size() < decodedCount) {
+        save();
+        qCInfo(lcTranscriptionStore, "TranscriptionStore: trimmed on load %lld → %lld (last %lld days)",
+               static_cast<long long>(decodedCount), static_cast<long long>(m_records.size()),
+               static_cast<long long>(TranscriptionRetention::days));
+    }
+    qCInfo(lcTranscriptionStore, "TranscriptionStore: loaded %lld records",
+           static_cast<long long>(m_records.size()));
+}
+
+void TranscriptionStore::setAside(const QString& reason)
+{
+    const QString target = m_fileURL + QStringLiteral(".bad-") +
+                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(m_fileURL, target)) {
+        m_writeBlocked = true;
+        qCWarning(lcTranscriptionStore).noquote()
+            << "TranscriptionStore: the history file cannot be read (" + reason +
+                   ") nor moved aside; it is left untouched and new records stay in memory";
+        return;
+    }
+    qCWarning(lcTranscriptionStore).noquote()
+        << "TranscriptionStore: the history file cannot be read (" + reason + "); moved aside to" << target;
+}
+
+void TranscriptionStore::add(qint64 durationSeconds, const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        return;
+    }
+    QList<TranscriptionRecord> records = m_records;
+    records.prepend(TranscriptionRecord{QUuid::createUuid(), m_clock(), durationSeconds, text});
+    setRecords(retained(records));
+    save();
+    qCInfo(lcTranscriptionStore, "TranscriptionStore: saved record (%lld chars)",
+           static_cast<long long>(characterCount(text)));
+}
+
+QList<TranscriptionRecord> TranscriptionStore::retained(const QList<TranscriptionRecord>& records) const
+{
+    const QDateTime cutoff = TranscriptionRetention::cutoff(m_clock());
+    QList<TranscriptionRecord> kept;
+    for (const TranscriptionRecord& record : records) {
+        if (kept.size() == TranscriptionRetention::maxRecords) {
+            break;
+        }
+        if (record.date >= cutoff) {
+            kept.append(record);
+        }
+    }
+    return kept;
+}
+
+void TranscriptionStore::setRecords(QList<TranscriptionRecord> records)
+{
+    m_records = std::move(records);
+    Q_EMIT recordsChanged(m_records);
+}
+
+void TranscriptionStore::save()
+{
+    if (m_writeBlocked) {
+        return;
+    }
+    QJsonArray array;
+    for (const TranscriptionRecord& record : std::as_const(m_records)) {
+        array.append(record.toJson());
+    }
+    QSaveFile file(m_fileURL);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    file.commit();
+}

@@ -1,0 +1,26 @@
+#include "Services/Usage/UsageDailyAPIClient.h"
+
+#include "Models/API/APIResponse.h"
+#include "Services/Usage/UsageRequest.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+UsageDailyAPIClient::UsageDailyAPIClient(QNetworkAccessManager& network, const QString& apiBaseURL)
+    : m_network(network), m_base(apiBaseURL + QLatin1String(kPath))
+{}
+
+QCoro::Task<Result<QList<UsageDailyPoint>, UsageDailyAPIError>>
+UsageDailyAPIClient::daily(QString month, QString token) const
+{
+    QUrl url(m_base);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("month"), month);
+    url.setQuery(query);
+    // Nothing of this object is used after the request is sent, so the client may go away while
+    // the request runs.
+    co_return co_await UsageRequest::getPayload<QList<UsageDailyPoint>>(
+        m_network, url, token, [](const QJsonValue& value) {
+            return decodeJsonList<UsageDailyPoint>(value, &UsageDailyPoint::decode);
+        });
+}

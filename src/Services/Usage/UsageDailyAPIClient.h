@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Core/AppEnvironment.h"
+#include "Core/Base/Result.h"
+#include "Models/Usage/UsageDailyPoint.h"
+#include "Services/Usage/UsageDailyAPIError.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+class QNetworkAccessManager;
+
+// Fetches the signed-in account's per-day usage for one month from "/api/usage/me/daily". No
+// state, no retry, no logging: callers treat any failure as an empty month.
+class UsageDailyAPIClient
+{
+public:
+    static constexpr auto kPath = "/api/usage/me/daily";
+
+    explicit UsageDailyAPIClient(QNetworkAccessManager& network,
+                                 const QString& apiBaseURL = AppEnvironment::apiBaseURL());
+
+    // The API base followed by the path, joined as plain text.
+    QString base() const { return m_base; }
+
+    // month is "yyyy-MM" and goes to the server verbatim. The points come in the server's order;
+    // one point that does not decode fails the whole month.
+    QCoro::Task<Result<QList<UsageDailyPoint>, UsageDailyAPIError>> daily(QString month, QString token) const;
+
+private:
+    QNetworkAccessManager& m_network;
+    QString m_base;
+};

@@ -1,0 +1,111 @@
+#include "Services/Usage/UsageService.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Services/Usage/UsageRequest.h"
+
+#include <QPointer>
+
+KESTRO_LOGGING_CATEGORY(lcUsage, "Usage")
+
+UsageService::UsageService(LocalStore& store, QNetworkAccessManager& network, const QString& baseURL,
+                           QObject* parent)
+    : UsageProviding(parent), m_baseURL(baseURL), m_snapshots(store), m_network(network)
+{
+    if (const auto row = m_snapshots.load()) {
+        m_usage = UsageSummary{row->wordsUsed, row->wordsLimit, row->daysUntilReset};
+    }
+}
+
+QUrl UsageService::endpoint(const char* path) const
+{
+    return QUrl(m_baseURL + QLatin1String(path));
+}
+
+QCoro::Task<> UsageService::load(QString token)
+{
+    QPointer self(this);
+    const Generation::Ticket ticket = m_account.current();
+    setIsLoading(true);
+    setLoadError(std::nullopt);
+
+    const auto summary = co_await UsageRequest::getPayload<UsageSummary>(m_network, endpoint(kSummaryPath),
+                                                                         token, &UsageSummary::decode);
+    if (!self || !m_account.isCurrent(ticket)) {
+        co_return;
+    }
+    if (summary) {
+        setUsage(*summary);
+    }
+
+    const auto sessions = co_await UsageRequest::getPayload<QList<UsageSession>>(
+        m_network, endpoint(kSessionsPath), token,
+        [](const QJsonValue& value) { return decodeJsonList<UsageSession>(value, &UsageSession::decode); });
+    if (!self || !m_account.isCurrent(ticket)) {
+        co_return;
+    }
+    if (sessions) {
+        setSessions(*sessions);
+    }
+
+    finishLoad(summary.has_value(), sessions.has_value());
+    setIsLoading(false);
+}
+
+void UsageService::finishLoad(bool summaryLoaded, bool sessionsLoaded)
+{
+    if (!m_usage) {
+        setLoadError(QString::fromUtf8(kLoadErrorText));
+        qCCritical(lcUsage, "UsageService: all requests failed");
+        return;
+    }
+    setLoadError(std::nullopt);
+    if (!summaryLoaded && !sessionsLoaded) {
+        // The figures on screen are the cached ones; the snapshot already holds them.
+        qCWarning(lcUsage, "UsageService: all requests failed; keeping the last known figures");
+        return;
+    }
+    qCInfo(lcUsage, "UsageService: loaded — words=%lld/%lld", static_cast<long long>(m_usage->words_used),
+           static_cast<long long>(m_usage->words_limit));
+    if (summaryLoaded) {
+        persistSnapshot();
+    }
+}
+
+void UsageService::persistSnapshot()
+{
+    m_snapshots.save(*m_usage);
+}
+
+void UsageService::clear()
+{
+    m_account.invalidate();
+    m_snapshots.remove();
+    setUsage(std::nullopt);
+    setSessions({});
+    setLoadError(std::nullopt);
+    setIsLoading(false);
+}
+
+void UsageService::setUsage(std::optional<UsageSummary> usage)
+{
+    m_usage = std::move(usage);
+    Q_EMIT usageChanged(m_usage);
+}
+
+void UsageService::setSessions(QList<UsageSession> sessions)
+{
+    m_sessions = std::move(sessions);
+    Q_EMIT sessionsChanged(m_sessions);
+}
+
+void UsageService::setIsLoading(bool isLoading)
+{
+    m_isLoading = isLoading;
+    Q_EMIT isLoadingChanged(m_isLoading);
+}
+
+void UsageService::setLoadError(std::optional<QString> loadError)
+{
+    m_loadError = std::move(loadError);
+    Q_EMIT loadErrorChanged(m_loadError);
+}

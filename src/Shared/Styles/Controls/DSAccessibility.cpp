@@ -1,0 +1,76 @@
+#include "DSAccessibility.h"
+
+#include "DSSwitch.h"
+
+#include <QAccessibleWidget>
+
+namespace {
+
+// The switch: a check box whose value is the "on"/"off" word and whose action toggles it.
+class DSSwitchAccessible : public QAccessibleWidget
+{
+public:
+    explicit DSSwitchAccessible(DSSwitch* widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            return control()->accessibleValue();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = control()->isOn();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() || name == pressAction()) {
+            control()->click();
+        }
+    }
+
+private:
+    DSSwitch* control() const { return static_cast<DSSwitch*>(widget()); }
+};
+
+// Painted marks (badges, tags, the eyebrow, labels): static text named by what they show.
+QAccessibleInterface* staticText(QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget ? new QAccessibleWidget(widget, QAccessible::StaticText, widget->accessibleName())
+                  : nullptr;
+}
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("DSSwitch")) {
+        return new DSSwitchAccessible(static_cast<DSSwitch*>(object));
+    }
+    static const QStringList marks = {QStringLiteral("DSLabel"),     QStringLiteral("DSCountUp"),
+                                      QStringLiteral("DSBadge"),     QStringLiteral("DSTag"),
+                                      QStringLiteral("DSStatusDot"), QStringLiteral("DSMockBadge"),
+                                      QStringLiteral("DSEyebrow")};
+    if (marks.contains(className)) {
+        return staticText(object);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DSAccessibility::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
