@@ -7,6 +7,7 @@
 #include "IntegrationsPeer.h"
 #include "OidcPeer.h"
 #include "TestServer.h"
+#include "TranscribePeer.h"
 #include "UsagePeer.h"
 
 #include <QDate>
@@ -24,6 +25,7 @@ void DemoAccount::install()
     installAppStyles();
     installDictionary();
     installIntegrations();
+    installTranscription();
 }
 
 void DemoAccount::installIdentity()
@@ -183,4 +185,14 @@ void DemoAccount::installIntegrations()
                  QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}});
     notes.insert(QStringLiteral("is_active"), false);
     IntegrationsPeer::install(m_server, QJsonArray{telegram, notes}, QJsonArray());
+// Dictation: whatever is said, the demo server "recognises" a fixed phrase, growing while audio
+// arrives (about half a second of it per step at 170 ms chunks) and final at end_session.
+void DemoAccount::installTranscription()
+{
+    auto* peer = new TranscribePeer(m_server, &m_server);
+    TranscribePeer::Script script;
+    script.transcriptsAfterChunks = {{3, QStringLiteral("Проверка")},
+                                     {6, QStringLiteral("Проверка диктовки")}};
+    script.finalTranscript = QStringLiteral("Проверка диктовки.");
+    peer->setScript(script);
 }

@@ -23,6 +23,7 @@ private:
     void installAppStyles();
     void installDictionary();
     void installIntegrations();
+    void installTranscription();
 
     TestServer& m_server;
 };
