@@ -13,6 +13,16 @@ function(kestro_apply_common_options target)
     endif()
 endfunction()
 
+# Ninja builds do not re-run moc for a header that a re-glob added to an existing target; a file
+# listing the target's sources, rewritten only when the list changes, makes the moc step depend on
+# that list.
+function(kestro_track_sources target)
+    string(REPLACE ";" "\n" _listing "${ARGN}")
+    file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt" CONTENT "${_listing}")
+    set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS
+        "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+endfunction()
+
 function(kestro_precompile target)
     target_precompile_headers(${target} PRIVATE
         <QObject> <QString> <QStringList> <QByteArray> <QVariant> <QList> <QHash>
@@ -46,6 +56,7 @@ function(kestro_add_library target)
         return()
     endif()
     add_library(${target} STATIC ${_sources})
+    kestro_track_sources(${target} ${_sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     kestro_apply_common_options(${target})
@@ -64,6 +75,7 @@ function(kestro_add_test target)
         list(APPEND _sources ${_sub})
     endforeach()
     add_executable(${target} ${_sources})
+    kestro_track_sources(${target} ${_sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})
     kestro_precompile(${target})
