@@ -99,6 +99,7 @@ TEST_F(TranscribeWebSocketSessionTest, FailuresToOpenArriveAsStartSessionSendFai
         {"token refused", refusedBase},
         {"nothing listening", QStringLiteral("ws://127.0.0.1:1")},
         {"not a WebSocket URL", QStringLiteral("http://127.0.0.1:1")},
+        {"plain ws to a remote host", QStringLiteral("ws://192.0.2.1:8788")},
         {"no URL at all", QString()},
     };
     for (const auto& [name, base] : cases) {

@@ -4,6 +4,7 @@
 #include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/TranscribeProtocol.h"
 
+#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QWebSocket>
@@ -14,6 +15,21 @@ KESTRO_LOGGING_CATEGORY(lcTranscribeWS, "TranscribeWS")
 namespace {
 
 constexpr int kCloseGraceMs = 3000;
+
+// The access token travels in the handshake, so plain ws:// is only for this machine's own
+// servers (development and tests); everything else must be wss://.
+bool isAllowedEndpoint(const QUrl& url)
+{
+    if (!url.isValid()) {
+        return false;
+    }
+    if (url.scheme() == QLatin1String("wss")) {
+        return true;
+    }
+    const QString host = url.host();
+    const bool isLoopback = host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return url.scheme() == QLatin1String("ws") && isLoopback;
+}
 
 } // namespace
 
@@ -54,9 +70,9 @@ void TranscribeWebSocketSession::start(const QString& accessToken, const QString
     connect(m_socket, &QWebSocket::binaryMessageReceived, this,
             &TranscribeWebSocketSession::handleBinaryFrame);
 
-    if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))) {
+    if (!isAllowedEndpoint(url)) {
         // Reported like any other failure to open, after start() has returned.
-        QTimer::singleShot(0, this, [this] { handleFailure(QStringLiteral("unsupported URL")); });
+        QTimer::singleShot(0, this, [this] { handleFailure(QStringLiteral("unsupported or insecure URL")); });
         return;
     }
     QNetworkRequest request(url);

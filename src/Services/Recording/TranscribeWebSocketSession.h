@@ -15,7 +15,8 @@ class QWebSocket;
 // start() opens "<ws base>/ws/transcribe" offering the subprotocol "kestro.auth.<token>" and
 // writes "start_session" as soon as the socket is open; audio chunks and "end_session" given
 // before that wait in order and follow it. Everything learnt arrives as a TranscribeWebSocketEvent
-// on the main thread. No ping, no reconnection.
+// on the main thread. No ping, no reconnection. Since the token is in the handshake, ws:// is
+// accepted only for loopback hosts; any other server must be wss://.
 //
 // Closing: endSessionThenClose() closes with 1001 three seconds later (at once on
 // "session_complete"); closed() is emitted once the socket is gone, so an owner that keeps the
