@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  array({AnyCodable(Value(true)), AnyCodable(Value(std::int64_t{1})),
                                         AnyCodable(Value(1.5)), AnyCodable(Value(QStringLiteral("x"))),
                                         AnyCodable(), array({AnyCodable(Value(std::int64_t{2}))}),
-                                        object({{QStringLiteral("k"), AnyCodable(Value(false))}})})}));
+                                        object({{QStringLiteral("k"), AnyCodable(Value(false))}})})}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AnyCodable, NullEntryKeepsItsKeyWhenEncoded)
 {

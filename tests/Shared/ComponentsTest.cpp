@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HighlightCase{"текст", QStringLiteral("текст"), std::make_pair(0, 5)},
                       HighlightCase{"текст", QString(), std::nullopt},
                       HighlightCase{"текст", std::nullopt, std::nullopt},
-                      HighlightCase{"текст", QStringLiteral("нет"), std::nullopt}));
+                      HighlightCase{"текст", QStringLiteral("нет"), std::nullopt}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(HighlightedText, AWrappedPhraseGetsOneBoxPerLine)
 {

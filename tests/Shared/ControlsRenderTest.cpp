@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, DSButtonRender,
                                            ButtonCase{"compact", DSPrimaryButtonStyle{DSButtonSize::compact},
                                                       DSTextStyle::controlStrong, 7, DSColors::dsPrimary()},
                                            ButtonCase{"secondary", DSSecondaryButtonStyle{},
-                                                      DSTextStyle::control, 7, DSColors::dsSurface()}));
+                                                      DSTextStyle::control, 7, DSColors::dsSurface()}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(DSRender, IconButtonTileAndTooltip)
 {

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Scale, DSTextStyleTable,
                                            StyleCase{DSTextStyle::labelSmall, 10, 0.9, 0, true},
                                            StyleCase{DSTextStyle::bodyLarge, 14, 0, 4.9, false},
                                            StyleCase{DSTextStyle::hint, 11.5, 0, 2.875, false},
-                                           StyleCase{DSTextStyle::sheetTitle, 22, -0.22, 0, false}));
+                                           StyleCase{DSTextStyle::sheetTitle, 22, -0.22, 0, false}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(DSTextStyle, NumericDigitsShareOneAdvance)
 {
