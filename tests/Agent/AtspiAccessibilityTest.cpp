@@ -1,12 +1,16 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
 #include "AgentPrinters.h"
+#include "CaptureFakes.h"
+#include "Services/Agent/SelectedTextCapture.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFuture>
 #include <QProcess>
 #include <QTest>
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,22 @@ TEST_F(AtspiAccessibilityTest, AFieldWithoutSelectionReportsEmptyText)
     const AccessibleSelection selection = selectionOnceFocused();
     EXPECT_EQ(selection.status, AccessibleSelection::Status::Text);
     EXPECT_TRUE(selection.text.isEmpty());
+}
+
+TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTheClipboard)
+{
+    startClient(QStringLiteral("купить хлеб и молоко"), 7, 4);
+    selectionOnceFocused();
+
+    FakeFrontmost frontmost;
+    frontmost.application = FrontmostApplication{
+        client.processId(), QStringLiteral("kestro-selection-client"), QStringLiteral("Selection client")};
+    FakeClipboard clipboard;
+    clipboard.copied = ClipboardSnapshot{{"text/plain", "wrong"}};
+    SelectedTextCapture capture(frontmost, accessibility, clipboard, clipboard);
+
+    EXPECT_EQ(QCoro::waitFor(capture.capture()), QStringLiteral("хлеб"));
+    EXPECT_EQ(clipboard.chords, 0);
 }
 
 } // namespace
