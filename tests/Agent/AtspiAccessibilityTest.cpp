@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 constexpr int kCeilingMs = 20000;
@@ -146,6 +148,27 @@ TEST_F(AtspiAccessibilityTest, AFieldWithoutSelectionReportsEmptyText)
     const AccessibleSelection selection = selectionOnceFocused();
     EXPECT_EQ(selection.status, AccessibleSelection::Status::Text);
     EXPECT_TRUE(selection.text.isEmpty());
+}
+
+TEST_F(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringDoesNotHoldTheReaderUp)
+{
+    startClient(QStringLiteral("замороженное поле"), 0, 5);
+    selectionOnceFocused();
+
+    ASSERT_EQ(::kill(pid_t(client.processId()), SIGSTOP), 0);
+    QFuture<AccessibleSelection> frozen = accessibility.focusedSelection();
+    int turnsWhileWaiting = 0;
+    const bool finished = QTest::qWaitFor(
+        [&] {
+            ++turnsWhileWaiting;
+            return frozen.isFinished();
+        },
+        kCeilingMs);
+    ::kill(pid_t(client.processId()), SIGCONT);
+
+    ASSERT_TRUE(finished);
+    EXPECT_GT(turnsWhileWaiting, 1);
+    EXPECT_NE(frozen.result().status, AccessibleSelection::Status::Text);
 }
 
 TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTheClipboard)
