@@ -86,8 +86,7 @@ const QStringList& SelectedTextCapture::clipboardFallbackAppIds()
     return ids;
 }
 
-bool SelectedTextCapture::isBrowserOrElectron(const FrontmostApplication& application,
-                                              const QString& procRoot)
+bool SelectedTextCapture::isBrowserOrElectron(const FrontmostApplication& application)
 {
     for (const QString& prefix : clipboardFallbackAppIds()) {
         if (!application.appId.isEmpty() && application.appId.startsWith(prefix)) {
@@ -97,7 +96,7 @@ bool SelectedTextCapture::isBrowserOrElectron(const FrontmostApplication& applic
     if (application.processId <= 0) {
         return false;
     }
-    const QFileInfo executable(QStringLiteral("%1/%2/exe").arg(procRoot).arg(application.processId));
+    const QFileInfo executable(QStringLiteral("/proc/%1/exe").arg(application.processId));
     const QDir directory = QFileInfo(executable.symLinkTarget()).dir();
     return directory.exists(QStringLiteral("resources/app.asar")) ||
            directory.exists(QStringLiteral("resources/electron.asar"));

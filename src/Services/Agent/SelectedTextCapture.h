@@ -38,8 +38,7 @@ public:
 
     // Applications whose id begins with one of these skip the accessibility path.
     static const QStringList& clipboardFallbackAppIds();
-    static bool isBrowserOrElectron(const FrontmostApplication& application,
-                                    const QString& procRoot = "/proc");
+    static bool isBrowserOrElectron(const FrontmostApplication& application);
     static bool isTerminal(const FrontmostApplication& application);
     static qsizetype characterCount(const QString& text);
 
