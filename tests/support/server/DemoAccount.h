@@ -21,6 +21,13 @@ public:
 private:
     void installIdentity();
     void installProfile();
+    void installUsage();
+    void installHealth();
+    void installVoiceCommands();
+    void installAppStyles();
+    void installDictionary();
+    void installIntegrations();
+    void installTranscription();
     // POST /api/text/transform with every action type: a voice command named "search" opens a
     // link, "explain" shows the text, "note", "event" and "reminder" send a script for Notes,
     // Calendar and Reminders; anything else pastes the text (or the selection) tidied up.
