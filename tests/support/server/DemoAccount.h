@@ -1,6 +1,8 @@
 #pragma once
 
 class TestServer;
+struct RecordedRequest;
+struct ScriptedResponse;
 
 // The coherent demo account kestro-test-server serves: one function per area, each wiring the
 // endpoints and state of that area on the server.
@@ -14,6 +16,8 @@ public:
 
     void install();
 
+    static ScriptedResponse transform(const RecordedRequest& request);
+
 private:
     void installIdentity();
     void installProfile();
@@ -24,6 +28,10 @@ private:
     void installDictionary();
     void installIntegrations();
     void installTranscription();
+    // POST /api/text/transform with every action type: a voice command named "search" opens a
+    // link, "explain" shows the text, "note", "event" and "reminder" send a script for Notes,
+    // Calendar and Reminders; anything else pastes the text (or the selection) tidied up.
+    void installTextTransform();
 
     TestServer& m_server;
 };

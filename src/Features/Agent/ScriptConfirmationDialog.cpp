@@ -1,0 +1,46 @@
+#include "Features/Agent/ScriptConfirmationDialog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+#include <utility>
+
+ScriptConfirmationDialog::~ScriptConfirmationDialog()
+{
+    delete m_box;
+}
+
+QString ScriptConfirmationDialog::question(const std::optional<QString>& appName)
+{
+    if (!appName || appName->isEmpty()) {
+        return QStringLiteral("Выполнить скрипт из ответа сервера?");
+    }
+    return QStringLiteral("Выполнить скрипт для приложения «%1» из ответа сервера?").arg(*appName);
+}
+
+void ScriptConfirmationDialog::confirm(const QString& script, const std::optional<QString>& appName,
+                                       std::function<void(bool accepted)> decided)
+{
+    if (m_box) {
+        m_box->reject();
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Kestro"), question(appName));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(QStringLiteral("Текст скрипта — в подробностях."));
+    box->setDetailedText(script);
+    QPushButton* run = box->addButton(QString::fromUtf8(kRunTitle), QMessageBox::AcceptRole);
+    box->setDefaultButton(box->addButton(QString::fromUtf8(kCancelTitle), QMessageBox::RejectRole));
+    // A message box can report finished() more than once while it closes; only its first answer
+    // counts.
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(decided));
+    connect(box, &QMessageBox::finished, this, [box, run, pending] {
+        if (!*pending) {
+            return;
+        }
+        const auto answer = std::exchange(*pending, {});
+        answer(box->clickedButton() == run);
+    });
+    m_box = box;
+    box->open();
+}

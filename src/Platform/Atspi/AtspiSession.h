@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/AccessibleObject.h"
+#include "Platform/AccessibleSelection.h"
+
+#include <optional>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+// libatspi as used from the accessibility worker thread: initialised once, with a per-call bus
+// timeout and caching off (no main loop runs on the worker to keep a cache current).
+class AtspiSession
+{
+public:
+    // The session of the calling thread; only the accessibility worker calls this.
+    static AtspiSession& onThisThread();
+
+    std::optional<AccessibleObject> focusedObject() const;
+    AccessibleSelection focusedSelection() const;
+
+private:
+    AtspiSession();
+
+    // The focused object of the active window (a new reference), or null.
+    AtspiAccessible* findFocused() const;
+    static AtspiAccessible* findFocusedBelow(AtspiAccessible* root, int& budget);
+    static bool hasState(AtspiAccessible* object, int state);
+    static AccessibleObject describe(AtspiAccessible* object);
+
+    bool m_initialised = false;
+};

@@ -1,0 +1,46 @@
+#include "Features/Agent/ScriptConfirmationDialog.h"
+
+#include "AgentPrinters.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPushButton* button(QMessageBox& box, const char* title)
+{
+    for (QAbstractButton* candidate : box.buttons()) {
+        if (candidate->text() == QString::fromUtf8(title)) {
+            return qobject_cast<QPushButton*>(candidate);
+        }
+    }
+    return nullptr;
+}
+
+TEST(ScriptConfirmationDialogTest, RunsOnlyWhenTheUserChoosesToRun)
+{
+    ScriptConfirmationDialog dialog;
+    QList<bool> answers;
+    const auto record = [&](bool accepted) { answers.append(accepted); };
+
+    dialog.confirm(QStringLiteral("tell application \"Notes\""), QStringLiteral("Notes"), record);
+    ASSERT_TRUE(dialog.openBox());
+    EXPECT_EQ(dialog.openBox()->detailedText(), QStringLiteral("tell application \"Notes\""));
+    EXPECT_TRUE(dialog.openBox()->text().contains(QStringLiteral("«Notes»")));
+    EXPECT_EQ(dialog.openBox()->defaultButton(),
+              button(*dialog.openBox(), ScriptConfirmationDialog::kCancelTitle));
+    button(*dialog.openBox(), ScriptConfirmationDialog::kRunTitle)->click();
+
+    dialog.confirm(QStringLiteral("script"), std::nullopt, record);
+    button(*dialog.openBox(), ScriptConfirmationDialog::kCancelTitle)->click();
+
+    dialog.confirm(QStringLiteral("first"), std::nullopt, record);
+    dialog.confirm(QStringLiteral("second"), std::nullopt, record);
+    dialog.openBox()->reject();
+
+    EXPECT_EQ(answers, QList<bool>({true, false, false, false}));
+}
+
+} // namespace
