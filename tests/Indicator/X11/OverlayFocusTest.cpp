@@ -48,8 +48,12 @@ TEST(OverlayFocusTest, AShownPanelLeavesTheFocusWithTheUsersWindow)
     clickThrough.setClickThrough(true);
     clickThrough.showAt(QRect(20, 80, 428, 110));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&clickThrough));
+    // Even a request to activate it (a raise on the next show, say) must not move the focus.
+    panel.activateWindow();
+    clickThrough.activateWindow();
     XSync(display(), False);
     QCoreApplication::processEvents();
+    QTest::qWait(0);
 
     EXPECT_EQ(focusedWindow(), clientId);
     EXPECT_FALSE(panel.isActiveWindow());
