@@ -1,0 +1,97 @@
+#include "Features/Indicator/ErrorCardView.h"
+
+#include "Features/Indicator/Model/IndicatorStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* plainLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* iconBadge(const OverlayError& error)
+{
+    // The badge carries the error's tone; the symbol's name is kept as its accessible name so
+    // assistive tools can tell the kinds of error apart.
+    auto* badge = new QLabel;
+    badge->setFixedSize(32, 32);
+    badge->setAccessibleName(error.icon);
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 16px;").arg(IndicatorStyle::tone(error.tone).name()));
+    return badge;
+}
+
+} // namespace
+
+ErrorCardView::ErrorCardView(const OverlayError& error, std::function<void()> onAction,
+                             std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), m_error(error)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMaximumWidth(kMaxWidth);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 10, 10);
+    row->setSpacing(12);
+    row->addWidget(iconBadge(error), 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    m_title = plainLabel(error.title, 13, QFont::DemiBold, Qt::white);
+    column->addWidget(m_title);
+    if (error.detail) {
+        m_detail = plainLabel(*error.detail, 12, QFont::Normal, QColor::fromRgbF(0.663f, 0.663f, 0.706f));
+        column->addWidget(m_detail);
+    }
+    row->addLayout(column, 1);
+
+    if (error.buttonTitle && onAction) {
+        m_action = new QPushButton(*error.buttonTitle);
+        m_action->setFocusPolicy(Qt::NoFocus);
+        m_action->setFixedHeight(30);
+        m_action->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
+                                               " border-radius: 15px; padding: 0 12px; font-weight: 600; }")
+                                    .arg(IndicatorStyle::ink.name()));
+        connect(m_action, &QPushButton::clicked, this, [onAction = std::move(onAction)] { onAction(); });
+        row->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
+
+    m_close = new QPushButton(QStringLiteral("✕"));
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setFixedSize(26, 26);
+    m_close->setToolTip(tr("Закрыть"));
+    m_close->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgba(255, 255, 255, 20); color: #c8c8d0;"
+                       " border: none; border-radius: 13px; font-size: 10px; font-weight: bold; }"));
+    connect(m_close, &QPushButton::clicked, this, [onClose = std::move(onClose)] {
+        if (onClose) {
+            onClose();
+        }
+    });
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+}
+
+void ErrorCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(IndicatorStyle::ink);
+    painter.drawRoundedRect(rect(), 16, 16);
+}

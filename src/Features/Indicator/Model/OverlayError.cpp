@@ -1,0 +1,79 @@
+#include "Features/Indicator/Model/OverlayError.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("OverlayError", text);
+}
+
+OverlayError makeMicrophonePermission()
+{
+    return OverlayError{
+        .icon = QStringLiteral("mic.slash.fill"),
+        .title = tr("Нет доступа к микрофону"),
+        .detail = tr("Откройте настройки звука системы, выберите микрофон устройством ввода и "
+                     "снимите с него отключение звука. Если Kestro установлен как Flatpak или Snap, "
+                     "разрешите ему доступ к микрофону."),
+        .tone = OverlayError::Tone::Permission,
+        .buttonTitle = tr("Открыть настройки"),
+        // Desktops share no address for their sound or accessibility panels, so the button opens
+        // Kestro's own settings, whose permission rows say the same for the desktop in use.
+        .action = OverlayErrorAction::openAppSettings(),
+    };
+}
+
+OverlayError makeAccessibilityPermission()
+{
+    return OverlayError{
+        .icon = QStringLiteral("lock.fill"),
+        .title = tr("Нужно разрешение «Универсальный доступ»"),
+        .detail = tr("Без него Kestro не сможет вставлять текст в другие приложения. Включите "
+                     "специальные возможности (шину AT-SPI) в настройках системы и перезапустите "
+                     "Kestro."),
+        .tone = OverlayError::Tone::Permission,
+        .buttonTitle = tr("Открыть настройки"),
+        .action = OverlayErrorAction::openAppSettings(),
+    };
+}
+
+} // namespace
+
+const OverlayError& OverlayError::microphonePermission()
+{
+    static const OverlayError error = makeMicrophonePermission();
+    return error;
+}
+
+const OverlayError& OverlayError::accessibilityPermission()
+{
+    static const OverlayError error = makeAccessibilityPermission();
+    return error;
+}
+
+OverlayError OverlayError::connection(const QString& message)
+{
+    Q_UNUSED(message)
+    return OverlayError{
+        .icon = QStringLiteral("wifi.slash"),
+        .title = tr("Нет соединения с интернетом"),
+        .detail = tr("Распознавание недоступно. Проверьте сеть — Kestro продолжит сам."),
+        .tone = Tone::Network,
+        .buttonTitle = std::nullopt,
+        .action = std::nullopt,
+    };
+}
+
+OverlayError OverlayError::generic(const QString& message)
+{
+    return OverlayError{
+        .icon = QStringLiteral("exclamationmark"),
+        .title = message,
+        .detail = std::nullopt,
+        .tone = Tone::Permission,
+        .buttonTitle = std::nullopt,
+        .action = std::nullopt,
+    };
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Features/Indicator/Model/OverlayErrorAction.h"
+
+#include <QString>
+
+#include <optional>
+
+// One piece of trouble the overlay reports: a symbol, a headline, an optional explanation, a colour
+// family and an optional button. All texts are plain text, never rich text.
+struct OverlayError
+{
+    enum class Tone
+    {
+        Network,
+        Permission,
+    };
+
+    QString icon;
+    QString title;
+    std::optional<QString> detail;
+    Tone tone = Tone::Permission;
+    std::optional<QString> buttonTitle;
+    std::optional<OverlayErrorAction> action;
+
+    // Built once, with the texts of the language current at first use.
+    static const OverlayError& microphonePermission();
+    static const OverlayError& accessibilityPermission();
+    // The message is the cause as the caller saw it; the card itself shows fixed texts.
+    static OverlayError connection(const QString& message);
+    // The message, unchanged, is the headline.
+    static OverlayError generic(const QString& message);
+
+    friend bool operator==(const OverlayError&, const OverlayError&) = default;
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Features/Indicator/Model/OverlayApp.h"
+#include "Features/Indicator/Model/OverlayErrorAction.h"
+#include "Features/Indicator/Model/OverlayState.h"
+#include "Models/DetectedCommand.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The one observable model behind every overlay view. Writers are the overlay controllers, the
+// application object and the dictation handlers; views read it, call its actions and flip
+// appStyleDisabled. Main thread only.
+//
+// Published fields: every assignment, an equal value included, first emits aboutToChange() and then
+// the field's own signal with the new value (observe() from Core/Base delivers the current value
+// first). Plain fields (the actions and the result panel's options) notify nobody: a writer sets
+// them before the published field that brings their state on screen.
+class RecordingOverlayModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+    // Answers whether an application (by id) has a per-application style.
+    using StyleLookup = std::function<bool(const QString& bundleID)>;
+
+    explicit RecordingOverlayModel(QObject* parent = nullptr);
+
+    const OverlayState& state() const { return m_state; }
+    const std::optional<DetectedCommand>& detectedCommand() const { return m_detectedCommand; }
+    float micAmplitude() const { return m_micAmplitude; }
+    bool isClickActivated() const { return m_isClickActivated; }
+    bool isSessionReady() const { return m_isSessionReady; }
+    const std::optional<OverlayApp>& focusedApp() const { return m_focusedApp; }
+    bool meetingMode() const { return m_meetingMode; }
+    bool isScreenRecording() const { return m_isScreenRecording; }
+    bool appStyleDisabled() const { return m_appStyleDisabled; }
+    const QString& lastTranscriptText() const { return m_lastTranscriptText; }
+    bool isAgentActive() const { return m_isAgentActive; }
+    bool agentHearing() const { return m_agentHearing; }
+    bool agentPickerOpen() const { return m_agentPickerOpen; }
+    const std::optional<QString>& agentLaunching() const { return m_agentLaunching; }
+    const std::optional<QString>& agentName() const { return m_agentName; }
+    const std::optional<QString>& agentBrainID() const { return m_agentBrainID; }
+    bool agentMuted() const { return m_agentMuted; }
+    bool agentWorking() const { return m_agentWorking; }
+    const std::optional<QDateTime>& meetingStartedAt() const { return m_meetingStartedAt; }
+
+    void setState(const OverlayState& value);
+    void setDetectedCommand(const std::optional<DetectedCommand>& value);
+    void setMicAmplitude(float value);
+    void setIsClickActivated(bool value);
+    void setIsSessionReady(bool value);
+    // Stores the application as given, without the style rule (clearing it after a dictation).
+    void assignFocusedApp(const std::optional<OverlayApp>& value);
+    void setMeetingMode(bool value);
+    void setIsScreenRecording(bool value);
+    void setAppStyleDisabled(bool value);
+    void setLastTranscriptText(const QString& value);
+    void setIsAgentActive(bool value);
+    void setAgentHearing(bool value);
+    void setAgentPickerOpen(bool value);
+    void setAgentLaunching(const std::optional<QString>& value);
+    void setAgentName(const std::optional<QString>& value);
+    void setAgentBrainID(const std::optional<QString>& value);
+    void setAgentMuted(bool value);
+    void setAgentWorking(bool value);
+    void setMeetingStartedAt(const std::optional<QDateTime>& value);
+
+    // Keeps the application only when it has a per-application style; a different application (or
+    // none after one) switches the user's per-dictation style switch back on before it is published.
+    void setFocusedApp(const std::optional<OverlayApp>& app);
+    // Installed once by the application object; without one no application has a style.
+    void setStyleLookup(StyleLookup lookup);
+
+    Action onScreenRecordTapped;
+    Action onBubbleActivate;
+    Action onSecretaryTapped;
+    Action onAgentTapped;
+    Action onAgentResume;
+    Action onAgentSwitchTapped;
+    Action onAgentMuteTapped;
+    Action onAgentStopTapped;
+    Action onStopRecording;
+    Action onCopyResult;
+    Action onCloseResult;
+    Action onOpenResult;
+    QString openResultTitle = QStringLiteral("Открыть");
+    std::optional<QString> resultIcon;
+    bool disableAutoClose = false;
+    std::function<void(const OverlayErrorAction&)> onErrorAction;
+
+signals:
+    void aboutToChange();
+    void stateChanged(const OverlayState& value);
+    void detectedCommandChanged(const std::optional<DetectedCommand>& value);
+    void micAmplitudeChanged(float value);
+    void isClickActivatedChanged(bool value);
+    void isSessionReadyChanged(bool value);
+    void focusedAppChanged(const std::optional<OverlayApp>& value);
+    void meetingModeChanged(bool value);
+    void isScreenRecordingChanged(bool value);
+    void appStyleDisabledChanged(bool value);
+    void lastTranscriptTextChanged(const QString& value);
+    void isAgentActiveChanged(bool value);
+    void agentHearingChanged(bool value);
+    void agentPickerOpenChanged(bool value);
+    void agentLaunchingChanged(const std::optional<QString>& value);
+    void agentNameChanged(const std::optional<QString>& value);
+    void agentBrainIDChanged(const std::optional<QString>& value);
+    void agentMutedChanged(bool value);
+    void agentWorkingChanged(bool value);
+    void meetingStartedAtChanged(const std::optional<QDateTime>& value);
+
+private:
+    StyleLookup m_styleLookup;
+    OverlayState m_state = OverlayState::hidden();
+    std::optional<DetectedCommand> m_detectedCommand;
+    float m_micAmplitude = 0.0f;
+    bool m_isClickActivated = false;
+    bool m_isSessionReady = false;
+    std::optional<OverlayApp> m_focusedApp;
+    bool m_meetingMode = false;
+    bool m_isScreenRecording = false;
+    bool m_appStyleDisabled = false;
+    QString m_lastTranscriptText;
+    bool m_isAgentActive = false;
+    bool m_agentHearing = false;
+    bool m_agentPickerOpen = false;
+    std::optional<QString> m_agentLaunching;
+    std::optional<QString> m_agentName;
+    std::optional<QString> m_agentBrainID;
+    bool m_agentMuted = false;
+    bool m_agentWorking = false;
+    std::optional<QDateTime> m_meetingStartedAt;
+};

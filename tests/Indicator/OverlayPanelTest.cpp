@@ -1,0 +1,47 @@
+#include "Features/Indicator/OverlayPanel.h"
+
+#include <gtest/gtest.h>
+
+struct ClampCase
+{
+    const char* name;
+    QRect frame;
+    QRect area;
+    QRect expected;
+};
+
+class OverlayPanelClampTest : public ::testing::TestWithParam<ClampCase>
+{};
+
+TEST_P(OverlayPanelClampTest, PanelsStayInsideTheAvailableArea)
+{
+    EXPECT_EQ(OverlayPanel::clampedTo(GetParam().frame, GetParam().area), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OverlayPanelClampTest,
+    ::testing::Values(
+        ClampCase{"Inside", {100, 100, 200, 48}, {0, 0, 1280, 800}, {100, 100, 200, 48}},
+        ClampCase{"BelowTheBottom", {100, 780, 200, 48}, {0, 0, 1280, 800}, {100, 752, 200, 48}},
+        ClampCase{"LeftOfAnOffsetScreen", {1200, 10, 300, 100}, {1280, 0, 1024, 768}, {1280, 10, 300, 100}},
+        // A result panel at double text size is wider than a small screen.
+        ClampCase{"WiderThanTheScreen", {-200, 500, 1200, 180}, {0, 0, 800, 600}, {0, 420, 800, 180}},
+        ClampCase{"TallerThanTheArea", {0, 0, 100, 900}, {0, 30, 800, 570}, {0, 30, 100, 570}},
+        ClampCase{"NoAreaKeepsTheFrame", {5, 5, 10, 10}, {}, {5, 5, 10, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OverlayPanelTest, NeverTakesFocusAndCanLetClicksThrough)
+{
+    OverlayPanel panel;
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(panel.isClickThrough());
+    panel.setClickThrough(true);
+    EXPECT_TRUE(panel.isClickThrough());
+    panel.showAt(QRect(10, 10, 200, 48));
+    panel.setClickThrough(false);
+    EXPECT_FALSE(panel.isClickThrough());
+    EXPECT_TRUE(panel.isVisible());
+}
