@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QHostAddress;
-
 // The HTTP side of the test peer: parses requests with QtHttpServer and hands each one, as a
 // RecordedRequest, to a single dispatcher, which answers nothing for a path it has no route for
 // (then the client gets 404 with a JSON body). Routing stays with the caller because the test

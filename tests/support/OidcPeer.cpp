@@ -138,20 +138,22 @@ ScriptedResponse OidcPeer::token(const RecordedRequest& request)
     const QMap<QString, QString> form = request.form();
     const QString grantType = form.value(QStringLiteral("grant_type"));
     ++m_tokenCalls[grantType];
-    auto answer = [&]() -> ScriptedResponse {
-        if (!m_forcedFailures.isEmpty()) {
-            const auto [status, body] = m_forcedFailures.takeFirst();
-            return ScriptedResponse::raw(status, body);
-        }
-        if (grantType == QLatin1String("authorization_code")) {
-            return exchangeCode(form);
-        }
-        if (grantType == QLatin1String("refresh_token")) {
-            return refresh(form);
-        }
-        return oauthError(QStringLiteral("unsupported_grant_type"));
-    };
-    return answer().withDelay(m_tokenDelayMs);
+    return grant(grantType, form).withDelay(m_tokenDelayMs);
+}
+
+ScriptedResponse OidcPeer::grant(const QString& grantType, const QMap<QString, QString>& form)
+{
+    if (!m_forcedFailures.isEmpty()) {
+        const auto [status, body] = m_forcedFailures.takeFirst();
+        return ScriptedResponse::raw(status, body);
+    }
+    if (grantType == QLatin1String("authorization_code")) {
+        return exchangeCode(form);
+    }
+    if (grantType == QLatin1String("refresh_token")) {
+        return refresh(form);
+    }
+    return oauthError(QStringLiteral("unsupported_grant_type"));
 }
 
 ScriptedResponse OidcPeer::exchangeCode(const QMap<QString, QString>& form)

@@ -74,6 +74,7 @@ private:
 
     ScriptedResponse authorize(const RecordedRequest& request);
     ScriptedResponse token(const RecordedRequest& request);
+    ScriptedResponse grant(const QString& grantType, const QMap<QString, QString>& form);
     ScriptedResponse exchangeCode(const QMap<QString, QString>& form);
     ScriptedResponse refresh(const QMap<QString, QString>& form);
     ScriptedResponse logout(const RecordedRequest& request);

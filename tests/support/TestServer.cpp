@@ -28,18 +28,7 @@ TestServer::TestServer(QObject* parent)
     : QObject(parent), m_http(std::make_unique<HttpRequestListener>(
                            [this](const RecordedRequest& request) { return dispatch(request); })),
       m_webSocket(std::make_unique<WebSocketListener>(
-          [this](const RecordedRequest& handshake) {
-              const auto route = m_webSocketRoutes.constFind(handshake.path);
-              if (route == m_webSocketRoutes.cend()) {
-                  return WebSocketListener::Decision::refuse(404);
-              }
-              if (route->access == WebSocketAccess::Open) {
-                  return WebSocketListener::Decision::accept({});
-              }
-              const QString subprotocol = acceptedAuthSubprotocol(handshake);
-              return subprotocol.isEmpty() ? WebSocketListener::Decision::refuse(401)
-                                           : WebSocketListener::Decision::accept(subprotocol);
-          },
+          [this](const RecordedRequest& handshake) { return decideHandshake(handshake); },
           [this](QWebSocket* socket, const RecordedRequest& handshake) {
               openConversation(socket, handshake);
           })),
@@ -199,6 +188,22 @@ std::optional<TestServer::Route> TestServer::findRoute(const RecordedRequest& re
         }
     }
     return best;
+}
+
+HandshakeDecision TestServer::decideHandshake(const RecordedRequest& handshake) const
+{
+    const auto route = m_webSocketRoutes.constFind(handshake.path);
+    if (route == m_webSocketRoutes.cend()) {
+        return HandshakeDecision::refuse(404);
+    }
+    if (route->access == WebSocketAccess::Open) {
+        return HandshakeDecision::accept({});
+    }
+    const QString subprotocol = acceptedAuthSubprotocol(handshake);
+    if (subprotocol.isEmpty()) {
+        return HandshakeDecision::refuse(401);
+    }
+    return HandshakeDecision::accept(subprotocol);
 }
 
 QString TestServer::acceptedAuthSubprotocol(const RecordedRequest& handshake) const

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AccountPeer;
+struct HandshakeDecision;
 class HttpRequestListener;
 class OidcPeer;
 class QJsonValue;
@@ -103,6 +104,7 @@ private:
 
     std::optional<ScriptedResponse> dispatch(const RecordedRequest& request);
     std::optional<Route> findRoute(const RecordedRequest& request) const;
+    HandshakeDecision decideHandshake(const RecordedRequest& handshake) const;
     QString acceptedAuthSubprotocol(const RecordedRequest& handshake) const;
     void openConversation(QWebSocket* socket, const RecordedRequest& handshake);
 

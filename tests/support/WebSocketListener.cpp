@@ -103,7 +103,7 @@ void WebSocketListener::inspect(QTcpSocket* socket)
         refuse(socket, 400);
         return;
     }
-    const Decision decision = m_policy(*handshake);
+    const HandshakeDecision decision = m_policy(*handshake);
     if (decision.refusalStatus != 0) {
         refuse(socket, decision.refusalStatus);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Result.h"
+#include "HandshakeDecision.h"
 #include "RecordedRequest.h"
 
 #include <QHash>
@@ -23,15 +24,7 @@ class WebSocketListener : public QObject
     Q_OBJECT
 
 public:
-    struct Decision
-    {
-        int refusalStatus = 0; // 0: accepted
-        QString subprotocol;   // echoed to the client when not empty
-
-        static Decision accept(const QString& subprotocol) { return {0, subprotocol}; }
-        static Decision refuse(int status) { return {status, {}}; }
-    };
-    using Policy = std::function<Decision(const RecordedRequest& handshake)>;
+    using Policy = std::function<HandshakeDecision(const RecordedRequest& handshake)>;
     // Receives each upgraded connection; ownership of the socket passes with it.
     using Acceptor = std::function<void(QWebSocket* socket, const RecordedRequest& handshake)>;
 

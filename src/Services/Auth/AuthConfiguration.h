@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// Where the account service finds its servers and how long it waits for the browser. The
+// application takes the addresses from its environment; tests point them at a local peer.
+struct AuthConfiguration
+{
+    QString issuerURL;      // OpenID Connect issuer base: "/auth", "/token" and "/logout" follow it
+    QString apiBaseURL;     // the application server's REST base
+    QString redirectScheme; // the application's own URL scheme
+    std::chrono::milliseconds loginTimeout = std::chrono::seconds(60);
+
+    QString redirectURI() const { return redirectScheme + QStringLiteral("://oauth/callback"); }
+
+    static AuthConfiguration fromEnvironment();
+};

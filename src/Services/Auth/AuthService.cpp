@@ -1,0 +1,662 @@
+#include "Services/Auth/AuthService.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Core/NotificationCenter.h"
+#include "Platform/UrlOpener.h"
+#include "Services/Auth/HttpExchange.h"
+#include "Services/Auth/JwtPayload.h"
+#include "Services/Auth/Pkce.h"
+#include "Services/Auth/StaffAccount.h"
+#include "Services/Auth/TokenExpiry.h"
+#include "Services/Auth/TokenResponse.h"
+#include "Services/Auth/TokenStorage.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QUrlQuery>
+
+KESTRO_LOGGING_CATEGORY(lcAuth, "Auth")
+
+namespace {
+
+// Values in log lines (e-mail, error descriptions) appear only with the category's debug output
+// on, the way a system log keeps values private unless asked.
+QString privateValue(const QString& text)
+{
+    return lcAuth().isDebugEnabled() ? text : QStringLiteral("<private>");
+}
+
+std::optional<QString> stringClaim(const QJsonObject& claims, const char* name)
+{
+    const QJsonValue value = claims.value(QLatin1String(name));
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+QString loginError(const char* text)
+{
+    return QCoreApplication::translate("AuthService", text);
+}
+
+// The first query item of that name, decoded; nothing when there is none.
+std::optional<QString> firstQueryItem(const QUrlQuery& query, const QString& name)
+{
+    for (const auto& [itemName, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (itemName == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+QNetworkRequest jsonRequest(const QUrl& url, const QString& token)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return request;
+}
+
+QNetworkRequest formRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
+
+// A URL the account service may send to: absolute http(s) with a host.
+std::optional<QUrl> webURL(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || !web || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+} // namespace
+
+QStringList AuthService::Keys::all()
+{
+    return {QLatin1String(accessToken),   QLatin1String(refreshToken), QLatin1String(idToken),
+            QLatin1String(tokenExpiry),   QLatin1String(userEmail),    QLatin1String(userName),
+            QLatin1String(userNameSource)};
+}
+
+AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, NotificationCenter& notifications,
+                         AuthConfiguration configuration, QObject* parent)
+    : QObject(parent), m_storage(storage), m_browser(&browser), m_configuration(std::move(configuration)),
+      m_network(new QNetworkAccessManager(this))
+{
+    m_loginTimeout.setSingleShot(true);
+    m_loginTimeout.setInterval(m_configuration.loginTimeout);
+    connect(&m_loginTimeout, &QTimer::timeout, this, &AuthService::loginTimedOut);
+
+    // The redirect may be posted from any thread; it is handled on the main thread once the
+    // posting call has returned, and only while the service exists.
+    notifications.addObserver(
+        QLatin1String(NotificationCenter::oauthCallback), this,
+        [this](const NotificationCenter::Notification& notification) {
+            if (notification.object.typeId() != QMetaType::QUrl) {
+                return;
+            }
+            const QUrl url = notification.object.toUrl();
+            QMetaObject::invokeMethod(
+                this, [this, url] { handleCallback(url); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+}
+
+AuthService::~AuthService() = default;
+
+// MARK: published values
+
+QMetaObject::Connection AuthService::observeChanges(const QObject* context, std::function<void()> onChange)
+{
+    return connect(this, &AuthService::changed, context, std::move(onChange));
+}
+
+void AuthService::setAuthenticated(bool value)
+{
+    m_isAuthenticated = value;
+    Q_EMIT isAuthenticatedChanged(value);
+    Q_EMIT changed();
+}
+
+void AuthService::setUserEmail(const std::optional<QString>& value)
+{
+    m_userEmail = value;
+    Q_EMIT userEmailChanged(value);
+    Q_EMIT changed();
+}
+
+void AuthService::setUserName(const std::optional<QString>& value)
+{
+    m_userName = value;
+    Q_EMIT userNameChanged(value);
+    Q_EMIT changed();
+}
+
+void AuthService::setLoading(bool value)
+{
+    m_isLoading = value;
+    Q_EMIT isLoadingChanged(value);
+    Q_EMIT changed();
+}
+
+void AuthService::setAuthError(const std::optional<QString>& value)
+{
+    m_authError = value;
+    Q_EMIT authErrorChanged(value);
+    Q_EMIT changed();
+}
+
+void AuthService::setAwaitingBrowser(bool value)
+{
+    m_isAwaitingBrowser = value;
+    Q_EMIT isAwaitingBrowserChanged(value);
+    Q_EMIT changed();
+}
+
+std::optional<QString> AuthService::accessToken() const
+{
+    return m_storage.load(QLatin1String(Keys::accessToken));
+}
+
+// MARK: session restore
+
+QCoro::Task<> AuthService::restoreSession()
+{
+    QPointer self(this);
+    co_await m_storage.preload();
+    if (!self) {
+        co_return;
+    }
+    if (!m_storage.load(QLatin1String(Keys::refreshToken))) {
+        co_return;
+    }
+    setAuthenticated(true);
+    setUserEmail(m_storage.load(QLatin1String(Keys::userEmail)));
+    setUserName(m_storage.load(QLatin1String(Keys::userName)));
+    qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: восстановлена сессия для %1")
+                                    .arg(privateValue(m_userEmail.value_or(QStringLiteral("unknown"))));
+    refreshProfileName();
+}
+
+// MARK: browser sign-in
+
+std::optional<QUrl> AuthService::authorizationURL(const QString& challenge, const QString& state) const
+{
+    auto url = webURL(m_configuration.issuerURL + QStringLiteral("/auth"));
+    if (!url) {
+        return std::nullopt;
+    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_id"), QLatin1String(kClientID));
+    query.addQueryItem(QStringLiteral("redirect_uri"), m_configuration.redirectURI());
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("scope"), QLatin1String(kScope));
+    query.addQueryItem(QStringLiteral("code_challenge"), challenge);
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("select_account"));
+    query.addQueryItem(QStringLiteral("state"), state);
+    // Reserved characters inside values (":" and "/" of the redirect URI) are encoded too.
+    QUrlQuery encoded;
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        encoded.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    }
+    url->setQuery(encoded.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
+}
+
+void AuthService::login()
+{
+    setAuthError(std::nullopt);
+    m_loginTimeout.stop();
+    m_codeVerifier = Pkce::generateCodeVerifier();
+    m_state = Pkce::generateState();
+    const auto url = authorizationURL(Pkce::generateCodeChallenge(*m_codeVerifier), *m_state);
+    if (!url) {
+        endLoginAttempt();
+        qCWarning(lcAuth) << "AuthService: the issuer address does not form an authorisation URL";
+        return;
+    }
+    // The query (challenge and state) stays out of the log.
+    qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: открываем OAuth session → %1")
+                                    .arg(url->toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+    if (!m_browser || !m_browser->open(*url, {QStringLiteral("https"), QStringLiteral("http")})) {
+        endLoginAttempt();
+        setAuthError(loginError("Не удалось открыть окно авторизации."));
+        return;
+    }
+    setAwaitingBrowser(true);
+    m_loginTimeout.start();
+}
+
+void AuthService::cancelLogin()
+{
+    m_loginTimeout.stop();
+    endLoginAttempt();
+    setAwaitingBrowser(false);
+}
+
+void AuthService::endLoginAttempt()
+{
+    m_codeVerifier.reset();
+    m_state.reset();
+}
+
+void AuthService::loginTimedOut()
+{
+    endLoginAttempt();
+    setAwaitingBrowser(false);
+    setAuthError(loginError("Нет ответа от сервера. Проверьте подключение к интернету."));
+    qCWarning(lcAuth) << "AuthService: таймаут ожидания OAuth callback";
+}
+
+void AuthService::handleCallback(const QUrl& url)
+{
+    setAwaitingBrowser(false);
+    m_loginTimeout.stop();
+
+    if (url.scheme().isEmpty() || url.scheme() != m_configuration.redirectScheme) {
+        return;
+    }
+    if (url.host() != QLatin1String("oauth") || url.path() != QLatin1String("/callback")) {
+        qCInfo(lcAuth)
+            << "AuthService: ignored a URL of the application's scheme that is not the sign-in redirect";
+        return;
+    }
+    const QUrlQuery query(url);
+    const auto code = firstQueryItem(query, QStringLiteral("code"));
+    if (!code || code->isEmpty() || !m_codeVerifier || !m_state) {
+        return;
+    }
+    if (firstQueryItem(query, QStringLiteral("state")) != m_state) {
+        qCWarning(lcAuth)
+            << "AuthService: ignored a sign-in redirect whose state belongs to no attempt of ours";
+        return;
+    }
+    const QString verifier = *m_codeVerifier;
+    endLoginAttempt();
+    qCInfo(lcAuth) << "AuthService: получен callback, обмениваем code на токены";
+    exchangeCode(*code, verifier);
+}
+
+// MARK: code exchange, valid token and refresh
+
+QCoro::Task<> AuthService::exchangeCode(QString code, QString verifier)
+{
+    QPointer self(this);
+    setLoading(true);
+    setAuthError(std::nullopt);
+    const FormBody::Fields form{
+        {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+        {QStringLiteral("client_id"), QLatin1String(kClientID)},
+        {QStringLiteral("redirect_uri"), m_configuration.redirectURI()},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("code_verifier"), verifier},
+    };
+    const auto answer = co_await postToken(form);
+    if (!self) {
+        co_return;
+    }
+    const auto outcome =
+        answer ? processTokenResponse(*answer) : Result<void, TokenError>(makeError(answer.error()));
+    if (outcome) {
+        co_await syncUserToBackend();
+        if (!self) {
+            co_return;
+        }
+    } else {
+        const QString description = outcome.error().description();
+        setAuthError(description);
+        qCWarning(lcAuth).noquote()
+            << QStringLiteral("AuthService: exchangeCode failed: %1").arg(privateValue(description));
+    }
+    setLoading(false);
+}
+
+QCoro::Task<std::optional<QString>> AuthService::validAccessToken()
+{
+    QPointer self(this);
+    co_await refreshTokenIfNeeded();
+    if (!self) {
+        co_return std::nullopt;
+    }
+    co_return accessToken();
+}
+
+AccessTokenProvider AuthService::tokenProvider()
+{
+    return [service = QPointer(this)]() -> QCoro::Task<std::optional<QString>> {
+        if (!service) {
+            co_return std::nullopt;
+        }
+        co_return co_await service->validAccessToken();
+    };
+}
+
+QCoro::Task<> AuthService::refreshTokenIfNeeded()
+{
+    if (m_refreshInFlight) {
+        // With rotating refresh tokens a second refresh would present a spent token and end the
+        // session for nothing: every caller shares the one in flight.
+        co_await qCoro(this, &AuthService::refreshFinished);
+        co_return;
+    }
+    const double now = TokenExpiry::now();
+    const auto expiry = TokenExpiry::parse(m_storage.load(QLatin1String(Keys::tokenExpiry)));
+    if (TokenExpiry::isFresh(expiry, now)) {
+        qCDebug(lcAuth).noquote() << QStringLiteral("AuthService: токен валиден ещё %1с, refresh не нужен")
+                                         .arg(qint64(*expiry - now));
+        co_return;
+    }
+    const auto refreshToken = m_storage.load(QLatin1String(Keys::refreshToken));
+    if (!refreshToken) {
+        if (m_isAuthenticated) {
+            logout();
+        }
+        co_return;
+    }
+    QPointer self(this);
+    m_refreshInFlight = true;
+    co_await refresh(*refreshToken);
+    if (!self) {
+        co_return;
+    }
+    m_refreshInFlight = false;
+    Q_EMIT refreshFinished();
+}
+
+QCoro::Task<> AuthService::refresh(QString refreshToken)
+{
+    QPointer self(this);
+    const auto session = m_session.current();
+    const FormBody::Fields form{
+        {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+        {QStringLiteral("client_id"), QLatin1String(kClientID)},
+        {QStringLiteral("refresh_token"), refreshToken},
+    };
+    const auto answer = co_await postToken(form);
+    if (!self) {
+        co_return;
+    }
+    if (!m_session.isCurrent(session)) {
+        // Signed out meanwhile: the new tokens belong to no one, so their session is ended too.
+        if (answer) {
+            const auto response = TokenResponse::decode(*answer);
+            revokeSession(response ? response->refreshToken : std::nullopt);
+        }
+        co_return;
+    }
+    const auto outcome =
+        answer ? processTokenResponse(*answer) : Result<void, TokenError>(makeError(answer.error()));
+    if (outcome) {
+        qCInfo(lcAuth) << "AuthService: токен обновлён";
+        co_return;
+    }
+    handleRefreshFailure(outcome.error());
+}
+
+void AuthService::handleRefreshFailure(const TokenError& error)
+{
+    if (error.refusesRefreshToken()) {
+        qCWarning(lcAuth).noquote() << QStringLiteral(
+                                           "AuthService: refresh token недействителен (%1) → logout")
+                                           .arg(error.statusCode());
+        logout();
+        return;
+    }
+    if (error.kind() == TokenError::Kind::StaffAccount) {
+        logout();
+        setAuthError(StaffAccount::message());
+        return;
+    }
+    qCWarning(lcAuth).noquote() << QStringLiteral(
+                                       "AuthService: refresh временно недоступен (%1) — сессия сохранена")
+                                       .arg(privateValue(error.description()));
+}
+
+// MARK: token endpoint and token response
+
+QCoro::Task<Result<QByteArray, TokenError>> AuthService::postToken(FormBody::Fields body)
+{
+    QPointer self(this);
+    const auto url = webURL(m_configuration.issuerURL + QStringLiteral("/token"));
+    if (!url) {
+        co_return makeError(TokenError::transport(QStringLiteral("no valid token endpoint address")));
+    }
+    auto answer = co_await HttpExchange::send(*m_network, formRequest(*url), "POST", FormBody::encode(body));
+    if (!answer.status) {
+        co_return makeError(TokenError::transport(answer.transportError));
+    }
+    if (!answer.isSuccess()) {
+        co_return makeError(TokenError::http(*answer.status, answer.body));
+    }
+    co_return answer.body;
+}
+
+Result<void, TokenError> AuthService::processTokenResponse(const QByteArray& body)
+{
+    auto decoded = TokenResponse::decode(body);
+    if (!decoded) {
+        return makeError(TokenError::decoding(decoded.error()));
+    }
+    const TokenResponse& response = *decoded;
+    if (StaffAccount::isStaffToken(response.accessToken)) {
+        qCInfo(lcAuth) << "AuthService: аккаунт сотрудника — вход в приложение закрыт";
+        revokeSession(response.refreshToken);
+        return makeError(TokenError::staffAccount());
+    }
+    m_storage.save(response.accessToken, QLatin1String(Keys::accessToken));
+    if (response.refreshToken) {
+        m_storage.save(*response.refreshToken, QLatin1String(Keys::refreshToken));
+    }
+    if (response.idToken) {
+        m_storage.save(*response.idToken, QLatin1String(Keys::idToken));
+    }
+    m_storage.save(TokenExpiry::format(TokenExpiry::now() + double(response.expiresIn)),
+                   QLatin1String(Keys::tokenExpiry));
+    if (response.idToken) {
+        if (const auto claims = JwtPayload::decodeJWTPayload(*response.idToken)) {
+            applyIdentityClaims(*claims);
+        }
+    }
+    setAuthenticated(true);
+    qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: авторизован как %1")
+                                    .arg(privateValue(m_userEmail.value_or(QStringLiteral("unknown"))));
+    return {};
+}
+
+void AuthService::applyIdentityClaims(const QJsonObject& claims)
+{
+    if (const auto email = stringClaim(claims, "email")) {
+        m_storage.save(*email, QLatin1String(Keys::userEmail));
+        setUserEmail(email);
+    }
+    const auto name = stringClaim(claims, "name");
+    if (!name) {
+        return;
+    }
+    // Once the server's profile named the user, its name wins over the token's.
+    if (m_storage.load(QLatin1String(Keys::userNameSource)) == QLatin1String(kNameSourceBackend)) {
+        return;
+    }
+    m_storage.save(*name, QLatin1String(Keys::userName));
+    setUserName(name);
+}
+
+// MARK: sign-out
+
+void AuthService::logout()
+{
+    const auto refreshToken = m_storage.load(QLatin1String(Keys::refreshToken));
+    for (const QString& key : Keys::all()) {
+        m_storage.remove(key);
+    }
+    m_session.invalidate();
+    setAuthenticated(false);
+    setUserEmail(std::nullopt);
+    setUserName(std::nullopt);
+    qCInfo(lcAuth) << "AuthService: выход из аккаунта";
+    revokeSession(refreshToken);
+}
+
+QCoro::Task<> AuthService::revokeSession(std::optional<QString> refreshToken)
+{
+    if (!refreshToken) {
+        co_return;
+    }
+    QPointer self(this);
+    const auto url = webURL(m_configuration.issuerURL + QStringLiteral("/logout"));
+    if (!url) {
+        co_return;
+    }
+    // Encoded like the token requests, so that a token of any alphabet stays one value.
+    const QByteArray body = FormBody::encode({
+        {QStringLiteral("client_id"), QLatin1String(kClientID)},
+        {QStringLiteral("refresh_token"), *refreshToken},
+    });
+    co_await HttpExchange::send(*m_network, formRequest(*url), "POST", body);
+    if (!self) {
+        co_return;
+    }
+    qCInfo(lcAuth) << "AuthService: сессия Keycloak завершена";
+}
+
+// MARK: user sync and profile name
+
+std::optional<QUrl> AuthService::apiURL(const QString& path) const
+{
+    return webURL(m_configuration.apiBaseURL + path);
+}
+
+QCoro::Task<> AuthService::syncUserToBackend()
+{
+    const auto token = accessToken();
+    const auto idToken = m_storage.load(QLatin1String(Keys::idToken));
+    const auto claims = idToken ? JwtPayload::decodeJWTPayload(*idToken) : std::nullopt;
+    if (token && claims) {
+        const QString email = stringClaim(*claims, "email").value_or(m_userEmail.value_or(QString()));
+        auto name = stringClaim(*claims, "name");
+        co_await postUserSync(*token, stringClaim(*claims, "sub"), email, name ? name : m_userName,
+                              stringClaim(*claims, "picture"));
+        co_return;
+    }
+    if (!token || !m_userEmail) {
+        co_return;
+    }
+    co_await postUserSync(*token, std::nullopt, *m_userEmail, m_userName, std::nullopt);
+}
+
+QCoro::Task<> AuthService::postUserSync(QString token, std::optional<QString> keycloakId, QString email,
+                                        std::optional<QString> name, std::optional<QString> avatarURL)
+{
+    QPointer self(this);
+    const auto url = apiURL(QStringLiteral("/api/users/sync"));
+    if (!url) {
+        co_return;
+    }
+    QJsonObject user{{QStringLiteral("email"), email},
+                     {QStringLiteral("provider"), QStringLiteral("keycloak")}};
+    if (keycloakId) {
+        user.insert(QStringLiteral("keycloak_id"), *keycloakId);
+    }
+    if (name) {
+        user.insert(QStringLiteral("name"), *name);
+    }
+    if (avatarURL) {
+        user.insert(QStringLiteral("avatar_url"), *avatarURL);
+    }
+    const auto answer = co_await HttpExchange::send(*m_network, jsonRequest(*url, token), "POST",
+                                                    QJsonDocument(user).toJson(QJsonDocument::Compact));
+    if (!self) {
+        co_return;
+    }
+    if (!answer.status) {
+        qCWarning(lcAuth).noquote() << QStringLiteral("AuthService: syncUserToBackend failed (non-fatal): %1")
+                                           .arg(privateValue(answer.transportError));
+        co_return;
+    }
+    qCInfo(lcAuth).noquote()
+        << QStringLiteral("AuthService: syncUserToBackend → HTTP %1").arg(*answer.status);
+    if (answer.isSuccess()) {
+        applyProfileName(answer.body);
+    }
+}
+
+QCoro::Task<> AuthService::refreshProfileName()
+{
+    QPointer self(this);
+    const auto token = co_await validAccessToken();
+    if (!self || !token) {
+        co_return;
+    }
+    const auto url = apiURL(QStringLiteral("/api/users/me"));
+    if (!url) {
+        co_return;
+    }
+    QNetworkRequest request(*url);
+    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    const auto answer = co_await HttpExchange::send(*m_network, request, "GET", {});
+    if (!self || !answer.isSuccess()) {
+        co_return;
+    }
+    applyProfileName(answer.body);
+}
+
+void AuthService::applyProfileName(const QByteArray& body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return;
+    }
+    const QJsonValue data = document.object().value(QStringLiteral("data"));
+    const QJsonValue name = data.toObject().value(QStringLiteral("name"));
+    if (!data.isObject() || !name.isString() || name.toString().isEmpty()) {
+        return;
+    }
+    m_storage.save(name.toString(), QLatin1String(Keys::userName));
+    m_storage.save(QLatin1String(kNameSourceBackend), QLatin1String(Keys::userNameSource));
+    setUserName(name.toString());
+}
+
+QCoro::Task<Result<void, ProfileUpdateError>> AuthService::updateName(QString name)
+{
+    QPointer self(this);
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        co_return makeError(ProfileUpdateError::emptyName());
+    }
+    const auto token = co_await validAccessToken();
+    if (!self) {
+        co_return makeError(ProfileUpdateError::notAuthenticated());
+    }
+    const auto url = apiURL(QStringLiteral("/api/users/me"));
+    if (!token || !url) {
+        co_return makeError(ProfileUpdateError::notAuthenticated());
+    }
+    const QJsonObject body{{QStringLiteral("name"), trimmed}};
+    const auto answer = co_await HttpExchange::send(*m_network, jsonRequest(*url, *token), "PATCH",
+                                                    QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (!self) {
+        co_return makeError(ProfileUpdateError::transport(answer.transportError));
+    }
+    if (!answer.status) {
+        co_return makeError(ProfileUpdateError::transport(answer.transportError));
+    }
+    if (!answer.isSuccess()) {
+        qCWarning(lcAuth).noquote()
+            << QStringLiteral("AuthService: updateName → HTTP %1").arg(*answer.status);
+        co_return makeError(ProfileUpdateError::http(*answer.status));
+    }
+    applyProfileName(answer.body);
+    qCInfo(lcAuth) << "AuthService: имя обновлено";
+    co_return Result<void, ProfileUpdateError>{};
+}

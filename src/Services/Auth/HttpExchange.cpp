@@ -1,0 +1,29 @@
+#include "Services/Auth/HttpExchange.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+QCoro::Task<HttpExchange::Answer> HttpExchange::send(QNetworkAccessManager& network, QNetworkRequest request,
+                                                     QByteArray verb, QByteArray body)
+{
+    request.setTransferTimeout(int(kTimeout.count()));
+    // The reply belongs to the manager; when the manager goes away first, so does the reply.
+    QPointer<QNetworkReply> reply = network.sendCustomRequest(request, verb, body);
+    if (!reply) {
+        co_return Answer{std::nullopt, {}, QStringLiteral("the request could not be made")};
+    }
+    if (!reply->isFinished()) {
+        co_await qCoro(reply.data()).waitForFinished();
+    }
+    if (!reply) {
+        co_return Answer{std::nullopt, {}, QStringLiteral("the request was abandoned")};
+    }
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        co_return Answer{std::nullopt, {}, reply->errorString()};
+    }
+    co_return Answer{status.toInt(), reply->readAll(), {}};
+}

@@ -1,0 +1,147 @@
+#include "Services/Auth/TokenStorage.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/CachedSecretStore.h"
+#include "Platform/DesktopNotifier.h"
+#include "Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+KESTRO_LOGGING_CATEGORY(lcTokenStorage, "Auth")
+
+TokenStorage::TokenStorage(CachedSecretStore& secrets, UserDefaults& defaults, DesktopNotifier& notifier,
+                           QObject* parent)
+    : QObject(parent), m_secrets(&secrets), m_defaults(defaults), m_notifier(&notifier)
+{
+    connect(&secrets, &CachedSecretStore::persistenceLost, this, &TokenStorage::tellSessionNotKept);
+}
+
+const QStringList& TokenStorage::secretKeys()
+{
+    static const QStringList keys{QStringLiteral("accessToken"), QStringLiteral("refreshToken"),
+                                  QStringLiteral("idToken"), QStringLiteral("tokenExpiry")};
+    return keys;
+}
+
+bool TokenStorage::isSecretKey(const QString& key)
+{
+    return secretKeys().contains(key);
+}
+
+QString TokenStorage::storedName(const QString& key)
+{
+    return QLatin1String(kPrefix) + key;
+}
+
+QCoro::Task<> TokenStorage::preload()
+{
+    QPointer self(this);
+    for (const QString& key : secretKeys()) {
+        co_await preloadSecret(key);
+        if (!self) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> TokenStorage::preloadSecret(QString key)
+{
+    QPointer self(this);
+    const QString name = storedName(key);
+    if (!m_secrets) {
+        co_return;
+    }
+    const auto stored = co_await m_secrets->read(name);
+    if (!self || !m_secrets) {
+        co_return;
+    }
+    if (stored) {
+        m_secretValues.insert(name, *stored);
+        removePlainCopy(name);
+        co_return;
+    }
+    const auto plain = m_defaults.stringValue(name);
+    if (!plain) {
+        co_return;
+    }
+    // A value an older build kept in the preferences: the plain copy goes only once the Secret
+    // Service holds it, so a session is never lost on the way.
+    m_secretValues.insert(name, *plain);
+    const auto written = co_await m_secrets->write(name, *plain);
+    if (!self || !m_secrets) {
+        co_return;
+    }
+    if (written && !m_secrets->isMemoryOnly()) {
+        removePlainCopy(name);
+    }
+}
+
+void TokenStorage::save(const QString& value, const QString& key)
+{
+    const QString name = storedName(key);
+    if (!isSecretKey(key)) {
+        m_defaults.setValue(name, value);
+        return;
+    }
+    m_secretValues.insert(name, value);
+    removePlainCopy(name);
+    if (m_secrets) {
+        reportFailure(m_secrets->write(name, value), key);
+    }
+}
+
+std::optional<QString> TokenStorage::load(const QString& key) const
+{
+    const QString name = storedName(key);
+    if (!isSecretKey(key)) {
+        return m_defaults.stringValue(name);
+    }
+    const auto found = m_secretValues.constFind(name);
+    if (found == m_secretValues.cend()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+void TokenStorage::remove(const QString& key)
+{
+    const QString name = storedName(key);
+    if (!isSecretKey(key)) {
+        m_defaults.remove(name);
+        return;
+    }
+    m_secretValues.remove(name);
+    removePlainCopy(name);
+    if (m_secrets) {
+        reportFailure(m_secrets->remove(name), key);
+    }
+}
+
+void TokenStorage::removePlainCopy(const QString& name)
+{
+    if (m_defaults.contains(name)) {
+        m_defaults.remove(name);
+    }
+}
+
+void TokenStorage::reportFailure(QCoro::Task<Result<void, SecretStoreError>> write, const QString& key)
+{
+    QCoro::connect(std::move(write), this, [key](const Result<void, SecretStoreError>& result) {
+        if (!result) {
+            qCWarning(lcTokenStorage).noquote()
+                << "AuthService: the Secret Service did not accept the change of" << key << "- error"
+                << int(result.error());
+        }
+    });
+}
+
+void TokenStorage::tellSessionNotKept()
+{
+    if (!m_notifier) {
+        return;
+    }
+    m_notifier->notify(QStringLiteral("Kestro"),
+                       QCoreApplication::translate("TokenStorage",
+                                                   "В системе нет хранилища паролей (Secret Service): вход "
+                                                   "сохранится только до выхода из приложения."));
+}

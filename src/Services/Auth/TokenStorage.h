@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+#include "Platform/SecretStore.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CachedSecretStore;
+class DesktopNotifier;
+class UserDefaults;
+
+// Keeps the account session between launches, each value under "io.kestro.macos." followed by
+// its key. The three tokens and their expiry are secrets and live only in the Secret Service;
+// the e-mail, the display name and its source are preferences.
+//
+// The Secret Service answers asynchronously, so preload() reads the secret keys once at start-up;
+// afterwards load() answers from memory and save() and remove() change memory at once and write
+// through to the service in the background. A failed write is logged and leaves the service as it
+// was. Without a Secret Service the session lives in memory only, the user is told so once, and
+// nothing secret is ever written to a plain file.
+//
+// Older builds kept secrets in the preferences. preload() moves such a value into the Secret
+// Service and removes the plain copy once the service holds it; a save or remove of a secret key
+// also removes any plain copy. Nothing here ever writes a secret to the preferences. Main thread
+// only.
+class TokenStorage : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kPrefix = "io.kestro.macos.";
+
+    // The stores and the notifier are not owned and must outlive this object.
+    TokenStorage(CachedSecretStore& secrets, UserDefaults& defaults, DesktopNotifier& notifier,
+                 QObject* parent = nullptr);
+
+    static const QStringList& secretKeys();
+    static bool isSecretKey(const QString& key);
+    static QString storedName(const QString& key);
+
+    QCoro::Task<> preload();
+
+    void save(const QString& value, const QString& key);
+    // The stored value (an empty text is a value), or nothing.
+    std::optional<QString> load(const QString& key) const;
+    // Removing a value that is not there is no error.
+    void remove(const QString& key);
+
+private:
+    QCoro::Task<> preloadSecret(QString key);
+    void removePlainCopy(const QString& name);
+    void reportFailure(QCoro::Task<Result<void, SecretStoreError>> write, const QString& key);
+    void tellSessionNotKept();
+
+    QPointer<CachedSecretStore> m_secrets;
+    QHash<QString, QString> m_secretValues; // by stored name; only the present ones
+    UserDefaults& m_defaults;
+    QPointer<DesktopNotifier> m_notifier;
+};

@@ -1,0 +1,120 @@
+#include "DSLabel.h"
+
+#include "DSTextLayout.h"
+#include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSTextSpec.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+DSLabel::DSLabel(const QString& text, QWidget* parent)
+    : QWidget(parent), m_font(DSTextSpec::of(DSTextStyle::body).font()), m_color(DSColors::dsText())
+{
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+DSLabel::DSLabel(const QString& text, DSTextStyle style, const QColor& color, QWidget* parent)
+    : DSLabel(text, parent)
+{
+    setTextStyle(style);
+    setColor(color);
+}
+
+void DSLabel::setText(const QString& text)
+{
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void DSLabel::setTextStyle(DSTextStyle style, bool numeric)
+{
+    const DSTextSpec spec = DSTextSpec::of(style);
+    m_font = spec.font(numeric);
+    m_extraLineSpacing = spec.extraLineSpacing();
+    m_ownStyle = true;
+    updateGeometry();
+    update();
+}
+
+void DSLabel::setExplicitFont(const QFont& font)
+{
+    m_font = font;
+    m_extraLineSpacing = 0;
+    m_ownStyle = true;
+    updateGeometry();
+    update();
+}
+
+void DSLabel::adoptStyle(DSTextStyle style, bool numeric, const QColor& color)
+{
+    if (m_ownStyle) {
+        return;
+    }
+    setTextStyle(style, numeric);
+    setColor(color);
+    m_ownStyle = false;
+}
+
+void DSLabel::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void DSLabel::setWrapping(bool wrap, double maxWidth)
+{
+    m_wrap = wrap;
+    m_maxWrapWidth = maxWidth;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wrap);
+    policy.setHorizontalPolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+double DSLabel::wrapWidthFor(double available) const
+{
+    if (!m_wrap) {
+        return DSTextLayout::kNoWrap;
+    }
+    return m_maxWrapWidth > 0 ? std::min(available, m_maxWrapWidth) : available;
+}
+
+QSize DSLabel::sizeHint() const
+{
+    if (m_wrap && m_maxWrapWidth > 0) {
+        const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, m_maxWrapWidth);
+        return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+    }
+    const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing);
+    return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+QSize DSLabel::minimumSizeHint() const
+{
+    if (!m_wrap) {
+        return sizeHint();
+    }
+    return QSize(0, heightForWidth(sizeHint().width()));
+}
+
+int DSLabel::heightForWidth(int width) const
+{
+    const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, wrapWidthFor(width));
+    return static_cast<int>(std::ceil(size.height()));
+}
+
+void DSLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DSTextLayout::draw(painter, QPointF(0, 0), m_text, m_font, m_color, m_extraLineSpacing,
+                       wrapWidthFor(width()));
+}

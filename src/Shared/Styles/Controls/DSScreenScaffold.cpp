@@ -1,0 +1,57 @@
+#include "DSScreenScaffold.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeading = 38;
+constexpr int kTrailing = 30;
+
+// Centres `inner` in a band of the full width; the column keeps its padding and grows up to
+// the column width plus that padding, the spare width going to equal margins.
+QWidget* centredColumn(QWidget* inner, int top, int bottom)
+{
+    auto* band = new QWidget;
+    band->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QWidget;
+    column->setMaximumWidth(DSScreenScaffold::maxColumnWidth + kLeading + kTrailing);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(kLeading, top, kTrailing, bottom);
+    layout->setSpacing(0);
+    layout->addWidget(inner);
+    row->addStretch(0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
+    return band;
+}
+
+} // namespace
+
+DSScreenScaffold::DSScreenScaffold(QWidget* header, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_scroll(new QScrollArea)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(centredColumn(header, 32, 20));
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    QWidget* scrolled = centredColumn(content, 2, 32);
+    auto* holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->addWidget(scrolled);
+    holderLayout->addStretch(1);
+    holder->setAutoFillBackground(false);
+    m_scroll->setWidget(holder);
+    layout->addWidget(m_scroll, 1);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QVariant>
+
+class DSTween;
+
+// One segment of DSSegmented: its title in the control style and, when selected, the white
+// pill behind it (faded in and out, never slid). Created only by the segmented control.
+class DSSegmentButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    DSSegmentButton(const QVariant& value, const QString& title, QWidget* parent = nullptr);
+
+    QVariant value() const { return m_value; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    qreal pillOpacity() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVariant m_value;
+    bool m_selected = false;
+    DSTween* m_pill;
+};

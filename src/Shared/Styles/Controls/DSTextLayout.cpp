@@ -1,0 +1,65 @@
+#include "DSTextLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+template <typename LineVisitor>
+QSizeF layoutLines(QTextLayout& layout, double extraLineSpacing, double wrapWidth, LineVisitor visit)
+{
+    QTextOption option;
+    option.setWrapMode(wrapWidth < 0 ? QTextOption::NoWrap : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    double width = 0;
+    bool first = true;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        // An unwrapped line still needs a width to lay out into; a very wide one never breaks.
+        line.setLineWidth(wrapWidth >= 0 ? wrapWidth : 1.0e6);
+        if (!first) {
+            y += extraLineSpacing;
+        }
+        first = false;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        width = std::max(width, line.naturalTextWidth());
+        visit(line);
+    }
+    layout.endLayout();
+    return QSizeF(std::ceil(width), std::ceil(y));
+}
+
+} // namespace
+
+QSizeF DSTextLayout::measure(const QString& text, const QFont& font, double extraLineSpacing,
+                             double wrapWidth)
+{
+    if (text.isEmpty()) {
+        return QSizeF(0, std::ceil(QFontMetricsF(font).height()));
+    }
+    QTextLayout layout(text, font);
+    return layoutLines(layout, extraLineSpacing, wrapWidth, [](const QTextLine&) {});
+}
+
+void DSTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QString& text, const QFont& font,
+                        const QColor& color, double extraLineSpacing, double wrapWidth)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    QTextLayout layout(text, font);
+    layoutLines(layout, extraLineSpacing, wrapWidth, [](const QTextLine&) {});
+    painter.save();
+    painter.setPen(color);
+    layout.draw(&painter, topLeft);
+    painter.restore();
+}

@@ -1,0 +1,133 @@
+#include "DSShadowCache.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxEntries = 256;
+
+QCache<QString, QPixmap>& cache()
+{
+    static QCache<QString, QPixmap> instance(kMaxEntries);
+    return instance;
+}
+
+// One horizontal or vertical box-blur pass over the alpha channel (premultiplied ARGB).
+void boxBlurAlpha(QImage& image, int radius, bool horizontal)
+{
+    if (radius <= 0) {
+        return;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    std::vector<int> source(static_cast<size_t>(length));
+    const int window = 2 * radius + 1;
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < length; ++i) {
+            const int x = horizontal ? i : line;
+            const int y = horizontal ? line : i;
+            source[static_cast<size_t>(i)] = qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+        }
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) {
+            sum += source[static_cast<size_t>(std::clamp(i, 0, length - 1))];
+        }
+        for (int i = 0; i < length; ++i) {
+            const int x = horizontal ? i : line;
+            const int y = horizontal ? line : i;
+            const int alpha = sum / window;
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(0, 0, 0, alpha);
+            const int leaving = std::clamp(i - radius, 0, length - 1);
+            const int entering = std::clamp(i + radius + 1, 0, length - 1);
+            sum += source[static_cast<size_t>(entering)] - source[static_cast<size_t>(leaving)];
+        }
+    }
+}
+
+QPixmap render(const QSizeF& size, double radius, const DSShadow& shadow, qreal dpr, int margin)
+{
+    const QSize pixels((QSizeF(size.width() + 2 * margin, size.height() + 2 * margin) * dpr).toSize());
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(dpr, dpr);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(QPointF(margin, margin), size), radius, radius);
+    }
+    // Three box passes approximate a Gaussian whose standard deviation is half the blur radius.
+    const double sigma = shadow.blur * dpr / 2.0;
+    const int box = static_cast<int>(std::lround(std::sqrt(4.0 * sigma * sigma / 3.0 + 1.0) - 0.5));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlurAlpha(image, box, true);
+        boxBlurAlpha(image, box, false);
+    }
+    QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter painter(&tinted);
+        painter.drawImage(0, 0, image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tinted.rect(), shadow.color);
+    }
+    QPixmap pixmap = QPixmap::fromImage(tinted);
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap DSShadowCache::pixmap(const QSizeF& size, double radius, const DSShadow& shadow, qreal dpr,
+                              QPointF* origin)
+{
+    const int margin = static_cast<int>(std::ceil(shadow.blur * 1.5)) + 1;
+    if (origin) {
+        *origin = QPointF(-margin, -margin + shadow.y);
+    }
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(radius)
+                            .arg(shadow.blur)
+                            .arg(shadow.color.rgba())
+                            .arg(dpr);
+    if (QPixmap* cached = cache().object(key)) {
+        return *cached;
+    }
+    auto* rendered = new QPixmap(render(size, radius, shadow, dpr, margin));
+    QPixmap result = *rendered;
+    cache().insert(key, rendered);
+    return result;
+}
+
+void DSShadowCache::paint(QPainter& painter, const QRectF& rect, double radius, const DSShadow& shadow)
+{
+    if (!shadow.isVisible() || rect.isEmpty()) {
+        return;
+    }
+    QPointF origin;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap image = pixmap(rect.size(), radius, shadow, dpr, &origin);
+    painter.drawPixmap(rect.topLeft() + origin, image);
+}
+
+int DSShadowCache::cachedCount()
+{
+    return cache().count();
+}
+
+void DSShadowCache::clear()
+{
+    cache().clear();
+}
