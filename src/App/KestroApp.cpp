@@ -14,9 +14,13 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Storage/LocalStore.h"
+#include "Services/Storage/TranscriptionStore.h"
+#include "Services/Usage/UsageService.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QNetworkAccessManager>
 
 KestroApp::KestroApp()
     : m_defaults(std::make_unique<UserDefaults>(UserDefaults::standardFilePath())),
@@ -51,6 +55,7 @@ int KestroApp::run(const QList<QUrl>& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
+        buildServices();
         buildInterface();
     }
     if (!m_delegate->open(urls)) {
@@ -59,6 +64,17 @@ int KestroApp::run(const QList<QUrl>& urls)
     m_delegate->didFinishLaunching();
     m_window->show();
     return QApplication::exec();
+}
+
+// The long-lived services of a first instance. The local cache falls back to memory when its file
+// cannot be opened and the history to memory when its file cannot be written, so neither stops
+// the launch; the usage figures show from the cache before any request.
+void KestroApp::buildServices()
+{
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_localStore = std::make_unique<LocalStore>();
+    m_history = std::make_unique<TranscriptionStore>();
+    m_usage = std::make_unique<UsageService>(*m_localStore, *m_network);
 }
 
 void KestroApp::buildInterface()

@@ -12,12 +12,16 @@ class CachedSecretStore;
 class Clipboard;
 class DesktopNotifier;
 class InstanceChannel;
+class LocalStore;
 class MenuBarController;
 class NotificationCenter;
+class QNetworkAccessManager;
 class RootWindow;
 class SecretStore;
+class TranscriptionStore;
 class TrayIcon;
 class UrlOpener;
+class UsageService;
 class UserDefaults;
 
 // The application as a whole: owns the platform services, the delegate and the main window for
@@ -39,6 +43,7 @@ public:
     static QList<QUrl> urlsFromArguments(const QStringList& arguments);
 
 private:
+    void buildServices();
     void buildInterface();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -51,6 +56,10 @@ private:
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<LocalStore> m_localStore;
+    std::unique_ptr<TranscriptionStore> m_history;
+    std::unique_ptr<UsageService> m_usage;
     std::unique_ptr<RootWindow> m_window;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<MenuBarController> m_menuBar;

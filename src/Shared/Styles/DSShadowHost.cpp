@@ -93,7 +93,7 @@ void DSShadowHost::paintShadows(QWidget* parent)
     for (QObject* object : parent->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         const auto* caster = dynamic_cast<const DSShadowCaster*>(object);
-        if (!child || !caster || !child->isVisible() || child->isWindow()) {
+        if (!child || !caster || !child->isVisibleTo(parent) || child->isWindow()) {
             continue;
         }
         painter.save();

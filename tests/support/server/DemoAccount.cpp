@@ -1,13 +1,31 @@
 #include "DemoAccount.h"
 
 #include "AccountPeer.h"
+#include "AppStylesPeer.h"
+#include "CommandsPeer.h"
+#include "DictionaryPeer.h"
+#include "IntegrationsPeer.h"
 #include "OidcPeer.h"
 #include "TestServer.h"
+#include "TranscribePeer.h"
+#include "UsagePeer.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimeZone>
 
 void DemoAccount::install()
 {
     installIdentity();
     installProfile();
+    installUsage();
+    installHealth();
+    installVoiceCommands();
+    installAppStyles();
+    installDictionary();
+    installIntegrations();
+    installTranscription();
 }
 
 void DemoAccount::installIdentity()
@@ -22,4 +40,159 @@ void DemoAccount::installIdentity()
 void DemoAccount::installProfile()
 {
     m_server.account().setName(QString::fromUtf8(kName));
+}
+
+// A year of made-up but consistent activity up to today: the summary's words are the current
+// month's daily words, and the latest sessions fall on the latest active days.
+void DemoAccount::installUsage()
+{
+    const QDate today = QDate::currentDate();
+    QJsonArray daily;
+    QJsonArray sessions;
+    qint64 wordsThisMonth = 0;
+    for (QDate day = today.addDays(-365); day <= today; day = day.addDays(1)) {
+        const int seed = day.dayOfYear() * 53 + day.year();
+        const int words = day.dayOfWeek() == 7 ? 0 : seed % 900;
+        const int sessionsCount = words == 0 ? 0 : words / 150 + 1;
+        daily.append(QJsonObject{{"day", day.toString(Qt::ISODate)},
+                                 {"words_used", words},
+                                 {"sessions_count", sessionsCount},
+                                 {"duration_seconds", words * 2 / 5},
+                                 {"activity_level", words == 0 ? 0 : words / 225 + 1}});
+        if (day.year() == today.year() && day.month() == today.month()) {
+            wordsThisMonth += words;
+        }
+        if (words == 0) {
+            continue;
+        }
+        // Newest first; the minutes come now as a number, now as a numeric string, as the server
+        // sends them.
+        const double minutes = words / 120.0;
+        QJsonObject session{{"id", QStringLiteral("demo-session-%1").arg(day.toString(Qt::ISODate))},
+                            {"created_at", day.startOfDay(QTimeZone::utc()).addSecs(9 * 3600).toString(Qt::ISODate)},
+                            {"duration_seconds", words * 2 / 5},
+                            {"minutes_consumed", seed % 2 == 0
+                                                     ? QJsonValue(minutes)
+                                                     : QJsonValue(QString::number(minutes, 'f', 2))}};
+        if (seed % 3 != 0) {
+            session.insert(QStringLiteral("language"), QStringLiteral("ru"));
+        }
+        sessions.prepend(session);
+    }
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+
+    auto* usage = new UsagePeer(m_server);
+    usage->setDailyPoints(daily);
+    usage->setSessions(sessions);
+    usage->setSummary(QJsonObject{{"words_used", wordsThisMonth},
+                                  {"words_limit", 10000},
+                                  {"days_until_reset", today.daysTo(nextMonth)}});
+void DemoAccount::installHealth()
+{
+    m_server.respondJson("GET", QStringLiteral("/api/health"), 200,
+                         QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+}
+
+void DemoAccount::installVoiceCommands()
+{
+    const auto command = [](const char* id, const char* name, const char* title, const char* instruction,
+                            bool isActive, qint64 sortOrder) {
+        return QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
+                           {QStringLiteral("name"), QLatin1String(name)},
+                           {QStringLiteral("display_name"), QString::fromUtf8(title)},
+                           {QStringLiteral("description"), QString::fromUtf8(instruction)},
+                           {QStringLiteral("is_active"), isActive},
+                           {QStringLiteral("sort_order"), sortOrder}};
+    };
+    CommandsPeer::install(m_server, QJsonArray{command("cmd-email", "email", "Оформи как письмо",
+                                                       "Перепиши текст как вежливое деловое письмо", true, 1),
+                                               command("cmd-summary", "summary", "Сделай кратко",
+                                                       "Сократи текст до трёх предложений", true, 2),
+                                               command("cmd-translate", "translate", "Переведи на английский",
+                                                       "Переведи текст на английский язык", false, 3)});
+}
+
+void DemoAccount::installAppStyles()
+{
+    const auto app = [](const char* bundleID, const char* name) {
+        return QJsonObject{{QStringLiteral("bundle_id"), QLatin1String(bundleID)},
+                           {QStringLiteral("name"), QLatin1String(name)}};
+    };
+    const QJsonObject mail{{QStringLiteral("id"), QStringLiteral("style-mail")},
+                           {QStringLiteral("name"), QStringLiteral("Почта")},
+                           {QStringLiteral("prompt"), QStringLiteral("Пиши вежливо и полными предложениями")},
+                           {QStringLiteral("is_enabled"), true},
+                           {QStringLiteral("is_rest"), false},
+                           {QStringLiteral("apps"), QJsonArray{app("org.mozilla.Thunderbird", "Thunderbird"),
+                                                               app("org.gnome.Evolution", "Evolution")}}};
+    const QJsonObject chats{{QStringLiteral("id"), QStringLiteral("style-chats")},
+                            {QStringLiteral("name"), QStringLiteral("Мессенджеры")},
+                            {QStringLiteral("prompt"), QStringLiteral("Коротко, без точки в конце")},
+                            {QStringLiteral("is_enabled"), false},
+                            {QStringLiteral("is_rest"), false},
+                            {QStringLiteral("apps"), QJsonArray{app("org.telegram.desktop", "Telegram")}}};
+    const QJsonObject rest{{QStringLiteral("id"), QStringLiteral("style-rest")},
+                           {QStringLiteral("name"), QStringLiteral("Остальные приложения")},
+                           {QStringLiteral("prompt"), QString()},
+                           {QStringLiteral("is_enabled"), false},
+                           {QStringLiteral("is_rest"), true},
+                           {QStringLiteral("apps"), QJsonArray()}};
+    AppStylesPeer::install(m_server, QJsonArray{mail, chats, rest});
+}
+
+void DemoAccount::installDictionary()
+{
+    const auto entry = [](const char* id, const char* heard, const char* replacement, const char* kind) {
+        return QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
+                           {QStringLiteral("heard"), QString::fromUtf8(heard)},
+                           {QStringLiteral("replacement"), QString::fromUtf8(replacement)},
+                           {QStringLiteral("kind"), QLatin1String(kind)},
+                           {QStringLiteral("is_enabled"), true}};
+    };
+    constexpr int kDictionaryLimit = 200;
+    DictionaryPeer::install(
+        m_server,
+        QJsonArray{entry("dict-kestro", "кестро", "Kestro", "term"),
+                   entry("dict-sign", "моя подпись", "С уважением,\nДемо Пользователь", "snippet")},
+        kDictionaryLimit);
+}
+
+void DemoAccount::installIntegrations()
+{
+    const QJsonObject schema{{QStringLiteral("type"), QStringLiteral("object")},
+                             {QStringLiteral("required"), QJsonArray{QStringLiteral("chat_id")}},
+                             {QStringLiteral("properties"),
+                              QJsonObject{{QStringLiteral("chat_id"),
+                                           QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                                       {QStringLiteral("title"), QStringLiteral("Чат")}}}}}};
+    const QJsonObject telegram{
+        {QStringLiteral("name"), QStringLiteral("telegram")},
+        {QStringLiteral("display_name"), QStringLiteral("Telegram")},
+        {QStringLiteral("description"), QStringLiteral("Отправляет надиктованное в чат")},
+        {QStringLiteral("integration_type"), QStringLiteral("messenger")},
+        {QStringLiteral("fixed_action_type"), QStringLiteral("send_message")},
+        {QStringLiteral("renderer_id"), QStringLiteral("telegram")},
+        {QStringLiteral("config_schema"), schema},
+        {QStringLiteral("is_active"), true}};
+    QJsonObject notes = telegram;
+    notes.insert(QStringLiteral("name"), QStringLiteral("notes"));
+    notes.insert(QStringLiteral("display_name"), QStringLiteral("Заметки"));
+    notes.insert(QStringLiteral("description"), QStringLiteral("Сохраняет надиктованное в заметки"));
+    notes.insert(QStringLiteral("integration_type"), QStringLiteral("notes"));
+    notes.insert(QStringLiteral("fixed_action_type"), QStringLiteral("create_note"));
+    notes.insert(QStringLiteral("renderer_id"), QStringLiteral("notes"));
+    notes.insert(QStringLiteral("config_schema"),
+                 QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}});
+    notes.insert(QStringLiteral("is_active"), false);
+    IntegrationsPeer::install(m_server, QJsonArray{telegram, notes}, QJsonArray());
+// Dictation: whatever is said, the demo server "recognises" a fixed phrase, growing while audio
+// arrives (about half a second of it per step at 170 ms chunks) and final at end_session.
+void DemoAccount::installTranscription()
+{
+    auto* peer = new TranscribePeer(m_server, &m_server);
+    TranscribePeer::Script script;
+    script.transcriptsAfterChunks = {{3, QStringLiteral("Проверка")},
+                                     {6, QStringLiteral("Проверка диктовки")}};
+    script.finalTranscript = QStringLiteral("Проверка диктовки.");
+    peer->setScript(script);
 }

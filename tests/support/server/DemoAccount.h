@@ -17,6 +17,13 @@ public:
 private:
     void installIdentity();
     void installProfile();
+    void installUsage();
+    void installHealth();
+    void installVoiceCommands();
+    void installAppStyles();
+    void installDictionary();
+    void installIntegrations();
+    void installTranscription();
 
     TestServer& m_server;
 };

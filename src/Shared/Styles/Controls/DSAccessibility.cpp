@@ -2,20 +2,22 @@
 
 #include "DSSwitch.h"
 
+#include <QAbstractButton>
+
 #include <QAccessibleWidget>
 
 namespace {
 
-// The switch: a check box whose value is the "on"/"off" word and whose action toggles it.
+// A switch: a check box whose value is the "on"/"off" word and whose action toggles it.
 class DSSwitchAccessible : public QAccessibleWidget
 {
 public:
-    explicit DSSwitchAccessible(DSSwitch* widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
+    explicit DSSwitchAccessible(QAbstractButton* widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) {
-            return control()->accessibleValue();
+            return control()->isChecked() ? DSSwitch::kOnValue : DSSwitch::kOffValue;
         }
         return QAccessibleWidget::text(t);
     }
@@ -24,7 +26,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = control()->isOn();
+        s.checked = control()->isChecked();
         return s;
     }
 
@@ -38,7 +40,7 @@ public:
     }
 
 private:
-    DSSwitch* control() const { return static_cast<DSSwitch*>(widget()); }
+    QAbstractButton* control() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 // Painted marks (badges, tags, the eyebrow, labels): static text named by what they show.
@@ -51,13 +53,16 @@ QAccessibleInterface* staticText(QObject* object)
 
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("DSSwitch")) {
-        return new DSSwitchAccessible(static_cast<DSSwitch*>(object));
+    // Switches of the design system and of the D2 kit alike.
+    if (className == QLatin1String("DSSwitch") || className == QLatin1String("D2Toggle")) {
+        return new DSSwitchAccessible(static_cast<QAbstractButton*>(object));
     }
-    static const QStringList marks = {QStringLiteral("DSLabel"),     QStringLiteral("DSCountUp"),
-                                      QStringLiteral("DSBadge"),     QStringLiteral("DSTag"),
-                                      QStringLiteral("DSStatusDot"), QStringLiteral("DSMockBadge"),
-                                      QStringLiteral("DSEyebrow")};
+    static const QStringList marks = {
+        QStringLiteral("DSLabel"),        QStringLiteral("DSCountUp"),     QStringLiteral("DSBadge"),
+        QStringLiteral("DSTag"),          QStringLiteral("DSStatusDot"),   QStringLiteral("DSMockBadge"),
+        QStringLiteral("DSEyebrow"),      QStringLiteral("D2Pill"),        QStringLiteral("D2Tag"),
+        QStringLiteral("D2Tile"),         QStringLiteral("D2StatusLabel"), QStringLiteral("D2Sub"),
+        QStringLiteral("HighlightedText")};
     if (marks.contains(className)) {
         return staticText(object);
     }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "DSSheetOverlay.h"
+#include "DSSheetPanel.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 
-class DSSheetOverlay;
-class DSSheetPanel;
 class DSTransformEffect;
 class DSTween;
 class QShortcut;

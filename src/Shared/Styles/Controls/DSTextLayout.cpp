@@ -23,9 +23,8 @@ QSizeF layoutLines(QTextLayout& layout, double extraLineSpacing, double wrapWidt
         if (!line.isValid()) {
             break;
         }
-        if (wrapWidth >= 0) {
-            line.setLineWidth(wrapWidth);
-        }
+        // An unwrapped line still needs a width to lay out into; a very wide one never breaks.
+        line.setLineWidth(wrapWidth >= 0 ? wrapWidth : 1.0e6);
         if (!first) {
             y += extraLineSpacing;
         }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The window that has the keyboard focus on the desktop and the application behind it.
+// desktopId is the id of the application's installed .desktop file without its ".desktop"
+// suffix (for example "firefox" or "org.gnome.Terminal"); empty when no entry matches.
+struct ActiveWindowInfo
+{
+    quint64 windowId = 0;
+    qint64 pid = 0;
+    QString wmClassInstance;
+    QString wmClassName;
+    QString title;
+    QString desktopId;
+    bool isOwnProcess = false;
+
+    bool operator==(const ActiveWindowInfo&) const = default;
+};

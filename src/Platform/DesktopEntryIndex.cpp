@@ -1,0 +1,184 @@
+#include "Platform/DesktopEntryIndex.h"
+
+#include "Platform/AppPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+
+// Exec is a command line: the program is its first word, possibly quoted, possibly behind env.
+QString programOf(const QString& exec)
+{
+    const QStringList words = QProcess::splitCommand(exec);
+    for (const QString& word : words) {
+        if (word == QLatin1String("env") || word.contains(QLatin1Char('='))) {
+            continue;
+        }
+        return QFileInfo(word).fileName();
+    }
+    return {};
+}
+
+std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QString& id)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return std::nullopt;
+    }
+    DesktopEntryIndex::Entry entry{id, {}, {}, {}};
+    bool inMainGroup = false;
+    bool hidden = false;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Name")) {
+            entry.name = value;
+        } else if (key == QLatin1String("StartupWMClass")) {
+            entry.startupWmClass = value;
+        } else if (key == QLatin1String("Exec")) {
+            entry.program = programOf(value);
+        } else if (key == QLatin1String("Hidden")) {
+            hidden = value == QLatin1String("true");
+        }
+    }
+    if (hidden) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+QString readProcessProgram(qint64 pid)
+{
+    if (pid <= 0) {
+        return {};
+    }
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    return QFileInfo(exe).fileName();
+}
+
+} // namespace
+
+QStringList DesktopEntryIndex::standardApplicationFolders()
+{
+    QStringList dataDirs{AppPaths::applicationSupport()};
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty()) {
+        system = QStringLiteral("/usr/local/share:/usr/share");
+    }
+    dataDirs += system.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    dataDirs << AppPaths::applicationSupport() + QStringLiteral("/flatpak/exports/share")
+             << QStringLiteral("/var/lib/flatpak/exports/share") << QStringLiteral("/var/lib/snapd/desktop");
+    QStringList folders;
+    for (const QString& dir : dataDirs) {
+        const QString folder = QDir::cleanPath(dir + QStringLiteral("/applications"));
+        if (!folders.contains(folder)) {
+            folders << folder;
+        }
+    }
+    return folders;
+}
+
+DesktopEntryIndex DesktopEntryIndex::load()
+{
+    return load(standardApplicationFolders());
+}
+
+DesktopEntryIndex DesktopEntryIndex::load(const QStringList& applicationFolders)
+{
+    DesktopEntryIndex index;
+    QSet<QString> seen;
+    for (const QString& folder : applicationFolders) {
+        const QDir root(folder);
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = root.relativeFilePath(path);
+            id.chop(int(qstrlen(".desktop")));
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id)) {
+                continue;
+            }
+            seen.insert(id);
+            if (auto entry = readEntry(path, id)) {
+                index.m_entries.push_back(std::move(*entry));
+            }
+        }
+    }
+    return index;
+}
+
+std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::find(const QString& wmClassInstance,
+                                                                const QString& wmClassName, qint64 pid) const
+{
+    for (const QString& wmClass : {wmClassName, wmClassInstance}) {
+        if (auto entry = findByWmClass(wmClass)) {
+            return entry;
+        }
+    }
+    for (const QString& wmClass : {wmClassName, wmClassInstance}) {
+        if (auto entry = findById(wmClass)) {
+            return entry;
+        }
+    }
+    return findByProgram(readProcessProgram(pid));
+}
+
+std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findByWmClass(const QString& wmClass) const
+{
+    if (wmClass.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const auto& entry : m_entries) {
+        if (entry.startupWmClass.compare(wmClass, Qt::CaseInsensitive) == 0) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findById(const QString& wmClass) const
+{
+    if (wmClass.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString suffix = QLatin1Char('.') + wmClass;
+    for (const auto& entry : m_entries) {
+        if (entry.id.compare(wmClass, Qt::CaseInsensitive) == 0 ||
+            entry.id.endsWith(suffix, Qt::CaseInsensitive)) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findByProgram(const QString& program) const
+{
+    if (program.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const auto& entry : m_entries) {
+        if (entry.program == program) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}

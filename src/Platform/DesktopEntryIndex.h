@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The applications installed for the user, read from the XDG .desktop files (user entries first,
+// then $XDG_DATA_DIRS, flatpak and snap exports). It maps a running window back to the entry of
+// its application: the entry's id is the application's identity on this desktop.
+class DesktopEntryIndex
+{
+public:
+    struct Entry
+    {
+        // The desktop-file id without ".desktop" ("org.gnome.Terminal").
+        QString id;
+        QString name;
+        QString startupWmClass;
+        // The file name of the program the entry runs ("firefox-esr").
+        QString program;
+    };
+
+    // Reads every folder at once; an entry found earlier hides a later one with the same id.
+    static DesktopEntryIndex load();
+    static DesktopEntryIndex load(const QStringList& applicationFolders);
+    static QStringList standardApplicationFolders();
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+    // The entry of the window with this WM_CLASS and process: first by StartupWMClass, then by
+    // an id equal to the class (or ending in ".<class>"), then by the program the process runs.
+    std::optional<Entry> find(const QString& wmClassInstance, const QString& wmClassName, qint64 pid) const;
+
+private:
+    std::optional<Entry> findByWmClass(const QString& wmClass) const;
+    std::optional<Entry> findById(const QString& wmClass) const;
+    std::optional<Entry> findByProgram(const QString& program) const;
+
+    std::vector<Entry> m_entries;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Platform/SessionProbe.h"
+
+// Reports the capabilities the test sets.
+class FakeSessionProbe : public SessionProbe
+{
+public:
+    SessionCapabilities capabilities;
+
+    SessionCapabilities probe() const override { return capabilities; }
+};

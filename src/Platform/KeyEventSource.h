@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform/KeyEvent.h"
+
+#include <QObject>
+
+// Observes key presses and releases in every application of the session without grabbing any
+// key, so the focused application still receives them. Events arrive on the thread that owns
+// this object, in the order they happened.
+//
+// Several users may share one source: each acquire() is balanced by one release(); the source
+// listens while at least one acquisition is open.
+class KeyEventSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Returns false when the session offers no way to observe keys; the acquisition still counts
+    // and must be released.
+    bool acquire()
+    {
+        if (m_users++ > 0) {
+            return m_listening;
+        }
+        m_listening = startListening();
+        return m_listening;
+    }
+
+    void release()
+    {
+        if (m_users == 0 || --m_users > 0) {
+            return;
+        }
+        if (m_listening) {
+            stopListening();
+        }
+        m_listening = false;
+    }
+
+    bool isListening() const { return m_listening; }
+
+Q_SIGNALS:
+    void keyEvent(const KeyEvent& event);
+
+protected:
+    virtual bool startListening() = 0;
+    virtual void stopListening() = 0;
+
+private:
+    int m_users = 0;
+    bool m_listening = false;
+};

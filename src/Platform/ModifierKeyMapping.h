@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The modifier keys a push-to-talk key may be, in Linux key codes (evdev numbering), with the
+// names Linux keyboards print on them and the X11 modifier mask bit each one sets. Left and right
+// keys of one modifier share one name and one flag. Any other key is named by its number.
+class ModifierKeyMapping
+{
+public:
+    static constexpr quint32 kShiftFlag = 0x01;
+    static constexpr quint32 kControlFlag = 0x04;
+    static constexpr quint32 kAltFlag = 0x08;
+    static constexpr quint32 kSuperFlag = 0x40;
+
+    static constexpr quint16 kLeftCtrl = 29;
+    static constexpr quint16 kLeftShift = 42;
+    static constexpr quint16 kRightShift = 54;
+    static constexpr quint16 kLeftAlt = 56;
+    static constexpr quint16 kRightCtrl = 97;
+    static constexpr quint16 kRightAlt = 100;
+    static constexpr quint16 kLeftSuper = 125;
+    static constexpr quint16 kRightSuper = 126;
+
+    // The push-to-talk key of a fresh installation: Right Ctrl, watched as a modifier key.
+    static constexpr quint16 kDefaultPushToTalkKey = kRightCtrl;
+    static constexpr bool kDefaultPushToTalkUsesFlags = true;
+
+    static QString displayName(quint16 keyCode);
+    static std::optional<quint32> modifierFlag(quint16 keyCode);
+};

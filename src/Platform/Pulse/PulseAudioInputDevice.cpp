@@ -1,0 +1,182 @@
+#include "Platform/Pulse/PulseAudioInputDevice.h"
+
+#include "Platform/Pulse/PulseConnection.h"
+
+#include <pulse/introspect.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+namespace {
+
+constexpr const char* kDefaultSource = "@DEFAULT_SOURCE@";
+
+struct SourceQuery
+{
+    pa_threaded_mainloop* mainLoop = nullptr;
+    bool found = false;
+    pa_sample_spec spec{};
+    pa_channel_map channelMap{};
+};
+
+void receiveSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userData)
+{
+    auto* query = static_cast<SourceQuery*>(userData);
+    if (eol == 0 && info) {
+        query->found = true;
+        query->spec = info->sample_spec;
+        query->channelMap = info->channel_map;
+    }
+    pa_threaded_mainloop_signal(query->mainLoop, 0);
+}
+
+// Asks the connected server for the default source's sample spec and channel map.
+SourceQuery queryDefaultSource(PulseConnection& connection)
+{
+    SourceQuery query;
+    query.mainLoop = connection.mainLoop();
+    pa_threaded_mainloop_lock(query.mainLoop);
+    pa_operation* operation =
+        pa_context_get_source_info_by_name(connection.context(), kDefaultSource, receiveSourceInfo, &query);
+    while (operation && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+        pa_threaded_mainloop_wait(query.mainLoop);
+    }
+    if (operation) {
+        pa_operation_unref(operation);
+    }
+    pa_threaded_mainloop_unlock(query.mainLoop);
+    return query;
+}
+
+void signalStreamState(pa_stream*, void* userData)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userData), 0);
+}
+
+bool isFinalState(pa_stream_state_t state)
+{
+    return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+}
+
+} // namespace
+
+PulseAudioInputDevice::PulseAudioInputDevice() = default;
+
+PulseAudioInputDevice::~PulseAudioInputDevice()
+{
+    stop();
+}
+
+bool PulseAudioInputDevice::hasDefaultInput()
+{
+    PulseConnection probe;
+    if (!probe.connect("Kestro")) {
+        return false;
+    }
+    return queryDefaultSource(probe).found;
+}
+
+Result<AudioStreamFormat, QString> PulseAudioInputDevice::open(int framesPerBuffer)
+{
+    stop();
+    auto connection = std::make_unique<PulseConnection>();
+    if (auto connected = connection->connect("Kestro"); !connected) {
+        return makeError(connected.error());
+    }
+    const SourceQuery source = queryDefaultSource(*connection);
+    if (!source.found) {
+        return makeError(QStringLiteral("no default audio input"));
+    }
+    m_format.sampleRate = static_cast<int>(source.spec.rate);
+    m_format.channelCount = source.spec.channels;
+    m_format.sampleFormat = source.spec.format == PA_SAMPLE_S16LE ? AudioStreamFormat::SampleFormat::Int16
+                                                                  : AudioStreamFormat::SampleFormat::Float32;
+    m_framesPerBuffer = framesPerBuffer;
+    m_connection = std::move(connection);
+    return m_format;
+}
+
+Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
+{
+    if (!m_connection) {
+        return makeError(QStringLiteral("audio input not open"));
+    }
+    pa_sample_spec spec{};
+    spec.format = m_format.sampleFormat == AudioStreamFormat::SampleFormat::Int16 ? PA_SAMPLE_S16LE
+                                                                                  : PA_SAMPLE_FLOAT32LE;
+    spec.rate = static_cast<uint32_t>(m_format.sampleRate);
+    spec.channels = static_cast<uint8_t>(m_format.channelCount);
+
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<uint32_t>(-1);
+    attributes.tlength = static_cast<uint32_t>(-1);
+    attributes.prebuf = static_cast<uint32_t>(-1);
+    attributes.minreq = static_cast<uint32_t>(-1);
+    attributes.fragsize = static_cast<uint32_t>(m_framesPerBuffer * m_format.bytesPerFrame());
+
+    pa_threaded_mainloop* loop = m_connection->mainLoop();
+    pa_threaded_mainloop_lock(loop);
+    m_onBuffer = std::move(onBuffer);
+    m_stream = pa_stream_new(m_connection->context(), "Dictation", &spec, nullptr);
+    if (!m_stream) {
+        const QString error = m_connection->lastError();
+        pa_threaded_mainloop_unlock(loop);
+        return makeError(error);
+    }
+    pa_stream_set_state_callback(m_stream, signalStreamState, loop);
+    pa_stream_set_read_callback(m_stream, onReadable, this);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    bool ready = pa_stream_connect_record(m_stream, kDefaultSource, &attributes, flags) == 0;
+    while (ready && !isFinalState(pa_stream_get_state(m_stream))) {
+        pa_threaded_mainloop_wait(loop);
+    }
+    ready = ready && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    const QString error = ready ? QString() : m_connection->lastError();
+    pa_threaded_mainloop_unlock(loop);
+    if (!ready) {
+        stop();
+        return makeError(error);
+    }
+    return {};
+}
+
+void PulseAudioInputDevice::stop()
+{
+    if (!m_connection) {
+        return;
+    }
+    pa_threaded_mainloop* loop = m_connection->mainLoop();
+    pa_threaded_mainloop_lock(loop);
+    if (m_stream) {
+        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    m_onBuffer = nullptr;
+    pa_threaded_mainloop_unlock(loop);
+    m_connection.reset();
+}
+
+void PulseAudioInputDevice::onReadable(pa_stream*, size_t, void* userData)
+{
+    static_cast<PulseAudioInputDevice*>(userData)->deliverReadableData();
+}
+
+// Runs on the main loop's thread with the loop locked: hands every readable fragment over as it
+// lies in the server's memory block. Holes (data lost by the server) are skipped.
+void PulseAudioInputDevice::deliverReadableData()
+{
+    const int frameBytes = m_format.bytesPerFrame();
+    while (pa_stream_readable_size(m_stream) > 0) {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0) {
+            return;
+        }
+        if (data && m_onBuffer) {
+            m_onBuffer(AudioInputBuffer{data, static_cast<qsizetype>(bytes) / frameBytes, m_format});
+        }
+        pa_stream_drop(m_stream);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/AudioInputDevice.h"
+
+#include <memory>
+
+class PulseConnection;
+struct pa_stream;
+
+// The default PulseAudio source (the desktop's chosen microphone), recorded in its own rate and
+// channel count; 16-bit sources stay 16-bit, every other sample format is delivered as float.
+// Buffers are delivered on the PulseAudio main loop's thread straight from the server's memory
+// blocks, without copying.
+class PulseAudioInputDevice : public AudioInputDevice
+{
+public:
+    PulseAudioInputDevice();
+    ~PulseAudioInputDevice() override;
+
+    bool hasDefaultInput() override;
+    Result<AudioStreamFormat, QString> open(int framesPerBuffer) override;
+    Result<void, QString> start(BufferCallback onBuffer) override;
+    void stop() override;
+
+private:
+    static void onReadable(pa_stream* stream, size_t bytes, void* userData);
+    void deliverReadableData();
+
+    std::unique_ptr<PulseConnection> m_connection;
+    pa_stream* m_stream = nullptr;
+    AudioStreamFormat m_format;
+    int m_framesPerBuffer = 0;
+    BufferCallback m_onBuffer;
+};

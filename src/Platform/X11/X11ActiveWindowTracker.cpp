@@ -1,0 +1,181 @@
+#include "X11ActiveWindowTracker.h"
+
+#include "X11ErrorTrap.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
+#undef None
+#undef Bool
+#undef Status
+
+Q_LOGGING_CATEGORY(lcActiveWindow, "kestro.ActiveWindow", QtInfoMsg)
+
+namespace {
+
+constexpr unsigned long kNoWindow = 0;
+
+Display* asDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+// Reads a property of 32-bit items; returns the items (as longs, the Xlib convention).
+std::vector<unsigned long> readCardinals(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 16, False, type, &actualType,
+                                          &actualFormat, &count, &remaining, &data);
+    std::vector<unsigned long> items;
+    if (status == Success && data && actualFormat == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return items;
+}
+
+QString readUtf8(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType,
+                                          &actualFormat, &count, &remaining, &data);
+    QString text;
+    if (status == Success && data && actualFormat == 8) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(count));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return text;
+}
+
+} // namespace
+
+X11ActiveWindowTracker::X11ActiveWindowTracker(DesktopEntryIndex index, QByteArray displayName,
+                                               QObject* parent)
+    : ActiveWindowTracker(parent), m_index(std::move(index)), m_displayName(std::move(displayName))
+{}
+
+X11ActiveWindowTracker::~X11ActiveWindowTracker()
+{
+    stop();
+}
+
+bool X11ActiveWindowTracker::start()
+{
+    if (m_display) {
+        return true;
+    }
+    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    if (!display) {
+        qCInfo(lcActiveWindow) << "No X display: the active window cannot be followed";
+        return false;
+    }
+    X11ErrorTrap::install();
+    m_display = display;
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    XFlush(display);
+    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11ActiveWindowTracker::processEvents);
+    m_active = readActiveWindow();
+    return true;
+}
+
+void X11ActiveWindowTracker::stop()
+{
+    if (!m_display) {
+        return;
+    }
+    m_notifier.reset();
+    XCloseDisplay(asDisplay(m_display));
+    m_display = nullptr;
+    m_active.reset();
+}
+
+std::optional<ActiveWindowInfo> X11ActiveWindowTracker::activeWindow() const
+{
+    return m_active;
+}
+
+void X11ActiveWindowTracker::processEvents()
+{
+    Display* display = asDisplay(m_display);
+    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    // Reading the new window's properties may pull further events into Xlib's queue without the
+    // socket becoming readable again, so drain until nothing is left behind.
+    do {
+        bool activeChanged = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == activeAtom) {
+                activeChanged = true;
+            }
+        }
+        if (activeChanged) {
+            refresh();
+        }
+    } while (XEventsQueued(display, QueuedAlready) > 0);
+}
+
+void X11ActiveWindowTracker::refresh()
+{
+    auto current = readActiveWindow();
+    if (current == m_active) {
+        return;
+    }
+    m_active = std::move(current);
+    Q_EMIT activeWindowChanged();
+}
+
+std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow() const
+{
+    Display* display = asDisplay(m_display);
+    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    const auto active = readCardinals(display, DefaultRootWindow(display), activeAtom, XA_WINDOW);
+    if (active.empty() || active.front() == kNoWindow) {
+        return std::nullopt;
+    }
+    const Window window = active.front();
+    // The window may be gone by the time we ask about it: its properties then read as empty.
+    const X11ErrorTrap trap(display);
+    ActiveWindowInfo info;
+    info.windowId = window;
+    XClassHint hint{nullptr, nullptr};
+    if (XGetClassHint(display, window, &hint)) {
+        info.wmClassInstance = QString::fromLocal8Bit(hint.res_name);
+        info.wmClassName = QString::fromLocal8Bit(hint.res_class);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    const auto pid = readCardinals(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL);
+    info.pid = pid.empty() ? 0 : qint64(pid.front());
+    info.isOwnProcess = info.pid == qint64(QCoreApplication::applicationPid());
+    info.title = readUtf8(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                          XInternAtom(display, "UTF8_STRING", False));
+    if (trap.failed()) {
+        return std::nullopt;
+    }
+    if (const auto entry = m_index.find(info.wmClassInstance, info.wmClassName, info.pid)) {
+        info.desktopId = entry->id;
+    }
+    return info;
+}

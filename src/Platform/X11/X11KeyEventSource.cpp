@@ -1,0 +1,170 @@
+#include "X11KeyEventSource.h"
+
+#include "Platform/ModifierKeyMapping.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <bitset>
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#undef None
+#undef Bool
+#undef Status
+#undef KeyPress
+#undef KeyRelease
+
+Q_LOGGING_CATEGORY(lcKeySource, "kestro.KeySource", QtInfoMsg)
+
+namespace {
+
+// X11 key codes are the Linux input codes shifted by 8 (the evdev/xkb convention).
+constexpr int kX11KeycodeOffset = 8;
+
+class HeldKeys
+{
+public:
+    explicit HeldKeys(const QByteArray& keymap)
+    {
+        for (int x11Code = 0; x11Code < keymap.size() * 8; ++x11Code) {
+            if ((keymap[x11Code / 8] >> (x11Code % 8)) & 1) {
+                m_down.set(std::size_t(x11Code));
+            }
+        }
+    }
+
+    // Applies one raw event; returns the event as the users see it.
+    KeyEvent apply(int x11Code, bool pressed)
+    {
+        KeyEvent event;
+        event.keyCode = quint16(x11Code - kX11KeycodeOffset);
+        event.pressed = pressed;
+        event.heldModifiers = modifiers();
+        const auto slot = std::size_t(x11Code);
+        event.autoRepeat = pressed && m_down.test(slot);
+        m_down.set(slot, pressed);
+        return event;
+    }
+
+private:
+    quint32 modifiers() const
+    {
+        quint32 flags = 0;
+        for (std::size_t x11Code = 0; x11Code < m_down.size(); ++x11Code) {
+            if (!m_down.test(x11Code) || x11Code < kX11KeycodeOffset) {
+                continue;
+            }
+            flags |= ModifierKeyMapping::modifierFlag(quint16(x11Code - kX11KeycodeOffset)).value_or(0);
+        }
+        return flags;
+    }
+
+    std::bitset<256> m_down;
+};
+
+} // namespace
+
+X11KeyEventSource::X11KeyEventSource(QByteArray displayName, QObject* parent)
+    : KeyEventSource(parent), m_displayName(std::move(displayName))
+{
+    qRegisterMetaType<KeyEvent>();
+}
+
+X11KeyEventSource::~X11KeyEventSource()
+{
+    if (m_thread.joinable()) {
+        stopListening();
+    }
+}
+
+bool X11KeyEventSource::startListening()
+{
+    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    if (!display) {
+        qCInfo(lcKeySource) << "No X display: keys cannot be observed";
+        return false;
+    }
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    int major = 2;
+    int minor = 2;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
+        XIQueryVersion(display, &major, &minor) != Success || major < 2) {
+        qCInfo(lcKeySource) << "The X server has no XInput2: keys cannot be observed";
+        XCloseDisplay(display);
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    char keymap[32] = {};
+    XQueryKeymap(display, keymap);
+    XSync(display, False);
+
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0) {
+        XCloseDisplay(display);
+        return false;
+    }
+    m_thread =
+        std::thread(&X11KeyEventSource::run, this, display, opcode, QByteArray(keymap, sizeof(keymap)));
+    return true;
+}
+
+void X11KeyEventSource::stopListening()
+{
+    if (!m_thread.joinable()) {
+        return;
+    }
+    const quint64 one = 1;
+    [[maybe_unused]] const auto written = write(m_wakeFd, &one, sizeof(one));
+    m_thread.join();
+    close(m_wakeFd);
+    m_wakeFd = -1;
+}
+
+void X11KeyEventSource::run(void* opaqueDisplay, int xiOpcode, QByteArray initialKeys)
+{
+    auto* display = static_cast<Display*>(opaqueDisplay);
+    HeldKeys held(initialKeys);
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    while (true) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != xiOpcode ||
+                !XGetEventData(display, cookie)) {
+                continue;
+            }
+            if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                const KeyEvent observed = held.apply(raw->detail, cookie->evtype == XI_RawKeyPress);
+                QMetaObject::invokeMethod(
+                    this, [this, observed] { Q_EMIT keyEvent(observed); }, Qt::QueuedConnection);
+            }
+            XFreeEventData(display, cookie);
+        }
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+            break;
+        }
+        if (fds[1].revents & POLLIN) {
+            break;
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR)) {
+            qCWarning(lcKeySource) << "The X connection closed: key observation ends";
+            break;
+        }
+    }
+    XCloseDisplay(display);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "GalleryEntry.h"
+
+#include <QList>
+
+// Every shared control of the application in each of its states.
+class GalleryCatalog
+{
+public:
+    static QList<GalleryEntry> entries();
+
+    // Puts a widget into its hovered or pressed look without a real pointer.
+    static void hover(QWidget* widget);
+    static void press(QWidget* widget);
+};

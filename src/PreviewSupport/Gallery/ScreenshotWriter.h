@@ -1,0 +1,25 @@
+#pragma once
+
+#include "GalleryEntry.h"
+
+#include <QDir>
+#include <QList>
+
+// Renders every gallery entry offscreen, once its animations have settled, and writes one PNG
+// per control and state.
+class ScreenshotWriter
+{
+public:
+    explicit ScreenshotWriter(const QDir& directory);
+
+    // Returns the number of files written; names of entries that failed go to `failures`.
+    int writeAll(const QList<GalleryEntry>& entries, QStringList* failures);
+
+    // Runs the event loop until no motion is running inside `root`, or the ceiling passes.
+    static void settle(QWidget* root, int ceilingMs = 3000);
+
+private:
+    bool write(const GalleryEntry& entry);
+
+    QDir m_directory;
+};

@@ -1,0 +1,128 @@
+#include "Services/AppStyles/AppStylesAPIClient.h"
+
+#include "Services/Network/JsonReader.h"
+#include "Services/Network/RestClient.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using Method = RestClient::Method;
+
+Result<AppRef, RestError> decodeApp(const QJsonObject& object)
+{
+    JsonReader reader(object);
+    AppRef app{reader.string(QStringLiteral("bundle_id")), reader.string(QStringLiteral("name"))};
+    if (reader.failed()) {
+        return makeError(reader.error());
+    }
+    return app;
+}
+
+Result<AppStyleGroup, RestError> decodeGroup(const QJsonObject& object)
+{
+    JsonReader reader(object);
+    AppStyleGroup group;
+    group.id = reader.string(QStringLiteral("id"));
+    group.name = reader.string(QStringLiteral("name"));
+    group.prompt = reader.string(QStringLiteral("prompt"));
+    group.isEnabled = reader.boolean(QStringLiteral("is_enabled"));
+    group.isRest = reader.boolean(QStringLiteral("is_rest"));
+    group.apps = reader.list<AppRef>(QStringLiteral("apps"), &decodeApp);
+    if (reader.failed()) {
+        return makeError(reader.error());
+    }
+    return group;
+}
+
+Result<AppStyleGroup, RestError> decodeGroupAnswer(const QByteArray& body)
+{
+    const auto object = JsonReader::document(body);
+    if (!object) {
+        return makeError(object.error());
+    }
+    return decodeGroup(*object);
+}
+
+QJsonObject updateBody(const AppStyleGroup& group)
+{
+    QJsonObject body{{QStringLiteral("name"), group.name},
+                     {QStringLiteral("prompt"), group.prompt},
+                     {QStringLiteral("is_enabled"), group.isEnabled}};
+    if (group.isRest) {
+        return body;
+    }
+    QJsonArray apps;
+    for (const AppRef& app : group.apps) {
+        apps.append(
+            QJsonObject{{QStringLiteral("bundle_id"), app.bundleID}, {QStringLiteral("name"), app.name}});
+    }
+    body.insert(QStringLiteral("apps"), apps);
+    return body;
+}
+
+} // namespace
+
+const QString& AppStylesAPIClient::base()
+{
+    static const QString address = RestClient::collectionAddress(QLatin1String(kPath));
+    return address;
+}
+
+QCoro::Task<Result<QList<AppStyleGroup>, RestError>> AppStylesAPIClient::list()
+{
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::get, base(), std::nullopt);
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    const auto object = JsonReader::document(*answer);
+    if (!object) {
+        co_return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    QList<AppStyleGroup> groups = reader.list<AppStyleGroup>(QStringLiteral("groups"), &decodeGroup);
+    if (reader.failed()) {
+        co_return makeError(reader.error());
+    }
+    co_return groups;
+}
+
+QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::create(QString name)
+{
+    QJsonObject body{{QStringLiteral("name"), name}};
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::post, base(), std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return decodeGroupAnswer(*answer);
+}
+
+QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::update(AppStyleGroup group)
+{
+    const auto address = RestClient::itemAddress(base(), group.id);
+    if (!address) {
+        co_return makeError(address.error());
+    }
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::put, *address, updateBody(group));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return decodeGroupAnswer(*answer);
+}
+
+QCoro::Task<Result<void, RestError>> AppStylesAPIClient::remove(QString id)
+{
+    const auto address = RestClient::itemAddress(base(), id);
+    if (!address) {
+        co_return makeError(address.error());
+    }
+    const auto answer =
+        co_await RestClient::sendWithTokenSource(m_getToken, Method::remove, *address, std::nullopt);
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return Result<void, RestError>();
+}

@@ -1,0 +1,145 @@
+#include "Services/Commands/CommandsAPIClient.h"
+
+#include "Services/Commands/CommandRecordJson.h"
+#include "Services/Network/JsonReader.h"
+#include "Services/Network/RestClient.h"
+
+#include <QJsonObject>
+
+namespace {
+
+using Method = RestClient::Method;
+
+Result<CommandRecord, RestError> decodeRecord(const QByteArray& body)
+{
+    const auto object = JsonReader::document(body);
+    if (!object) {
+        return makeError(object.error());
+    }
+    return CommandRecordJson::decode(*object);
+}
+
+Result<QList<CommandRecord>, RestError> decodeList(const QByteArray& body)
+{
+    const auto object = JsonReader::document(body);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    QList<CommandRecord> commands =
+        reader.list<CommandRecord>(QStringLiteral("commands"), &CommandRecordJson::decode);
+    if (reader.failed()) {
+        return makeError(reader.error());
+    }
+    return commands;
+}
+
+Result<std::optional<DetectedCommand>, RestError> decodeDetection(const QByteArray& body)
+{
+    const auto object = JsonReader::document(body);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    const bool detected = reader.boolean(QStringLiteral("detected"));
+    const std::optional<QJsonObject> command = reader.optionalObject(QStringLiteral("command"));
+    if (reader.failed()) {
+        return makeError(reader.error());
+    }
+    if (!command) {
+        return std::optional<DetectedCommand>();
+    }
+    JsonReader fields(*command);
+    DetectedCommand found{fields.string(QStringLiteral("id")), fields.string(QStringLiteral("name")),
+                          fields.string(QStringLiteral("display_name")),
+                          fields.optionalString(QStringLiteral("matched_text"))};
+    if (fields.failed()) {
+        return makeError(fields.error());
+    }
+    return detected ? std::optional<DetectedCommand>(std::move(found)) : std::nullopt;
+}
+
+} // namespace
+
+const QString& CommandsAPIClient::base()
+{
+    static const QString address = RestClient::collectionAddress(QLatin1String(kPath));
+    return address;
+}
+
+QCoro::Task<Result<QList<CommandRecord>, CommandsAPIError>> CommandsAPIClient::list(QString token)
+{
+    const auto body = co_await RestClient::send(Method::get, base(), std::nullopt, std::move(token));
+    if (!body) {
+        co_return makeError(body.error());
+    }
+    co_return decodeList(*body);
+}
+
+QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+CommandsAPIClient::create(QString displayName, QString description, QString token)
+{
+    QJsonObject body{{QStringLiteral("display_name"), displayName},
+                     {QStringLiteral("description"), description}};
+    co_return co_await sendForRecord(Method::post, base(), std::move(body), std::move(token));
+}
+
+QCoro::Task<Result<CommandRecord, CommandsAPIError>> CommandsAPIClient::update(QString id, bool isActive,
+                                                                               QString token)
+{
+    const auto address = RestClient::itemAddress(base(), id);
+    if (!address) {
+        co_return makeError(address.error());
+    }
+    QJsonObject body{{QStringLiteral("is_active"), isActive}};
+    co_return co_await sendForRecord(Method::put, *address, std::move(body), std::move(token));
+}
+
+QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+CommandsAPIClient::updateContent(QString id, QString displayName, QString description, QString token)
+{
+    const auto address = RestClient::itemAddress(base(), id);
+    if (!address) {
+        co_return makeError(address.error());
+    }
+    QJsonObject body{{QStringLiteral("display_name"), displayName},
+                     {QStringLiteral("description"), description}};
+    co_return co_await sendForRecord(Method::put, *address, std::move(body), std::move(token));
+}
+
+QCoro::Task<Result<void, CommandsAPIError>> CommandsAPIClient::remove(QString id, QString token)
+{
+    const auto address = RestClient::itemAddress(base(), id);
+    if (!address) {
+        co_return makeError(address.error());
+    }
+    const auto body = co_await RestClient::send(Method::remove, *address, std::nullopt, std::move(token));
+    if (!body) {
+        co_return makeError(body.error());
+    }
+    co_return Result<void, CommandsAPIError>();
+}
+
+QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> CommandsAPIClient::detect(QString text,
+                                                                                                QString token)
+{
+    QJsonObject body{{QStringLiteral("text"), text}};
+    QString address = base() + QStringLiteral("/detect");
+    const auto answer =
+        co_await RestClient::send(Method::post, std::move(address), std::move(body), std::move(token));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return decodeDetection(*answer);
+}
+
+QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+CommandsAPIClient::sendForRecord(RestClient::Method method, QString address, QJsonObject body, QString token)
+{
+    const auto answer =
+        co_await RestClient::send(method, std::move(address), std::move(body), std::move(token));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return decodeRecord(*answer);
+}

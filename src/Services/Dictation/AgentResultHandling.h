@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Services/Dictation/TextTransformResult.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Carries out a transform result (paste it, show it, ...); pastes go through `onPaste`.
+class AgentResultHandling
+{
+public:
+    virtual ~AgentResultHandling() = default;
+
+    virtual void handle(const TextTransformResult& result, const std::optional<QString>& browserName,
+                        std::function<void(const QString&)> onPaste) = 0;
+};

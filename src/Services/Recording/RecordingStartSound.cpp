@@ -1,0 +1,70 @@
+#include "Services/Recording/RecordingStartSound.h"
+
+#include "Core/Base/LogCategory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSoundEffect>
+#include <QThread>
+
+KESTRO_LOGGING_CATEGORY(lcRecordingSound, "RecordingSound")
+
+namespace {
+
+RecordingStartSound* sharedInstance = nullptr;
+
+QString localPath(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+}
+
+} // namespace
+
+// The chime lives in this static library's resources, which the linker keeps only when asked.
+static void initResources()
+{
+    Q_INIT_RESOURCE(RecordingSounds);
+}
+
+RecordingStartSound::RecordingStartSound(QObject* parent, const QUrl& source) : QObject(parent)
+{
+    initResources();
+    if (!QFile::exists(localPath(source))) {
+        qCCritical(lcRecordingSound, "RecordingStartSound: звук 'laptop' не найден в ресурсах");
+    } else {
+        m_sound = new QSoundEffect(this);
+        m_sound->setSource(source);
+    }
+    sharedInstance = this;
+}
+
+RecordingStartSound::~RecordingStartSound()
+{
+    if (sharedInstance == this) {
+        sharedInstance = nullptr;
+    }
+}
+
+RecordingStartSound* RecordingStartSound::shared()
+{
+    return sharedInstance;
+}
+
+void RecordingStartSound::play()
+{
+    if (!m_sound) {
+        return;
+    }
+    if (QThread::currentThread() == thread()) {
+        restart();
+        return;
+    }
+    QMetaObject::invokeMethod(this, &RecordingStartSound::restart, Qt::QueuedConnection);
+}
+
+void RecordingStartSound::restart()
+{
+    m_sound->stop();
+    m_sound->play();
+    ++m_playCount;
+}

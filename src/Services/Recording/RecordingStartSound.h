@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+class QSoundEffect;
+
+// The short chime that tells the user the server is listening. One instance per process, created
+// by the composition root and reached through shared(); play() may be called from any thread and
+// restarts the chime from its beginning on the main thread.
+//
+// The chime ("laptop", a 0.22 s C6 + G6 sine pair with a fast attack and a soft fade) was
+// generated with sox:
+//   sox -n -r 44100 -b 16 -c 1 a.wav synth 0.22 sine 1046.5 fade q 0.004 0.22 0.17 vol 0.5
+//   sox -n -r 44100 -b 16 -c 1 b.wav synth 0.22 sine 1568 fade q 0.004 0.22 0.17 vol 0.25
+//   sox -m a.wav b.wav -b 16 laptop.wav
+class RecordingStartSound : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kSoundUrl = "qrc:/sounds/laptop.wav";
+
+    explicit RecordingStartSound(QObject* parent = nullptr,
+                                 const QUrl& source = QUrl(QLatin1String(kSoundUrl)));
+    ~RecordingStartSound() override;
+
+    // The instance the composition root created, or null when there is none.
+    static RecordingStartSound* shared();
+
+    void play();
+
+    bool hasSound() const { return m_sound != nullptr; }
+    // How many times the chime has been (re)started.
+    int playCount() const { return m_playCount; }
+
+private:
+    void restart();
+
+    QSoundEffect* m_sound = nullptr;
+    int m_playCount = 0;
+};

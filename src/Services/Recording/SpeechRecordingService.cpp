@@ -1,0 +1,257 @@
+#include "Services/Recording/SpeechRecordingService.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Services/Recording/AudioCaptureEngine.h"
+#include "Services/Recording/TranscribeWebSocketSession.h"
+
+KESTRO_LOGGING_CATEGORY(lcSpeechRecording, "SpeechRecording")
+
+// The user-facing texts. Other parts of the application recognise them by the fragments
+// "доступа к микрофону", "подключения" and "соединения".
+const QString SpeechRecordingService::kNoTokenMessage =
+    QStringLiteral("Нет токена авторизации. Войдите в аккаунт.");
+const QString SpeechRecordingService::kNoMicrophoneMessage =
+    QStringLiteral("Нет доступа к микрофону. Разрешите в Настройках → Конфиденциальность.");
+const QString SpeechRecordingService::kMicrophoneErrorPrefix = QStringLiteral("Ошибка микрофона: ");
+const QString SpeechRecordingService::kConnectionErrorPrefix = QStringLiteral("Ошибка подключения: ");
+const QString SpeechRecordingService::kTransportErrorPrefix = QStringLiteral("Ошибка соединения: ");
+const QString SpeechRecordingService::kSilenceHintMessage =
+    QStringLiteral("С микрофона не приходит сигнал (тишина). Если открыт Safari/Zoom — закройте запись там.");
+
+SpeechRecordingService::SpeechRecordingService(AudioInputDevice& device, QString wsBaseURL, QObject* parent)
+    : QObject(parent), m_device(device), m_wsBaseURL(std::move(wsBaseURL)),
+      m_captureEngine(std::make_unique<AudioCaptureEngine>(device))
+{
+    m_pumpTimer.setInterval(kPumpIntervalMs);
+    connect(&m_pumpTimer, &QTimer::timeout, this, &SpeechRecordingService::drainAudioQueue);
+    m_silenceHintTimer.setSingleShot(true);
+    m_silenceHintTimer.setInterval(kSilenceHintDelayMs);
+    connect(&m_silenceHintTimer, &QTimer::timeout, this, &SpeechRecordingService::checkSilence);
+}
+
+SpeechRecordingService::~SpeechRecordingService() = default;
+
+void SpeechRecordingService::prepareNewRecordingSession()
+{
+    setTranscript(QString());
+    setIsSessionReady(false);
+}
+
+void SpeechRecordingService::startRecording(const QString& accessToken, const QString& language)
+{
+    qCInfo(lcSpeechRecording, "startRecording: вызов");
+    if (m_isRecording) {
+        return;
+    }
+    if (accessToken.isEmpty()) {
+        setErrorMessage(kNoTokenMessage);
+        return;
+    }
+    if (!m_device.hasDefaultInput()) {
+        setErrorMessage(kNoMicrophoneMessage);
+        return;
+    }
+    setTranscript(QString());
+    setIsRecording(true);
+    setErrorMessage(std::nullopt);
+    m_silenceHintTimer.stop();
+    // Chunks captured after the previous recording's last drain belong to no session.
+    takeQueue();
+    m_captureEngine->resetStats();
+    m_captureEngine->setOnChunk([this](const QByteArray& chunk) { enqueue(chunk); });
+    m_captureEngine->setOnAmplitude(
+        [this](float level) { setMicAmplitude(smoothedAmplitude(m_micAmplitude, level)); });
+
+    auto started = m_captureEngine->start();
+    if (!started) {
+        m_captureEngine->setOnChunk(nullptr);
+        setErrorMessage(kMicrophoneErrorPrefix + started.error().description);
+        setIsRecording(false);
+        return;
+    }
+    openWebSocket(accessToken, language);
+    m_silenceHintTimer.start();
+}
+
+QString SpeechRecordingService::stopRecording()
+{
+    qCInfo(lcSpeechRecording, "stopRecording: вызов");
+    if (m_isRecording) {
+        m_silenceHintTimer.stop();
+        setIsRecording(false);
+        m_pumpTimer.stop();
+        // The capture stops before the last drain, so every chunk it produced goes out with this
+        // session and none is left over for the next one.
+        m_captureEngine->stop();
+        drainAudioQueue();
+        m_sessionGeneration.invalidate();
+        if (m_wsSession) {
+            m_wsSession->endSessionThenClose();
+            retire(m_wsSession);
+        }
+        m_wsSession = nullptr;
+        m_captureEngine->setOnChunk(nullptr);
+        m_captureEngine->setOnAmplitude(nullptr);
+        setMicAmplitude(0);
+        qCInfo(lcSpeechRecording, "stopRecording: остановлено, текст %lld симв.",
+               static_cast<long long>(m_transcript.size()));
+    }
+    return m_transcript;
+}
+
+float SpeechRecordingService::smoothedAmplitude(float current, float level)
+{
+    const float factor = level > current ? 0.6f : 0.25f;
+    return current * (1 - factor) + level * factor;
+}
+
+bool SpeechRecordingService::isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript)
+{
+    return samples >= kSilenceHintMinSamples && peakPreGain <= kSilenceHintMaxPeak &&
+           transcript.trimmed().isEmpty();
+}
+
+// Capture thread.
+void SpeechRecordingService::enqueue(const QByteArray& chunk)
+{
+    std::lock_guard lock(m_queueLock);
+    m_audioBufferQueue.push_back(chunk);
+}
+
+std::vector<QByteArray> SpeechRecordingService::takeQueue()
+{
+    std::lock_guard lock(m_queueLock);
+    return std::exchange(m_audioBufferQueue, {});
+}
+
+void SpeechRecordingService::drainAudioQueue()
+{
+    if (!m_isRecording && m_pumpTimer.isActive()) {
+        m_pumpTimer.stop();
+    }
+    const std::vector<QByteArray> snapshot = takeQueue();
+    if (snapshot.empty() || !m_wsSession || !m_wsSession->canSendAudio()) {
+        return;
+    }
+    for (const QByteArray& chunk : snapshot) {
+        m_wsSession->sendPCMChunk(chunk);
+    }
+}
+
+void SpeechRecordingService::openWebSocket(const QString& accessToken, const QString& language)
+{
+    const Generation::Ticket ticket = m_sessionGeneration.next();
+    QPointer self(this);
+    auto* session = new TranscribeWebSocketSession(
+        m_wsBaseURL,
+        [self, ticket](const TranscribeWebSocketEvent& event) {
+            if (self && self->m_sessionGeneration.isCurrent(ticket)) {
+                self->handleWebSocketEvent(event);
+            }
+        },
+        this);
+    if (m_wsSession) {
+        retire(m_wsSession);
+    }
+    m_wsSession = session;
+    session->start(accessToken, language);
+}
+
+void SpeechRecordingService::startSendingAudio()
+{
+    if (!m_isRecording) {
+        return;
+    }
+    drainAudioQueue();
+    m_pumpTimer.start();
+}
+
+void SpeechRecordingService::handleWebSocketEvent(const TranscribeWebSocketEvent& event)
+{
+    using Kind = TranscribeWebSocketEvent::Kind;
+    switch (event.kind) {
+    case Kind::SessionReady:
+        setIsSessionReady(true);
+        break;
+    case Kind::Transcript:
+        if (m_isRecording) {
+            setTranscript(event.text);
+        }
+        break;
+    case Kind::ServerError:
+        qCCritical(lcSpeechRecording, "handleWebSocketEvent: error %s — %s", qUtf8Printable(event.code),
+                   qUtf8Printable(event.message));
+        setErrorMessage(event.message);
+        break;
+    case Kind::StartSessionSendFailed:
+        setErrorMessage(kConnectionErrorPrefix + event.text);
+        QTimer::singleShot(0, this, &SpeechRecordingService::stopRecording);
+        break;
+    case Kind::TransportFailed:
+        if (m_isRecording) {
+            setErrorMessage(kTransportErrorPrefix + event.text);
+            QTimer::singleShot(0, this, &SpeechRecordingService::stopRecording);
+        }
+        break;
+    case Kind::HandshakeComplete:
+        startSendingAudio();
+        break;
+    case Kind::SessionComplete:
+        qCInfo(lcSpeechRecording, "handleWebSocketEvent: session_complete");
+        break;
+    }
+}
+
+void SpeechRecordingService::checkSilence()
+{
+    if (!m_isRecording) {
+        return;
+    }
+    const AudioCaptureEngine::Stats stats = m_captureEngine->readStats();
+    if (!isSilent(stats.samples, stats.peakPreGain, m_transcript)) {
+        return;
+    }
+    setErrorMessage(kSilenceHintMessage);
+    qCCritical(lcSpeechRecording, "Тишина на входе (peak=%lld, samples=%lld)",
+               static_cast<long long>(stats.peakPreGain), static_cast<long long>(stats.samples));
+}
+
+// Keeps an ended session until its socket has closed, then lets it go.
+void SpeechRecordingService::retire(TranscribeWebSocketSession* session)
+{
+    if (session->isClosed()) {
+        session->deleteLater();
+        return;
+    }
+    connect(session, &TranscribeWebSocketSession::closed, session, &QObject::deleteLater);
+}
+
+void SpeechRecordingService::setTranscript(const QString& value)
+{
+    m_transcript = value;
+    emit transcriptChanged(m_transcript);
+}
+
+void SpeechRecordingService::setIsRecording(bool value)
+{
+    m_isRecording = value;
+    emit isRecordingChanged(m_isRecording);
+}
+
+void SpeechRecordingService::setErrorMessage(const std::optional<QString>& value)
+{
+    m_errorMessage = value;
+    emit errorMessageChanged(m_errorMessage);
+}
+
+void SpeechRecordingService::setMicAmplitude(float value)
+{
+    m_micAmplitude = value;
+    emit micAmplitudeChanged(m_micAmplitude);
+}
+
+void SpeechRecordingService::setIsSessionReady(bool value)
+{
+    m_isSessionReady = value;
+    emit isSessionReadyChanged(m_isSessionReady);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Core/Base/Generation.h"
+#include "Platform/AudioInputDevice.h"
+#include "Services/Recording/TranscribeWebSocketEvent.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class AudioCaptureEngine;
+class TranscribeWebSocketSession;
+
+// Runs one dictation at a time: the microphone through the capture engine, a new transcription
+// socket session per recording, the chunks queued from the capture thread and pumped to the socket
+// every 20 ms once "start_session" is out, and the published state the overlay follows.
+// stopRecording() never waits for the server: it returns the transcript known at that moment.
+//
+// An ended session is kept (not forgotten) until its socket has closed, so its "end_session" is
+// really written; its events no longer reach the service.
+class SpeechRecordingService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString transcript READ transcript NOTIFY transcriptChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(float micAmplitude READ micAmplitude NOTIFY micAmplitudeChanged)
+    Q_PROPERTY(bool isSessionReady READ isSessionReady NOTIFY isSessionReadyChanged)
+
+public:
+    static constexpr int kPumpIntervalMs = 20;
+    static constexpr int kSilenceHintDelayMs = 1050;
+    static constexpr qint64 kSilenceHintMinSamples = 12000;
+    static constexpr qint64 kSilenceHintMaxPeak = 15;
+
+    static const QString kNoTokenMessage;
+    static const QString kNoMicrophoneMessage;
+    static const QString kMicrophoneErrorPrefix;
+    static const QString kConnectionErrorPrefix;
+    static const QString kTransportErrorPrefix;
+    static const QString kSilenceHintMessage;
+
+    // `wsBaseURL` is the server's WebSocket base (AppEnvironment::wsBaseURL() in the application).
+    SpeechRecordingService(AudioInputDevice& device, QString wsBaseURL, QObject* parent = nullptr);
+    ~SpeechRecordingService() override;
+
+    QString transcript() const { return m_transcript; }
+    bool isRecording() const { return m_isRecording; }
+    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    float micAmplitude() const { return m_micAmplitude; }
+    bool isSessionReady() const { return m_isSessionReady; }
+
+    void prepareNewRecordingSession();
+    void startRecording(const QString& accessToken, const QString& language = QStringLiteral("auto"));
+    QString stopRecording();
+
+    // The next level after `current` for a new report `level`: rises fast, falls slowly.
+    static float smoothedAmplitude(float current, float level);
+    // Whether the silence hint applies to what the capture has seen so far.
+    static bool isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript);
+
+signals:
+    void transcriptChanged(const QString& transcript);
+    void isRecordingChanged(bool isRecording);
+    void errorMessageChanged(const std::optional<QString>& errorMessage);
+    void micAmplitudeChanged(float micAmplitude);
+    void isSessionReadyChanged(bool isSessionReady);
+
+private:
+    void enqueue(const QByteArray& chunk);
+    std::vector<QByteArray> takeQueue();
+    void drainAudioQueue();
+    void openWebSocket(const QString& accessToken, const QString& language);
+    void startSendingAudio();
+    void handleWebSocketEvent(const TranscribeWebSocketEvent& event);
+    void checkSilence();
+    void retire(TranscribeWebSocketSession* session);
+
+    void setTranscript(const QString& value);
+    void setIsRecording(bool value);
+    void setErrorMessage(const std::optional<QString>& value);
+    void setMicAmplitude(float value);
+    void setIsSessionReady(bool value);
+
+    AudioInputDevice& m_device;
+    QString m_wsBaseURL;
+
+    QString m_transcript;
+    bool m_isRecording = false;
+    std::optional<QString> m_errorMessage;
+    float m_micAmplitude = 0;
+    bool m_isSessionReady = false;
+
+    QPointer<TranscribeWebSocketSession> m_wsSession;
+    Generation m_sessionGeneration;
+    std::mutex m_queueLock;
+    std::vector<QByteArray> m_audioBufferQueue;
+    QTimer m_pumpTimer;
+    QTimer m_silenceHintTimer;
+    // Declared last: destroyed first, so the capture thread is stopped before the queue goes.
+    std::unique_ptr<AudioCaptureEngine> m_captureEngine;
+};

@@ -1,0 +1,72 @@
+#include "Services/Recording/TranscribeProtocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// A JSON string literal, quotes and escapes included.
+QString jsonString(const QString& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString stringMember(const QJsonObject& object, const char* key, const QString& fallback)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : fallback;
+}
+
+} // namespace
+
+QString TranscribeProtocol::startSession(const QString& language)
+{
+    return QStringLiteral(R"({"type":"start_session","language":%1})").arg(jsonString(language));
+}
+
+QString TranscribeProtocol::audioChunk(const QByteArray& pcm)
+{
+    return QStringLiteral(R"({"type":"audio_chunk","data":"%1"})").arg(QLatin1String(pcm.toBase64()));
+}
+
+QString TranscribeProtocol::endSession()
+{
+    return QStringLiteral(R"({"type":"end_session"})");
+}
+
+std::optional<TranscribeWebSocketEvent> TranscribeProtocol::parseServerMessage(const QString& text,
+                                                                               QString* unknownType)
+{
+    using Kind = TranscribeWebSocketEvent::Kind;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonValue type = document.object().value(QLatin1String("type"));
+    if (!document.isObject() || !type.isString()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const QString name = type.toString();
+    if (name == QLatin1String("session_ready")) {
+        return TranscribeWebSocketEvent::of(Kind::SessionReady);
+    }
+    if (name == QLatin1String("transcript")) {
+        const QJsonValue value = object.value(QLatin1String("text"));
+        if (!value.isString() || value.toString().trimmed().isEmpty()) {
+            return std::nullopt;
+        }
+        return TranscribeWebSocketEvent::of(Kind::Transcript, value.toString());
+    }
+    if (name == QLatin1String("session_complete")) {
+        return TranscribeWebSocketEvent::of(Kind::SessionComplete);
+    }
+    if (name == QLatin1String("error")) {
+        return TranscribeWebSocketEvent::serverError(
+            stringMember(object, "code", QStringLiteral("UNKNOWN")),
+            stringMember(object, "message", QStringLiteral("Unknown error")));
+    }
+    if (unknownType) {
+        *unknownType = name;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,20 @@
+#include "Services/System/WindowTitlebarStyle.h"
+
+#include "Services/System/MainWindowChrome.h"
+
+#include <QEvent>
+
+WindowTitlebarStyle::WindowTitlebarStyle(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    resize(0, 0);
+}
+
+bool WindowTitlebarStyle::event(QEvent* event)
+{
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && parentWidget()) {
+        MainWindowChrome::apply(window());
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,91 @@
+#include "D2AddButton.h"
+
+#include "Shared/Extensions/Color.h"
+#include "Shared/Extensions/KSColors.h"
+#include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSTextLayout.h"
+#include "Shared/Styles/DSIcon.h"
+#include "Shared/Styles/DSShadowHost.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kRadius = 12;
+constexpr double kGap = 8;
+constexpr double kSymbol = 15;
+
+} // namespace
+
+D2AddButton::D2AddButton(const QString& title, const QString& systemImage, bool compact, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(systemImage), m_compact(compact)
+{
+    setText(title);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    DSShadowHost::attach(this);
+}
+
+QColor D2AddButton::gradientTop() const
+{
+    return m_hovering ? KSColors::ksBrand() : Color::mixed(KSColors::ksBrand(), Qt::white, 0.84);
+}
+
+QColor D2AddButton::gradientBottom() const
+{
+    return m_hovering ? KSColors::ksBrandStrong() : KSColors::ksBrand();
+}
+
+QSize D2AddButton::sizeHint() const
+{
+    const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
+    const double horizontal = m_compact ? 15 : 18;
+    const double vertical = m_compact ? 9 : 11;
+    double width = title.width() + 2 * horizontal;
+    if (!m_symbol.isEmpty()) {
+        width += kSymbol + kGap;
+    }
+    return QSize(static_cast<int>(std::ceil(width)),
+                 static_cast<int>(std::ceil(title.height() + 2 * vertical)));
+}
+
+QList<DSShadowCaster::Shape> D2AddButton::castShadows() const
+{
+    return {{QRectF(rect()), kRadius, {Color::withOpacity(KSColors::ksBrand(), 0.4), 9, 8}}};
+}
+
+bool D2AddButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        m_hovering = event->type() == QEvent::Enter;
+        update();
+    }
+    return QAbstractButton::event(event);
+}
+
+void D2AddButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QLinearGradient gradient(0, 0, 0, bounds.height());
+    gradient.setColorAt(0, gradientTop());
+    gradient.setColorAt(1, gradientBottom());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(bounds, kRadius, kRadius);
+    double x = m_compact ? 15 : 18;
+    if (!m_symbol.isEmpty()) {
+        DSIcon::paint(painter, QRectF(x, 0, kSymbol, bounds.height()), m_symbol, kSymbol, Qt::white,
+                      QFont::DemiBold);
+        x += kSymbol + kGap;
+    }
+    const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
+    DSTextLayout::draw(painter, QPointF(x, (bounds.height() - title.height()) / 2), text(),
+                       KSFont::ksBodyStrong(), Qt::white);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A bordered 32 pt settings button ("gearshape" unless told otherwise) that turns brand
+// tinted under the pointer, at once.
+class D2ConfigButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit D2ConfigButton(const QString& systemImage = QStringLiteral("gearshape"),
+                            const QString& help = {}, QWidget* parent = nullptr);
+
+    bool isHovering() const { return m_hovering; }
+    QColor symbolColor() const;
+    QColor fillColor() const;
+    QColor borderColor() const;
+    QSize sizeHint() const override { return QSize(32, 32); }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+    bool m_hovering = false;
+};

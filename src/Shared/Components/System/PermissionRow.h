@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// One permission as a card: a badge, the title and what the permission is for, and at the end
+// either "Разрешено" or what the user can do about it: a "Разрешить" button when the application
+// can fix it, or a short note when only the session can.
+class PermissionRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PermissionRow(const QString& glyph, const QString& title, const QString& description,
+                  QWidget* parent = nullptr);
+
+    // Without a fix action the row shows note instead of a button while not granted.
+    void setFixAction(std::function<void()> onFix);
+    void setNote(const QString& note);
+    void setGranted(bool granted);
+
+    bool isGranted() const { return m_granted; }
+    bool offersFix() const;
+    QString trailingText() const;
+    QPushButton* fixButton() const { return m_button; }
+
+private:
+    void updateState();
+
+    QLabel* m_badge;
+    QLabel* m_checkLabel;
+    QLabel* m_grantedLabel;
+    QLabel* m_noteLabel;
+    QPushButton* m_button;
+    std::function<void()> m_onFix;
+    bool m_granted = false;
+};

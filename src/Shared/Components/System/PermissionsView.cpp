@@ -1,0 +1,81 @@
+#include "Shared/Components/System/PermissionsView.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/AccessibilityBus.h"
+#include "Platform/SessionProbe.h"
+#include "Services/System/MicrophoneProbe.h"
+#include "Shared/Components/System/PermissionRow.h"
+
+#include <QVBoxLayout>
+
+KESTRO_LOGGING_CATEGORY(lcPermissions, "Permissions")
+
+namespace {
+
+constexpr auto kRefreshInterval = std::chrono::milliseconds(1500);
+
+} // namespace
+
+PermissionsView::PermissionsView(const SessionProbe& session, AccessibilityBus& bus,
+                                 MicrophoneProbe& microphone, QWidget* parent)
+    : QWidget(parent), m_session(session), m_bus(bus), m_microphone(microphone),
+      m_microphoneRow(new PermissionRow(QStringLiteral("🎤"), QStringLiteral("Микрофон"),
+                                        QStringLiteral("Запись голоса для распознавания речи"))),
+      m_inputRow(new PermissionRow(QStringLiteral("⌨"), QStringLiteral("Универсальный доступ"),
+                                   QStringLiteral("Горячие клавиши работают в фоне"))),
+      m_accessibilityRow(new PermissionRow(QStringLiteral("♿"), QStringLiteral("Специальные возможности"),
+                                           QStringLiteral("Чтение полей ввода в других приложениях")))
+{
+    // Opening the microphone again is all the application can do about it: a device that was
+    // busy or unplugged may be there now.
+    m_microphoneRow->setFixAction([this] { refresh(); });
+    // Watching keys and typing into other windows is up to the session, not to a switch.
+    m_inputRow->setNote(QStringLiteral("Нужен сеанс X11"));
+    m_accessibilityRow->setFixAction([this] { fixAccessibility(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    layout->addWidget(m_microphoneRow);
+    layout->addWidget(m_inputRow);
+    layout->addWidget(m_accessibilityRow);
+
+    m_timer.setInterval(kRefreshInterval);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &PermissionsView::refresh);
+}
+
+bool PermissionsView::allGranted() const
+{
+    return m_microphoneRow->isGranted() && m_inputRow->isGranted() && m_accessibilityRow->isGranted();
+}
+
+void PermissionsView::refresh()
+{
+    const SessionCapabilities capabilities = m_session.probe();
+    m_microphoneRow->setGranted(m_microphone.probe().usable());
+    m_inputRow->setGranted(capabilities.canSynthesizeInput() && capabilities.canObserveKeys());
+    m_accessibilityRow->setGranted(m_bus.isEnabled());
+    Q_EMIT refreshed();
+}
+
+void PermissionsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    m_timer.start();
+}
+
+void PermissionsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
+}
+
+void PermissionsView::fixAccessibility()
+{
+    const auto enabled = m_bus.enable();
+    if (!enabled) {
+        qCWarning(lcPermissions) << "Could not switch the accessibility bus on:" << enabled.error();
+    }
+    refresh();
+}

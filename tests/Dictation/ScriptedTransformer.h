@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Services/Dictation/TextTransforming.h"
+
+// Answers every transform with the scripted result and remembers the requests.
+class ScriptedTransformer : public TextTransforming
+{
+public:
+    QCoro::Task<TextTransformResult> transform(const TextTransformRequest& request) override
+    {
+        requests << request;
+        co_return result;
+    }
+
+    TextTransformResult result;
+    QList<TextTransformRequest> requests;
+};

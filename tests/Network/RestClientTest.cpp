@@ -1,0 +1,281 @@
+#include "Services/Network/RestClient.h"
+
+#include "ApiTestServer.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Method = RestClient::Method;
+using Kind = RestError::Kind;
+
+class RestClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server().clearRequests();
+        server().respondJson("GET", kPath, 200, QJsonObject{{QStringLiteral("ok"), true}});
+    }
+
+    static TestServer& server() { return ApiTestServer::instance(); }
+    static QString address(const QString& path = QLatin1String(kPath))
+    {
+        return ApiTestServer::baseUrl() + path;
+    }
+
+    static Result<QByteArray, RestError> send(Method method, const QString& to,
+                                              std::optional<QJsonObject> body = {},
+                                              const QString& token = QStringLiteral("token-1"))
+    {
+        return QCoro::waitFor(RestClient::send(method, to, std::move(body), token));
+    }
+
+    static constexpr auto kPath = "/api/things";
+};
+
+AccessTokenProvider tokenSource(std::optional<QString> token, int* calls = nullptr)
+{
+    return [token, calls]() -> QCoro::Task<std::optional<QString>> {
+        if (calls) {
+            ++*calls;
+        }
+        co_return token;
+    };
+}
+
+TEST_F(RestClientTest, SendsTheBearerTokenAndJsonContentTypeOnlyWithABody)
+{
+    struct Case
+    {
+        Method method;
+        QByteArray verb;
+        std::optional<QJsonObject> body;
+    };
+    const QList<Case> cases{
+        {Method::get, "GET", std::nullopt},
+        {Method::remove, "DELETE", std::nullopt},
+        {Method::put, "PUT", std::nullopt},
+        {Method::post, "POST", QJsonObject{{QStringLiteral("name"), QStringLiteral("Письмо")}}},
+        {Method::put, "PUT", QJsonObject{{QStringLiteral("is_active"), false}}}};
+    for (const Case& item : cases) {
+        server().respondJson(item.verb, kPath, 200, QJsonObject());
+        server().clearRequests();
+
+        ASSERT_TRUE(send(item.method, address(), item.body)) << item.verb.constData();
+
+        const auto request = server().lastRequest(QLatin1String(kPath));
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->method, item.verb);
+        EXPECT_EQ(request->header("authorization"), QByteArray("Bearer token-1"));
+        EXPECT_EQ(request->header("content-type"), item.body ? QByteArray("application/json") : QByteArray());
+        EXPECT_TRUE(request->header("accept").isEmpty());
+        EXPECT_EQ(request->jsonObject(), item.body);
+    }
+}
+
+TEST_F(RestClientTest, AnEmptyTokenIsSentAsABareBearer)
+{
+    ASSERT_TRUE(send(Method::get, address(), std::nullopt, QString()));
+
+    // HTTP drops the trailing space of a header value on the way; what arrives is the bare scheme.
+    EXPECT_EQ(server().lastRequest(QLatin1String(kPath))->header("authorization"), QByteArray("Bearer"));
+}
+
+TEST_F(RestClientTest, OnlyStatusesFrom200To299Succeed)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        std::optional<QString> refusedText; // none: success
+    };
+    const QList<Case> cases{
+        {200, R"({"a":1})", std::nullopt},
+        {204, "", std::nullopt},
+        {299, "fine", std::nullopt},
+        {300, "choose", QStringLiteral("choose")},
+        {401, R"({"error":"unauthorized"})", QStringLiteral(R"({"error":"unauthorized"})")},
+        {404, "no such thing", QStringLiteral("no such thing")},
+        {503, QByteArray("\xff\xfe broken", 9), QString()}};
+    for (const Case& item : cases) {
+        server().route("GET", kPath, [item](const RecordedRequest&) {
+            return ScriptedResponse::raw(item.status, item.body, "text/plain");
+        });
+        server().clearRequests();
+
+        const auto result = send(Method::get, address());
+
+        EXPECT_EQ(server().requests(QLatin1String(kPath)).size(), 1) << item.status;
+        if (!item.refusedText) {
+            ASSERT_TRUE(result) << item.status << " " << result.error().text().toStdString();
+            EXPECT_EQ(*result, item.body);
+            continue;
+        }
+        ASSERT_FALSE(result) << item.status;
+        EXPECT_EQ(result.error().kind, Kind::httpError);
+        EXPECT_EQ(result.error().status, item.status);
+        EXPECT_EQ(result.error().bodyText, *item.refusedText);
+    }
+}
+
+TEST_F(RestClientTest, ATransportFailureIsANetworkError)
+{
+    server().route("GET", kPath, [](const RecordedRequest&) { return ScriptedResponse::dropped(); });
+
+    const auto dropped = send(Method::get, address());
+    const auto refused = send(Method::get, QStringLiteral("http://127.0.0.1:1/api/things"));
+
+    ASSERT_FALSE(dropped);
+    EXPECT_EQ(dropped.error().kind, Kind::networkError);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Kind::networkError);
+    EXPECT_EQ(refused.error().networkError, QNetworkReply::ConnectionRefusedError);
+}
+
+TEST_F(RestClientTest, AddressesThatCannotCarryTheTokenAreRefusedBeforeSending)
+{
+    const QStringList addresses{QStringLiteral("not an address"), QStringLiteral("ftp://127.0.0.1/api"),
+                                QStringLiteral("http://example.com/api/things"), QString()};
+    for (const QString& to : addresses) {
+        const auto result = send(Method::get, to);
+        ASSERT_FALSE(result) << to.toStdString();
+        EXPECT_EQ(result.error().kind, Kind::badURL) << to.toStdString();
+    }
+    EXPECT_TRUE(server().requests().isEmpty());
+    EXPECT_TRUE(RestClient::isTrustedEndpoint(QUrl(QStringLiteral("https://api.example.com"))));
+    EXPECT_TRUE(RestClient::isTrustedEndpoint(QUrl(QStringLiteral("http://[::1]:8787"))));
+    EXPECT_TRUE(RestClient::isTrustedEndpoint(QUrl(QStringLiteral("http://localhost:8787"))));
+}
+
+TEST_F(RestClientTest, ANumberJsonCannotHoldFailsEncodingBeforeSending)
+{
+    const QJsonObject body{{QStringLiteral("config"), QJsonObject{{QStringLiteral("ratio"), qQNaN()}}}};
+
+    const auto result = send(Method::put, address(), body);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, Kind::encodingFailed);
+    EXPECT_TRUE(server().requests().isEmpty());
+}
+
+TEST_F(RestClientTest, TheTokenSourceIsAskedOnceAndNoTokenSendsNothing)
+{
+    int calls = 0;
+    const auto missing = QCoro::waitFor(RestClient::sendWithTokenSource(
+        tokenSource(std::nullopt, &calls), Method::get, address(), std::nullopt));
+    const auto present = QCoro::waitFor(RestClient::sendWithTokenSource(
+        tokenSource(QStringLiteral("token-2"), &calls), Method::get, address(), std::nullopt));
+
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, Kind::userAuthenticationRequired);
+    ASSERT_TRUE(present);
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(server().requests().size(), 1);
+    EXPECT_EQ(server().requests().first().header("authorization"), QByteArray("Bearer token-2"));
+}
+
+TEST_F(RestClientTest, TokenSourceStyleReportsARefusedStatusWithoutTheBody)
+{
+    server().respondJson("GET", kPath, 401, QByteArray("expired"));
+
+    const auto result = QCoro::waitFor(RestClient::sendWithTokenSource(tokenSource(QStringLiteral("t")),
+                                                                       Method::get, address(), std::nullopt));
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, Kind::badServerResponse);
+    EXPECT_EQ(result.error().status, 401);
+    EXPECT_TRUE(result.error().bodyText.isEmpty());
+    EXPECT_EQ(server().requests().size(), 1);
+}
+
+TEST_F(RestClientTest, IdentifiersBecomeOnePathSegment)
+{
+    const QString collection = address(QStringLiteral("/api/items"));
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("abc-1_2.3~"), QStringLiteral("abc-1_2.3~")},
+        {QStringLiteral("a/b"), QStringLiteral("a%2Fb")},
+        {QStringLiteral("?x"), QStringLiteral("%3Fx")},
+        {QStringLiteral("#frag"), QStringLiteral("%23frag")},
+        {QStringLiteral("100%"), QStringLiteral("100%25")},
+        {QStringLiteral("../admin"), QStringLiteral("..%2Fadmin")},
+        {QStringLiteral("a b"), QStringLiteral("a%20b")},
+        {QStringLiteral("ё"), QStringLiteral("%D1%91")}};
+    for (const auto& [identifier, segment] : cases) {
+        const auto item = RestClient::itemAddress(collection, identifier, QStringLiteral("/enable"));
+        ASSERT_TRUE(item) << identifier.toStdString();
+        EXPECT_EQ(*item, collection + QLatin1Char('/') + segment + QStringLiteral("/enable"));
+    }
+    for (const QString& refused : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+        const auto item = RestClient::itemAddress(collection, refused);
+        ASSERT_FALSE(item) << refused.toStdString();
+        EXPECT_EQ(item.error().kind, Kind::badURL);
+    }
+}
+
+// The test server hands its routes decoded paths, so this peer reads the request line as sent.
+TEST_F(RestClientTest, AHostileIdentifierReachesTheServerAsOneSegment)
+{
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    QList<QByteArray> requestLines;
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&peer, &requestLines] {
+        QTcpSocket* socket = peer.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &requestLines] {
+            if (!socket->canReadLine() || socket->property("answered").toBool()) {
+                return;
+            }
+            socket->setProperty("answered", true);
+            requestLines.append(socket->readLine().trimmed());
+            socket->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+    });
+    const QString collection = QStringLiteral("http://127.0.0.1:%1/api/items").arg(peer.serverPort());
+
+    for (const QString& identifier : {QStringLiteral("a/b"), QStringLiteral("?x"), QStringLiteral("../x")}) {
+        const auto item = RestClient::itemAddress(collection, identifier);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(send(Method::remove, *item)) << identifier.toStdString();
+    }
+
+    EXPECT_EQ(requestLines,
+              (QList<QByteArray>{"DELETE /api/items/a%2Fb HTTP/1.1", "DELETE /api/items/%3Fx HTTP/1.1",
+                                 "DELETE /api/items/..%2Fx HTTP/1.1"}));
+}
+
+TEST_F(RestClientTest, ARedirectToAnotherOriginIsNotFollowed)
+{
+    TestServer other;
+    ASSERT_TRUE(other.start());
+    other.respondJson("GET", kPath, 200, QJsonObject());
+    server().route("GET", kPath, [&other](const RecordedRequest&) {
+        return ScriptedResponse::redirect((other.httpBaseUrl() + QLatin1String(kPath)).toUtf8());
+    });
+
+    const auto result = send(Method::get, address());
+
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(other.requests().isEmpty());
+}
+
+TEST_F(RestClientTest, ARedirectWithinTheOriginIsFollowedWithTheToken)
+{
+    server().route("GET", kPath,
+                   [](const RecordedRequest&) { return ScriptedResponse::redirect("/api/moved"); });
+    server().respondJson("GET", QStringLiteral("/api/moved"), 200,
+                         QJsonObject{{QStringLiteral("moved"), true}});
+
+    const auto result = send(Method::get, address());
+
+    ASSERT_TRUE(result) << result.error().text().toStdString();
+    EXPECT_EQ(server().lastRequest(QStringLiteral("/api/moved"))->header("authorization"),
+              QByteArray("Bearer token-1"));
+}
+
+} // namespace

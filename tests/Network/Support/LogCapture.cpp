@@ -1,0 +1,38 @@
+#include "LogCapture.h"
+
+#include <QMutex>
+
+namespace {
+
+QMutex mutex;
+QByteArray capturedCategory;
+QList<QString> captured;
+
+} // namespace
+
+LogCapture::LogCapture(const char* category)
+{
+    QMutexLocker lock(&mutex);
+    capturedCategory = category;
+    captured.clear();
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QList<QString> LogCapture::messages() const
+{
+    QMutexLocker lock(&mutex);
+    return captured;
+}
+
+void LogCapture::handler(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    QMutexLocker lock(&mutex);
+    if (context.category && capturedCategory == context.category) {
+        captured.append(message);
+    }
+}

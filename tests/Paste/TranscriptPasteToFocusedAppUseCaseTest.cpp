@@ -1,0 +1,97 @@
+#include "Core/UseCases/TranscriptPasteToFocusedAppUseCase.h"
+
+#include "Platform/Fake/FakeClipboard.h"
+#include "Platform/PasteKeystrokePoster.h"
+#include "Services/Paste/ClipboardPasteboardWriter.h"
+#include "Services/Paste/KeystrokePasteCommandInvoker.h"
+#include "Services/Paste/TimerMainQueueDelay.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCeilingMs = 10000;
+
+// Records each posted chord with what the clipboard held at that moment.
+class RecordingPoster : public PasteKeystrokePoster
+{
+public:
+    RecordingPoster(Clipboard& clipboard, QStringList& log) : m_clipboard(clipboard), m_log(log) {}
+
+    bool isSyntheticInputAvailable() override { return true; }
+    void postPaste() override { m_log << QStringLiteral("paste:") + m_clipboard.text(); }
+
+private:
+    Clipboard& m_clipboard;
+    QStringList& m_log;
+};
+
+class TranscriptPasteUseCaseTest : public ::testing::Test
+{
+protected:
+    TranscriptPasteConfiguration logging(const QString& name)
+    {
+        TranscriptPasteConfiguration configuration;
+        configuration.pauseGlobalHotkey = [this, name] { log << QStringLiteral("pause:") + name; };
+        configuration.resumeGlobalHotkey = [this, name] { log << QStringLiteral("resume:") + name; };
+        return configuration;
+    }
+
+    QStringList log;
+    FakeClipboard clipboard;
+    RecordingPoster poster{clipboard, log};
+    ClipboardPasteboardWriter writer{clipboard};
+    KeystrokePasteCommandInvoker invoker{poster};
+    TimerMainQueueDelay delay;
+    std::unique_ptr<TranscriptPasteToFocusedAppUseCase> useCase =
+        std::make_unique<TranscriptPasteToFocusedAppUseCase>(writer, invoker, delay);
+};
+
+} // namespace
+
+TEST_F(TranscriptPasteUseCaseTest, ClipboardAndPauseAtOnceThenKeystrokeThenResume)
+{
+    useCase->pasteTranscript(QStringLiteral(" "), logging("a"));
+    EXPECT_EQ(log, (QStringList{"pause:a"}));
+    EXPECT_EQ(clipboard.text(), QStringLiteral(" "));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 3; }, kCeilingMs));
+    EXPECT_EQ(log, (QStringList{"pause:a", "paste: ", "resume:a"}));
+}
+
+TEST_F(TranscriptPasteUseCaseTest, EmptyTextDoesNothingAndDefaultConfigurationNeverResumes)
+{
+    clipboard.setText(QStringLiteral("before"));
+    useCase->pasteTranscript(QString(), logging("empty"));
+    useCase->pasteTranscript(QStringLiteral("plain"));
+    // A later paste with a resume: by its end, anything the first two scheduled has run.
+    useCase->pasteTranscript(QStringLiteral("marker"), logging("marker"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("resume:marker"); }, kCeilingMs));
+
+    EXPECT_EQ(log, (QStringList{"pause:marker", "paste:marker", "paste:marker", "resume:marker"}));
+    EXPECT_EQ(clipboard.history(), (QStringList{"before", "plain", "marker"}));
+}
+
+TEST_F(TranscriptPasteUseCaseTest, ASecondCallBeforeTheFirstKeystrokePastesItsTextTwice)
+{
+    useCase->pasteTranscript(QStringLiteral("first"), logging("1"));
+    useCase->pasteTranscript(QStringLiteral("second"), logging("2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 6; }, kCeilingMs));
+
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"pause:1", "pause:2"}));
+    EXPECT_EQ(log.mid(2, 2), (QStringList{"paste:second", "paste:second"}));
+    EXPECT_TRUE(log.contains("resume:1") && log.contains("resume:2"));
+}
+
+TEST_F(TranscriptPasteUseCaseTest, NothingIsPostedOnceTheUseCaseIsGone)
+{
+    useCase->pasteTranscript(QStringLiteral("late"), logging("gone"));
+    useCase.reset();
+    TranscriptPasteToFocusedAppUseCase other(writer, invoker, delay);
+    other.pasteTranscript(QStringLiteral("other"), logging("other"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("resume:other"); }, kCeilingMs));
+
+    EXPECT_EQ(log, (QStringList{"pause:gone", "pause:other", "paste:other", "resume:other"}));
+}

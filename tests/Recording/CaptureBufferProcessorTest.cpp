@@ -1,0 +1,152 @@
+#include "Services/Recording/CaptureBufferProcessor.h"
+
+#include "AudioSamples.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SampleFormat = AudioStreamFormat::SampleFormat;
+
+struct LoudestCase
+{
+    const char* name;
+    SampleFormat sampleFormat;
+    int channels;
+    std::vector<float> samples; // interleaved; scaled by 32767 for 16-bit cases
+    int expected;
+};
+
+AudioInputBuffer bufferOf(const LoudestCase& c, QByteArray& storage)
+{
+    AudioStreamFormat format{48000, c.channels, c.sampleFormat};
+    if (c.sampleFormat == SampleFormat::Float32) {
+        storage = AudioSamples::floatFrames(c.samples);
+    } else {
+        std::vector<qint16> ints;
+        for (float s : c.samples) {
+            ints.push_back(qint16(s * 32767));
+        }
+        storage = AudioSamples::int16Frames(ints);
+    }
+    return AudioInputBuffer{storage.constData(), qsizetype(c.samples.size()) / c.channels, format};
+}
+
+std::unique_ptr<CaptureBufferProcessor> processorFor(const AudioStreamFormat& format)
+{
+    auto created = CaptureBufferProcessor::create(format);
+    EXPECT_TRUE(created.has_value());
+    return created ? std::move(*created) : nullptr;
+}
+
+} // namespace
+
+TEST(CaptureBufferProcessorTest, PicksTheLoudestChannelAndTheLowerOneOnATie)
+{
+    const std::vector<LoudestCase> cases = {
+        {"one channel", SampleFormat::Float32, 1, {0.1f, -0.9f}, 0},
+        {"channel 1 louder", SampleFormat::Float32, 2, {0.2f, 0.0f, -0.1f, 0.5f, 0.15f, -0.3f}, 1},
+        {"negative peak counts", SampleFormat::Float32, 2, {-0.6f, 0.5f, 0.1f, 0.2f}, 0},
+        {"tie keeps channel 0", SampleFormat::Float32, 2, {0.4f, 0.1f, 0.0f, -0.4f}, 0},
+        {"third of three", SampleFormat::Float32, 3, {0.1f, 0.2f, 0.0f, 0.0f, 0.0f, 0.7f}, 2},
+        {"16-bit channel 1 louder", SampleFormat::Int16, 2, {0.2f, -0.5f, 0.1f, 0.3f}, 1},
+        {"16-bit tie", SampleFormat::Int16, 2, {0.3f, 0.0f, 0.0f, 0.3f}, 0},
+        {"silence", SampleFormat::Int16, 2, {0.0f, 0.0f, 0.0f, 0.0f}, 0},
+    };
+    for (const LoudestCase& c : cases) {
+        QByteArray storage;
+        EXPECT_EQ(CaptureBufferProcessor::loudestChannel(bufferOf(c, storage)), c.expected) << c.name;
+    }
+}
+
+TEST(CaptureBufferProcessorTest, GainTruncatesTowardZeroAndClamps)
+{
+    const std::vector<std::pair<qint16, qint16>> cases = {
+        {1000, 3750},  {3, 11},       {-3, -11},      {1, 3},          {-1, -3},         {0, 0},
+        {8737, 32763}, {8738, 32767}, {10000, 32767}, {-8738, -32767}, {-10000, -32768}, {-32768, -32768},
+    };
+    for (const auto& [input, expected] : cases) {
+        qint16 sample = input;
+        CaptureBufferProcessor::applyDigitalGain(&sample, 1);
+        EXPECT_EQ(sample, expected) << input;
+    }
+}
+
+TEST(CaptureBufferProcessorTest, LevelIsFifteenTimesRmsCappedAtOne)
+{
+    const std::vector<std::pair<float, float>> cases = {
+        {0.0f, 0.0f}, {0.02f, 0.3f}, {0.04f, 0.6f}, {1.0f / 15.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f},
+    };
+    for (const auto& [rms, expected] : cases) {
+        EXPECT_NEAR(CaptureBufferProcessor::levelFromRms(rms), expected, 1e-6) << rms;
+    }
+}
+
+TEST(CaptureBufferProcessorTest, OutputCapacityIsTheScaledFrameCountPlusOne)
+{
+    EXPECT_EQ(CaptureBufferProcessor::outputCapacity(8192, 48000), 2731);
+    EXPECT_EQ(CaptureBufferProcessor::outputCapacity(480, 48000), 161);
+    EXPECT_EQ(CaptureBufferProcessor::outputCapacity(441, 44100), 161);
+    EXPECT_EQ(CaptureBufferProcessor::outputCapacity(160, 16000), 161);
+}
+
+// At 16 kHz in and out the converter only changes the sample format, so exact values can be
+// followed through: a 16-bit -16384 enters as -0.5 and leaves as -16384 before the gain.
+TEST(CaptureBufferProcessorTest, MeasuresBeforeTheGainAndGainsAfter)
+{
+    const AudioStreamFormat format{16000, 1, SampleFormat::Int16};
+    auto processor = processorFor(format);
+    ASSERT_TRUE(processor);
+
+    struct Case
+    {
+        qint16 input;
+        qint64 peak;
+        qint16 gained;
+        float level;
+    };
+    const std::vector<Case> cases = {
+        {-16384, 16384, -32768, 1.0f},
+        {15, 15, 56, std::min(1.0f, 15.0f * 15.0f / 32768.0f)},
+        {1000, 1000, 3750, 15.0f * 1000.0f / 32768.0f},
+    };
+    for (const Case& c : cases) {
+        const QByteArray frames = AudioSamples::int16Frames(std::vector<qint16>(1600, c.input));
+        qint64 peak = 0;
+        std::vector<qint16> out;
+        float level = 0;
+        // The first buffers fill the converter's delay line; compare a settled one.
+        for (int round = 0; round < 3; ++round) {
+            auto chunk = processor->process(AudioInputBuffer{frames.constData(), 1600, format});
+            ASSERT_TRUE(chunk.has_value()) << c.input;
+            EXPECT_EQ(chunk->pcm.size(), chunk->frameCount * 2);
+            peak = chunk->peakPreGain;
+            out = AudioSamples::int16Samples(chunk->pcm);
+            level = chunk->level;
+        }
+        EXPECT_EQ(peak, c.peak) << c.input;
+        EXPECT_EQ(out.back(), c.gained) << c.input;
+        EXPECT_NEAR(level, c.level, 1e-3) << c.input;
+    }
+}
+
+TEST(CaptureBufferProcessorTest, DropsEmptyAndOversizedBuffersButPassesLongMonoFloat)
+{
+    const AudioStreamFormat stereo{48000, 2, SampleFormat::Float32};
+    auto processor = processorFor(stereo);
+    ASSERT_TRUE(processor);
+    const QByteArray big = AudioSamples::sineFloat(stereo, 16385.0 / 48000.0, 440, 0.3f);
+
+    EXPECT_FALSE(processor->process(AudioInputBuffer{big.constData(), 0, stereo}).has_value());
+    EXPECT_EQ(processor->lastOversizedFrames(), 0);
+    EXPECT_FALSE(processor->process(AudioInputBuffer{big.constData(), 16385, stereo}).has_value());
+    EXPECT_EQ(processor->lastOversizedFrames(), 16385);
+
+    const AudioStreamFormat mono{48000, 1, SampleFormat::Float32};
+    auto monoProcessor = processorFor(mono);
+    const QByteArray longMono = AudioSamples::sineFloat(mono, 20000.0 / 48000.0, 440, 0.3f);
+    auto chunk = monoProcessor->process(AudioInputBuffer{longMono.constData(), 20000, mono});
+    ASSERT_TRUE(chunk.has_value());
+    EXPECT_GT(chunk->frameCount, 6000);
+    EXPECT_LE(chunk->frameCount, CaptureBufferProcessor::outputCapacity(20000, 48000));
+}

@@ -1,0 +1,142 @@
+#include "Shared/Components/D2AddButton.h"
+#include "Shared/Components/D2Card.h"
+#include "Shared/Components/D2ConfigButton.h"
+#include "Shared/Components/D2DestructiveButton.h"
+#include "Shared/Components/D2StatusLabel.h"
+#include "Shared/Components/D2Sub.h"
+#include "Shared/Components/D2Tag.h"
+#include "Shared/Components/HighlightedText.h"
+#include "Shared/Components/KSProgressBar.h"
+#include "Shared/Components/Shimmer.h"
+#include "Shared/Extensions/Color.h"
+#include "Shared/Extensions/KSColors.h"
+
+#include "Eventually.h"
+
+#include <QEnterEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void enter(QWidget* widget)
+{
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+struct HighlightCase
+{
+    const char* text;
+    std::optional<QString> highlight;
+    std::optional<std::pair<int, int>> expected;
+};
+
+class HighlightedTextMatch : public ::testing::TestWithParam<HighlightCase>
+{};
+
+TEST_P(HighlightedTextMatch, MarksTheFirstOccurrenceIgnoringCaseOnly)
+{
+    const HighlightCase& c = GetParam();
+    HighlightedText text(QString::fromUtf8(c.text), c.highlight);
+    EXPECT_EQ(text.match(), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighlightedTextMatch,
+    ::testing::Values(HighlightCase{"отправь и отправь", QStringLiteral("ОТПРАВЬ"), std::make_pair(0, 7)},
+                      HighlightCase{"cafe café", QStringLiteral("é"), std::make_pair(8, 1)},
+                      HighlightCase{"café", QStringLiteral("e"), std::nullopt},
+                      HighlightCase{"текст", QStringLiteral("текст"), std::make_pair(0, 5)},
+                      HighlightCase{"текст", QString(), std::nullopt},
+                      HighlightCase{"текст", std::nullopt, std::nullopt},
+                      HighlightCase{"текст", QStringLiteral("нет"), std::nullopt}));
+
+TEST(HighlightedText, AWrappedPhraseGetsOneBoxPerLine)
+{
+    HighlightedText text(QStringLiteral("раз два три четыре пять шесть семь восемь"),
+                         QStringLiteral("три четыре пять шесть семь"));
+    const QList<QRectF> oneLine = text.highlightBoxes(2000);
+    ASSERT_EQ(oneLine.size(), 1);
+    const QList<QRectF> wrapped = text.highlightBoxes(140);
+    EXPECT_GE(wrapped.size(), 2);
+    text.setSuffix(QStringLiteral("|"));
+    EXPECT_EQ(text.accessibleName(), QStringLiteral("раз два три четыре пять шесть семь восемь|"));
+}
+
+TEST(D2Sub, MatchIsExact)
+{
+    EXPECT_EQ(D2Sub(QStringLiteral("голосом и голосом"), QStringLiteral("голосом")).match(),
+              std::make_pair(0, 7));
+    EXPECT_EQ(D2Sub(QStringLiteral("голосом"), QStringLiteral("ГОЛОСОМ")).match(), std::nullopt);
+    EXPECT_EQ(D2Sub(QStringLiteral("голос"), QStringLiteral("голосом")).match(), std::nullopt);
+}
+
+TEST(KSProgressBar, ClampsAndRoundsByHeight)
+{
+    EXPECT_EQ(KSProgressBar(-0.5).shownFraction(), 0.0);
+    EXPECT_EQ(KSProgressBar(1.7).shownFraction(), 1.0);
+    EXPECT_EQ(KSProgressBar(0.3, 10).cornerRadius(), 5.0);
+    EXPECT_EQ(KSProgressBar(0.3).cornerRadius(), 3.0);
+    KSProgressBar bar(0.2);
+    bar.setProgress(0.8);
+    ASSERT_TRUE(eventually([&] { return bar.shownFraction() == 0.8; }));
+}
+
+TEST(Shimmer, BandIsOpaqueAtItsCentreAndDimElsewhere)
+{
+    // Phase 0.4 puts the band's centre at 3 * 0.4 - 1 = 0.2 along the diagonal.
+    EXPECT_DOUBLE_EQ(Shimmer::maskAt(0.2, 0.4), 1.0);
+    EXPECT_DOUBLE_EQ(Shimmer::maskAt(1.0, 0.0), 0.4);
+    EXPECT_NEAR(Shimmer::maskAt(0.0, 0.0), 0.4 + 0.6 * (0.35 - 1.0 / 3.0) / 0.25, 1e-9);
+}
+
+TEST(D2Kit, HoverLooksSwitchAtOnce)
+{
+    D2AddButton add(QStringLiteral("Добавить"));
+    EXPECT_EQ(add.gradientTop(), Color::mixed(KSColors::ksBrand(), Qt::white, 0.84));
+    enter(&add);
+    EXPECT_EQ(add.gradientTop(), KSColors::ksBrand());
+    EXPECT_EQ(add.gradientBottom(), KSColors::ksBrandStrong());
+
+    D2DestructiveButton destructive(QStringLiteral("trash"), QStringLiteral("Отключить"));
+    EXPECT_EQ(destructive.fillColor(), QColor(Qt::white));
+    enter(&destructive);
+    EXPECT_EQ(destructive.fillColor(), Color::hex(0xFCECEB));
+    EXPECT_EQ(destructive.borderColor(), Color::hex(0xECC4C1));
+
+    D2ConfigButton config;
+    EXPECT_EQ(config.accessibleName(), QStringLiteral("gearshape"));
+    enter(&config);
+    EXPECT_EQ(config.symbolColor(), KSColors::ksBrand());
+}
+
+TEST(D2Kit, CompactChangesOnlyThePadding)
+{
+    D2AddButton regular(QStringLiteral("Добавить"));
+    D2AddButton compact(QStringLiteral("Добавить"), {}, true);
+    EXPECT_EQ(regular.sizeHint() - compact.sizeHint(), QSize(6, 4));
+}
+
+TEST(D2Kit, NonInteractiveCardNeverRises)
+{
+    D2Card card(false, false);
+    enter(&card);
+    EXPECT_FALSE(card.isRaised());
+    D2Card interactive;
+    enter(&interactive);
+    EXPECT_TRUE(interactive.isRaised());
+    ASSERT_TRUE(eventually([&] { return interactive.raiseProgress() == 1.0; }));
+    EXPECT_NEAR(interactive.castShadows().first().shadow.color.alphaF(), 0.18, 0.005);
+}
+
+TEST(D2Kit, TagAndStatusLabel)
+{
+    EXPECT_EQ(D2Tag(QStringLiteral("бета")).accessibleName(), QStringLiteral("БЕТА"));
+    EXPECT_EQ(D2Tag(QStringLiteral("beta"), true).textColor(), Color::hex(0xA6A5AF));
+    EXPECT_EQ(D2StatusLabel(true).text(), QStringLiteral("Подключено"));
+    EXPECT_EQ(D2StatusLabel(false).text(), QStringLiteral("Отключено"));
+    EXPECT_EQ(D2StatusLabel(false).dotColor(), Color::hex(0xCFCED6));
+}
+
+} // namespace

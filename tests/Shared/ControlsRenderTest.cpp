@@ -1,0 +1,240 @@
+#include "Shared/Styles/Controls/DSBadge.h"
+#include "Shared/Styles/Controls/DSButton.h"
+#include "Shared/Styles/Controls/DSCloseButton.h"
+#include "Shared/Styles/Controls/DSDropdown.h"
+#include "Shared/Styles/Controls/DSFormRow.h"
+#include "Shared/Styles/Controls/DSFormSection.h"
+#include "Shared/Styles/Controls/DSIconButton.h"
+#include "Shared/Styles/Controls/DSLabel.h"
+#include "Shared/Styles/Controls/DSScreenHeader.h"
+#include "Shared/Styles/Controls/DSScreenScaffold.h"
+#include "Shared/Styles/Controls/DSSegmentButton.h"
+#include "Shared/Styles/Controls/DSSegmented.h"
+#include "Shared/Styles/Controls/DSSurfaceFrame.h"
+#include "Shared/Styles/Controls/DSTag.h"
+#include "Shared/Styles/Controls/DSTextArea.h"
+#include "Shared/Styles/Controls/DSTextLayout.h"
+#include "Shared/Styles/Controls/DSUnderlineTabItem.h"
+#include "Shared/Styles/Controls/DSUnderlineTabs.h"
+#include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSTextSpec.h"
+
+#include "Eventually.h"
+#include "RenderCheck.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+int textHeight(DSTextStyle style)
+{
+    return static_cast<int>(
+        std::ceil(DSTextLayout::measure(QStringLiteral("Ag"), DSTextSpec::of(style).font()).height()));
+}
+
+TEST(DSRender, SurfaceKeepsItsContentSizeAndPaintsItsFill)
+{
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    parent.setPalette(palette);
+    auto* layout = new QVBoxLayout(&parent);
+    layout->setContentsMargins(30, 10, 30, 40);
+    auto* surface = new DSSurfaceFrame(DSElevation::cardHover, 12, DSColors::dsFill());
+    surface->setFixedSize(26, 26);
+    layout->addWidget(surface);
+    const QImage image = RenderCheck::render(parent, QSize(86, 76));
+    EXPECT_EQ(surface->size(), QSize(26, 26));
+    EXPECT_TRUE(RenderCheck::near(image.pixelColor(30 + 13, 10 + 13), DSColors::dsFill()));
+    // The hover elevation's shadow darkens the parent just below the surface.
+    EXPECT_LT(image.pixelColor(30 + 13, 10 + 26 + 8).lightness(), 250);
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+}
+
+struct ButtonCase
+{
+    const char* name;
+    DSButtonStyle style;
+    DSTextStyle text;
+    int verticalPadding;
+    QColor fill;
+};
+
+class DSButtonRender : public ::testing::TestWithParam<ButtonCase>
+{};
+
+TEST_P(DSButtonRender, HeightFollowsTextAndPaddingAndFillIsTheToken)
+{
+    const ButtonCase& c = GetParam();
+    DSButton button(QStringLiteral("Сохранить"), c.style);
+    const QImage image = RenderCheck::render(button);
+    EXPECT_EQ(button.sizeHint().height(), textHeight(c.text) + 2 * c.verticalPadding) << c.name;
+    EXPECT_TRUE(
+        RenderCheck::near(image.pixelColor(image.height() / 2 + 2, 2 + c.verticalPadding / 2), c.fill, 4))
+        << c.name << " " << image.pixelColor(image.height() / 2 + 2, 2).name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, DSButtonRender,
+                         ::testing::Values(ButtonCase{"large", DSPrimaryButtonStyle{}, DSTextStyle::button,
+                                                      12, DSColors::dsPrimary()},
+                                           ButtonCase{"compact", DSPrimaryButtonStyle{DSButtonSize::compact},
+                                                      DSTextStyle::controlStrong, 7, DSColors::dsPrimary()},
+                                           ButtonCase{"secondary", DSSecondaryButtonStyle{},
+                                                      DSTextStyle::control, 7, DSColors::dsSurface()}));
+
+TEST(DSRender, IconButtonTileAndTooltip)
+{
+    DSIconButton plain(QStringLiteral("pencil"));
+    DSIconButton helped(QStringLiteral("trash"), true, QStringLiteral("Удалить"));
+    const QImage image = RenderCheck::render(plain);
+    EXPECT_EQ(image.size(), QSize(26, 26));
+    EXPECT_TRUE(RenderCheck::near(image.pixelColor(4, 4), DSColors::dsFill()));
+    EXPECT_TRUE(plain.toolTip().isEmpty());
+    EXPECT_EQ(helped.toolTip(), QStringLiteral("Удалить"));
+    EXPECT_EQ(helped.symbolColor(), DSColors::dsDanger());
+}
+
+TEST(DSRender, CloseButtonReactsOnlyInsideItsCircle)
+{
+    DSCloseButton close;
+    close.show();
+    QSignalSpy clicked(&close, &QAbstractButton::clicked);
+    QTest::mouseClick(&close, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::mouseClick(&close, Qt::LeftButton, {}, QPoint(14, 14));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(close.toolTip(), QStringLiteral("Закрыть"));
+    const QImage image = RenderCheck::render(close);
+    EXPECT_EQ(image.size(), QSize(28, 28));
+    EXPECT_TRUE(RenderCheck::near(image.pixelColor(5, 14), DSColors::dsCloseFill()));
+}
+
+TEST(DSRender, BadgePaddingDependsOnTheIcon)
+{
+    DSBadge plain(QStringLiteral("Новое"));
+    DSBadge withIcon(QStringLiteral("Новое"), DSBadgeTone::success, QStringLiteral("checkmark"));
+    EXPECT_EQ(plain.leadingPadding(), 9);
+    EXPECT_EQ(withIcon.leadingPadding(), 7);
+    EXPECT_EQ(withIcon.sizeHint().width() - plain.sizeHint().width(), -2 + 9 + 5);
+    const QImage image = RenderCheck::render(plain);
+    EXPECT_TRUE(
+        RenderCheck::near(image.pixelColor(image.height() / 2, image.height() / 2), DSColors::dsBrandSoft()));
+}
+
+TEST(DSRender, TagIsUpperCaseOnItsFill)
+{
+    EXPECT_EQ(DSTag::tagFont().capitalization(), QFont::AllUppercase);
+    DSTag tag(QStringLiteral("термин"));
+    const QImage image = RenderCheck::render(tag);
+    EXPECT_TRUE(RenderCheck::near(image.pixelColor(4, image.height() / 2), DSColors::dsTagFill()));
+}
+
+TEST(DSControls, SegmentedKeepsItsNaturalSize)
+{
+    DSSegmented empty({}, {});
+    EXPECT_EQ(empty.sizeHint(), QSize(4, 4));
+    DSSegmented control(
+        {{1, QStringLiteral("Замена")}, {2, QStringLiteral("Термин")}, {2, QStringLiteral("Ещё")}}, 2);
+    EXPECT_FALSE(control.segments().at(0)->isSelected());
+    EXPECT_TRUE(control.segments().at(1)->isSelected());
+    EXPECT_TRUE(control.segments().at(2)->isSelected());
+    QSignalSpy changed(&control, &DSSegmented::selectionChanged);
+    control.segments().at(1)->click();
+    EXPECT_EQ(changed.count(), 1);
+    control.setSelection(7);
+    for (DSSegmentButton* segment : control.segments()) {
+        EXPECT_FALSE(segment->isSelected());
+    }
+}
+
+TEST(DSControls, TabsWriteEveryClickAndUnderlineOnlyTheMatch)
+{
+    DSUnderlineTabs tabs({{1, QStringLiteral("Общие"), std::nullopt}, {2, QStringLiteral("Команды"), 0}}, 9);
+    for (DSUnderlineTabItem* item : tabs.items()) {
+        EXPECT_FALSE(item->isSelected());
+    }
+    QSignalSpy changed(&tabs, &DSUnderlineTabs::selectionChanged);
+    tabs.items().at(1)->click();
+    tabs.items().at(1)->click();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(tabs.items().at(1)->isSelected());
+    ASSERT_TRUE(eventually([&] { return tabs.items().at(1)->underlineOpacity() == 1.0; }));
+    EXPECT_EQ(tabs.items().at(0)->underlineOpacity(), 0.0);
+    EXPECT_EQ(tabs.items().at(1)->text(), QStringLiteral("Команды 0"));
+}
+
+TEST(DSControls, DropdownShowsTheFirstMatchAndChecksIt)
+{
+    DSDropdown dropdown({{"system", QStringLiteral("Как в системе")},
+                         {"ru", QStringLiteral("Русский")},
+                         {"ru", QStringLiteral("Ещё русский")}},
+                        "ru");
+    EXPECT_EQ(dropdown.selectedTitle(), QStringLiteral("Русский"));
+    std::unique_ptr<QMenu> menu(dropdown.buildMenu(nullptr));
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_FALSE(menu->actions().at(0)->isChecked());
+    EXPECT_TRUE(menu->actions().at(1)->isChecked());
+    QSignalSpy changed(&dropdown, &DSDropdown::selectionChanged);
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(dropdown.selection(), QVariant("system"));
+    EXPECT_EQ(changed.count(), 1);
+    dropdown.setSelection("de");
+    EXPECT_TRUE(dropdown.selectedTitle().isEmpty());
+}
+
+TEST(DSControls, FormSectionDrawsOneRuleBetweenNeighbours)
+{
+    DSFormSection one(std::nullopt, {new DSFormRow(QStringLiteral("A"), std::nullopt, nullptr)});
+    EXPECT_EQ(one.ruleCount(), 0);
+    DSFormSection three(QStringLiteral("Общие"), {new DSFormRow(QStringLiteral("A"), std::nullopt, nullptr),
+                                                  new DSFormRow(QStringLiteral("B"), std::nullopt, nullptr),
+                                                  new DSFormRow(QStringLiteral("C"), std::nullopt, nullptr)});
+    EXPECT_EQ(three.ruleCount(), 2);
+}
+
+TEST(DSControls, TextAreaPlaceholderAndMinimumHeight)
+{
+    DSTextArea area(QStringLiteral("Опишите"));
+    EXPECT_EQ(area.minimumHeight(), 110);
+    EXPECT_TRUE(area.isPlaceholderShown());
+    area.setText(QStringLiteral("  "));
+    EXPECT_FALSE(area.isPlaceholderShown());
+    area.setText({});
+    EXPECT_TRUE(area.isPlaceholderShown());
+    DSTextArea short_(QStringLiteral("x"), {}, 74);
+    EXPECT_EQ(short_.minimumHeight(), 74);
+}
+
+TEST(DSControls, ScaffoldCentresItsColumnInAWideWindow)
+{
+    auto* header = new QWidget;
+    header->setMinimumHeight(10);
+    DSScreenScaffold scaffold(header, new QWidget);
+    RenderCheck::render(scaffold, QSize(1400, 600));
+    const QPoint origin = header->mapTo(&scaffold, QPoint(0, 0));
+    EXPECT_EQ(header->width(), DSScreenScaffold::maxColumnWidth);
+    // The spare width is split evenly; an odd pixel may fall on either side.
+    EXPECT_NEAR(origin.x(), (1400 - 1015 - 68) / 2.0 + 38, 1.0);
+    EXPECT_EQ(origin.y(), 32);
+}
+
+TEST(DSControls, HeaderWithoutLeadHoldsTheTitleAlone)
+{
+    DSScreenHeader plain(QStringLiteral("mic"), QStringLiteral("Команды"), QStringLiteral("Заголовок"));
+    EXPECT_EQ(plain.titleBlock()->findChildren<DSLabel*>().size(), 1);
+    DSScreenHeader withLead(QStringLiteral("mic"), QStringLiteral("Команды"), QStringLiteral("Заголовок"),
+                            QStringLiteral("Пояснение"), true);
+    EXPECT_EQ(withLead.titleBlock()->findChildren<DSLabel*>().size(), 2);
+}
+
+} // namespace

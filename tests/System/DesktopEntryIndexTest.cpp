@@ -1,0 +1,86 @@
+#include "Platform/DesktopEntryIndex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeEntry(const QString& folder, const QString& relativePath, const QByteArray& body)
+{
+    const QString path = folder + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\n" + body);
+}
+
+class DesktopEntryIndexTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.isValid() && m_system.isValid());
+        writeEntry(m_user.path(), QStringLiteral("org.mozilla.firefox.desktop"),
+                   "Name=Firefox\nExec=/usr/lib/firefox/firefox %u\n");
+        writeEntry(m_user.path(), QStringLiteral("chat.desktop"),
+                   "Name=Chat (user copy)\nExec=chat\nStartupWMClass=ChatClient\n");
+        writeEntry(m_system.path(), QStringLiteral("chat.desktop"), "Name=Chat\nExec=chat\n");
+        writeEntry(m_system.path(), QStringLiteral("kde/editor.desktop"),
+                   "Name=Editor\nExec=env LANG=C \"/opt/my editor/editor\" --new\n");
+        writeEntry(m_system.path(), QStringLiteral("gone.desktop"), "Name=Gone\nExec=gone\nHidden=true\n");
+        writeEntry(m_system.path(), QStringLiteral("actions.desktop"),
+                   "Name=Actions\nExec=actions\n[Desktop Action new]\nStartupWMClass=Wrong\n");
+        m_index = DesktopEntryIndex::load({m_user.path(), m_system.path()});
+    }
+
+    std::optional<QString> idFor(const QString& instance, const QString& className) const
+    {
+        const auto entry = m_index.find(instance, className, 0);
+        return entry ? std::optional<QString>(entry->id) : std::nullopt;
+    }
+
+    QTemporaryDir m_user;
+    QTemporaryDir m_system;
+    DesktopEntryIndex m_index;
+};
+
+TEST_F(DesktopEntryIndexTest, ReadsEntriesWithUserEntriesHidingSystemOnes)
+{
+    QStringList names;
+    for (const auto& entry : m_index.entries()) {
+        names << entry.id + QLatin1Char('=') + entry.name + QLatin1Char('/') + entry.program;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("actions=Actions/actions"),
+                                  QStringLiteral("chat=Chat (user copy)/chat"),
+                                  QStringLiteral("kde-editor=Editor/editor"),
+                                  QStringLiteral("org.mozilla.firefox=Firefox/firefox")}));
+}
+
+TEST_F(DesktopEntryIndexTest, FindsTheEntryOfAWindow)
+{
+    EXPECT_EQ(idFor(QStringLiteral("chat"), QStringLiteral("chatclient")), QStringLiteral("chat"));
+    EXPECT_EQ(idFor(QStringLiteral("Navigator"), QStringLiteral("firefox")),
+              QStringLiteral("org.mozilla.firefox"));
+    EXPECT_EQ(idFor(QStringLiteral("gone"), QStringLiteral("Gone")), std::nullopt);
+    EXPECT_EQ(idFor(QStringLiteral("wrong"), QStringLiteral("Wrong")), std::nullopt);
+    EXPECT_EQ(idFor(QString(), QString()), std::nullopt);
+}
+
+TEST_F(DesktopEntryIndexTest, FindsTheEntryByTheProgramTheProcessRuns)
+{
+    QTemporaryDir folder;
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    writeEntry(folder.path(), QStringLiteral("self.desktop"), "Name=Self\nExec=" + program.toUtf8() + "\n");
+    const auto index = DesktopEntryIndex::load({folder.path()});
+    const auto entry =
+        index.find(QStringLiteral("x"), QStringLiteral("y"), QCoreApplication::applicationPid());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->id, QStringLiteral("self"));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "Services/System/GlobalHotkeyMonitor.h"
+
+#include "Platform/FakeX11/FakeKeyEventSource.h"
+#include "Platform/ModifierKeyMapping.h"
+#include "Platform/NativeKeyCode.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using M = ModifierKeyMapping;
+constexpr quint16 kSpace = 57;
+constexpr quint16 kA = 30;
+
+KeyEvent down(quint16 code, quint32 held = 0, bool repeat = false)
+{
+    return KeyEvent{code, true, repeat, held};
+}
+
+KeyEvent up(quint16 code, quint32 held = 0)
+{
+    return KeyEvent{code, false, false, held};
+}
+
+void flushQueuedCalls()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+struct Scenario
+{
+    const char* name;
+    quint16 keyCode;
+    bool usesFlags;
+    std::vector<KeyEvent> events;
+    QStringList expected;
+};
+
+class HotkeyScenarioTest : public ::testing::TestWithParam<Scenario>
+{};
+
+TEST_P(HotkeyScenarioTest, ReportsPressesAndReleases)
+{
+    const Scenario& scenario = GetParam();
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    QStringList reports;
+    monitor.start(
+        scenario.keyCode, scenario.usesFlags, nullptr, [&] { reports << QStringLiteral("down"); },
+        [&] { reports << QStringLiteral("up"); });
+
+    for (const KeyEvent& event : scenario.events) {
+        source.send(event);
+    }
+    flushQueuedCalls();
+
+    EXPECT_EQ(reports, scenario.expected) << scenario.name;
+}
+
+const QStringList kDownUp{QStringLiteral("down"), QStringLiteral("up")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, HotkeyScenarioTest,
+    ::testing::Values(
+        Scenario{"key mode press and release", kSpace, false, {down(kSpace), up(kSpace)}, kDownUp},
+        Scenario{"key held with auto-repeat",
+                 kSpace,
+                 false,
+                 {down(kSpace), down(kSpace, 0, true), down(kSpace, 0, true), up(kSpace)},
+                 kDownUp},
+        Scenario{"Super held at the press",
+                 kSpace,
+                 false,
+                 {down(kSpace, M::kSuperFlag), up(kSpace, M::kSuperFlag)},
+                 {}},
+        Scenario{"Super pressed after the key: the release still ends the press",
+                 kSpace,
+                 false,
+                 {down(kSpace), down(M::kLeftSuper), up(kSpace, M::kSuperFlag), up(M::kLeftSuper)},
+                 kDownUp},
+        Scenario{"Shift held with the key",
+                 kSpace,
+                 false,
+                 {down(kSpace, M::kShiftFlag), up(kSpace, M::kShiftFlag)},
+                 kDownUp},
+        Scenario{"other keys are ignored", kSpace, false, {down(kA), up(kA)}, {}},
+        Scenario{
+            "modifier as the key", M::kRightCtrl, true, {down(M::kRightCtrl), up(M::kRightCtrl)}, kDownUp},
+        Scenario{"modifier mode ignores Super",
+                 M::kRightCtrl,
+                 true,
+                 {down(M::kRightCtrl, M::kSuperFlag), up(M::kRightCtrl, M::kSuperFlag)},
+                 kDownUp},
+        Scenario{"releasing the armed key while its twin is held ends the press",
+                 M::kRightSuper,
+                 true,
+                 {down(M::kLeftSuper), down(M::kRightSuper, M::kSuperFlag), up(M::kRightSuper, M::kSuperFlag),
+                  up(M::kLeftSuper)},
+                 kDownUp},
+        Scenario{"the twin alone reports nothing",
+                 M::kLeftShift,
+                 true,
+                 {down(M::kRightShift), up(M::kRightShift)},
+                 {}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(GlobalHotkeyMonitorTest, SameConfigurationKeepsTheFirstCallbacksUntilStopped)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    QStringList reports;
+    monitor.start(
+        kSpace, false, nullptr, [&] { reports << QStringLiteral("first"); }, [] {});
+    monitor.start(
+        kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
+    source.send(down(kSpace));
+    source.send(up(kSpace));
+    flushQueuedCalls();
+    EXPECT_EQ(reports, QStringList{QStringLiteral("first")});
+    EXPECT_EQ(source.startCount(), 1);
+
+    monitor.stop();
+    monitor.start(
+        kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
+    source.send(down(kSpace));
+    flushQueuedCalls();
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+TEST(GlobalHotkeyMonitorTest, RecordsTheConfigurationAndStopForgetsIt)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+
+    monitor.start(
+        M::kLeftSuper, false, nullptr, [] {}, [] {});
+    EXPECT_TRUE(monitor.isWatching());
+    EXPECT_EQ(monitor.installedUsesFlags(), false);
+
+    monitor.start(
+        M::kLeftSuper, true, nullptr, [] {}, [] {});
+    EXPECT_TRUE(monitor.isWatching());
+    EXPECT_EQ(monitor.installedKeyCode(), M::kLeftSuper);
+    EXPECT_EQ(monitor.installedUsesFlags(), true);
+
+    monitor.stop();
+    monitor.stop();
+    EXPECT_FALSE(monitor.isWatching());
+    EXPECT_FALSE(monitor.installedKeyCode().has_value());
+    EXPECT_FALSE(monitor.installedUsesFlags().has_value());
+    EXPECT_FALSE(source.isListening());
+}
+
+TEST(GlobalHotkeyMonitorTest, ModifierModeWithAnOrdinaryKeyWatchesNothing)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    int downs = 0;
+    monitor.start(
+        kSpace, true, nullptr, [&] { ++downs; }, [] {});
+    EXPECT_FALSE(monitor.isWatching());
+    EXPECT_EQ(monitor.installedKeyCode(), kSpace);
+    EXPECT_FALSE(source.isListening());
+
+    // The configuration is not armed, so arming it again is not a no-op.
+    monitor.start(
+        kSpace, true, nullptr, [&] { ++downs; }, [] {});
+    EXPECT_EQ(source.startCount(), 0);
+}
+
+TEST(GlobalHotkeyMonitorTest, PrologueRunsAtOnceAndOnDownOnlyOnTheNextTurn)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    QStringList calls;
+    monitor.start(
+        kSpace, false, [&] { calls << QStringLiteral("prologue"); }, [&] { calls << QStringLiteral("down"); },
+        [] {});
+    source.send(down(kSpace));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("prologue")});
+    flushQueuedCalls();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("prologue"), QStringLiteral("down")}));
+}
+
+TEST(GlobalHotkeyMonitorTest, DestroyingAnArmedMonitorStopsListening)
+{
+    FakeKeyEventSource source;
+    {
+        GlobalHotkeyMonitor monitor(source);
+        monitor.start(
+            kSpace, false, nullptr, [] {}, [] {});
+        EXPECT_TRUE(source.isListening());
+    }
+    EXPECT_FALSE(source.isListening());
+}
+
+void deliver(QWidget& target, QEvent::Type type, quint16 code, Qt::KeyboardModifiers modifiers = {},
+             bool autoRepeat = false)
+{
+    QKeyEvent event(type, Qt::Key_Space, modifiers, NativeKeyCode::toNativeScanCode(code), 0, 0,
+                    QStringLiteral(" "), autoRepeat);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+TEST(GlobalHotkeyMonitorTest, KeepsTheArmedKeyFromOwnWidgetsButNotItsRepeatsOrSuperCombinations)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    monitor.start(
+        kSpace, false, nullptr, [] {}, [] {});
+    QLineEdit field;
+
+    deliver(field, QEvent::KeyPress, kSpace);
+    deliver(field, QEvent::KeyPress, kSpace, {}, true);
+    deliver(field, QEvent::KeyRelease, kSpace);
+    EXPECT_EQ(field.text(), QStringLiteral(" ")) << "only the repeat reaches the field";
+
+    field.clear();
+    deliver(field, QEvent::KeyPress, kSpace, Qt::MetaModifier);
+    EXPECT_EQ(field.text(), QStringLiteral(" "));
+
+    monitor.stop();
+    monitor.start(
+        kSpace, true, nullptr, [] {}, [] {});
+    field.clear();
+    deliver(field, QEvent::KeyPress, kSpace);
+    EXPECT_EQ(field.text(), QStringLiteral(" ")) << "modifier mode never keeps keys from the widgets";
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "Services/System/LaunchAtLoginService.h"
+
+#include "Platform/UrlOpener.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LaunchAtLoginServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        m_previous = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_previous); }
+
+    static QString entryText()
+    {
+        QFile file(LaunchAtLoginService::entryPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_previous;
+};
+
+TEST_F(LaunchAtLoginServiceTest, WritesAndRemovesTheAutostartEntry)
+{
+    LaunchAtLoginService service(QStringLiteral("/opt/Kestro App/kestro"));
+    EXPECT_EQ(LaunchAtLoginService::entryPath(),
+              m_config.path() + QStringLiteral("/autostart/io.kestro.Kestro.desktop"));
+    EXPECT_FALSE(service.isEnabled());
+
+    ASSERT_TRUE(service.setEnabled(true));
+    EXPECT_TRUE(service.isEnabled());
+    EXPECT_FALSE(service.requiresApproval());
+    const QString text = entryText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"/opt/Kestro App/kestro\"\n"))) << text.toStdString();
+
+    ASSERT_TRUE(service.setEnabled(false));
+    EXPECT_FALSE(QFileInfo::exists(LaunchAtLoginService::entryPath()));
+    EXPECT_FALSE(service.isEnabled());
+    EXPECT_TRUE(service.setEnabled(false)) << "removing an absent entry is no failure";
+}
+
+TEST_F(LaunchAtLoginServiceTest, AnEntrySwitchedOffByTheDesktopIsNotEnabled)
+{
+    LaunchAtLoginService service(QStringLiteral("/usr/bin/kestro"));
+    ASSERT_TRUE(service.setEnabled(true));
+    QFile file(LaunchAtLoginService::entryPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Hidden=true\n");
+    file.close();
+    EXPECT_FALSE(service.isEnabled());
+}
+
+TEST_F(LaunchAtLoginServiceTest, FailsWithoutTouchingAnythingWhenTheEntryCannotBeWritten)
+{
+    QFile blocker(m_config.path() + QStringLiteral("/autostart"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LaunchAtLoginService service(QStringLiteral("/usr/bin/kestro"));
+    EXPECT_FALSE(service.setEnabled(true));
+    EXPECT_FALSE(service.isEnabled());
+
+    LaunchAtLoginService unquotable(QStringLiteral("/tmp/evil\nExec=rm -rf ~"));
+    QFile::remove(blocker.fileName());
+    EXPECT_FALSE(unquotable.setEnabled(true));
+    EXPECT_FALSE(QFileInfo::exists(LaunchAtLoginService::entryPath()));
+}
+
+class RecordingUrlOpener : public UrlOpener
+{
+public:
+    QList<QUrl> opened;
+
+    bool open(const QUrl& url, const QStringList& allowedSchemes) override
+    {
+        if (!isAllowed(url, allowedSchemes)) {
+            return false;
+        }
+        opened << url;
+        return true;
+    }
+};
+
+TEST_F(LaunchAtLoginServiceTest, SettingsOpenTheAutostartFolder)
+{
+    RecordingUrlOpener opener;
+    LaunchAtLoginService service(QStringLiteral("/usr/bin/kestro"));
+    EXPECT_TRUE(service.openSystemSettings(opener));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.constFirst(),
+              QUrl::fromLocalFile(m_config.path() + QStringLiteral("/autostart")));
+    EXPECT_TRUE(QFileInfo(opener.opened.constFirst().toLocalFile()).isDir());
+}
+
+TEST(LaunchAtLoginExecTest, QuotesAndEscapesTheProgramPath)
+{
+    const struct
+    {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/bin/kestro", "/usr/bin/kestro"},
+        {"/opt/My App/kestro", "\"/opt/My App/kestro\""},
+        {"/opt/a$b/kestro", "\"/opt/a\\\\$b/kestro\""},
+        {"/opt/a\"b`c/kestro", "\"/opt/a\\\\\"b\\\\`c/kestro\""},
+        {"/opt/100%/kestro", "/opt/100%%/kestro"},
+        {"/opt/a\\b/kestro", "\"/opt/a\\\\\\\\b/kestro\""},
+        {"/opt/line\nbreak", ""},
+        {"relative/kestro", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LaunchAtLoginService::execValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec))
+            << c.path;
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "Shared/Components/System/PermissionsView.h"
+
+#include "Platform/FakeX11/FakeAccessibilityBus.h"
+#include "Platform/FakeX11/FakeSessionProbe.h"
+#include "Services/System/AccessibilityHelper.h"
+#include "Services/System/MicrophoneProbe.h"
+#include "Shared/Components/System/PermissionRow.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+class ScriptedMicrophone : public MicrophoneProbe
+{
+public:
+    Status status;
+    int probes = 0;
+
+    Status probe() override
+    {
+        ++probes;
+        return status;
+    }
+};
+
+SessionCapabilities x11Session()
+{
+    SessionCapabilities capabilities;
+    capabilities.sessionType = SessionCapabilities::SessionType::X11;
+    capabilities.x11Display = true;
+    capabilities.xTest = true;
+    capabilities.xInput2 = true;
+    return capabilities;
+}
+
+class PermissionsViewTest : public ::testing::Test
+{
+protected:
+    FakeSessionProbe m_session;
+    FakeAccessibilityBus m_bus;
+    ScriptedMicrophone m_microphone;
+    PermissionsView m_view{m_session, m_bus, m_microphone};
+};
+
+TEST_F(PermissionsViewTest, RowsStartUngrantedAndFollowTheChecksOnceShown)
+{
+    EXPECT_FALSE(m_view.microphoneRow()->isGranted());
+    EXPECT_EQ(m_view.microphoneRow()->trailingText(), QStringLiteral("Разрешить"));
+
+    m_microphone.status = {true, true};
+    m_view.show();
+    EXPECT_TRUE(m_view.microphoneRow()->isGranted());
+    EXPECT_EQ(m_view.microphoneRow()->trailingText(), QStringLiteral("Разрешено"));
+    EXPECT_FALSE(m_view.inputRow()->isGranted());
+    EXPECT_FALSE(m_view.inputRow()->offersFix()) << "only the session can allow input";
+    EXPECT_EQ(m_view.inputRow()->trailingText(), QStringLiteral("Нужен сеанс X11"));
+    EXPECT_EQ(m_view.accessibilityRow()->trailingText(), QStringLiteral("Разрешить"));
+    EXPECT_FALSE(m_view.allGranted());
+}
+
+TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections)
+{
+    m_microphone.status = {true, true};
+    m_view.show();
+    ASSERT_TRUE(m_view.microphoneRow()->isGranted());
+
+    m_microphone.status = {true, false};
+    m_session.capabilities = x11Session();
+    m_bus.enabled = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view.microphoneRow()->isGranted(); }, kWaitMs));
+    EXPECT_TRUE(m_view.inputRow()->isGranted());
+    EXPECT_TRUE(m_view.accessibilityRow()->isGranted());
+
+    m_view.hide();
+    const int probes = m_microphone.probes;
+    QSignalSpy refreshed(&m_view, &PermissionsView::refreshed);
+    EXPECT_FALSE(refreshed.wait(3000)) << "a hidden panel checks nothing";
+    EXPECT_EQ(m_microphone.probes, probes);
+}
+
+TEST_F(PermissionsViewTest, TheAccessibilityButtonSwitchesTheBusOn)
+{
+    m_microphone.status = {true, true};
+    m_session.capabilities = x11Session();
+    m_view.show();
+    ASSERT_TRUE(m_view.accessibilityRow()->offersFix());
+
+    m_bus.failure = QStringLiteral("no bus");
+    m_view.accessibilityRow()->fixButton()->click();
+    EXPECT_FALSE(m_view.accessibilityRow()->isGranted());
+
+    m_bus.failure.clear();
+    m_view.accessibilityRow()->fixButton()->click();
+    EXPECT_TRUE(m_view.accessibilityRow()->isGranted());
+    EXPECT_TRUE(m_view.allGranted());
+    EXPECT_EQ(m_bus.enableCalls, 2);
+}
+
+TEST(AccessibilityHelperTest, TrustNeedsKeysAndSyntheticInputAndThePromptEnablesTheBusOnce)
+{
+    FakeSessionProbe session;
+    FakeAccessibilityBus bus;
+    AccessibilityHelper helper(session, bus);
+    EXPECT_FALSE(helper.isTrusted());
+    session.capabilities = x11Session();
+    session.capabilities.xTest = false;
+    EXPECT_FALSE(helper.isTrusted());
+    session.capabilities.xTest = true;
+    EXPECT_TRUE(helper.isTrusted());
+
+    EXPECT_TRUE(helper.promptIfNeeded().has_value());
+    EXPECT_TRUE(helper.promptIfNeeded().has_value());
+    EXPECT_TRUE(helper.isAccessibilityBusEnabled());
+    EXPECT_EQ(bus.enableCalls, 1);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "Platform/X11/X11ActiveWindowTracker.h"
+
+#include "XTestDisplay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// The test opens windows itself and, as a window manager would, names the active one on the root
+// window; the tracker follows and finds the window's .desktop entry.
+TEST(X11ActiveWindowTrackerTest, ReportsAWindowOpenedByTheTestWithItsDesktopId)
+{
+    XTestDisplay x;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isUsable()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
+    }
+    QTemporaryDir applications;
+    QFile entry(applications.filePath(QStringLiteral("org.example.Probe.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Probe\nExec=probe\nStartupWMClass=KestroProbe\n");
+    entry.close();
+
+    X11ActiveWindowTracker tracker(DesktopEntryIndex::load({applications.path()}));
+    ASSERT_TRUE(tracker.start());
+    QSignalSpy changes(&tracker, &ActiveWindowTracker::activeWindowChanged);
+
+    const quint64 probe = x.openWindow(QStringLiteral("probe"), QStringLiteral("KestroProbe"), 4242);
+    x.setActiveWindow(probe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracker.activeWindow().has_value(); }, kWaitMs));
+    const auto active = *tracker.activeWindow();
+    EXPECT_EQ(active.windowId, probe);
+    EXPECT_EQ(active.desktopId, QStringLiteral("org.example.Probe"));
+    EXPECT_EQ(active.wmClassName, QStringLiteral("KestroProbe"));
+    EXPECT_EQ(active.pid, 4242);
+    EXPECT_FALSE(active.isOwnProcess);
+
+    const quint64 own = x.openWindow(QStringLiteral("unknown"), QStringLiteral("Unknown"),
+                                     QCoreApplication::applicationPid());
+    x.setActiveWindow(own);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tracker.activeWindow() && tracker.activeWindow()->windowId == own; }, kWaitMs));
+    EXPECT_TRUE(tracker.activeWindow()->isOwnProcess);
+    EXPECT_EQ(tracker.activeWindow()->desktopId, QString());
+
+    x.closeWindow(own);
+    x.closeWindow(probe);
+    x.setActiveWindow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kWaitMs));
+    EXPECT_EQ(changes.count(), 3);
+}
+
+} // namespace

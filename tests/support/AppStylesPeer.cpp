@@ -1,0 +1,117 @@
+#include "AppStylesPeer.h"
+
+#include "PeerResponses.h"
+#include "TestServer.h"
+
+namespace {
+
+const QString kCollection = QLatin1String(AppStylesPeer::kPath);
+
+bool isApps(const QJsonValue& apps)
+{
+    if (!apps.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& app : apps.toArray()) {
+        if (!app.toObject().value(QStringLiteral("bundle_id")).isString() ||
+            !app.toObject().value(QStringLiteral("name")).isString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<AppStylesPeer> AppStylesPeer::install(TestServer& server, const QJsonArray& groups)
+{
+    auto peer = std::make_shared<AppStylesPeer>();
+    for (const QJsonValue& group : groups) {
+        peer->m_groups.append(group.toObject());
+    }
+    const auto bearer = TestServer::Access::BearerRequired;
+    server.route(
+        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
+    server.route(
+        "POST", kCollection, [peer](const RecordedRequest& r) { return peer->create(r); }, bearer);
+    server.routePrefix(
+        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->update(r); },
+        bearer);
+    server.routePrefix(
+        "DELETE", kCollection + QLatin1Char('/'),
+        [peer](const RecordedRequest& r) { return peer->remove(r); }, bearer);
+    return peer;
+}
+
+ScriptedResponse AppStylesPeer::list() const
+{
+    QJsonArray groups;
+    for (const QJsonObject& group : m_groups) {
+        groups.append(group);
+    }
+    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("groups"), groups}});
+}
+
+ScriptedResponse AppStylesPeer::create(const RecordedRequest& request)
+{
+    const QJsonValue name = request.jsonObject().value_or(QJsonObject()).value(QStringLiteral("name"));
+    if (!name.isString()) {
+        return PeerResponses::invalidBody();
+    }
+    ++m_created;
+    const QJsonObject group{{QStringLiteral("id"), QStringLiteral("style-new-%1").arg(m_created)},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("prompt"), QString()},
+                            {QStringLiteral("is_enabled"), true},
+                            {QStringLiteral("is_rest"), false},
+                            {QStringLiteral("apps"), QJsonArray()}};
+    m_groups.append(group);
+    return ScriptedResponse::json(201, group);
+}
+
+ScriptedResponse AppStylesPeer::update(const RecordedRequest& request)
+{
+    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
+    if (index < 0) {
+        return PeerResponses::notFound();
+    }
+    const QJsonObject body = request.jsonObject().value_or(QJsonObject());
+    QJsonObject& group = m_groups[index];
+    const bool isRest = group.value(QStringLiteral("is_rest")).toBool();
+    if (!body.value(QStringLiteral("name")).isString() || !body.value(QStringLiteral("prompt")).isString() ||
+        !body.value(QStringLiteral("is_enabled")).isBool() ||
+        (!isRest && body.contains(QStringLiteral("apps")) && !isApps(body.value(QStringLiteral("apps"))))) {
+        return PeerResponses::invalidBody();
+    }
+    for (const QString& key :
+         {QStringLiteral("name"), QStringLiteral("prompt"), QStringLiteral("is_enabled")}) {
+        group.insert(key, body.value(key));
+    }
+    if (!isRest && body.contains(QStringLiteral("apps"))) {
+        group.insert(QStringLiteral("apps"), body.value(QStringLiteral("apps")));
+    }
+    return ScriptedResponse::json(200, group);
+}
+
+ScriptedResponse AppStylesPeer::remove(const RecordedRequest& request)
+{
+    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
+    if (index < 0) {
+        return PeerResponses::notFound();
+    }
+    if (m_groups.at(index).value(QStringLiteral("is_rest")).toBool()) {
+        return PeerResponses::error(409, QStringLiteral("rest_group"));
+    }
+    m_groups.removeAt(index);
+    return PeerResponses::noContent();
+}
+
+qsizetype AppStylesPeer::indexOf(const QString& id) const
+{
+    for (qsizetype index = 0; index < m_groups.size(); ++index) {
+        if (m_groups.at(index).value(QStringLiteral("id")).toString() == id) {
+            return index;
+        }
+    }
+    return -1;
+}

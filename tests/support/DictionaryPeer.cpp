@@ -1,0 +1,130 @@
+#include "DictionaryPeer.h"
+
+#include "PeerResponses.h"
+#include "TestServer.h"
+
+namespace {
+
+const QString kCollection = QLatin1String(DictionaryPeer::kPath);
+
+bool isContent(const QJsonObject& body)
+{
+    const QString kind = body.value(QStringLiteral("kind")).toString();
+    return body.value(QStringLiteral("heard")).isString() &&
+           !body.value(QStringLiteral("heard")).toString().trimmed().isEmpty() &&
+           body.value(QStringLiteral("replacement")).isString() &&
+           (kind == QLatin1String("term") || kind == QLatin1String("snippet"));
+}
+
+QString phraseKey(const QString& heard)
+{
+    return heard.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+std::shared_ptr<DictionaryPeer> DictionaryPeer::install(TestServer& server, const QJsonArray& entries,
+                                                        int limit)
+{
+    auto peer = std::make_shared<DictionaryPeer>();
+    for (const QJsonValue& entry : entries) {
+        peer->m_entries.append(entry.toObject());
+    }
+    peer->m_limit = limit;
+    const auto bearer = TestServer::Access::BearerRequired;
+    server.route(
+        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
+    server.route(
+        "POST", kCollection, [peer](const RecordedRequest& r) { return peer->create(r); }, bearer);
+    server.routePrefix(
+        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->update(r); },
+        bearer);
+    server.routePrefix(
+        "DELETE", kCollection + QLatin1Char('/'),
+        [peer](const RecordedRequest& r) { return peer->remove(r); }, bearer);
+    return peer;
+}
+
+ScriptedResponse DictionaryPeer::list() const
+{
+    QJsonArray entries;
+    for (const QJsonObject& entry : m_entries) {
+        entries.append(entry);
+    }
+    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("entries"), entries}});
+}
+
+ScriptedResponse DictionaryPeer::create(const RecordedRequest& request)
+{
+    const QJsonObject body = request.jsonObject().value_or(QJsonObject());
+    if (!isContent(body)) {
+        return PeerResponses::invalidBody();
+    }
+    if (isTaken(body.value(QStringLiteral("heard")).toString(), QString())) {
+        return PeerResponses::error(409, QStringLiteral("duplicate"));
+    }
+    if (m_entries.size() >= m_limit) {
+        return PeerResponses::error(422, QStringLiteral("limit_reached"));
+    }
+    ++m_created;
+    const QJsonObject entry{{QStringLiteral("id"), QStringLiteral("dict-new-%1").arg(m_created)},
+                            {QStringLiteral("heard"), body.value(QStringLiteral("heard"))},
+                            {QStringLiteral("replacement"), body.value(QStringLiteral("replacement"))},
+                            {QStringLiteral("kind"), body.value(QStringLiteral("kind"))},
+                            {QStringLiteral("is_enabled"), true}};
+    m_entries.append(entry);
+    return ScriptedResponse::json(201, entry);
+}
+
+ScriptedResponse DictionaryPeer::update(const RecordedRequest& request)
+{
+    const QString id = PeerResponses::itemId(request.path, kCollection);
+    const qsizetype index = indexOf(id);
+    if (index < 0) {
+        return PeerResponses::notFound();
+    }
+    const QJsonObject body = request.jsonObject().value_or(QJsonObject());
+    if (!isContent(body) || !body.value(QStringLiteral("is_enabled")).isBool()) {
+        return PeerResponses::invalidBody();
+    }
+    if (isTaken(body.value(QStringLiteral("heard")).toString(), id)) {
+        return PeerResponses::error(409, QStringLiteral("duplicate"));
+    }
+    QJsonObject& entry = m_entries[index];
+    for (const QString& key : {QStringLiteral("heard"), QStringLiteral("replacement"), QStringLiteral("kind"),
+                               QStringLiteral("is_enabled")}) {
+        entry.insert(key, body.value(key));
+    }
+    return ScriptedResponse::json(200, entry);
+}
+
+ScriptedResponse DictionaryPeer::remove(const RecordedRequest& request)
+{
+    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
+    if (index < 0) {
+        return PeerResponses::notFound();
+    }
+    m_entries.removeAt(index);
+    return PeerResponses::noContent();
+}
+
+qsizetype DictionaryPeer::indexOf(const QString& id) const
+{
+    for (qsizetype index = 0; index < m_entries.size(); ++index) {
+        if (m_entries.at(index).value(QStringLiteral("id")).toString() == id) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool DictionaryPeer::isTaken(const QString& heard, const QString& exceptId) const
+{
+    for (const QJsonObject& entry : m_entries) {
+        if (entry.value(QStringLiteral("id")).toString() != exceptId &&
+            phraseKey(entry.value(QStringLiteral("heard")).toString()) == phraseKey(heard)) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,111 @@
+#include "IntegrationsPeer.h"
+
+#include "PeerResponses.h"
+#include "TestServer.h"
+
+namespace {
+
+const QString kCollection = QLatin1String(IntegrationsPeer::kPath);
+
+QList<QJsonObject> objects(const QJsonArray& array)
+{
+    QList<QJsonObject> result;
+    for (const QJsonValue& value : array) {
+        result.append(value.toObject());
+    }
+    return result;
+}
+
+QJsonArray array(const QList<QJsonObject>& objects)
+{
+    QJsonArray result;
+    for (const QJsonObject& object : objects) {
+        result.append(object);
+    }
+    return result;
+}
+
+} // namespace
+
+std::shared_ptr<IntegrationsPeer> IntegrationsPeer::install(TestServer& server, const QJsonArray& catalog,
+                                                            const QJsonArray& userIntegrations)
+{
+    auto peer = std::make_shared<IntegrationsPeer>();
+    peer->m_catalog = objects(catalog);
+    peer->m_user = objects(userIntegrations);
+    const auto bearer = TestServer::Access::BearerRequired;
+    server.route(
+        "GET", kCollection + QStringLiteral("/catalog"),
+        [peer](const RecordedRequest&) { return peer->catalog(); }, bearer);
+    server.route(
+        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
+    server.routePrefix(
+        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->change(r); },
+        bearer);
+    return peer;
+}
+
+ScriptedResponse IntegrationsPeer::catalog() const
+{
+    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("integrations"), array(m_catalog)}});
+}
+
+ScriptedResponse IntegrationsPeer::list() const
+{
+    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("integrations"), array(m_user)}});
+}
+
+ScriptedResponse IntegrationsPeer::change(const RecordedRequest& request)
+{
+    const QString tail = PeerResponses::itemId(request.path, kCollection);
+    const qsizetype slash = tail.lastIndexOf(QLatin1Char('/'));
+    const QString name = tail.left(slash);
+    const QString action = tail.mid(slash + 1);
+    const qsizetype entry = slash < 0 ? -1 : indexOf(m_catalog, name);
+    if (entry < 0) {
+        return PeerResponses::notFound();
+    }
+    if (action == QLatin1String("config")) {
+        const QJsonValue config =
+            request.jsonObject().value_or(QJsonObject()).value(QStringLiteral("config"));
+        if (!config.isObject()) {
+            return PeerResponses::invalidBody();
+        }
+        QJsonObject& record = userRecord(m_catalog.at(entry));
+        record.insert(QStringLiteral("config"), config);
+        return ScriptedResponse::json(200, record);
+    }
+    if (action != QLatin1String("enable") && action != QLatin1String("disable")) {
+        return PeerResponses::notFound();
+    }
+    QJsonObject& record = userRecord(m_catalog.at(entry));
+    record.insert(QStringLiteral("is_enabled"), action == QLatin1String("enable"));
+    return ScriptedResponse::json(200, record);
+}
+
+QJsonObject& IntegrationsPeer::userRecord(const QJsonObject& entry)
+{
+    const QString name = entry.value(QStringLiteral("name")).toString();
+    const qsizetype index = indexOf(m_user, name);
+    if (index >= 0) {
+        return m_user[index];
+    }
+    m_user.append(
+        QJsonObject{{QStringLiteral("name"), name},
+                    {QStringLiteral("display_name"), entry.value(QStringLiteral("display_name"))},
+                    {QStringLiteral("integration_type"), entry.value(QStringLiteral("integration_type"))},
+                    {QStringLiteral("fixed_action_type"), entry.value(QStringLiteral("fixed_action_type"))},
+                    {QStringLiteral("is_enabled"), false},
+                    {QStringLiteral("config"), QJsonObject()}});
+    return m_user.last();
+}
+
+qsizetype IntegrationsPeer::indexOf(const QList<QJsonObject>& records, const QString& name) const
+{
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        if (records.at(index).value(QStringLiteral("name")).toString() == name) {
+            return index;
+        }
+    }
+    return -1;
+}

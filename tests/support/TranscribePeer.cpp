@@ -1,0 +1,96 @@
+#include "TranscribePeer.h"
+
+#include "TestServer.h"
+#include "WebSocketConversation.h"
+
+#include <QJsonObject>
+
+namespace {
+
+QJsonObject typed(const char* type)
+{
+    return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}};
+}
+
+QJsonObject transcript(const QString& text)
+{
+    QJsonObject message = typed("transcript");
+    message.insert(QStringLiteral("text"), text);
+    return message;
+}
+
+} // namespace
+
+TranscribePeer::TranscribePeer(TestServer& server, QObject* parent) : QObject(parent)
+{
+    server.onWebSocket(QLatin1String(kPath),
+                       [this](WebSocketConversation& conversation) { open(conversation); });
+}
+
+void TranscribePeer::open(WebSocketConversation& conversation)
+{
+    const int index = int(m_sessions.size());
+    m_sessions.append(Session{&conversation, {}, {}, {}, 0, false, false});
+    connect(&conversation, &WebSocketConversation::messageReceived, this,
+            [this, index](const WebSocketMessage& message) {
+                if (const auto object = message.jsonObject()) {
+                    handle(index, *object);
+                }
+            });
+}
+
+void TranscribePeer::handle(int index, const QJsonObject& message)
+{
+    Session& session = m_sessions[index];
+    const QString type = message.value(QLatin1String("type")).toString();
+    session.messageTypes.append(type);
+    if (type == QLatin1String("start_session")) {
+        session.language = message.value(QLatin1String("language")).toString();
+        if (m_script.sendReady) {
+            session.conversation->sendJson(typed("session_ready"));
+        }
+        return;
+    }
+    if (type == QLatin1String("audio_chunk")) {
+        handleAudio(index, message);
+        return;
+    }
+    if (type != QLatin1String("end_session")) {
+        return;
+    }
+    session.ended = true;
+    if (!m_script.finalTranscript.isEmpty()) {
+        session.conversation->sendJson(transcript(m_script.finalTranscript));
+    }
+    if (m_script.completeOnEnd) {
+        session.conversation->sendJson(typed("session_complete"));
+    }
+    emit endSessionReceived(index);
+}
+
+void TranscribePeer::handleAudio(int index, const QJsonObject& message)
+{
+    Session& session = m_sessions[index];
+    const QByteArray data = message.value(QLatin1String("data")).toString().toLatin1();
+    auto decoded = QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || data.contains('\n')) {
+        session.malformedChunk = true;
+        return;
+    }
+    session.audio += *decoded;
+    ++session.chunkCount;
+    for (const auto& [after, text] : m_script.transcriptsAfterChunks) {
+        if (after == session.chunkCount) {
+            session.conversation->sendJson(transcript(text));
+        }
+    }
+    if (m_script.errorAfterChunks && m_script.errorAfterChunks->first == session.chunkCount) {
+        QJsonObject error = typed("error");
+        error.insert(QStringLiteral("code"), QStringLiteral("RECOGNIZER"));
+        error.insert(QStringLiteral("message"), m_script.errorAfterChunks->second);
+        session.conversation->sendJson(error);
+    }
+    if (m_script.dropAfterChunks == session.chunkCount) {
+        session.conversation->drop();
+    }
+}

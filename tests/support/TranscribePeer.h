@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class QJsonObject;
+class TestServer;
+class WebSocketConversation;
+
+// The server's streaming transcription endpoint /ws/transcribe: it accepts only clients offering
+// the subprotocol "kestro.auth.<token>" with a token the test server accepts, answers
+// "start_session" with "session_ready", plays the scripted transcripts, errors and ending, can
+// cut the connection mid-stream, and records, per session, every message type in arrival order
+// and the PCM audio it received (the base64 of the "audio_chunk" frames, decoded and joined).
+class TranscribePeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kPath = "/ws/transcribe";
+
+    struct Script
+    {
+        bool sendReady = true;
+        // (n, text): the transcript "text" is sent once n audio chunks have arrived.
+        QList<std::pair<int, QString>> transcriptsAfterChunks;
+        // (n, message): an "error" with the code "RECOGNIZER" once n audio chunks have arrived; the
+        // socket stays open.
+        std::optional<std::pair<int, QString>> errorAfterChunks;
+        // Sent when "end_session" arrives, before "session_complete" (when not empty).
+        QString finalTranscript;
+        bool completeOnEnd = true;
+        // Cuts the TCP connection (no close frame) once this many audio chunks have arrived.
+        std::optional<int> dropAfterChunks;
+    };
+
+    struct Session
+    {
+        WebSocketConversation* conversation = nullptr;
+        QString language;
+        QStringList messageTypes;
+        QByteArray audio;
+        int chunkCount = 0;
+        bool ended = false;
+        bool malformedChunk = false;
+    };
+
+    explicit TranscribePeer(TestServer& server, QObject* parent = nullptr);
+
+    void setScript(Script script) { m_script = std::move(script); }
+    const QList<Session>& sessions() const { return m_sessions; }
+
+signals:
+    void endSessionReceived(int sessionIndex);
+
+private:
+    void open(WebSocketConversation& conversation);
+    void handle(int index, const QJsonObject& message);
+    void handleAudio(int index, const QJsonObject& message);
+
+    Script m_script;
+    QList<Session> m_sessions;
+};
