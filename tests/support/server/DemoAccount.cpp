@@ -87,6 +87,8 @@ void DemoAccount::installUsage()
     usage->setSummary(QJsonObject{{"words_used", wordsThisMonth},
                                   {"words_limit", 10000},
                                   {"days_until_reset", today.daysTo(nextMonth)}});
+}
+
 void DemoAccount::installHealth()
 {
     m_server.respondJson("GET", QStringLiteral("/api/health"), 200,
@@ -185,6 +187,8 @@ void DemoAccount::installIntegrations()
                  QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}});
     notes.insert(QStringLiteral("is_active"), false);
     IntegrationsPeer::install(m_server, QJsonArray{telegram, notes}, QJsonArray());
+}
+
 // Dictation: whatever is said, the demo server "recognises" a fixed phrase, growing while audio
 // arrives (about half a second of it per step at 170 ms chunks) and final at end_session.
 void DemoAccount::installTranscription()
