@@ -1,5 +1,7 @@
 #include "Services/Commands/CommandsAPIClient.h"
 
+#include "Services/Commands/ServerCommandDetector.h"
+
 #include "ApiTestServer.h"
 #include "CommandsPeer.h"
 
@@ -317,6 +319,30 @@ TEST_F(CommandsAPIClientTest, EveryOperationWorksAgainstTheServersCommands)
     EXPECT_EQ(refused.error().status, 401);
     ASSERT_TRUE(remaining);
     EXPECT_EQ(remaining->size(), 2);
+}
+
+TEST_F(CommandsAPIClientTest, TheDictationRoadGetsTheDetectedCommandOrNoneOnFailure)
+{
+    const QString detect = kBase + QStringLiteral("/detect");
+    ServerCommandDetector detector;
+    server().respondJson(
+        "POST", detect, 200,
+        QJsonObject{{QStringLiteral("detected"), true},
+                    {QStringLiteral("command"),
+                     QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
+                                 {QStringLiteral("name"), QStringLiteral("email")},
+                                 {QStringLiteral("display_name"), QStringLiteral("Письмо")},
+                                 {QStringLiteral("matched_text"), QStringLiteral("письмом")}}}});
+
+    const auto found = QCoro::waitFor(detector.detect(QStringLiteral("ответь письмом"), QStringLiteral("t")));
+    server().respondJson("POST", detect, 502, QByteArray("bad gateway"));
+    const auto failed =
+        QCoro::waitFor(detector.detect(QStringLiteral("ответь письмом"), QStringLiteral("t")));
+
+    EXPECT_EQ(found, (DictationCommand{QStringLiteral("email"), QStringLiteral("письмом")}));
+    EXPECT_EQ(failed, std::nullopt);
+    EXPECT_EQ(server().lastRequest(detect)->jsonObject(),
+              (QJsonObject{{QStringLiteral("text"), QStringLiteral("ответь письмом")}}));
 }
 
 } // namespace

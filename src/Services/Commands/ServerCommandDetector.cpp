@@ -1,0 +1,23 @@
+#include "Services/Commands/ServerCommandDetector.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Services/Commands/CommandsAPIClient.h"
+
+KESTRO_LOGGING_CATEGORY(lcCommandDetection, "CommandDetection")
+
+QCoro::Task<std::optional<DictationCommand>> ServerCommandDetector::detect(const QString& text,
+                                                                           const QString& token)
+{
+    QString sentText = text;
+    QString sentToken = token;
+    const auto detected = co_await CommandsAPIClient::detect(std::move(sentText), std::move(sentToken));
+    if (!detected) {
+        qCInfo(lcCommandDetection).noquote()
+            << "detection failed, going on without a command:" << detected.error().text().left(200);
+        co_return std::nullopt;
+    }
+    if (!detected->has_value()) {
+        co_return std::nullopt;
+    }
+    co_return DictationCommand{(*detected)->name, (*detected)->matchedText};
+}
