@@ -1,5 +1,7 @@
 #include "Services/Agent/AgentService.h"
 
+#include "Core/BearerEndpoint.h"
+
 #include "Core/Base/LogCategory.h"
 
 #include <QHostAddress>
@@ -81,17 +83,7 @@ QJsonObject AgentService::body(const Request& request)
 
 bool AgentService::isTrustedEndpoint(const QUrl& url)
 {
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    if (url.scheme() != QLatin1String("http")) {
-        return false;
-    }
-    if (url.host() == QLatin1String("localhost")) {
-        return true;
-    }
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    return BearerEndpoint::isTrusted(url);
 }
 
 std::optional<AgentResult> AgentService::decodeAnswer(const QByteArray& body)

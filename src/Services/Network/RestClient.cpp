@@ -1,5 +1,7 @@
 #include "Services/Network/RestClient.h"
 
+#include "Core/BearerEndpoint.h"
+
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 
@@ -155,11 +157,7 @@ QByteArray RestClient::verb(Method method)
 
 bool RestClient::isTrustedEndpoint(const QUrl& url)
 {
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return BearerEndpoint::isTrusted(url);
 }
 
 QNetworkAccessManager& RestClient::network()

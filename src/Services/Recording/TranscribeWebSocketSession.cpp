@@ -1,5 +1,7 @@
 #include "Services/Recording/TranscribeWebSocketSession.h"
 
+#include "Core/BearerEndpoint.h"
+
 #include "Core/Base/LogCategory.h"
 #include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/TranscribeProtocol.h"
@@ -20,15 +22,7 @@ constexpr int kCloseGraceMs = 3000;
 // servers (development and tests); everything else must be wss://.
 bool isAllowedEndpoint(const QUrl& url)
 {
-    if (!url.isValid()) {
-        return false;
-    }
-    if (url.scheme() == QLatin1String("wss")) {
-        return true;
-    }
-    const QString host = url.host();
-    const bool isLoopback = host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-    return url.scheme() == QLatin1String("ws") && isLoopback;
+    return url.scheme().startsWith(QLatin1String("ws")) && BearerEndpoint::isTrusted(url);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Services/Usage/UsageRequest.h"
 
+#include "Core/BearerEndpoint.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,20 +30,7 @@ struct DeleteLater
 
 bool UsageRequest::isTrustedEndpoint(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty()) {
-        return false;
-    }
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    if (url.scheme() != QLatin1String("http")) {
-        return false;
-    }
-    if (url.host() == QLatin1String("localhost")) {
-        return true;
-    }
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    return BearerEndpoint::isTrusted(url);
 }
 
 QCoro::Task<Result<QByteArray, UsageDailyAPIError>> UsageRequest::get(QNetworkAccessManager& network,
