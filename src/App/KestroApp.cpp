@@ -14,7 +14,12 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/UserDefaults.h"
+#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Auth/AuthConfiguration.h"
+#include "Services/Auth/AuthService.h"
+#include "Services/Auth/TokenStorage.h"
 #include "Services/Storage/LocalStore.h"
+#include "Services/System/LaunchAtLoginService.h"
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/Usage/UsageService.h"
 
@@ -75,6 +80,24 @@ void KestroApp::buildServices()
     m_localStore = std::make_unique<LocalStore>();
     m_history = std::make_unique<TranscriptionStore>();
     m_usage = std::make_unique<UsageService>(*m_localStore, *m_network);
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
+    m_settings = std::make_unique<SettingsViewModel>(*m_defaults, *m_launchAtLogin);
+    buildAuthentication();
+}
+
+// The account: the stored session is restored from the Secret Service in the background, and
+// signing out drops the usage figures so the next account never sees them.
+void KestroApp::buildAuthentication()
+{
+    m_tokenStorage = std::make_unique<TokenStorage>(*m_secrets, *m_defaults, *m_desktopNotifier);
+    m_auth = std::make_unique<AuthService>(*m_tokenStorage, *m_urlOpener, *m_notifications,
+                                           AuthConfiguration::fromEnvironment());
+    connect(m_auth.get(), &AuthService::isAuthenticatedChanged, this, [usage = m_usage.get()](bool signedIn) {
+        if (!signedIn) {
+            usage->clear();
+        }
+    });
+    QCoro::connect(m_auth->restoreSession(), this, [] {});
 }
 
 void KestroApp::buildInterface()

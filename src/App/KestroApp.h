@@ -7,6 +7,10 @@
 #include <memory>
 
 class AppDelegate;
+class AuthService;
+class LaunchAtLoginService;
+class SettingsViewModel;
+class TokenStorage;
 class AppURLRouter;
 class CachedSecretStore;
 class Clipboard;
@@ -44,6 +48,7 @@ public:
 
 private:
     void buildServices();
+    void buildAuthentication();
     void buildInterface();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -60,6 +65,10 @@ private:
     std::unique_ptr<LocalStore> m_localStore;
     std::unique_ptr<TranscriptionStore> m_history;
     std::unique_ptr<UsageService> m_usage;
+    std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
+    std::unique_ptr<SettingsViewModel> m_settings;
+    std::unique_ptr<TokenStorage> m_tokenStorage;
+    std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<RootWindow> m_window;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<MenuBarController> m_menuBar;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Protocols/LaunchAtLoginControlling.h"
+
 #include <QString>
 
 class UrlOpener;
@@ -7,7 +9,7 @@ class UrlOpener;
 // Starts the application when the user logs in, through an XDG autostart entry
 // ($XDG_CONFIG_HOME/autostart/io.kestro.Kestro.desktop) that runs this executable. Desktops
 // that follow the autostart rules need no approval, so requiresApproval() is always false.
-class LaunchAtLoginService
+class LaunchAtLoginService : public LaunchAtLoginControlling
 {
 public:
     explicit LaunchAtLoginService(QString executablePath);
@@ -15,11 +17,11 @@ public:
     static QString entryPath();
 
     // The entry exists and is not switched off (Hidden, X-GNOME-Autostart-enabled=false).
-    bool isEnabled() const;
-    bool requiresApproval() const { return false; }
+    bool isEnabled() const override;
+    bool requiresApproval() const override { return false; }
     // Writes or removes the entry; false when that failed or the executable path cannot be
     // written into an Exec line. Read isEnabled() again for the resulting state.
-    bool setEnabled(bool enabled);
+    bool setEnabled(bool enabled) override;
     // Shows the autostart folder in the file manager.
     bool openSystemSettings(UrlOpener& opener) const;
 
