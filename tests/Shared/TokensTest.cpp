@@ -67,11 +67,11 @@ class DSTextStyleTable : public ::testing::TestWithParam<StyleCase>
 TEST_P(DSTextStyleTable, DerivedMetrics)
 {
     const StyleCase& c = GetParam();
-    const DSTextSpec spec = DSTextSpec::of(c.style);
-    EXPECT_DOUBLE_EQ(spec.size, c.size);
-    EXPECT_NEAR(spec.trackingPoints(), c.tracking, 1e-9);
-    EXPECT_NEAR(spec.extraLineSpacing(), c.extraSpacing, 1e-9);
-    EXPECT_EQ(spec.font().capitalization() == QFont::AllUppercase, c.uppercase);
+    const DSTextSpec textSpec = DSTextSpec::of(c.style);
+    EXPECT_DOUBLE_EQ(textSpec.size, c.size);
+    EXPECT_NEAR(textSpec.trackingPoints(), c.tracking, 1e-9);
+    EXPECT_NEAR(textSpec.extraLineSpacing(), c.extraSpacing, 1e-9);
+    EXPECT_EQ(textSpec.font().capitalization() == QFont::AllUppercase, c.uppercase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale, DSTextStyleTable,
@@ -113,8 +113,8 @@ TEST(DSElevation, OnlyCardHoverHasTwoVisibleShadows)
     for (DSElevation e :
          {DSElevation::card, DSElevation::cardHover, DSElevation::row, DSElevation::rowHover,
           DSElevation::pill, DSElevation::selected, DSElevation::control, DSElevation::content}) {
-        const DSElevationSpec spec = DSElevationSpec::of(e);
-        EXPECT_EQ(spec.shadows[1].isVisible(), e == DSElevation::cardHover);
+        const DSElevationSpec elevationSpec = DSElevationSpec::of(e);
+        EXPECT_EQ(elevationSpec.shadows[1].isVisible(), e == DSElevation::cardHover);
     }
     const DSElevationSpec hover = DSElevationSpec::of(DSElevation::cardHover);
     EXPECT_NEAR(hover.shadows[0].color.alphaF(), 0.10, 0.005);

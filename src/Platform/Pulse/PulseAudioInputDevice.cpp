@@ -14,7 +14,7 @@ struct SourceQuery
 {
     pa_threaded_mainloop* mainLoop = nullptr;
     bool found = false;
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     pa_channel_map channelMap{};
 };
 
@@ -23,13 +23,13 @@ void receiveSourceInfo(pa_context*, const pa_source_info* info, int eol, void* u
     auto* query = static_cast<SourceQuery*>(userData);
     if (eol == 0 && info) {
         query->found = true;
-        query->spec = info->sample_spec;
+        query->sampleFormat = info->sample_spec;
         query->channelMap = info->channel_map;
     }
     pa_threaded_mainloop_signal(query->mainLoop, 0);
 }
 
-// Asks the connected server for the default source's sample spec and channel map.
+// Asks the connected server for the default source's sample format and channel map.
 SourceQuery queryDefaultSource(PulseConnection& connection)
 {
     SourceQuery query;
@@ -86,9 +86,9 @@ Result<AudioStreamFormat, QString> PulseAudioInputDevice::open(int framesPerBuff
     if (!source.found) {
         return makeError(QStringLiteral("no default audio input"));
     }
-    m_format.sampleRate = static_cast<int>(source.spec.rate);
-    m_format.channelCount = source.spec.channels;
-    m_format.sampleFormat = source.spec.format == PA_SAMPLE_S16LE ? AudioStreamFormat::SampleFormat::Int16
+    m_format.sampleRate = static_cast<int>(source.sampleFormat.rate);
+    m_format.channelCount = source.sampleFormat.channels;
+    m_format.sampleFormat = source.sampleFormat.format == PA_SAMPLE_S16LE ? AudioStreamFormat::SampleFormat::Int16
                                                                   : AudioStreamFormat::SampleFormat::Float32;
     m_framesPerBuffer = framesPerBuffer;
     m_connection = std::move(connection);
@@ -100,11 +100,11 @@ Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
     if (!m_connection) {
         return makeError(QStringLiteral("audio input not open"));
     }
-    pa_sample_spec spec{};
-    spec.format = m_format.sampleFormat == AudioStreamFormat::SampleFormat::Int16 ? PA_SAMPLE_S16LE
+    pa_sample_spec streamFormat{};
+    streamFormat.format = m_format.sampleFormat == AudioStreamFormat::SampleFormat::Int16 ? PA_SAMPLE_S16LE
                                                                                   : PA_SAMPLE_FLOAT32LE;
-    spec.rate = static_cast<uint32_t>(m_format.sampleRate);
-    spec.channels = static_cast<uint8_t>(m_format.channelCount);
+    streamFormat.rate = static_cast<uint32_t>(m_format.sampleRate);
+    streamFormat.channels = static_cast<uint8_t>(m_format.channelCount);
 
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
@@ -116,7 +116,7 @@ Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
     pa_threaded_mainloop* loop = m_connection->mainLoop();
     pa_threaded_mainloop_lock(loop);
     m_onBuffer = std::move(onBuffer);
-    m_stream = pa_stream_new(m_connection->context(), "Dictation", &spec, nullptr);
+    m_stream = pa_stream_new(m_connection->context(), "Dictation", &streamFormat, nullptr);
     if (!m_stream) {
         const QString error = m_connection->lastError();
         pa_threaded_mainloop_unlock(loop);

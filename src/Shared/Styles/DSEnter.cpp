@@ -65,10 +65,10 @@ void DSEnter::render(qreal progress)
     if (!m_effect) {
         return;
     }
-    const DSEntranceSpec spec = DSEntranceSpec::of(m_kind);
+    const DSEntranceSpec entrance = DSEntranceSpec::of(m_kind);
     // With reduced motion only the opacity moves: the hidden scale and offset are identity.
-    const double hiddenScale = m_reduced ? 1.0 : spec.hiddenScale;
-    const double hiddenOffset = m_reduced ? 0.0 : spec.hiddenOffsetY;
+    const double hiddenScale = m_reduced ? 1.0 : entrance.hiddenScale;
+    const double hiddenOffset = m_reduced ? 0.0 : entrance.hiddenOffsetY;
     const double scale = hiddenScale + (1.0 - hiddenScale) * progress;
     const double offset = hiddenOffset * (1.0 - progress);
     m_effect->setTransform(std::clamp<double>(progress, 0, 1), scale, QPointF(0, offset));

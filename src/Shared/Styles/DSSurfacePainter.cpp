@@ -10,8 +10,8 @@
 void DSSurfacePainter::paintShadows(QPainter& painter, const QRectF& rect, double radius,
                                     DSElevation elevation)
 {
-    const DSElevationSpec spec = DSElevationSpec::of(elevation);
-    for (const DSShadow& shadow : spec.shadows) {
+    const DSElevationSpec elevationSpec = DSElevationSpec::of(elevation);
+    for (const DSShadow& shadow : elevationSpec.shadows) {
         DSShadowCache::paint(painter, rect, radius, shadow);
     }
 }

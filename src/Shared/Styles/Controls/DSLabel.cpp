@@ -35,9 +35,9 @@ void DSLabel::setText(const QString& text)
 
 void DSLabel::setTextStyle(DSTextStyle style, bool numeric)
 {
-    const DSTextSpec spec = DSTextSpec::of(style);
-    m_font = spec.font(numeric);
-    m_extraLineSpacing = spec.extraLineSpacing();
+    const DSTextSpec textSpec = DSTextSpec::of(style);
+    m_font = textSpec.font(numeric);
+    m_extraLineSpacing = textSpec.extraLineSpacing();
     m_ownStyle = true;
     updateGeometry();
     update();
