@@ -1,5 +1,6 @@
 #include "AppStylesPeer.h"
 
+#include "CollectionRoutes.h"
 #include "PeerResponses.h"
 #include "TestServer.h"
 
@@ -29,17 +30,7 @@ std::shared_ptr<AppStylesPeer> AppStylesPeer::install(TestServer& server, const 
     for (const QJsonValue& group : groups) {
         peer->m_groups.append(group.toObject());
     }
-    const auto bearer = TestServer::Access::BearerRequired;
-    server.route(
-        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
-    server.route(
-        "POST", kCollection, [peer](const RecordedRequest& r) { return peer->create(r); }, bearer);
-    server.routePrefix(
-        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->update(r); },
-        bearer);
-    server.routePrefix(
-        "DELETE", kCollection + QLatin1Char('/'),
-        [peer](const RecordedRequest& r) { return peer->remove(r); }, bearer);
+    installCollectionRoutes(server, kCollection, peer);
     return peer;
 }
 

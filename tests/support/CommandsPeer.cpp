@@ -1,5 +1,6 @@
 #include "CommandsPeer.h"
 
+#include "CollectionRoutes.h"
 #include "PeerResponses.h"
 #include "TestServer.h"
 
@@ -22,20 +23,10 @@ std::shared_ptr<CommandsPeer> CommandsPeer::install(TestServer& server, const QJ
     for (const QJsonValue& command : commands) {
         peer->m_commands.append(command.toObject());
     }
-    const auto bearer = TestServer::Access::BearerRequired;
-    server.route(
-        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
-    server.route(
-        "POST", kCollection, [peer](const RecordedRequest& r) { return peer->create(r); }, bearer);
+    installCollectionRoutes(server, kCollection, peer);
     server.route(
         "POST", kCollection + QStringLiteral("/detect"),
-        [peer](const RecordedRequest& r) { return peer->detect(r); }, bearer);
-    server.routePrefix(
-        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->update(r); },
-        bearer);
-    server.routePrefix(
-        "DELETE", kCollection + QLatin1Char('/'),
-        [peer](const RecordedRequest& r) { return peer->remove(r); }, bearer);
+        [peer](const RecordedRequest& r) { return peer->detect(r); }, TestServer::Access::BearerRequired);
     return peer;
 }
 

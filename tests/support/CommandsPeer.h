@@ -24,11 +24,13 @@ public:
 
     QList<QJsonObject> commands() const { return m_commands; }
 
-private:
+    // The collection's request handlers (see installCollectionRoutes).
     ScriptedResponse list() const;
     ScriptedResponse create(const RecordedRequest& request);
     ScriptedResponse update(const RecordedRequest& request);
     ScriptedResponse remove(const RecordedRequest& request);
+
+private:
     ScriptedResponse detect(const RecordedRequest& request) const;
     qsizetype indexOf(const QString& id) const;
 

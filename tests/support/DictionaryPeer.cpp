@@ -1,5 +1,6 @@
 #include "DictionaryPeer.h"
 
+#include "CollectionRoutes.h"
 #include "PeerResponses.h"
 #include "TestServer.h"
 
@@ -31,17 +32,7 @@ std::shared_ptr<DictionaryPeer> DictionaryPeer::install(TestServer& server, cons
         peer->m_entries.append(entry.toObject());
     }
     peer->m_limit = limit;
-    const auto bearer = TestServer::Access::BearerRequired;
-    server.route(
-        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
-    server.route(
-        "POST", kCollection, [peer](const RecordedRequest& r) { return peer->create(r); }, bearer);
-    server.routePrefix(
-        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->update(r); },
-        bearer);
-    server.routePrefix(
-        "DELETE", kCollection + QLatin1Char('/'),
-        [peer](const RecordedRequest& r) { return peer->remove(r); }, bearer);
+    installCollectionRoutes(server, kCollection, peer);
     return peer;
 }
 

@@ -24,11 +24,13 @@ public:
 
     QList<QJsonObject> entries() const { return m_entries; }
 
-private:
+    // The collection's request handlers (see installCollectionRoutes).
     ScriptedResponse list() const;
     ScriptedResponse create(const RecordedRequest& request);
     ScriptedResponse update(const RecordedRequest& request);
     ScriptedResponse remove(const RecordedRequest& request);
+
+private:
     qsizetype indexOf(const QString& id) const;
     bool isTaken(const QString& heard, const QString& exceptId) const;
 
