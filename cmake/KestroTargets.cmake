@@ -63,12 +63,14 @@ function(kestro_add_library target)
     kestro_precompile(${target})
 endfunction()
 
-# kestro_add_test(<target> [SUBDIRS <dir>...] [RESOURCE_LOCK <name>...] DEPS <target>...)
+# kestro_add_test(<target> [SUBDIRS <dir>...] [RESOURCE_LOCK <name>...] [TIMEOUT <seconds>]
+#                  DEPS <target>...)
 # One executable per test folder, run by CTest through gtest_discover_tests. Tests that share a
 # process-wide resource of the test session (the X display's keyboard focus and input, the audio
 # devices) name it in RESOURCE_LOCK ("x11", "audio") so CTest never runs two of them at once.
+# TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SUBDIRS;DEPS;RESOURCE_LOCK" ${ARGN})
     kestro_collect_sources(_sources "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(sub IN LISTS ARG_SUBDIRS)
         kestro_collect_sources(_sub "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
@@ -79,11 +81,19 @@ function(kestro_add_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})
     kestro_precompile(${target})
-    set(_properties TIMEOUT 120)
-    if(ARG_RESOURCE_LOCK)
-        list(APPEND _properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    set(_timeout 120)
+    if(ARG_TIMEOUT)
+        set(_timeout ${ARG_TIMEOUT})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_timeout})
+    if(ARG_RESOURCE_LOCK)
+        # The discovery script splits list values apart, so the locks are set by a CTest include
+        # file of their own, read after the list of discovered tests (<target>_TESTS).
+        set(_locks_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_locks.cmake")
+        file(WRITE "${_locks_file}"
+            "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\")\nendif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_locks_file}")
+    endif()
 endfunction()
 
 # Adds every folder below <root> that has a CMakeLists.txt of its own, so a new library, test or

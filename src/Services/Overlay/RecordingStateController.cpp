@@ -1,5 +1,6 @@
 #include "Services/Overlay/RecordingStateController.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Platform/Clipboard.h"
 
 #include <QPointer>
@@ -8,7 +9,33 @@
 #include <cmath>
 #include <limits>
 
+KESTRO_LOGGING_CATEGORY(lcOverlayState, "OverlayState")
+
 namespace {
+
+// The kind's name for the log; the texts a state carries are never logged.
+const char* kindName(OverlayState::Kind kind)
+{
+    switch (kind) {
+    case OverlayState::Kind::Transcribing:
+        return "transcribing";
+    case OverlayState::Kind::Result:
+        return "result";
+    case OverlayState::Kind::Error:
+        return "error";
+    case OverlayState::Kind::Hidden:
+        return "hidden";
+    case OverlayState::Kind::Bubble:
+        return "bubble";
+    case OverlayState::Kind::Listening:
+        return "listening";
+    case OverlayState::Kind::Processing:
+        return "processing";
+    case OverlayState::Kind::Done:
+        return "done";
+    }
+    return "unknown";
+}
 
 void singleShot(std::chrono::milliseconds delay, QObject* context, std::function<void()> callable)
 {
@@ -159,5 +186,9 @@ void RecordingStateController::hideLater(std::chrono::milliseconds delay, Overla
 void RecordingStateController::setState(const OverlayState& state)
 {
     m_shows.next();
+    // One line per change of kind: a growing transcript is not a new state.
+    if (state.kind() != m_model.state().kind()) {
+        qCInfo(lcOverlayState).noquote() << "overlay" << kindName(state.kind());
+    }
     m_model.setState(state);
 }

@@ -1,0 +1,307 @@
+#include "AppLog.h"
+#include "AudioSamples.h"
+#include "ChildProcessReaper.h"
+#include "DemoAccount.h"
+#include "KestroProcess.h"
+#include "KestroSandbox.h"
+#include "OidcPeer.h"
+#include "Platform/SampleAudio/WavFile.h"
+#include "TestServer.h"
+#include "TextClient.h"
+#include "TranscribePeer.h"
+#include "X11Desktop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+// Last: only key symbol numbers, no Xlib declarations.
+#include <X11/keysym.h>
+
+// The application from the outside: the kestro executable with private folders, against an
+// in-process test server with the demo account, driven like a user drives it: a click-to-focus
+// window manager's focus, keys through XTEST, sound into the test session's speaker (whose monitor
+// is the default microphone), and the desktop's browser (here the test browser, first on PATH as
+// xdg-open) that hands the sign-in redirect to a second kestro process.
+namespace {
+
+using SampleFormat = AudioStreamFormat::SampleFormat;
+
+constexpr int kCeilingMs = 60000;
+constexpr int kLoginAttemptMs = 5000;
+constexpr int kLoginAttempts = 6;
+// Right Ctrl as a Linux input key code, watched as a modifier; X11 key codes are 8 more.
+constexpr quint16 kPushToTalkKeyCode = 97;
+constexpr quint32 kX11KeyCodeOffset = 8;
+const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
+const auto kAuth = QStringLiteral("kestro.Auth");
+const auto kOverlayState = QStringLiteral("kestro.OverlayState");
+
+// Waits with the event loop running: the test server lives on this thread.
+bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
+{
+    return QTest::qWaitFor(condition, ceilingMs);
+}
+
+QString missingSessionPart()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return QStringLiteral("needs an X11 display (run under xvfb-run)");
+    }
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        return QStringLiteral("needs a session bus (run under dbus-run-session)");
+    }
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("io.kestro.Kestro"))) {
+        return QStringLiteral("another Kestro runs on this bus");
+    }
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        return QStringLiteral("needs the test session's PulseAudio (scripts/test-session)");
+    }
+    return {};
+}
+
+// Dominant frequency of 16 kHz samples by zero crossings.
+double crossingFrequency(const std::vector<qint16>& samples)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    }
+    return crossings / 2.0 / (double(samples.size()) / 16000.0);
+}
+
+// The loudest half second of 16 kHz samples.
+std::vector<qint16> loudestHalfSecond(const std::vector<qint16>& audio)
+{
+    constexpr size_t kWindow = 8000;
+    if (audio.size() < kWindow) {
+        return {};
+    }
+    size_t loudest = 0;
+    double loudestEnergy = -1;
+    for (size_t start = 0; start + kWindow <= audio.size(); start += 800) {
+        double energy = 0;
+        for (size_t i = start; i < start + kWindow; ++i) {
+            energy += double(audio[i]) * audio[i];
+        }
+        if (energy > loudestEnergy) {
+            loudestEnergy = energy;
+            loudest = start;
+        }
+    }
+    return {audio.begin() + long(loudest), audio.begin() + long(loudest + kWindow)};
+}
+
+// Whether `wanted` occur in `items` in this order, other items in between allowed.
+bool inOrder(const QStringList& items, const QStringList& wanted)
+{
+    qsizetype next = 0;
+    for (const QString& item : items) {
+        if (next < wanted.size() && item == wanted.at(next)) {
+            ++next;
+        }
+    }
+    return next == wanted.size();
+}
+
+QJsonArray historyRecords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = missingSessionPart(); !missing.isEmpty()) {
+            GTEST_SKIP() << missing.toStdString();
+        }
+        ASSERT_TRUE(reaper.isActive());
+        ASSERT_TRUE(desktop.isAvailable()) << "the display offers no XTEST";
+        DemoAccount(server).install();
+        const Result<void, QString> started = server.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
+        sandbox = std::make_unique<KestroSandbox>(server);
+        sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
+        sandbox->setPreference(QStringLiteral("pushToTalkKeyCode"), kPushToTalkKeyCode);
+        sandbox->setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), true);
+        ASSERT_TRUE(sandbox->isValid());
+        log = std::make_unique<AppLog>(sandbox->logFolder());
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && kestro) {
+            std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
+        }
+    }
+
+    // Starts the first instance and waits until it holds the instance channel.
+    void launch()
+    {
+        kestro = std::make_unique<KestroProcess>(*sandbox);
+        ASSERT_TRUE(kestro->start());
+        ASSERT_TRUE(waitUntil([&] {
+            return log->contains(kestro->pid(), kInstanceChannel, "First instance");
+        })) << kestro->output().toStdString();
+    }
+
+    // Focuses kestro's main window and presses Return on its sign-in screen, whose sign-in button
+    // is the default; the screen may still be on its way, so the key is pressed again until the
+    // application starts a sign-in.
+    void pressSignIn()
+    {
+        quint64 window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<quint64> windows = desktop.windowsOf(kestro->pid());
+            window = windows.value(0);
+            return !windows.isEmpty();
+        })) << "kestro shows no window";
+        const auto signInStarted = [&] {
+            return log->contains(kestro->pid(), kAuth,
+                                 QStringLiteral("AuthService: открываем OAuth session"));
+        };
+        for (int attempt = 0; attempt < kLoginAttempts && !signInStarted(); ++attempt) {
+            ASSERT_TRUE(desktop.focus(window));
+            desktop.tap(desktop.keycodeOf(XK_Return));
+            waitUntil(signInStarted, kLoginAttemptMs);
+        }
+        ASSERT_TRUE(signInStarted()) << "Return on the main window started no sign-in";
+    }
+
+    // Starts the text client and gives its window the keyboard focus.
+    void focusTextClient()
+    {
+        client = std::make_unique<TextClient>();
+        ASSERT_TRUE(client->start());
+        ASSERT_TRUE(waitUntil([&] { return client->window() && desktop.isViewable(*client->window()); }))
+            << client->errors().toStdString();
+        ASSERT_TRUE(desktop.focus(*client->window()));
+    }
+
+    ChildProcessReaper reaper; // first member: ends whatever the others leave behind, last
+    TestServer server;
+    X11Desktop desktop;
+    std::unique_ptr<KestroSandbox> sandbox;
+    std::unique_ptr<AppLog> log;
+    std::unique_ptr<KestroProcess> kestro;
+    std::unique_ptr<TextClient> client;
+};
+
+} // namespace
+
+// The browser's redirect to the application's scheme starts a second kestro process, which hands
+// the URL to the running instance over the session bus and quits.
+TEST_F(EndToEndTest, TheBrowsersRedirectReachesTheRunningInstance)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    QUrl authorization(server.issuerUrl() + QStringLiteral("/auth"));
+    authorization.setQuery(
+        QUrlQuery{{QStringLiteral("response_type"), QStringLiteral("code")},
+                  {QStringLiteral("client_id"), QStringLiteral("kestro-macos")},
+                  {QStringLiteral("redirect_uri"), QStringLiteral("kestro://oauth/callback")},
+                  {QStringLiteral("code_challenge"), QStringLiteral("challenge")},
+                  {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+                  {QStringLiteral("state"), QStringLiteral("state")}});
+    QProcess browser;
+    browser.setProcessEnvironment(sandbox->environment());
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(sandbox->browserCommand(), {authorization.toString(QUrl::FullyEncoded)});
+    ASSERT_TRUE(waitUntil([&] { return browser.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
+
+    ASSERT_TRUE(waitUntil([&] {
+        return kestro->output().contains(
+            QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8());
+    })) << kestro->output().toStdString();
+    EXPECT_TRUE(kestro->isRunning());
+}
+
+// Keys pressed through XTEST reach the window the test focused.
+TEST_F(EndToEndTest, KeysReachTheFocusedTextClient)
+{
+    ASSERT_NO_FATAL_FAILURE(focusTextClient());
+    desktop.tap(desktop.keycodeOf(XK_k));
+    desktop.tap(desktop.keycodeOf(XK_o));
+    ASSERT_TRUE(waitUntil([&] { return client->text() == QStringLiteral("ko"); }))
+        << client->text().toStdString();
+}
+
+// Sign-in through the browser and the scheme handler, then one dictation: the push-to-talk key
+// held in another application while a tone plays, released, and the server's text pasted there,
+// with the overlay through listening, processing and done and the dictation in the history.
+TEST_F(EndToEndTest, SignInThenDictateIntoAnotherApplication)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(pressSignIn());
+    ASSERT_TRUE(waitUntil(
+        [&] { return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован")); }));
+    EXPECT_EQ(server.oidc().tokenCalls(QStringLiteral("authorization_code")), 1);
+    EXPECT_TRUE(kestro->output().contains(
+        QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8()));
+
+    ASSERT_NO_FATAL_FAILURE(focusTextClient());
+    auto* transcription = server.findChild<TranscribePeer*>();
+    ASSERT_NE(transcription, nullptr);
+
+    QTemporaryDir dir;
+    const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
+    const QString wavPath = dir.filePath(QStringLiteral("tone.wav"));
+    QFile wav(wavPath);
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(WavFile::encode(toneFormat, AudioSamples::sineFloat(toneFormat, 2.0, 440, 0.1f)));
+    wav.close();
+
+    const quint32 pushToTalk = kPushToTalkKeyCode + kX11KeyCodeOffset;
+    desktop.press(pushToTalk);
+    ASSERT_TRUE(waitUntil([&] {
+        return transcription->sessions().value(0).messageTypes.contains(QStringLiteral("start_session"));
+    })) << "no transcription session started";
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), wavPath});
+    ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+    // The demo server's running transcript is complete after six chunks of audio.
+    ASSERT_TRUE(waitUntil([&] { return transcription->sessions().value(0).chunkCount >= 6; }));
+    desktop.release(pushToTalk);
+
+    const QString expected = QStringLiteral("Проверка диктовки.");
+    ASSERT_TRUE(waitUntil([&] { return client->text() == expected; })) << client->text().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return log->contains(kestro->pid(), kOverlayState, QStringLiteral("overlay done")); }));
+    const QStringList states = log->messages(kestro->pid(), kOverlayState);
+    EXPECT_TRUE(inOrder(states, {"overlay listening", "overlay processing", "overlay done"}))
+        << states.join(QStringLiteral(", ")).toStdString();
+
+    const QJsonArray records = historyRecords(sandbox->historyFile());
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.at(0).toObject().value(QLatin1String("text")).toString(), expected);
+
+    const TranscribePeer::Session& session = transcription->sessions().at(0);
+    EXPECT_TRUE(session.ended);
+    EXPECT_FALSE(session.malformedChunk);
+    EXPECT_NEAR(crossingFrequency(loudestHalfSecond(AudioSamples::int16Samples(session.audio))), 440.0, 10.0);
+
+    const QString written = log->text() + QString::fromUtf8(kestro->output());
+    for (const QString& token : server.oidc().validAccessTokens()) {
+        EXPECT_FALSE(written.contains(token)) << "an access token reached the log";
+    }
+}

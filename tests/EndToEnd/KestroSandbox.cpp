@@ -1,0 +1,101 @@
+#include "KestroSandbox.h"
+
+#include "TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+constexpr const char* kXdgFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                       "XDG_STATE_HOME"};
+
+QString plistEntry(const char* key, const QString& value)
+{
+    return QStringLiteral("\t<key>%1</key>\n\t<string>%2</string>\n")
+        .arg(QLatin1String(key), value.toHtmlEscaped());
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+KestroSandbox::KestroSandbox(const TestServer& server)
+{
+    if (!m_dir.isValid()) {
+        return;
+    }
+    bool folders = QDir().mkpath(path(QStringLiteral("bin")));
+    for (const char* variable : kXdgFolders) {
+        folders = folders && QDir().mkpath(path(QLatin1String(variable)));
+    }
+    m_valid = folders && writeInfoPlist(server) && writeBrowserCommand();
+}
+
+void KestroSandbox::setPreference(const QString& key, const QVariant& value)
+{
+    const QString file = path(QStringLiteral("XDG_CONFIG_HOME/Kestro/Kestro.conf"));
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    m_valid = m_valid && settings.status() == QSettings::NoError;
+}
+
+QProcessEnvironment KestroSandbox::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : kXdgFolders) {
+        environment.insert(QLatin1String(variable), path(QLatin1String(variable)));
+    }
+    environment.insert(QStringLiteral("KESTRO_INFO_PLIST"), path(QStringLiteral("Info.plist")));
+    environment.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
+                                                   environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+QString KestroSandbox::logFolder() const
+{
+    return path(QStringLiteral("XDG_STATE_HOME/Kestro/logs"));
+}
+
+QString KestroSandbox::historyFile() const
+{
+    return path(QStringLiteral("XDG_DATA_HOME/Kestro/transcriptions.json"));
+}
+
+QString KestroSandbox::browserCommand() const
+{
+    return path(QStringLiteral("bin/xdg-open"));
+}
+
+bool KestroSandbox::writeInfoPlist(const TestServer& server)
+{
+    const QString plist =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<plist version=\"1.0\">\n<dict>\n") +
+        plistEntry("KSApiBaseURL", server.httpBaseUrl()) + plistEntry("KSWsBaseURL", server.wsBaseUrl()) +
+        plistEntry("KSAuthIssuerURL", server.issuerUrl()) +
+        plistEntry("KSOAuthRedirectScheme", QLatin1String(kScheme)) + QStringLiteral("</dict>\n</plist>\n");
+    return writeFile(path(QStringLiteral("Info.plist")), plist.toUtf8());
+}
+
+// The paths are the build's own, quoted for the shell; a path with a quote in it is refused.
+bool KestroSandbox::writeBrowserCommand()
+{
+    const QString browser = QStringLiteral(KESTRO_TEST_BROWSER);
+    const QString kestro = QStringLiteral(KESTRO_EXECUTABLE);
+    if (browser.contains(QLatin1Char('\'')) || kestro.contains(QLatin1Char('\''))) {
+        return false;
+    }
+    const QString script =
+        QStringLiteral("#!/bin/sh\nexec '%1' --handler '%2' \"$@\"\n").arg(browser, kestro);
+    const QString command = browserCommand();
+    return writeFile(command, script.toUtf8()) &&
+           QFile::setPermissions(command, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+#include <optional>
+
+// The test text client (kestro-test-text-client) as a child process: its X11 window and its text
+// as it last reported them. Destruction ends the process.
+class TextClient
+{
+public:
+    TextClient();
+    ~TextClient();
+    TextClient(const TextClient&) = delete;
+    TextClient& operator=(const TextClient&) = delete;
+
+    bool start();
+    std::optional<quint64> window() const { return m_window; }
+    QString text() const { return m_text; }
+    QByteArray errors() const { return m_errors; }
+
+private:
+    void readReports();
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QByteArray m_errors;
+    std::optional<quint64> m_window;
+    QString m_text;
+};
