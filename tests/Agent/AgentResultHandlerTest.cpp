@@ -2,7 +2,7 @@
 
 #include "AgentPrinters.h"
 #include "Platform/Fake/FakeUrlOpener.h"
-#include "Services/Agent/RecordingStateControlling.h"
+#include "Services/Agent/ResultPresenting.h"
 #include "Services/Agent/ScriptConfirming.h"
 #include "Services/Agent/SystemActionExecutor.h"
 
@@ -30,7 +30,7 @@ void PrintTo(const Shown& shown, std::ostream* out)
 
 const Shown kDismissed{QStringLiteral("<dismissed>")};
 
-class RecordingPanel : public RecordingStateControlling
+class RecordingPanel : public ResultPresenting
 {
 public:
     void showResult(const QString& text, std::optional<int> autoDismissAfterMs, bool disableAutoClose,

@@ -2,7 +2,7 @@
 #include "Services/Agent/AgentService.h"
 #include "Services/Agent/AgentTextTransformer.h"
 #include "Services/Agent/DictationAgentResultHandler.h"
-#include "Services/Agent/RecordingStateControlling.h"
+#include "Services/Agent/ResultPresenting.h"
 #include "Services/Agent/ScriptConfirming.h"
 #include "Services/Agent/SystemActionExecutor.h"
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-class Panel : public RecordingStateControlling
+class Panel : public ResultPresenting
 {
 public:
     void showResult(const QString& text, std::optional<int>, bool, const QString&, const QString&,

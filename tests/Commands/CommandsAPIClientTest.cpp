@@ -339,7 +339,8 @@ TEST_F(CommandsAPIClientTest, TheDictationRoadGetsTheDetectedCommandOrNoneOnFail
     const auto failed =
         QCoro::waitFor(detector.detect(QStringLiteral("ответь письмом"), QStringLiteral("t")));
 
-    EXPECT_EQ(found, (DictationCommand{QStringLiteral("email"), QStringLiteral("письмом")}));
+    EXPECT_EQ(found, (DictationCommand{QStringLiteral("email"), QStringLiteral("письмом"),
+                                       QStringLiteral("c1"), QStringLiteral("Письмо")}));
     EXPECT_EQ(failed, std::nullopt);
     EXPECT_EQ(server().lastRequest(detect)->jsonObject(),
               (QJsonObject{{QStringLiteral("text"), QStringLiteral("ответь письмом")}}));

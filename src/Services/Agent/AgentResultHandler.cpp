@@ -1,6 +1,6 @@
 #include "Services/Agent/AgentResultHandler.h"
 
-#include "Services/Agent/RecordingStateControlling.h"
+#include "Services/Agent/ResultPresenting.h"
 #include "Services/Agent/ScriptConfirming.h"
 #include "Services/Agent/SystemActionExecutor.h"
 
@@ -53,7 +53,7 @@ QString AgentResultHandler::openingInBrowser(const QString& script, const QStrin
 }
 
 void AgentResultHandler::handle(const AgentResult& result, const std::optional<QString>& browserName,
-                                RecordingStateControlling& stateController, const PasteCallback& onPaste)
+                                ResultPresenting& stateController, const PasteCallback& onPaste)
 {
     switch (result.actionType) {
     case AgentActionType::Paste:
@@ -76,7 +76,7 @@ void AgentResultHandler::handle(const AgentResult& result, const std::optional<Q
 }
 
 void AgentResultHandler::showShortlyOrDismiss(const QString& display,
-                                              RecordingStateControlling& stateController)
+                                              ResultPresenting& stateController)
 {
     if (display.isEmpty()) {
         stateController.dismiss();
@@ -85,13 +85,13 @@ void AgentResultHandler::showShortlyOrDismiss(const QString& display,
     stateController.showResult(display, kShortDisplayMs);
 }
 
-void AgentResultHandler::showFailure(const QString& text, RecordingStateControlling& stateController)
+void AgentResultHandler::showFailure(const QString& text, ResultPresenting& stateController)
 {
     const QString reason = text.isEmpty() ? QStringLiteral("Не удалось выполнить команду") : text;
     stateController.showResult(QStringLiteral("Ошибка: ") + reason, kErrorDisplayMs);
 }
 
-void AgentResultHandler::handleOpenURL(const AgentResult& result, RecordingStateControlling& stateController)
+void AgentResultHandler::handleOpenURL(const AgentResult& result, ResultPresenting& stateController)
 {
     if (result.payload && result.payload->url) {
         m_systemExecutor.openURL(*result.payload->url);
@@ -100,7 +100,7 @@ void AgentResultHandler::handleOpenURL(const AgentResult& result, RecordingState
 }
 
 void AgentResultHandler::handleScript(const AgentResult& result, const std::optional<QString>& browserName,
-                                      RecordingStateControlling& stateController)
+                                      ResultPresenting& stateController)
 {
     if (!result.payload || !result.payload->script) {
         stateController.dismiss();
@@ -127,7 +127,7 @@ void AgentResultHandler::handleScript(const AgentResult& result, const std::opti
 }
 
 void AgentResultHandler::runConfirmed(const QString& script, const std::optional<QString>& appName,
-                                      const QString& display, RecordingStateControlling& stateController)
+                                      const QString& display, ResultPresenting& stateController)
 {
     const auto reportFailure = [&stateController](const QString& text) {
         showFailure(text, stateController);

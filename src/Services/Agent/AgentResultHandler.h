@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class RecordingStateControlling;
+class ResultPresenting;
 class ScriptConfirming;
 class SystemActionExecutor;
 
@@ -33,7 +33,7 @@ public:
 
     // The state controller must outlive the outcome of a script it is given.
     void handle(const AgentResult& result, const std::optional<QString>& browserName,
-                RecordingStateControlling& stateController, const PasteCallback& onPaste);
+                ResultPresenting& stateController, const PasteCallback& onPaste);
 
     // The script with its translation-page "open" line naming the browser, quoted for the shell
     // and then for the AppleScript string that holds the shell command.
@@ -47,13 +47,13 @@ private:
     };
 
     static std::optional<Feedback> feedbackFor(const std::optional<QString>& appName);
-    static void showShortlyOrDismiss(const QString& display, RecordingStateControlling& stateController);
-    static void showFailure(const QString& text, RecordingStateControlling& stateController);
-    void handleOpenURL(const AgentResult& result, RecordingStateControlling& stateController);
+    static void showShortlyOrDismiss(const QString& display, ResultPresenting& stateController);
+    static void showFailure(const QString& text, ResultPresenting& stateController);
+    void handleOpenURL(const AgentResult& result, ResultPresenting& stateController);
     void handleScript(const AgentResult& result, const std::optional<QString>& browserName,
-                      RecordingStateControlling& stateController);
+                      ResultPresenting& stateController);
     void runConfirmed(const QString& script, const std::optional<QString>& appName, const QString& display,
-                      RecordingStateControlling& stateController);
+                      ResultPresenting& stateController);
 
     SystemActionExecutor& m_systemExecutor;
     ScriptConfirming& m_confirmation;

@@ -4,7 +4,7 @@
 #include "Services/Dictation/AgentResultHandling.h"
 
 class AgentResultHandler;
-class RecordingStateControlling;
+class ResultPresenting;
 
 // The finished-dictation road's result handling, served by AgentResultHandler over the overlay's
 // result panel. A result that does not decode back (which AgentTextTransformer never produces)
@@ -12,7 +12,7 @@ class RecordingStateControlling;
 class DictationAgentResultHandler : public AgentResultHandling
 {
 public:
-    DictationAgentResultHandler(AgentResultHandler& handler, RecordingStateControlling& stateController)
+    DictationAgentResultHandler(AgentResultHandler& handler, ResultPresenting& stateController)
         : m_handler(handler), m_stateController(stateController)
     {}
 
@@ -23,5 +23,5 @@ public:
 
 private:
     AgentResultHandler& m_handler;
-    RecordingStateControlling& m_stateController;
+    ResultPresenting& m_stateController;
 };

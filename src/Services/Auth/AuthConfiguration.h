@@ -12,6 +12,8 @@ struct AuthConfiguration
     QString apiBaseURL;     // the application server's REST base
     QString redirectScheme; // the application's own URL scheme
     std::chrono::milliseconds loginTimeout = std::chrono::seconds(60);
+    // A preview host restores no stored session and does not listen for the sign-in redirect.
+    bool previewHostMode = false;
 
     QString redirectURI() const { return redirectScheme + QStringLiteral("://oauth/callback"); }
 

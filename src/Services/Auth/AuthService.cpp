@@ -95,9 +95,15 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);
     connect(&m_loginTimeout, &QTimer::timeout, this, &AuthService::loginTimedOut);
+    if (!m_configuration.previewHostMode) {
+        listenForCallbacks(notifications);
+    }
+}
 
-    // The redirect may be posted from any thread; it is handled on the main thread once the
-    // posting call has returned, and only while the service exists.
+// The redirect may be posted from any thread; it is handled on the main thread once the posting
+// call has returned, and only while the service exists.
+void AuthService::listenForCallbacks(NotificationCenter& notifications)
+{
     notifications.addObserver(
         QLatin1String(NotificationCenter::oauthCallback), this,
         [this](const NotificationCenter::Notification& notification) {
@@ -171,6 +177,9 @@ std::optional<QString> AuthService::accessToken() const
 
 QCoro::Task<> AuthService::restoreSession()
 {
+    if (m_configuration.previewHostMode) {
+        co_return;
+    }
     QPointer self(this);
     co_await m_storage.preload();
     if (!self) {

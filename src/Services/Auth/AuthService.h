@@ -130,6 +130,7 @@ private:
     void setAwaitingBrowser(bool value);
 
     std::optional<QUrl> authorizationURL(const QString& challenge, const QString& state) const;
+    void listenForCallbacks(NotificationCenter& notifications);
     void loginTimedOut();
     void endLoginAttempt();
 

@@ -19,5 +19,6 @@ QCoro::Task<std::optional<DictationCommand>> ServerCommandDetector::detect(const
     if (!detected->has_value()) {
         co_return std::nullopt;
     }
-    co_return DictationCommand{(*detected)->name, (*detected)->matchedText};
+    const DetectedCommand& found = **detected;
+    co_return DictationCommand{found.name, found.matchedText, found.id, found.displayName};
 }

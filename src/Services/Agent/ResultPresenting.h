@@ -6,10 +6,10 @@
 #include <optional>
 
 // The dictation overlay's result panel, as transform results use it.
-class RecordingStateControlling
+class ResultPresenting
 {
 public:
-    virtual ~RecordingStateControlling() = default;
+    virtual ~ResultPresenting() = default;
 
     // Shows `text` in the result panel. autoDismissAfterMs closes it after that time;
     // disableAutoClose keeps it open until the user closes it; a non-empty openTitle adds a button

@@ -1,0 +1,11 @@
+#pragma once
+
+// The tabs of the main window.
+enum class NavTab
+{
+    home,
+    usage,
+    style,
+    secretary,
+    support,
+};
