@@ -300,8 +300,16 @@ TEST_F(EndToEndTest, SignInThenDictateIntoAnotherApplication)
     EXPECT_FALSE(session.malformedChunk);
     EXPECT_NEAR(crossingFrequency(loudestHalfSecond(AudioSamples::int16Samples(session.audio))), 440.0, 10.0);
 
+    // Neither the sign-in code nor a token reaches the log or the output.
     const QString written = log->text() + QString::fromUtf8(kestro->output());
-    for (const QString& token : server.oidc().validAccessTokens()) {
-        EXPECT_FALSE(written.contains(token)) << "an access token reached the log";
+    QStringList secrets = server.oidc().validAccessTokens();
+    for (const RecordedRequest& exchange :
+         server.requests(QLatin1String(OidcPeer::kIssuerPath) + QStringLiteral("/token"))) {
+        secrets << exchange.form().value(QStringLiteral("code"));
+    }
+    secrets.removeAll(QString());
+    ASSERT_FALSE(secrets.isEmpty());
+    for (const QString& secret : std::as_const(secrets)) {
+        EXPECT_FALSE(written.contains(secret)) << "a sign-in secret was written out";
     }
 }
