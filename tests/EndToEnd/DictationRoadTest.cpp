@@ -197,11 +197,13 @@ protected:
         ASSERT_TRUE(desktop.focus(*client->window()));
     }
 
-    ChildProcessReaper reaper; // first member: ends whatever the others leave behind, last
     TestServer server;
     X11Desktop desktop;
     std::unique_ptr<KestroSandbox> sandbox;
     std::unique_ptr<AppLog> log;
+    // Before the processes: it ends what they leave behind once they are gone, while the sandbox
+    // still exists.
+    ChildProcessReaper reaper;
     std::unique_ptr<KestroProcess> kestro;
     std::unique_ptr<TextClient> client;
 };
