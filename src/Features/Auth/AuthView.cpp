@@ -155,7 +155,7 @@ QWidget* AuthView::buildErrorLine(DSLabel*& errorLabel)
     errorLabel = label(QString(), KSFont::ksSystem(13), Color::hex(0xC4453A));
     errorLabel->setObjectName(QStringLiteral("errorLine"));
     errorLabel->setWrapping(true, kLeadWidth);
-    layout->addWidget(errorLabel);
+    layout->addWidget(errorLabel, 0, Qt::AlignLeft);
     holder->hide();
     return holder;
 }
@@ -200,7 +200,8 @@ QWidget* AuthView::buildWaitingBlock()
     layout->addWidget(label(tr("Проверьте"), headlineFont(), Onb::text()));
     layout->addWidget(label(tr("браузер."), headlineFont(), Onb::lavender()));
     layout->addSpacing(26);
-    layout->addWidget(leadText(tr("Мы открыли страницу входа. Подтвердите вход — Kestro продолжит сам.")));
+    layout->addWidget(leadText(tr("Мы открыли страницу входа. Подтвердите вход — Kestro продолжит сам.")), 0,
+                      Qt::AlignLeft);
     layout->addSpacing(44);
 
     QHBoxLayout* status = row(24);
