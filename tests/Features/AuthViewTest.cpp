@@ -10,6 +10,7 @@
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSReduceMotion.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -180,6 +181,31 @@ TEST_F(AuthViewTest, MainButtonIsTheFocusedDefaultAndNamedAfterItsTitle)
     EXPECT_EQ(mainButton()->text(), QStringLiteral("Войти через браузер  ↗"));
     view->show();
     EXPECT_EQ(view->focusWidget(), mainButton());
+}
+
+TEST_F(AuthViewTest, FocusedWindowSignsInOnReturnAndGetsTheFocusBackAfterEachTurn)
+{
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_EQ(QApplication::focusWidget(), mainButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(auth.loginCalls(), 1);
+    ASSERT_TRUE(settled(true));
+
+    // The browser answered: busy finishing (button disabled), then failed.
+    changeAndSettle([&] {
+        auth.setAwaitingBrowser(false);
+        auth.setLoading(true);
+    });
+    ASSERT_TRUE(settled(false));
+    changeAndSettle([&] {
+        auth.setLoading(false);
+        auth.setAuthError(QStringLiteral("Сервер не вернул callback URL."));
+    });
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == mainButton(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(auth.loginCalls(), 2);
 }
 
 TEST_F(AuthViewTest, ErrorIsPlainTextInWhicheverBlockIsShownAndSurvivesCancel)

@@ -234,6 +234,7 @@ QWidget* AuthView::buildWaitingBlock()
 void AuthView::render()
 {
     showBlock(m_viewModel.isAwaitingBrowser());
+    const bool wasEnabled = m_mainButton->isEnabled();
     m_mainButton->setEnabled(m_viewModel.canStartBrowserLogin());
 
     const std::optional<QString> error = m_viewModel.authError();
@@ -244,13 +245,15 @@ void AuthView::render()
 
     m_banner->setVisible(m_viewModel.isOffline());
     placeBanner();
-    focusMainButtonIfIdle();
+    // The main button is the idle block's default again as soon as it can act.
+    if (!wasEnabled) {
+        focusMainButtonIfIdle();
+    }
 }
 
 void AuthView::showBlock(bool waiting)
 {
-    if (waiting == m_showsWaiting && m_fade->value() == (waiting ? 1 : 0)) {
-        finishFade();
+    if (waiting == m_showsWaiting) {
         return;
     }
     m_showsWaiting = waiting;
@@ -296,11 +299,9 @@ void AuthView::focusMainButtonIfIdle()
     if (m_showsWaiting || !m_mainButton->isEnabled()) {
         return;
     }
+    // Focus that lies outside this screen (another part of the window) stays where it is.
     QWidget* focused = window()->focusWidget();
-    // Focus the user moved elsewhere in the idle block, or out of this screen, stays where it is.
-    const bool outsideScreen = focused && focused != this && !isAncestorOf(focused);
-    const bool insideIdle = focused && m_idle->isAncestorOf(focused);
-    if (outsideScreen || insideIdle) {
+    if (focused && focused != this && !isAncestorOf(focused)) {
         return;
     }
     m_mainButton->setFocus(Qt::OtherFocusReason);
