@@ -23,6 +23,8 @@ AnimatedOverlayPanel::AnimatedOverlayPanel(QObject* parent)
     auto* layout = new QVBoxLayout(m_panel.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The controller sets every frame; the content never resizes its window.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 AnimatedOverlayPanel::~AnimatedOverlayPanel() = default;
