@@ -13,6 +13,7 @@
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/ActiveWindowTracker.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/UrlOpener.h"
 #include "Services/Agent/ActiveWindowFrontmostApplication.h"
@@ -80,10 +81,11 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
     m_agentService = std::make_unique<AgentService>(platform.network);
     m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
-    m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow);
+    m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, DesktopEntryIndex::load());
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
     m_overlayController =
-        std::make_unique<OverlayWindowController>(m_stateController->model(), &platform.activeWindow);
+        std::make_unique<OverlayWindowController>(m_stateController->model(), &platform.activeWindow,
+                                                                  platform.defaults);
     m_meetingIndicator = std::make_unique<MeetingIndicator>();
 
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);
@@ -112,7 +114,7 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
 void AppCoordinator::installOverlayCallbacks()
 {
     QPointer self(this);
-    m_meetingIndicator->controller = m_stateController.get();
+    m_meetingIndicator->setController(m_stateController.get());
     m_stateController->setFocusedAppProvider([self]() -> std::optional<OverlayApp> {
         if (!self) {
             return std::nullopt;
@@ -439,7 +441,7 @@ void AppCoordinator::handleErrorAction(const OverlayErrorAction& action)
     case OverlayErrorAction::Kind::OpenUrl: {
         const QUrl url(action.url, QUrl::StrictMode);
         if (url.isValid() && !url.isRelative()) {
-            m_platform.urlOpener.open(url);
+            m_platform.urlOpener.open(url, SystemActionExecutor::allowedUrlSchemes());
         }
         return;
     }

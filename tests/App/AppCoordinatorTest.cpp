@@ -179,7 +179,7 @@ TEST(AppCoordinatorTest, BubbleTapIsRefusedWhereDictationMayNotStart)
         {"meeting",
          [](CoordinatorHarness& harness) {
              harness.attach();
-             harness.coordinator.meetingIndicator().setActive(true);
+             harness.coordinator.meetingIndicator().begin({}, {});
          }},
     };
     for (const Case& testCase : cases) {
