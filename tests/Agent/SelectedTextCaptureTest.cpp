@@ -4,7 +4,7 @@
 #include "CaptureFakes.h"
 #include "Platform/Accessibility.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/CopyChordSending.h"
+#include "Platform/CopyChordSending.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
 #include <QPromise>

@@ -19,7 +19,7 @@
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/CopyChordSending.h"
+#include "Platform/CopyChordSending.h"
 #include "Services/Agent/ScriptConfirming.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"

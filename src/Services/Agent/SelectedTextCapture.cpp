@@ -3,7 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/CopyChordSending.h"
+#include "Platform/CopyChordSending.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
 #include <QDir>
