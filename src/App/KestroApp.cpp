@@ -2,7 +2,6 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppURLRouter.h"
-#include "App/MenuBarController.h"
 #include "App/RootWindow.h"
 #include "Core/AppEnvironment.h"
 #include "Core/NotificationCenter.h"
@@ -12,7 +11,6 @@
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
 #include "Platform/Linux/QtClipboard.h"
-#include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/UserDefaults.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Services/Auth/AuthConfiguration.h"
@@ -107,7 +105,4 @@ void KestroApp::buildInterface()
     placeholder->setAlignment(Qt::AlignCenter);
     m_window->setScreen(placeholder);
     m_delegate->openWindowHandler = [window = m_window.get()] { window->bringToFront(); };
-
-    m_tray = std::make_unique<QtTrayIcon>();
-    m_menuBar = std::make_unique<MenuBarController>(*m_tray, *m_delegate);
 }
