@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/Agent/CaptureClipboard.h"
 #include "Platform/CopyChordSending.h"
+#include "Services/Agent/CaptureClipboard.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
 class FakeFrontmost : public FrontmostApplicationProviding
