@@ -64,6 +64,15 @@ QWidget* firstOrdinaryWindow()
     return nullptr;
 }
 
+// A free coroutine, so a provider's closure may be replaced while a token is awaited.
+QCoro::Task<std::optional<QString>> validTokenOf(QPointer<AuthService> auth)
+{
+    if (!auth) {
+        co_return std::nullopt;
+    }
+    co_return co_await auth->validAccessToken();
+}
+
 } // namespace
 
 AppCoordinator::AppCoordinator(const CoordinatorPlatform& platform,
@@ -187,12 +196,8 @@ void AppCoordinator::attach(SettingsViewModel& settings, SpeechRecordingService&
     if (!m_dictationSettings || m_dictationSettings->parent() != &settings) {
         m_dictationSettings = std::make_unique<DictationSettingsAdapter>(settings);
     }
-    QPointer<AuthService> authService(&auth);
-    m_recordingFinishedHandler->auth = [authService]() -> QCoro::Task<std::optional<QString>> {
-        if (!authService) {
-            co_return std::nullopt;
-        }
-        co_return co_await authService->validAccessToken();
+    m_recordingFinishedHandler->auth = [authService = QPointer<AuthService>(&auth)] {
+        return validTokenOf(authService);
     };
     m_history = m_store ? std::make_unique<DictationHistoryAdapter>(*m_store) : nullptr;
     m_recordingFinishedHandler->store = m_history.get();
@@ -233,31 +238,36 @@ std::unique_ptr<OnboardingDictation> AppCoordinator::makeOnboardingDictation()
     }
     bridge->bind(*m_speech);
     QPointer self(this);
-    bridge->start = [self]() -> QCoro::Task<> {
-        if (!self || !self->m_speech) {
-            co_return;
-        }
-        QPointer<SpeechRecordingService> speech = self->m_speech;
-        if (speech->isRecording()) {
-            speech->stopRecording();
-        }
-        speech->prepareNewRecordingSession();
-        std::optional<QString> token;
-        if (QPointer<AuthService> auth = self->m_auth) {
-            token = co_await auth->validAccessToken();
-        }
-        if (!self || !speech) {
-            co_return;
-        }
-        speech->startRecording(token.value_or(QString()), self->languageID());
-    };
-    bridge->stop = [self]() -> QCoro::Task<QString> {
-        if (!self || !self->m_speech) {
-            co_return QString();
-        }
-        co_return self->m_speech->stopRecording();
-    };
+    bridge->start = [self] { return startOnboardingTake(self); };
+    bridge->stop = [self] { return stopOnboardingTake(self); };
     return bridge;
+}
+
+// A trial take of the first-run wizard: a bare recording with a fresh token, nothing else of the
+// dictation road. A recording still running is ended first and its text dropped.
+QCoro::Task<> AppCoordinator::startOnboardingTake(QPointer<AppCoordinator> self)
+{
+    if (!self || !self->m_speech) {
+        co_return;
+    }
+    QPointer<SpeechRecordingService> speech = self->m_speech;
+    if (speech->isRecording()) {
+        speech->stopRecording();
+    }
+    speech->prepareNewRecordingSession();
+    const std::optional<QString> token = co_await validTokenOf(self->m_auth);
+    if (!self || !speech) {
+        co_return;
+    }
+    speech->startRecording(token.value_or(QString()), self->languageID());
+}
+
+QCoro::Task<QString> AppCoordinator::stopOnboardingTake(QPointer<AppCoordinator> self)
+{
+    if (!self || !self->m_speech) {
+        co_return QString();
+    }
+    co_return self->m_speech->stopRecording();
 }
 
 // MARK: the recording service's five subscriptions
@@ -336,7 +346,9 @@ void AppCoordinator::wireSpeechErrors()
 }
 
 // Pairs each recording flag with the one before it (seeded with true) before the queue hop, so a
-// fall is seen even when the rise and the fall come in one turn of the event loop.
+// fall is seen even when the rise and the fall come in one turn of the event loop. A fall counts
+// as the end of a bubble dictation only when one was under way as the flag fell: the seeded pair
+// delivered after subscribing never ends a bubble dictation that started in the meantime.
 void AppCoordinator::wireBubbleRecordingStop()
 {
     disconnect(m_isRecordingSubscription);
@@ -345,13 +357,14 @@ void AppCoordinator::wireBubbleRecordingStop()
     }
     m_lastIsRecording = true;
     auto deliver = [this](bool value) {
-        const bool previous = std::exchange(m_lastIsRecording, value);
+        const bool fell = std::exchange(m_lastIsRecording, value) && !value;
+        const bool duringBubble = m_isBubbleRecording;
         QMetaObject::invokeMethod(
             this,
-            [this, previous, value] {
-                if (previous && !value && m_isBubbleRecording) {
+            [this, fell, duringBubble] {
+                if (fell && duringBubble && m_isBubbleRecording) {
                     m_isBubbleRecording = false;
-                    handleBubbleRecordingFinished();
+                    finishBubbleRecording();
                 }
             },
             Qt::QueuedConnection);
@@ -397,13 +410,7 @@ void AppCoordinator::refreshAppStyleIndex()
     if (!m_auth) {
         return;
     }
-    QPointer<AuthService> auth = m_auth;
-    AppStyleIndex::shared().refreshIfStale([auth]() -> QCoro::Task<std::optional<QString>> {
-        if (!auth) {
-            co_return std::nullopt;
-        }
-        co_return co_await auth->validAccessToken();
-    });
+    AppStyleIndex::shared().refreshIfStale([auth = m_auth] { return validTokenOf(auth); });
 }
 
 // MARK: paste and errors
@@ -490,6 +497,11 @@ void AppCoordinator::startRecordingFromBubble()
     QCoro::connect(runBubbleStart(), this, [] {});
 }
 
+void AppCoordinator::finishBubbleRecording()
+{
+    QCoro::connect(handleBubbleRecordingFinished(), this, [] {});
+}
+
 bool AppCoordinator::canStartBubbleDictation() const
 {
     return m_speech && m_auth && !m_isOverlaySuppressed && !m_meetingIndicator->isActive();
@@ -527,8 +539,7 @@ QCoro::Task<> AppCoordinator::runBubbleStart()
     m_speech->prepareNewRecordingSession();
     m_recordingStartDate.emplace();
     m_recordingStartDate->start();
-    QPointer<AuthService> auth = m_auth;
-    const std::optional<QString> token = auth ? co_await auth->validAccessToken() : std::nullopt;
+    const std::optional<QString> token = co_await validTokenOf(m_auth);
     if (!self || !m_bubbleStarts.isCurrent(ticket) || !canStartBubbleDictation() || m_speech->isRecording()) {
         qCInfo(lcCoordinator) << "A bubble dictation was superseded before it started";
         co_return;

@@ -110,7 +110,10 @@ private:
     void openSecretary();
     void resetBubbleRecording();
     QCoro::Task<> runBubbleStart();
+    void finishBubbleRecording();
     QCoro::Task<> handleBubbleRecordingFinished();
+    static QCoro::Task<> startOnboardingTake(QPointer<AppCoordinator> self);
+    static QCoro::Task<QString> stopOnboardingTake(QPointer<AppCoordinator> self);
     bool canStartBubbleDictation() const;
     std::optional<QString> frontmostBundleID() const;
     QString languageID() const;

@@ -25,6 +25,7 @@
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/Agent/QtCaptureClipboard.h"
+#include "Services/Auth/AuthService.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>

@@ -6,6 +6,7 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
+#include "Services/Storage/TranscriptionStore.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Services/Auth/AuthService.h"

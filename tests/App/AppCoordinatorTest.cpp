@@ -158,7 +158,7 @@ TEST(AppCoordinatorTest, PasteWithoutSyntheticInputShowsTheCardAndPastesNothing)
     EXPECT_EQ(harness.coordinator.stateController().model().state().overlayError(),
               OverlayError::accessibilityPermission());
     EXPECT_EQ(harness.poster.pastes, 0);
-    EXPECT_FALSE(harness.clipboard.text());
+    EXPECT_TRUE(harness.clipboard.text().isEmpty());
 }
 
 // A tap starts nothing before the first attachment, while suppressed, or while a meeting records.
@@ -186,11 +186,12 @@ TEST(AppCoordinatorTest, BubbleTapIsRefusedWhereDictationMayNotStart)
         SCOPED_TRACE(testCase.name);
         CoordinatorHarness harness;
         testCase.arrange(harness);
+        const OverlayState before = harness.coordinator.stateController().model().state();
 
         harness.coordinator.startRecordingFromBubble();
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(overlayKind(harness), Kind::Hidden);
+        EXPECT_EQ(harness.coordinator.stateController().model().state(), before);
         EXPECT_FALSE(harness.speech.isRecording());
     }
 }

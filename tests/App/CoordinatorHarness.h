@@ -114,13 +114,7 @@ public:
     static constexpr quint16 kKeyCode = 97;
     static constexpr auto kToken = "coordinator-token";
 
-    CoordinatorHarness()
-    {
-        defaults.setValue(QStringLiteral("isSetupComplete"), true);
-        defaults.setValue(QStringLiteral("pushToTalkKeyCode"), int(kKeyCode));
-        defaults.setValue(QStringLiteral("smartModeEnabled"), false);
-        ApiTestServer::instance().acceptToken(QString::fromLatin1(kToken));
-    }
+    CoordinatorHarness() { ApiTestServer::instance().acceptToken(QString::fromLatin1(kToken)); }
 
     void signIn()
     {
@@ -148,8 +142,18 @@ public:
         return configuration;
     }
 
+    // Set up before the preferences read them.
+    static bool prepare(UserDefaults& defaults)
+    {
+        defaults.setValue(QStringLiteral("isSetupComplete"), true);
+        defaults.setValue(QStringLiteral("pushToTalkKeyCode"), int(kKeyCode));
+        defaults.setValue(QStringLiteral("smartModeEnabled"), false);
+        return true;
+    }
+
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
+    bool prepared = prepare(defaults);
     FakeClipboard clipboard;
     FakeUrlOpener urlOpener;
     QNetworkAccessManager network;

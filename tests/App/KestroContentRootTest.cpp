@@ -13,6 +13,7 @@
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
 #include "Services/Network/NetworkMonitor.h"
+#include "Services/System/GlobalHotkeyMonitor.h"
 
 #include <QSignalSpy>
 
@@ -113,6 +114,7 @@ TEST(KestroContentRootTest, APreviewHostBuildsTheRestAsUsual)
 TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
 {
     RootHarness harness;
+    PreviewHostVariable quietNetwork("1");
     KestroContentRoot root(harness.rootPlatform);
     QSignalSpy changes(&root, &KestroContentRoot::changed);
     QCoreApplication::processEvents();
