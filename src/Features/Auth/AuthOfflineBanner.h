@@ -13,7 +13,6 @@ public:
 
     explicit AuthOfflineBanner(QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
     QSize sizeHint() const override;
 
 protected:

@@ -13,7 +13,6 @@ public:
 
     explicit AuthStatusCapsule(QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

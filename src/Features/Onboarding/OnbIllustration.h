@@ -12,9 +12,6 @@ class OnbIllustration : public QWidget
 public:
     OnbIllustration(const QString& image, const QColor& background, QWidget* parent = nullptr);
 
-    QString image() const { return m_image; }
-    QColor background() const { return m_background; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

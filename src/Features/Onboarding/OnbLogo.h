@@ -11,7 +11,6 @@ class OnbLogo : public QWidget
 public:
     explicit OnbLogo(int size, QWidget* parent = nullptr);
 
-    int logoSize() const { return m_size; }
     // The white tile inside the square.
     QRectF tileRect() const;
     double tileRadius() const;

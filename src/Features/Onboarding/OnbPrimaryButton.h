@@ -20,9 +20,7 @@ public:
     explicit OnbPrimaryButton(const QString& title, QWidget* parent = nullptr);
 
     void setButtonHeight(int height);
-    int buttonHeight() const { return m_height; }
     void setFullWidth(bool fullWidth);
-    bool isFullWidth() const { return m_fullWidth; }
 
     bool isHovered() const;
     // The fill as drawn at this moment (follows the running enable and hover animations).

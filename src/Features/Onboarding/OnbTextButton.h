@@ -12,7 +12,6 @@ class OnbTextButton : public QAbstractButton
 public:
     explicit OnbTextButton(const QString& title, bool strong = false, QWidget* parent = nullptr);
 
-    bool isStrong() const { return m_strong; }
     bool isHovered() const { return m_hovered; }
     QColor currentColor() const;
     QFont currentFont() const;
