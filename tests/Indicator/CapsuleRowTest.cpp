@@ -1,10 +1,13 @@
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/RoundButton.h"
+#include "Shared/Styles/DSReduceMotion.h"
+#include "Shared/Styles/DSTween.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -631,4 +634,39 @@ TEST(CapsuleRowTest, HelpTextsNameTheAgent)
               QStringLiteral("Микрофон выключен — нажмите, чтобы Kes снова слышал"));
     EXPECT_EQ(row.element(Id::AgentStop)->help, QStringLiteral("Остановить работу агента"));
     EXPECT_EQ(row.element(Id::AgentPill)->help, QStringLiteral("Слышу вас"));
+}
+
+TEST(CapsuleRowTest, OnlyAChangeOfShapeStartsTheSpring)
+{
+    DSReduceMotion::instance().setOverride(false);
+    RecordingOverlayModel model;
+    model.setIsSessionReady(true);
+    model.setState(OverlayState::transcribing("a"));
+    CapsuleRow row(model);
+    row.resize(190, 48);
+    row.elements();
+    const auto springing = [&row] {
+        const QList<DSTween*> tweens = row.findChildren<DSTween*>();
+        return std::any_of(tweens.begin(), tweens.end(),
+                           [](const DSTween* tween) { return tween->isRunning(); });
+    };
+    EXPECT_FALSE(springing());
+
+    // The level and the transcript move the wave, never the shape.
+    model.setMicAmplitude(0.7f);
+    model.setState(OverlayState::transcribing("a longer text"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(springing());
+
+    // A stop action comes with the next published change, and the stop button springs in.
+    model.onStopRecording = [] {};
+    model.setMicAmplitude(0.5f);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(has(row, Id::ListeningStop));
+    EXPECT_TRUE(springing());
+    QDeadlineTimer ceiling(5000);
+    while (springing() && !ceiling.hasExpired()) {
+        QTest::qWait(5);
+    }
+    EXPECT_FALSE(springing());
 }

@@ -671,6 +671,12 @@ void CapsuleRow::rebuild(bool allowAnimation)
     }
     updateFrameTimer();
     update();
+    // The panel follows the capsule's width; tell it only when that changes.
+    const QSize hint = sizeHint();
+    if (hint != m_lastHint) {
+        m_lastHint = hint;
+        updateGeometry();
+    }
 }
 
 void CapsuleRow::place(const CapsuleElement& element, bool animate)
@@ -679,7 +685,7 @@ void CapsuleRow::place(const CapsuleElement& element, bool animate)
         return shown.element.id == element.id;
     });
     DSTween* fade = presence(element.id);
-    DSTween* x = left(element.id);
+    DSTween* x = position(element.id);
     if (found == m_shown.end()) {
         m_shown.push_back({element, true});
         x->jumpTo(element.frame.left());
@@ -693,16 +699,11 @@ void CapsuleRow::place(const CapsuleElement& element, bool animate)
     }
     found->element = element;
     found->present = true;
-    if (animate) {
-        fade->animateTo(1, rowSpring());
-        x->animateTo(element.frame.left(), rowSpring());
-        return;
-    }
     if (fade->target() != 1) {
-        fade->animateTo(1, rowSpring());
+        animate ? fade->animateTo(1, rowSpring()) : fade->jumpTo(1);
     }
-    if (!x->isRunning() || x->target() != element.frame.left()) {
-        x->jumpTo(element.frame.left());
+    if (x->target() != element.frame.left()) {
+        animate ? x->animateTo(element.frame.left(), rowSpring()) : x->jumpTo(element.frame.left());
     }
 }
 
@@ -773,9 +774,9 @@ DSTween* CapsuleRow::presence(CapsuleElement::Id id)
     return tween;
 }
 
-DSTween* CapsuleRow::left(CapsuleElement::Id id)
+DSTween* CapsuleRow::position(CapsuleElement::Id id)
 {
-    DSTween*& tween = m_left[int(id)];
+    DSTween*& tween = m_position[int(id)];
     if (!tween) {
         tween = new DSTween(0, this);
         connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
@@ -839,7 +840,7 @@ void CapsuleRow::paintElement(QPainter& painter, const Shown& shown, double time
     if (element.item) {
         scale *= hoverScale(*element.item)->value();
     }
-    const QRectF frame(QPointF(left(element.id)->value(), element.frame.top()), element.size);
+    const QRectF frame(QPointF(position(element.id)->value(), element.frame.top()), element.size);
     const double when =
         element.id == Id::Timer && m_timerOrigin ? MeetingTimer::tickTime(*m_timerOrigin, time) : time;
     painter.save();

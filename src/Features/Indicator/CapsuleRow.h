@@ -121,7 +121,7 @@ private:
     const Shown* shownAt(const QPointF& position) const;
     static bool hits(const CapsuleElement& element, const QPointF& position);
     DSTween* presence(CapsuleElement::Id id);
-    DSTween* left(CapsuleElement::Id id);
+    DSTween* position(CapsuleElement::Id id);
     DSTween* hoverScale(Item item);
     void paintElement(QPainter& painter, const Shown& shown, double time);
 
@@ -143,10 +143,11 @@ private:
     bool m_built = false;
     bool m_rebuildPending = false;
     QSize m_layoutSize;
+    QSize m_lastHint;
     std::optional<double> m_timerOrigin;
 
     QHash<int, DSTween*> m_presence;
-    QHash<int, DSTween*> m_left;
+    QHash<int, DSTween*> m_position;
     QHash<int, DSTween*> m_hoverScale;
     DSTween* m_appDisabled;
     DSTween* m_screenDot;
