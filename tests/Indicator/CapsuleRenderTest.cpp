@@ -178,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
             {{{125, 24}, ink()}, {{212, 24}, ink()}, {{301, 13}, IndicatorStyle::red, 10}, {{97, 12}, ink()}},
             {{{160, 24}, IndicatorStyle::red, 40}, {{230, 24}, Qt::white, 40}, {{97, 24}, Qt::white, 60}},
             {{40, 24}}},
+        RenderCase{"MeetingRecordingTheScreen",
+                   [](auto& m) {
+                       m.onScreenRecordTapped = [] {};
+                       m.setIsScreenRecording(true);
+                       m.setMeetingMode(true);
+                       m.setState(OverlayState::listening());
+                   },
+                   320,
+                   false,
+                   // The red dot sits 8 points right of and above the screen button's centre (97, 24).
+                   {{{105, 16}, IndicatorStyle::red, 12}},
+                   {},
+                   {{40, 24}}},
         RenderCase{"AgentWithItsButtons",
                    [](auto& m) {
                        m.onAgentSwitchTapped = [] {};

@@ -573,6 +573,12 @@ TEST(CapsuleRowTest, ActionsAreReadAtTheClickExceptScreenAndStop)
     click(row, Id::MeetingStop);
     EXPECT_EQ(screen, 1);
     EXPECT_EQ(stop, 1);
+    EXPECT_EQ(row.element(Id::ScreenButton)->help, QStringLiteral("Записать экран — выбрать экран или окно"));
+    model.onScreenRecordTapped = [&screen] { ++screen; };
+    model.setIsScreenRecording(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(row.element(Id::ScreenButton));
+    EXPECT_EQ(row.element(Id::ScreenButton)->help, QStringLiteral("Остановить запись экрана"));
 
     RecordingOverlayModel agent;
     int switches = 0;
