@@ -1,5 +1,6 @@
 #include "GalleryCatalog.h"
 
+#include "CapsuleGallery.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Onboarding/Onb.h"
@@ -633,5 +634,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
             auth.setAuthError(QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
         });
     });
+    list.append(CapsuleGallery::entries());
     return list;
 }

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-// Every shared control of the application in each of its states.
+// Every shared control of the application in each of its states, and the dictation capsule.
 class GalleryCatalog
 {
 public:
