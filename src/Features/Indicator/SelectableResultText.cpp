@@ -149,3 +149,8 @@ QSize SelectableResultText::sizeHint() const
 {
     return {kDefaultWidth, heightForWidth(kDefaultWidth)};
 }
+
+QSize SelectableResultText::minimumSizeHint() const
+{
+    return {kMinimumWidth, 0};
+}
