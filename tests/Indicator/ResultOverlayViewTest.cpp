@@ -309,30 +309,37 @@ TEST(ResultOverlayViewTest, TheWindowGrowsWithTheTextSize)
 
 TEST(ResultOverlayViewTest, TheMeasuredHeightFitsTheWholeTextAndStopsAtTheLimit)
 {
-    OverlayTextScale scale(200);
-    for (int words : {5, 60, 2000}) {
-        const QString text = longText(words);
-        const int width = 1200;
+    struct Case
+    {
+        int width;
+        int scale;
+        int words;
+    };
+    for (const Case& c : {Case{280, 100, 5}, Case{280, 100, 40}, Case{600, 100, 60}, Case{1200, 200, 5},
+                          Case{1200, 200, 60}, Case{600, 200, 2000}}) {
+        const QString text = longText(c.words);
         const int measured =
-            ResultOverlayView::measuredHeight(width, 200, text, std::nullopt, false, QString());
+            ResultOverlayView::measuredHeight(c.width, c.scale, text, std::nullopt, false, QString());
+        OverlayTextScale scale(c.scale);
         ResultOverlayView panel(optionsFor(text), scale);
-        panel.resize(width, measured);
+        panel.setFixedSize(c.width, measured);
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
         SelectableResultText* shown = panel.selectableText();
-        EXPECT_LE(shown->height(), SelectableResultText::kMaxHeight) << words;
-        if (words < 2000) {
+        const std::string label =
+            std::to_string(c.width) + "/" + std::to_string(c.scale) + "/" + std::to_string(c.words);
+        EXPECT_LE(shown->height(), SelectableResultText::kMaxHeight) << label;
+        if (c.words < 2000) {
             // Everything fits: nothing to scroll.
-            EXPECT_EQ(shown->verticalScrollBar()->maximum(), 0) << words;
+            EXPECT_EQ(shown->verticalScrollBar()->maximum(), 0) << label;
         } else {
-            EXPECT_EQ(shown->height(), SelectableResultText::kMaxHeight);
-            EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(shown->height(), SelectableResultText::kMaxHeight) << label;
+            EXPECT_GT(shown->verticalScrollBar()->maximum(), 0) << label;
         }
-        const QRect close = panel.closeButton()->geometry();
-        EXPECT_LE(close.bottom(), measured) << words;
+        EXPECT_LE(panel.closeButton()->geometry().bottom(), measured) << label;
     }
-    EXPECT_LT(ResultOverlayView::measuredHeight(600, 100, longText(5), std::nullopt, false, QString()),
-              ResultOverlayView::measuredHeight(600, 100, longText(60), std::nullopt, false, QString()));
+    EXPECT_LT(ResultOverlayView::measuredHeight(280, 100, longText(5), std::nullopt, false, QString()),
+              ResultOverlayView::measuredHeight(280, 100, longText(40), std::nullopt, false, QString()));
 }
 
 TEST(ResultOverlayViewTest, RendersABlackCard)

@@ -106,7 +106,6 @@ void ResultOverlayView::buildCard()
     m_card->setContentsMargins(kCardHorizontalInset, kCardVerticalInset, kCardHorizontalInset,
                                kCardVerticalInset);
     m_card->setSpacing(kCardSpacing);
-    m_card->setAlignment(Qt::AlignTop);
     if (!m_options.icon) {
         m_selectable =
             new SelectableResultText(m_options.text, OverlayTextScale::fontSize(m_textScale->value()));

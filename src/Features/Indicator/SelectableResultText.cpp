@@ -56,6 +56,8 @@ SelectableResultText::SelectableResultText(const QString& text, double fontSize,
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     viewport()->setCursor(Qt::IBeamCursor);
+    // A page to read, not to edit: no caret.
+    setCursorWidth(0);
 
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::black);
