@@ -342,6 +342,30 @@ TEST(ResultOverlayViewTest, TheMeasuredHeightFitsTheWholeTextAndStopsAtTheLimit)
               ResultOverlayView::measuredHeight(280, 100, longText(40), std::nullopt, false, QString()));
 }
 
+TEST(ResultOverlayViewTest, OnASmallScreenTheWindowKeepsWithinTheRoomAndTheTextScrolls)
+{
+    const QString text = longText(400);
+    const QSize room(1024, 400);
+    const QSize size = ResultOverlayView::windowSize(200, text, std::nullopt, false, QString(), room);
+    EXPECT_EQ(size, room);
+    const QSize unbounded = ResultOverlayView::windowSize(200, text, std::nullopt, false, QString());
+    EXPECT_EQ(unbounded.width(), 1200);
+    EXPECT_GT(unbounded.height(), room.height());
+    // A short text needs no more than the room.
+    const QSize small =
+        ResultOverlayView::windowSize(200, QStringLiteral("Да"), std::nullopt, false, QString(), room);
+    EXPECT_EQ(small.width(), 1024);
+    EXPECT_EQ(small.height(), 234);
+
+    OverlayTextScale scale(200);
+    ResultOverlayView panel(optionsFor(text), scale);
+    panel.setFixedSize(size);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_LE(panel.closeButton()->geometry().bottom(), size.height());
+    EXPECT_GT(panel.selectableText()->verticalScrollBar()->maximum(), 0);
+}
+
 TEST(ResultOverlayViewTest, RendersABlackCard)
 {
     OverlayTextScale scale;

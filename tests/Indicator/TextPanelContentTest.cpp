@@ -286,3 +286,30 @@ TEST(TextPanelContentTest, MarkupInATranscriptIsShownAsWritten)
     EXPECT_EQ(markup.textView()->accessibleName(), QStringLiteral("<b>x</b>"));
     EXPECT_GT(markup.textView()->sizeHint().width(), plain.textView()->sizeHint().width() * 3);
 }
+
+TEST(TextPanelContentTest, TheHiddenCursorKeepsItsRoom)
+{
+    const auto cursorPixels = [](TranscriptPanelView& panel) {
+        const QImage image = panel.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) == IndicatorStyle::lavenderLight.rgb() ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    double now = 10.0;
+    TranscriptPanelView panel(QStringLiteral("Раз два"), true, std::nullopt);
+    panel.setClock([&now] { return now; });
+    const QSize shown = panel.textView()->sizeHint();
+    EXPECT_GT(cursorPixels(panel), 0);
+
+    now = 10.5;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cursorPixels(panel) == 0; }, 5000));
+    EXPECT_EQ(panel.textView()->sizeHint(), shown);
+
+    panel.setTranscript(QStringLiteral("Раз два"), false, std::nullopt);
+    now = 10.0;
+    EXPECT_EQ(cursorPixels(panel), 0);
+}
