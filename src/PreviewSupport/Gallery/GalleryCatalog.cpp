@@ -4,6 +4,7 @@
 #include "Features/Auth/AuthView.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Onboarding/Onb.h"
+#include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
@@ -635,5 +636,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
         });
     });
     list.append(CapsuleGallery::entries());
+    list.append(GalleryOverlayPanels::entries());
     return list;
 }
