@@ -1,6 +1,6 @@
 #include "Features/Indicator/TranscriptPanelView.h"
 
-#include "Features/Indicator/CapsuleRow.h"
+#include "Shared/Styles/DSPulseClock.h"
 #include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Shared/Components/HighlightedText.h"
 #include "Shared/Extensions/KSFont.h"
@@ -22,7 +22,7 @@ constexpr double kLineSpacing = 3;
 
 double secondsNow()
 {
-    return CapsuleRow::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc());
+    return DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc());
 }
 
 } // namespace
