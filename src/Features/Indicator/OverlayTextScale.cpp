@@ -28,6 +28,8 @@ int OverlayTextScale::value() const
     if (!m_defaults) {
         return m_memory;
     }
+    // A wild stored number is shown as it is, but kept far enough from the limits of int that a step
+    // never overflows.
     const qint64 stored = m_defaults->intValue(key(), kDefault);
     return int(
         std::clamp<qint64>(stored, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));

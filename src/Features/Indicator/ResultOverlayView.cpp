@@ -106,7 +106,6 @@ void ResultOverlayView::buildCard()
     m_card->setContentsMargins(kCardHorizontalInset, kCardVerticalInset, kCardHorizontalInset,
                                kCardVerticalInset);
     m_card->setSpacing(kCardSpacing);
-    m_card->setAlignment(Qt::AlignTop);
     if (!m_options.icon) {
         m_selectable =
             new SelectableResultText(m_options.text, OverlayTextScale::fontSize(m_textScale->value()));
@@ -208,13 +207,19 @@ int ResultOverlayView::measuredHeight(int width, int textScale, const QString& t
 }
 
 QSize ResultOverlayView::windowSize(int textScale, const QString& text, const std::optional<QString>& icon,
-                                    bool hasOpen, const QString& openTitle)
+                                    bool hasOpen, const QString& openTitle, const QSize& available)
 {
     const double factor = OverlayTextScale::windowFactor(textScale);
-    const int width = int(std::lround(kWindowBaseWidth * factor));
+    int width = int(std::lround(kWindowBaseWidth * factor));
+    if (available.width() > 0) {
+        width = std::min(width, available.width());
+    }
     const int measured = measuredHeight(width, textScale, text, icon, hasOpen, openTitle);
-    const int minimum = int(std::ceil(kWindowBaseMinimumHeight * factor));
-    return {width, std::max(minimum, measured)};
+    int height = std::max(int(std::ceil(kWindowBaseMinimumHeight * factor)), measured);
+    if (available.height() > 0) {
+        height = std::min(height, available.height());
+    }
+    return {width, height};
 }
 
 bool ResultOverlayView::hasImage(const QString& name)

@@ -58,9 +58,11 @@ public:
     // overlay window is sized from).
     static int measuredHeight(int width, int textScale, const QString& text,
                               const std::optional<QString>& icon, bool hasOpen, const QString& openTitle);
-    // The overlay window's size for a result at a text size.
+    // The overlay window's size for a result at a text size. Given the room the screen has, the
+    // window keeps within it: it is measured at the width it can have, and a text taller than the room
+    // scrolls inside the card.
     static QSize windowSize(int textScale, const QString& text, const std::optional<QString>& icon,
-                            bool hasOpen, const QString& openTitle);
+                            bool hasOpen, const QString& openTitle, const QSize& available = QSize());
     // Whether the application has an image of that name.
     static bool hasImage(const QString& name);
 

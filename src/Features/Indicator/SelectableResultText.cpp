@@ -56,6 +56,8 @@ SelectableResultText::SelectableResultText(const QString& text, double fontSize,
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     viewport()->setCursor(Qt::IBeamCursor);
+    // A page to read, not to edit: no caret.
+    setCursorWidth(0);
 
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::black);
@@ -148,4 +150,9 @@ int SelectableResultText::heightForWidth(int width) const
 QSize SelectableResultText::sizeHint() const
 {
     return {kDefaultWidth, heightForWidth(kDefaultWidth)};
+}
+
+QSize SelectableResultText::minimumSizeHint() const
+{
+    return {kMinimumWidth, 0};
 }

@@ -18,6 +18,7 @@ public:
     // Room kept free at the right of the text.
     static constexpr int kRightPadding = 17;
     static constexpr int kResizeMs = 280;
+    static constexpr int kMinimumWidth = 60;
 
     SelectableResultText(const QString& text, double fontSize, QWidget* parent = nullptr);
 
@@ -39,6 +40,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    // No floor of its own: the height is what the text needs.
+    QSize minimumSizeHint() const override;
 
 private:
     void applyPixelSize(int pixelSize);

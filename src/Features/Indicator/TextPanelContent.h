@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Features/Indicator/ErrorCardView.h"
 #include "Features/Indicator/Model/OverlayError.h"
+#include "Features/Indicator/TranscriptPanelView.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,9 +11,7 @@
 #include <optional>
 #include <variant>
 
-class ErrorCardView;
 class RecordingOverlayModel;
-class TranscriptPanelView;
 
 // The root of the text panel's window above the capsule: the running transcript while the user
 // dictates, the last transcript dimmed while it is processed, the error card in an error state and

@@ -40,7 +40,6 @@ TranscriptPanelView::TranscriptPanelView(const QString& text, bool live,
     m_textView->setMatchColor(QColor(Qt::white));
     m_textView->setBoxColor(IndicatorStyle::lavender);
     m_textView->setLineSpacing(kLineSpacing);
-    m_textView->setAttribute(Qt::WA_TranslucentBackground);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
 #include "GalleryCatalog.h"
 
+#include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
@@ -598,5 +599,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
         "D2", "Destructive button", "hovered", [] { return new D2DestructiveButton("trash", "Отключить"); },
         hoverFirst("D2DestructiveButton"));
     add("D2", "Toggle", "off and on", [] { return row({new D2Toggle(false), new D2Toggle(true)}); });
+    list.append(GalleryOverlayPanels::entries());
     return list;
 }

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-// Every shared control of the application in each of its states.
+// Every shared control of the application, and the overlay's panels, in each of their states.
 class GalleryCatalog
 {
 public:
