@@ -335,3 +335,19 @@ TEST_F(OverlayWindowControllerTest, TheAgentCapsuleShowsOnlyWhileTheAgentStaysAc
     EXPECT_EQ(capsule().frame().size(), QSize(260, 48));
     EXPECT_FALSE(capsule().panel().isClickThrough());
 }
+
+TEST_F(OverlayWindowControllerTest, AVeryLongResultStaysWithinTheScreen)
+{
+    m_defaults.setValue(OverlayTextScale::key(), 200);
+    QStringList lines;
+    for (int line = 0; line < 400; ++line) {
+        lines << QStringLiteral("Line %1 of a very long result").arg(line);
+    }
+
+    enter(OverlayState::result(lines.join('\n')));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(capsule().frame())) << capsule().frame().height();
+    EXPECT_LE(capsule().frame().bottom() + 1, available.bottom() + 1 - OverlayPlacement::kBottomInset);
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry() == capsule().frame(); }));
+}

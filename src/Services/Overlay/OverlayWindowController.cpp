@@ -176,7 +176,8 @@ void OverlayWindowController::showResult(const QString& text)
     if (m_capsule.isShown()) {
         applyResultSize(text);
     } else {
-        m_capsule.setFrame(capsuleFrame(resultSize(text), activeScreen()));
+        const QScreen* screen = activeScreen();
+        m_capsule.setFrame(capsuleFrame(resultSize(text, screen), screen));
         m_capsule.springIn();
     }
     startScreenTracking();
@@ -246,14 +247,20 @@ void OverlayWindowController::applyResultSize(const QString& text)
     if (!m_model.state().is(Kind::Result)) {
         return;
     }
-    m_capsule.animateFrame(capsuleFrame(resultSize(text), activeScreen()), kResultResize);
+    const QScreen* screen = activeScreen();
+    m_capsule.animateFrame(capsuleFrame(resultSize(text, screen), screen), kResultResize);
 }
 
-QSize OverlayWindowController::resultSize(const QString& text) const
+QSize OverlayWindowController::resultSize(const QString& text, const QScreen* screen) const
 {
     const int textScale = OverlayTextScale(m_defaults).value();
+    // The result rests on the base line, so its room ends there.
+    const QSize available = availableOf(screen).size();
+    const QSize room = available.isEmpty()
+                           ? QSize()
+                           : QSize(available.width(), available.height() - OverlayPlacement::kBottomInset);
     return ResultOverlayView::windowSize(textScale, text, m_model.resultIcon, bool(m_model.onOpenResult),
-                                         m_model.openResultTitle);
+                                         m_model.openResultTitle, room);
 }
 
 QSize OverlayWindowController::textPanelSize() const

@@ -74,8 +74,8 @@ public:
 
     // The text panel's size in the model's current state.
     QSize textPanelSize() const;
-    // The capsule panel's size while it shows a result text.
-    QSize resultSize(const QString& text) const;
+    // The capsule panel's size while it shows a result text on the screen, within its room.
+    QSize resultSize(const QString& text, const QScreen* screen) const;
 
 private:
     using ContentKey = std::tuple<bool, bool, bool>;
