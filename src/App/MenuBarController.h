@@ -24,8 +24,8 @@ public:
                       QObject* parent = nullptr);
     ~MenuBarController() override;
 
-    // The first visible application window that the tray brings forward, in the order the
-    // windows were made: not a tool window (floating panels), pop-up, tooltip or splash screen,
+    // The first visible application window that the tray brings forward, in the order their
+    // native windows were made: not a tool window (floating panels), pop-up, tooltip or splash screen,
     // not a window kept out of the window manager's hands, no class named like a status bar or
     // pop-up, and not the motion playground.
     static QWidget* findAppWindow();

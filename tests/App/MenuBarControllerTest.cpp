@@ -202,7 +202,9 @@ TEST_F(MenuBarControllerTest, TheContextMenuOffersOpenPlaygroundAndQuitInThisOrd
 TEST_F(MenuBarControllerTest, OpenFromTheMenuWithoutAWindowAsksTheDelegateForTheMainWindow)
 {
     const auto controller = makeController();
-    menuAction(QStringLiteral("Открыть Kestro"))->trigger();
+    QAction* open = menuAction(QStringLiteral("Открыть Kestro"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
     EXPECT_TRUE(waitUntil([&] { return openWindowCalls == 1; }));
 }
 
