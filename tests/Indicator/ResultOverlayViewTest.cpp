@@ -366,6 +366,16 @@ TEST(ResultOverlayViewTest, OnASmallScreenTheWindowKeepsWithinTheRoomAndTheTextS
     EXPECT_GT(panel.selectableText()->verticalScrollBar()->maximum(), 0);
 }
 
+TEST(ResultOverlayViewTest, TheSizeReadoutKeepsItsWidthAcrossTheSteps)
+{
+    ScaleLabel label(QStringLiteral("100%"));
+    const int width = label.sizeHint().width();
+    for (int value = 110; value <= 200; value += 10) {
+        label.setValue(QString::number(value) + QStringLiteral("%"));
+        EXPECT_EQ(label.sizeHint().width(), width) << value;
+    }
+}
+
 TEST(ResultOverlayViewTest, RendersABlackCard)
 {
     OverlayTextScale scale;

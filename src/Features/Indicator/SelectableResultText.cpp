@@ -53,7 +53,6 @@ SelectableResultText::SelectableResultText(const QString& text, double fontSize,
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     viewport()->setCursor(Qt::IBeamCursor);
     // A page to read, not to edit: no caret.
@@ -63,11 +62,9 @@ SelectableResultText::SelectableResultText(const QString& text, double fontSize,
     colours.setColor(QPalette::Base, Qt::black);
     colours.setColor(QPalette::Window, Qt::black);
     colours.setColor(QPalette::Text, QColor(255, 255, 255, 230));
+    // The accent at 55 %, in every state of the window: the overlay is never the active window.
     colours.setColor(QPalette::Highlight, QColor(153, 102, 255, 140));
     colours.setColor(QPalette::HighlightedText, QColor(255, 255, 255, 230));
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Highlight, QColor(153, 102, 255, 140));
-    }
     setPalette(colours);
 
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
