@@ -4,11 +4,13 @@
 #include "Core/Base/LogCategory.h"
 #include "Core/DockVisibilityService.h"
 #include "Platform/InstanceChannel.h"
+#include "Services/System/MainWindowChrome.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,8 +29,8 @@ void printLine(const QString& line)
 
 } // namespace
 
-AppDelegate::AppDelegate(InstanceChannel& channel, AppURLRouter& router, UserDefaults& defaults, QString scheme,
-                         QObject* parent)
+AppDelegate::AppDelegate(InstanceChannel& channel, AppURLRouter& router, UserDefaults& defaults,
+                         QString scheme, QObject* parent)
     : QObject(parent), m_channel(channel), m_router(router), m_defaults(defaults), m_scheme(std::move(scheme))
 {
     g_shared = this;
@@ -58,8 +60,8 @@ bool AppDelegate::open(const QList<QUrl>& urls)
         for (const QUrl& url : urls) {
             shown << redacted(url);
         }
-        printLine(QStringLiteral("AppDelegate: open urls called with [") + shown.join(QStringLiteral(", "))
-                  + QLatin1Char(']'));
+        printLine(QStringLiteral("AppDelegate: open urls called with [") + shown.join(QStringLiteral(", ")) +
+                  QLatin1Char(']'));
     }
     for (const QUrl& url : urls) {
         if (!isOwnScheme(url)) {
@@ -88,6 +90,17 @@ void AppDelegate::didFinishLaunching()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     DockVisibilityService::applyCurrent(m_defaults);
+    scheduleChromeRefresh();
+    MainWindowChrome::applyOnActivation(this);
+}
+
+// Windows that appear just after launch get the look too: it is applied again a few times in the
+// first moments, and to every window that becomes active from then on.
+void AppDelegate::scheduleChromeRefresh()
+{
+    for (const int delayMs : {0, 50, 200, 600}) {
+        QTimer::singleShot(delayMs, this, [] { MainWindowChrome::applyToAllAppWindows(); });
+    }
 }
 
 void AppDelegate::openMainWindow()

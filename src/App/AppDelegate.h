@@ -52,6 +52,7 @@ public:
 
 private:
     void receiveForwarded(const QString& text);
+    void scheduleChromeRefresh();
     bool isOwnScheme(const QUrl& url) const;
 
     InstanceChannel& m_channel;

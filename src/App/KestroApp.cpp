@@ -2,29 +2,32 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppURLRouter.h"
-#include "App/MenuBarController.h"
+#include "App/ContentRootPlatform.h"
+#include "App/KestroContentRoot.h"
+#include "App/KestroRootScenes.h"
 #include "App/RootWindow.h"
 #include "Core/AppEnvironment.h"
 #include "Core/NotificationCenter.h"
+#include "Features/Agent/ScriptConfirmationDialog.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
-#include "Features/Settings/SettingsViewModel.h"
-#include "Services/Auth/AuthConfiguration.h"
+#include "Platform/X11/X11ActiveWindowTracker.h"
+#include "Platform/X11/X11KeyEventSource.h"
+#include "Platform/XTest/XTestCopyChordSender.h"
+#include "Platform/XTest/XTestPasteKeystrokePoster.h"
+#include "Services/Agent/QtCaptureClipboard.h"
 #include "Services/Auth/AuthService.h"
-#include "Services/Auth/TokenStorage.h"
-#include "Services/Storage/LocalStore.h"
-#include "Services/System/LaunchAtLoginService.h"
-#include "Services/Storage/TranscriptionStore.h"
-#include "Services/Usage/UsageService.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QNetworkAccessManager>
 
 KestroApp::KestroApp()
@@ -34,13 +37,11 @@ KestroApp::KestroApp()
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
       m_keychain(std::make_unique<KeychainSecretStore>()),
       m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
-      m_clipboard(std::make_unique<QtClipboard>()),
-      m_urlOpener(std::make_unique<DesktopUrlOpener>()),
+      m_clipboard(std::make_unique<QtClipboard>()), m_urlOpener(std::make_unique<DesktopUrlOpener>()),
       m_desktopNotifier(std::make_unique<DBusDesktopNotifier>()),
       m_delegate(std::make_unique<AppDelegate>(*m_instanceChannel, *m_router, *m_defaults,
                                                AppEnvironment::oauthRedirectScheme()))
-{
-}
+{}
 
 KestroApp::~KestroApp() = default;
 
@@ -60,8 +61,8 @@ int KestroApp::run(const QList<QUrl>& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
-        buildServices();
-        buildInterface();
+        buildDesktop();
+        buildContent();
     }
     if (!m_delegate->open(urls)) {
         return 0;
@@ -71,43 +72,34 @@ int KestroApp::run(const QList<QUrl>& urls)
     return QApplication::exec();
 }
 
-// The long-lived services of a first instance. The local cache falls back to memory when its file
-// cannot be opened and the history to memory when its file cannot be written, so neither stops
-// the launch; the usage figures show from the cache before any request.
-void KestroApp::buildServices()
+// The desktop services of a first instance: key events, the active window, synthetic input and
+// accessibility over X11, the microphone over PulseAudio, the tray.
+void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
-    m_localStore = std::make_unique<LocalStore>();
-    m_history = std::make_unique<TranscriptionStore>();
-    m_usage = std::make_unique<UsageService>(*m_localStore, *m_network);
-    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
-    m_settings = std::make_unique<SettingsViewModel>(*m_defaults, *m_launchAtLogin);
-    buildAuthentication();
-}
-
-// The account: the stored session is restored from the Secret Service in the background, and
-// signing out drops the usage figures so the next account never sees them.
-void KestroApp::buildAuthentication()
-{
-    m_tokenStorage = std::make_unique<TokenStorage>(*m_secrets, *m_defaults, *m_desktopNotifier);
-    m_auth = std::make_unique<AuthService>(*m_tokenStorage, *m_urlOpener, *m_notifications,
-                                           AuthConfiguration::fromEnvironment());
-    connect(m_auth.get(), &AuthService::isAuthenticatedChanged, this, [usage = m_usage.get()](bool signedIn) {
-        if (!signedIn) {
-            usage->clear();
-        }
-    });
-    QCoro::connect(m_auth->restoreSession(), this, [] {});
-}
-
-void KestroApp::buildInterface()
-{
-    m_window = std::make_unique<RootWindow>();
-    auto* placeholder = new QLabel(QStringLiteral("Kestro"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    m_window->setScreen(placeholder);
-    m_delegate->openWindowHandler = [window = m_window.get()] { window->bringToFront(); };
-
+    m_keyEvents = std::make_unique<X11KeyEventSource>();
+    auto tracker = std::make_unique<X11ActiveWindowTracker>(DesktopEntryIndex::load());
+    tracker->start();
+    m_activeWindow = std::move(tracker);
+    m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>();
+    m_accessibility = std::make_unique<AtspiAccessibility>();
+    m_captureClipboard = std::make_unique<QtCaptureClipboard>();
+    m_copyChord = std::make_unique<XTestCopyChordSender>();
+    m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
+    m_microphone = std::make_unique<PulseAudioInputDevice>();
     m_tray = std::make_unique<QtTrayIcon>();
-    m_menuBar = std::make_unique<MenuBarController>(*m_tray, *m_delegate);
+}
+
+void KestroApp::buildContent()
+{
+    const CoordinatorPlatform desktop{*m_defaults,        *m_clipboard,         *m_urlOpener,
+                                      *m_network,         *m_keyEvents,         *m_activeWindow,
+                                      *m_pasteKeystrokes, *m_accessibility,     *m_captureClipboard,
+                                      *m_copyChord,       *m_scriptConfirmation};
+    const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
+                                       *m_microphone, *m_tray,          *m_delegate};
+    m_content = std::make_unique<KestroContentRoot>(platform);
+    QCoro::connect(m_content->auth().restoreSession(), this, [] {});
+    m_window = std::make_unique<RootWindow>();
+    m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, *m_urlOpener);
 }

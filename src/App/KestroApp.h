@@ -6,30 +6,32 @@
 
 #include <memory>
 
+class Accessibility;
+class ActiveWindowTracker;
 class AppDelegate;
-class AuthService;
-class LaunchAtLoginService;
-class SettingsViewModel;
-class TokenStorage;
 class AppURLRouter;
+class AudioInputDevice;
 class CachedSecretStore;
+class CaptureClipboard;
 class Clipboard;
+class CopyChordSending;
 class DesktopNotifier;
 class InstanceChannel;
-class LocalStore;
-class MenuBarController;
+class KestroContentRoot;
+class KestroRootScenes;
+class KeyEventSource;
 class NotificationCenter;
+class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RootWindow;
+class ScriptConfirmationDialog;
 class SecretStore;
-class TranscriptionStore;
 class TrayIcon;
 class UrlOpener;
-class UsageService;
 class UserDefaults;
 
-// The application as a whole: owns the platform services, the delegate and the main window for
-// the life of the process, and runs the launch sequence. Main thread only.
+// The application as a whole: owns the desktop services, the delegate, the content root and the
+// main window for the life of the process, and runs the launch sequence. Main thread only.
 class KestroApp : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,8 @@ public:
     static QList<QUrl> urlsFromArguments(const QStringList& arguments);
 
 private:
-    void buildServices();
-    void buildAuthentication();
-    void buildInterface();
+    void buildDesktop();
+    void buildContent();
 
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<NotificationCenter> m_notifications;
@@ -61,15 +62,19 @@ private:
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<AppDelegate> m_delegate;
+
     std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<LocalStore> m_localStore;
-    std::unique_ptr<TranscriptionStore> m_history;
-    std::unique_ptr<UsageService> m_usage;
-    std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
-    std::unique_ptr<SettingsViewModel> m_settings;
-    std::unique_ptr<TokenStorage> m_tokenStorage;
-    std::unique_ptr<AuthService> m_auth;
-    std::unique_ptr<RootWindow> m_window;
+    std::unique_ptr<KeyEventSource> m_keyEvents;
+    std::unique_ptr<ActiveWindowTracker> m_activeWindow;
+    std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
+    std::unique_ptr<Accessibility> m_accessibility;
+    std::unique_ptr<CaptureClipboard> m_captureClipboard;
+    std::unique_ptr<CopyChordSending> m_copyChord;
+    std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
+    std::unique_ptr<AudioInputDevice> m_microphone;
     std::unique_ptr<TrayIcon> m_tray;
-    std::unique_ptr<MenuBarController> m_menuBar;
+
+    std::unique_ptr<KestroContentRoot> m_content;
+    std::unique_ptr<RootWindow> m_window;
+    std::unique_ptr<KestroRootScenes> m_scenes;
 };

@@ -1,26 +1,147 @@
 #include "App/MenuBarController.h"
 
 #include "App/AppDelegate.h"
+#include "App/MenuBarIcon.h"
+#include "Core/Base/Observe.h"
 #include "Platform/TrayIcon.h"
+#include "PreviewSupport/Playground/DSMotionPlaygroundWindow.h"
+#include "Services/Recording/SpeechRecordingService.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QWindow>
 
-MenuBarController::MenuBarController(TrayIcon& tray, AppDelegate& delegate, QObject* parent)
+namespace {
+
+bool isOrdinaryType(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+bool hasExcludedClassName(const QWidget* window)
+{
+    const QLatin1String name(window->metaObject()->className());
+    return name.contains(QLatin1String("StatusBar")) || name.contains(QLatin1String("Popup"));
+}
+
+bool qualifies(const QWidget* window)
+{
+    return window->isVisible() && isOrdinaryType(window) && !window->testAttribute(Qt::WA_DontShowOnScreen) &&
+           !window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) && !hasExcludedClassName(window) &&
+           window->objectName() != QLatin1String(DSMotionPlaygroundWindow::identifier);
+}
+
+// The widget whose native window is `window`, among the top-level widgets.
+QWidget* widgetOf(const QWindow* window, const QWidgetList& widgets)
+{
+    for (QWidget* widget : widgets) {
+        if (widget->windowHandle() == window) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(TrayIcon& tray, AppDelegate& delegate, SpeechRecordingService& speech,
+                                     QObject* parent)
     : QObject(parent), m_tray(tray), m_delegate(delegate)
 {
-    m_menu.addAction(QStringLiteral("Открыть Kestro"), this, [this] { m_delegate.openMainWindow(); });
-    m_menu.addSeparator();
-    m_menu.addAction(QStringLiteral("Завершить"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
-                     &QApplication::quit);
-
-    m_tray.setIcon(QIcon(QStringLiteral(":/kestro/kestro.svg")));
+    buildMenu();
+    m_tray.setIcon(QIcon(QPixmap::fromImage(MenuBarIcon::make(false, 0))));
     m_tray.setToolTip(QStringLiteral("Kestro"));
     m_tray.setContextMenu(&m_menu);
-    connect(&m_tray, &TrayIcon::leftClicked, this, [this] { m_delegate.openMainWindow(); });
+    connect(&m_tray, &TrayIcon::leftClicked, this, &MenuBarController::openApp);
     m_tray.show();
+
+    m_animationTimer.setInterval(kFrameIntervalMs);
+    m_animationTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_animationTimer, &QTimer::timeout, this, [this] {
+        m_phase += kPhaseStep;
+        updateIcon();
+    });
+    observe(
+        &speech, &SpeechRecordingService::isRecording, &SpeechRecordingService::isRecordingChanged, this,
+        [this](bool value) { setRecording(value); }, Qt::QueuedConnection);
 }
 
 MenuBarController::~MenuBarController()
 {
     m_tray.setContextMenu(nullptr);
+}
+
+// The tray host shows the menu itself on a right click, so it is attached for the item's whole
+// life rather than built per click.
+void MenuBarController::buildMenu()
+{
+    m_menu.addAction(QStringLiteral("Открыть Kestro"), this, &MenuBarController::openApp);
+    m_menu.addAction(QStringLiteral("Стенд дизайна (dev)"), this, &MenuBarController::openMotionPlayground);
+    m_menu.addSeparator();
+    m_menu.addAction(QStringLiteral("Завершить"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
+                     &QApplication::quit);
+}
+
+void MenuBarController::setRecording(bool value)
+{
+    m_isRecording = value;
+    if (value) {
+        startAnimation();
+        return;
+    }
+    stopAnimation();
+    updateIcon();
+}
+
+// A repeated start restarts the timer but keeps the phase, so the bars move on without a jump.
+void MenuBarController::startAnimation()
+{
+    m_animationTimer.start();
+}
+
+void MenuBarController::stopAnimation()
+{
+    m_animationTimer.stop();
+    m_phase = 0;
+}
+
+void MenuBarController::updateIcon()
+{
+    m_tray.setIcon(QIcon(QPixmap::fromImage(MenuBarIcon::make(m_isRecording, m_phase))));
+}
+
+// Runs after the click has been handled, like every other window change the event loop makes.
+void MenuBarController::openApp()
+{
+    QMetaObject::invokeMethod(this, &MenuBarController::bringForward, Qt::QueuedConnection);
+}
+
+void MenuBarController::bringForward()
+{
+    QWidget* window = findAppWindow();
+    if (!window) {
+        m_delegate.openMainWindow();
+        return;
+    }
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
+
+void MenuBarController::openMotionPlayground()
+{
+    DSMotionPlaygroundWindow::show();
+}
+
+QWidget* MenuBarController::findAppWindow()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        QWidget* widget = widgetOf(window, widgets);
+        if (widget && qualifies(widget)) {
+            return widget;
+        }
+    }
+    return nullptr;
 }

@@ -2,24 +2,48 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QTimer>
 
 class AppDelegate;
+class SpeechRecordingService;
 class TrayIcon;
 
-// The tray item: the application's icon; a left click opens the main window, the context menu
-// offers "Открыть Kestro" and "Завершить". Main thread only.
+// The tray item. Its icon shows three bars over the logo, moving while the recording service
+// records. A left click brings the first ordinary application window to the front, or has the
+// delegate open the main window when there is none; the context menu offers "Открыть Kestro",
+// the motion playground and "Завершить". Main thread only.
 class MenuBarController : public QObject
 {
     Q_OBJECT
 
 public:
-    MenuBarController(TrayIcon& tray, AppDelegate& delegate, QObject* parent = nullptr);
+    static constexpr int kFrameIntervalMs = 50;
+    static constexpr double kPhaseStep = 0.12;
+
+    MenuBarController(TrayIcon& tray, AppDelegate& delegate, SpeechRecordingService& speech,
+                      QObject* parent = nullptr);
     ~MenuBarController() override;
 
-    QMenu& menu() { return m_menu; }
+    // The first visible application window that the tray brings forward, in the order their
+    // native windows were made: not a tool window (floating panels), pop-up, tooltip or splash screen,
+    // not a window kept out of the window manager's hands, no class named like a status bar or
+    // pop-up, and not the motion playground.
+    static QWidget* findAppWindow();
 
 private:
+    void buildMenu();
+    void setRecording(bool value);
+    void startAnimation();
+    void stopAnimation();
+    void updateIcon();
+    void openApp();
+    void bringForward();
+    void openMotionPlayground();
+
     TrayIcon& m_tray;
     AppDelegate& m_delegate;
     QMenu m_menu;
+    bool m_isRecording = false;
+    double m_phase = 0;
+    QTimer m_animationTimer;
 };

@@ -1,5 +1,7 @@
 #include "App/RootWindow.h"
 
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QStackedWidget>
 
 RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent), m_stack(new QStackedWidget(this))
@@ -36,4 +38,20 @@ void RootWindow::bringToFront()
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
+}
+
+void RootWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        Q_EMIT shown();
+    }
+}
+
+void RootWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous()) {
+        Q_EMIT hidden();
+    }
 }

@@ -23,6 +23,15 @@ public:
     // Shows, raises and activates the window.
     void bringToFront();
 
+signals:
+    // The window came on screen (also after it was closed) or left it.
+    void shown();
+    void hidden();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QStackedWidget* m_stack;
 };

@@ -56,6 +56,8 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
             entry.startupWmClass = value;
         } else if (key == QLatin1String("Exec")) {
             entry.program = programOf(value);
+        } else if (key == QLatin1String("Icon")) {
+            entry.icon = value;
         } else if (key == QLatin1String("Hidden")) {
             hidden = value == QLatin1String("true");
         }
@@ -95,6 +97,15 @@ QStringList DesktopEntryIndex::standardApplicationFolders()
         }
     }
     return folders;
+}
+
+std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::entryAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.suffix() != QLatin1String("desktop")) {
+        return std::nullopt;
+    }
+    return readEntry(path, info.completeBaseName());
 }
 
 DesktopEntryIndex DesktopEntryIndex::load()

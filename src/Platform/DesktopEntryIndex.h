@@ -20,12 +20,17 @@ public:
         QString startupWmClass;
         // The file name of the program the entry runs ("firefox-esr").
         QString program;
+        // The icon's theme name or file path ("firefox-esr").
+        QString icon;
     };
 
     // Reads every folder at once; an entry found earlier hides a later one with the same id.
     static DesktopEntryIndex load();
     static DesktopEntryIndex load(const QStringList& applicationFolders);
     static QStringList standardApplicationFolders();
+    // The entry of one .desktop file, its id being the file name without ".desktop"; none for
+    // anything else, an unreadable file or an entry marked hidden.
+    static std::optional<Entry> entryAt(const QString& path);
 
     const std::vector<Entry>& entries() const { return m_entries; }
 

@@ -1,57 +1,8 @@
 #include "Platform/PasteChord.h"
 
-#include <QSet>
-
-namespace {
-
-const QSet<QString>& terminalClasses()
-{
-    static const QSet<QString> classes = {
-        QStringLiteral("xterm"),
-        QStringLiteral("uxterm"),
-        QStringLiteral("gnome-terminal"),
-        QStringLiteral("gnome-terminal-server"),
-        QStringLiteral("org.gnome.terminal"),
-        QStringLiteral("org.gnome.console"),
-        QStringLiteral("kgx"),
-        QStringLiteral("konsole"),
-        QStringLiteral("org.kde.konsole"),
-        QStringLiteral("xfce4-terminal"),
-        QStringLiteral("terminator"),
-        QStringLiteral("tilix"),
-        QStringLiteral("com.gexperts.tilix"),
-        QStringLiteral("alacritty"),
-        QStringLiteral("kitty"),
-        QStringLiteral("urxvt"),
-        QStringLiteral("rxvt"),
-        QStringLiteral("st"),
-        QStringLiteral("st-256color"),
-        QStringLiteral("lxterminal"),
-        QStringLiteral("mate-terminal"),
-        QStringLiteral("qterminal"),
-        QStringLiteral("terminology"),
-        QStringLiteral("wezterm"),
-        QStringLiteral("org.wezfurlong.wezterm"),
-        QStringLiteral("foot"),
-        QStringLiteral("sakura"),
-        QStringLiteral("guake"),
-        QStringLiteral("yakuake"),
-        QStringLiteral("tilda"),
-        QStringLiteral("deepin-terminal"),
-        QStringLiteral("cool-retro-term"),
-        QStringLiteral("terminal"),
-    };
-    return classes;
-}
-
-} // namespace
+#include "Platform/TerminalWindowClass.h"
 
 bool PasteChord::needsShift(const QStringList& windowClass)
 {
-    for (const QString& name : windowClass) {
-        if (terminalClasses().contains(name.toLower())) {
-            return true;
-        }
-    }
-    return false;
+    return TerminalWindowClass::matches(windowClass);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Platform/CopyChordSending.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/CopyChordSending.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
 class FakeFrontmost : public FrontmostApplicationProviding

@@ -3,8 +3,8 @@
 #include "AgentPrinters.h"
 #include "CaptureFakes.h"
 #include "Platform/Accessibility.h"
+#include "Platform/CopyChordSending.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/CopyChordSending.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
 #include <QPromise>

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 TEST(DSAnimation, OvershootPassesItsTargetAndSettles)
@@ -64,6 +67,49 @@ TEST(DSAnimation, SpringSettlesAtItsTarget)
     }
     EXPECT_GT(peak, 1.0);
 }
+
+struct SpringCase
+{
+    double response;
+    double dampingFraction;
+    double peak;
+};
+
+class DSSpringResponse : public ::testing::TestWithParam<SpringCase>
+{};
+
+// The overshoot of a damped spring is exp(-zeta*pi/sqrt(1-zeta^2)), reached half a damped period
+// after the release.
+TEST_P(DSSpringResponse, OvershootsAndPeaksLikeADampedSpring)
+{
+    const SpringCase c = GetParam();
+    const DSAnimation spring = DSAnimation::spring(c.response, c.dampingFraction);
+    EXPECT_NEAR(spring.valueAt(0), 0, 1e-6);
+    EXPECT_NEAR(spring.valueAt(1), 1, 1e-6);
+    double peak = 0;
+    double peakAt = 0;
+    for (int i = 0; i <= 2000; ++i) {
+        const double value = spring.valueAt(i / 2000.0);
+        if (value > peak) {
+            peak = value;
+            peakAt = i / 2000.0;
+        }
+    }
+    EXPECT_NEAR(peak, c.peak, 0.004);
+    if (c.dampingFraction < 1.0) {
+        const double omega = 2 * std::numbers::pi / c.response;
+        const double dampedPeriod =
+            2 * std::numbers::pi / (omega * std::sqrt(1 - c.dampingFraction * c.dampingFraction));
+        EXPECT_NEAR(peakAt * spring.duration, dampedPeriod / 2, 0.01);
+    }
+    EXPECT_GT(spring.duration, c.response);
+    EXPECT_LT(spring.duration, 4 * c.response);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DSSpringResponse,
+                         ::testing::Values(SpringCase{0.3, 0.8, 1.0152}, SpringCase{0.22, 0.55, 1.1263},
+                                           SpringCase{0.35, 0.82, 1.0111}, SpringCase{0.3, 1.0, 1.0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(DSEntrance, KindsTable)
 {

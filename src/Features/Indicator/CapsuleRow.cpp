@@ -1,24 +1,56 @@
 #include "Features/Indicator/CapsuleRow.h"
 
+#include "Features/Indicator/AppGlyph.h"
+#include "Features/Indicator/BouncingDots.h"
+#include "Features/Indicator/BrainBadge.h"
+#include "Features/Indicator/IdleDots.h"
+#include "Features/Indicator/LiveWave.h"
+#include "Features/Indicator/MeetingTimer.h"
 #include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
-#include "Features/Indicator/WaveCanvas.h"
+#include "Features/Indicator/Pill.h"
+#include "Features/Indicator/RoundButton.h"
+#include "Features/Indicator/ScreenGlyph.h"
+#include "Features/Indicator/SecretaryGlyph.h"
+#include "Features/Indicator/StopButton.h"
+#include "Shared/Styles/DSAnimation.h"
+#include "Shared/Styles/DSIcon.h"
+#include "Shared/Styles/DSPulseClock.h"
+#include "Shared/Styles/DSReduceMotion.h"
+#include "Shared/Styles/DSTween.h"
 
-#include <QFontDatabase>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QTextDocument>
+#include <QToolTip>
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-// 1 January 2001, 00:00 UTC, in seconds since the Unix epoch.
-constexpr double kReferenceDateOffset = 978307200.0;
+using Id = CapsuleElement::Id;
+using Model = RecordingOverlayModel;
+using Content = std::function<void(QPainter& painter, const QRectF& body, double time)>;
+
 constexpr int kFrameIntervalMs = 34;
-constexpr double kRowGap = 8;
-constexpr double kTimerWidth = 70;
+constexpr int kTickIntervalMs = 500;
+
+DSAnimation rowSpring()
+{
+    return DSAnimation::spring(0.3, 0.8);
+}
+
+DSAnimation hoverSpring()
+{
+    return DSAnimation::spring(0.22, 0.55);
+}
+
+bool reducedMotion()
+{
+    return DSReduceMotion::instance().isOn();
+}
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -26,87 +58,151 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-void paintPill(QPainter& painter, const QRectF& pill, const std::optional<QColor>& ring)
+QString flag(bool value)
 {
-    const double radius = pill.height() / 2;
-    if (ring) {
-        const QRectF halo = pill.adjusted(-4, -4, 4, 4);
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The action in the model's field as it is when the click comes, so one installed after the last
+// redraw counts and one cleared since does nothing.
+std::function<void()> atTap(const QPointer<Model>& model, Model::Action Model::*field)
+{
+    return [model, field] {
+        if (!model) {
+            return;
+        }
+        const Model::Action action = model.data()->*field;
+        if (action) {
+            action();
+        }
+    };
+}
+
+CapsuleElement pill(Id id, QSizeF size, std::optional<QColor> ring, Content content,
+                    CapsuleElement::Motion motion = CapsuleElement::Motion::Still)
+{
+    CapsuleElement element;
+    element.id = id;
+    element.size = size;
+    element.shape = CapsuleElement::Shape::Capsule;
+    element.motion = motion;
+    element.paint = [ring, content = std::move(content)](QPainter& painter, const QRectF& frame,
+                                                         double time) {
+        Pill::paint(painter, frame, ring,
+                    [&content, time](QPainter& p, const QRectF& body) { content(p, body, time); });
+    };
+    return element;
+}
+
+CapsuleElement roundButton(Id id, CapsuleItem item, std::optional<QColor> fill, RoundButton::Label label)
+{
+    CapsuleElement element;
+    element.id = id;
+    element.size = QSizeF(RoundButton::kDiameter, RoundButton::kDiameter);
+    element.shape = CapsuleElement::Shape::Disc;
+    element.enterScale = RoundButton::kEnterScale;
+    element.item = item;
+    element.paint = [fill, label = std::move(label)](QPainter& painter, const QRectF& frame, double time) {
+        RoundButton::paint(painter, frame, fill, std::nullopt, time, label);
+    };
+    return element;
+}
+
+CapsuleElement stopButton(Id id, const QColor& color, const QString& help, std::function<void()> action)
+{
+    CapsuleElement element;
+    element.id = id;
+    element.size = QSizeF(StopButton::kDiameter, StopButton::kDiameter);
+    element.shape = CapsuleElement::Shape::Disc;
+    element.help = help;
+    element.action = std::move(action);
+    element.motion = CapsuleElement::Motion::Frames;
+    element.paint = [color](QPainter& painter, const QRectF& frame, double time) {
+        StopButton::paint(painter, frame, color, time);
+    };
+    return element;
+}
+
+RoundButton::Label symbol(const QString& name, double size, int weight, const QColor& color)
+{
+    return [name, size, weight, color](QPainter& painter, const QRectF& disc) {
+        DSIcon::paint(painter, disc, name, size, color, weight);
+    };
+}
+
+Content wave(float amplitude, const QColor& color, bool frozen = false)
+{
+    return [wave = LiveWave(amplitude, color, frozen)](QPainter& painter, const QRectF& body, double time) {
+        wave.paint(painter, body, time);
+    };
+}
+
+Content bouncingDots(const QColor& color)
+{
+    return [dots = BouncingDots(color)](QPainter& painter, const QRectF& body, double time) {
+        dots.paint(painter, body, time);
+    };
+}
+
+// A 6-point dot in the tone on a 12-point halo of it.
+Content errorMark(const QColor& tone)
+{
+    return [tone](QPainter& painter, const QRectF& body, double) {
+        painter.save();
         painter.setPen(Qt::NoPen);
-        painter.setBrush(*ring);
-        painter.drawRoundedRect(halo, halo.height() / 2, halo.height() / 2);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(IndicatorStyle::ink);
-    painter.drawRoundedRect(pill, radius, radius);
-    painter.setPen(QPen(QColor(255, 255, 255, 20), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        painter.setBrush(withAlpha(tone, 0.27));
+        painter.drawEllipse(body.center(), 6.0, 6.0);
+        painter.setBrush(tone);
+        painter.drawEllipse(body.center(), 3.0, 3.0);
+        painter.restore();
+    };
 }
 
-void paintIdleDots(QPainter& painter, const QPointF& centre)
+QString errorText(const OverlayError& error)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(IndicatorStyle::idleDots);
-    for (int i = -1; i <= 1; ++i) {
-        painter.drawEllipse(centre + QPointF(i * 7.0, 0), 2.0, 2.0);
-    }
-}
-
-void paintBouncingDots(QPainter& painter, const QPointF& centre, const QColor& color, double time)
-{
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        const double phase = (time - 0.16 * i) / 1.1;
-        const double q = phase - std::floor(phase);
-        const double bounce = q < 0.4 ? std::sin(std::numbers::pi * q / 0.4) : 0.0;
-        painter.setBrush(withAlpha(color, 0.35 + 0.65 * bounce));
-        painter.drawEllipse(centre + QPointF((i - 1) * 8.0, -3 * bounce), 2.5, 2.5);
-    }
-}
-
-void paintCheckmark(QPainter& painter, const QPointF& centre)
-{
-    QPen pen(IndicatorStyle::lavenderLight, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath check;
-    check.moveTo(centre + QPointF(-5, 0));
-    check.lineTo(centre + QPointF(-1.5, 3.5));
-    check.lineTo(centre + QPointF(5, -3.5));
-    painter.drawPath(check);
-}
-
-void paintWave(QPainter& painter, const QRectF& pill, float amplitude, const QColor& color, double time,
-               bool frozen)
-{
-    const QColor fill = frozen ? withAlpha(color, 0.55) : color;
-    WaveCanvas(frozen ? 0.0f : amplitude, frozen ? 0.0 : time)
-        .color(fill)
-        .barWidth(3)
-        .barSpacing(3)
-        .maxHeightRatio(11.0 / 15.0)
-        .paint(painter, pill);
+    const QStringList fields{
+        error.icon,
+        error.title,
+        error.detail ? QStringLiteral("+") + *error.detail : QStringLiteral("~"),
+        QString::number(int(error.tone)),
+        error.buttonTitle ? QStringLiteral("+") + *error.buttonTitle : QStringLiteral("~"),
+        error.action ? QStringLiteral("%1:%2").arg(int(error.action->kind)).arg(error.action->url)
+                     : QStringLiteral("~"),
+    };
+    return QStringLiteral("error(%1)").arg(fields.join(QChar(0x1f)));
 }
 
 } // namespace
 
 CapsuleRow::CapsuleRow(RecordingOverlayModel& model, QWidget* parent)
     : QWidget(parent), m_model(&model),
-      m_clock([] { return secondsSinceReferenceDate(QDateTime::currentDateTimeUtc()); })
+      m_clock([] { return DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc()); }),
+      m_delay([this](std::chrono::milliseconds delay, std::function<void()> then) {
+          QTimer::singleShot(delay, this, std::move(then));
+      }),
+      m_appDisabled(new DSTween(model.appStyleDisabled() ? 1 : 0, this)),
+      m_screenDot(new DSTween(model.isScreenRecording() ? 1 : 0, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    m_frames.setInterval(kFrameIntervalMs);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    // Every published field may change the picture; the model announces each write.
-    connect(&model, &RecordingOverlayModel::aboutToChange, this,
-            [this] { QMetaObject::invokeMethod(this, &CapsuleRow::modelChanged, Qt::QueuedConnection); });
+    connect(m_appDisabled, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_screenDot, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    // The model announces every write before it happens; the row rebuilds once the writes of this
+    // turn of the event loop are done, or at once when it is drawn or clicked before that.
+    connect(&model, &RecordingOverlayModel::aboutToChange, this, &CapsuleRow::scheduleRebuild);
+    rebuild(false);
 }
 
 void CapsuleRow::setClock(Clock clock)
 {
     m_clock = std::move(clock);
     update();
+}
+
+void CapsuleRow::setDelay(Delay delay)
+{
+    m_delay = std::move(delay);
 }
 
 CapsuleRow::Phase CapsuleRow::phaseFor(const RecordingOverlayModel& model)
@@ -136,186 +232,716 @@ CapsuleRow::Phase CapsuleRow::phaseFor(const RecordingOverlayModel& model)
     return Phase::Idle;
 }
 
-QSize CapsuleRow::centreSize(const RecordingOverlayModel& model)
+CapsuleRow::Phase CapsuleRow::phase() const
 {
-    switch (phaseFor(model)) {
+    return m_model ? phaseFor(*m_model) : Phase::Idle;
+}
+
+bool CapsuleRow::expanded() const
+{
+    if (!m_model || phase() != Phase::Idle) {
+        return false;
+    }
+    return m_hovered || m_model->agentPickerOpen();
+}
+
+QString CapsuleRow::phaseText() const
+{
+    switch (phase()) {
+    case Phase::Error:
+        return errorText(m_model->state().overlayError());
     case Phase::Idle:
-        return {44, 22};
+        return QStringLiteral("idle");
+    case Phase::Connecting:
+        return QStringLiteral("connecting");
+    case Phase::Listening:
+        return QStringLiteral("listening");
+    case Phase::Processing:
+        return QStringLiteral("processing");
+    case Phase::Done:
+        return QStringLiteral("done");
+    case Phase::Meeting:
+        return QStringLiteral("meeting");
+    case Phase::Agent:
+        return QStringLiteral("agent");
+    }
+    return {};
+}
+
+QString CapsuleRow::animKey() const
+{
+    if (!m_model) {
+        return {};
+    }
+    const RecordingOverlayModel& model = *m_model;
+    return QStringList{
+        phaseText(),
+        flag(expanded()),
+        flag(bool(model.onStopRecording)),
+        flag(model.isAgentActive()),
+        flag(model.agentHearing()),
+        model.agentLaunching().value_or(QString()),
+        flag(model.agentMuted()),
+        flag(model.agentWorking()),
+    }
+        .join(QLatin1Char('-'));
+}
+
+QString CapsuleRow::appHelp(const OverlayApp& app) const
+{
+    if (m_model && m_model->appStyleDisabled()) {
+        return tr("Стиль «%1» не применяется — нажмите, чтобы вернуть").arg(app.name);
+    }
+    return tr("Текст подстроится под «%1» — нажмите, чтобы не применять").arg(app.name);
+}
+
+QString CapsuleRow::agentHelp() const
+{
+    if (m_model && m_model->agentName()) {
+        return tr("Kes · %1").arg(*m_model->agentName());
+    }
+    return tr("Kes — голосовой ассистент");
+}
+
+std::vector<CapsuleElement> CapsuleRow::center() const
+{
+    const RecordingOverlayModel& model = *m_model;
+    const QColor lavenderRing = withAlpha(IndicatorStyle::lavender, 0.18);
+    constexpr auto frames = CapsuleElement::Motion::Frames;
+    switch (phase()) {
+    case Phase::Idle: {
+        if (expanded()) {
+            CapsuleElement mic =
+                roundButton(Id::MicButton, CapsuleItem::Mic, std::nullopt,
+                            symbol(QStringLiteral("mic.fill"), 13, QFont::DemiBold, Qt::white));
+            mic.help = tr("Диктовка — удерживайте клавишу или нажмите");
+            mic.action = atTap(m_model, &Model::onBubbleActivate);
+            return {mic};
+        }
+        CapsuleElement idle =
+            pill(Id::IdlePill, {44, 22}, std::nullopt,
+                 [](QPainter& painter, const QRectF& body, double) { IdleDots::paint(painter, body); });
+        idle.action = atTap(m_model, &Model::onBubbleActivate);
+        return {idle};
+    }
+    case Phase::Connecting:
+        return {
+            pill(Id::ConnectingPill, {72, 30}, std::nullopt, bouncingDots(IndicatorStyle::muted), frames)};
+    case Phase::Listening:
+        return {
+            pill(Id::ListeningPill, {80, 30}, lavenderRing, wave(model.micAmplitude(), Qt::white), frames)};
+    case Phase::Processing:
+        return {pill(Id::ProcessingPill, {72, 30}, std::nullopt, bouncingDots(IndicatorStyle::lavenderLight),
+                     frames)};
+    case Phase::Done:
+        return {pill(Id::DonePill, {60, 30}, std::nullopt, [](QPainter& painter, const QRectF& body, double) {
+            DSIcon::paint(painter, body, QStringLiteral("checkmark"), 13, IndicatorStyle::lavenderLight,
+                          QFont::Bold);
+        })};
+    case Phase::Error: {
+        const QColor tone = IndicatorStyle::tone(model.state().overlayError().tone);
+        return {pill(Id::ErrorPill, {44, 30}, withAlpha(tone, 0.33), errorMark(tone))};
+    }
+    case Phase::Meeting:
+        return {pill(Id::MeetingPill, {80, 30}, withAlpha(IndicatorStyle::red, 0.2),
+                     wave(model.micAmplitude(), IndicatorStyle::red), frames)};
+    case Phase::Agent:
+        break;
+    }
+    if (model.agentLaunching()) {
+        CapsuleElement launching =
+            pill(Id::LaunchPill, {80, 30}, std::nullopt, bouncingDots(IndicatorStyle::lavenderLight), frames);
+        launching.enterScale = 0.9;
+        return {launching};
+    }
+    const bool hearing = model.agentHearing();
+    CapsuleElement agent = pill(Id::AgentPill, {80, 30}, hearing ? std::optional(lavenderRing) : std::nullopt,
+                                wave(hearing ? model.micAmplitude() : 0.0f, Qt::white, !hearing),
+                                hearing ? frames : CapsuleElement::Motion::Still);
+    agent.help = hearing ? tr("Слышу вас") : tr("Агент ждёт — просто заговорите или нажмите");
+    agent.action = atTap(m_model, &Model::onAgentResume);
+    return {agent};
+}
+
+std::vector<CapsuleElement> CapsuleRow::leading() const
+{
+    const RecordingOverlayModel& model = *m_model;
+    std::vector<CapsuleElement> group;
+    const Phase current = phase();
+    if (current == Phase::Idle && expanded()) {
+        if (const std::optional<OverlayApp>& app = model.focusedApp()) {
+            CapsuleElement button = roundButton(
+                Id::AppButton, CapsuleItem::App, std::nullopt,
+                [icon = app->icon, disabled = m_appDisabled](QPainter& painter, const QRectF& disc) {
+                    AppGlyph(icon, disabled->value()).paint(painter, disc);
+                });
+            button.help = appHelp(*app);
+            button.action = [model = m_model] {
+                if (model) {
+                    model->setAppStyleDisabled(!model->appStyleDisabled());
+                }
+            };
+            group.push_back(button);
+        }
+        if (model.onAgentTapped) {
+            CapsuleElement button =
+                roundButton(Id::AgentButton, CapsuleItem::Agent, std::nullopt,
+                            symbol(QStringLiteral("sparkles"), 13, QFont::DemiBold, Qt::white));
+            button.help = agentHelp();
+            button.action = atTap(m_model, &Model::onAgentTapped);
+            group.push_back(button);
+        }
+        return group;
+    }
+    if (current == Phase::Agent && !model.agentLaunching()) {
+        if (model.onAgentSwitchTapped) {
+            const std::optional<QString> brain = model.agentBrainID();
+            CapsuleElement button =
+                roundButton(Id::AgentSwitchButton, CapsuleItem::AgentSwitch, BrainBadge::background(brain),
+                            [badge = BrainBadge(brain)](QPainter& painter, const QRectF& disc) {
+                                badge.paint(painter, disc);
+                            });
+            button.enterScale = 0.7;
+            button.help = tr("%1 — нажмите, чтобы сменить агента")
+                              .arg(model.agentName().value_or(QStringLiteral("Kes")));
+            button.action = atTap(m_model, &Model::onAgentSwitchTapped);
+            group.push_back(button);
+        }
+        if (model.onAgentMuteTapped) {
+            const bool muted = model.agentMuted();
+            CapsuleElement button =
+                roundButton(Id::AgentMuteButton, CapsuleItem::AgentMute,
+                            muted ? std::optional(IndicatorStyle::red) : std::nullopt,
+                            symbol(muted ? QStringLiteral("mic.slash.fill") : QStringLiteral("mic.fill"), 12,
+                                   QFont::DemiBold, Qt::white));
+            button.enterScale = 0.7;
+            button.help = muted ? tr("Микрофон выключен — нажмите, чтобы Kes снова слышал")
+                                : tr("Выключить микрофон — Kes не будет вас слышать");
+            button.action = atTap(m_model, &Model::onAgentMuteTapped);
+            group.push_back(button);
+        }
+        return group;
+    }
+    if (current == Phase::Meeting && model.onScreenRecordTapped) {
+        const bool recording = model.isScreenRecording();
+        CapsuleElement button =
+            roundButton(Id::ScreenButton, CapsuleItem::Screen, std::nullopt,
+                        [recording, dot = m_screenDot](QPainter& painter, const QRectF& disc) {
+                            ScreenGlyph(recording, dot->value()).paint(painter, disc);
+                        });
+        button.help =
+            recording ? tr("Остановить запись экрана") : tr("Записать экран — выбрать экран или окно");
+        // The action as it is now: the meeting that drew the button is the one it toggles.
+        button.action = model.onScreenRecordTapped;
+        group.push_back(button);
+    }
+    return group;
+}
+
+std::vector<CapsuleElement> CapsuleRow::trailing() const
+{
+    const RecordingOverlayModel& model = *m_model;
+    switch (phase()) {
+    case Phase::Idle: {
+        if (!expanded() || !model.onSecretaryTapped) {
+            return {};
+        }
+        CapsuleElement secretary =
+            roundButton(Id::SecretaryButton, CapsuleItem::Secretary, std::nullopt,
+                        [](QPainter& painter, const QRectF& disc) { SecretaryGlyph::paint(painter, disc); });
+        secretary.help = tr("Секретарь — записать встречу");
+        secretary.action = atTap(m_model, &Model::onSecretaryTapped);
+        return {secretary};
+    }
+    case Phase::Listening: {
+        if (!model.onStopRecording) {
+            return {};
+        }
+        // The stop of the dictation that drew it, even if the action changes before the click.
+        CapsuleElement stop =
+            stopButton(Id::ListeningStop, IndicatorStyle::lavender, tr("Остановить"), model.onStopRecording);
+        stop.enterScale = 0.7;
+        return {stop};
+    }
+    case Phase::Meeting: {
+        CapsuleElement timer;
+        timer.id = Id::Timer;
+        timer.size = MeetingTimer::size();
+        timer.shape = CapsuleElement::Shape::Capsule;
+        timer.motion = CapsuleElement::Motion::Ticks;
+        timer.paint = [clock = MeetingTimer(model.meetingStartedAt())](QPainter& painter, const QRectF& frame,
+                                                                       double time) {
+            clock.paint(painter, frame, time);
+        };
+        if (!model.onStopRecording) {
+            return {timer};
+        }
+        return {timer, stopButton(Id::MeetingStop, IndicatorStyle::red, tr("Остановить запись"),
+                                  model.onStopRecording)};
+    }
+    case Phase::Agent: {
+        const QString help = model.agentWorking() ? tr("Остановить работу агента") : tr("Выключить Kes");
+        return {stopButton(Id::AgentStop, IndicatorStyle::lavender, help, [model = m_model] {
+            if (!model) {
+                return;
+            }
+            const Model::Action action =
+                model->onAgentStopTapped ? model->onAgentStopTapped : model->onAgentTapped;
+            if (action) {
+                action();
+            }
+        })};
+    }
+    case Phase::Error:
     case Phase::Connecting:
     case Phase::Processing:
-        return {72, 30};
     case Phase::Done:
-        return {60, 30};
-    case Phase::Error:
-        return {44, 30};
-    case Phase::Listening:
-    case Phase::Meeting:
-    case Phase::Agent:
-        return {80, 30};
+        break;
     }
-    return {44, 22};
+    return {};
 }
 
-QString CapsuleRow::meetingTimerText(std::optional<QDateTime> startedAt, const QDateTime& now)
+std::vector<CapsuleElement> CapsuleRow::laidOut() const
 {
-    const qint64 elapsedMs = startedAt ? startedAt->msecsTo(now) : 0;
-    const qint64 seconds = std::max<qint64>(0, elapsedMs / 1000);
-    return QStringLiteral("%1:%2")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
+    std::vector<CapsuleElement> elements = center();
+    CapsuleElement& core = elements.front();
+    const double bottom = height() - kBottomPadding;
+    core.frame = QRectF(width() / 2.0 - core.size.width() / 2, bottom - core.size.height(), core.size.width(),
+                        core.size.height());
+    const QRectF middle = core.frame;
+    constexpr double gap = IndicatorStyle::gap;
 
-double CapsuleRow::secondsSinceReferenceDate(const QDateTime& time)
-{
-    return time.toMSecsSinceEpoch() / 1000.0 - kReferenceDateOffset;
+    std::vector<CapsuleElement> before = leading();
+    double right = middle.left() - gap;
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        it->frame = QRectF(right - it->size.width(), middle.center().y() - it->size.height() / 2,
+                           it->size.width(), it->size.height());
+        right -= it->size.width() + gap;
+    }
+    std::vector<CapsuleElement> after = trailing();
+    double left = middle.right() + gap;
+    for (CapsuleElement& element : after) {
+        element.frame = QRectF(left, middle.center().y() - element.size.height() / 2, element.size.width(),
+                               element.size.height());
+        left += element.size.width() + gap;
+    }
+    elements.insert(elements.end(), before.begin(), before.end());
+    elements.insert(elements.end(), after.begin(), after.end());
+    return elements;
 }
 
 QSize CapsuleRow::sizeHint() const
 {
-    return {190, 48};
+    if (!m_model) {
+        return {IndicatorStyle::idleWidth, IndicatorStyle::panelHeight};
+    }
+    const auto sideWidth = [](const std::vector<CapsuleElement>& group) {
+        double width = 0;
+        for (const CapsuleElement& element : group) {
+            width += element.size.width() + IndicatorStyle::gap;
+        }
+        return width;
+    };
+    const double centre = center().front().size.width();
+    const double side = std::max(sideWidth(leading()), sideWidth(trailing()));
+    return {qCeil(centre + 2 * side + 2 * IndicatorStyle::padH), IndicatorStyle::panelHeight};
 }
 
-void CapsuleRow::modelChanged()
+std::vector<CapsuleElement> CapsuleRow::elements()
 {
-    update();
-    if (!m_model || !isVisible()) {
+    refresh();
+    std::vector<CapsuleElement> result;
+    for (const Shown& shown : m_shown) {
+        if (shown.present) {
+            result.push_back(shown.element);
+        }
+    }
+    return result;
+}
+
+std::optional<CapsuleElement> CapsuleRow::element(CapsuleElement::Id id)
+{
+    refresh();
+    for (const Shown& shown : m_shown) {
+        if (shown.present && shown.element.id == id) {
+            return shown.element;
+        }
+    }
+    return std::nullopt;
+}
+
+void CapsuleRow::hover(bool inside)
+{
+    ++m_hoverGeneration;
+    if (inside) {
+        m_hovered = true;
+        rebuild();
         return;
     }
-    const Phase phase = phaseFor(*m_model);
-    const bool animated = phase != Phase::Idle && phase != Phase::Done && phase != Phase::Error;
-    if (animated && !m_frames.isActive()) {
-        m_frames.start();
-    } else if (!animated) {
+    const quint64 generation = m_hoverGeneration;
+    m_delay(kCollapseDelay, [self = QPointer<CapsuleRow>(this), generation] {
+        if (!self || self->m_hoverGeneration != generation) {
+            return;
+        }
+        self->m_hovered = false;
+        self->setHoveredItem(std::nullopt);
+        self->rebuild();
+    });
+}
+
+void CapsuleRow::setHoveredItem(std::optional<Item> item)
+{
+    m_hoveredItem = item;
+    for (Item candidate : {Item::App, Item::Agent, Item::AgentSwitch, Item::AgentMute, Item::Mic,
+                           Item::Secretary, Item::Screen}) {
+        const double target = candidate == item ? RoundButton::kHoverScale : 1.0;
+        DSTween* tween = hoverScale(candidate);
+        if (tween->target() == target) {
+            continue;
+        }
+        if (reducedMotion()) {
+            tween->jumpTo(target);
+        } else {
+            tween->animateTo(target, hoverSpring());
+        }
+    }
+    update();
+}
+
+void CapsuleRow::scheduleRebuild()
+{
+    if (m_rebuildPending) {
+        return;
+    }
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, &CapsuleRow::refresh, Qt::QueuedConnection);
+}
+
+void CapsuleRow::refresh()
+{
+    // A new size only moves things: it never springs.
+    if (size() != m_layoutSize) {
+        rebuild(false);
+        return;
+    }
+    if (m_rebuildPending) {
+        rebuild();
+    }
+}
+
+void CapsuleRow::rebuild(bool allowAnimation)
+{
+    m_rebuildPending = false;
+    if (!m_model) {
+        m_shown.clear();
         m_frames.stop();
+        update();
+        return;
+    }
+    const QString key = animKey();
+    const bool animate = allowAnimation && m_built && key != m_lastKey && !reducedMotion();
+    m_lastKey = key;
+    m_built = true;
+
+    m_layoutSize = size();
+    const std::vector<CapsuleElement> next = laidOut();
+    const auto inNext = [&next](Id id) {
+        return std::any_of(next.begin(), next.end(), [id](const CapsuleElement& e) { return e.id == id; });
+    };
+    // Elements that go fade out under the row's spring; without it they go at once. Those already
+    // fading out from an earlier change finish doing so.
+    std::erase_if(m_shown,
+                  [&](const Shown& shown) { return shown.present && !animate && !inNext(shown.element.id); });
+    for (Shown& shown : m_shown) {
+        if (shown.present && !inNext(shown.element.id)) {
+            shown.present = false;
+            presence(shown.element.id)->animateTo(0, rowSpring());
+        }
+    }
+    for (const CapsuleElement& element : next) {
+        place(element, animate);
+    }
+    settleAppGlyph();
+    settleScreenDot(animate);
+
+    if (!inNext(Id::Timer)) {
+        m_timerOrigin.reset();
+    } else if (!m_timerOrigin) {
+        m_timerOrigin = m_clock();
+    }
+    updateFrameTimer();
+    update();
+    // The panel follows the capsule's width; tell it only when that changes.
+    const QSize hint = sizeHint();
+    if (hint != m_lastHint) {
+        m_lastHint = hint;
+        updateGeometry();
+    }
+}
+
+void CapsuleRow::place(const CapsuleElement& element, bool animate)
+{
+    const auto found = std::find_if(m_shown.begin(), m_shown.end(), [&element](const Shown& shown) {
+        return shown.element.id == element.id;
+    });
+    DSTween* fade = presence(element.id);
+    DSTween* x = position(element.id);
+    if (found == m_shown.end()) {
+        m_shown.push_back({element, true});
+        x->jumpTo(element.frame.left());
+        if (animate) {
+            fade->jumpTo(0);
+            fade->animateTo(1, rowSpring());
+        } else {
+            fade->jumpTo(1);
+        }
+        return;
+    }
+    found->element = element;
+    found->present = true;
+    if (fade->target() != 1) {
+        animate ? fade->animateTo(1, rowSpring()) : fade->jumpTo(1);
+    }
+    if (x->target() != element.frame.left()) {
+        animate ? x->animateTo(element.frame.left(), rowSpring()) : x->jumpTo(element.frame.left());
+    }
+}
+
+void CapsuleRow::settleAppGlyph()
+{
+    const double target = m_model->appStyleDisabled() ? 1.0 : 0.0;
+    if (m_appDisabled->target() == target) {
+        return;
+    }
+    // The icon animates its own switch, whether or not the row springs.
+    if (reducedMotion()) {
+        m_appDisabled->jumpTo(target);
+        return;
+    }
+    m_appDisabled->animateTo(target, DSAnimation::cubic({0.0, 0.0}, {0.58, 1.0}, 0.2));
+}
+
+void CapsuleRow::settleScreenDot(bool animate)
+{
+    const double target = m_model->isScreenRecording() ? 1.0 : 0.0;
+    if (m_screenDot->target() == target) {
+        return;
+    }
+    if (animate) {
+        m_screenDot->animateTo(target, rowSpring());
+        return;
+    }
+    m_screenDot->jumpTo(target);
+}
+
+void CapsuleRow::updateFrameTimer()
+{
+    int interval = 0;
+    for (const Shown& shown : m_shown) {
+        if (shown.element.motion == CapsuleElement::Motion::Frames) {
+            interval = kFrameIntervalMs;
+            break;
+        }
+        if (shown.element.motion == CapsuleElement::Motion::Ticks) {
+            interval = kTickIntervalMs;
+        }
+    }
+    if (interval == 0 || !isVisible()) {
+        m_frames.stop();
+        return;
+    }
+    if (m_frames.interval() != interval || !m_frames.isActive()) {
+        m_frames.start(interval);
+    }
+}
+
+DSTween* CapsuleRow::presence(CapsuleElement::Id id)
+{
+    DSTween*& tween = m_presence[int(id)];
+    if (!tween) {
+        tween = new DSTween(0, this);
+        connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(tween, &DSTween::finished, this, [this, id, tween] {
+            if (tween->value() > 0) {
+                return;
+            }
+            std::erase_if(m_shown,
+                          [id](const Shown& shown) { return !shown.present && shown.element.id == id; });
+            updateFrameTimer();
+            update();
+        });
+    }
+    return tween;
+}
+
+DSTween* CapsuleRow::position(CapsuleElement::Id id)
+{
+    DSTween*& tween = m_position[int(id)];
+    if (!tween) {
+        tween = new DSTween(0, this);
+        connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    return tween;
+}
+
+DSTween* CapsuleRow::hoverScale(Item item)
+{
+    DSTween*& tween = m_hoverScale[int(item)];
+    if (!tween) {
+        tween = new DSTween(1, this);
+        connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    return tween;
+}
+
+bool CapsuleRow::hits(const CapsuleElement& element, const QPointF& position)
+{
+    if (element.shape == CapsuleElement::Shape::Disc) {
+        return RoundButton::contains(element.frame, position);
+    }
+    return Pill::hitShape(element.frame).contains(position);
+}
+
+const CapsuleRow::Shown* CapsuleRow::shownAt(const QPointF& position) const
+{
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if (it->present && hits(it->element, position)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+void CapsuleRow::pointerAt(const QPointF& position)
+{
+    const Shown* shown = shownAt(position);
+    const std::optional<Item> item = shown ? shown->element.item : std::nullopt;
+    if (item == m_pointerItem) {
+        return;
+    }
+    if (m_pointerItem) {
+        setHoveredItem(RoundButton::left(m_hoveredItem, *m_pointerItem));
+    }
+    if (item) {
+        setHoveredItem(RoundButton::entered(*item));
+    }
+    m_pointerItem = item;
+}
+
+void CapsuleRow::paintElement(QPainter& painter, const Shown& shown, double time)
+{
+    const CapsuleElement& element = shown.element;
+    const double progress = presence(element.id)->value();
+    const double opacity = std::clamp(progress, 0.0, 1.0);
+    if (opacity <= 0) {
+        return;
+    }
+    double scale = element.enterScale + (1.0 - element.enterScale) * progress;
+    if (element.item) {
+        scale *= hoverScale(*element.item)->value();
+    }
+    const QRectF frame(QPointF(position(element.id)->value(), element.frame.top()), element.size);
+    const double when =
+        element.id == Id::Timer && m_timerOrigin ? MeetingTimer::tickTime(*m_timerOrigin, time) : time;
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.translate(frame.center());
+    painter.scale(scale, scale);
+    painter.translate(-frame.center());
+    element.paint(painter, frame, when);
+    painter.restore();
+}
+
+void CapsuleRow::paintEvent(QPaintEvent*)
+{
+    refresh();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double time = m_clock();
+    for (const Shown& shown : m_shown) {
+        paintElement(painter, shown, time);
+    }
+}
+
+bool CapsuleRow::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    refresh();
+    auto* help = static_cast<QHelpEvent*>(event);
+    const Shown* shown = shownAt(help->pos());
+    if (!shown || shown->element.help.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Names of applications and agents come from outside; they are shown as written, never as markup.
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(shown->element.help), this,
+                       shown->element.frame.toAlignedRect());
+    return true;
+}
+
+void CapsuleRow::mousePressEvent(QMouseEvent* event)
+{
+    refresh();
+    m_pressed.reset();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const Shown* shown = shownAt(event->position());
+    if (shown && shown->element.action) {
+        m_pressed = shown->element.id;
+    }
+}
+
+void CapsuleRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    refresh();
+    const std::optional<Id> pressed = std::exchange(m_pressed, std::nullopt);
+    if (!pressed || event->button() != Qt::LeftButton) {
+        return;
+    }
+    const Shown* shown = shownAt(event->position());
+    if (!shown || shown->element.id != *pressed || !shown->element.action) {
+        return;
+    }
+    // Copied first: the action may change the model and with it this row.
+    const std::function<void()> action = shown->element.action;
+    action();
+}
+
+void CapsuleRow::mouseMoveEvent(QMouseEvent* event)
+{
+    refresh();
+    pointerAt(event->position());
+}
+
+void CapsuleRow::enterEvent(QEnterEvent* event)
+{
+    hover(true);
+    pointerAt(event->position());
+}
+
+void CapsuleRow::leaveEvent(QEvent*)
+{
+    hover(false);
+    if (m_pointerItem) {
+        setHoveredItem(RoundButton::left(m_hoveredItem, *m_pointerItem));
+        m_pointerItem.reset();
     }
 }
 
 void CapsuleRow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    modelChanged();
+    refresh();
+    updateFrameTimer();
 }
 
 void CapsuleRow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_frames.stop();
-}
-
-QRectF CapsuleRow::centreRect() const
-{
-    if (!m_model) {
-        return {};
-    }
-    const QSizeF size = centreSize(*m_model);
-    const QPointF middle = QRectF(rect()).center();
-    return QRectF(middle.x() - size.width() / 2, middle.y() - size.height() / 2, size.width(), size.height());
-}
-
-void CapsuleRow::paintEvent(QPaintEvent*)
-{
-    if (!m_model || m_model->state().is(OverlayState::Kind::Hidden)) {
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double time = m_clock();
-    const QRectF centre = centreRect();
-    paintCentre(painter, centre, time);
-    if (phaseFor(*m_model) == Phase::Meeting) {
-        paintMeetingTimer(painter, centre, time);
-    }
-}
-
-void CapsuleRow::paintCentre(QPainter& painter, const QRectF& pill, double time) const
-{
-    const RecordingOverlayModel& model = *m_model;
-    const QPointF middle = pill.center();
-    switch (phaseFor(model)) {
-    case Phase::Idle:
-        paintPill(painter, pill, std::nullopt);
-        paintIdleDots(painter, middle);
-        return;
-    case Phase::Connecting:
-        paintPill(painter, pill, std::nullopt);
-        paintBouncingDots(painter, middle, IndicatorStyle::muted, time);
-        return;
-    case Phase::Processing:
-        paintPill(painter, pill, std::nullopt);
-        paintBouncingDots(painter, middle, IndicatorStyle::lavenderLight, time);
-        return;
-    case Phase::Listening:
-        paintPill(painter, pill, withAlpha(IndicatorStyle::lavender, 0.18));
-        paintWave(painter, pill, model.micAmplitude(), Qt::white, time, false);
-        return;
-    case Phase::Done:
-        paintPill(painter, pill, std::nullopt);
-        paintCheckmark(painter, middle);
-        return;
-    case Phase::Error: {
-        const QColor tone = IndicatorStyle::tone(model.state().overlayError().tone);
-        paintPill(painter, pill, withAlpha(tone, 0.33));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(tone, 0.27));
-        painter.drawEllipse(middle, 6.0, 6.0);
-        painter.setBrush(tone);
-        painter.drawEllipse(middle, 3.0, 3.0);
-        return;
-    }
-    case Phase::Meeting:
-        paintPill(painter, pill, withAlpha(IndicatorStyle::red, 0.2));
-        paintWave(painter, pill, model.micAmplitude(), IndicatorStyle::red, time, false);
-        return;
-    case Phase::Agent:
-        if (model.agentLaunching()) {
-            paintPill(painter, pill, std::nullopt);
-            paintBouncingDots(painter, middle, IndicatorStyle::lavenderLight, time);
-            return;
-        }
-        paintPill(painter, pill,
-                  model.agentHearing() ? std::optional(withAlpha(IndicatorStyle::lavender, 0.18))
-                                       : std::nullopt);
-        paintWave(painter, pill, model.micAmplitude(), Qt::white, time, !model.agentHearing());
-        return;
-    }
-}
-
-void CapsuleRow::paintMeetingTimer(QPainter& painter, const QRectF& centre, double time) const
-{
-    const QRectF timer(centre.right() + kRowGap, centre.top(), kTimerWidth, centre.height());
-    paintPill(painter, timer, std::nullopt);
-    const QDateTime now =
-        QDateTime::fromMSecsSinceEpoch(qint64((time + kReferenceDateOffset) * 1000.0), Qt::UTC);
-    const QString text = meetingTimerText(m_model->meetingStartedAt(), now);
-    const bool dotOn = qint64(std::trunc(time / 0.6)) % 2 == 0;
-
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    const double textWidth = painter.fontMetrics().horizontalAdvance(text);
-    const double contentWidth = 6 + 6 + textWidth;
-    const double left = timer.center().x() - contentWidth / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(IndicatorStyle::red, dotOn ? 1.0 : 0.25));
-    painter.drawEllipse(QPointF(left + 3, timer.center().y()), 3.0, 3.0);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(left + 12, timer.top(), textWidth + 1, timer.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, text);
-}
-
-void CapsuleRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!m_model || event->button() != Qt::LeftButton || !centreRect().contains(event->position())) {
-        return;
-    }
-    // Actions are read at the moment of the click, so one installed after the last redraw counts.
-    const Phase phase = phaseFor(*m_model);
-    if (phase == Phase::Idle && m_model->onBubbleActivate) {
-        m_model->onBubbleActivate();
-        return;
-    }
-    if (phase == Phase::Agent && !m_model->agentLaunching() && m_model->onAgentResume) {
-        m_model->onAgentResume();
-    }
 }

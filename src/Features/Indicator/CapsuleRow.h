@@ -1,21 +1,29 @@
 #pragma once
 
-#include "Features/Indicator/Model/OverlayError.h"
+#include "Features/Indicator/CapsuleElement.h"
+#include "Features/Indicator/CapsuleItem.h"
+#include "Features/Indicator/Model/OverlayApp.h"
 
-#include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
+class DSTween;
 class RecordingOverlayModel;
 
-// The dictation capsule: a dark pill in the middle of its panel whose look follows the overlay's
-// phase, with the meeting timer beside it during a meeting. Draws from the model on every change;
-// animated phases redraw at most 30 times a second from a clock, so the picture is a function of
-// the model and the time.
+// The dictation capsule: a dark pill whose look follows the overlay's phase, with round buttons
+// hung 8 points to its left and right, sitting 9 points above the bottom of its panel. The whole
+// panel is the hover area: in the resting phase the capsule expands while the pointer is inside and
+// collapses 250 ms after it leaves. Every change of shape (a new phase, expanding, a button coming
+// or going) springs into place; the level, the transcript and the hovered button never start that
+// spring. Animated looks redraw from a clock at most 30 times a second, so the picture is a function
+// of the model, the row's hover state and the time.
 class CapsuleRow : public QWidget
 {
     Q_OBJECT
@@ -33,36 +41,114 @@ public:
         Agent,
     };
 
+    using Item = CapsuleItem;
     // Seconds since 1 January 2001.
     using Clock = std::function<double()>;
+    // Runs `then` once `delay` has passed; the collapse after the pointer leaves waits through it.
+    using Delay = std::function<void(std::chrono::milliseconds delay, std::function<void()> then)>;
+
+    static constexpr std::chrono::milliseconds kCollapseDelay{250};
+    static constexpr double kBottomPadding = 9;
 
     explicit CapsuleRow(RecordingOverlayModel& model, QWidget* parent = nullptr);
 
     void setClock(Clock clock);
+    void setDelay(Delay delay);
 
     // Meeting before agent before the overlay state.
     static Phase phaseFor(const RecordingOverlayModel& model);
-    // The size of the centre pill in a phase.
-    static QSize centreSize(const RecordingOverlayModel& model);
-    // Minutes (never folded into hours) and seconds since the start; 00:00 without a start.
-    static QString meetingTimerText(std::optional<QDateTime> startedAt, const QDateTime& now);
-    static double secondsSinceReferenceDate(const QDateTime& time);
+    Phase phase() const;
+    // Only the resting capsule expands: while the pointer is inside or the agent picker is open.
+    bool expanded() const;
+    // Everything whose change springs the row into its new shape, joined by "-".
+    QString animKey() const;
 
+    bool isHovered() const { return m_hovered; }
+    std::optional<Item> hoveredItem() const { return m_hoveredItem; }
+    // The pointer entered (true) or left (false) the panel. Any call cancels a pending collapse;
+    // leaving starts a new one.
+    void hover(bool inside);
+
+    // Help texts of the application and agent buttons.
+    QString appHelp(const OverlayApp& app) const;
+    QString agentHelp() const;
+
+    // What the row shows now, back to front, with the frames it laid them out in (brought up to date
+    // with the model and the size first). Elements still fading out after a change are not listed:
+    // they take no clicks.
+    std::vector<CapsuleElement> elements();
+    std::optional<CapsuleElement> element(CapsuleElement::Id id);
+
+    // The panel the capsule needs: the centre plus twice the wider side plus the outer padding.
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void modelChanged();
-    QRectF centreRect() const;
-    void paintCentre(QPainter& painter, const QRectF& pill, double time) const;
-    void paintMeetingTimer(QPainter& painter, const QRectF& centre, double time) const;
+    struct Shown
+    {
+        CapsuleElement element;
+        bool present = true;
+    };
+
+    // The three groups, each from the phase, the expansion and the model as they are now.
+    std::vector<CapsuleElement> center() const;
+    std::vector<CapsuleElement> leading() const;
+    std::vector<CapsuleElement> trailing() const;
+    std::vector<CapsuleElement> laidOut() const;
+    QString phaseText() const;
+
+    void scheduleRebuild();
+    // Rebuilds when the model changed since the last build, and lays out again when the size did.
+    void refresh();
+    void rebuild(bool allowAnimation = true);
+    void place(const CapsuleElement& element, bool animate);
+    void settleAppGlyph();
+    void settleScreenDot(bool animate);
+    void updateFrameTimer();
+    void setHoveredItem(std::optional<Item> item);
+    void pointerAt(const QPointF& position);
+
+    const Shown* shownAt(const QPointF& position) const;
+    static bool hits(const CapsuleElement& element, const QPointF& position);
+    DSTween* presence(CapsuleElement::Id id);
+    DSTween* position(CapsuleElement::Id id);
+    DSTween* hoverScale(Item item);
+    void paintElement(QPainter& painter, const Shown& shown, double time);
 
     QPointer<RecordingOverlayModel> m_model;
     Clock m_clock;
+    Delay m_delay;
     QTimer m_frames;
+
+    bool m_hovered = false;
+    std::optional<Item> m_hoveredItem;
+    // Bumped by every hover event: a pending collapse runs only while it is unchanged.
+    quint64 m_hoverGeneration = 0;
+    // The button under the pointer, for its enter and leave.
+    std::optional<Item> m_pointerItem;
+    std::optional<CapsuleElement::Id> m_pressed;
+
+    std::vector<Shown> m_shown;
+    QString m_lastKey;
+    bool m_built = false;
+    bool m_rebuildPending = false;
+    QSize m_layoutSize;
+    QSize m_lastHint;
+    std::optional<double> m_timerOrigin;
+
+    QHash<int, DSTween*> m_presence;
+    QHash<int, DSTween*> m_position;
+    QHash<int, DSTween*> m_hoverScale;
+    DSTween* m_appDisabled;
+    DSTween* m_screenDot;
 };

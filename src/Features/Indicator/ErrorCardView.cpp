@@ -1,7 +1,9 @@
 #include "Features/Indicator/ErrorCardView.h"
 
 #include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Shared/Styles/DSIcon.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +11,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kBadgeSize = 32;
+constexpr double kSymbolSize = 14;
 
 QLabel* plainLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color)
 {
@@ -27,13 +32,24 @@ QLabel* plainLabel(const QString& text, int pixelSize, QFont::Weight weight, con
 
 QLabel* iconBadge(const OverlayError& error)
 {
-    // The badge carries the error's tone; the symbol's name is kept as its accessible name so
-    // assistive tools can tell the kinds of error apart.
+    // The error's symbol in white on a disc of its tone; the symbol's name is kept as the badge's
+    // accessible name so assistive tools can tell the kinds of error apart.
     auto* badge = new QLabel;
-    badge->setFixedSize(32, 32);
+    badge->setFixedSize(kBadgeSize, kBadgeSize);
     badge->setAccessibleName(error.icon);
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 16px;").arg(IndicatorStyle::tone(error.tone).name()));
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap picture(QSize(kBadgeSize, kBadgeSize) * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(IndicatorStyle::tone(error.tone));
+    const QRectF disc(0, 0, kBadgeSize, kBadgeSize);
+    painter.drawEllipse(disc);
+    DSIcon::paint(painter, disc, error.icon, kSymbolSize, Qt::white, QFont::DemiBold);
+    painter.end();
+    badge->setPixmap(picture);
     return badge;
 }
 

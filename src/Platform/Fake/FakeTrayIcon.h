@@ -14,7 +14,11 @@ public:
     using TrayIcon::TrayIcon;
 
     bool isAvailable() const override { return m_available; }
-    void setIcon(const QIcon& icon) override { m_icon = icon; }
+    void setIcon(const QIcon& icon) override
+    {
+        m_icon = icon;
+        Q_EMIT iconChanged();
+    }
     void setToolTip(const QString& text) override { m_toolTip = text; }
     void setContextMenu(QMenu* menu) override { m_menu = menu; }
     void show() override { m_visible = true; }
@@ -28,6 +32,9 @@ public:
 
     void click() { Q_EMIT leftClicked(); }
     void openContextMenu() { Q_EMIT contextMenuRequested(); }
+
+Q_SIGNALS:
+    void iconChanged();
 
 private:
     bool m_available = true;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Platform/PasteKeystrokePoster.h"
+#include "Platform/XTest/XTestKeyboard.h"
 
 #include <QStringList>
-
-struct _XDisplay;
 
 // Ctrl+V (Ctrl+Shift+V for terminal emulators) through XTEST on its own X connection. Modifier
 // keys the user still holds (a push-to-talk modifier, say) are released first, or the chord
@@ -12,12 +11,6 @@ struct _XDisplay;
 class XTestPasteKeystrokePoster : public PasteKeystrokePoster
 {
 public:
-    XTestPasteKeystrokePoster();
-    ~XTestPasteKeystrokePoster() override;
-
-    XTestPasteKeystrokePoster(const XTestPasteKeystrokePoster&) = delete;
-    XTestPasteKeystrokePoster& operator=(const XTestPasteKeystrokePoster&) = delete;
-
     bool isSyntheticInputAvailable() override;
     void postPaste() override;
 
@@ -25,9 +18,5 @@ public:
     QStringList focusedWindowClass();
 
 private:
-    void releaseHeldModifiers();
-    void tapChord(bool withShift);
-
-    _XDisplay* m_display = nullptr;
-    bool m_hasXTest = false;
+    XTestKeyboard m_keyboard;
 };

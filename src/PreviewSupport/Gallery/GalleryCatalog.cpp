@@ -1,6 +1,14 @@
 #include "GalleryCatalog.h"
 
+#include "CapsuleGallery.h"
+#include "Features/Auth/AuthView.h"
+#include "Features/Auth/AuthViewModel.h"
+#include "Features/Onboarding/Onb.h"
+#include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
+#include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
 #include "Shared/Components/D2ConfigButton.h"
@@ -63,6 +71,7 @@
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -298,6 +307,22 @@ QWidget* d2Page()
     auto* background = new D2PageBackground(padded);
     background->setFixedSize(900, 520);
     return background;
+}
+
+// A still of the sign-in screen at the onboarding window size. Shown live, the screen would pin
+// the gallery window to its own size.
+QWidget* signInStill(const std::function<void(AuthPreviewAuthStub&, AuthPreviewNetworkStub&)>& configure)
+{
+    AuthPreviewAuthStub auth;
+    AuthPreviewNetworkStub network;
+    FakeUrlOpener opener;
+    configure(auth, network);
+    AuthViewModel viewModel(auth, network);
+    AuthView view(viewModel, opener);
+    view.resize(Onb::windowSize);
+    auto* still = new QLabel;
+    still->setPixmap(view.grab());
+    return still;
 }
 
 } // namespace
@@ -598,5 +623,19 @@ QList<GalleryEntry> GalleryCatalog::entries()
         "D2", "Destructive button", "hovered", [] { return new D2DestructiveButton("trash", "Отключить"); },
         hoverFirst("D2DestructiveButton"));
     add("D2", "Toggle", "off and on", [] { return row({new D2Toggle(false), new D2Toggle(true)}); });
+
+    add("Screens", "Sign-in", "idle", [] { return signInStill([](auto&, auto&) {}); });
+    add("Screens", "Sign-in", "waiting",
+        [] { return signInStill([](AuthPreviewAuthStub& auth, auto&) { auth.setAwaitingBrowser(true); }); });
+    add("Screens", "Sign-in", "offline", [] {
+        return signInStill([](auto&, AuthPreviewNetworkStub& network) { network.setConnected(false); });
+    });
+    add("Screens", "Sign-in", "error", [] {
+        return signInStill([](AuthPreviewAuthStub& auth, auto&) {
+            auth.setAuthError(QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
+        });
+    });
+    list.append(CapsuleGallery::entries());
+    list.append(GalleryOverlayPanels::entries());
     return list;
 }

@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// Every shared control of the application in each of its states.
+// Every shared control of the application, the sign-in screen, the dictation capsule and the
+// overlay's panels, in each of their states.
 class GalleryCatalog
 {
 public:

@@ -2,8 +2,8 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
+#include "Platform/CopyChordSending.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/CopyChordSending.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
 #include <QDir>

@@ -67,6 +67,19 @@ void HighlightedText::setTextColor(const QColor& color)
     update();
 }
 
+void HighlightedText::setSuffixColor(const std::optional<QColor>& color)
+{
+    m_suffixColor = color;
+    update();
+}
+
+void HighlightedText::setLineSpacing(double spacing)
+{
+    m_lineSpacing = spacing;
+    updateGeometry();
+    update();
+}
+
 QString HighlightedText::fullText() const
 {
     return m_text + m_suffix.value_or(QString());
@@ -88,6 +101,7 @@ void HighlightedText::layout(QTextLayout& textLayout, double width) const
 {
     textLayout.setText(fullText());
     textLayout.setFont(font());
+    QList<QTextLayout::FormatRange> formats;
     if (const auto found = match()) {
         QTextLayout::FormatRange range;
         range.start = found->first;
@@ -96,8 +110,16 @@ void HighlightedText::layout(QTextLayout& textLayout, double width) const
         if (m_matchColor) {
             range.format.setForeground(*m_matchColor);
         }
-        textLayout.setFormats({range});
+        formats.append(range);
     }
+    if (m_suffix && m_suffixColor) {
+        QTextLayout::FormatRange range;
+        range.start = int(m_text.size());
+        range.length = int(m_suffix->size());
+        range.format.setForeground(*m_suffixColor);
+        formats.append(range);
+    }
+    textLayout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     textLayout.setTextOption(option);
@@ -110,7 +132,7 @@ void HighlightedText::layout(QTextLayout& textLayout, double width) const
         }
         line.setLineWidth(std::max(1.0, width - 2 * kHorizontalPadding));
         line.setPosition(QPointF(kHorizontalPadding, y));
-        y += line.height();
+        y += line.height() + m_lineSpacing;
     }
     textLayout.endLayout();
 }

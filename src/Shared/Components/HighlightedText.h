@@ -29,6 +29,10 @@ public:
     void setMatchColor(const std::optional<QColor>& color);
     void setSuffix(const std::optional<QString>& suffix);
     void setTextColor(const QColor& color);
+    // The suffix's own colour (a transparent one keeps its room); the text colour when unset.
+    void setSuffixColor(const std::optional<QColor>& color);
+    // Extra room between two lines.
+    void setLineSpacing(double spacing);
 
     // Position and length of the marked phrase in the text, if any.
     std::optional<std::pair<int, int>> match() const;
@@ -53,4 +57,6 @@ private:
     std::optional<QColor> m_matchColor;
     std::optional<QString> m_suffix;
     QColor m_textColor;
+    std::optional<QColor> m_suffixColor;
+    double m_lineSpacing = 0;
 };

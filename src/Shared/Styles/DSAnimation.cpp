@@ -1,6 +1,8 @@
 #include "DSAnimation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -17,6 +19,28 @@ qreal springProgress(qreal t)
     const double envelope = std::exp(-zeta * omega0 * time);
     const double x = envelope * (std::cos(omegaD * time) + zeta * omega0 / omegaD * std::sin(omegaD * time));
     return t >= 1.0 ? 1.0 : 1.0 - x;
+}
+
+// Position (1 at rest before the move, 0 at the target) and velocity of a unit spring released at
+// time 0, for the underdamped and the critically damped case.
+struct SpringState
+{
+    double position;
+    double velocity;
+};
+
+SpringState springAt(double time, double omega, double zeta)
+{
+    if (zeta >= 1.0) {
+        const double envelope = std::exp(-omega * time);
+        return {(1.0 + omega * time) * envelope, -omega * omega * time * envelope};
+    }
+    const double omegaD = omega * std::sqrt(1.0 - zeta * zeta);
+    const double envelope = std::exp(-zeta * omega * time);
+    const double position =
+        envelope * (std::cos(omegaD * time) + zeta * omega / omegaD * std::sin(omegaD * time));
+    const double velocity = -envelope * omega * omega / omegaD * std::sin(omegaD * time);
+    return {position, velocity};
 }
 
 } // namespace
@@ -62,4 +86,34 @@ DSAnimation DSAnimation::spring(double duration)
     QEasingCurve curve;
     curve.setCustomType(&springProgress);
     return {curve, duration};
+}
+
+DSAnimation DSAnimation::spring(double response, double dampingFraction)
+{
+    // Qt's spline keeps room for ten segments and writes past it for more.
+    constexpr int kSegments = 10;
+    constexpr double kRest = 1000.0;
+    const double omega = 2.0 * std::numbers::pi / std::max(response, 0.01);
+    const double zeta = std::clamp(dampingFraction, 0.05, 1.0);
+    const double amplitude = zeta < 1.0 ? 1.0 / std::sqrt(1.0 - zeta * zeta) : 2.0;
+    const double seconds = std::log(kRest * amplitude) / (zeta * omega);
+    // QEasingCurve takes no state in custom curves, so the spring is laid down as a chain of cubic
+    // segments that match its value and slope at every joint.
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    const double step = 1.0 / kSegments;
+    SpringState from = springAt(0.0, omega, zeta);
+    for (int i = 1; i <= kSegments; ++i) {
+        // The chain must end exactly at (1, 1), or Qt ignores it.
+        const double p0 = double(i - 1) / kSegments;
+        const double p1 = i == kSegments ? 1.0 : double(i) / kSegments;
+        const SpringState to = springAt(p1 * seconds, omega, zeta);
+        const double y0 = 1.0 - from.position;
+        const double y1 = i == kSegments ? 1.0 : 1.0 - to.position;
+        const double slope0 = -from.velocity * seconds;
+        const double slope1 = i == kSegments ? 0.0 : -to.velocity * seconds;
+        curve.addCubicBezierSegment(QPointF(p0 + step / 3.0, y0 + slope0 * step / 3.0),
+                                    QPointF(p1 - step / 3.0, y1 - slope1 * step / 3.0), QPointF(p1, y1));
+        from = to;
+    }
+    return {curve, seconds};
 }

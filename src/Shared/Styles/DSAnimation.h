@@ -21,6 +21,10 @@ struct DSAnimation
     // A damped spring (stiffness 380, damping 22, unit mass) for panels that settle with a
     // small bounce; the curve runs until the oscillation has died out.
     static DSAnimation spring(double duration = 0.5);
+    // A damped spring given by its response (the period of the undamped oscillation, seconds) and
+    // its damping fraction (1 settles without passing the target, less overshoots). The animation
+    // lasts until the motion has died down to a thousandth of its distance.
+    static DSAnimation spring(double response, double dampingFraction);
 
     static DSAnimation cubic(QPointF c1, QPointF c2, double duration);
 

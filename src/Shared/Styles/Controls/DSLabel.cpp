@@ -52,6 +52,13 @@ void DSLabel::setExplicitFont(const QFont& font)
     update();
 }
 
+void DSLabel::setExtraLineSpacing(double spacing)
+{
+    m_extraLineSpacing = spacing;
+    updateGeometry();
+    update();
+}
+
 void DSLabel::adoptStyle(DSTextStyle style, bool numeric, const QColor& color)
 {
     if (m_ownStyle) {

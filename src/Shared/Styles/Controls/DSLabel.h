@@ -23,6 +23,8 @@ public:
     void setTextStyle(DSTextStyle style, bool numeric = false);
     // A font set directly (a mark whose size or tracking is its own) replaces the style.
     void setExplicitFont(const QFont& font);
+    // Extra space between wrapped lines, in points; a later style or font resets it.
+    void setExtraLineSpacing(double spacing);
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
     QFont textFont() const { return m_font; }

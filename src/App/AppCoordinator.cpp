@@ -1,0 +1,593 @@
+#include "App/AppCoordinator.h"
+
+#include "App/AppDelegate.h"
+#include "App/ConfiguredTranscriptPaste.h"
+#include "App/DictationHistoryAdapter.h"
+#include "App/DictationOverlayAdapter.h"
+#include "App/DictationSettingsAdapter.h"
+#include "App/HotkeyMonitorAdapter.h"
+#include "App/ResultPanelAdapter.h"
+#include "Core/Base/LogCategory.h"
+#include "Core/Protocols/TranscriptionHistoryPersisting.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Onboarding/OnboardingDictation.h"
+#include "Features/Settings/SettingsViewModel.h"
+#include "Platform/ActiveWindowTracker.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/PasteKeystrokePoster.h"
+#include "Platform/UrlOpener.h"
+#include "Services/Agent/ActiveWindowFrontmostApplication.h"
+#include "Services/Agent/AgentResultHandler.h"
+#include "Services/Agent/AgentSelectedTextCapturer.h"
+#include "Services/Agent/AgentService.h"
+#include "Services/Agent/AgentTextTransformer.h"
+#include "Services/Agent/DictationAgentResultHandler.h"
+#include "Services/Agent/SelectedTextCapture.h"
+#include "Services/Agent/SystemActionExecutor.h"
+#include "Services/AppStyles/AppStyleIndex.h"
+#include "Services/Auth/AuthService.h"
+#include "Services/Commands/ServerCommandDetector.h"
+#include "Services/Dictation/HotkeyRecordingHandler.h"
+#include "Services/Dictation/RecordingFinishedHandler.h"
+#include "Services/Overlay/BubblePresenter.h"
+#include "Services/Overlay/MeetingIndicator.h"
+#include "Services/Overlay/OverlayWindowController.h"
+#include "Services/Overlay/RecordingStateController.h"
+#include "Services/Overlay/SpeechErrorMapper.h"
+#include "Services/Overlay/TextFieldFocusMonitor.h"
+#include "Services/Recording/SpeechRecordingService.h"
+#include "Services/System/ApplicationIdentity.h"
+#include "Services/System/BrowserDetection.h"
+#include "Services/System/GlobalHotkeyMonitor.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+KESTRO_LOGGING_CATEGORY(lcCoordinator, "Coordinator")
+
+namespace {
+
+constexpr double kUnactionableErrorSeconds = 3.0;
+
+// The application's first top-level window that is not an overlay panel, a tool window or a
+// pop-up: the main window when it exists.
+QWidget* firstOrdinaryWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (type == Qt::Window && !widget->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// A free coroutine, so a provider's closure may be replaced while a token is awaited.
+QCoro::Task<std::optional<QString>> validTokenOf(QPointer<AuthService> auth)
+{
+    if (!auth) {
+        co_return std::nullopt;
+    }
+    co_return co_await auth->validAccessToken();
+}
+
+} // namespace
+
+AppCoordinator::AppCoordinator(const CoordinatorPlatform& platform,
+                               TranscriptPasteToFocusedAppUseCase& transcriptPaste, QObject* parent)
+    : QObject(parent), m_platform(platform), m_transcriptPaste(transcriptPaste)
+{
+    buildDictationRoad(platform);
+    installOverlayCallbacks();
+}
+
+AppCoordinator::~AppCoordinator() = default;
+
+void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
+{
+    m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
+    m_agentService = std::make_unique<AgentService>(platform.network);
+    m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
+    m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, DesktopEntryIndex::load());
+    m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
+    m_overlayController =
+        std::make_unique<OverlayWindowController>(m_stateController->model(), &platform.activeWindow,
+                                                                  platform.defaults);
+    m_meetingIndicator = std::make_unique<MeetingIndicator>();
+
+    m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);
+    m_resultPanel = std::make_unique<ResultPanelAdapter>(*m_stateController);
+    m_hotkeyAdapter = std::make_unique<HotkeyMonitorAdapter>(*m_hotkeyMonitor);
+    m_commandDetector = std::make_unique<ServerCommandDetector>();
+    m_transformer = std::make_unique<AgentTextTransformer>(*m_agentService);
+    m_agentResultHandler =
+        std::make_unique<AgentResultHandler>(*m_systemExecutor, platform.scriptConfirmation);
+    m_dictationResults = std::make_unique<DictationAgentResultHandler>(*m_agentResultHandler, *m_resultPanel);
+    m_frontmost = std::make_unique<ActiveWindowFrontmostApplication>(platform.activeWindow);
+    m_selectedTextCapture = std::make_unique<SelectedTextCapture>(
+        *m_frontmost, platform.accessibility, platform.captureClipboard, platform.copyChord);
+    m_selectedText = std::make_unique<AgentSelectedTextCapturer>(*m_selectedTextCapture);
+
+    m_recordingFinishedHandler = std::make_unique<RecordingFinishedHandler>(
+        *m_dictationOverlay, *m_commandDetector, *m_transformer, *m_dictationResults);
+    m_hotkeyHandler = std::make_unique<HotkeyRecordingHandler>(
+        *m_hotkeyAdapter, *m_dictationOverlay, *m_meetingIndicator, *m_selectedText, platform.defaults);
+    m_bubblePresenter =
+        std::make_unique<BubblePresenter>(*m_focusMonitor, *m_overlayController, m_stateController->model());
+}
+
+// Construction steps after the parts exist: the meeting indicator's controller, the focused
+// application provider, the error card's actions, the secretary controls and the bubble.
+void AppCoordinator::installOverlayCallbacks()
+{
+    QPointer self(this);
+    m_meetingIndicator->setController(m_stateController.get());
+    m_stateController->setFocusedAppProvider([self]() -> std::optional<OverlayApp> {
+        if (!self) {
+            return std::nullopt;
+        }
+        self->refreshAppStyleIndex();
+        return self->m_focusMonitor->focusedApp();
+    });
+    m_stateController->setOnErrorAction([self](const OverlayErrorAction& action) {
+        if (self) {
+            self->handleErrorAction(action);
+        }
+    });
+    MeetingIndicator* meeting = m_meetingIndicator.get();
+    m_stateController->model().onSecretaryTapped = [meeting] { meeting->requestStart(); };
+    m_meetingIndicator->openSecretary = [self] {
+        if (self) {
+            self->openSecretary();
+        }
+    };
+    m_bubblePresenter->setupObservers(
+        [self] { return self && self->m_speech && self->m_speech->isRecording(); },
+        [self] {
+            if (self) {
+                self->startRecordingFromBubble();
+            }
+        });
+}
+
+void AppCoordinator::setNavigation(AppNavigationViewModel* nav)
+{
+    m_nav = nav;
+}
+
+AppNavigationViewModel* AppCoordinator::navigation() const
+{
+    return m_nav;
+}
+
+SpeechRecordingService* AppCoordinator::speech() const
+{
+    return m_speech;
+}
+
+AuthService* AppCoordinator::auth() const
+{
+    return m_auth;
+}
+
+SettingsViewModel* AppCoordinator::settings() const
+{
+    return m_settings;
+}
+
+TranscriptionHistoryPersisting* AppCoordinator::store() const
+{
+    return m_store;
+}
+
+// MARK: attachment
+
+void AppCoordinator::attach(SettingsViewModel& settings, SpeechRecordingService& speech, AuthService& auth,
+                            TranscriptionHistoryPersisting* store)
+{
+    m_settings = &settings;
+    setSpeech(&speech);
+    m_auth = &auth;
+    if (store) {
+        m_store = store;
+    }
+    if (!m_dictationSettings || m_dictationSettings->parent() != &settings) {
+        m_dictationSettings = std::make_unique<DictationSettingsAdapter>(settings);
+    }
+    m_recordingFinishedHandler->auth = [authService = QPointer<AuthService>(&auth)] {
+        return validTokenOf(authService);
+    };
+    m_history = m_store ? std::make_unique<DictationHistoryAdapter>(*m_store) : nullptr;
+    m_recordingFinishedHandler->store = m_history.get();
+    m_recordingFinishedHandler->settings = m_dictationSettings.get();
+    QPointer self(this);
+    m_recordingFinishedHandler->onPaste = [self](const QString& text) {
+        if (self) {
+            self->pasteAndDismiss(text);
+        }
+    };
+    m_bubblePresenter->applySettings(settings);
+    refreshAppStyleIndex();
+    m_hotkeyHandler->attach(
+        m_dictationSettings.get(), &speech,
+        [self]() -> std::optional<QString> {
+            return self ? BrowserDetection::frontmostBrowserName(self->m_platform.activeWindow)
+                        : std::nullopt;
+        },
+        [self]() -> std::optional<QString> { return self ? self->frontmostBundleID() : std::nullopt; },
+        [self] {
+            if (self) {
+                self->resetBubbleRecording();
+            }
+        },
+        m_recordingFinishedHandler.get());
+}
+
+void AppCoordinator::startHotkeyIfNeeded()
+{
+    m_hotkeyHandler->restart();
+}
+
+std::unique_ptr<OnboardingDictation> AppCoordinator::makeOnboardingDictation()
+{
+    auto bridge = std::make_unique<OnboardingDictation>();
+    if (!m_speech) {
+        return bridge;
+    }
+    bridge->bind(*m_speech);
+    QPointer self(this);
+    bridge->start = [self] { return startOnboardingTake(self); };
+    bridge->stop = [self] { return stopOnboardingTake(self); };
+    return bridge;
+}
+
+// A trial take of the first-run wizard: a bare recording with a fresh token, nothing else of the
+// dictation road. A recording still running is ended first and its text dropped.
+QCoro::Task<> AppCoordinator::startOnboardingTake(QPointer<AppCoordinator> self)
+{
+    if (!self || !self->m_speech) {
+        co_return;
+    }
+    QPointer<SpeechRecordingService> speech = self->m_speech;
+    if (speech->isRecording()) {
+        speech->stopRecording();
+    }
+    speech->prepareNewRecordingSession();
+    const std::optional<QString> token = co_await validTokenOf(self->m_auth);
+    if (!self || !speech) {
+        co_return;
+    }
+    speech->startRecording(token.value_or(QString()), self->languageID());
+}
+
+QCoro::Task<QString> AppCoordinator::stopOnboardingTake(QPointer<AppCoordinator> self)
+{
+    if (!self || !self->m_speech) {
+        co_return QString();
+    }
+    co_return self->m_speech->stopRecording();
+}
+
+// MARK: the recording service's five subscriptions
+
+void AppCoordinator::setSpeech(SpeechRecordingService* speech)
+{
+    m_speech = speech;
+    wireTranscriptToOverlay();
+    wireAmplitudeToOverlay();
+    wireSessionReadyToOverlay();
+    wireSpeechErrors();
+    wireBubbleRecordingStop();
+}
+
+void AppCoordinator::wireTranscriptToOverlay()
+{
+    disconnect(m_transcriptSubscription);
+    if (!m_speech) {
+        return;
+    }
+    RecordingStateController* controller = m_stateController.get();
+    controller->transcriptReceived(m_speech->transcript());
+    m_transcriptSubscription =
+        connect(m_speech, &SpeechRecordingService::transcriptChanged, this,
+                [controller](const QString& text) { controller->transcriptReceived(text); });
+}
+
+void AppCoordinator::wireAmplitudeToOverlay()
+{
+    disconnect(m_amplitudeSubscription);
+    if (!m_speech) {
+        return;
+    }
+    RecordingOverlayModel* model = &m_stateController->model();
+    const float current = m_speech->micAmplitude();
+    QMetaObject::invokeMethod(
+        this, [model, current] { model->setMicAmplitude(current); }, Qt::QueuedConnection);
+    m_amplitudeSubscription = connect(
+        m_speech, &SpeechRecordingService::micAmplitudeChanged, this,
+        [model](float level) { model->setMicAmplitude(level); }, Qt::QueuedConnection);
+}
+
+void AppCoordinator::wireSessionReadyToOverlay()
+{
+    disconnect(m_sessionReadySubscription);
+    if (!m_speech) {
+        return;
+    }
+    RecordingOverlayModel* model = &m_stateController->model();
+    const bool current = m_speech->isSessionReady();
+    QMetaObject::invokeMethod(
+        this, [model, current] { model->setIsSessionReady(current); }, Qt::QueuedConnection);
+    m_sessionReadySubscription = connect(
+        m_speech, &SpeechRecordingService::isSessionReadyChanged, this,
+        [model](bool ready) { model->setIsSessionReady(ready); }, Qt::QueuedConnection);
+}
+
+void AppCoordinator::wireSpeechErrors()
+{
+    disconnect(m_errorSubscription);
+    if (!m_speech) {
+        return;
+    }
+    if (const std::optional<QString> current = m_speech->errorMessage()) {
+        QMetaObject::invokeMethod(
+            this, [this, text = *current] { handleSpeechError(text); }, Qt::QueuedConnection);
+    }
+    m_errorSubscription = connect(
+        m_speech, &SpeechRecordingService::errorMessageChanged, this,
+        [this](const std::optional<QString>& text) {
+            if (text) {
+                handleSpeechError(*text);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// Pairs each recording flag with the one before it (seeded with true) before the queue hop, so a
+// fall is seen even when the rise and the fall come in one turn of the event loop. A fall counts
+// as the end of a bubble dictation only when one was under way as the flag fell: the seeded pair
+// delivered after subscribing never ends a bubble dictation that started in the meantime.
+void AppCoordinator::wireBubbleRecordingStop()
+{
+    disconnect(m_isRecordingSubscription);
+    if (!m_speech) {
+        return;
+    }
+    m_lastIsRecording = true;
+    auto deliver = [this](bool value) {
+        const bool fell = std::exchange(m_lastIsRecording, value) && !value;
+        const bool duringBubble = m_isBubbleRecording;
+        QMetaObject::invokeMethod(
+            this,
+            [this, fell, duringBubble] {
+                if (fell && duringBubble && m_isBubbleRecording) {
+                    m_isBubbleRecording = false;
+                    finishBubbleRecording();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    deliver(m_speech->isRecording());
+    m_isRecordingSubscription =
+        connect(m_speech, &SpeechRecordingService::isRecordingChanged, this, deliver, Qt::DirectConnection);
+}
+
+// MARK: suppression
+
+void AppCoordinator::setOnboardingActive(bool active)
+{
+    m_isOnboardingActive = active;
+    updateOverlaySuppression();
+}
+
+void AppCoordinator::setVoiceLayerActive(bool active)
+{
+    m_isVoiceLayerActive = active;
+    updateOverlaySuppression();
+}
+
+void AppCoordinator::updateOverlaySuppression()
+{
+    const bool suppressed = m_isOnboardingActive || m_isVoiceLayerActive;
+    if (suppressed == m_isOverlaySuppressed) {
+        return;
+    }
+    m_isOverlaySuppressed = suppressed;
+    m_hotkeyHandler->setSuspended(suppressed);
+    m_bubblePresenter->setSuppressed(suppressed);
+    if (suppressed) {
+        m_hotkeyMonitor->stop();
+        m_stateController->dismiss();
+    } else {
+        m_hotkeyHandler->restart();
+    }
+}
+
+void AppCoordinator::refreshAppStyleIndex()
+{
+    if (!m_auth) {
+        return;
+    }
+    AppStyleIndex::shared().refreshIfStale([auth = m_auth] { return validTokenOf(auth); });
+}
+
+// MARK: paste and errors
+
+// Pasting needs synthetic input (an X11 session with XTEST); without it the text stays unpasted
+// and the card says what is missing until the user acts on it.
+void AppCoordinator::pasteAndDismiss(const QString& text)
+{
+    if (!m_platform.pasteKeystrokes.isSyntheticInputAvailable()) {
+        m_stateController->showError(OverlayError::accessibilityPermission(), std::nullopt);
+        return;
+    }
+    QPointer self(this);
+    TranscriptPasteConfiguration configuration;
+    configuration.pauseGlobalHotkey = [self] {
+        if (self) {
+            self->m_hotkeyMonitor->stop();
+        }
+    };
+    configuration.resumeGlobalHotkey = [self] {
+        if (self) {
+            self->m_hotkeyHandler->restart();
+        }
+    };
+    ConfiguredTranscriptPaste paste(m_transcriptPaste, std::move(configuration));
+    m_stateController->pasteAndDismiss(text, paste);
+}
+
+void AppCoordinator::handleErrorAction(const OverlayErrorAction& action)
+{
+    switch (action.kind) {
+    case OverlayErrorAction::Kind::OpenAppSettings:
+        openAppSettings();
+        return;
+    case OverlayErrorAction::Kind::OpenUrl: {
+        const QUrl url(action.url, QUrl::StrictMode);
+        if (url.isValid() && !url.isRelative()) {
+            m_platform.urlOpener.open(url, SystemActionExecutor::allowedUrlSchemes());
+        }
+        return;
+    }
+    case OverlayErrorAction::Kind::Retry:
+        return;
+    }
+}
+
+void AppCoordinator::openAppSettings()
+{
+    if (m_nav) {
+        m_nav->setOpenSheet(NavSheet::settings);
+    }
+    if (QWidget* window = firstOrdinaryWindow()) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void AppCoordinator::openSecretary()
+{
+    if (m_nav) {
+        m_nav->setSelectedTab(NavTab::secretary);
+    }
+    if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->openWindowHandler) {
+        delegate->openWindowHandler();
+    }
+}
+
+void AppCoordinator::handleSpeechError(const QString& text)
+{
+    if (m_isOverlaySuppressed) {
+        return;
+    }
+    const OverlayError error = SpeechErrorMapper::map(text);
+    const std::optional<double> autoDismiss =
+        error.action ? std::nullopt : std::optional<double>(kUnactionableErrorSeconds);
+    m_stateController->showError(error, autoDismiss);
+}
+
+// MARK: the bubble road
+
+void AppCoordinator::startRecordingFromBubble()
+{
+    QCoro::connect(runBubbleStart(), this, [] {});
+}
+
+void AppCoordinator::finishBubbleRecording()
+{
+    QCoro::connect(handleBubbleRecordingFinished(), this, [] {});
+}
+
+bool AppCoordinator::canStartBubbleDictation() const
+{
+    return m_speech && m_auth && !m_isOverlaySuppressed && !m_meetingIndicator->isActive();
+}
+
+// A push-to-talk press, or a newer tap, supersedes a bubble start that is still waiting for the
+// selection or the token; only the start that is still current after its waits starts recording.
+void AppCoordinator::resetBubbleRecording()
+{
+    m_isBubbleRecording = false;
+    m_bubbleStarts.invalidate();
+}
+
+QCoro::Task<> AppCoordinator::runBubbleStart()
+{
+    if (!canStartBubbleDictation()) {
+        co_return;
+    }
+    QPointer self(this);
+    const Generation::Ticket ticket = m_bubbleStarts.next();
+    m_stateController->startRecording(true);
+    m_isBubbleRecording = false;
+    m_stateController->model().onStopRecording = {};
+    if (m_speech->isRecording()) {
+        QPointer<SpeechRecordingService> speech = m_speech;
+        QTimer::singleShot(0, speech, [speech] { speech->stopRecording(); });
+    }
+    m_capturedBrowserName = BrowserDetection::frontmostBrowserName(m_platform.activeWindow);
+    m_capturedAppBundleID = frontmostBundleID();
+    std::optional<QString> selected = co_await m_selectedText->capture();
+    if (!self || !m_bubbleStarts.isCurrent(ticket)) {
+        co_return;
+    }
+    m_capturedSelectedText = std::move(selected);
+    m_speech->prepareNewRecordingSession();
+    m_recordingStartDate.emplace();
+    m_recordingStartDate->start();
+    const std::optional<QString> token = co_await validTokenOf(m_auth);
+    if (!self || !m_bubbleStarts.isCurrent(ticket) || !canStartBubbleDictation() || m_speech->isRecording()) {
+        qCInfo(lcCoordinator) << "A bubble dictation was superseded before it started";
+        co_return;
+    }
+    m_isBubbleRecording = true;
+    m_stateController->model().onStopRecording = [self] {
+        if (self && self->m_speech) {
+            QPointer<SpeechRecordingService> speech = self->m_speech;
+            QTimer::singleShot(0, speech, [speech] { speech->stopRecording(); });
+        }
+    };
+    m_speech->startRecording(token.value_or(QString()), languageID());
+    if (!m_speech->isRecording()) {
+        m_isBubbleRecording = false;
+        m_stateController->model().onStopRecording = {};
+    }
+}
+
+QCoro::Task<> AppCoordinator::handleBubbleRecordingFinished()
+{
+    if (!m_speech) {
+        co_return;
+    }
+    m_stateController->model().onStopRecording = {};
+    const qint64 elapsedMs = m_recordingStartDate ? m_recordingStartDate->elapsed() : 0;
+    const int duration = int(elapsedMs / 1000);
+    const QString text = m_speech->transcript();
+    m_recordingStartDate.reset();
+    std::optional<QString> selected = std::exchange(m_capturedSelectedText, std::nullopt);
+    std::optional<QString> browser = std::exchange(m_capturedBrowserName, std::nullopt);
+    std::optional<QString> bundleID = std::exchange(m_capturedAppBundleID, std::nullopt);
+    co_await m_recordingFinishedHandler->handle(text, duration, std::move(selected), std::move(browser),
+                                                std::move(bundleID), m_stateController->isAppStyleDisabled());
+}
+
+// MARK: helpers
+
+std::optional<QString> AppCoordinator::frontmostBundleID() const
+{
+    const std::optional<ActiveWindowInfo> window = m_platform.activeWindow.activeWindow();
+    if (!window || window->isOwnProcess || window->desktopId.isEmpty()) {
+        return std::nullopt;
+    }
+    return ApplicationIdentity::identifier(window->desktopId);
+}
+
+QString AppCoordinator::languageID() const
+{
+    const QString id = m_settings ? m_settings->transcriptionLanguageID() : QString();
+    return id.isEmpty() ? QStringLiteral("auto") : id;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "App/CoordinatorPlatform.h"
+#include "Core/Base/Generation.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class ActiveWindowFrontmostApplication;
+class AgentResultHandler;
+class AgentSelectedTextCapturer;
+class AgentService;
+class AgentTextTransformer;
+class AppNavigationViewModel;
+class AuthService;
+class BubblePresenter;
+class DictationAgentResultHandler;
+class DictationHistoryAdapter;
+class DictationOverlayAdapter;
+class DictationSettingsAdapter;
+class GlobalHotkeyMonitor;
+class HotkeyMonitorAdapter;
+class HotkeyRecordingHandler;
+class MeetingIndicator;
+class OnboardingDictation;
+class OverlayWindowController;
+class RecordingFinishedHandler;
+class RecordingStateController;
+class ResultPanelAdapter;
+class SelectedTextCapture;
+class ServerCommandDetector;
+class SettingsViewModel;
+class SpeechRecordingService;
+class SystemActionExecutor;
+class TextFieldFocusMonitor;
+class TranscriptionHistoryPersisting;
+class TranscriptPasteToFocusedAppUseCase;
+struct OverlayErrorAction;
+
+// Joins the dictation road: owns the overlay's state machine and windows, the push-to-talk key
+// monitor and handler, the text transform, the focus monitor and the click-to-dictate bubble, and
+// connects them to the long-lived services of the content root (settings, recording service,
+// account, history). One per process; lives on the main thread for the life of the process.
+//
+// Dictation is suppressed while the first-run wizard or the voice layer is on screen: the key is
+// disarmed, the bubble hidden, the overlay dismissed and recording errors dropped.
+class AppCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppCoordinator(const CoordinatorPlatform& platform, TranscriptPasteToFocusedAppUseCase& transcriptPaste,
+                   QObject* parent = nullptr);
+    ~AppCoordinator() override;
+
+    // Called each time the main window's content comes on screen; safe to repeat. A null store
+    // keeps the store of an earlier attachment.
+    void attach(SettingsViewModel& settings, SpeechRecordingService& speech, AuthService& auth,
+                TranscriptionHistoryPersisting* store);
+    // Arms the push-to-talk key once setup is complete (after the first-run wizard).
+    void startHotkeyIfNeeded();
+    // The first-run wizard's bridge to the recording service; not live before the first attach.
+    std::unique_ptr<OnboardingDictation> makeOnboardingDictation();
+    // The bubble's tap: one dictation started by a click instead of the key.
+    void startRecordingFromBubble();
+
+    bool isOnboardingActive() const { return m_isOnboardingActive; }
+    void setOnboardingActive(bool active);
+    bool isVoiceLayerActive() const { return m_isVoiceLayerActive; }
+    void setVoiceLayerActive(bool active);
+    bool isOverlaySuppressed() const { return m_isOverlaySuppressed; }
+    bool isBubbleRecording() const { return m_isBubbleRecording; }
+
+    void setNavigation(AppNavigationViewModel* nav);
+    AppNavigationViewModel* navigation() const;
+
+    RecordingStateController& stateController() { return *m_stateController; }
+    OverlayWindowController& overlayController() { return *m_overlayController; }
+    GlobalHotkeyMonitor& hotkeyMonitor() { return *m_hotkeyMonitor; }
+    HotkeyRecordingHandler& hotkeyHandler() { return *m_hotkeyHandler; }
+    BubblePresenter& bubblePresenter() { return *m_bubblePresenter; }
+    MeetingIndicator& meetingIndicator() { return *m_meetingIndicator; }
+    TextFieldFocusMonitor& focusMonitor() { return *m_focusMonitor; }
+    SpeechRecordingService* speech() const;
+    AuthService* auth() const;
+    SettingsViewModel* settings() const;
+    TranscriptionHistoryPersisting* store() const;
+
+private:
+    void buildDictationRoad(const CoordinatorPlatform& platform);
+    void installOverlayCallbacks();
+    void setSpeech(SpeechRecordingService* speech);
+    void wireTranscriptToOverlay();
+    void wireAmplitudeToOverlay();
+    void wireSessionReadyToOverlay();
+    void wireSpeechErrors();
+    void wireBubbleRecordingStop();
+    void updateOverlaySuppression();
+    void refreshAppStyleIndex();
+    void pasteAndDismiss(const QString& text);
+    void handleErrorAction(const OverlayErrorAction& action);
+    void handleSpeechError(const QString& text);
+    void openAppSettings();
+    void openSecretary();
+    void resetBubbleRecording();
+    QCoro::Task<> runBubbleStart();
+    void finishBubbleRecording();
+    QCoro::Task<> handleBubbleRecordingFinished();
+    static QCoro::Task<> startOnboardingTake(QPointer<AppCoordinator> self);
+    static QCoro::Task<QString> stopOnboardingTake(QPointer<AppCoordinator> self);
+    bool canStartBubbleDictation() const;
+    std::optional<QString> frontmostBundleID() const;
+    QString languageID() const;
+
+    CoordinatorPlatform m_platform;
+    TranscriptPasteToFocusedAppUseCase& m_transcriptPaste;
+
+    std::unique_ptr<RecordingStateController> m_stateController;
+    std::unique_ptr<OverlayWindowController> m_overlayController;
+    std::unique_ptr<MeetingIndicator> m_meetingIndicator;
+    std::unique_ptr<GlobalHotkeyMonitor> m_hotkeyMonitor;
+    std::unique_ptr<AgentService> m_agentService;
+    std::unique_ptr<SystemActionExecutor> m_systemExecutor;
+    std::unique_ptr<TextFieldFocusMonitor> m_focusMonitor;
+    std::unique_ptr<AgentResultHandler> m_agentResultHandler;
+
+    std::unique_ptr<DictationOverlayAdapter> m_dictationOverlay;
+    std::unique_ptr<ResultPanelAdapter> m_resultPanel;
+    std::unique_ptr<HotkeyMonitorAdapter> m_hotkeyAdapter;
+    std::unique_ptr<ServerCommandDetector> m_commandDetector;
+    std::unique_ptr<AgentTextTransformer> m_transformer;
+    std::unique_ptr<DictationAgentResultHandler> m_dictationResults;
+    std::unique_ptr<ActiveWindowFrontmostApplication> m_frontmost;
+    std::unique_ptr<SelectedTextCapture> m_selectedTextCapture;
+    std::unique_ptr<AgentSelectedTextCapturer> m_selectedText;
+    std::unique_ptr<DictationSettingsAdapter> m_dictationSettings;
+    std::unique_ptr<DictationHistoryAdapter> m_history;
+
+    std::unique_ptr<RecordingFinishedHandler> m_recordingFinishedHandler;
+    std::unique_ptr<HotkeyRecordingHandler> m_hotkeyHandler;
+    std::unique_ptr<BubblePresenter> m_bubblePresenter;
+
+    QPointer<SettingsViewModel> m_settings;
+    QPointer<AuthService> m_auth;
+    QPointer<TranscriptionHistoryPersisting> m_store;
+    QPointer<AppNavigationViewModel> m_nav;
+    QPointer<SpeechRecordingService> m_speech;
+
+    QMetaObject::Connection m_transcriptSubscription;
+    QMetaObject::Connection m_amplitudeSubscription;
+    QMetaObject::Connection m_sessionReadySubscription;
+    QMetaObject::Connection m_errorSubscription;
+    QMetaObject::Connection m_isRecordingSubscription;
+    bool m_lastIsRecording = true;
+
+    std::optional<QString> m_capturedSelectedText;
+    std::optional<QString> m_capturedBrowserName;
+    std::optional<QString> m_capturedAppBundleID;
+    std::optional<QElapsedTimer> m_recordingStartDate;
+    bool m_isBubbleRecording = false;
+    // A bubble start belongs to its ticket; a later start or a push-to-talk press supersedes it.
+    Generation m_bubbleStarts;
+
+    bool m_isOnboardingActive = false;
+    bool m_isVoiceLayerActive = false;
+    bool m_isOverlaySuppressed = false;
+};

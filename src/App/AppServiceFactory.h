@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+class AuthService;
+class AuthViewModel;
+class Clipboard;
+class NetworkMonitor;
+class PasteKeystrokePoster;
+class PastePipeline;
+
+// Assembles composite objects from their production parts. Every call builds a fresh set.
+class AppServiceFactory
+{
+public:
+    AppServiceFactory() = delete;
+
+    // The paste use case over the clipboard, the synthetic paste keystroke and the event loop.
+    static std::unique_ptr<PastePipeline> transcriptPasteToFocusedApp(Clipboard& clipboard,
+                                                                      PasteKeystrokePoster& poster);
+    static std::unique_ptr<AuthViewModel> authScreenViewModel(AuthService& auth, NetworkMonitor& network);
+};

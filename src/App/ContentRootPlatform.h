@@ -1,0 +1,24 @@
+#pragma once
+
+#include "App/CoordinatorPlatform.h"
+
+class AppDelegate;
+class AudioInputDevice;
+class CachedSecretStore;
+class DesktopNotifier;
+class NotificationCenter;
+class TrayIcon;
+
+// Everything the content root takes from the desktop: the coordinator's services plus the account's
+// secret store and notifications, the microphone, the tray and the application delegate. Every one
+// outlives the content root.
+struct ContentRootPlatform
+{
+    CoordinatorPlatform desktop;
+    NotificationCenter& notifications;
+    CachedSecretStore& secrets;
+    DesktopNotifier& desktopNotifier;
+    AudioInputDevice& microphone;
+    TrayIcon& tray;
+    AppDelegate& delegate;
+};

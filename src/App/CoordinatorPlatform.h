@@ -1,0 +1,30 @@
+#pragma once
+
+class Accessibility;
+class ActiveWindowTracker;
+class CaptureClipboard;
+class Clipboard;
+class CopyChordSending;
+class KeyEventSource;
+class PasteKeystrokePoster;
+class QNetworkAccessManager;
+class ScriptConfirming;
+class UrlOpener;
+class UserDefaults;
+
+// The desktop services the coordinator's dictation road works through. Every one outlives the
+// coordinator.
+struct CoordinatorPlatform
+{
+    UserDefaults& defaults;
+    Clipboard& clipboard;
+    UrlOpener& urlOpener;
+    QNetworkAccessManager& network;
+    KeyEventSource& keyEvents;
+    ActiveWindowTracker& activeWindow;
+    PasteKeystrokePoster& pasteKeystrokes;
+    Accessibility& accessibility;
+    CaptureClipboard& captureClipboard;
+    CopyChordSending& copyChord;
+    ScriptConfirming& scriptConfirmation;
+};

@@ -1,0 +1,35 @@
+#include "App/DictationOverlayAdapter.h"
+
+#include "Models/DetectedCommand.h"
+#include "Services/Overlay/RecordingStateController.h"
+
+void DictationOverlayAdapter::startRecording(bool clickActivated)
+{
+    m_controller.startRecording(clickActivated);
+}
+
+void DictationOverlayAdapter::dismiss()
+{
+    m_controller.dismiss();
+}
+
+void DictationOverlayAdapter::processingStarted(const QString& finalText)
+{
+    m_controller.processingStarted(finalText);
+}
+
+bool DictationOverlayAdapter::isAppStyleDisabled() const
+{
+    return m_controller.isAppStyleDisabled();
+}
+
+void DictationOverlayAdapter::showDetectedCommand(const DictationCommand& command)
+{
+    m_controller.model().setDetectedCommand(
+        DetectedCommand{command.id, command.name, command.displayName, command.matchedText});
+}
+
+void DictationOverlayAdapter::clearStopRecordingAction()
+{
+    m_controller.model().onStopRecording = {};
+}

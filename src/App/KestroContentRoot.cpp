@@ -1,0 +1,97 @@
+#include "App/KestroContentRoot.h"
+
+#include "App/AppCoordinator.h"
+#include "App/AppServiceFactory.h"
+#include "App/MenuBarController.h"
+#include "App/PastePipeline.h"
+#include "App/PreviewHostRuntime.h"
+#include "Core/AppEnvironment.h"
+#include "Features/Auth/AuthViewModel.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Auth/AuthConfiguration.h"
+#include "Services/Auth/AuthService.h"
+#include "Services/Auth/TokenStorage.h"
+#include "Services/Network/NetworkMonitor.h"
+#include "Services/Recording/SpeechRecordingService.h"
+#include "Services/Storage/LocalStore.h"
+#include "Services/Storage/TranscriptionStore.h"
+#include "Services/System/LaunchAtLoginService.h"
+#include "Services/Update/AptPackageVersionQuery.h"
+#include "Services/Update/UpdateChecker.h"
+#include "Services/Usage/UsageService.h"
+
+#include <QCoreApplication>
+
+// The order matters: the local store exists before any service, the account before the sign-in
+// screen, and the coordinator before the navigation it is given. A preview host restores no
+// sign-in, monitors no network, starts no update check and shows no tray item; everything else is
+// built as in a normal launch.
+KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObject* parent) : QObject(parent)
+{
+    const bool previewHost = isPreviewHost();
+    m_modelContainer = std::make_unique<LocalStore>();
+
+    AuthConfiguration authConfiguration = AuthConfiguration::fromEnvironment();
+    authConfiguration.previewHostMode = previewHost;
+    m_tokenStorage =
+        std::make_unique<TokenStorage>(platform.secrets, platform.desktop.defaults, platform.desktopNotifier);
+    m_auth = std::make_unique<AuthService>(*m_tokenStorage, platform.desktop.urlOpener,
+                                           platform.notifications, std::move(authConfiguration));
+    m_network = std::make_unique<NetworkMonitor>(previewHost);
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
+    m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
+    m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
+    m_store = std::make_unique<TranscriptionStore>();
+    m_paste = AppServiceFactory::transcriptPasteToFocusedApp(platform.desktop.clipboard,
+                                                             platform.desktop.pasteKeystrokes);
+
+    m_authScreen = AppServiceFactory::authScreenViewModel(*m_auth, *m_network);
+    m_coordinator = std::make_unique<AppCoordinator>(platform.desktop, m_paste->useCase());
+    m_usage = std::make_unique<UsageService>(*m_modelContainer, platform.desktop.network);
+    // Signing out drops the usage figures, so the next account never sees them.
+    connect(m_auth.get(), &AuthService::isAuthenticatedChanged, m_usage.get(),
+            [usage = m_usage.get()](bool signedIn) {
+                if (!signedIn) {
+                    usage->clear();
+                }
+            });
+    m_nav = std::make_unique<AppNavigationViewModel>();
+    m_coordinator->setNavigation(m_nav.get());
+    m_packageVersions = std::make_unique<AptPackageVersionQuery>();
+    m_updateChecker =
+        std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
+    if (!previewHost) {
+        m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech);
+    }
+    forwardChanges();
+}
+
+KestroContentRoot::~KestroContentRoot() = default;
+
+bool KestroContentRoot::isPreviewHost()
+{
+    return PreviewHostRuntime::isRunningForPlaygrounds();
+}
+
+template <typename Service, typename... Notifiers>
+void KestroContentRoot::forward(Service* service, Notifiers... notifiers)
+{
+    (connect(service, notifiers, this, &KestroContentRoot::changed, Qt::QueuedConnection), ...);
+}
+
+// Each change of a forwarded service becomes exactly one change of the root, on a later turn.
+void KestroContentRoot::forwardChanges()
+{
+    forward(m_auth.get(), &AuthService::changed);
+    forward(m_authScreen.get(), &AuthViewModel::changed);
+    forward(m_settings.get(), &SettingsViewModel::changed);
+    forward(m_speech.get(), &SpeechRecordingService::transcriptChanged,
+            &SpeechRecordingService::isRecordingChanged, &SpeechRecordingService::errorMessageChanged,
+            &SpeechRecordingService::micAmplitudeChanged, &SpeechRecordingService::isSessionReadyChanged);
+    forward(m_network.get(), &NetworkMonitor::isConnectedChanged);
+    forward(m_usage.get(), &UsageService::usageChanged, &UsageService::sessionsChanged,
+            &UsageService::isLoadingChanged, &UsageService::loadErrorChanged);
+    forward(m_store.get(), &TranscriptionStore::recordsChanged);
+    forward(m_nav.get(), &AppNavigationViewModel::changed);
+}

@@ -1,0 +1,115 @@
+#include "App/KestroRootScenes.h"
+
+#include "App/AppCoordinator.h"
+#include "App/AppDelegate.h"
+#include "App/KestroContentRoot.h"
+#include "App/PlaceholderScreen.h"
+#include "App/PreviewHostRootView.h"
+#include "App/RootWindow.h"
+#include "Services/Storage/TranscriptionStore.h"
+#include "Features/Auth/AuthView.h"
+#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Auth/AuthService.h"
+
+KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
+                                   UrlOpener& urlOpener, QObject* parent)
+    : QObject(parent), m_root(root), m_window(&window), m_delegate(delegate), m_urlOpener(urlOpener)
+{
+    connect(&root, &KestroContentRoot::changed, this, &KestroRootScenes::evaluate);
+    connect(&window, &RootWindow::shown, this, &KestroRootScenes::contentAppeared);
+    connect(&window, &RootWindow::hidden, this, &KestroRootScenes::contentDisappeared);
+    evaluate();
+}
+
+KestroRootScenes::Content KestroRootScenes::contentFor(bool previewHost, bool signedIn, AppScreen screen)
+{
+    if (previewHost) {
+        return Content::PreviewHost;
+    }
+    if (!signedIn) {
+        return Content::SignIn;
+    }
+    return screen == AppScreen::setup ? Content::Setup : Content::Main;
+}
+
+void KestroRootScenes::evaluate()
+{
+    if (!m_window) {
+        return;
+    }
+    m_window->setLocale(m_root.settings().currentLocale());
+    const Content content = contentFor(KestroContentRoot::isPreviewHost(), m_root.auth().isAuthenticated(),
+                                       m_root.settings().currentScreen());
+    if (m_hasContent && content == m_content) {
+        return;
+    }
+    const bool visible = m_window->isVisible();
+    if (visible && m_hasContent) {
+        contentDisappeared();
+    }
+    m_content = content;
+    m_hasContent = true;
+    m_window->setScreen(buildScreen(content));
+    if (visible) {
+        contentAppeared();
+    }
+}
+
+QWidget* KestroRootScenes::buildScreen(Content content)
+{
+    switch (content) {
+    case Content::PreviewHost:
+        return new PreviewHostRootView();
+    case Content::SignIn:
+        return new AuthView(m_root.authScreen(), m_urlOpener);
+    case Content::Setup:
+        return buildSetupPlaceholder();
+    case Content::Main:
+        return new PlaceholderScreen(tr("Kestro работает"),
+                                     tr("Удерживайте клавишу диктовки и говорите — текст появится там, где "
+                                        "стоит курсор. Главное окно появится в следующей версии."));
+    }
+    return nullptr;
+}
+
+// Stands in for the first-run wizard: finishing it stores the setup as complete and arms the
+// push-to-talk key.
+QWidget* KestroRootScenes::buildSetupPlaceholder()
+{
+    auto* screen = new PlaceholderScreen(tr("Настройка Kestro"),
+                                         tr("Мастер первого запуска появится в следующей версии. Клавиша "
+                                            "диктовки и язык распознавания берутся из настроек."));
+    QPointer<KestroContentRoot> root(&m_root);
+    screen->setAction(tr("Завершить настройку"), [root] {
+        if (root) {
+            root->settings().completeSetup();
+            root->coordinator().startHotkeyIfNeeded();
+        }
+    });
+    return screen;
+}
+
+void KestroRootScenes::contentAppeared()
+{
+    QPointer<RootWindow> window = m_window;
+    m_delegate.openWindowHandler = [window] {
+        if (window) {
+            window->bringToFront();
+        }
+    };
+    if (m_content == Content::PreviewHost) {
+        return;
+    }
+    AppCoordinator& coordinator = m_root.coordinator();
+    if (m_content == Content::Setup) {
+        coordinator.setOnboardingActive(true);
+    }
+    coordinator.attach(m_root.settings(), m_root.speech(), m_root.auth(), &m_root.store());
+}
+
+void KestroRootScenes::contentDisappeared()
+{
+    if (m_content == Content::Setup) {
+        m_root.coordinator().setOnboardingActive(false);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Models/AppScreen.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AppDelegate;
+class KestroContentRoot;
+class RootWindow;
+class UrlOpener;
+
+// Decides what the main window shows, at every change of the content root: the preview
+// placeholder in a preview host, else the sign-in screen while nobody is signed in, else the
+// first-run setup until it is complete, else the main view. Each switch discards the screen that
+// was left and builds the new one afresh.
+//
+// Whenever a screen comes on screen (the first show, a switch, the window shown again after it was
+// closed) the window's open action is registered with the delegate and, outside a preview host,
+// the coordinator is attached; the setup screen marks the coordinator's onboarding as active for
+// as long as it is on screen.
+class KestroRootScenes : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Content
+    {
+        PreviewHost,
+        SignIn,
+        Setup,
+        Main,
+    };
+
+    KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate, UrlOpener& urlOpener,
+                     QObject* parent = nullptr);
+
+    static Content contentFor(bool previewHost, bool signedIn, AppScreen screen);
+    Content currentContent() const { return m_content; }
+
+    void evaluate();
+
+private:
+    QWidget* buildScreen(Content content);
+    QWidget* buildSetupPlaceholder();
+    void contentAppeared();
+    void contentDisappeared();
+
+    KestroContentRoot& m_root;
+    QPointer<RootWindow> m_window;
+    AppDelegate& m_delegate;
+    UrlOpener& m_urlOpener;
+    Content m_content = Content::PreviewHost;
+    bool m_hasContent = false;
+};

@@ -1,0 +1,9 @@
+#include "App/PreviewHostRuntime.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+bool PreviewHostRuntime::isRunningForPlaygrounds()
+{
+    return qgetenv("XCODE_RUNNING_FOR_PLAYGROUNDS") == QByteArrayLiteral("1");
+}

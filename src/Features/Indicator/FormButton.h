@@ -1,0 +1,8 @@
+#pragma once
+
+// The outline of a CircleActionButton.
+enum class FormButton
+{
+    Circle,
+    Capsule,
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class SpeechRecordingService;
+
+// The first-run wizard's bridge to dictation: the running transcript, the microphone level and
+// the error text of the recording service, plus the two actions of a trial take. A bridge without
+// actions is not live: the wizard then plays its typed demo. Main thread only.
+class OnboardingDictation : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Start = std::function<QCoro::Task<>()>;
+    using Stop = std::function<QCoro::Task<QString>()>;
+
+    using QObject::QObject;
+
+    QString transcript() const { return m_transcript; }
+    float amplitude() const { return m_amplitude; }
+    std::optional<QString> error() const { return m_error; }
+    bool isLive() const { return bool(start); }
+
+    // Follows the service from now on, on later turns of the event loop: the transcript and the
+    // level from their current values, the error text from its next assignment (an error left
+    // over from before the wizard is not shown). Drops an earlier binding.
+    void bind(SpeechRecordingService& speech);
+
+    Start start;
+    Stop stop;
+
+signals:
+    void transcriptChanged(const QString& transcript);
+    void amplitudeChanged(float amplitude);
+    void errorChanged(const std::optional<QString>& error);
+
+private:
+    void setTranscript(const QString& value);
+    void setAmplitude(float value);
+    void setError(const std::optional<QString>& value);
+
+    QString m_transcript;
+    float m_amplitude = 0;
+    std::optional<QString> m_error;
+    QList<QMetaObject::Connection> m_bindings;
+};

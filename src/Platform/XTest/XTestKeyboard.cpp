@@ -1,0 +1,121 @@
+#include "Platform/XTest/XTestKeyboard.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr KeySym kModifierKeys[] = {XK_Shift_L, XK_Shift_R, XK_Control_L,        XK_Control_R,  XK_Alt_L,
+                                    XK_Alt_R,   XK_Meta_L,  XK_Meta_R,           XK_Super_L,    XK_Super_R,
+                                    XK_Hyper_L, XK_Hyper_R, XK_ISO_Level3_Shift, XK_Mode_switch};
+
+bool isDown(const char keymap[32], KeyCode code)
+{
+    return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+}
+
+QStringList classOf(Display* display, Window window)
+{
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return {};
+    }
+    QStringList names{QString::fromLocal8Bit(hint.res_name), QString::fromLocal8Bit(hint.res_class)};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+} // namespace
+
+XTestKeyboard::XTestKeyboard() : m_display(XOpenDisplay(nullptr))
+{
+    if (!m_display) {
+        return;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    m_hasXTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+XTestKeyboard::~XTestKeyboard()
+{
+    if (m_display) {
+        XCloseDisplay(m_display);
+    }
+}
+
+bool XTestKeyboard::isAvailable() const
+{
+    return m_display && m_hasXTest;
+}
+
+QStringList XTestKeyboard::focusedWindowClass()
+{
+    if (!m_display) {
+        return {};
+    }
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &window, &revert);
+    while (window != 0 && window != PointerRoot) {
+        const QStringList names = classOf(m_display, window);
+        if (!names.isEmpty()) {
+            return names;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) {
+            return {};
+        }
+        if (children) {
+            XFree(children);
+        }
+        window = parent == root ? 0 : parent;
+    }
+    return {};
+}
+
+void XTestKeyboard::releaseHeldModifiers()
+{
+    if (!isAvailable()) {
+        return;
+    }
+    char keymap[32] = {};
+    XQueryKeymap(m_display, keymap);
+    for (KeySym sym : kModifierKeys) {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        if (isDown(keymap, code)) {
+            XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        }
+    }
+}
+
+void XTestKeyboard::tapControlChord(char letter, bool withShift)
+{
+    if (!isAvailable()) {
+        return;
+    }
+    const char name[] = {letter, '\0'};
+    const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    const KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(name));
+    XTestFakeKeyEvent(m_display, control, True, CurrentTime);
+    if (withShift) {
+        XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+    if (withShift) {
+        XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    }
+    XTestFakeKeyEvent(m_display, control, False, CurrentTime);
+    XSync(m_display, False);
+}

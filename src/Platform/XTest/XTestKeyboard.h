@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+
+struct _XDisplay;
+
+// Synthetic keyboard input through XTEST on an X connection of its own, shared by the paste and
+// copy shortcuts: which window has the keyboard focus, letting go of modifier keys the user still
+// holds (a push-to-talk modifier, say, which would turn Ctrl+C into another chord), and tapping a
+// Control chord. Reaches X11 clients only: under Wayland, just XWayland ones.
+class XTestKeyboard
+{
+public:
+    XTestKeyboard();
+    ~XTestKeyboard();
+
+    XTestKeyboard(const XTestKeyboard&) = delete;
+    XTestKeyboard& operator=(const XTestKeyboard&) = delete;
+
+    // An X display is open and it has the XTEST extension.
+    bool isAvailable() const;
+
+    // WM_CLASS of the window that has the keyboard focus (its own or its nearest ancestor's);
+    // empty when no window has it or none of them names a class.
+    QStringList focusedWindowClass();
+
+    void releaseHeldModifiers();
+
+    // Control, and Shift when asked, held around one tap of the letter key `letter` ('a' to 'z').
+    // The events have reached the server when this returns.
+    void tapControlChord(char letter, bool withShift);
+
+private:
+    _XDisplay* m_display = nullptr;
+    bool m_hasXTest = false;
+};

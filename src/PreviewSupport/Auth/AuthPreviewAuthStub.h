@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Core/Protocols/AuthLoginControlling.h"
+
+#include <QObject>
+
+// A browser sign-in controller for previews: idle at first; login() clears the message and
+// reports the browser page open, cancelLogin() stops waiting. The setters put it into any other
+// state. Every assignment is announced, as the account service does.
+class AuthPreviewAuthStub : public QObject, public AuthLoginControlling
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    bool isLoading() const override { return m_isLoading; }
+    std::optional<QString> authError() const override { return m_authError; }
+    bool isAwaitingBrowser() const override { return m_isAwaitingBrowser; }
+
+    void login() override;
+    void cancelLogin() override;
+    QMetaObject::Connection observeChanges(const QObject* context, std::function<void()> onChange) override;
+
+    void setLoading(bool loading);
+    void setAuthError(const std::optional<QString>& error);
+    void setAwaitingBrowser(bool awaiting);
+
+signals:
+    void changed();
+
+private:
+    bool m_isLoading = false;
+    std::optional<QString> m_authError;
+    bool m_isAwaitingBrowser = false;
+};

@@ -1,0 +1,22 @@
+#include "CapsulePreview.h"
+
+#include "Features/Indicator/CapsuleRow.h"
+#include "Features/Indicator/Model/RecordingOverlayModel.h"
+
+#include <QVBoxLayout>
+
+CapsulePreview::CapsulePreview(const SetUp& setUp, const QSize& size, QWidget* parent)
+    : QWidget(parent), m_model(new RecordingOverlayModel(this))
+{
+    // Every field is set before the capsule exists, so it starts in its final look.
+    setUp(*m_model);
+    m_row = new CapsuleRow(*m_model, this);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(Qt::gray));
+    setPalette(palette);
+    setFixedSize(size);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_row);
+}

@@ -1,0 +1,90 @@
+#include "Services/Overlay/MeetingIndicator.h"
+
+#include <QDateTime>
+
+namespace {
+
+// A rising level is followed quickly, a falling one slowly, so the meter does not flicker.
+constexpr float kRisingSmoothing = 0.6f;
+constexpr float kFallingSmoothing = 0.25f;
+
+} // namespace
+
+MeetingIndicator::MeetingIndicator(QObject* parent) : QObject(parent) {}
+
+void MeetingIndicator::requestStart()
+{
+    if (m_isActive) {
+        return;
+    }
+    if (startMeeting) {
+        startMeeting();
+        return;
+    }
+    if (openSecretary) {
+        openSecretary();
+    }
+}
+
+void MeetingIndicator::begin(Action onStop, Action onScreenRecord)
+{
+    if (!m_controller) {
+        return;
+    }
+    setActive(true);
+    RecordingOverlayModel& model = m_controller->model();
+    model.assignFocusedApp(std::nullopt);
+    model.setAppStyleDisabled(false);
+    model.setMeetingMode(true);
+    model.setMeetingStartedAt(QDateTime::currentDateTime());
+    model.setIsScreenRecording(false);
+    model.setIsClickActivated(true);
+    model.setIsSessionReady(true);
+    model.onStopRecording = std::move(onStop);
+    model.onScreenRecordTapped = std::move(onScreenRecord);
+    model.setState(OverlayState::listening());
+}
+
+void MeetingIndicator::setLevel(float level)
+{
+    if (!m_isActive || !m_controller) {
+        return;
+    }
+    RecordingOverlayModel& model = m_controller->model();
+    const float current = model.micAmplitude();
+    const float alpha = level > current ? kRisingSmoothing : kFallingSmoothing;
+    model.setMicAmplitude(current * (1.0f - alpha) + level * alpha);
+}
+
+void MeetingIndicator::setScreenRecording(bool on)
+{
+    if (!m_isActive || !m_controller) {
+        return;
+    }
+    m_controller->model().setIsScreenRecording(on);
+}
+
+void MeetingIndicator::end()
+{
+    if (!m_isActive) {
+        return;
+    }
+    setActive(false);
+    if (!m_controller) {
+        return;
+    }
+    RecordingOverlayModel& model = m_controller->model();
+    model.setMeetingMode(false);
+    model.setMeetingStartedAt(std::nullopt);
+    model.setIsScreenRecording(false);
+    model.onScreenRecordTapped = nullptr;
+    model.onStopRecording = nullptr;
+    model.setMicAmplitude(0.0f);
+    m_controller->dismiss();
+}
+
+void MeetingIndicator::setActive(bool value)
+{
+    m_isActive = value;
+    emit isActiveChanged(value);
+}

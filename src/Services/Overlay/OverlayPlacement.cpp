@@ -1,0 +1,98 @@
+#include "Services/Overlay/OverlayPlacement.h"
+
+#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Features/Indicator/Model/RecordingOverlayModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+int bottomEdge(const QRect& rect)
+{
+    return rect.y() + rect.height();
+}
+
+int centredLeft(const QRect& area, int width)
+{
+    return static_cast<int>(std::lround(area.x() + area.width() / 2.0 - width / 2.0));
+}
+
+int sideWidth(const std::vector<int>& items)
+{
+    return std::accumulate(items.begin(), items.end(), 0,
+                           [](int sum, int item) { return sum + item + IndicatorStyle::gap; });
+}
+
+} // namespace
+
+int OverlayPlacement::baseLine(const QRect& screen, const QRect& available)
+{
+    const bool dockBelow = bottomEdge(available) < bottomEdge(screen);
+    return (dockBelow ? bottomEdge(available) : bottomEdge(screen)) - kBottomInset;
+}
+
+QRect OverlayPlacement::capsuleFrame(const QSize& size, const QRect& screen, const QRect& available)
+{
+    int lower = baseLine(screen, available);
+    if (size.height() == IndicatorStyle::panelHeight) {
+        lower += (IndicatorStyle::panelHeight - IndicatorStyle::height) / 2;
+    }
+    const QRect frame(centredLeft(available, size.width()), lower - size.height(), size.width(),
+                      size.height());
+    return clamped(frame, screen, available);
+}
+
+QRect OverlayPlacement::frameAboveCapsule(const QSize& size, int shadowPad, const QRect& screen,
+                                          const QRect& available)
+{
+    const int capsuleTop = baseLine(screen, available) - IndicatorStyle::height;
+    const int lower = capsuleTop - kGapAboveCapsule + shadowPad;
+    const QRect frame(centredLeft(available, size.width()), lower - size.height(), size.width(),
+                      size.height());
+    return clamped(frame, screen, available);
+}
+
+int OverlayPlacement::capsuleWidth(int centre, const std::vector<int>& left, const std::vector<int>& right)
+{
+    return centre + 2 * std::max(sideWidth(left), sideWidth(right)) + 2 * IndicatorStyle::padH;
+}
+
+QSize OverlayPlacement::smallSize(const RecordingOverlayModel& model)
+{
+    using namespace IndicatorStyle;
+    const int width = model.meetingMode() ? capsuleWidth(listeningWidth, {circle}, {timerWidth, circle})
+                                          : capsuleWidth(listeningWidth, {}, {circle});
+    return {width, panelHeight};
+}
+
+QSize OverlayPlacement::bubbleSize(const RecordingOverlayModel& model)
+{
+    using namespace IndicatorStyle;
+    if (model.isAgentActive()) {
+        return {capsuleWidth(launchWidth, {circle, circle}, {circle}), panelHeight};
+    }
+    std::vector<int> left;
+    if (model.focusedApp()) {
+        left.push_back(circle);
+    }
+    if (model.onAgentTapped) {
+        left.push_back(circle);
+    }
+    const std::vector<int> right = model.onSecretaryTapped ? std::vector<int>{circle} : std::vector<int>{};
+    return {capsuleWidth(idleWidth, left, right), panelHeight};
+}
+
+QRect OverlayPlacement::clamped(const QRect& frame, const QRect& screen, const QRect& available)
+{
+    const QRect& area = available.isEmpty() ? screen : available;
+    if (area.isEmpty()) {
+        return frame;
+    }
+    QRect result(frame.topLeft(), frame.size().boundedTo(area.size()));
+    result.moveLeft(std::clamp(result.left(), area.left(), area.right() - result.width() + 1));
+    result.moveTop(std::clamp(result.top(), area.top(), area.bottom() - result.height() + 1));
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+class RecordingOverlayModel;
+
+// Where the overlay panels stand on a screen and how large the capsule panel is. Coordinates are
+// Qt's global ones (y grows downwards); `screen` is a screen's whole geometry and `available` the
+// part that docks and panels leave free.
+//
+// The capsule sits on a base line 16 pixels above the bottom of the available area (above a dock at
+// the bottom, else above the screen's bottom edge), centred horizontally; panels above it keep a
+// 10-pixel gap to the capsule. Every frame is clamped into the available area, so a panel
+// never reaches under a dock or off a small screen.
+class OverlayPlacement
+{
+public:
+    static constexpr int kBottomInset = 16;
+    static constexpr int kGapAboveCapsule = 10;
+
+    // The y of the line the capsule's lower edge rests on.
+    static int baseLine(const QRect& screen, const QRect& available);
+
+    // The capsule panel's frame. A panel of the capsule row's height is lowered so that the capsule
+    // centred in it, not the panel, rests on the base line.
+    static QRect capsuleFrame(const QSize& size, const QRect& screen, const QRect& available);
+
+    // The frame of a panel above the capsule whose content starts `shadowPad` inside its edges.
+    static QRect frameAboveCapsule(const QSize& size, int shadowPad, const QRect& screen,
+                                   const QRect& available);
+
+    // Symmetric about the centre capsule, so it stays centred whatever buttons flank it. Each side
+    // counts its circular buttons' widths, each with its gap.
+    static int capsuleWidth(int centre, const std::vector<int>& left, const std::vector<int>& right);
+
+    // The recording capsule, wider in a meeting (stop button left, timer right).
+    static QSize smallSize(const RecordingOverlayModel& model);
+    // The idle bubble with its optional buttons, or the agent capsule while the agent is active.
+    static QSize bubbleSize(const RecordingOverlayModel& model);
+
+private:
+    static QRect clamped(const QRect& frame, const QRect& screen, const QRect& available);
+};

@@ -1,0 +1,82 @@
+#include "Services/Overlay/TextFieldFocusMonitor.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/ActiveWindowTracker.h"
+#include "Services/System/ApplicationIdentity.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace {
+
+// Which applications the user works in is private: the names appear only in debug output.
+KESTRO_LOGGING_CATEGORY(lcFocus, "FocusMonitor")
+
+bool isOwnProcess(const ActiveWindowInfo& window)
+{
+    return window.isOwnProcess || (window.pid != 0 && window.pid == QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+TextFieldFocusMonitor::TextFieldFocusMonitor(ActiveWindowTracker& tracker, DesktopEntryIndex entries,
+                                             QObject* parent)
+    : QObject(parent), m_tracker(tracker), m_entries(std::move(entries))
+{
+    connect(&m_tracker, &ActiveWindowTracker::activeWindowChanged, this, &TextFieldFocusMonitor::reevaluate);
+    reevaluate();
+}
+
+void TextFieldFocusMonitor::reevaluate()
+{
+    const std::optional<ActiveWindowInfo> window = m_tracker.activeWindow();
+    if (!window) {
+        return;
+    }
+    evaluate(*window);
+}
+
+void TextFieldFocusMonitor::evaluate(const ActiveWindowInfo& window)
+{
+    if (isOwnProcess(window)) {
+        qCDebug(lcFocus) << "own app activated -> false";
+        publish(std::nullopt, false);
+        return;
+    }
+    if (!m_isBubbleEnabled) {
+        publish(std::nullopt, false);
+        return;
+    }
+    const QString bundleID =
+        window.desktopId.isEmpty() ? QString() : ApplicationIdentity::identifier(window.desktopId);
+    const QString matched = bundleID.isEmpty() ? QString::fromLatin1(kUnknownApp) : bundleID;
+    qCDebug(lcFocus).noquote() << "app activated:" << window.wmClassName << "| bundle:" << matched;
+    if (!m_allowedBundleIDs.isEmpty() && !m_allowedBundleIDs.contains(matched)) {
+        qCDebug(lcFocus) << "  skipped (not in allowlist)";
+        publish(std::nullopt, false);
+        return;
+    }
+    qCDebug(lcFocus) << "  allowlisted -> show bubble";
+    publish(appOf(window, bundleID), true);
+}
+
+std::optional<OverlayApp> TextFieldFocusMonitor::appOf(const ActiveWindowInfo& window,
+                                                       const QString& bundleID) const
+{
+    QString name = window.wmClassName;
+    for (const DesktopEntryIndex::Entry& entry : m_entries.entries()) {
+        if (entry.id == window.desktopId) {
+            name = entry.name;
+            break;
+        }
+    }
+    return OverlayApp::from(bundleID, name, QIcon::fromTheme(window.desktopId));
+}
+
+void TextFieldFocusMonitor::publish(const std::optional<OverlayApp>& app, bool focused)
+{
+    m_focusedApp = app;
+    emit focusedAppChanged(m_focusedApp);
+    m_isFocusedInTextField = focused;
+    emit isFocusedInTextFieldChanged(m_isFocusedInTextField);
+}

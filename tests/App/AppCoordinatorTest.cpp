@@ -1,0 +1,265 @@
+#include "App/AppCoordinator.h"
+
+#include "CoordinatorHarness.h"
+#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Onboarding/OnboardingDictation.h"
+#include "Services/Dictation/HotkeyRecordingHandler.h"
+#include "Services/Overlay/BubblePresenter.h"
+#include "Services/Overlay/MeetingIndicator.h"
+#include "Services/Overlay/RecordingStateController.h"
+#include "Services/System/GlobalHotkeyMonitor.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = OverlayState::Kind;
+
+Kind overlayKind(CoordinatorHarness& harness)
+{
+    return harness.coordinator.stateController().model().state().kind();
+}
+
+bool isArmed(CoordinatorHarness& harness)
+{
+    return harness.coordinator.hotkeyMonitor().isWatching();
+}
+
+} // namespace
+
+TEST(AppCoordinatorTest, AttachingArmsThePushToTalkKeyOnceSetupIsComplete)
+{
+    CoordinatorHarness harness;
+    harness.coordinator.startHotkeyIfNeeded();
+    EXPECT_FALSE(isArmed(harness)) << "nothing to arm before the first attachment";
+
+    harness.attach();
+
+    EXPECT_TRUE(isArmed(harness));
+    EXPECT_EQ(harness.coordinator.hotkeyMonitor().installedKeyCode(), CoordinatorHarness::kKeyCode);
+}
+
+// The wizard and the voice layer each suppress dictation; only a change of their disjunction acts.
+TEST(AppCoordinatorTest, SuppressionFollowsTheWizardAndTheVoiceLayer)
+{
+    CoordinatorHarness harness;
+    harness.attach();
+    AppCoordinator& coordinator = harness.coordinator;
+    coordinator.stateController().startRecording(false);
+
+    coordinator.setOnboardingActive(true);
+    EXPECT_TRUE(coordinator.isOverlaySuppressed());
+    EXPECT_TRUE(coordinator.hotkeyHandler().isSuspended());
+    EXPECT_TRUE(coordinator.bubblePresenter().isSuppressed());
+    EXPECT_FALSE(isArmed(harness));
+    EXPECT_EQ(overlayKind(harness), Kind::Hidden);
+
+    QSignalSpy states(&coordinator.stateController().model(), &RecordingOverlayModel::stateChanged);
+    coordinator.setOnboardingActive(true);
+    EXPECT_EQ(states.count(), 0) << "a repeated assignment changes nothing";
+
+    coordinator.setVoiceLayerActive(true);
+    coordinator.setOnboardingActive(false);
+    EXPECT_TRUE(coordinator.isOverlaySuppressed()) << "the voice layer still suppresses";
+    EXPECT_FALSE(isArmed(harness));
+
+    coordinator.setVoiceLayerActive(false);
+    EXPECT_FALSE(coordinator.isOverlaySuppressed());
+    EXPECT_FALSE(coordinator.hotkeyHandler().isSuspended());
+    EXPECT_FALSE(coordinator.bubblePresenter().isSuppressed());
+    EXPECT_TRUE(isArmed(harness)) << "lifting the suppression re-arms the key";
+}
+
+TEST(AppCoordinatorTest, AttachingTwiceKeepsOneSubscriptionOfEachKind)
+{
+    CoordinatorHarness harness;
+    harness.attach();
+    harness.attach();
+    harness.coordinator.stateController().startRecording(false);
+    QSignalSpy states(&harness.coordinator.stateController().model(), &RecordingOverlayModel::stateChanged);
+
+    Q_EMIT harness.speech.transcriptChanged(QStringLiteral("привет"));
+
+    EXPECT_EQ(states.count(), 1);
+    EXPECT_EQ(overlayKind(harness), Kind::Transcribing);
+}
+
+// An attachment without a store keeps the earlier one.
+TEST(AppCoordinatorTest, AttachingWithoutAStoreKeepsTheEarlierStore)
+{
+    CoordinatorHarness harness;
+    harness.attach();
+    harness.coordinator.attach(harness.settings, harness.speech, harness.auth, nullptr);
+
+    EXPECT_EQ(harness.coordinator.store(), &harness.history);
+}
+
+// The error held when the subscription is made is shown at once; while dictation is suppressed
+// errors are dropped.
+TEST(AppCoordinatorTest, RecordingErrorsShowUnlessSuppressed)
+{
+    CoordinatorHarness harness;
+    harness.speech.startRecording(QString());
+    ASSERT_TRUE(harness.speech.errorMessage());
+    harness.attach();
+
+    ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
+    EXPECT_EQ(harness.coordinator.stateController().model().state().overlayError().title,
+              *harness.speech.errorMessage());
+
+    harness.coordinator.setOnboardingActive(true);
+    Q_EMIT harness.speech.errorMessageChanged(QStringLiteral("Ошибка подключения"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlayKind(harness), Kind::Hidden);
+}
+
+// Without synthetic input nothing is pasted and the card explaining it stays.
+TEST(AppCoordinatorTest, BubbleDictationIsTranscribedSavedAndPasted)
+{
+    CoordinatorHarness harness;
+    TranscribePeer::Script script;
+    script.transcriptsAfterChunks = {{3, QStringLiteral("Проверка пузыря")}};
+    CoordinatorHarness::transcription().setScript(script);
+    harness.signIn();
+    harness.attach();
+
+    harness.coordinator.startRecordingFromBubble();
+    ASSERT_TRUE(waitUntil([&] { return harness.coordinator.isBubbleRecording(); }));
+    ASSERT_TRUE(harness.coordinator.stateController().model().onStopRecording) << "the capsule offers a stop";
+    ASSERT_TRUE(waitUntil([&] { return harness.speech.transcript() == QStringLiteral("Проверка пузыря"); }));
+
+    harness.coordinator.stateController().model().onStopRecording();
+
+    ASSERT_TRUE(waitUntil([&] { return harness.poster.pastes == 1; }));
+    EXPECT_EQ(harness.clipboard.text(), QStringLiteral("Проверка пузыря"));
+    EXPECT_FALSE(harness.coordinator.isBubbleRecording());
+    ASSERT_EQ(harness.history.records().size(), 1);
+    EXPECT_EQ(harness.history.records().first().text, QStringLiteral("Проверка пузыря"));
+}
+
+TEST(AppCoordinatorTest, PasteWithoutSyntheticInputShowsTheCardAndPastesNothing)
+{
+    CoordinatorHarness harness;
+    TranscribePeer::Script script;
+    script.transcriptsAfterChunks = {{3, QStringLiteral("Текст")}};
+    CoordinatorHarness::transcription().setScript(script);
+    harness.poster.available = false;
+    harness.signIn();
+    harness.attach();
+
+    harness.coordinator.startRecordingFromBubble();
+    ASSERT_TRUE(waitUntil([&] { return harness.speech.transcript() == QStringLiteral("Текст"); }));
+    harness.coordinator.stateController().model().onStopRecording();
+
+    ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
+    EXPECT_EQ(harness.coordinator.stateController().model().state().overlayError(),
+              OverlayError::accessibilityPermission());
+    EXPECT_EQ(harness.poster.pastes, 0);
+    EXPECT_TRUE(harness.clipboard.text().isEmpty());
+}
+
+// A tap starts nothing before the first attachment, while suppressed, or while a meeting records.
+TEST(AppCoordinatorTest, BubbleTapIsRefusedWhereDictationMayNotStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CoordinatorHarness&)> arrange;
+    };
+    const Case cases[] = {
+        {"not attached", [](CoordinatorHarness&) {}},
+        {"suppressed",
+         [](CoordinatorHarness& harness) {
+             harness.attach();
+             harness.coordinator.setOnboardingActive(true);
+         }},
+        {"meeting",
+         [](CoordinatorHarness& harness) {
+             harness.attach();
+             harness.coordinator.meetingIndicator().begin({}, {});
+         }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        CoordinatorHarness harness;
+        testCase.arrange(harness);
+        const OverlayState before = harness.coordinator.stateController().model().state();
+
+        harness.coordinator.startRecordingFromBubble();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(harness.coordinator.stateController().model().state(), before);
+        EXPECT_FALSE(harness.speech.isRecording());
+    }
+}
+
+// A push-to-talk press while a bubble start still waits for the selection supersedes the bubble:
+// the one recording is the key's and is never handed over by the bubble road too.
+TEST(AppCoordinatorTest, PushToTalkDuringABubbleStartSupersedesTheBubble)
+{
+    CoordinatorHarness harness;
+    harness.signIn();
+    harness.activeWindow.setActiveWindow(ActiveWindowInfo{1, 4242, QStringLiteral("gedit"),
+                                                          QStringLiteral("Gedit"), QStringLiteral("notes"),
+                                                          QStringLiteral("org.gnome.gedit"), false});
+    harness.accessibility.setGated(true);
+    harness.attach();
+
+    harness.coordinator.startRecordingFromBubble();
+    ASSERT_TRUE(waitUntil([&] { return harness.accessibility.pendingCount() == 1; }));
+    harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, true, false, 0});
+    ASSERT_TRUE(waitUntil([&] { return harness.accessibility.pendingCount() == 2; }));
+    harness.accessibility.release();
+
+    ASSERT_TRUE(waitUntil([&] { return harness.speech.isRecording(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(harness.coordinator.isBubbleRecording());
+    EXPECT_FALSE(harness.coordinator.stateController().model().onStopRecording);
+    harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, false, false, 0});
+    ASSERT_TRUE(waitUntil([&] { return !harness.speech.isRecording(); }));
+}
+
+// Without a token the service refuses to record; the bubble flag does not outlive that start.
+TEST(AppCoordinatorTest, AFailedBubbleStartClearsItsFlag)
+{
+    CoordinatorHarness harness;
+    harness.attach();
+
+    harness.coordinator.startRecordingFromBubble();
+
+    ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
+    EXPECT_FALSE(harness.coordinator.isBubbleRecording());
+    EXPECT_FALSE(harness.coordinator.stateController().model().onStopRecording);
+}
+
+TEST(AppCoordinatorTest, OpenSecretaryAndSettingsGoThroughTheNavigation)
+{
+    CoordinatorHarness harness;
+    AppNavigationViewModel nav;
+    harness.coordinator.setNavigation(&nav);
+
+    harness.coordinator.meetingIndicator().openSecretary();
+    harness.coordinator.stateController().model().onErrorAction(OverlayErrorAction::openAppSettings());
+
+    EXPECT_EQ(nav.selectedTab(), NavTab::secretary);
+    EXPECT_EQ(nav.openSheet(), NavSheet::settings);
+}
+
+TEST(AppCoordinatorTest, OnboardingBridgeIsLiveOnlyOverAnAttachedService)
+{
+    CoordinatorHarness harness;
+    EXPECT_FALSE(harness.coordinator.makeOnboardingDictation()->isLive());
+
+    harness.attach();
+    const std::unique_ptr<OnboardingDictation> bridge = harness.coordinator.makeOnboardingDictation();
+    ASSERT_TRUE(bridge->isLive());
+
+    QCoro::waitFor(bridge->start());
+    ASSERT_TRUE(waitUntil([&] { return bridge->error().has_value(); })) << "signed out: the service's error";
+    EXPECT_EQ(*bridge->error(), SpeechRecordingService::kNoTokenMessage);
+    EXPECT_EQ(QCoro::waitFor(bridge->stop()), QString());
+    EXPECT_TRUE(harness.history.records().isEmpty());
+}

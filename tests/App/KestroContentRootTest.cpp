@@ -1,0 +1,162 @@
+#include "App/KestroContentRoot.h"
+
+#include "App/AppCoordinator.h"
+#include "App/AppDelegate.h"
+#include "App/AppURLRouter.h"
+#include "App/KestroRootScenes.h"
+#include "App/MenuBarController.h"
+#include "App/PreviewHostRuntime.h"
+#include "App/RootWindow.h"
+#include "CoordinatorHarness.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Platform/Fake/FakeInstanceBus.h"
+#include "Platform/Fake/FakeInstanceChannel.h"
+#include "Platform/Fake/FakeTrayIcon.h"
+#include "Services/Network/NetworkMonitor.h"
+#include "Services/System/GlobalHotkeyMonitor.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Content = KestroRootScenes::Content;
+
+class PreviewHostVariable
+{
+public:
+    explicit PreviewHostVariable(const QByteArray& value) { qputenv(kName, value); }
+    ~PreviewHostVariable() { qunsetenv(kName); }
+
+private:
+    static constexpr auto kName = "XCODE_RUNNING_FOR_PLAYGROUNDS";
+};
+
+// The content root over the coordinator harness's fake desktop.
+class RootHarness : public CoordinatorHarness
+{
+public:
+    RootHarness()
+    {
+        tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
+        tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
+        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600), QStringLiteral("tokenExpiry"));
+    }
+
+    FakeInstanceBus bus;
+    FakeInstanceChannel channel{bus};
+    AppURLRouter router{notifications};
+    AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
+    FakeTrayIcon tray;
+    ContentRootPlatform rootPlatform{platform, notifications, secrets, notifier, microphone, tray, delegate};
+};
+
+} // namespace
+
+TEST(PreviewHostRuntimeTest, OnlyTheExactValueOneSelectsThePreviewHost)
+{
+    const std::pair<const char*, bool> cases[] = {{"1", true}, {"", false}, {"true", false}, {"01", false}};
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        PreviewHostVariable variable(value);
+        EXPECT_EQ(PreviewHostRuntime::isRunningForPlaygrounds(), expected);
+    }
+    EXPECT_FALSE(PreviewHostRuntime::isRunningForPlaygrounds()) << "unset";
+}
+
+TEST(KestroRootScenesTest, TheSignInComesBeforeTheSetup)
+{
+    struct Case
+    {
+        bool preview;
+        bool signedIn;
+        AppScreen screen;
+        Content expected;
+    };
+    const Case cases[] = {
+        {true, false, AppScreen::setup, Content::PreviewHost},
+        {false, false, AppScreen::setup, Content::SignIn},
+        {false, false, AppScreen::main, Content::SignIn},
+        {false, true, AppScreen::setup, Content::Setup},
+        {false, true, AppScreen::main, Content::Main},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KestroRootScenes::contentFor(c.preview, c.signedIn, c.screen), c.expected);
+    }
+}
+
+TEST(KestroContentRootTest, ANormalLaunchHasATrayItemAndNavigation)
+{
+    RootHarness harness;
+    KestroContentRoot root(harness.rootPlatform);
+
+    EXPECT_NE(root.menuBar(), nullptr);
+    EXPECT_EQ(root.coordinator().navigation(), &root.nav());
+    QCoro::waitFor(root.auth().restoreSession());
+    EXPECT_TRUE(root.auth().isAuthenticated());
+}
+
+// A preview host restores no sign-in, monitors no network and shows no tray item.
+TEST(KestroContentRootTest, APreviewHostBuildsTheRestAsUsual)
+{
+    RootHarness harness;
+    PreviewHostVariable variable("1");
+    KestroContentRoot root(harness.rootPlatform);
+
+    EXPECT_EQ(root.menuBar(), nullptr);
+    EXPECT_TRUE(root.network().isConnected());
+    QCoro::waitFor(root.auth().restoreSession());
+    EXPECT_FALSE(root.auth().isAuthenticated());
+}
+
+// Each change of a forwarded service is one change of the root, on a later turn of the loop.
+TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
+{
+    RootHarness harness;
+    PreviewHostVariable quietNetwork("1");
+    KestroContentRoot root(harness.rootPlatform);
+    QSignalSpy changes(&root, &KestroContentRoot::changed);
+    QCoreApplication::processEvents();
+    changes.clear();
+
+    root.nav().setSelectedTab(NavTab::usage);
+    EXPECT_EQ(changes.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 1);
+
+    root.settings().setSmartModeEnabled(true);
+    root.coordinator().setOnboardingActive(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 2) << "the coordinator publishes nothing";
+}
+
+// Signed in with setup incomplete the wizard's stand-in shows and suppresses dictation; finishing
+// it shows the main view, lifts the suppression and arms the key.
+TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
+{
+    RootHarness harness;
+    harness.defaults.setValue(QStringLiteral("isSetupComplete"), false);
+    KestroContentRoot root(harness.rootPlatform);
+    QCoro::waitFor(root.auth().restoreSession());
+    RootWindow window;
+    KestroRootScenes scenes(root, window, harness.delegate, harness.urlOpener);
+    window.show();
+
+    ASSERT_EQ(scenes.currentContent(), Content::Setup);
+    EXPECT_TRUE(root.coordinator().isOnboardingActive());
+    EXPECT_TRUE(root.coordinator().isOverlaySuppressed());
+    ASSERT_TRUE(harness.delegate.openWindowHandler);
+
+    root.settings().completeSetup();
+    root.coordinator().startHotkeyIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::Main; }));
+
+    EXPECT_FALSE(root.coordinator().isOnboardingActive());
+    EXPECT_FALSE(root.coordinator().isOverlaySuppressed());
+    EXPECT_TRUE(root.coordinator().hotkeyMonitor().isWatching());
+    EXPECT_EQ(root.coordinator().speech(), &root.speech()) << "attached again on the switch";
+
+    root.auth().logout();
+    ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+}

@@ -1,0 +1,256 @@
+#include "Features/Indicator/BrainBadge.h"
+#include "Features/Indicator/CapsuleRow.h"
+#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Shared/Styles/DSPulseClock.h"
+#include "Shared/Styles/DSReduceMotion.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+using Id = CapsuleElement::Id;
+
+// A fixed moment: every animated look is drawn for it.
+constexpr double kTime = 1000.0;
+
+bool near(const QColor& actual, const QColor& expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance &&
+           std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+// Whether any pixel of `area` has the colour: for marks whose exact pixels antialiasing decides.
+bool anyNear(const QImage& image, const QRect& area, const QColor& expected, int tolerance)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(image.pixelColor(x, y), expected, tolerance)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct Probe
+{
+    QPoint at;
+    QColor colour;
+    int tolerance = 8;
+};
+
+struct RenderCase
+{
+    const char* name;
+    std::function<void(RecordingOverlayModel&)> setUp;
+    int width;
+    bool hovered;
+    std::vector<Probe> probes;
+    // Areas that must hold a pixel of a colour somewhere (symbols, marks, waves).
+    std::vector<Probe> somewhere;
+    std::vector<QPoint> transparent;
+};
+
+class CapsuleRenderTest : public ::testing::TestWithParam<RenderCase>
+{};
+
+QColor ink()
+{
+    return IndicatorStyle::ink;
+}
+
+} // namespace
+
+TEST_P(CapsuleRenderTest, DrawsThePhase)
+{
+    // Changes of shape land at once, so what is drawn is the settled capsule.
+    DSReduceMotion::instance().setOverride(true);
+    const RenderCase& c = GetParam();
+    RecordingOverlayModel model;
+    c.setUp(model);
+    CapsuleRow row(model);
+    row.setClock([] { return kTime; });
+    row.resize(c.width, 48);
+    if (c.hovered) {
+        row.hover(true);
+    }
+    const QImage image = row.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(c.width, 48));
+    for (const Probe& probe : c.probes) {
+        EXPECT_TRUE(near(image.pixelColor(probe.at), probe.colour, probe.tolerance))
+            << "at " << probe.at.x() << "," << probe.at.y() << " is "
+            << image.pixelColor(probe.at).name(QColor::HexArgb).toStdString() << ", expected "
+            << probe.colour.name(QColor::HexArgb).toStdString();
+    }
+    for (const Probe& probe : c.somewhere) {
+        const QRect area(probe.at - QPoint(8, 8), QSize(17, 17));
+        EXPECT_TRUE(anyNear(image, area, probe.colour, probe.tolerance))
+            << "no " << probe.colour.name().toStdString() << " around " << probe.at.x() << ","
+            << probe.at.y();
+    }
+    for (const QPoint& point : c.transparent) {
+        EXPECT_EQ(image.pixelColor(point).alpha(), 0) << "at " << point.x() << "," << point.y();
+    }
+}
+
+// Frames for a 190-point panel: an 80-point centre spans 55...135 and 9...39; the trailing side
+// starts at 143. For 260 points the centre spans 90...170.
+INSTANTIATE_TEST_SUITE_P(
+    Table, CapsuleRenderTest,
+    ::testing::Values(
+        RenderCase{"Bubble",
+                   [](auto& m) { m.setState(OverlayState::bubble()); },
+                   190,
+                   false,
+                   {{{95, 28}, IndicatorStyle::idleDots, 30}, {{78, 28}, ink()}},
+                   {},
+                   {{95, 4}, {50, 28}, {150, 24}}},
+        RenderCase{"BubbleExpanded",
+                   [](auto& m) {
+                       m.setState(OverlayState::bubble());
+                       m.onSecretaryTapped = [] {};
+                       m.onAgentTapped = [] {};
+                   },
+                   190,
+                   true,
+                   // Mic 80...110, agent 42...72, secretary 118...148; the secretary's rings.
+                   {{{95, 12}, ink()}, {{57, 12}, ink()}, {{133, 24}, Qt::white, 20}, {{133, 18}, ink(), 20}},
+                   {{{95, 24}, Qt::white, 40}, {{57, 24}, Qt::white, 40}},
+                   {{160, 24}}},
+        RenderCase{"ListeningWithLevelAndStop",
+                   [](auto& m) {
+                       m.setIsSessionReady(true);
+                       m.setMicAmplitude(1.0f);
+                       m.onStopRecording = [] {};
+                       m.setState(OverlayState::listening());
+                   },
+                   190,
+                   false,
+                   // Ink body, lavender halo, a tall white bar in the middle, the stop's disc and square.
+                   {{{60, 24}, ink()}, {{158, 13}, IndicatorStyle::lavender, 10}, {{158, 24}, Qt::white, 10}},
+                   {{{95, 24}, Qt::white, 40}},
+                   {{20, 24}}},
+        RenderCase{"Processing",
+                   [](auto& m) { m.setState(OverlayState::processing()); },
+                   190,
+                   false,
+                   {{{62, 24}, ink()}},
+                   // The dots hop, so they are lavender dimmed towards the ink.
+                   {{{95, 24}, IndicatorStyle::lavenderLight, 60}},
+                   {{40, 24}, {150, 24}}},
+        RenderCase{"Done",
+                   [](auto& m) { m.setState(OverlayState::done()); },
+                   190,
+                   false,
+                   {{{68, 24}, ink()}},
+                   {{{95, 24}, IndicatorStyle::lavenderLight, 40}},
+                   {{45, 24}}},
+        RenderCase{"ErrorInItsTone",
+                   [](auto& m) { m.setState(OverlayState::error(OverlayError::connection("offline"))); },
+                   190,
+                   false,
+                   {{{95, 24}, IndicatorStyle::amber}, {{76, 24}, ink()}},
+                   {},
+                   {{60, 24}}},
+        RenderCase{
+            "MeetingWithTimerStopAndScreen",
+            [](auto& m) {
+                m.setMeetingStartedAt(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())
+                                          .addMSecs(qint64((kTime - 222) * 1000)));
+                m.setMicAmplitude(1.0f);
+                m.onStopRecording = [] {};
+                m.onScreenRecordTapped = [] {};
+                m.setMeetingMode(true);
+                m.setState(OverlayState::listening());
+            },
+            320,
+            false,
+            // Centre 120...200, timer 208...278, stop 286...316, screen 82...112.
+            {{{125, 24}, ink()}, {{212, 24}, ink()}, {{301, 13}, IndicatorStyle::red, 10}, {{97, 12}, ink()}},
+            {{{160, 24}, IndicatorStyle::red, 40}, {{230, 24}, Qt::white, 40}, {{97, 24}, Qt::white, 60}},
+            {{40, 24}}},
+        RenderCase{"MeetingRecordingTheScreen",
+                   [](auto& m) {
+                       m.onScreenRecordTapped = [] {};
+                       m.setIsScreenRecording(true);
+                       m.setMeetingMode(true);
+                       m.setState(OverlayState::listening());
+                   },
+                   320,
+                   false,
+                   // The red dot sits 8 points right of and above the screen button's centre (97, 24).
+                   {{{105, 16}, IndicatorStyle::red, 12}},
+                   {},
+                   {{40, 24}}},
+        RenderCase{"AgentWithItsButtons",
+                   [](auto& m) {
+                       m.onAgentSwitchTapped = [] {};
+                       m.onAgentMuteTapped = [] {};
+                       m.setAgentMuted(true);
+                       m.setAgentBrainID(QStringLiteral("grok"));
+                       m.setIsAgentActive(true);
+                       m.setState(OverlayState::bubble());
+                   },
+                   260,
+                   false,
+                   // Switch 14...44 on the grok disc, mute 52...82 in red, stop 178...208.
+                   {{{29, 12}, BrainBadge::background(QStringLiteral("grok"))},
+                    {{67, 12}, IndicatorStyle::red, 10},
+                    {{193, 13}, IndicatorStyle::lavender, 10},
+                    {{95, 24}, ink()}},
+                   {{{29, 24}, Qt::white, 40}, {{67, 24}, Qt::white, 40}},
+                   {{6, 24}, {230, 24}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CapsuleRenderTest, AgentWaveRingOnlyWhileItHears)
+{
+    DSReduceMotion::instance().setOverride(true);
+    RecordingOverlayModel model;
+    model.setIsAgentActive(true);
+    model.setState(OverlayState::bubble());
+    CapsuleRow waiting(model);
+    waiting.setClock([] { return kTime; });
+    waiting.resize(190, 48);
+    const int shadowOnly = waiting.grab().toImage().pixelColor(53, 24).alpha();
+    model.setAgentHearing(true);
+    CapsuleRow hearing(model);
+    hearing.setClock([] { return kTime; });
+    hearing.resize(190, 48);
+    const int halo = hearing.grab().toImage().pixelColor(53, 24).alpha();
+    // The lavender halo at 18 % over the shadow.
+    EXPECT_GT(halo - shadowOnly, 25);
+    EXPECT_LT(halo, 120);
+}
+
+TEST(CapsuleRenderTest, HoveredButtonGrowsWithoutMovingItsNeighbours)
+{
+    DSReduceMotion::instance().setOverride(true);
+    RecordingOverlayModel model;
+    model.setState(OverlayState::bubble());
+    model.onAgentTapped = [] {};
+    CapsuleRow row(model);
+    row.setClock([] { return kTime; });
+    row.resize(190, 48);
+    row.hover(true);
+    const QRectF agent = row.element(Id::AgentButton)->frame;
+    const QRectF mic = row.element(Id::MicButton)->frame;
+    // 3 points outside the resting disc: empty until the button grows to 1.22 (18.3 points).
+    const QPoint outside(qRound(agent.center().x()), qRound(agent.top() - 2));
+    EXPECT_LT(row.grab().toImage().pixelColor(outside).alpha(), 200);
+    QMouseEvent move(QEvent::MouseMove, agent.center(), row.mapToGlobal(agent.center()), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&row, &move);
+    ASSERT_EQ(row.hoveredItem(), CapsuleItem::Agent);
+    EXPECT_TRUE(near(row.grab().toImage().pixelColor(outside), IndicatorStyle::ink, 8));
+    EXPECT_EQ(row.element(Id::AgentButton)->frame, agent);
+    EXPECT_EQ(row.element(Id::MicButton)->frame, mic);
+}

@@ -1,0 +1,353 @@
+#include "Services/Overlay/OverlayWindowController.h"
+
+#include "Features/Indicator/OverlayTextScale.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Overlay/OverlayPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Mode = OverlayWindowController::DisplayMode;
+constexpr int kCeilingMs = 5000;
+
+// Model changes reach the controller on a later turn of the event loop.
+bool settles(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, kCeilingMs);
+}
+
+class OverlayWindowControllerTest : public ::testing::Test
+{
+protected:
+    OverlayWindowControllerTest()
+    {
+        m_model.setStyleLookup([](const QString&) { return true; });
+    }
+
+    // Writes the state and waits until the controller has handled it.
+    void enter(const OverlayState& state)
+    {
+        bool handled = false;
+        m_model.setState(state);
+        QTimer::singleShot(0, [&handled] { handled = true; });
+        ASSERT_TRUE(settles([&handled] { return handled; }));
+    }
+
+    const AnimatedOverlayPanel& capsule() const { return m_controller.capsulePanel(); }
+    const AnimatedOverlayPanel& text() const { return m_controller.textPanel(); }
+
+    static bool hasFinishedFading(const AnimatedOverlayPanel& panel)
+    {
+        return !panel.isFadingOut() && (!panel.panel().isVisible() || panel.panel().windowOpacity() == 1.0);
+    }
+
+    QRect expectedCapsuleFrame(const QSize& size) const
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return OverlayPlacement::capsuleFrame(size, screen->geometry(), screen->availableGeometry());
+    }
+
+    QTemporaryDir m_dir;
+    UserDefaults m_defaults{m_dir.filePath("Kestro.conf")};
+    RecordingOverlayModel m_model;
+    OverlayWindowController m_controller{m_model, nullptr, m_defaults};
+};
+
+struct StateCase
+{
+    const char* name;
+    OverlayState state;
+    bool meeting;
+    QString lastTranscript;
+    bool capsuleShown;
+    bool capsuleTakesClicks;
+    bool textShown;
+    bool textTakesClicks;
+    Mode mode;
+    QSize capsuleSize;
+
+    friend void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OverlayStateTableTest : public OverlayWindowControllerTest,
+                              public ::testing::WithParamInterface<StateCase>
+{};
+
+} // namespace
+
+TEST_P(OverlayStateTableTest, PanelsFollowTheModelState)
+{
+    const StateCase& c = GetParam();
+    m_model.setMeetingMode(c.meeting);
+    m_model.setLastTranscriptText(c.lastTranscript);
+
+    enter(c.state);
+
+    EXPECT_EQ(capsule().isShown(), c.capsuleShown);
+    EXPECT_EQ(capsule().panel().isClickThrough(), !c.capsuleTakesClicks);
+    EXPECT_EQ(text().isShown(), c.textShown);
+    EXPECT_EQ(text().panel().isClickThrough(), !c.textTakesClicks);
+    EXPECT_EQ(m_controller.displayMode(), c.mode);
+    if (c.capsuleShown) {
+        EXPECT_EQ(capsule().frame().size(), c.capsuleSize);
+        EXPECT_TRUE(m_controller.isTrackingScreen());
+    }
+    EXPECT_TRUE(settles([this] { return hasFinishedFading(capsule()) && hasFinishedFading(text()); }));
+    EXPECT_EQ(capsule().panel().isVisible(), c.capsuleShown);
+    EXPECT_EQ(text().panel().isVisible(), c.textShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OverlayStateTableTest,
+    ::testing::Values(
+        StateCase{"hidden", OverlayState::hidden(), false, "", false, false, false, false, Mode::Small, {}},
+        StateCase{"listening",
+                  OverlayState::listening(),
+                  false,
+                  "",
+                  true,
+                  true,
+                  false,
+                  false,
+                  Mode::Small,
+                  {184, 48}},
+        StateCase{"meetingListening",
+                  OverlayState::listening(),
+                  true,
+                  "",
+                  true,
+                  true,
+                  false,
+                  false,
+                  Mode::Small,
+                  {340, 48}},
+        StateCase{"transcribing",
+                  OverlayState::transcribing("hello"),
+                  false,
+                  "",
+                  true,
+                  true,
+                  true,
+                  false,
+                  Mode::Small,
+                  {184, 48}},
+        StateCase{"transcribingInMeeting",
+                  OverlayState::transcribing("hello"),
+                  true,
+                  "",
+                  true,
+                  true,
+                  false,
+                  false,
+                  Mode::Small,
+                  {340, 48}},
+        StateCase{"processingWithoutText",
+                  OverlayState::processing(),
+                  false,
+                  "",
+                  true,
+                  false,
+                  false,
+                  false,
+                  Mode::Small,
+                  {184, 48}},
+        StateCase{"processingWithText",
+                  OverlayState::processing(),
+                  false,
+                  "hello",
+                  true,
+                  false,
+                  true,
+                  false,
+                  Mode::Small,
+                  {184, 48}},
+        StateCase{
+            "done", OverlayState::done(), false, "hello", true, false, false, false, Mode::Small, {184, 48}},
+        StateCase{"error",
+                  OverlayState::error(OverlayError::connection("Нет соединения")),
+                  false,
+                  "",
+                  true,
+                  true,
+                  true,
+                  true,
+                  Mode::Error,
+                  {184, 48}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayWindowControllerTest, TheCapsuleRestsAtTheBottomCentreOfTheScreen)
+{
+    enter(OverlayState::listening());
+
+    EXPECT_EQ(capsule().frame(), expectedCapsuleFrame({184, 48}));
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry() == capsule().frame(); }));
+}
+
+TEST_F(OverlayWindowControllerTest, AnErrorAfterListeningKeepsTheCapsuleAndShowsTheCardAboveIt)
+{
+    enter(OverlayState::listening());
+    enter(OverlayState::error(OverlayError::microphonePermission()));
+
+    EXPECT_TRUE(capsule().isShown());
+    EXPECT_EQ(m_controller.displayMode(), Mode::Error);
+    EXPECT_EQ(capsule().frame().size(), QSize(184, 48));
+    EXPECT_TRUE(text().isShown());
+    EXPECT_FALSE(text().panel().isClickThrough());
+    EXPECT_FALSE(capsule().panel().isClickThrough());
+    // The card's panel lies above the capsule and is no wider than the card allows.
+    EXPECT_LE(text().frame().bottom(), capsule().frame().top() + 9 + 10);
+    EXPECT_LE(text().frame().width(), 500);
+}
+
+TEST_F(OverlayWindowControllerTest, AResultSpringsInAtItsSizeAndGrowsWithTheTextSize)
+{
+    enter(OverlayState::result("A result to read"));
+
+    EXPECT_TRUE(capsule().isShown());
+    EXPECT_EQ(m_controller.displayMode(), Mode::Result);
+    EXPECT_EQ(capsule().frame().width(), 600);
+    EXPECT_GE(capsule().frame().height(), 117);
+    EXPECT_EQ(capsule().frame(), expectedCapsuleFrame(capsule().frame().size()));
+
+    m_defaults.setValue(OverlayTextScale::key(), 150);
+
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry().width() == 900; }));
+    EXPECT_GE(capsule().frame().height(), 176);
+}
+
+TEST_F(OverlayWindowControllerTest, AResultWhileTheCapsuleShowsOnlyResizesIt)
+{
+    enter(OverlayState::done());
+    enter(OverlayState::result("Done"));
+
+    EXPECT_TRUE(capsule().isShown());
+    EXPECT_EQ(capsule().frame().width(), 600);
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry() == capsule().frame(); }));
+}
+
+TEST_F(OverlayWindowControllerTest, HiddenFadesEverythingOutAndStopsFollowingTheScreen)
+{
+    m_model.setLastTranscriptText("hello");
+    enter(OverlayState::processing());
+    ASSERT_TRUE(text().isShown());
+
+    enter(OverlayState::hidden());
+
+    EXPECT_FALSE(capsule().isShown());
+    EXPECT_FALSE(text().isShown());
+    EXPECT_FALSE(m_controller.isTrackingScreen());
+    EXPECT_TRUE(settles([this] { return !capsule().panel().isVisible() && !text().panel().isVisible(); }));
+}
+
+TEST_F(OverlayWindowControllerTest, AShowDuringAFadeOutKeepsThePanelOnScreen)
+{
+    enter(OverlayState::listening());
+    enter(OverlayState::hidden());
+    ASSERT_TRUE(capsule().isFadingOut());
+
+    enter(OverlayState::listening());
+
+    EXPECT_TRUE(settles([this] { return hasFinishedFading(capsule()); }));
+    EXPECT_TRUE(capsule().panel().isVisible());
+    EXPECT_TRUE(capsule().isShown());
+}
+
+TEST_F(OverlayWindowControllerTest, TheCapsuleWidensWithItsButtons)
+{
+    m_controller.showBubble(nullptr, [] {});
+    EXPECT_EQ(capsule().frame().width(), 88);
+
+    m_model.setFocusedApp(OverlayApp::from("firefox", "Firefox", QIcon()));
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry().width() == 164; }));
+
+    enter(OverlayState::listening());
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry().width() == 184; }));
+    m_model.setMeetingMode(true);
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry().width() == 340; }));
+    m_model.setMeetingMode(false);
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry().width() == 184; }));
+}
+
+TEST_F(OverlayWindowControllerTest, TheBubbleShowsOutsideADictationOnly)
+{
+    for (const OverlayState& recording :
+         {OverlayState::listening(), OverlayState::transcribing("t"), OverlayState::processing()}) {
+        enter(recording);
+        m_controller.showBubble(nullptr, [] {});
+        EXPECT_EQ(m_model.state(), recording);
+        EXPECT_FALSE(m_model.onBubbleActivate);
+    }
+
+    enter(OverlayState::error(OverlayError::generic("Ошибка")));
+    int first = 0;
+    m_controller.showBubble(nullptr, [&first] { ++first; });
+    EXPECT_EQ(m_model.state(), OverlayState::bubble());
+    EXPECT_EQ(m_controller.displayMode(), Mode::Bubble);
+    EXPECT_TRUE(capsule().isShown());
+    EXPECT_FALSE(capsule().panel().isClickThrough());
+
+    int second = 0;
+    m_controller.showBubble(nullptr, [&second] { ++second; });
+    m_model.onBubbleActivate();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(settles([this] { return !text().panel().isVisible(); }));
+}
+
+TEST_F(OverlayWindowControllerTest, HidingTheBubbleOrTheAgentCapsuleTouchesOnlyTheBubble)
+{
+    enter(OverlayState::listening());
+    m_controller.hideBubble();
+    m_controller.hideAgentCapsule();
+    EXPECT_EQ(m_model.state(), OverlayState::listening());
+
+    enter(OverlayState::done());
+    m_controller.showBubble(nullptr, [] {});
+    m_controller.hideBubble();
+    EXPECT_EQ(m_model.state(), OverlayState::hidden());
+    EXPECT_FALSE(m_model.onBubbleActivate);
+    EXPECT_TRUE(capsule().panel().isClickThrough());
+
+    m_controller.showBubble(nullptr, [] {});
+    m_controller.hideAgentCapsule();
+    EXPECT_EQ(m_model.state(), OverlayState::hidden());
+}
+
+TEST_F(OverlayWindowControllerTest, TheAgentCapsuleShowsOnlyWhileTheAgentStaysActive)
+{
+    m_model.setIsAgentActive(true);
+    m_controller.showAgentCapsule();
+    m_model.setIsAgentActive(false);
+    enter(m_model.state());
+    EXPECT_EQ(m_model.state(), OverlayState::hidden());
+    EXPECT_FALSE(capsule().isShown());
+
+    m_model.setIsAgentActive(true);
+    m_controller.showAgentCapsule();
+    EXPECT_TRUE(settles([this] { return m_model.state() == OverlayState::bubble(); }));
+    EXPECT_TRUE(capsule().isShown());
+    EXPECT_EQ(capsule().frame().size(), QSize(260, 48));
+    EXPECT_FALSE(capsule().panel().isClickThrough());
+}
+
+TEST_F(OverlayWindowControllerTest, AVeryLongResultStaysWithinTheScreen)
+{
+    m_defaults.setValue(OverlayTextScale::key(), 200);
+    QStringList lines;
+    for (int line = 0; line < 400; ++line) {
+        lines << QStringLiteral("Line %1 of a very long result").arg(line);
+    }
+
+    enter(OverlayState::result(lines.join('\n')));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(capsule().frame())) << capsule().frame().height();
+    EXPECT_LE(capsule().frame().bottom() + 1, available.bottom() + 1 - OverlayPlacement::kBottomInset);
+    EXPECT_TRUE(settles([this] { return capsule().panel().geometry() == capsule().frame(); }));
+}
