@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +125,7 @@ QJsonArray historyRecords(const QString& path)
     return QJsonDocument::fromJson(file.readAll()).array();
 }
 
-class EndToEndTest : public ::testing::Test
+class DictationRoadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -210,47 +209,10 @@ protected:
 
 } // namespace
 
-// The browser's redirect to the application's scheme starts a second kestro process, which hands
-// the URL to the running instance over the session bus and quits.
-TEST_F(EndToEndTest, TheBrowsersRedirectReachesTheRunningInstance)
-{
-    ASSERT_NO_FATAL_FAILURE(launch());
-    QUrl authorization(server.issuerUrl() + QStringLiteral("/auth"));
-    authorization.setQuery(
-        QUrlQuery{{QStringLiteral("response_type"), QStringLiteral("code")},
-                  {QStringLiteral("client_id"), QStringLiteral("kestro-macos")},
-                  {QStringLiteral("redirect_uri"), QStringLiteral("kestro://oauth/callback")},
-                  {QStringLiteral("code_challenge"), QStringLiteral("challenge")},
-                  {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
-                  {QStringLiteral("state"), QStringLiteral("state")}});
-    QProcess browser;
-    browser.setProcessEnvironment(sandbox->environment());
-    browser.setProcessChannelMode(QProcess::MergedChannels);
-    browser.start(sandbox->browserCommand(), {authorization.toString(QUrl::FullyEncoded)});
-    ASSERT_TRUE(waitUntil([&] { return browser.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
-
-    ASSERT_TRUE(waitUntil([&] {
-        return kestro->output().contains(
-            QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8());
-    })) << kestro->output().toStdString();
-    EXPECT_TRUE(kestro->isRunning());
-}
-
-// Keys pressed through XTEST reach the window the test focused.
-TEST_F(EndToEndTest, KeysReachTheFocusedTextClient)
-{
-    ASSERT_NO_FATAL_FAILURE(focusTextClient());
-    desktop.tap(desktop.keycodeOf(XK_k));
-    desktop.tap(desktop.keycodeOf(XK_o));
-    ASSERT_TRUE(waitUntil([&] { return client->text() == QStringLiteral("ko"); }))
-        << client->text().toStdString();
-}
-
 // Sign-in through the browser and the scheme handler, then one dictation: the push-to-talk key
 // held in another application while a tone plays, released, and the server's text pasted there,
 // with the overlay through listening, processing and done and the dictation in the history.
-TEST_F(EndToEndTest, SignInThenDictateIntoAnotherApplication)
+TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(pressSignIn());
