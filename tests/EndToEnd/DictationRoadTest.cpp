@@ -216,8 +216,9 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(pressSignIn());
-    ASSERT_TRUE(waitUntil(
-        [&] { return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован"));
+    })) << "the sign-in did not complete";
     EXPECT_EQ(server.oidc().tokenCalls(QStringLiteral("authorization_code")), 1);
     EXPECT_TRUE(kestro->output().contains(
         QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8()));
@@ -247,6 +248,7 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     ASSERT_TRUE(waitUntil([&] { return transcription->sessions().value(0).chunkCount >= 6; }));
     desktop.release(pushToTalk);
 
+    // The demo server's final transcript, as its text transform hands it back for pasting.
     const QString expected = QStringLiteral("Проверка диктовки.");
     ASSERT_TRUE(waitUntil([&] { return client->text() == expected; })) << client->text().toStdString();
     ASSERT_TRUE(waitUntil(
