@@ -19,8 +19,6 @@ public:
 
     bool start(const QStringList& arguments = {});
     qint64 pid() const { return m_process.processId(); }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    QProcess& process() { return m_process; }
     QByteArray output() const { return m_output; }
 
 private:
