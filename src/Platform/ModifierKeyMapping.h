@@ -24,10 +24,6 @@ public:
     static constexpr quint16 kLeftSuper = 125;
     static constexpr quint16 kRightSuper = 126;
 
-    // The push-to-talk key of a fresh installation: Right Ctrl, watched as a modifier key.
-    static constexpr quint16 kDefaultPushToTalkKey = kRightCtrl;
-    static constexpr bool kDefaultPushToTalkUsesFlags = true;
-
     static QString displayName(quint16 keyCode);
     static std::optional<quint32> modifierFlag(quint16 keyCode);
 };

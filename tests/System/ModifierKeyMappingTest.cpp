@@ -29,11 +29,4 @@ TEST(ModifierKeyMappingTest, NamesAndFlagsFollowLinuxKeyboards)
     }
 }
 
-TEST(ModifierKeyMappingTest, TheDefaultKeyIsRightCtrlAsAModifier)
-{
-    EXPECT_EQ(M::kDefaultPushToTalkKey, 97);
-    EXPECT_TRUE(M::kDefaultPushToTalkUsesFlags);
-    EXPECT_TRUE(M::modifierFlag(M::kDefaultPushToTalkKey).has_value());
-}
-
 } // namespace
