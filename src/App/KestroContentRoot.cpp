@@ -13,6 +13,7 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
 #include "Services/Network/NetworkMonitor.h"
+#include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
@@ -41,6 +42,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_network = std::make_unique<NetworkMonitor>(previewHost);
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
     m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
+    m_startSound = std::make_unique<RecordingStartSound>();
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
     m_store = std::make_unique<TranscriptionStore>();
     m_paste = AppServiceFactory::transcriptPasteToFocusedApp(platform.desktop.clipboard,

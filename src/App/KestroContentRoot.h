@@ -16,6 +16,7 @@ class LocalStore;
 class MenuBarController;
 class NetworkMonitor;
 class PastePipeline;
+class RecordingStartSound;
 class SettingsViewModel;
 class SpeechRecordingService;
 class TokenStorage;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<SettingsViewModel> m_settings;
+    std::unique_ptr<RecordingStartSound> m_startSound;
     std::unique_ptr<SpeechRecordingService> m_speech;
     std::unique_ptr<TranscriptionStore> m_store;
     std::unique_ptr<PastePipeline> m_paste;
