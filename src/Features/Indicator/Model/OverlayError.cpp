@@ -30,9 +30,9 @@ OverlayError makeAccessibilityPermission()
     return OverlayError{
         .icon = QStringLiteral("lock.fill"),
         .title = tr("Нужно разрешение «Универсальный доступ»"),
-        .detail = tr("Без него Kestro не сможет вставлять текст в другие приложения. Включите "
-                     "специальные возможности (шину AT-SPI) в настройках системы и перезапустите "
-                     "Kestro."),
+        .detail = tr("Без него Kestro не сможет вставлять текст в другие приложения. Вставка "
+                     "работает в сеансе X11 с расширением XTEST: выберите сеанс Xorg на экране "
+                     "входа и перезапустите Kestro."),
         .tone = OverlayError::Tone::Permission,
         .buttonTitle = tr("Открыть настройки"),
         .action = OverlayErrorAction::openAppSettings(),
