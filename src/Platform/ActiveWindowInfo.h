@@ -5,6 +5,7 @@
 // The window that has the keyboard focus on the desktop and the application behind it.
 // desktopId is the id of the application's installed .desktop file without its ".desktop"
 // suffix (for example "firefox" or "org.gnome.Terminal"); empty when no entry matches.
+// isFullScreen tells whether the window covers its whole screen, docks and panels included.
 struct ActiveWindowInfo
 {
     quint64 windowId = 0;
@@ -14,6 +15,7 @@ struct ActiveWindowInfo
     QString title;
     QString desktopId;
     bool isOwnProcess = false;
+    bool isFullScreen = false;
 
     bool operator==(const ActiveWindowInfo&) const = default;
 };

@@ -7,7 +7,8 @@
 #include <optional>
 
 // Follows which window is active on the desktop. activeWindowChanged is emitted on the owner's
-// thread whenever another window (or none) becomes active.
+// thread whenever another window (or none) becomes active or the active window enters or leaves
+// full screen.
 class ActiveWindowTracker : public QObject
 {
     Q_OBJECT

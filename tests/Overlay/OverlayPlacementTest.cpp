@@ -27,6 +27,9 @@ struct PlacementCase
 class CapsulePlacementTest : public ::testing::TestWithParam<PlacementCase>
 {};
 
+class FullScreenPlacementTest : public ::testing::TestWithParam<PlacementCase>
+{};
+
 } // namespace
 
 // The capsule (30 high, centred in a 48-high panel) rests 16 pixels above a dock at the bottom, or
@@ -35,7 +38,7 @@ class CapsulePlacementTest : public ::testing::TestWithParam<PlacementCase>
 TEST_P(CapsulePlacementTest, RestsAboveTheBottomOfTheAvailableArea)
 {
     const PlacementCase& c = GetParam();
-    EXPECT_EQ(OverlayPlacement::capsuleFrame(c.size, c.screen, c.available), c.capsule);
+    EXPECT_EQ(OverlayPlacement::capsuleFrame(c.size, c.screen, c.available, false), c.capsule);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,17 +87,61 @@ INSTANTIATE_TEST_SUITE_P(
                       {20, 20, 600, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A full-screen application in front covers the dock: whatever room the available area leaves at
+// the bottom, the capsule rests 16 pixels above the screen's bottom edge.
+TEST_P(FullScreenPlacementTest, RestsAboveTheScreensBottomEdge)
+{
+    const PlacementCase& c = GetParam();
+    EXPECT_FALSE(OverlayPlacement::dockVisible(c.screen, c.available, true));
+    EXPECT_EQ(OverlayPlacement::capsuleFrame(c.size, c.screen, c.available, true), c.capsule);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FullScreenPlacementTest,
+    ::testing::Values(
+        PlacementCase{"dockAtBottom",
+                      {0, 0, 1920, 1080},
+                      {0, 0, 1920, 1010},
+                      {184, 48},
+                      {868, 1080 - 16 + 9 - 48, 184, 48}},
+        PlacementCase{
+            "dockAtSide", {0, 0, 1920, 1080}, {64, 0, 1856, 1080}, {88, 48}, {64 + 928 - 44, 1025, 88, 48}},
+        PlacementCase{
+            "noDock", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {184, 48}, {868, 1080 - 16 + 9 - 48, 184, 48}},
+        PlacementCase{"screenBelowMainWithDock",
+                      {0, 1080, 1920, 1080},
+                      {0, 1080, 1920, 1040},
+                      {184, 48},
+                      {868, 2160 - 16 + 9 - 48, 184, 48}},
+        PlacementCase{"resultPanelOverDock",
+                      {0, 0, 1920, 1080},
+                      {0, 0, 1920, 1010},
+                      {600, 117},
+                      {660, 1080 - 16 - 117, 600, 117}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OverlayPlacementTest, TheDockCountsOnlyWhenItLeavesRoomAtTheBottomAndNothingCoversIt)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    EXPECT_TRUE(OverlayPlacement::dockVisible(screen, {0, 0, 1920, 1010}, false));
+    EXPECT_FALSE(OverlayPlacement::dockVisible(screen, {64, 0, 1856, 1080}, false));
+    EXPECT_FALSE(OverlayPlacement::dockVisible(screen, {0, 27, 1920, 1053}, false));
+}
+
 TEST(OverlayPlacementTest, PanelsAboveTheCapsuleKeepTheirGapInsideTheirShadow)
 {
     const QRect screen(0, 0, 1920, 1080);
     const QRect available(0, 0, 1920, 1010);
     // Capsule top: 1010 - 16 - 30 = 964; the content begins 10 above it, inside a 10-pixel margin.
-    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({480, 194}, 10, screen, available),
+    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({480, 194}, 10, screen, available, false),
               QRect(720, 964 - 194, 480, 194));
-    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({408, 301}, 24, screen, available),
+    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({408, 301}, 24, screen, available, false),
               QRect(756, 964 - 10 + 24 - 301, 408, 301));
+    // In front of a full-screen application the capsule top is 1080 - 16 - 30 = 1034.
+    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({480, 194}, 10, screen, available, true),
+              QRect(720, 1034 - 194, 480, 194));
     // A short screen pushes the panel down into the area rather than off its top.
-    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({480, 194}, 10, {0, 0, 800, 200}, {0, 0, 800, 200}),
+    EXPECT_EQ(OverlayPlacement::frameAboveCapsule({480, 194}, 10, {0, 0, 800, 200}, {0, 0, 800, 200}, false),
               QRect(160, 0, 480, 194));
 }
 

@@ -50,7 +50,7 @@ protected:
     QRect expectedCapsuleFrame(const QSize& size) const
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        return OverlayPlacement::capsuleFrame(size, screen->geometry(), screen->availableGeometry());
+        return OverlayPlacement::capsuleFrame(size, screen->geometry(), screen->availableGeometry(), false);
     }
 
     QTemporaryDir m_dir;

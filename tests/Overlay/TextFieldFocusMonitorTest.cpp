@@ -161,3 +161,22 @@ TEST_F(TextFieldFocusMonitorTest, EveryEvaluationPublishesEvenUnchangedValues)
     const Published firefox{QStringLiteral("org.mozilla.firefox"), true};
     EXPECT_EQ(m_published, (std::vector<Published>{firefox, firefox}));
 }
+
+TEST_F(TextFieldFocusMonitorTest, TheActiveWindowEnteringOrLeavingFullScreenActivatesNothing)
+{
+    auto monitor = create();
+    ActiveWindowInfo window = windowOf("firefox");
+    m_tracker.setActiveWindow(window);
+    window.isFullScreen = true;
+    m_tracker.setActiveWindow(window);
+    window.isFullScreen = false;
+    m_tracker.setActiveWindow(window);
+    ActiveWindowInfo other = windowOf("org.gnome.TextEditor");
+    other.windowId = 8;
+    other.isFullScreen = true;
+    m_tracker.setActiveWindow(other);
+
+    const Published firefox{QStringLiteral("org.mozilla.firefox"), true};
+    const Published editor{QStringLiteral("org.gnome.TextEditor"), true};
+    EXPECT_EQ(m_published, (std::vector<Published>{firefox, editor}));
+}

@@ -58,4 +58,47 @@ TEST(X11ActiveWindowTrackerTest, ReportsAWindowOpenedByTheTestWithItsDesktopId)
     EXPECT_EQ(changes.count(), 3);
 }
 
+// A window manager marks a full-screen window in its _NET_WM_STATE; the tracker reads the mark of a
+// window that becomes active and follows the active window entering and leaving full screen.
+TEST(X11ActiveWindowTrackerTest, ReportsWhetherTheActiveWindowIsFullScreen)
+{
+    XTestDisplay x;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isUsable()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
+    }
+    X11ActiveWindowTracker tracker(DesktopEntryIndex::load({}));
+    ASSERT_TRUE(tracker.start());
+    const auto activeIs = [&](quint64 window, bool fullScreen) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto active = tracker.activeWindow();
+                return active && active->windowId == window && active->isFullScreen == fullScreen;
+            },
+            kWaitMs);
+    };
+
+    const quint64 player = x.openWindow(QStringLiteral("player"), QStringLiteral("Player"), 4343);
+    x.setFullScreen(player, true);
+    x.setActiveWindow(player);
+    ASSERT_TRUE(activeIs(player, true));
+
+    QSignalSpy changes(&tracker, &ActiveWindowTracker::activeWindowChanged);
+    x.setFullScreen(player, false);
+    ASSERT_TRUE(activeIs(player, false));
+    x.setFullScreen(player, true);
+    ASSERT_TRUE(activeIs(player, true));
+    EXPECT_EQ(changes.count(), 2);
+
+    const quint64 editor = x.openWindow(QStringLiteral("editor"), QStringLiteral("Editor"), 4344);
+    x.setActiveWindow(editor);
+    ASSERT_TRUE(activeIs(editor, false));
+    x.setFullScreen(editor, true);
+    ASSERT_TRUE(activeIs(editor, true));
+
+    x.closeWindow(editor);
+    x.closeWindow(player);
+    x.setActiveWindow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kWaitMs));
+}
+
 } // namespace

@@ -92,3 +92,13 @@ void XTestDisplay::setActiveWindow(quint64 window)
                     XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
     XSync(display, False);
 }
+
+void XTestDisplay::setFullScreen(quint64 window, bool fullScreen)
+{
+    Display* display = asDisplay(m_display);
+    const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_ABOVE", False),
+                           XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(display, Window(window), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(states), fullScreen ? 2 : 1);
+    XSync(display, False);
+}

@@ -24,6 +24,8 @@ public:
     quint64 openWindow(const QString& instance, const QString& className, qint64 pid);
     void closeWindow(quint64 window);
     void setActiveWindow(quint64 window);
+    // Writes the window's _NET_WM_STATE as a window manager does when it enters or leaves full screen.
+    void setFullScreen(quint64 window, bool fullScreen);
 
 private:
     void* m_display = nullptr;

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #undef None
 #undef Bool
 #undef Status
@@ -108,6 +110,7 @@ void X11ActiveWindowTracker::stop()
     XCloseDisplay(asDisplay(m_display));
     m_display = nullptr;
     m_active.reset();
+    m_watchedWindow = kNoWindow;
 }
 
 std::optional<ActiveWindowInfo> X11ActiveWindowTracker::activeWindow() const
@@ -119,6 +122,7 @@ void X11ActiveWindowTracker::processEvents()
 {
     Display* display = asDisplay(m_display);
     const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    const Atom stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
     // Reading the new window's properties may pull further events into Xlib's queue without the
     // socket becoming readable again, so drain until nothing is left behind.
     do {
@@ -126,9 +130,14 @@ void X11ActiveWindowTracker::processEvents()
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == PropertyNotify && event.xproperty.atom == activeAtom) {
-                activeChanged = true;
+            if (event.type != PropertyNotify) {
+                continue;
             }
+            const XPropertyEvent& property = event.xproperty;
+            const bool rootActive =
+                property.window == DefaultRootWindow(display) && property.atom == activeAtom;
+            const bool activeState = property.window == m_watchedWindow && property.atom == stateAtom;
+            activeChanged = activeChanged || rootActive || activeState;
         }
         if (activeChanged) {
             refresh();
@@ -146,15 +155,34 @@ void X11ActiveWindowTracker::refresh()
     Q_EMIT activeWindowChanged();
 }
 
-std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow() const
+// Watching starts before the window's properties are read, so a change right after the read is not
+// missed. A window that is gone by then (the one left, or the new one) makes its request fail
+// harmlessly: the error handler records it and the property reads that follow have their own trap.
+void X11ActiveWindowTracker::watchWindow(unsigned long window)
+{
+    if (window == m_watchedWindow) {
+        return;
+    }
+    Display* display = asDisplay(m_display);
+    if (m_watchedWindow != kNoWindow) {
+        XSelectInput(display, m_watchedWindow, NoEventMask);
+    }
+    if (window != kNoWindow) {
+        XSelectInput(display, window, PropertyChangeMask);
+    }
+    m_watchedWindow = window;
+}
+
+std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow()
 {
     Display* display = asDisplay(m_display);
     const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     const auto active = readCardinals(display, DefaultRootWindow(display), activeAtom, XA_WINDOW);
-    if (active.empty() || active.front() == kNoWindow) {
+    const Window window = active.empty() ? kNoWindow : active.front();
+    watchWindow(window);
+    if (window == kNoWindow) {
         return std::nullopt;
     }
-    const Window window = active.front();
     // The window may be gone by the time we ask about it: its properties then read as empty.
     const X11ErrorTrap trap(display);
     ActiveWindowInfo info;
@@ -171,6 +199,9 @@ std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow() const
     info.isOwnProcess = info.pid == qint64(QCoreApplication::applicationPid());
     info.title = readUtf8(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                           XInternAtom(display, "UTF8_STRING", False));
+    const auto states = readCardinals(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    info.isFullScreen = std::find(states.begin(), states.end(), fullScreen) != states.end();
     if (trap.failed()) {
         return std::nullopt;
     }

@@ -28,31 +28,37 @@ int sideWidth(const std::vector<int>& items)
 
 } // namespace
 
-int OverlayPlacement::baseLine(const QRect& screen, const QRect& available)
+bool OverlayPlacement::dockVisible(const QRect& screen, const QRect& available, bool fullScreenInFront)
 {
-    const bool dockBelow = bottomEdge(available) < bottomEdge(screen);
+    return !fullScreenInFront && bottomEdge(available) < bottomEdge(screen);
+}
+
+int OverlayPlacement::baseLine(const QRect& screen, const QRect& available, bool fullScreenInFront)
+{
+    const bool dockBelow = dockVisible(screen, available, fullScreenInFront);
     return (dockBelow ? bottomEdge(available) : bottomEdge(screen)) - kBottomInset;
 }
 
-QRect OverlayPlacement::capsuleFrame(const QSize& size, const QRect& screen, const QRect& available)
+QRect OverlayPlacement::capsuleFrame(const QSize& size, const QRect& screen, const QRect& available,
+                                     bool fullScreenInFront)
 {
-    int lower = baseLine(screen, available);
+    int lower = baseLine(screen, available, fullScreenInFront);
     if (size.height() == IndicatorStyle::panelHeight) {
         lower += (IndicatorStyle::panelHeight - IndicatorStyle::height) / 2;
     }
     const QRect frame(centredLeft(available, size.width()), lower - size.height(), size.width(),
                       size.height());
-    return clamped(frame, screen, available);
+    return clamped(frame, screen, available, fullScreenInFront);
 }
 
 QRect OverlayPlacement::frameAboveCapsule(const QSize& size, int shadowPad, const QRect& screen,
-                                          const QRect& available)
+                                          const QRect& available, bool fullScreenInFront)
 {
-    const int capsuleTop = baseLine(screen, available) - IndicatorStyle::height;
+    const int capsuleTop = baseLine(screen, available, fullScreenInFront) - IndicatorStyle::height;
     const int lower = capsuleTop - kGapAboveCapsule + shadowPad;
     const QRect frame(centredLeft(available, size.width()), lower - size.height(), size.width(),
                       size.height());
-    return clamped(frame, screen, available);
+    return clamped(frame, screen, available, fullScreenInFront);
 }
 
 int OverlayPlacement::capsuleWidth(int centre, const std::vector<int>& left, const std::vector<int>& right)
@@ -85,9 +91,11 @@ QSize OverlayPlacement::bubbleSize(const RecordingOverlayModel& model)
     return {capsuleWidth(idleWidth, left, right), panelHeight};
 }
 
-QRect OverlayPlacement::clamped(const QRect& frame, const QRect& screen, const QRect& available)
+QRect OverlayPlacement::clamped(const QRect& frame, const QRect& screen, const QRect& available,
+                                bool fullScreenInFront)
 {
-    const QRect& area = available.isEmpty() ? screen : available;
+    // A full-screen application covers the docks, so the whole screen is the panels' room then.
+    const QRect& area = available.isEmpty() || fullScreenInFront ? screen : available;
     if (area.isEmpty()) {
         return frame;
     }

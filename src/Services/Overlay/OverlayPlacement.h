@@ -13,24 +13,31 @@ class RecordingOverlayModel;
 //
 // The capsule sits on a base line 16 pixels above the bottom of the available area (above a dock at
 // the bottom, else above the screen's bottom edge), centred horizontally; panels above it keep a
-// 10-pixel gap to the capsule. Every frame is clamped into the available area, so a panel
-// never reaches under a dock or off a small screen.
+// 10-pixel gap to the capsule. While a full-screen application is in front it covers the dock, so
+// the base line drops to 16 pixels above the screen's bottom edge. Every frame is clamped into the
+// area it may use (the available area, or the whole screen in front of a full-screen application),
+// so a panel never reaches under a dock or off a small screen.
 class OverlayPlacement
 {
 public:
     static constexpr int kBottomInset = 16;
     static constexpr int kGapAboveCapsule = 10;
 
+    // Whether a dock below the available area shows: the area leaves room at the screen's bottom
+    // edge and no full-screen application covers it.
+    static bool dockVisible(const QRect& screen, const QRect& available, bool fullScreenInFront);
+
     // The y of the line the capsule's lower edge rests on.
-    static int baseLine(const QRect& screen, const QRect& available);
+    static int baseLine(const QRect& screen, const QRect& available, bool fullScreenInFront);
 
     // The capsule panel's frame. A panel of the capsule row's height is lowered so that the capsule
     // centred in it, not the panel, rests on the base line.
-    static QRect capsuleFrame(const QSize& size, const QRect& screen, const QRect& available);
+    static QRect capsuleFrame(const QSize& size, const QRect& screen, const QRect& available,
+                              bool fullScreenInFront);
 
     // The frame of a panel above the capsule whose content starts `shadowPad` inside its edges.
     static QRect frameAboveCapsule(const QSize& size, int shadowPad, const QRect& screen,
-                                   const QRect& available);
+                                   const QRect& available, bool fullScreenInFront);
 
     // Symmetric about the centre capsule, so it stays centred whatever buttons flank it. Each side
     // counts its circular buttons' widths, each with its gap.
@@ -42,5 +49,6 @@ public:
     static QSize bubbleSize(const RecordingOverlayModel& model);
 
 private:
-    static QRect clamped(const QRect& frame, const QRect& screen, const QRect& available);
+    static QRect clamped(const QRect& frame, const QRect& screen, const QRect& available,
+                         bool fullScreenInFront);
 };

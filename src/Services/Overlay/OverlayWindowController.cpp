@@ -50,6 +50,20 @@ QRect geometryOf(const QScreen* screen)
     return screen ? screen->geometry() : QRect();
 }
 
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString rectText(const QRect& rect)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
 } // namespace
 
 OverlayWindowController::OverlayWindowController(RecordingOverlayModel& model, ActiveWindowTracker* tracker,
@@ -290,15 +304,22 @@ QSize OverlayWindowController::sizeFor(DisplayMode mode) const
 
 QRect OverlayWindowController::capsuleFrame(const QSize& size, const QScreen* screen) const
 {
-    const QRect frame = OverlayPlacement::capsuleFrame(size, geometryOf(screen), availableOf(screen));
-    qCDebug(lcOverlay) << "capsule frame" << frame << "available" << availableOf(screen);
+    const QRect geometry = geometryOf(screen);
+    const QRect available = availableOf(screen);
+    const QRect frame = OverlayPlacement::capsuleFrame(size, geometry, available, m_inFullScreenSpace);
+    qCDebug(lcOverlay).noquote()
+        << QStringLiteral("available.bottom=%1 inFullScreen=%2 dockVisible=%3 -> panel.y=%4")
+               .arg(available.y() + available.height())
+               .arg(yesNo(m_inFullScreenSpace),
+                    yesNo(OverlayPlacement::dockVisible(geometry, available, m_inFullScreenSpace)))
+               .arg(frame.y());
     return frame;
 }
 
 QRect OverlayWindowController::textPanelFrame(const QScreen* screen) const
 {
     return OverlayPlacement::frameAboveCapsule(textPanelSize(), TextPanelContent::kShadowPad,
-                                               geometryOf(screen), availableOf(screen));
+                                               geometryOf(screen), availableOf(screen), m_inFullScreenSpace);
 }
 
 void OverlayWindowController::showBubble(QScreen* screen, Action onActivate)
@@ -397,7 +418,8 @@ void OverlayWindowController::trackScreen()
     if (screen && screen == m_lastTrackedScreen && available == m_lastTrackedAvailable) {
         return;
     }
-    qCDebug(lcOverlay) << "layout changed: screen" << geometryOf(screen) << "available" << available;
+    qCDebug(lcOverlay).noquote() << QStringLiteral("layout changed: screen=%1 vf=%2")
+                                        .arg(rectText(geometryOf(screen)), rectText(available));
     m_lastTrackedScreen = screen;
     m_lastTrackedAvailable = available;
     repositionIfVisible(screen);
@@ -408,15 +430,31 @@ void OverlayWindowController::relayoutAfterActivation()
     if (m_capsule.isShown()) {
         m_capsule.panel().raise();
     }
-    QTimer::singleShot(kSettleAfterActivation, this, [this] {
-        if (!m_tracking.isActive()) {
-            return;
-        }
-        QScreen* screen = activeScreen();
-        m_lastTrackedScreen = screen;
-        m_lastTrackedAvailable = availableOf(screen);
-        repositionIfVisible(screen);
-    });
+    QTimer::singleShot(kSettleAfterActivation, this, &OverlayWindowController::settleAfterActivation);
+}
+
+void OverlayWindowController::settleAfterActivation()
+{
+    QScreen* screen = activeScreen();
+    m_inFullScreenSpace = frontmostAppIsFullScreen();
+    qCDebug(lcOverlay).noquote() << QStringLiteral("space changed -> fullScreen=%1 vf=%2")
+                                        .arg(yesNo(m_inFullScreenSpace), rectText(availableOf(screen)));
+    if (!m_tracking.isActive()) {
+        return;
+    }
+    m_lastTrackedScreen = screen;
+    m_lastTrackedAvailable = availableOf(screen);
+    repositionIfVisible(screen);
+}
+
+// Only another application in full screen moves the panels; our own windows leave them in place.
+bool OverlayWindowController::frontmostAppIsFullScreen() const
+{
+    if (!m_tracker) {
+        return false;
+    }
+    const std::optional<ActiveWindowInfo> active = m_tracker->activeWindow();
+    return active && !active->isOwnProcess && active->isFullScreen;
 }
 
 void OverlayWindowController::repositionIfVisible(const QScreen* screen)

@@ -50,9 +50,11 @@ public:
     static constexpr int kResultWidth = 600;
     static constexpr int kResultMinHeight = 117;
 
-    // The tracker (none in tests) tells when another window became active, after
-    // which the panels are raised and placed again; the user defaults hold the
-    // result view's text size.
+    // The tracker (none in tests) tells when another window became active or
+    // the active one entered or left full screen, after which the panels are
+    // raised and placed again: in front of a full-screen application they rest
+    // on the screen's bottom edge rather than above the dock. The user defaults
+    // hold the result view's text size.
     OverlayWindowController(RecordingOverlayModel& model, ActiveWindowTracker* tracker,
                             UserDefaults& defaults, QObject* parent = nullptr);
     ~OverlayWindowController() override;
@@ -71,6 +73,9 @@ public:
     const AnimatedOverlayPanel& capsulePanel() const { return m_capsule; }
     const AnimatedOverlayPanel& textPanel() const { return m_text; }
     bool isTrackingScreen() const { return m_tracking.isActive(); }
+    // Whether a full-screen application was in front when the panels were last
+    // placed after an activation.
+    bool isInFullScreenSpace() const { return m_inFullScreenSpace; }
 
     // The text panel's size in the model's current state.
     QSize textPanelSize() const;
@@ -102,6 +107,8 @@ private:
     void stopScreenTracking();
     void trackScreen();
     void relayoutAfterActivation();
+    void settleAfterActivation();
+    bool frontmostAppIsFullScreen() const;
     void repositionIfVisible(const QScreen* screen);
 
     RecordingOverlayModel& m_model;
@@ -115,4 +122,5 @@ private:
     std::optional<ContentKey> m_contentKey;
     std::optional<bool> m_sessionReady;
     DisplayMode m_displayMode = DisplayMode::Small;
+    bool m_inFullScreenSpace = false;
 };

@@ -17,13 +17,38 @@ bool isOwnProcess(const ActiveWindowInfo& window)
     return window.isOwnProcess || (window.pid != 0 && window.pid == QCoreApplication::applicationPid());
 }
 
+// The same window entering or leaving full screen activates no application.
+bool onlyFullScreenChanged(const std::optional<ActiveWindowInfo>& previous,
+                           const std::optional<ActiveWindowInfo>& current)
+{
+    if (!previous || !current || previous->isFullScreen == current->isFullScreen) {
+        return false;
+    }
+    ActiveWindowInfo unchanged = *current;
+    unchanged.isFullScreen = previous->isFullScreen;
+    return unchanged == *previous;
+}
+
 } // namespace
 
 TextFieldFocusMonitor::TextFieldFocusMonitor(ActiveWindowTracker& tracker, DesktopEntryIndex entries,
                                              QObject* parent)
     : QObject(parent), m_tracker(tracker), m_entries(std::move(entries))
 {
-    connect(&m_tracker, &ActiveWindowTracker::activeWindowChanged, this, &TextFieldFocusMonitor::reevaluate);
+    connect(&m_tracker, &ActiveWindowTracker::activeWindowChanged, this,
+            &TextFieldFocusMonitor::activeWindowChanged);
+    m_lastActive = m_tracker.activeWindow();
+    reevaluate();
+}
+
+void TextFieldFocusMonitor::activeWindowChanged()
+{
+    const std::optional<ActiveWindowInfo> current = m_tracker.activeWindow();
+    const bool skip = onlyFullScreenChanged(m_lastActive, current);
+    m_lastActive = current;
+    if (skip) {
+        return;
+    }
     reevaluate();
 }
 

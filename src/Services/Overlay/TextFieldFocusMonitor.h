@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Indicator/Model/OverlayApp.h"
+#include "Platform/ActiveWindowInfo.h"
 #include "Platform/DesktopEntryIndex.h"
 
 #include <QObject>
@@ -51,6 +52,7 @@ signals:
     void focusedAppChanged(const std::optional<OverlayApp>& value);
 
 private:
+    void activeWindowChanged();
     void evaluate(const ActiveWindowInfo& window);
     std::optional<OverlayApp> appOf(const ActiveWindowInfo& window, const QString& bundleID) const;
     void publish(const std::optional<OverlayApp>& app, bool focused);
@@ -61,4 +63,5 @@ private:
     std::optional<OverlayApp> m_focusedApp;
     bool m_isBubbleEnabled = true;
     QSet<QString> m_allowedBundleIDs;
+    std::optional<ActiveWindowInfo> m_lastActive;
 };

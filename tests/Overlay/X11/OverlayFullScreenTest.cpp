@@ -1,0 +1,145 @@
+#include "Services/Overlay/OverlayWindowController.h"
+
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Overlay/OverlayPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+constexpr int kCeilingMs = 10000;
+constexpr int kDockHeight = 70;
+
+Display* display()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// Plays the window manager's part for the screen's work area: a dock reserves the bottom rows, so
+// the screen's available geometry ends above it. Dropping the guard removes the work area again.
+class BottomDockWorkArea
+{
+public:
+    explicit BottomDockWorkArea(const QRect& screen)
+    {
+        const unsigned long area[] = {static_cast<unsigned long>(screen.x()),
+                                      static_cast<unsigned long>(screen.y()),
+                                      static_cast<unsigned long>(screen.width()),
+                                      static_cast<unsigned long>(screen.height() - kDockHeight)};
+        XChangeProperty(display(), DefaultRootWindow(display()), workAreaAtom(), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+        XSync(display(), False);
+    }
+    ~BottomDockWorkArea()
+    {
+        XDeleteProperty(display(), DefaultRootWindow(display()), workAreaAtom());
+        XSync(display(), False);
+    }
+    BottomDockWorkArea(const BottomDockWorkArea&) = delete;
+    BottomDockWorkArea& operator=(const BottomDockWorkArea&) = delete;
+
+private:
+    static Atom workAreaAtom() { return XInternAtom(display(), "_NET_WORKAREA", False); }
+};
+
+ActiveWindowInfo otherApplication(quint64 window, bool fullScreen)
+{
+    return ActiveWindowInfo{.windowId = window, .pid = 4242, .isFullScreen = fullScreen};
+}
+
+} // namespace
+
+// With a dock at the bottom, the panels rest above it; a full-screen application coming to the front
+// covers the dock, so they glide down to the screen's bottom edge, and back up when it leaves.
+TEST(OverlayFullScreenTest, AFullScreenApplicationInFrontMovesTheVisiblePanelsDownAndBack)
+{
+    if (!display()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect geometry = screen->geometry();
+    const BottomDockWorkArea dock(geometry);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; }, kCeilingMs));
+    const QRect available = screen->availableGeometry();
+
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Kestro.conf"));
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    OverlayWindowController controller(model, &tracker, defaults);
+    const AnimatedOverlayPanel& capsule = controller.capsulePanel();
+    const AnimatedOverlayPanel& text = controller.textPanel();
+    const auto restsAt = [](const AnimatedOverlayPanel& panel, const QRect& frame) {
+        return QTest::qWaitFor([&] { return panel.frame() == frame && panel.panel().geometry() == frame; },
+                               kCeilingMs);
+    };
+
+    model.setState(OverlayState::transcribing("hello"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown() && text.isShown(); }, kCeilingMs));
+    const QSize capsuleSize = capsule.frame().size();
+    const QSize textSize = text.frame().size();
+    const QRect aboveDock = OverlayPlacement::capsuleFrame(capsuleSize, geometry, available, false);
+    const QRect overFullScreen = OverlayPlacement::capsuleFrame(capsuleSize, geometry, available, true);
+    ASSERT_EQ(overFullScreen.y() - aboveDock.y(), kDockHeight);
+    EXPECT_TRUE(restsAt(capsule, aboveDock));
+
+    tracker.setActiveWindow(otherApplication(7, true));
+
+    EXPECT_TRUE(restsAt(capsule, overFullScreen));
+    EXPECT_TRUE(restsAt(text, OverlayPlacement::frameAboveCapsule(textSize, 10, geometry, available, true)));
+    EXPECT_TRUE(controller.isInFullScreenSpace());
+
+    tracker.setActiveWindow(otherApplication(8, false));
+
+    EXPECT_TRUE(restsAt(capsule, aboveDock));
+    EXPECT_TRUE(restsAt(text, OverlayPlacement::frameAboveCapsule(textSize, 10, geometry, available, false)));
+    EXPECT_FALSE(controller.isInFullScreenSpace());
+}
+
+// Only another application in full screen counts: the user's own settings window in full screen
+// leaves the panels above the dock.
+TEST(OverlayFullScreenTest, OurOwnFullScreenWindowLeavesThePanelsAboveTheDock)
+{
+    if (!display()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect geometry = screen->geometry();
+    const BottomDockWorkArea dock(geometry);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; }, kCeilingMs));
+
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Kestro.conf"));
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    OverlayWindowController controller(model, &tracker, defaults);
+    model.setState(OverlayState::listening());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.capsulePanel().isShown(); }, kCeilingMs));
+
+    tracker.setActiveWindow(otherApplication(7, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isInFullScreenSpace(); }, kCeilingMs));
+    ActiveWindowInfo own = otherApplication(9, true);
+    own.isOwnProcess = true;
+    tracker.setActiveWindow(own);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isInFullScreenSpace(); }, kCeilingMs));
+    const QRect aboveDock = OverlayPlacement::capsuleFrame(controller.capsulePanel().frame().size(), geometry,
+                                                           screen->availableGeometry(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.capsulePanel().frame() == aboveDock; }, kCeilingMs));
+}
