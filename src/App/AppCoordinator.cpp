@@ -6,6 +6,7 @@
 #include "App/DictationOverlayAdapter.h"
 #include "App/DictationSettingsAdapter.h"
 #include "App/HotkeyMonitorAdapter.h"
+#include "App/MenuBarController.h"
 #include "App/ResultPanelAdapter.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Protocols/TranscriptionHistoryPersisting.h"
@@ -40,7 +41,6 @@
 #include "Services/System/BrowserDetection.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -50,19 +50,6 @@ KESTRO_LOGGING_CATEGORY(lcCoordinator, "Coordinator")
 namespace {
 
 constexpr double kUnactionableErrorSeconds = 3.0;
-
-// The application's first top-level window that is not an overlay panel, a tool window or a
-// pop-up: the main window when it exists.
-QWidget* firstOrdinaryWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = widget->windowType();
-        if (type == Qt::Window && !widget->testAttribute(Qt::WA_ShowWithoutActivating)) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
 
 // A free coroutine, so a provider's closure may be replaced while a token is awaited.
 QCoro::Task<std::optional<QString>> validTokenOf(QPointer<AuthService> auth)
@@ -90,11 +77,11 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
     m_agentService = std::make_unique<AgentService>(platform.network);
     m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
-    m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, DesktopEntryIndex::load());
+    m_focusMonitor =
+        std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, DesktopEntryIndex::load());
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
-    m_overlayController =
-        std::make_unique<OverlayWindowController>(m_stateController->model(), &platform.activeWindow,
-                                                                  platform.defaults);
+    m_overlayController = std::make_unique<OverlayWindowController>(
+        m_stateController->model(), &platform.activeWindow, platform.defaults);
     m_meetingIndicator = std::make_unique<MeetingIndicator>();
 
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);
@@ -462,7 +449,7 @@ void AppCoordinator::openAppSettings()
     if (m_nav) {
         m_nav->setOpenSheet(NavSheet::settings);
     }
-    if (QWidget* window = firstOrdinaryWindow()) {
+    if (QWidget* window = MenuBarController::findAppWindow()) {
         window->show();
         window->raise();
         window->activateWindow();

@@ -6,10 +6,10 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
-#include "Services/Storage/TranscriptionStore.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Storage/TranscriptionStore.h"
 
 KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
                                    UrlOpener& urlOpener, QObject* parent)

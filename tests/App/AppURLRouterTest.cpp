@@ -5,7 +5,6 @@
 
 namespace {
 
-
 class AppURLRouterTest : public ::testing::Test
 {
 protected:
@@ -54,8 +53,9 @@ TEST_F(AppURLRouterTest, RoutesSharedMeetingLinksAndCallbacks)
 TEST_F(AppURLRouterTest, PendingTokenIsStoredBeforePostingAndOnlyTheLatestSurvives)
 {
     std::optional<QString> seenWhilePosting;
-    center.addObserver(QLatin1String(NotificationCenter::openSharedMeeting), &context,
-                       [&](const NotificationCenter::Notification&) { seenWhilePosting = router.pendingSharedToken(); });
+    center.addObserver(
+        QLatin1String(NotificationCenter::openSharedMeeting), &context,
+        [&](const NotificationCenter::Notification&) { seenWhilePosting = router.pendingSharedToken(); });
 
     router.route(QUrl(QStringLiteral("kestro://m/first")));
     EXPECT_EQ(seenWhilePosting, QStringLiteral("first"));

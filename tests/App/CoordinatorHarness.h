@@ -9,6 +9,7 @@
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/Accessibility.h"
 #include "Platform/CachedSecretStore.h"
+#include "Platform/CopyChordSending.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -19,7 +20,6 @@
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Agent/CaptureClipboard.h"
-#include "Platform/CopyChordSending.h"
 #include "Services/Agent/ScriptConfirming.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
@@ -120,7 +120,8 @@ public:
     {
         tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
         tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
-        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600), QStringLiteral("tokenExpiry"));
+        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600),
+                    QStringLiteral("tokenExpiry"));
         QCoro::waitFor(auth.restoreSession());
     }
 
@@ -163,9 +164,9 @@ public:
     GatedAccessibility accessibility;
     IdleCaptureClipboard captureClipboard;
     DecliningConfirmation confirmation;
-    CoordinatorPlatform platform{defaults, clipboard,     urlOpener,        network,          keyEvents,
-                                 activeWindow, poster,     accessibility,    captureClipboard, captureClipboard,
-                                 confirmation};
+    CoordinatorPlatform platform{defaults,         clipboard,        urlOpener,   network,
+                                 keyEvents,        activeWindow,     poster,      accessibility,
+                                 captureClipboard, captureClipboard, confirmation};
 
     MemorySecretStore secretStore;
     CachedSecretStore secrets{secretStore};
@@ -177,8 +178,8 @@ public:
     SettingsViewModel settings{defaults, launchAtLogin};
     SampleAudioInputDevice microphone{
         AudioStreamFormat{48000, 1, AudioStreamFormat::SampleFormat::Float32},
-        AudioSamples::sineFloat(AudioStreamFormat{48000, 1, AudioStreamFormat::SampleFormat::Float32}, 3.0, 440,
-                                0.2f),
+        AudioSamples::sineFloat(AudioStreamFormat{48000, 1, AudioStreamFormat::SampleFormat::Float32}, 3.0,
+                                440, 0.2f),
         480, SampleAudioInputDevice::Pacing::RealTime};
     SpeechRecordingService speech{microphone, (transcription(), ApiTestServer::instance().wsBaseUrl())};
     TranscriptionStore history{dir.path()};

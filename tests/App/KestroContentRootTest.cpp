@@ -41,7 +41,8 @@ public:
     {
         tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
         tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
-        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600), QStringLiteral("tokenExpiry"));
+        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600),
+                    QStringLiteral("tokenExpiry"));
     }
 
     FakeInstanceBus bus;

@@ -50,7 +50,8 @@ TEST(SecondInstanceTest, ForwardsTheCallbackToTheRunningInstanceAndExitsZero)
     QProcess second;
     second.setProcessEnvironment(isolatedEnvironment(dir));
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(KESTRO_EXECUTABLE), {QStringLiteral("kestro://oauth/callback?code=secret-code")});
+    second.start(QStringLiteral(KESTRO_EXECUTABLE),
+                 {QStringLiteral("kestro://oauth/callback?code=secret-code")});
     ASSERT_TRUE(second.waitForFinished(30000));
     const QByteArray secondOutput = second.readAll();
 
