@@ -1,6 +1,7 @@
 #include "CapsulePreview.h"
 
 #include "Features/Indicator/CapsuleRow.h"
+#include "Features/Indicator/IndicatorView.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 
 #include <QVBoxLayout>
@@ -10,7 +11,7 @@ CapsulePreview::CapsulePreview(const SetUp& setUp, const QSize& size, QWidget* p
 {
     // Every field is set before the capsule exists, so it starts in its final look.
     setUp(*m_model);
-    m_row = new CapsuleRow(*m_model, this);
+    m_view = new IndicatorView(*m_model, this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(Qt::gray));
@@ -18,5 +19,10 @@ CapsulePreview::CapsulePreview(const SetUp& setUp, const QSize& size, QWidget* p
     setFixedSize(size);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_row);
+    layout->addWidget(m_view);
+}
+
+CapsuleRow& CapsulePreview::row() const
+{
+    return *m_view->capsuleRow();
 }

@@ -5,9 +5,10 @@
 #include <functional>
 
 class CapsuleRow;
+class IndicatorView;
 class RecordingOverlayModel;
 
-// The dictation capsule over a model of its own, put into one situation, at a fixed size on a
+// The overlay's root view over a model of its own, put into one situation, at a fixed size on a
 // plain grey backdrop. Nothing else of the application runs.
 class CapsulePreview : public QWidget
 {
@@ -19,9 +20,10 @@ public:
     CapsulePreview(const SetUp& setUp, const QSize& size, QWidget* parent = nullptr);
 
     RecordingOverlayModel& model() const { return *m_model; }
-    CapsuleRow& row() const { return *m_row; }
+    // The capsule the root view shows; every preview is in a state that shows one.
+    CapsuleRow& row() const;
 
 private:
     RecordingOverlayModel* m_model;
-    CapsuleRow* m_row;
+    IndicatorView* m_view;
 };
