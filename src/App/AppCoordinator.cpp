@@ -125,11 +125,7 @@ void AppCoordinator::installOverlayCallbacks()
     });
     MeetingIndicator* meeting = m_meetingIndicator.get();
     m_stateController->model().onSecretaryTapped = [meeting] { meeting->requestStart(); };
-    m_meetingIndicator->openSecretary = [self] {
-        if (self) {
-            self->openSecretary();
-        }
-    };
+    m_meetingIndicator->openSecretary = [self] { openSecretary(self ? self->navigation() : nullptr); };
     m_bubblePresenter->setupObservers(
         [self] { return self && self->m_speech && self->m_speech->isRecording(); },
         [self] {
@@ -180,13 +176,17 @@ void AppCoordinator::attach(SettingsViewModel& settings, SpeechRecordingService&
     if (store) {
         m_store = store;
     }
-    if (!m_dictationSettings || m_dictationSettings->parent() != &settings) {
+    if (m_adaptedSettings != &settings) {
+        m_adaptedSettings = &settings;
         m_dictationSettings = std::make_unique<DictationSettingsAdapter>(settings);
     }
     m_recordingFinishedHandler->auth = [authService = QPointer<AuthService>(&auth)] {
         return validTokenOf(authService);
     };
-    m_history = m_store ? std::make_unique<DictationHistoryAdapter>(*m_store) : nullptr;
+    if (m_adaptedStore != m_store) {
+        m_adaptedStore = m_store;
+        m_history = m_store ? std::make_unique<DictationHistoryAdapter>(*m_store) : nullptr;
+    }
     m_recordingFinishedHandler->store = m_history.get();
     m_recordingFinishedHandler->settings = m_dictationSettings.get();
     QPointer self(this);
@@ -456,10 +456,11 @@ void AppCoordinator::openAppSettings()
     }
 }
 
-void AppCoordinator::openSecretary()
+// The main window comes forward even when the coordinator is gone; only the tab needs it.
+void AppCoordinator::openSecretary(AppNavigationViewModel* nav)
 {
-    if (m_nav) {
-        m_nav->setSelectedTab(NavTab::secretary);
+    if (nav) {
+        nav->setSelectedTab(NavTab::secretary);
     }
     if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->openWindowHandler) {
         delegate->openWindowHandler();

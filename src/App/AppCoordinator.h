@@ -107,7 +107,7 @@ private:
     void handleErrorAction(const OverlayErrorAction& action);
     void handleSpeechError(const QString& text);
     void openAppSettings();
-    void openSecretary();
+    static void openSecretary(AppNavigationViewModel* nav);
     void resetBubbleRecording();
     QCoro::Task<> runBubbleStart();
     void finishBubbleRecording();
@@ -139,8 +139,11 @@ private:
     std::unique_ptr<ActiveWindowFrontmostApplication> m_frontmost;
     std::unique_ptr<SelectedTextCapture> m_selectedTextCapture;
     std::unique_ptr<AgentSelectedTextCapturer> m_selectedText;
+    // The adapters stay while their settings and store stay: a dictation in flight keeps its own.
     std::unique_ptr<DictationSettingsAdapter> m_dictationSettings;
+    const SettingsViewModel* m_adaptedSettings = nullptr;
     std::unique_ptr<DictationHistoryAdapter> m_history;
+    const TranscriptionHistoryPersisting* m_adaptedStore = nullptr;
 
     std::unique_ptr<RecordingFinishedHandler> m_recordingFinishedHandler;
     std::unique_ptr<HotkeyRecordingHandler> m_hotkeyHandler;
