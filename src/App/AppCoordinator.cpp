@@ -77,8 +77,7 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
     m_agentService = std::make_unique<AgentService>(platform.network);
     m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
-    m_focusMonitor =
-        std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, DesktopEntryIndex::load());
+    m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, platform.desktopEntries);
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
     m_overlayController = std::make_unique<OverlayWindowController>(
         m_stateController->model(), &platform.activeWindow, platform.defaults);
@@ -567,11 +566,7 @@ QCoro::Task<> AppCoordinator::handleBubbleRecordingFinished()
 
 std::optional<QString> AppCoordinator::frontmostBundleID() const
 {
-    const std::optional<ActiveWindowInfo> window = m_platform.activeWindow.activeWindow();
-    if (!window || window->isOwnProcess || window->desktopId.isEmpty()) {
-        return std::nullopt;
-    }
-    return ApplicationIdentity::identifier(window->desktopId);
+    return ApplicationIdentity::frontmost(m_platform.activeWindow);
 }
 
 QString AppCoordinator::languageID() const

@@ -5,6 +5,7 @@ class ActiveWindowTracker;
 class CaptureClipboard;
 class Clipboard;
 class CopyChordSending;
+class DesktopEntryIndex;
 class KeyEventSource;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
@@ -22,6 +23,7 @@ struct CoordinatorPlatform
     QNetworkAccessManager& network;
     KeyEventSource& keyEvents;
     ActiveWindowTracker& activeWindow;
+    const DesktopEntryIndex& desktopEntries;
     PasteKeystrokePoster& pasteKeystrokes;
     Accessibility& accessibility;
     CaptureClipboard& captureClipboard;

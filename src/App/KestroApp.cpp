@@ -78,7 +78,8 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_keyEvents = std::make_unique<X11KeyEventSource>();
-    auto tracker = std::make_unique<X11ActiveWindowTracker>(DesktopEntryIndex::load());
+    m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
+    auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
     tracker->start();
     m_activeWindow = std::move(tracker);
     m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>();
@@ -92,10 +93,10 @@ void KestroApp::buildDesktop()
 
 void KestroApp::buildContent()
 {
-    const CoordinatorPlatform desktop{*m_defaults,        *m_clipboard,         *m_urlOpener,
-                                      *m_network,         *m_keyEvents,         *m_activeWindow,
-                                      *m_pasteKeystrokes, *m_accessibility,     *m_captureClipboard,
-                                      *m_copyChord,       *m_scriptConfirmation};
+    const CoordinatorPlatform desktop{*m_defaults,         *m_clipboard,       *m_urlOpener,
+                                      *m_network,          *m_keyEvents,       *m_activeWindow,
+                                      *m_desktopEntries,   *m_pasteKeystrokes, *m_accessibility,
+                                      *m_captureClipboard, *m_copyChord,       *m_scriptConfirmation};
     const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
                                        *m_microphone, *m_tray,          *m_delegate};
     m_content = std::make_unique<KestroContentRoot>(platform);

@@ -15,6 +15,7 @@ class CachedSecretStore;
 class CaptureClipboard;
 class Clipboard;
 class CopyChordSending;
+class DesktopEntryIndex;
 class DesktopNotifier;
 class InstanceChannel;
 class KestroContentRoot;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
     std::unique_ptr<KeyEventSource> m_keyEvents;
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;

@@ -10,6 +10,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/CopyChordSending.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -164,9 +165,10 @@ public:
     GatedAccessibility accessibility;
     IdleCaptureClipboard captureClipboard;
     DecliningConfirmation confirmation;
-    CoordinatorPlatform platform{defaults,         clipboard,        urlOpener,   network,
-                                 keyEvents,        activeWindow,     poster,      accessibility,
-                                 captureClipboard, captureClipboard, confirmation};
+    DesktopEntryIndex desktopEntries = DesktopEntryIndex::load({});
+    CoordinatorPlatform platform{defaults,      clipboard,        urlOpener,        network,
+                                 keyEvents,     activeWindow,     desktopEntries,   poster,
+                                 accessibility, captureClipboard, captureClipboard, confirmation};
 
     MemorySecretStore secretStore;
     CachedSecretStore secrets{secretStore};

@@ -1,5 +1,7 @@
 #include "Services/System/ApplicationIdentity.h"
 
+#include "Platform/ActiveWindowTracker.h"
+
 #include <QHash>
 
 namespace {
@@ -71,4 +73,13 @@ const QHash<QString, QString>& aliases()
 QString ApplicationIdentity::identifier(const QString& desktopId)
 {
     return aliases().value(desktopId, desktopId);
+}
+
+std::optional<QString> ApplicationIdentity::frontmost(const ActiveWindowTracker& tracker)
+{
+    const auto window = tracker.activeWindow();
+    if (!window || window->isOwnProcess || window->desktopId.isEmpty()) {
+        return std::nullopt;
+    }
+    return identifier(window->desktopId);
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
+class ActiveWindowTracker;
+
 // The identifier under which an application is known to the server and across platforms. Well-known
 // applications (browsers, messengers, editors, terminals) have one identifier on every platform, so
 // data keyed by it, such as per-application styles, means the same application everywhere; their
@@ -11,4 +15,7 @@ class ApplicationIdentity
 {
 public:
     static QString identifier(const QString& desktopId);
+    // The identifier of the application in front; none when no window is active, the window is
+    // this application's own or its application has no desktop entry.
+    static std::optional<QString> frontmost(const ActiveWindowTracker& tracker);
 };

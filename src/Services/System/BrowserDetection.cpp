@@ -1,6 +1,5 @@
 #include "Services/System/BrowserDetection.h"
 
-#include "Platform/ActiveWindowTracker.h"
 #include "Services/System/ApplicationIdentity.h"
 
 #include <QHash>
@@ -25,11 +24,8 @@ const QHash<QString, QString>& browsers()
 
 std::optional<QString> BrowserDetection::frontmostBrowserName(const ActiveWindowTracker& tracker)
 {
-    const auto window = tracker.activeWindow();
-    if (!window || window->isOwnProcess || window->desktopId.isEmpty()) {
-        return std::nullopt;
-    }
-    return browserName(ApplicationIdentity::identifier(window->desktopId));
+    const std::optional<QString> application = ApplicationIdentity::frontmost(tracker);
+    return application ? browserName(*application) : std::nullopt;
 }
 
 std::optional<QString> BrowserDetection::browserName(const QString& applicationIdentifier)
