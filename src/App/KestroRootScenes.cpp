@@ -37,7 +37,11 @@ void KestroRootScenes::evaluate()
     if (!m_window) {
         return;
     }
-    m_window->setLocale(m_root.settings().currentLocale());
+    // Runs on every change of the forwarded services (the microphone level among them): only a
+    // new locale is handed down to the widgets.
+    if (const QLocale locale = m_root.settings().currentLocale(); locale != m_window->locale()) {
+        m_window->setLocale(locale);
+    }
     const Content content = contentFor(KestroContentRoot::isPreviewHost(), m_root.auth().isAuthenticated(),
                                        m_root.settings().currentScreen());
     if (m_hasContent && content == m_content) {
