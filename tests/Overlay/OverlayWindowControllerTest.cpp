@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +24,31 @@ bool settles(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, kCeilingMs);
 }
+
+// An agent picker card of a size the test sets, counting how many were made.
+class SizedCard : public QWidget
+{
+public:
+    explicit SizedCard(QSize size) : m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
+struct CardMaker
+{
+    QSize size{408, 301};
+    int made = 0;
+
+    OverlayWindowController::AgentCardFactory factory()
+    {
+        return [this]() -> QWidget* {
+            ++made;
+            return new SizedCard(size);
+        };
+    }
+};
 
 class OverlayWindowControllerTest : public ::testing::Test
 {
@@ -51,6 +79,19 @@ protected:
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return OverlayPlacement::capsuleFrame(size, screen->geometry(), screen->availableGeometry(), false);
+    }
+
+    QRect expectedPickerFrame(const QSize& size) const
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return OverlayPlacement::frameAboveCapsule(size, OverlayWindowController::kAgentCardShadowPad,
+                                                   screen->geometry(), screen->availableGeometry(), false);
+    }
+
+    QPointer<const OverlayPanel> pickerWindow() const
+    {
+        const AnimatedOverlayPanel* picker = m_controller.agentPickerPanel();
+        return picker ? &picker->panel() : nullptr;
     }
 
     QTemporaryDir m_dir;
@@ -350,4 +391,83 @@ TEST_F(OverlayWindowControllerTest, AVeryLongResultStaysWithinTheScreen)
     EXPECT_TRUE(available.contains(capsule().frame())) << capsule().frame().height();
     EXPECT_LE(capsule().frame().bottom() + 1, available.bottom() + 1 - OverlayPlacement::kBottomInset);
     EXPECT_TRUE(settles([this] { return capsule().panel().geometry() == capsule().frame(); }));
+}
+
+TEST_F(OverlayWindowControllerTest, TheAgentPickerOpensAboveTheCapsuleAndFadesOutWhenClosed)
+{
+    CardMaker cards;
+    m_controller.showAgentPicker(cards.factory());
+
+    ASSERT_TRUE(m_controller.isAgentPickerVisible());
+    EXPECT_TRUE(m_model.agentPickerOpen());
+    EXPECT_EQ(cards.made, 2) << "one card on screen, one measured off screen";
+    const QPointer<const OverlayPanel> window = pickerWindow();
+    EXPECT_EQ(m_controller.agentPickerPanel()->frame(), expectedPickerFrame(cards.size));
+    EXPECT_FALSE(window->isClickThrough());
+    EXPECT_TRUE(settles([&window] { return window->windowOpacity() == 1.0; }));
+
+    m_controller.hideAgentPicker();
+
+    EXPECT_FALSE(m_controller.isAgentPickerVisible());
+    EXPECT_FALSE(m_model.agentPickerOpen());
+    EXPECT_TRUE(window) << "the closing panel stays until its fade-out ends";
+    EXPECT_TRUE(settles([&window] { return window.isNull(); }));
+    m_controller.hideAgentPicker();
+    EXPECT_FALSE(m_model.agentPickerOpen());
+}
+
+TEST_F(OverlayWindowControllerTest, OpeningThePickerAgainReplacesTheOpenOneAtOnce)
+{
+    CardMaker first;
+    CardMaker second;
+    second.size = QSize(408, 420);
+    m_controller.showAgentPicker(first.factory());
+    const QPointer<const OverlayPanel> firstWindow = pickerWindow();
+
+    m_controller.showAgentPicker(second.factory());
+
+    EXPECT_TRUE(firstWindow.isNull());
+    ASSERT_TRUE(m_controller.isAgentPickerVisible());
+    EXPECT_TRUE(m_model.agentPickerOpen());
+    EXPECT_EQ(m_controller.agentPickerPanel()->frame(), expectedPickerFrame(second.size));
+}
+
+TEST_F(OverlayWindowControllerTest, ThePickerIsMeasuredAndPlacedAgainWhenItHasSettled)
+{
+    CardMaker cards;
+    m_controller.showAgentPicker(cards.factory());
+    cards.size = QSize(408, 356);
+
+    EXPECT_TRUE(settles([this, &cards] {
+        return m_controller.agentPickerPanel()->frame() == expectedPickerFrame(cards.size);
+    }));
+    EXPECT_EQ(cards.made, 3);
+}
+
+TEST_F(OverlayWindowControllerTest, AClosedPickerIsNotMeasuredAgain)
+{
+    CardMaker cards;
+    m_controller.showAgentPicker(cards.factory());
+    m_controller.hideAgentPicker(false);
+
+    QTest::qWait(int(OverlayWindowController::kAgentPickerRemeasureDelay.count()) + 200);
+
+    EXPECT_EQ(cards.made, 2);
+    EXPECT_FALSE(m_controller.isAgentPickerVisible());
+}
+
+TEST_F(OverlayWindowControllerTest, TheHiddenStateClosesThePickerUnlessTheAgentIsActive)
+{
+    for (const bool agentActive : {false, true}) {
+        CardMaker cards;
+        m_model.setIsAgentActive(agentActive);
+        enter(OverlayState::listening());
+        m_controller.showAgentPicker(cards.factory());
+
+        enter(OverlayState::hidden());
+
+        EXPECT_EQ(m_controller.isAgentPickerVisible(), agentActive) << "agent active " << agentActive;
+        EXPECT_EQ(m_model.agentPickerOpen(), agentActive) << "agent active " << agentActive;
+        m_controller.hideAgentPicker(false);
+    }
 }

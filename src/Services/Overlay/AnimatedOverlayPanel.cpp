@@ -69,6 +69,11 @@ void AnimatedOverlayPanel::fadeIn()
     appear(kFadeIn);
 }
 
+void AnimatedOverlayPanel::fadeIn(const DSAnimation& animation)
+{
+    appear(animation);
+}
+
 void AnimatedOverlayPanel::springIn()
 {
     appear(kSpringOpacity);
@@ -93,18 +98,24 @@ void AnimatedOverlayPanel::springIn()
 
 void AnimatedOverlayPanel::fadeOut()
 {
+    fadeOut(kFadeOut);
+}
+
+void AnimatedOverlayPanel::fadeOut(const DSAnimation& animation)
+{
     if (!m_panel->isVisible() || m_fadingOut) {
         return;
     }
     m_fadingOut = true;
     const Generation::Ticket ticket = m_shows.next();
-    QPropertyAnimation* opacity = startOpacity(0.0, kFadeOut);
+    QPropertyAnimation* opacity = startOpacity(0.0, animation);
     connect(opacity, &QPropertyAnimation::finished, this, [this, ticket] {
         if (!m_shows.isCurrent(ticket)) {
             return;
         }
         m_fadingOut = false;
         m_panel->hide();
+        emit fadedOut();
     });
 }
 

@@ -42,9 +42,15 @@ public:
     void animateFrame(const QRect& frame, const DSAnimation& animation);
 
     void fadeIn();
+    void fadeIn(const DSAnimation& animation);
     // Fades in while the content grows from a smaller scale with a spring.
     void springIn();
     void fadeOut();
+    void fadeOut(const DSAnimation& animation);
+
+signals:
+    // A fade-out ran to its end and hid the panel.
+    void fadedOut();
 
 private:
     void appear(const DSAnimation& opacity);

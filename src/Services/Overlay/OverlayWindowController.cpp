@@ -27,6 +27,8 @@ KESTRO_LOGGING_CATEGORY(lcOverlay, "Overlay")
 const DSAnimation kModeResize = DSAnimation::cubic({0.42, 0.0}, {0.58, 1.0}, 0.22);
 const DSAnimation kResultResize = DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.28);
 const DSAnimation kReposition = DSAnimation::cubic({0.42, 0.0}, {0.58, 1.0}, 0.32);
+const DSAnimation kPickerFadeIn = DSAnimation::cubic({0.0, 0.0}, {0.58, 1.0}, 0.22);
+const DSAnimation kPickerFadeOut = DSAnimation::cubic({0.42, 0.0}, {1.0, 1.0}, 0.18);
 
 using Kind = OverlayState::Kind;
 
@@ -154,6 +156,9 @@ void OverlayWindowController::handleStateChange(const OverlayState& state)
     case Kind::Hidden:
         m_capsule.fadeOut();
         m_text.fadeOut();
+        if (!m_model.isAgentActive()) {
+            hideAgentPicker(true);
+        }
         stopScreenTracking();
         return;
     case Kind::Bubble:
@@ -379,6 +384,53 @@ void OverlayWindowController::presentAgentCapsule()
     m_capsule.setFrame(capsuleFrame(OverlayPlacement::bubbleSize(m_model), screen));
     m_capsule.fadeIn();
     startScreenTracking();
+}
+
+void OverlayWindowController::showAgentPicker(AgentCardFactory makeCard)
+{
+    hideAgentPicker(false);
+    if (!makeCard) {
+        return;
+    }
+    auto panel = std::make_unique<AnimatedOverlayPanel>();
+    panel->setContent(makeCard());
+    panel->setFrame(agentPanelFrame(measureAgentCard(makeCard), activeScreen()));
+    m_agentPanel = std::move(panel);
+    m_model.setAgentPickerOpen(true);
+    m_agentPanel->fadeIn(kPickerFadeIn);
+    QPointer<AnimatedOverlayPanel> opened = m_agentPanel.get();
+    QTimer::singleShot(kAgentPickerRemeasureDelay, this, [this, opened, makeCard = std::move(makeCard)] {
+        if (opened && opened == m_agentPanel.get()) {
+            m_agentPanel->setFrame(agentPanelFrame(measureAgentCard(makeCard), activeScreen()));
+        }
+    });
+}
+
+void OverlayWindowController::hideAgentPicker(bool animated)
+{
+    m_model.setAgentPickerOpen(false);
+    std::unique_ptr<AnimatedOverlayPanel> leaving = std::move(m_agentPanel);
+    if (!leaving || !animated || !leaving->panel().isVisible()) {
+        return;
+    }
+    // The panel lives on until its fade-out has ordered it out.
+    AnimatedOverlayPanel* fading = leaving.release();
+    fading->setParent(this);
+    connect(fading, &AnimatedOverlayPanel::fadedOut, fading, &QObject::deleteLater);
+    fading->fadeOut(kPickerFadeOut);
+}
+
+QRect OverlayWindowController::agentPanelFrame(const QSize& size, const QScreen* screen) const
+{
+    return OverlayPlacement::frameAboveCapsule(size, kAgentCardShadowPad, geometryOf(screen),
+                                               availableOf(screen), m_inFullScreenSpace);
+}
+
+QSize OverlayWindowController::measureAgentCard(const AgentCardFactory& makeCard)
+{
+    const std::unique_ptr<QWidget> card(makeCard());
+    card->ensurePolished();
+    return card->sizeHint();
 }
 
 QScreen* OverlayWindowController::activeScreen()

@@ -10,17 +10,20 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
 class ActiveWindowTracker;
 class QScreen;
 class UserDefaults;
+class QWidget;
 
 // Owns the overlay's floating panels and keeps them in step with the one
 // overlay model: the capsule panel (the click-to-dictate bubble, the recording
-// capsule, the agent capsule and the result view) and the text panel above it
-// (the live transcript or the error card). It follows the model's state to
+// capsule, the agent capsule and the result view), the text panel above it
+// (the live transcript or the error card) and, while the user chooses the
+// voice companion's agent, the agent picker panel above the capsule. It follows the model's state to
 // decide which panels show, which take clicks and how large the capsule is; it
 // places them at the bottom centre of the screen under the pointer and follows
 // that screen while they show. Panels never take the keyboard focus. Main
@@ -49,6 +52,14 @@ public:
     static constexpr std::chrono::milliseconds kSettleAfterActivation{350};
     static constexpr int kResultWidth = 600;
     static constexpr int kResultMinHeight = 117;
+    // The margin around the agent picker card in which the card draws its own shadow.
+    static constexpr int kAgentCardShadowPad = 24;
+    // The picker is measured and placed once more after it opened, when its card has settled.
+    static constexpr std::chrono::milliseconds kAgentPickerRemeasureDelay{600};
+
+    // Makes one agent picker card: the one the panel hosts, and a fresh one for
+    // every off-screen measurement of its fitting size (shadow margin included).
+    using AgentCardFactory = std::function<QWidget*()>;
 
     // The tracker (none in tests) tells when another window became active or
     // the active one entered or left full screen, after which the panels are
@@ -68,6 +79,14 @@ public:
     // still active.
     void showAgentCapsule();
     void hideAgentCapsule();
+
+    // Opens the agent picker panel above the capsule on the pointer's screen,
+    // closing an open one at once, and marks the model's picker as open.
+    void showAgentPicker(AgentCardFactory makeCard);
+    void hideAgentPicker(bool animated = true);
+    // A picker that is fading out already counts as closed.
+    bool isAgentPickerVisible() const { return m_agentPanel != nullptr; }
+    const AnimatedOverlayPanel* agentPickerPanel() const { return m_agentPanel.get(); }
 
     DisplayMode displayMode() const { return m_displayMode; }
     const AnimatedOverlayPanel& capsulePanel() const { return m_capsule; }
@@ -101,6 +120,8 @@ private:
     QSize sizeFor(DisplayMode mode) const;
     QRect capsuleFrame(const QSize& size, const QScreen* screen) const;
     QRect textPanelFrame(const QScreen* screen) const;
+    QRect agentPanelFrame(const QSize& size, const QScreen* screen) const;
+    static QSize measureAgentCard(const AgentCardFactory& makeCard);
 
     static QScreen* activeScreen();
     void startScreenTracking();
@@ -116,6 +137,7 @@ private:
     UserDefaults& m_defaults;
     AnimatedOverlayPanel m_capsule;
     AnimatedOverlayPanel m_text;
+    std::unique_ptr<AnimatedOverlayPanel> m_agentPanel;
     QTimer m_tracking;
     QPointer<QScreen> m_lastTrackedScreen;
     QRect m_lastTrackedAvailable;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
-TEST(OverlayControllerFocusTest, EveryOverlayStateLeavesTheFocusWithTheUsersWindow)
+TEST(OverlayControllerFocusTest, EveryOverlayStateAndTheAgentPickerLeaveTheFocusWithTheUsersWindow)
 {
     if (!X11FocusProbe::available()) {
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
@@ -41,4 +43,16 @@ TEST(OverlayControllerFocusTest, EveryOverlayStateLeavesTheFocusWithTheUsersWind
         EXPECT_FALSE(controller.capsulePanel().panel().isActiveWindow());
         EXPECT_FALSE(controller.textPanel().panel().isActiveWindow());
     }
+
+    controller.showAgentPicker([] {
+        auto* card = new QWidget;
+        auto* layout = new QVBoxLayout(card);
+        layout->addWidget(new QPushButton(QStringLiteral("Начать")));
+        return card;
+    });
+    const OverlayPanel& picker = controller.agentPickerPanel()->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.windowHandle()));
+    X11FocusProbe::sync();
+    EXPECT_EQ(X11FocusProbe::focusedWindow(), client.winId()) << "agent picker";
+    EXPECT_FALSE(picker.isActiveWindow());
 }
