@@ -10,6 +10,7 @@
 #include "Features/Settings/SettingsViewModel.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Storage/TranscriptionStore.h"
+#include "Services/System/MainWindowSizeConstraint.h"
 
 KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
                                    UrlOpener& urlOpener, QObject* parent)
@@ -53,7 +54,12 @@ void KestroRootScenes::evaluate()
     }
     m_content = content;
     m_hasContent = true;
+    // The minimum goes with the screen that was left, before the next screen sizes the window.
+    delete m_sizeConstraint;
     m_window->setScreen(buildScreen(content));
+    if (content == Content::Main) {
+        constrainMainWindow();
+    }
     if (visible) {
         contentAppeared();
     }
@@ -91,6 +97,11 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
         }
     });
     return screen;
+}
+
+void KestroRootScenes::constrainMainWindow()
+{
+    m_sizeConstraint = new MainWindowSizeConstraint(kMainMinContentSize, m_window->currentScreen());
 }
 
 void KestroRootScenes::contentAppeared()

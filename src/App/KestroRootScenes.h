@@ -4,16 +4,19 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 class AppDelegate;
 class KestroContentRoot;
+class MainWindowSizeConstraint;
 class RootWindow;
 class UrlOpener;
 
 // Decides what the main window shows, at every change of the content root: the preview
 // placeholder in a preview host, else the sign-in screen while nobody is signed in, else the
 // first-run setup until it is complete, else the main view. Each switch discards the screen that
-// was left and builds the new one afresh.
+// was left and builds the new one afresh. While the main view shows, the window keeps at least
+// its minimum content size (within the screen); the onboarding screens pin their own size.
 //
 // Whenever a screen comes on screen (the first show, a switch, the window shown again after it was
 // closed) the window's open action is registered with the delegate and, outside a preview host,
@@ -35,6 +38,8 @@ public:
     KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate, UrlOpener& urlOpener,
                      QObject* parent = nullptr);
 
+    static constexpr QSize kMainMinContentSize{1157, 852};
+
     static Content contentFor(bool previewHost, bool signedIn, AppScreen screen);
     Content currentContent() const { return m_content; }
 
@@ -43,11 +48,13 @@ public:
 private:
     QWidget* buildScreen(Content content);
     QWidget* buildSetupPlaceholder();
+    void constrainMainWindow();
     void contentAppeared();
     void contentDisappeared();
 
     KestroContentRoot& m_root;
     QPointer<RootWindow> m_window;
+    QPointer<MainWindowSizeConstraint> m_sizeConstraint;
     AppDelegate& m_delegate;
     UrlOpener& m_urlOpener;
     Content m_content = Content::PreviewHost;

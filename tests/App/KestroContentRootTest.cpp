@@ -9,12 +9,14 @@
 #include "App/RootWindow.h"
 #include "CoordinatorHarness.h"
 #include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Onboarding/Onb.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -160,4 +162,31 @@ TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
 
     root.auth().logout();
     ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+}
+
+// The main view keeps the window at its minimum content size; signing out hands the window to the
+// sign-in screen's fixed size with nothing of that minimum left behind.
+TEST(KestroRootScenesTest, TheMainViewHasAMinimumSizeThatLeavesWithIt)
+{
+    RootHarness harness;
+    harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
+    KestroContentRoot root(harness.rootPlatform);
+    QCoro::waitFor(root.auth().restoreSession());
+    RootWindow window;
+    KestroRootScenes scenes(root, window, harness.delegate, harness.urlOpener);
+    window.show();
+    ASSERT_EQ(scenes.currentContent(), Content::Main);
+
+    const QSize available = window.screen()->availableGeometry().size();
+    const QSize minimum = KestroRootScenes::kMainMinContentSize.boundedTo(available);
+    EXPECT_EQ(window.minimumSize(), minimum);
+    EXPECT_GE(window.width(), minimum.width());
+    EXPECT_GE(window.height(), minimum.height());
+
+    root.auth().logout();
+    ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(window.minimumSize(), Onb::windowSize);
+    EXPECT_EQ(window.maximumSize(), Onb::windowSize);
 }
