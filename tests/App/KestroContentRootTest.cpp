@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using Content = KestroRootScenes::Content;
@@ -134,17 +136,32 @@ TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
     EXPECT_EQ(changes.count(), 2) << "the coordinator publishes nothing";
 }
 
+// A signed-in root whose scenes show in a window on screen.
+struct ShownScenes
+{
+    explicit ShownScenes(bool setupComplete)
+    {
+        harness.defaults.setValue(QStringLiteral("isSetupComplete"), setupComplete);
+        root.emplace(harness.rootPlatform);
+        QCoro::waitFor(root->auth().restoreSession());
+        scenes.emplace(*root, window, harness.delegate, harness.urlOpener);
+        window.show();
+    }
+
+    RootHarness harness;
+    std::optional<KestroContentRoot> root;
+    RootWindow window;
+    std::optional<KestroRootScenes> scenes;
+};
+
 // Signed in with setup incomplete the wizard's stand-in shows and suppresses dictation; finishing
 // it shows the main view, lifts the suppression and arms the key.
 TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
 {
-    RootHarness harness;
-    harness.defaults.setValue(QStringLiteral("isSetupComplete"), false);
-    KestroContentRoot root(harness.rootPlatform);
-    QCoro::waitFor(root.auth().restoreSession());
-    RootWindow window;
-    KestroRootScenes scenes(root, window, harness.delegate, harness.urlOpener);
-    window.show();
+    ShownScenes shown(false);
+    RootHarness& harness = shown.harness;
+    KestroContentRoot& root = *shown.root;
+    KestroRootScenes& scenes = *shown.scenes;
 
     ASSERT_EQ(scenes.currentContent(), Content::Setup);
     EXPECT_TRUE(root.coordinator().isOnboardingActive());
@@ -168,13 +185,10 @@ TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
 // sign-in screen's fixed size with nothing of that minimum left behind.
 TEST(KestroRootScenesTest, TheMainViewHasAMinimumSizeThatLeavesWithIt)
 {
-    RootHarness harness;
-    harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
-    KestroContentRoot root(harness.rootPlatform);
-    QCoro::waitFor(root.auth().restoreSession());
-    RootWindow window;
-    KestroRootScenes scenes(root, window, harness.delegate, harness.urlOpener);
-    window.show();
+    ShownScenes shown(true);
+    KestroContentRoot& root = *shown.root;
+    RootWindow& window = shown.window;
+    KestroRootScenes& scenes = *shown.scenes;
     ASSERT_EQ(scenes.currentContent(), Content::Main);
 
     const QSize available = window.screen()->availableGeometry().size();
