@@ -192,11 +192,4 @@ TEST_F(SelectedTextCaptureTest, NoCopyShortcutIntoATerminalOrWithNothingInFront)
     }
 }
 
-TEST(SelectedTextCharacterCount, CountsWhatTheUserSeesAsCharacters)
-{
-    EXPECT_EQ(SelectedTextCapture::characterCount(QStringLiteral("ёж")), 2);
-    EXPECT_EQ(SelectedTextCapture::characterCount(QString::fromUtf8("e\xCC\x81")), 1);
-    EXPECT_EQ(SelectedTextCapture::characterCount(QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD")), 1);
-}
-
 } // namespace

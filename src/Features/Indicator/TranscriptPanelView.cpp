@@ -1,16 +1,16 @@
 #include "Features/Indicator/TranscriptPanelView.h"
 
-#include "Shared/Styles/DSPulseClock.h"
+#include "Core/Base/GraphemeCount.h"
 #include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Shared/Components/HighlightedText.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/DSPulseClock.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>
@@ -103,16 +103,6 @@ std::optional<QString> TranscriptPanelView::markedText() const
 QColor TranscriptPanelView::textColor() const
 {
     return m_live ? QColor(Qt::white) : IndicatorStyle::muted;
-}
-
-int TranscriptPanelView::graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) {
-        ++count;
-    }
-    return count;
 }
 
 int TranscriptPanelView::widthFor(const QString& text)

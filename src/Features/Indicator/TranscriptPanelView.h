@@ -51,7 +51,6 @@ public:
     // Even tick numbers show the cursor, odd ones hide it.
     static bool cursorVisibleAt(double secondsSinceReferenceDate);
     static int widthFor(const QString& text);
-    static int graphemeCount(const QString& text);
     static QString cursorGlyphs();
 
     QSize sizeHint() const override;

@@ -1,5 +1,6 @@
 #include "Services/Agent/SelectedTextCapture.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
 #include "Platform/CopyChordSending.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -108,16 +108,6 @@ bool SelectedTextCapture::isTerminal(const FrontmostApplication& application)
     return kTerminalAppIds.contains(id) || kTerminalAppIds.contains(id.section(QLatin1Char('.'), -1));
 }
 
-qsizetype SelectedTextCapture::characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0) {
-        ++count;
-    }
-    return count;
-}
-
 QCoro::Task<std::optional<QString>> SelectedTextCapture::capture()
 {
     QPointer self(this);
@@ -127,7 +117,7 @@ QCoro::Task<std::optional<QString>> SelectedTextCapture::capture()
         co_return std::nullopt;
     }
     if (reading.answer == AccessibilityAnswer::Text) {
-        qCInfo(lcSelectedText) << "SelectedTextCapture: AX →" << characterCount(reading.text) << "chars";
+        qCInfo(lcSelectedText) << "SelectedTextCapture: AX →" << graphemeCount(reading.text) << "chars";
         co_return reading.text;
     }
     if (reading.answer == AccessibilityAnswer::NoSelection) {
@@ -140,7 +130,7 @@ QCoro::Task<std::optional<QString>> SelectedTextCapture::capture()
         qCInfo(lcSelectedText) << "SelectedTextCapture: no selected text found";
         co_return std::nullopt;
     }
-    qCInfo(lcSelectedText) << "SelectedTextCapture: clipboard fallback →" << characterCount(*copied)
+    qCInfo(lcSelectedText) << "SelectedTextCapture: clipboard fallback →" << graphemeCount(*copied)
                            << "chars";
     co_return copied;
 }

@@ -40,7 +40,6 @@ public:
     static const QStringList& clipboardFallbackAppIds();
     static bool isBrowserOrElectron(const FrontmostApplication& application);
     static bool isTerminal(const FrontmostApplication& application);
-    static qsizetype characterCount(const QString& text);
 
 private:
     enum class AccessibilityAnswer

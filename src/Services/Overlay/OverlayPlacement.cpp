@@ -2,6 +2,7 @@
 
 #include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Features/Indicator/OverlayPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,12 +96,5 @@ QRect OverlayPlacement::clamped(const QRect& frame, const QRect& screen, const Q
                                 bool fullScreenInFront)
 {
     // A full-screen application covers the docks, so the whole screen is the panels' room then.
-    const QRect& area = available.isEmpty() || fullScreenInFront ? screen : available;
-    if (area.isEmpty()) {
-        return frame;
-    }
-    QRect result(frame.topLeft(), frame.size().boundedTo(area.size()));
-    result.moveLeft(std::clamp(result.left(), area.left(), area.right() - result.width() + 1));
-    result.moveTop(std::clamp(result.top(), area.top(), area.bottom() - result.height() + 1));
-    return result;
+    return OverlayPanel::clampedTo(frame, available.isEmpty() || fullScreenInFront ? screen : available);
 }

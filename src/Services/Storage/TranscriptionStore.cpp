@@ -1,5 +1,6 @@
 #include "Services/Storage/TranscriptionStore.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Models/API/APIResponse.h"
 #include "Models/TranscriptionRetention.h"
@@ -10,25 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 KESTRO_LOGGING_CATEGORY(lcTranscriptionStore, "TranscriptionStore")
-
-namespace {
-
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
-}
-
-} // namespace
 
 TranscriptionStore::TranscriptionStore(const QString& folder, QObject* parent)
     : TranscriptionStore(
@@ -109,7 +95,7 @@ void TranscriptionStore::add(qint64 durationSeconds, const QString& text)
     setRecords(retained(records));
     save();
     qCInfo(lcTranscriptionStore, "TranscriptionStore: saved record (%lld chars)",
-           static_cast<long long>(characterCount(text)));
+           static_cast<long long>(graphemeCount(text)));
 }
 
 QList<TranscriptionRecord> TranscriptionStore::retained(const QList<TranscriptionRecord>& records) const
