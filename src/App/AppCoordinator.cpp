@@ -40,6 +40,7 @@
 #include "Services/System/ApplicationIdentity.h"
 #include "Services/System/BrowserDetection.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
+#include "Services/System/WindowActivation.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -245,7 +246,7 @@ QCoro::Task<> AppCoordinator::startOnboardingTake(QPointer<AppCoordinator> self)
     if (!self || !speech) {
         co_return;
     }
-    speech->startRecording(token.value_or(QString()), self->languageID());
+    speech->startRecording(token.value_or(QString()), self->m_dictationSettings->transcriptionLanguageID());
 }
 
 QCoro::Task<QString> AppCoordinator::stopOnboardingTake(QPointer<AppCoordinator> self)
@@ -449,9 +450,7 @@ void AppCoordinator::openAppSettings()
         m_nav->setOpenSheet(NavSheet::settings);
     }
     if (QWidget* window = MenuBarController::findAppWindow()) {
-        window->show();
-        window->raise();
-        window->activateWindow();
+        WindowActivation::bringToFront(*window);
     }
 }
 
@@ -538,7 +537,7 @@ QCoro::Task<> AppCoordinator::runBubbleStart()
             QTimer::singleShot(0, speech, [speech] { speech->stopRecording(); });
         }
     };
-    m_speech->startRecording(token.value_or(QString()), languageID());
+    m_speech->startRecording(token.value_or(QString()), m_dictationSettings->transcriptionLanguageID());
     if (!m_speech->isRecording()) {
         m_isBubbleRecording = false;
         m_stateController->model().onStopRecording = {};
@@ -567,10 +566,4 @@ QCoro::Task<> AppCoordinator::handleBubbleRecordingFinished()
 std::optional<QString> AppCoordinator::frontmostBundleID() const
 {
     return ApplicationIdentity::frontmost(m_platform.activeWindow);
-}
-
-QString AppCoordinator::languageID() const
-{
-    const QString id = m_settings ? m_settings->transcriptionLanguageID() : QString();
-    return id.isEmpty() ? QStringLiteral("auto") : id;
 }

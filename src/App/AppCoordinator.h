@@ -116,7 +116,6 @@ private:
     static QCoro::Task<QString> stopOnboardingTake(QPointer<AppCoordinator> self);
     bool canStartBubbleDictation() const;
     std::optional<QString> frontmostBundleID() const;
-    QString languageID() const;
 
     CoordinatorPlatform m_platform;
     TranscriptPasteToFocusedAppUseCase& m_transcriptPaste;

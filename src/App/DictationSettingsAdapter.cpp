@@ -1,6 +1,7 @@
 #include "App/DictationSettingsAdapter.h"
 
 #include "Features/Settings/SettingsViewModel.h"
+#include "Features/Settings/TranscriptionLanguage.h"
 
 DictationSettingsAdapter::DictationSettingsAdapter(SettingsViewModel& settings, QObject* parent)
     : DictationSettings(parent), m_settings(&settings)
@@ -24,7 +25,7 @@ bool DictationSettingsAdapter::pushToTalkUsesFlagsChanged() const
 QString DictationSettingsAdapter::transcriptionLanguageID() const
 {
     const QString id = m_settings ? m_settings->transcriptionLanguageID() : QString();
-    return id.isEmpty() ? QStringLiteral("auto") : id;
+    return id.isEmpty() ? TranscriptionLanguage::automatic().id : id;
 }
 
 bool DictationSettingsAdapter::smartModeEnabled() const

@@ -1,11 +1,11 @@
 #include "App/MenuBarController.h"
 
 #include "App/AppDelegate.h"
-#include "App/MenuBarIcon.h"
 #include "Core/Base/Observe.h"
 #include "Platform/TrayIcon.h"
 #include "PreviewSupport/Playground/DSMotionPlaygroundWindow.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/System/WindowActivation.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -50,7 +50,7 @@ MenuBarController::MenuBarController(TrayIcon& tray, AppDelegate& delegate, Spee
     : QObject(parent), m_tray(tray), m_delegate(delegate)
 {
     buildMenu();
-    m_tray.setIcon(QIcon(QPixmap::fromImage(MenuBarIcon::make(false, 0))));
+    m_tray.setIcon(QIcon(QPixmap::fromImage(m_icon.make(false, 0))));
     m_tray.setToolTip(QStringLiteral("Kestro"));
     m_tray.setContextMenu(&m_menu);
     connect(&m_tray, &TrayIcon::leftClicked, this, &MenuBarController::openApp);
@@ -108,7 +108,7 @@ void MenuBarController::stopAnimation()
 
 void MenuBarController::updateIcon()
 {
-    m_tray.setIcon(QIcon(QPixmap::fromImage(MenuBarIcon::make(m_isRecording, m_phase))));
+    m_tray.setIcon(QIcon(QPixmap::fromImage(m_icon.make(m_isRecording, m_phase))));
 }
 
 // Runs after the click has been handled, like every other window change the event loop makes.
@@ -124,9 +124,7 @@ void MenuBarController::bringForward()
         m_delegate.openMainWindow();
         return;
     }
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->raise();
-    window->activateWindow();
+    WindowActivation::bringToFront(*window);
 }
 
 void MenuBarController::openMotionPlayground()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/MenuBarIcon.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QTimer>
@@ -43,6 +45,7 @@ private:
     TrayIcon& m_tray;
     AppDelegate& m_delegate;
     QMenu m_menu;
+    MenuBarIcon m_icon;
     bool m_isRecording = false;
     double m_phase = 0;
     QTimer m_animationTimer;

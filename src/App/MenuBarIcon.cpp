@@ -52,19 +52,13 @@ QRectF barRect(int index, bool isRecording, double phase)
     return fromBottomUp(x, kIdleBaseY - bar.height + bar.offset, kBarWidth, bar.height);
 }
 
-void drawLogo(QPainter& painter, bool isRecording)
+std::unique_ptr<QSvgRenderer> loadLogo(const QString& path)
 {
-    const QString& path = isRecording ? kLogoDown : kLogoUp;
     if (!QFile::exists(path)) {
-        return;
+        return nullptr;
     }
-    QSvgRenderer logo(path);
-    if (!logo.isValid()) {
-        return;
-    }
-    painter.save();
-    logo.render(&painter, fromBottomUp(1, 0, 20, 12));
-    painter.restore();
+    auto logo = std::make_unique<QSvgRenderer>(path);
+    return logo->isValid() ? std::move(logo) : nullptr;
 }
 
 qreal primaryPixelRatio()
@@ -75,7 +69,22 @@ qreal primaryPixelRatio()
 
 } // namespace
 
-QImage MenuBarIcon::make(bool isRecording, double phase)
+MenuBarIcon::MenuBarIcon() : m_logoUp(loadLogo(kLogoUp)), m_logoDown(loadLogo(kLogoDown)) {}
+
+MenuBarIcon::~MenuBarIcon() = default;
+
+void MenuBarIcon::drawLogo(QPainter& painter, bool isRecording) const
+{
+    QSvgRenderer* logo = isRecording ? m_logoDown.get() : m_logoUp.get();
+    if (!logo) {
+        return;
+    }
+    painter.save();
+    logo->render(&painter, fromBottomUp(1, 0, 20, 12));
+    painter.restore();
+}
+
+QImage MenuBarIcon::make(bool isRecording, double phase) const
 {
     const qreal ratio = primaryPixelRatio();
     QImage image(QSize(qCeil(kWidth * ratio), qCeil(kHeight * ratio)), QImage::Format_ARGB32_Premultiplied);

@@ -1,5 +1,7 @@
 #include "App/RootWindow.h"
 
+#include "Services/System/WindowActivation.h"
+
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -34,10 +36,7 @@ QWidget* RootWindow::currentScreen() const
 
 void RootWindow::bringToFront()
 {
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
+    WindowActivation::bringToFront(*this);
 }
 
 void RootWindow::showEvent(QShowEvent* event)

@@ -51,7 +51,7 @@ QImage imageOf(const QIcon& icon)
 
 QImage expectedIcon(bool isRecording, double phase)
 {
-    return MenuBarIcon::make(isRecording, phase).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return MenuBarIcon().make(isRecording, phase).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The phases of the first `count` animation frames, added up tick by tick as the animation does.

@@ -77,14 +77,14 @@ QImage logoArea(const QImage& image)
 
 TEST(MenuBarIconTest, IsTwentyTwoByTwentyFourPointsAtTheScreensPixelRatio)
 {
-    const QImage image = MenuBarIcon::make(false, 0);
+    const QImage image = MenuBarIcon().make(false, 0);
     EXPECT_EQ(image.deviceIndependentSize(), QSizeF(22, 24));
     EXPECT_GE(image.devicePixelRatio(), 1.0);
 }
 
 TEST(MenuBarIconTest, IdleBarsStandAtTheirRestingHeights)
 {
-    const QImage image = MenuBarIcon::make(false, 0);
+    const QImage image = MenuBarIcon().make(false, 0);
     const std::vector<BarSpan> bars = {{3, 11, 15}, {9, 8, 18}, {15, 10, 17}};
     for (size_t i = 0; i < bars.size(); ++i) {
         expectBar(image, bars[i], "idle bar " + std::to_string(i));
@@ -94,7 +94,7 @@ TEST(MenuBarIconTest, IdleBarsStandAtTheirRestingHeights)
 TEST(MenuBarIconTest, RecordingBarsFollowTheSineAroundTheirCentre)
 {
     for (const double phase : {0.0, 0.36, 1.2, 2.4, 5.0}) {
-        const QImage image = MenuBarIcon::make(true, phase);
+        const QImage image = MenuBarIcon().make(true, phase);
         for (int i = 0; i < 3; ++i) {
             const double height = 2 + 7 * std::abs(std::sin(phase + 1.1 * i));
             const BarSpan bar{3.0 + 6 * i, 13.5 - height / 2, 13.5 + height / 2};
@@ -105,8 +105,8 @@ TEST(MenuBarIconTest, RecordingBarsFollowTheSineAroundTheirCentre)
 
 TEST(MenuBarIconTest, TheLogoSitsUnderTheBarsAndChangesWhileRecording)
 {
-    const QImage idle = MenuBarIcon::make(false, 0);
-    const QImage recording = MenuBarIcon::make(true, 0);
+    const QImage idle = MenuBarIcon().make(false, 0);
+    const QImage recording = MenuBarIcon().make(true, 0);
     EXPECT_FALSE(logoAreaIsEmpty(idle));
     EXPECT_FALSE(logoAreaIsEmpty(recording));
     EXPECT_NE(logoArea(idle), logoArea(recording));
@@ -115,12 +115,12 @@ TEST(MenuBarIconTest, TheLogoSitsUnderTheBarsAndChangesWhileRecording)
 TEST(MenuBarIconTest, MissingLogosLeaveTheBarsAlone)
 {
     Q_CLEANUP_RESOURCE(kestro_tray_logos);
-    const QImage idle = MenuBarIcon::make(false, 0);
-    const QImage recording = MenuBarIcon::make(true, 1.2);
+    const QImage idle = MenuBarIcon().make(false, 0);
+    const QImage recording = MenuBarIcon().make(true, 1.2);
     Q_INIT_RESOURCE(kestro_tray_logos);
 
     EXPECT_TRUE(logoAreaIsEmpty(idle));
     EXPECT_TRUE(logoAreaIsEmpty(recording));
     expectBar(idle, {9, 8, 18}, "idle middle bar");
-    EXPECT_FALSE(logoAreaIsEmpty(MenuBarIcon::make(false, 0)));
+    EXPECT_FALSE(logoAreaIsEmpty(MenuBarIcon().make(false, 0)));
 }

@@ -2,6 +2,7 @@
 
 #include "PreviewSupport/Gallery/GalleryCatalog.h"
 #include "PreviewSupport/Gallery/GalleryStage.h"
+#include "Services/System/WindowActivation.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
 
@@ -56,8 +57,5 @@ void DSMotionPlaygroundWindow::show()
     if (!window) {
         window = makeWindow();
     }
-    window->show();
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->raise();
-    window->activateWindow();
+    WindowActivation::bringToFront(*window);
 }
