@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <memory>
 #include <utility>
 
 ScriptConfirmationDialog::~ScriptConfirmationDialog()
@@ -33,14 +32,10 @@ void ScriptConfirmationDialog::confirm(const QString& script, const std::optiona
     box->setDefaultButton(box->addButton(QString::fromUtf8(kCancelTitle), QMessageBox::RejectRole));
     // A message box can report finished() more than once while it closes; only its first answer
     // counts.
-    auto pending = std::make_shared<std::function<void(bool)>>(std::move(decided));
-    connect(box, &QMessageBox::finished, this, [box, run, pending] {
-        if (!*pending) {
-            return;
-        }
-        const auto answer = std::exchange(*pending, {});
-        answer(box->clickedButton() == run);
-    });
+    connect(
+        box, &QMessageBox::finished, this,
+        [box, run, decided = std::move(decided)] { decided(box->clickedButton() == run); },
+        Qt::SingleShotConnection);
     m_box = box;
     box->open();
 }

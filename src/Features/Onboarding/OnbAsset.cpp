@@ -1,8 +1,11 @@
 #include "Features/Onboarding/OnbAsset.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <memory>
 
 static void initOnboardingResources()
 {
@@ -20,6 +23,17 @@ void ensureResources()
     Q_UNUSED(done);
 }
 
+// Each picture is parsed once; the screens paint the same few again and again.
+QSvgRenderer* rendererFor(const QString& path)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    std::shared_ptr<QSvgRenderer>& renderer = renderers[path];
+    if (!renderer) {
+        renderer = std::make_shared<QSvgRenderer>(path);
+    }
+    return renderer->isValid() ? renderer.get() : nullptr;
+}
+
 } // namespace
 
 QString OnbAsset::path(const QString& name)
@@ -35,26 +49,27 @@ bool OnbAsset::has(const QString& name)
 
 void OnbAsset::paintStretched(QPainter& painter, const QString& name, const QRectF& target)
 {
-    QSvgRenderer renderer(path(name));
-    if (!renderer.isValid()) {
+    QSvgRenderer* renderer = rendererFor(path(name));
+    if (!renderer) {
         return;
     }
-    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-    renderer.render(&painter, target);
+    renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    renderer->render(&painter, target);
 }
 
 void OnbAsset::paintFilling(QPainter& painter, const QString& name, const QRectF& target)
 {
-    QSvgRenderer renderer(path(name));
-    if (!renderer.isValid()) {
+    QSvgRenderer* renderer = rendererFor(path(name));
+    if (!renderer) {
         return;
     }
-    const QSizeF natural = renderer.defaultSize();
+    const QSizeF natural = renderer->defaultSize();
     if (natural.isEmpty()) {
         return;
     }
     const QSizeF covering = natural.scaled(target.size(), Qt::KeepAspectRatioByExpanding);
     QRectF placed(QPointF(), covering);
     placed.moveCenter(target.center());
-    renderer.render(&painter, placed);
+    renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    renderer->render(&painter, placed);
 }

@@ -3,11 +3,11 @@
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSColors.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/Controls/DSTextLayout.h"
 #include "Shared/Styles/DSIcon.h"
 #include "Shared/Styles/DSShadowHost.h"
 
-#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -22,10 +22,10 @@ constexpr double kSymbol = 15;
 } // namespace
 
 D2AddButton::D2AddButton(const QString& title, const QString& systemImage, bool compact, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(systemImage), m_compact(compact)
+    : QAbstractButton(parent), m_symbol(systemImage), m_compact(compact),
+      m_hover(new DSHoverTracker(this, DSAnimation::cubic({0, 0}, {1, 1}, 0)))
 {
     setText(title);
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DSShadowHost::attach(this);
@@ -33,12 +33,12 @@ D2AddButton::D2AddButton(const QString& title, const QString& systemImage, bool 
 
 QColor D2AddButton::gradientTop() const
 {
-    return m_hovering ? KSColors::ksBrand() : Color::mixed(KSColors::ksBrand(), Qt::white, 0.84);
+    return isHovering() ? KSColors::ksBrand() : Color::mixed(KSColors::ksBrand(), Qt::white, 0.84);
 }
 
 QColor D2AddButton::gradientBottom() const
 {
-    return m_hovering ? KSColors::ksBrandStrong() : KSColors::ksBrand();
+    return isHovering() ? KSColors::ksBrandStrong() : KSColors::ksBrand();
 }
 
 QSize D2AddButton::sizeHint() const
@@ -57,15 +57,6 @@ QSize D2AddButton::sizeHint() const
 QList<DSShadowCaster::Shape> D2AddButton::castShadows() const
 {
     return {{QRectF(rect()), kRadius, {Color::withOpacity(KSColors::ksBrand(), 0.4), 9, 8}}};
-}
-
-bool D2AddButton::event(QEvent* event)
-{
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        m_hovering = event->type() == QEvent::Enter;
-        update();
-    }
-    return QAbstractButton::event(event);
 }
 
 void D2AddButton::paintEvent(QPaintEvent*)
@@ -88,4 +79,9 @@ void D2AddButton::paintEvent(QPaintEvent*)
     const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
     DSTextLayout::draw(painter, QPointF(x, (bounds.height() - title.height()) / 2), text(),
                        KSFont::ksBodyStrong(), Qt::white);
+}
+
+bool D2AddButton::isHovering() const
+{
+    return m_hover->isHovered();
 }

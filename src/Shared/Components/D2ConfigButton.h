@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class DSHoverTracker;
+
 // A bordered 32 pt settings button ("gearshape" unless told otherwise) that turns brand
 // tinted under the pointer, at once.
 class D2ConfigButton : public QAbstractButton
@@ -12,17 +14,16 @@ public:
     explicit D2ConfigButton(const QString& systemImage = QStringLiteral("gearshape"),
                             const QString& help = {}, QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const;
     QColor symbolColor() const;
     QColor fillColor() const;
     QColor borderColor() const;
     QSize sizeHint() const override { return QSize(32, 32); }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_symbol;
-    bool m_hovering = false;
+    DSHoverTracker* m_hover;
 };

@@ -2,10 +2,10 @@
 
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/Controls/DSTextLayout.h"
 #include "Shared/Styles/DSIcon.h"
 
-#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -18,22 +18,22 @@ constexpr double kGap = 8;
 } // namespace
 
 D2DestructiveButton::D2DestructiveButton(const QString& systemImage, const QString& title, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(systemImage)
+    : QAbstractButton(parent), m_symbol(systemImage),
+      m_hover(new DSHoverTracker(this, DSAnimation::cubic({0, 0}, {1, 1}, 0)))
 {
     setText(title);
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QColor D2DestructiveButton::fillColor() const
 {
-    return m_hovering ? Color::hex(0xFCECEB) : QColor(Qt::white);
+    return isHovering() ? Color::hex(0xFCECEB) : QColor(Qt::white);
 }
 
 QColor D2DestructiveButton::borderColor() const
 {
-    return m_hovering ? Color::hex(0xECC4C1) : Color::hex(0xF0D6D4);
+    return isHovering() ? Color::hex(0xECC4C1) : Color::hex(0xF0D6D4);
 }
 
 QSize D2DestructiveButton::sizeHint() const
@@ -41,15 +41,6 @@ QSize D2DestructiveButton::sizeHint() const
     const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
     return QSize(static_cast<int>(std::ceil(kSymbol + kGap + title.width() + 32)),
                  static_cast<int>(std::ceil(title.height() + 20)));
-}
-
-bool D2DestructiveButton::event(QEvent* event)
-{
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        m_hovering = event->type() == QEvent::Enter;
-        update();
-    }
-    return QAbstractButton::event(event);
 }
 
 void D2DestructiveButton::paintEvent(QPaintEvent*)
@@ -68,4 +59,9 @@ void D2DestructiveButton::paintEvent(QPaintEvent*)
     const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
     DSTextLayout::draw(painter, QPointF(16 + kSymbol + kGap, (bounds.height() - title.height()) / 2), text(),
                        KSFont::ksBodyStrong(), red);
+}
+
+bool D2DestructiveButton::isHovering() const
+{
+    return m_hover->isHovered();
 }

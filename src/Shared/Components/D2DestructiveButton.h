@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class DSHoverTracker;
+
 // A red symbol and title on white inside a thin pink border; under the pointer the fill turns
 // pale red and the border darker, at once. It asks for no confirmation.
 class D2DestructiveButton : public QAbstractButton
@@ -11,16 +13,15 @@ class D2DestructiveButton : public QAbstractButton
 public:
     D2DestructiveButton(const QString& systemImage, const QString& title, QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const;
     QColor fillColor() const;
     QColor borderColor() const;
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_symbol;
-    bool m_hovering = false;
+    DSHoverTracker* m_hover;
 };

@@ -2,25 +2,25 @@
 
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSColors.h"
+#include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/DSIcon.h"
 
-#include <QEvent>
 #include <QPainter>
 
 D2IconButton::D2IconButton(const QString& systemImage, bool isDestructive, const QString& help,
                            QWidget* parent)
-    : QAbstractButton(parent), m_symbol(systemImage), m_destructive(isDestructive)
+    : QAbstractButton(parent), m_symbol(systemImage), m_destructive(isDestructive),
+      m_hover(new DSHoverTracker(this, DSAnimation::cubic({0, 0}, {1, 1}, 0)))
 {
     setFixedSize(28, 28);
     setToolTip(help);
     setAccessibleName(help.isEmpty() ? systemImage : help);
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
 }
 
 QColor D2IconButton::symbolColor() const
 {
-    if (!m_hovering) {
+    if (!isHovering()) {
         return KSColors::ksInk3();
     }
     return m_destructive ? Color::hex(0xE0564F) : KSColors::ksInk();
@@ -28,19 +28,10 @@ QColor D2IconButton::symbolColor() const
 
 QColor D2IconButton::fillColor() const
 {
-    if (!m_hovering) {
+    if (!isHovering()) {
         return Qt::transparent;
     }
     return m_destructive ? Color::hex(0xFCECEC) : Color::hex(0xF0EEF5);
-}
-
-bool D2IconButton::event(QEvent* event)
-{
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        m_hovering = event->type() == QEvent::Enter;
-        update();
-    }
-    return QAbstractButton::event(event);
 }
 
 void D2IconButton::paintEvent(QPaintEvent*)
@@ -51,4 +42,9 @@ void D2IconButton::paintEvent(QPaintEvent*)
     painter.setBrush(fillColor());
     painter.drawRoundedRect(QRectF(rect()), 7, 7);
     DSIcon::paint(painter, QRectF(rect()), m_symbol, 13, symbolColor(), QFont::Medium);
+}
+
+bool D2IconButton::isHovering() const
+{
+    return m_hover->isHovered();
 }

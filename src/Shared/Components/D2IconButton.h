@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class DSHoverTracker;
+
 // A borderless 28 pt icon button; under the pointer it gets a light fill, red when destructive.
 // Hover switches at once; `help` is shown verbatim as its tooltip.
 class D2IconButton : public QAbstractButton
@@ -12,17 +14,16 @@ public:
     D2IconButton(const QString& systemImage, bool isDestructive = false, const QString& help = {},
                  QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const;
     QColor symbolColor() const;
     QColor fillColor() const;
     QSize sizeHint() const override { return QSize(28, 28); }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_symbol;
     bool m_destructive;
-    bool m_hovering = false;
+    DSHoverTracker* m_hover;
 };

@@ -73,6 +73,10 @@ void PermissionRow::setNote(const QString& note)
 
 void PermissionRow::setGranted(bool granted)
 {
+    // The permission views re-check every second and a half; an unchanged answer restyles nothing.
+    if (granted == m_granted) {
+        return;
+    }
     m_granted = granted;
     updateState();
 }
