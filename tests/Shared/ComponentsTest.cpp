@@ -2,6 +2,7 @@
 #include "Shared/Components/D2Card.h"
 #include "Shared/Components/D2ConfigButton.h"
 #include "Shared/Components/D2DestructiveButton.h"
+#include "Shared/Components/D2IconButton.h"
 #include "Shared/Components/D2StatusLabel.h"
 #include "Shared/Components/D2Sub.h"
 #include "Shared/Components/D2Tag.h"
@@ -110,6 +111,21 @@ TEST(D2Kit, HoverLooksSwitchAtOnce)
     EXPECT_EQ(config.accessibleName(), QStringLiteral("gearshape"));
     enter(&config);
     EXPECT_EQ(config.symbolColor(), KSColors::ksBrand());
+}
+
+// A button hidden under the pointer gets no Leave; it must not come back looking hovered.
+TEST(D2Kit, HidingAButtonEndsItsHover)
+{
+    QWidget window;
+    auto* button = new D2IconButton(QStringLiteral("trash"), true, {}, &window);
+    window.show();
+    enter(button);
+    ASSERT_TRUE(button->isHovering());
+
+    button->hide();
+
+    EXPECT_FALSE(button->isHovering());
+    EXPECT_EQ(button->fillColor(), QColor(Qt::transparent));
 }
 
 TEST(D2Kit, CompactChangesOnlyThePadding)
