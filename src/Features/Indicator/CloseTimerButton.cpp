@@ -84,6 +84,8 @@ void CloseTimerButton::closeByPress()
 
 void CloseTimerButton::closeByTimer()
 {
+    // The ring's animation can lag its deadline by a frame; it must not draw a sliver after the close.
+    m_ring.stop();
     m_progress = 0.0;
     update();
     if (!m_closed && m_onClose) {
