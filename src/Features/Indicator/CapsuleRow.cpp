@@ -501,9 +501,14 @@ std::vector<CapsuleElement> CapsuleRow::trailing() const
     return {};
 }
 
-std::vector<CapsuleElement> CapsuleRow::laidOut() const
+CapsuleRow::Groups CapsuleRow::groups() const
 {
-    std::vector<CapsuleElement> elements = center();
+    return {center(), leading(), trailing()};
+}
+
+std::vector<CapsuleElement> CapsuleRow::laidOut(Groups groups) const
+{
+    std::vector<CapsuleElement> elements = std::move(groups.center);
     CapsuleElement& core = elements.front();
     const double bottom = height() - kBottomPadding;
     core.frame = QRectF(width() / 2.0 - core.size.width() / 2, bottom - core.size.height(), core.size.width(),
@@ -511,14 +516,14 @@ std::vector<CapsuleElement> CapsuleRow::laidOut() const
     const QRectF middle = core.frame;
     constexpr double gap = IndicatorStyle::gap;
 
-    std::vector<CapsuleElement> before = leading();
+    std::vector<CapsuleElement>& before = groups.leading;
     double right = middle.left() - gap;
     for (auto it = before.rbegin(); it != before.rend(); ++it) {
         it->frame = QRectF(right - it->size.width(), middle.center().y() - it->size.height() / 2,
                            it->size.width(), it->size.height());
         right -= it->size.width() + gap;
     }
-    std::vector<CapsuleElement> after = trailing();
+    std::vector<CapsuleElement>& after = groups.trailing;
     double left = middle.right() + gap;
     for (CapsuleElement& element : after) {
         element.frame = QRectF(left, middle.center().y() - element.size.height() / 2, element.size.width(),
@@ -535,16 +540,22 @@ QSize CapsuleRow::sizeHint() const
     if (!m_model) {
         return {IndicatorStyle::idleWidth, IndicatorStyle::panelHeight};
     }
-    const auto sideWidth = [](const std::vector<CapsuleElement>& group) {
-        double width = 0;
+    return sizeFor(groups());
+}
+
+QSize CapsuleRow::sizeFor(const Groups& groups)
+{
+    const auto widths = [](const std::vector<CapsuleElement>& group) {
+        std::vector<double> result;
+        result.reserve(group.size());
         for (const CapsuleElement& element : group) {
-            width += element.size.width() + IndicatorStyle::gap;
+            result.push_back(element.size.width());
         }
-        return width;
+        return result;
     };
-    const double centre = center().front().size.width();
-    const double side = std::max(sideWidth(leading()), sideWidth(trailing()));
-    return {qCeil(centre + 2 * side + 2 * IndicatorStyle::padH), IndicatorStyle::panelHeight};
+    const double width = IndicatorStyle::capsuleWidth(groups.center.front().size.width(),
+                                                      widths(groups.leading), widths(groups.trailing));
+    return {qCeil(width), IndicatorStyle::panelHeight};
 }
 
 std::vector<CapsuleElement> CapsuleRow::elements()
@@ -644,7 +655,10 @@ void CapsuleRow::rebuild(bool allowAnimation)
     m_built = true;
 
     m_layoutSize = size();
-    const std::vector<CapsuleElement> next = laidOut();
+    Groups built = groups();
+    // The panel follows the capsule's width, measured from the same groups the row lays out.
+    const QSize hint = sizeFor(built);
+    const std::vector<CapsuleElement> next = laidOut(std::move(built));
     const auto inNext = [&next](Id id) {
         return std::any_of(next.begin(), next.end(), [id](const CapsuleElement& e) { return e.id == id; });
     };
@@ -671,8 +685,7 @@ void CapsuleRow::rebuild(bool allowAnimation)
     }
     updateFrameTimer();
     update();
-    // The panel follows the capsule's width; tell it only when that changes.
-    const QSize hint = sizeHint();
+    // Tell the panel only when the width changes.
     if (hint != m_lastHint) {
         m_lastHint = hint;
         updateGeometry();

@@ -100,11 +100,20 @@ private:
         bool present = true;
     };
 
+    struct Groups
+    {
+        std::vector<CapsuleElement> center;
+        std::vector<CapsuleElement> leading;
+        std::vector<CapsuleElement> trailing;
+    };
+
     // The three groups, each from the phase, the expansion and the model as they are now.
     std::vector<CapsuleElement> center() const;
     std::vector<CapsuleElement> leading() const;
     std::vector<CapsuleElement> trailing() const;
-    std::vector<CapsuleElement> laidOut() const;
+    Groups groups() const;
+    std::vector<CapsuleElement> laidOut(Groups groups) const;
+    static QSize sizeFor(const Groups& groups);
     QString phaseText() const;
 
     void scheduleRebuild();

@@ -4,9 +4,9 @@
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/OverlayPanel.h"
 
-#include <algorithm>
+#include <QtMath>
+
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -21,10 +21,10 @@ int centredLeft(const QRect& area, int width)
     return static_cast<int>(std::lround(area.x() + area.width() / 2.0 - width / 2.0));
 }
 
-int sideWidth(const std::vector<int>& items)
+// In whole pixels.
+int wholeCapsuleWidth(double centre, const std::vector<double>& left, const std::vector<double>& right)
 {
-    return std::accumulate(items.begin(), items.end(), 0,
-                           [](int sum, int item) { return sum + item + IndicatorStyle::gap; });
+    return qCeil(IndicatorStyle::capsuleWidth(centre, left, right));
 }
 
 } // namespace
@@ -62,16 +62,11 @@ QRect OverlayPlacement::frameAboveCapsule(const QSize& size, int shadowPad, cons
     return clamped(frame, screen, available, fullScreenInFront);
 }
 
-int OverlayPlacement::capsuleWidth(int centre, const std::vector<int>& left, const std::vector<int>& right)
-{
-    return centre + 2 * std::max(sideWidth(left), sideWidth(right)) + 2 * IndicatorStyle::padH;
-}
-
 QSize OverlayPlacement::smallSize(const RecordingOverlayModel& model)
 {
     using namespace IndicatorStyle;
-    const int width = model.meetingMode() ? capsuleWidth(listeningWidth, {circle}, {timerWidth, circle})
-                                          : capsuleWidth(listeningWidth, {}, {circle});
+    const int width = model.meetingMode() ? wholeCapsuleWidth(listeningWidth, {circle}, {timerWidth, circle})
+                                          : wholeCapsuleWidth(listeningWidth, {}, {circle});
     return {width, panelHeight};
 }
 
@@ -79,17 +74,18 @@ QSize OverlayPlacement::bubbleSize(const RecordingOverlayModel& model)
 {
     using namespace IndicatorStyle;
     if (model.isAgentActive()) {
-        return {capsuleWidth(launchWidth, {circle, circle}, {circle}), panelHeight};
+        return {wholeCapsuleWidth(launchWidth, {circle, circle}, {circle}), panelHeight};
     }
-    std::vector<int> left;
+    std::vector<double> left;
     if (model.focusedApp()) {
         left.push_back(circle);
     }
     if (model.onAgentTapped) {
         left.push_back(circle);
     }
-    const std::vector<int> right = model.onSecretaryTapped ? std::vector<int>{circle} : std::vector<int>{};
-    return {capsuleWidth(idleWidth, left, right), panelHeight};
+    const std::vector<double> right =
+        model.onSecretaryTapped ? std::vector<double>{circle} : std::vector<double>{};
+    return {wholeCapsuleWidth(idleWidth, left, right), panelHeight};
 }
 
 QRect OverlayPlacement::clamped(const QRect& frame, const QRect& screen, const QRect& available,

@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QSize>
 
-#include <vector>
-
 class RecordingOverlayModel;
 
 // Where the overlay panels stand on a screen and how large the capsule panel is. Coordinates are
@@ -38,10 +36,6 @@ public:
     // The frame of a panel above the capsule whose content starts `shadowPad` inside its edges.
     static QRect frameAboveCapsule(const QSize& size, int shadowPad, const QRect& screen,
                                    const QRect& available, bool fullScreenInFront);
-
-    // Symmetric about the centre capsule, so it stays centred whatever buttons flank it. Each side
-    // counts its circular buttons' widths, each with its gap.
-    static int capsuleWidth(int centre, const std::vector<int>& left, const std::vector<int>& right);
 
     // The recording capsule, wider in a meeting (stop button left, timer right).
     static QSize smallSize(const RecordingOverlayModel& model);

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <vector>
+
 // The palette and geometry every overlay surface shares. Sizes are device-independent pixels.
 namespace IndicatorStyle {
 
@@ -26,5 +28,10 @@ inline constexpr int padH = 14;
 inline constexpr int panelHeight = 48;
 
 QColor tone(OverlayError::Tone tone);
+
+// The capsule panel's width: the centre plus twice the wider side plus the outer padding, so the
+// centre stays centred whatever buttons flank it. Each side counts its items' widths, each with its
+// gap.
+double capsuleWidth(double centre, const std::vector<double>& left, const std::vector<double>& right);
 
 } // namespace IndicatorStyle
