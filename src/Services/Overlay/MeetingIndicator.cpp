@@ -1,14 +1,8 @@
 #include "Services/Overlay/MeetingIndicator.h"
 
+#include "Core/Base/LevelSmoothing.h"
+
 #include <QDateTime>
-
-namespace {
-
-// A rising level is followed quickly, a falling one slowly, so the meter does not flicker.
-constexpr float kRisingSmoothing = 0.6f;
-constexpr float kFallingSmoothing = 0.25f;
-
-} // namespace
 
 MeetingIndicator::MeetingIndicator(QObject* parent) : QObject(parent) {}
 
@@ -51,9 +45,7 @@ void MeetingIndicator::setLevel(float level)
         return;
     }
     RecordingOverlayModel& model = m_controller->model();
-    const float current = model.micAmplitude();
-    const float alpha = level > current ? kRisingSmoothing : kFallingSmoothing;
-    model.setMicAmplitude(current * (1.0f - alpha) + level * alpha);
+    model.setMicAmplitude(smoothedLevel(model.micAmplitude(), level));
 }
 
 void MeetingIndicator::setScreenRecording(bool on)

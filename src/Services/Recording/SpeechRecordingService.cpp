@@ -1,5 +1,6 @@
 #include "Services/Recording/SpeechRecordingService.h"
 
+#include "Core/Base/LevelSmoothing.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/Recording/AudioCaptureEngine.h"
 #include "Services/Recording/TranscribeWebSocketSession.h"
@@ -60,7 +61,7 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     m_captureEngine->resetStats();
     m_captureEngine->setOnChunk([this](const QByteArray& chunk) { enqueue(chunk); });
     m_captureEngine->setOnAmplitude(
-        [this](float level) { setMicAmplitude(smoothedAmplitude(m_micAmplitude, level)); });
+        [this](float level) { setMicAmplitude(smoothedLevel(m_micAmplitude, level)); });
 
     auto started = m_captureEngine->start();
     if (!started) {
@@ -97,12 +98,6 @@ QString SpeechRecordingService::stopRecording()
                static_cast<long long>(m_transcript.size()));
     }
     return m_transcript;
-}
-
-float SpeechRecordingService::smoothedAmplitude(float current, float level)
-{
-    const float factor = level > current ? 0.6f : 0.25f;
-    return current * (1 - factor) + level * factor;
 }
 
 bool SpeechRecordingService::isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript)

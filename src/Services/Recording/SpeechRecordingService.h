@@ -62,7 +62,6 @@ public:
     QString stopRecording();
 
     // The next level after `current` for a new report `level`: rises fast, falls slowly.
-    static float smoothedAmplitude(float current, float level);
     // Whether the silence hint applies to what the capture has seen so far.
     static bool isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript);
 
