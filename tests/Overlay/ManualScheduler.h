@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Overlay/RecordingStateController.h"
+#include "Core/Base/Scheduler.h"
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ public:
         std::function<void()> callable;
     };
 
-    RecordingStateController::Scheduler scheduler()
+    Scheduler scheduler()
     {
         return [this](std::chrono::milliseconds delay, QObject* context, std::function<void()> callable) {
             m_pending.push_back({delay, context, std::move(callable)});

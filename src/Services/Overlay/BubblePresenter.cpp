@@ -6,22 +6,11 @@
 #include "Services/Overlay/OverlayWindowController.h"
 #include "Services/Overlay/TextFieldFocusMonitor.h"
 
-#include <QTimer>
-
-namespace {
-
-void singleShot(std::chrono::milliseconds delay, QObject* context, std::function<void()> callable)
-{
-    QTimer::singleShot(delay, context, std::move(callable));
-}
-
-} // namespace
-
 BubblePresenter::BubblePresenter(TextFieldFocusMonitor& focusMonitor,
                                  OverlayWindowController& overlayController,
                                  RecordingOverlayModel& stateModel, QObject* parent)
     : QObject(parent), m_focusMonitor(focusMonitor), m_overlayController(overlayController),
-      m_stateModel(stateModel), m_scheduler(&singleShot)
+      m_stateModel(stateModel), m_scheduler(timerScheduler())
 {}
 
 void BubblePresenter::setupObservers(std::function<bool()> isRecording, std::function<void()> onTap)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Core/Base/Scheduler.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -27,7 +28,6 @@ class BubblePresenter : public QObject
 public:
     // Runs the callable after the delay on the main thread unless the context is
     // gone by then.
-    using Scheduler = std::function<void(std::chrono::milliseconds, QObject* context, std::function<void()>)>;
 
     static constexpr std::chrono::milliseconds kReshowDelay{250};
 

@@ -4,7 +4,6 @@
 #include "Platform/Clipboard.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -37,18 +36,13 @@ const char* kindName(OverlayState::Kind kind)
     return "unknown";
 }
 
-void singleShot(std::chrono::milliseconds delay, QObject* context, std::function<void()> callable)
-{
-    QTimer::singleShot(delay, context, std::move(callable));
-}
-
 // The longest delay a timer takes; a longer one would overflow its milliseconds.
 constexpr double kLongestDelaySeconds = std::numeric_limits<int>::max() / 1000.0;
 
 } // namespace
 
 RecordingStateController::RecordingStateController(Clipboard& clipboard, QObject* parent)
-    : RecordingStateController(clipboard, &singleShot, parent)
+    : RecordingStateController(clipboard, timerScheduler(), parent)
 {}
 
 RecordingStateController::RecordingStateController(Clipboard& clipboard, Scheduler scheduler, QObject* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Core/Base/Scheduler.h"
 #include "Features/Indicator/Model/OverlayErrorAction.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Services/Overlay/TranscriptPasting.h"
@@ -29,7 +30,6 @@ public:
     using ErrorActionHandler = std::function<void(const OverlayErrorAction&)>;
     using FocusedAppProvider = std::function<std::optional<OverlayApp>()>;
     // Runs the callable after the delay on the main thread unless the context is gone by then.
-    using Scheduler = std::function<void(std::chrono::milliseconds, QObject* context, std::function<void()>)>;
 
     static constexpr std::chrono::milliseconds kDoneHideDelay{1500};
 
