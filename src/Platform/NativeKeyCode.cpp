@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr quint32 kXkbOffset = 8;
 constexpr quint32 kLargestKeyCode = 0x2ff;
 
 } // namespace

@@ -12,6 +12,9 @@ class QKeyEvent;
 class NativeKeyCode
 {
 public:
+    // X11 and xkb key codes are the Linux key code plus this.
+    static constexpr quint32 kXkbOffset = 8;
+
     static std::optional<quint16> of(const QKeyEvent& event);
     // The native scan code Qt would give for a Linux key code (for events built by hand).
     static quint32 toNativeScanCode(quint16 keyCode);

@@ -17,7 +17,7 @@ struct SessionCapabilities
     bool x11Display = false;
     // The XTEST extension: synthetic key strokes (the paste keystroke).
     bool xTest = false;
-    // XInput 2.2 raw events: observing keys in every application.
+    // XInput 2 raw events: observing keys in every application.
     bool xInput2 = false;
 
     bool canSynthesizeInput() const { return x11Display && xTest; }

@@ -1,7 +1,7 @@
 #include "Core/UseCases/TranscriptPasteToFocusedAppUseCase.h"
 
 #include "Platform/Linux/QtClipboard.h"
-#include "Platform/PasteChord.h"
+#include "Platform/TerminalWindowClass.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/Paste/ClipboardPasteboardWriter.h"
 #include "Services/Paste/KeystrokePasteCommandInvoker.h"
@@ -62,7 +62,7 @@ TEST(XTestPasteTest, PastesIntoTheFocusedX11TextFieldDespiteAHeldModifier)
     field.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&field, kCeilingMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !poster.focusedWindowClass().isEmpty(); }, kCeilingMs));
-    EXPECT_FALSE(PasteChord::needsShift(poster.focusedWindowClass()));
+    EXPECT_FALSE(TerminalWindowClass::matches(poster.focusedWindowClass()));
 
     QtClipboard clipboard;
     ClipboardPasteboardWriter writer(clipboard);

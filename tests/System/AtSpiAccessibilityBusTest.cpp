@@ -1,4 +1,4 @@
-#include "Platform/X11/AtSpiAccessibilityBus.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 
 #include <QDBusConnection>
 #include <QFile>

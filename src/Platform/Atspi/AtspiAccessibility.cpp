@@ -1,10 +1,8 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiSession.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
 AtspiAccessibility::AtspiAccessibility(QObject* parent) : Accessibility(parent)
@@ -21,15 +19,7 @@ AtspiAccessibility::~AtspiAccessibility()
 QFuture<bool> AtspiAccessibility::isBusEnabled()
 {
     return QtConcurrent::run(&m_worker, [] {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, kCallTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            return false;
-        }
-        return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+        return AtSpiAccessibilityBus(QDBusConnection::sessionBus(), kCallTimeoutMs).isEnabled();
     });
 }
 

@@ -1,6 +1,7 @@
 #include "X11ActiveWindowTracker.h"
 
 #include "X11ErrorTrap.h"
+#include "X11Queries.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -8,7 +9,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <unistd.h>
 
@@ -187,12 +187,10 @@ std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow()
     const X11ErrorTrap trap(display);
     ActiveWindowInfo info;
     info.windowId = window;
-    XClassHint hint{nullptr, nullptr};
-    if (XGetClassHint(display, window, &hint)) {
-        info.wmClassInstance = QString::fromLocal8Bit(hint.res_name);
-        info.wmClassName = QString::fromLocal8Bit(hint.res_class);
-        XFree(hint.res_name);
-        XFree(hint.res_class);
+    const QStringList wmClass = X11Queries::windowClass(display, window);
+    if (!wmClass.isEmpty()) {
+        info.wmClassInstance = wmClass.constFirst();
+        info.wmClassName = wmClass.constLast();
     }
     const auto pid = readCardinals(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL);
     info.pid = pid.empty() ? 0 : qint64(pid.front());

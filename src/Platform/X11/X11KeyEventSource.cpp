@@ -1,6 +1,9 @@
 #include "X11KeyEventSource.h"
 
+#include "X11Queries.h"
+
 #include "Platform/ModifierKeyMapping.h"
+#include "Platform/NativeKeyCode.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -25,9 +28,6 @@ Q_LOGGING_CATEGORY(lcKeySource, "kestro.KeySource", QtInfoMsg)
 
 namespace {
 
-// X11 key codes are the Linux input codes shifted by 8 (the evdev/xkb convention).
-constexpr int kX11KeycodeOffset = 8;
-
 class HeldKeys
 {
 public:
@@ -44,7 +44,7 @@ public:
     KeyEvent apply(int x11Code, bool pressed)
     {
         KeyEvent event;
-        event.keyCode = quint16(x11Code - kX11KeycodeOffset);
+        event.keyCode = quint16(x11Code - NativeKeyCode::kXkbOffset);
         event.pressed = pressed;
         event.heldModifiers = modifiers();
         const auto slot = std::size_t(x11Code);
@@ -58,10 +58,11 @@ private:
     {
         quint32 flags = 0;
         for (std::size_t x11Code = 0; x11Code < m_down.size(); ++x11Code) {
-            if (!m_down.test(x11Code) || x11Code < kX11KeycodeOffset) {
+            if (!m_down.test(x11Code) || x11Code < NativeKeyCode::kXkbOffset) {
                 continue;
             }
-            flags |= ModifierKeyMapping::modifierFlag(quint16(x11Code - kX11KeycodeOffset)).value_or(0);
+            flags |=
+                ModifierKeyMapping::modifierFlag(quint16(x11Code - NativeKeyCode::kXkbOffset)).value_or(0);
         }
         return flags;
     }
@@ -91,13 +92,8 @@ bool X11KeyEventSource::startListening()
         qCInfo(lcKeySource) << "No X display: keys cannot be observed";
         return false;
     }
-    int opcode = 0;
-    int firstEvent = 0;
-    int firstError = 0;
-    int major = 2;
-    int minor = 2;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
-        XIQueryVersion(display, &major, &minor) != Success || major < 2) {
+    const std::optional<int> opcode = X11Queries::xInput2Opcode(display);
+    if (!opcode) {
         qCInfo(lcKeySource) << "The X server has no XInput2: keys cannot be observed";
         XCloseDisplay(display);
         return false;
@@ -117,7 +113,7 @@ bool X11KeyEventSource::startListening()
         return false;
     }
     m_thread =
-        std::thread(&X11KeyEventSource::run, this, display, opcode, QByteArray(keymap, sizeof(keymap)));
+        std::thread(&X11KeyEventSource::run, this, display, *opcode, QByteArray(keymap, sizeof(keymap)));
     return true;
 }
 

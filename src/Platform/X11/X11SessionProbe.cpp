@@ -1,8 +1,8 @@
 #include "X11SessionProbe.h"
 
+#include "X11Queries.h"
+
 #include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/extensions/XTest.h>
 
 #undef None
 #undef Bool
@@ -22,28 +22,6 @@ SessionCapabilities::SessionType sessionType()
     return SessionCapabilities::SessionType::Unknown;
 }
 
-bool hasXTest(Display* display)
-{
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    return XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
-}
-
-bool hasXInput22(Display* display)
-{
-    int opcode = 0;
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &eventBase, &errorBase)) {
-        return false;
-    }
-    int major = 2;
-    int minor = 2;
-    return XIQueryVersion(display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2));
-}
-
 } // namespace
 
 X11SessionProbe::X11SessionProbe(QByteArray displayName) : m_displayName(std::move(displayName)) {}
@@ -57,8 +35,8 @@ SessionCapabilities X11SessionProbe::probe() const
         return capabilities;
     }
     capabilities.x11Display = true;
-    capabilities.xTest = hasXTest(display);
-    capabilities.xInput2 = hasXInput22(display);
+    capabilities.xTest = X11Queries::hasXTest(display);
+    capabilities.xInput2 = X11Queries::xInput2Opcode(display).has_value();
     XCloseDisplay(display);
     return capabilities;
 }

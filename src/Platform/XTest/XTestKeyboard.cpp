@@ -1,8 +1,9 @@
 #include "Platform/XTest/XTestKeyboard.h"
 
+#include "Platform/X11/X11Queries.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -17,18 +18,6 @@ bool isDown(const char keymap[32], KeyCode code)
     return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
 }
 
-QStringList classOf(Display* display, Window window)
-{
-    XClassHint hint{};
-    if (XGetClassHint(display, window, &hint) == 0) {
-        return {};
-    }
-    QStringList names{QString::fromLocal8Bit(hint.res_name), QString::fromLocal8Bit(hint.res_class)};
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    return names;
-}
-
 } // namespace
 
 XTestKeyboard::XTestKeyboard() : m_display(XOpenDisplay(nullptr))
@@ -36,11 +25,7 @@ XTestKeyboard::XTestKeyboard() : m_display(XOpenDisplay(nullptr))
     if (!m_display) {
         return;
     }
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    m_hasXTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor) != 0;
+    m_hasXTest = X11Queries::hasXTest(m_display);
 }
 
 XTestKeyboard::~XTestKeyboard()
@@ -64,7 +49,7 @@ QStringList XTestKeyboard::focusedWindowClass()
     int revert = 0;
     XGetInputFocus(m_display, &window, &revert);
     while (window != 0 && window != PointerRoot) {
-        const QStringList names = classOf(m_display, window);
+        const QStringList names = X11Queries::windowClass(m_display, window);
         if (!names.isEmpty()) {
             return names;
         }

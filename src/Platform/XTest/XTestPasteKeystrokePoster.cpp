@@ -1,6 +1,6 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 
-#include "Platform/PasteChord.h"
+#include "Platform/TerminalWindowClass.h"
 
 #include <QLoggingCategory>
 
@@ -17,7 +17,7 @@ void XTestPasteKeystrokePoster::postPaste()
         qCWarning(lcXTestPaste, "XTestPasteKeystrokePoster: no X11 display with XTEST");
         return;
     }
-    const bool withShift = PasteChord::needsShift(m_keyboard.focusedWindowClass());
+    const bool withShift = TerminalWindowClass::matches(m_keyboard.focusedWindowClass());
     m_keyboard.releaseHeldModifiers();
     m_keyboard.tapControlChord('v', withShift);
 }

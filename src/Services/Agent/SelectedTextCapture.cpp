@@ -4,6 +4,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
 #include "Platform/CopyChordSending.h"
+#include "Platform/TerminalWindowClass.h"
 #include "Services/Agent/CaptureClipboard.h"
 #include "Services/Agent/FrontmostApplicationProviding.h"
 
@@ -23,47 +24,6 @@ namespace {
 // Accessibility error codes, kept so the log lines read the same on every platform.
 constexpr int kStatusCannotComplete = -25204;
 constexpr int kStatusNoValue = -25212;
-
-const QStringList kTerminalAppIds{"org.gnome.terminal",
-                                  "gnome-terminal",
-                                  "gnome-terminal-server",
-                                  "org.gnome.console",
-                                  "kgx",
-                                  "org.gnome.ptyxis",
-                                  "ptyxis",
-                                  "org.kde.konsole",
-                                  "konsole",
-                                  "xterm",
-                                  "uxterm",
-                                  "alacritty",
-                                  "kitty",
-                                  "com.gexperts.tilix",
-                                  "tilix",
-                                  "terminator",
-                                  "xfce4-terminal",
-                                  "lxterminal",
-                                  "mate-terminal",
-                                  "qterminal",
-                                  "urxvt",
-                                  "rxvt",
-                                  "st",
-                                  "st-256color",
-                                  "foot",
-                                  "footclient",
-                                  "org.wezfurlong.wezterm",
-                                  "wezterm",
-                                  "termite",
-                                  "guake",
-                                  "tilda",
-                                  "cool-retro-term",
-                                  "terminology",
-                                  "sakura",
-                                  "yakuake",
-                                  "deepin-terminal",
-                                  "io.elementary.terminal",
-                                  "com.mitchellh.ghostty",
-                                  "ghostty",
-                                  "x-terminal-emulator"};
 
 QString orUnknown(const QString& text)
 {
@@ -104,8 +64,8 @@ bool SelectedTextCapture::isBrowserOrElectron(const FrontmostApplication& applic
 
 bool SelectedTextCapture::isTerminal(const FrontmostApplication& application)
 {
-    const QString id = application.appId.toLower();
-    return kTerminalAppIds.contains(id) || kTerminalAppIds.contains(id.section(QLatin1Char('.'), -1));
+    const QString& id = application.appId;
+    return TerminalWindowClass::matches({id, id.section(QLatin1Char('.'), -1), application.name});
 }
 
 QCoro::Task<std::optional<QString>> SelectedTextCapture::capture()

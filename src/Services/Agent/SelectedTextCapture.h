@@ -39,6 +39,7 @@ public:
     // Applications whose id begins with one of these skip the accessibility path.
     static const QStringList& clipboardFallbackAppIds();
     static bool isBrowserOrElectron(const FrontmostApplication& application);
+    // A terminal emulator, known by its id, the last part of a dotted id, or its name.
     static bool isTerminal(const FrontmostApplication& application);
 
 private:

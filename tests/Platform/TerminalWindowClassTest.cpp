@@ -1,8 +1,8 @@
-#include "Platform/PasteChord.h"
+#include "Platform/TerminalWindowClass.h"
 
 #include <gtest/gtest.h>
 
-TEST(PasteChordTest, TerminalsGetShiftByEitherWmClassString)
+TEST(TerminalWindowClassTest, TerminalsAreKnownByEitherWmClassString)
 {
     const std::vector<std::pair<QStringList, bool>> cases = {
         {{"xterm", "XTerm"}, true},
@@ -18,8 +18,8 @@ TEST(PasteChordTest, TerminalsGetShiftByEitherWmClassString)
         {{"terminal-notes", "TerminalNotes"}, false},
         {{}, false},
     };
-    for (const auto& [windowClass, shift] : cases) {
-        EXPECT_EQ(PasteChord::needsShift(windowClass), shift)
+    for (const auto& [windowClass, terminal] : cases) {
+        EXPECT_EQ(TerminalWindowClass::matches(windowClass), terminal)
             << windowClass.join(QLatin1Char('/')).toStdString();
     }
 }

@@ -1,4 +1,4 @@
-#include "AtSpiAccessibilityBus.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -10,8 +10,6 @@ constexpr auto kPath = "/org/a11y/bus";
 constexpr auto kStatusInterface = "org.a11y.Status";
 constexpr auto kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr auto kProperty = "IsEnabled";
-// The bus answers at once or not at all; a settings panel must not hang on it.
-constexpr int kTimeoutMs = 2000;
 
 QDBusMessage propertyCall(const char* method)
 {
@@ -22,7 +20,8 @@ QDBusMessage propertyCall(const char* method)
 
 } // namespace
 
-AtSpiAccessibilityBus::AtSpiAccessibilityBus(QDBusConnection connection) : m_connection(std::move(connection))
+AtSpiAccessibilityBus::AtSpiAccessibilityBus(QDBusConnection connection, int timeoutMs)
+    : m_connection(std::move(connection)), m_timeoutMs(timeoutMs)
 {}
 
 bool AtSpiAccessibilityBus::isEnabled() const
@@ -32,7 +31,7 @@ bool AtSpiAccessibilityBus::isEnabled() const
     }
     auto message = propertyCall("Get");
     message << QLatin1String(kStatusInterface) << QLatin1String(kProperty);
-    const QDBusMessage reply = m_connection.call(message, QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply = m_connection.call(message, QDBus::Block, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return false;
     }
@@ -47,7 +46,7 @@ Result<void, QString> AtSpiAccessibilityBus::enable()
     auto message = propertyCall("Set");
     message << QLatin1String(kStatusInterface) << QLatin1String(kProperty)
             << QVariant::fromValue(QDBusVariant(true));
-    const QDBusMessage reply = m_connection.call(message, QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply = m_connection.call(message, QDBus::Block, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         return makeError(reply.errorMessage().isEmpty() ? QStringLiteral("no answer") : reply.errorMessage());
     }
