@@ -102,13 +102,22 @@ std::optional<QString> CachedSecretStore::cachedValue(const QString& key) const
     return std::nullopt;
 }
 
-Result<QString, SecretStoreError> CachedSecretStore::knownValue(const QString& key) const
+std::optional<QString> CachedSecretStore::storedValue(const QString& key) const
 {
     const auto found = m_values.constFind(key);
     if (found == m_values.cend()) {
-        return makeError(SecretStoreError::NotFound);
+        return std::nullopt;
     }
     return *found;
+}
+
+Result<QString, SecretStoreError> CachedSecretStore::knownValue(const QString& key) const
+{
+    const auto value = storedValue(key);
+    if (!value) {
+        return makeError(SecretStoreError::NotFound);
+    }
+    return *value;
 }
 
 void CachedSecretStore::enterMemoryOnly()

@@ -12,7 +12,8 @@
 // live for the life of the process only, which is logged once and announced through
 // persistenceLost() so the user can be told.
 //
-// cachedValue() gives synchronous callers what is known without a round trip. Main thread only.
+// cachedValue() and storedValue() give synchronous callers what is known without a round trip.
+// Main thread only.
 class CachedSecretStore : public SecretStore
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     // The value when known: std::nullopt when the key was never loaded, the empty text when it
     // is known to hold nothing.
     std::optional<QString> cachedValue(const QString& key) const;
+    // The value held in memory, or nothing when the key holds nothing or was never loaded; unlike
+    // cachedValue() an empty text here is a stored value.
+    std::optional<QString> storedValue(const QString& key) const;
     bool isLoaded(const QString& key) const { return m_values.contains(key) || m_absent.contains(key); }
     bool isMemoryOnly() const { return m_memoryOnly; }
 

@@ -1,25 +1,13 @@
 #include "Services/Auth/TokenError.h"
 
+#include "Core/Base/StrictUtf8.h"
 #include "Services/Auth/StaffAccount.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
-
-namespace {
-
-// The body as UTF-8 text, or the empty text when it is not valid UTF-8.
-QString strictUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
-}
-
-} // namespace
 
 TokenError TokenError::http(int statusCode, const QByteArray& body)
 {
-    return TokenError(Kind::Http, statusCode, strictUtf8(body));
+    return TokenError(Kind::Http, statusCode, strictUtf8(body).value_or(QString()));
 }
 
 TokenError TokenError::staffAccount()

@@ -1,42 +1,20 @@
 #include "Services/Auth/TokenResponse.h"
 
+#include "Models/API/JsonFields.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <cmath>
-
 namespace {
+
+// The longest lifetime accepted, in seconds either way: the expiry is kept as a double, which
+// holds every whole number up to here exactly.
+constexpr qint64 kLongestExpiresIn = 9'000'000'000'000'000;
 
 QString missing(const char* member)
 {
     return QStringLiteral("member \"%1\" is missing or has the wrong type").arg(QLatin1String(member));
-}
-
-// An optional string member: absent or null gives nothing; any other non-string type fails.
-Result<std::optional<QString>, QString> optionalString(const QJsonObject& object, const char* member)
-{
-    const QJsonValue value = object.value(QLatin1String(member));
-    if (value.isUndefined() || value.isNull()) {
-        return std::optional<QString>();
-    }
-    if (!value.isString()) {
-        return makeError(missing(member));
-    }
-    return std::optional<QString>(value.toString());
-}
-
-std::optional<qint64> integerSeconds(const QJsonValue& value)
-{
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    // JSON has one number type; a value with a fraction is no integer.
-    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9.0e15) {
-        return std::nullopt;
-    }
-    return qint64(number);
 }
 
 } // namespace
@@ -53,29 +31,24 @@ Result<TokenResponse, QString> TokenResponse::decode(const QByteArray& body)
     }
     const QJsonObject object = document.object();
 
-    TokenResponse response;
-    const QJsonValue accessToken = object.value(QStringLiteral("access_token"));
-    if (!accessToken.isString()) {
+    const auto accessToken = JsonFields::requiredString(object, QStringLiteral("access_token"));
+    if (!accessToken) {
         return makeError(missing("access_token"));
     }
-    response.accessToken = accessToken.toString();
-
-    const auto expiresIn = integerSeconds(object.value(QStringLiteral("expires_in")));
-    if (!expiresIn) {
+    const auto expiresIn = JsonFields::requiredInt64(object, QStringLiteral("expires_in"));
+    if (!expiresIn || *expiresIn > kLongestExpiresIn || *expiresIn < -kLongestExpiresIn) {
         return makeError(missing("expires_in"));
     }
-    response.expiresIn = *expiresIn;
-
-    auto refreshToken = optionalString(object, "refresh_token");
+    const auto refreshToken = JsonFields::optionalString(object, QStringLiteral("refresh_token"));
     if (!refreshToken) {
-        return makeError(refreshToken.error());
+        return makeError(missing("refresh_token"));
     }
-    response.refreshToken = *refreshToken;
-
-    auto idToken = optionalString(object, "id_token");
+    const auto idToken = JsonFields::optionalString(object, QStringLiteral("id_token"));
     if (!idToken) {
-        return makeError(idToken.error());
+        return makeError(missing("id_token"));
     }
-    response.idToken = *idToken;
-    return response;
+    return TokenResponse{.accessToken = *accessToken,
+                         .refreshToken = *refreshToken,
+                         .expiresIn = *expiresIn,
+                         .idToken = *idToken};
 }

@@ -36,27 +36,29 @@ QString TokenStorage::storedName(const QString& key)
 QCoro::Task<> TokenStorage::preload()
 {
     QPointer self(this);
-    for (const QString& key : secretKeys()) {
-        co_await preloadSecret(key);
-        if (!self) {
-            co_return;
-        }
-    }
-}
-
-QCoro::Task<> TokenStorage::preloadSecret(QString key)
-{
-    QPointer self(this);
-    const QString name = storedName(key);
     if (!m_secrets) {
         co_return;
     }
-    const auto stored = co_await m_secrets->read(name);
-    if (!self || !m_secrets) {
+    QStringList names;
+    for (const QString& key : secretKeys()) {
+        names.append(storedName(key));
+    }
+    co_await m_secrets->preload(names);
+    for (const QString& name : names) {
+        if (!self) {
+            co_return;
+        }
+        co_await moveIntoSecretService(name);
+    }
+}
+
+QCoro::Task<> TokenStorage::moveIntoSecretService(QString name)
+{
+    QPointer self(this);
+    if (!m_secrets) {
         co_return;
     }
-    if (stored) {
-        m_secretValues.insert(name, *stored);
+    if (m_secrets->storedValue(name)) {
         removePlainCopy(name);
         co_return;
     }
@@ -66,7 +68,6 @@ QCoro::Task<> TokenStorage::preloadSecret(QString key)
     }
     // A value an older build kept in the preferences: the plain copy goes only once the Secret
     // Service holds it, so a session is never lost on the way.
-    m_secretValues.insert(name, *plain);
     const auto written = co_await m_secrets->write(name, *plain);
     if (!self || !m_secrets) {
         co_return;
@@ -83,7 +84,6 @@ void TokenStorage::save(const QString& value, const QString& key)
         m_defaults.setValue(name, value);
         return;
     }
-    m_secretValues.insert(name, value);
     removePlainCopy(name);
     if (m_secrets) {
         reportFailure(m_secrets->write(name, value), key);
@@ -96,11 +96,7 @@ std::optional<QString> TokenStorage::load(const QString& key) const
     if (!isSecretKey(key)) {
         return m_defaults.stringValue(name);
     }
-    const auto found = m_secretValues.constFind(name);
-    if (found == m_secretValues.cend()) {
-        return std::nullopt;
-    }
-    return *found;
+    return m_secrets ? m_secrets->storedValue(name) : std::nullopt;
 }
 
 void TokenStorage::remove(const QString& key)
@@ -110,7 +106,6 @@ void TokenStorage::remove(const QString& key)
         m_defaults.remove(name);
         return;
     }
-    m_secretValues.remove(name);
     removePlainCopy(name);
     if (m_secrets) {
         reportFailure(m_secrets->remove(name), key);

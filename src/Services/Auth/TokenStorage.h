@@ -4,7 +4,6 @@
 #include "Platform/SecretStore.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,11 +19,11 @@ class UserDefaults;
 // its key. The three tokens and their expiry are secrets and live only in the Secret Service;
 // the e-mail, the display name and its source are preferences.
 //
-// The Secret Service answers asynchronously, so preload() reads the secret keys once at start-up;
-// afterwards load() answers from memory and save() and remove() change memory at once and write
-// through to the service in the background. A failed write is logged and leaves the service as it
-// was. Without a Secret Service the session lives in memory only, the user is told so once, and
-// nothing secret is ever written to a plain file.
+// The Secret Service answers asynchronously, so preload() reads the secret keys once at start-up
+// into the secret store's memory; afterwards load() answers from that memory and save() and
+// remove() change it at once and write through to the service in the background. A failed write is
+// logged and leaves the service as it was. Without a Secret Service the session lives in memory
+// only, the user is told so once, and nothing secret is ever written to a plain file.
 //
 // Older builds kept secrets in the preferences. preload() moves such a value into the Secret
 // Service and removes the plain copy once the service holds it; a save or remove of a secret key
@@ -54,13 +53,12 @@ public:
     void remove(const QString& key);
 
 private:
-    QCoro::Task<> preloadSecret(QString key);
+    QCoro::Task<> moveIntoSecretService(QString name);
     void removePlainCopy(const QString& name);
     void reportFailure(QCoro::Task<Result<void, SecretStoreError>> write, const QString& key);
     void tellSessionNotKept();
 
     QPointer<CachedSecretStore> m_secrets;
-    QHash<QString, QString> m_secretValues; // by stored name; only the present ones
     UserDefaults& m_defaults;
     QPointer<DesktopNotifier> m_notifier;
 };

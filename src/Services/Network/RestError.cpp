@@ -1,17 +1,6 @@
 #include "Services/Network/RestError.h"
 
-#include <QStringDecoder>
-
-namespace {
-
-QString strictUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
-}
-
-} // namespace
+#include "Core/Base/StrictUtf8.h"
 
 RestError RestError::userAuthenticationRequired()
 {
@@ -40,7 +29,7 @@ RestError RestError::badServerResponse(int status)
 
 RestError RestError::httpError(int status, const QByteArray& body)
 {
-    return {.kind = Kind::httpError, .status = status, .bodyText = strictUtf8(body)};
+    return {.kind = Kind::httpError, .status = status, .bodyText = strictUtf8(body).value_or(QString())};
 }
 
 RestError RestError::decodingError(const QString& detail)

@@ -3,12 +3,12 @@
 #include "Core/BearerEndpoint.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Core/Base/StrictUtf8.h"
 #include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/TranscribeProtocol.h"
 
 #include <QHostAddress>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
 
@@ -149,12 +149,11 @@ void TranscribeWebSocketSession::handleTextFrame(const QString& text)
 
 void TranscribeWebSocketSession::handleBinaryFrame(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError() || !m_shouldContinueReceive) {
+    const auto text = strictUtf8(bytes);
+    if (!text || !m_shouldContinueReceive) {
         return;
     }
-    parseAndEmit(text);
+    parseAndEmit(*text);
 }
 
 void TranscribeWebSocketSession::parseAndEmit(const QString& text)
