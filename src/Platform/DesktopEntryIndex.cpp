@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 // Exec is a command line: the program is its first word, possibly quoted, possibly behind env.
@@ -135,6 +137,13 @@ DesktopEntryIndex DesktopEntryIndex::load(const QStringList& applicationFolders)
         }
     }
     return index;
+}
+
+const DesktopEntryIndex::Entry* DesktopEntryIndex::entryWithId(const QString& id) const
+{
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&id](const Entry& candidate) { return candidate.id == id; });
+    return entry == m_entries.end() ? nullptr : &*entry;
 }
 
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::find(const QString& wmClassInstance,

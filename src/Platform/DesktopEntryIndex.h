@@ -33,6 +33,8 @@ public:
     static std::optional<Entry> entryAt(const QString& path);
 
     const std::vector<Entry>& entries() const { return m_entries; }
+    // The entry whose id is exactly this one; null when none is installed under it.
+    const Entry* entryWithId(const QString& id) const;
 
     // The entry of the window with this WM_CLASS and process: first by StartupWMClass, then by
     // an id equal to the class (or ending in ".<class>"), then by the program the process runs.

@@ -77,7 +77,8 @@ protected:
     UserDefaults m_defaults{m_dir.filePath("Kestro.conf")};
     StaticLaunchAtLogin m_launchAtLogin;
     FakeActiveWindowTracker m_tracker;
-    TextFieldFocusMonitor m_monitor{m_tracker, DesktopEntryIndex::load(QStringList{})};
+    DesktopEntryIndex m_entries = DesktopEntryIndex::load(QStringList{});
+    TextFieldFocusMonitor m_monitor{m_tracker, m_entries};
     RecordingOverlayModel m_model;
     OverlayWindowController m_controller{m_model, &m_tracker, m_defaults};
     BubblePresenter m_presenter{m_monitor, m_controller, m_model};

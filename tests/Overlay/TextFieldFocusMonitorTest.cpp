@@ -37,8 +37,8 @@ protected:
 
     std::unique_ptr<TextFieldFocusMonitor> create()
     {
-        auto monitor = std::make_unique<TextFieldFocusMonitor>(
-            m_tracker, DesktopEntryIndex::load(QStringList{m_dir.path()}));
+        m_entries = DesktopEntryIndex::load(QStringList{m_dir.path()});
+        auto monitor = std::make_unique<TextFieldFocusMonitor>(m_tracker, m_entries);
         // Records every publication as the pair a follower of the flag sees.
         QObject::connect(monitor.get(), &TextFieldFocusMonitor::isFocusedInTextFieldChanged, monitor.get(),
                          [this, raw = monitor.get()](bool focused) {
@@ -50,6 +50,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    DesktopEntryIndex m_entries;
     FakeActiveWindowTracker m_tracker;
     std::vector<Published> m_published;
 };

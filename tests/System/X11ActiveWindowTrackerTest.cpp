@@ -29,7 +29,8 @@ TEST(X11ActiveWindowTrackerTest, ReportsAWindowOpenedByTheTestWithItsDesktopId)
     entry.write("[Desktop Entry]\nType=Application\nName=Probe\nExec=probe\nStartupWMClass=KestroProbe\n");
     entry.close();
 
-    X11ActiveWindowTracker tracker(DesktopEntryIndex::load({applications.path()}));
+    const DesktopEntryIndex index = DesktopEntryIndex::load({applications.path()});
+    X11ActiveWindowTracker tracker(index);
     ASSERT_TRUE(tracker.start());
     QSignalSpy changes(&tracker, &ActiveWindowTracker::activeWindowChanged);
 
@@ -66,7 +67,8 @@ TEST(X11ActiveWindowTrackerTest, ReportsWhetherTheActiveWindowIsFullScreen)
     if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isUsable()) {
         GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
     }
-    X11ActiveWindowTracker tracker(DesktopEntryIndex::load({}));
+    const DesktopEntryIndex index = DesktopEntryIndex::load({});
+    X11ActiveWindowTracker tracker(index);
     ASSERT_TRUE(tracker.start());
     const auto activeIs = [&](quint64 window, bool fullScreen) {
         return QTest::qWaitFor(

@@ -71,9 +71,9 @@ QString readUtf8(Display* display, Window window, Atom property, Atom type)
 
 } // namespace
 
-X11ActiveWindowTracker::X11ActiveWindowTracker(DesktopEntryIndex index, QByteArray displayName,
+X11ActiveWindowTracker::X11ActiveWindowTracker(const DesktopEntryIndex& index, QByteArray displayName,
                                                QObject* parent)
-    : ActiveWindowTracker(parent), m_index(std::move(index)), m_displayName(std::move(displayName))
+    : ActiveWindowTracker(parent), m_index(index), m_displayName(std::move(displayName))
 {}
 
 X11ActiveWindowTracker::~X11ActiveWindowTracker()

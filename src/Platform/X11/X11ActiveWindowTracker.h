@@ -19,8 +19,8 @@ class X11ActiveWindowTracker : public ActiveWindowTracker
     Q_OBJECT
 
 public:
-    // An empty display name means $DISPLAY.
-    explicit X11ActiveWindowTracker(DesktopEntryIndex index, QByteArray displayName = {},
+    // An empty display name means $DISPLAY. The index must outlive the tracker.
+    explicit X11ActiveWindowTracker(const DesktopEntryIndex& index, QByteArray displayName = {},
                                     QObject* parent = nullptr);
     ~X11ActiveWindowTracker() override;
 
@@ -34,7 +34,7 @@ private:
     std::optional<ActiveWindowInfo> readActiveWindow();
     void watchWindow(unsigned long window);
 
-    DesktopEntryIndex m_index;
+    const DesktopEntryIndex& m_index;
     QByteArray m_displayName;
     void* m_display = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -2,45 +2,22 @@
 
 #include "Services/System/ApplicationIdentity.h"
 
-#include <QFileInfo>
-
-#include <algorithm>
-
-namespace {
-
-KnownApp known(const char* name, std::initializer_list<const char*> desktopIds, bool enabledByDefault)
-{
-    KnownApp app{QString::fromUtf8(name), {}, enabledByDefault};
-    for (const char* id : desktopIds) {
-        app.desktopIds << QString::fromLatin1(id);
-    }
-    return app;
-}
-
-} // namespace
-
 const std::vector<KnownApp>& BubbleAppsRegistry::knownApps()
 {
     static const std::vector<KnownApp> apps{
-        known("Telegram",
-              {"org.telegram.desktop", "telegram-desktop", "telegramdesktop",
-               "telegram-desktop_telegram-desktop"},
-              true),
-        known("WhatsApp", {"whatsapp-for-linux", "com.github.eneshecan.WhatsAppForLinux"}, true),
-        known("Discord", {"discord", "com.discordapp.Discord"}, true),
-        known("Slack", {"slack", "com.slack.Slack"}, true),
-        known("Viber", {"viber", "com.viber.Viber"}, false),
-        known("Chrome", {"google-chrome", "com.google.Chrome"}, true),
-        known("Firefox", {"firefox-esr", "firefox", "org.mozilla.firefox", "firefox_firefox"}, true),
-        known("Brave", {"brave-browser", "com.brave.Browser"}, false),
-        known("Obsidian", {"obsidian", "md.obsidian.Obsidian"}, false),
-        known("Notion", {"notion-app"}, false),
-        known("VS Code", {"code", "com.visualstudio.code", "code_code"}, false),
-        known("Cursor", {"cursor"}, false),
-        known("Terminal",
-              {"org.gnome.Terminal", "org.gnome.Console", "org.kde.konsole", "xfce4-terminal", "debian-xterm",
-               "xterm"},
-              false),
+        KnownApp{"Telegram", "org.telegram.desktop", true},
+        KnownApp{"WhatsApp", "net.whatsapp.WhatsApp", true},
+        KnownApp{"Discord", "com.hnc.Discord", true},
+        KnownApp{"Slack", "com.tinyspeck.slackmacgap", true},
+        KnownApp{"Viber", "com.viber.viber", false},
+        KnownApp{"Chrome", "com.google.Chrome", true},
+        KnownApp{"Firefox", "org.mozilla.firefox", true},
+        KnownApp{"Brave", "com.brave.Browser", false},
+        KnownApp{"Obsidian", "md.obsidian", false},
+        KnownApp{"Notion", "notion.id", false},
+        KnownApp{"VS Code", "com.microsoft.VSCode", false},
+        KnownApp{"Cursor", "com.todesktop.230313mzl4w4u92", false},
+        KnownApp{"Terminal", "com.apple.Terminal", false},
     };
     return apps;
 }
@@ -60,14 +37,9 @@ BubbleAppsRegistry::resolveInstalled(const DesktopEntryIndex& entries)
 std::optional<InstalledApp> BubbleAppsRegistry::resolveKnownApp(const KnownApp& app,
                                                                 const DesktopEntryIndex& entries)
 {
-    const std::vector<DesktopEntryIndex::Entry>& installed = entries.entries();
-    for (const QString& desktopId : app.desktopIds) {
-        const auto entry =
-            std::find_if(installed.begin(), installed.end(),
-                         [&desktopId](const auto& candidate) { return candidate.id == desktopId; });
-        if (entry != installed.end()) {
-            return InstalledApp{ApplicationIdentity::identifier(entry->id), app.displayName, entry->icon,
-                                false};
+    for (const QString& desktopId : ApplicationIdentity::desktopIds(app.identifier)) {
+        if (const DesktopEntryIndex::Entry* entry = entries.entryWithId(desktopId)) {
+            return InstalledApp{app.identifier, app.displayName, entry->icon, false};
         }
     }
     return std::nullopt;

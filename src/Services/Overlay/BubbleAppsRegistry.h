@@ -26,7 +26,7 @@ public:
 
     // Every catalogue application installed, in catalogue order.
     static std::vector<Resolved> resolveInstalled(const DesktopEntryIndex& entries);
-    // The first of the row's desktop ids that is installed, as the application it stands for.
+    // The first installed desktop id of the row's application, as the application it stands for.
     static std::optional<InstalledApp> resolveKnownApp(const KnownApp& app, const DesktopEntryIndex& entries);
     // The application of a .desktop file the user picked; none for anything else.
     static std::optional<InstalledApp> resolveCustomApp(const QString& desktopFilePath);

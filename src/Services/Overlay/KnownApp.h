@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// One well-known application the bubble settings offer, with the desktop-file ids it is installed
-// under (native package, flatpak, snap), in the order tried.
+// One well-known application the bubble settings offer, by the identifier whose desktop-file ids
+// ApplicationIdentity knows.
 struct KnownApp
 {
     QString displayName;
-    QStringList desktopIds;
+    QString identifier;
     bool enabledByDefault = false;
 };

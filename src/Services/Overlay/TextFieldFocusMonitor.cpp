@@ -31,9 +31,9 @@ bool onlyFullScreenChanged(const std::optional<ActiveWindowInfo>& previous,
 
 } // namespace
 
-TextFieldFocusMonitor::TextFieldFocusMonitor(ActiveWindowTracker& tracker, DesktopEntryIndex entries,
+TextFieldFocusMonitor::TextFieldFocusMonitor(ActiveWindowTracker& tracker, const DesktopEntryIndex& entries,
                                              QObject* parent)
-    : QObject(parent), m_tracker(tracker), m_entries(std::move(entries))
+    : QObject(parent), m_tracker(tracker), m_entries(entries)
 {
     connect(&m_tracker, &ActiveWindowTracker::activeWindowChanged, this,
             &TextFieldFocusMonitor::activeWindowChanged);
@@ -88,13 +88,8 @@ void TextFieldFocusMonitor::evaluate(const ActiveWindowInfo& window)
 std::optional<OverlayApp> TextFieldFocusMonitor::appOf(const ActiveWindowInfo& window,
                                                        const QString& bundleID) const
 {
-    QString name = window.wmClassName;
-    for (const DesktopEntryIndex::Entry& entry : m_entries.entries()) {
-        if (entry.id == window.desktopId) {
-            name = entry.name;
-            break;
-        }
-    }
+    const DesktopEntryIndex::Entry* entry = m_entries.entryWithId(window.desktopId);
+    const QString name = entry ? entry->name : window.wmClassName;
     return OverlayApp::from(bundleID, name, QIcon::fromTheme(window.desktopId));
 }
 

@@ -31,8 +31,9 @@ public:
     // The identifier an application without a desktop entry is matched as.
     static constexpr auto kUnknownApp = "unknown";
 
-    // Evaluates the active application at once.
-    TextFieldFocusMonitor(ActiveWindowTracker& tracker, DesktopEntryIndex entries, QObject* parent = nullptr);
+    // Evaluates the active application at once. The tracker and the index must outlive the monitor.
+    TextFieldFocusMonitor(ActiveWindowTracker& tracker, const DesktopEntryIndex& entries,
+                          QObject* parent = nullptr);
 
     bool isFocusedInTextField() const { return m_isFocusedInTextField; }
     std::optional<OverlayApp> focusedApp() const { return m_focusedApp; }
@@ -58,7 +59,7 @@ private:
     void publish(const std::optional<OverlayApp>& app, bool focused);
 
     ActiveWindowTracker& m_tracker;
-    DesktopEntryIndex m_entries;
+    const DesktopEntryIndex& m_entries;
     bool m_isFocusedInTextField = false;
     std::optional<OverlayApp> m_focusedApp;
     bool m_isBubbleEnabled = true;

@@ -16,10 +16,10 @@ constexpr Alias kAliases[] = {
     // Browsers
     {"google-chrome", "com.google.Chrome"},
     {"com.google.Chrome", "com.google.Chrome"},
-    {"firefox", "org.mozilla.firefox"},
     {"firefox-esr", "org.mozilla.firefox"},
-    {"firefox_firefox", "org.mozilla.firefox"},
+    {"firefox", "org.mozilla.firefox"},
     {"org.mozilla.firefox", "org.mozilla.firefox"},
+    {"firefox_firefox", "org.mozilla.firefox"},
     {"brave-browser", "com.brave.Browser"},
     {"com.brave.Browser", "com.brave.Browser"},
     {"microsoft-edge", "com.microsoft.edgemac"},
@@ -73,6 +73,17 @@ const QHash<QString, QString>& aliases()
 QString ApplicationIdentity::identifier(const QString& desktopId)
 {
     return aliases().value(desktopId, desktopId);
+}
+
+QStringList ApplicationIdentity::desktopIds(const QString& identifier)
+{
+    QStringList ids;
+    for (const auto& alias : kAliases) {
+        if (identifier == QLatin1String(alias.identifier)) {
+            ids << QLatin1String(alias.desktopId);
+        }
+    }
+    return ids;
 }
 
 std::optional<QString> ApplicationIdentity::frontmost(const ActiveWindowTracker& tracker)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,9 @@ class ApplicationIdentity
 {
 public:
     static QString identifier(const QString& desktopId);
+    // The desktop-file ids a well-known application is installed under (native package, flatpak,
+    // snap), the most common first; none for any other identifier.
+    static QStringList desktopIds(const QString& identifier);
     // The identifier of the application in front; none when no window is active, the window is
     // this application's own or its application has no desktop entry.
     static std::optional<QString> frontmost(const ActiveWindowTracker& tracker);
