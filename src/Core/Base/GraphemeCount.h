@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTextBoundaryFinder>
 
 // How many characters a reader sees in the text: grapheme clusters, so an accented letter written
@@ -13,4 +14,19 @@ inline qsizetype graphemeCount(const QString& text)
         ++count;
     }
     return count;
+}
+
+// The text split into those grapheme clusters, in order.
+inline QStringList graphemes(const QString& text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start) {
+            result.append(text.mid(start, end - start));
+        }
+        start = end;
+    }
+    return result;
 }

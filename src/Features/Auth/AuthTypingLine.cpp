@@ -1,11 +1,11 @@
 #include "Features/Auth/AuthTypingLine.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Features/Onboarding/Onb.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -15,20 +15,6 @@ namespace {
 
 constexpr int kTypingStart = 12;
 constexpr int kDeletingStart = 55;
-
-QStringList graphemes(const QString& phrase)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, phrase);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end > start) {
-            result.append(phrase.mid(start, end - start));
-        }
-        start = end;
-    }
-    return result;
-}
 
 // Floor division, so moments before the reference date still fall into whole ticks.
 qint64 floorDiv(qint64 value, qint64 divisor)

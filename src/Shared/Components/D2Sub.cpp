@@ -3,40 +3,15 @@
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSColors.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSTextLayout.h"
 
 #include <QPainter>
-#include <QTextLayout>
-
-#include <cmath>
 
 namespace {
 
 constexpr double kLineSpacing = 5;
-
-QSizeF layoutText(QTextLayout& layout, double width)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    double widest = 0;
-    bool first = true;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        y += first ? 0 : kLineSpacing;
-        first = false;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QSizeF(widest, y);
-}
+// The width the paragraph asks for before a layout gives it one.
+constexpr double kNaturalWidth = 560;
 
 } // namespace
 
@@ -63,31 +38,32 @@ std::optional<std::pair<int, int>> D2Sub::match() const
 
 QSize D2Sub::sizeHint() const
 {
-    QTextLayout layout(m_text, KSFont::ksCallout());
-    const QSizeF size = layoutText(layout, 560);
-    return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+    return DSTextLayout::measure(m_text, KSFont::ksCallout(), kLineSpacing, kNaturalWidth).toSize();
 }
 
 int D2Sub::heightForWidth(int width) const
 {
-    QTextLayout layout(m_text, KSFont::ksCallout());
-    return static_cast<int>(std::ceil(layoutText(layout, width).height()));
+    return static_cast<int>(DSTextLayout::measure(m_text, KSFont::ksCallout(), kLineSpacing, width).height());
+}
+
+QList<QTextLayout::FormatRange> D2Sub::formats() const
+{
+    const auto found = match();
+    if (!found) {
+        return {};
+    }
+    QTextLayout::FormatRange range;
+    range.start = found->first;
+    range.length = found->second;
+    range.format.setFont(KSFont::ksSystem(14.5, QFont::DemiBold));
+    range.format.setForeground(Qt::white);
+    range.format.setBackground(KSColors::ksBrand());
+    return {range};
 }
 
 void D2Sub::paintEvent(QPaintEvent*)
 {
-    QTextLayout layout(m_text, KSFont::ksCallout());
-    if (const auto found = match()) {
-        QTextLayout::FormatRange range;
-        range.start = found->first;
-        range.length = found->second;
-        range.format.setFont(KSFont::ksSystem(14.5, QFont::DemiBold));
-        range.format.setForeground(Qt::white);
-        range.format.setBackground(KSColors::ksBrand());
-        layout.setFormats({range});
-    }
-    layoutText(layout, width());
     QPainter painter(this);
-    painter.setPen(Color::hex(0x6A6675));
-    layout.draw(&painter, QPointF(0, 0));
+    DSTextLayout::draw(painter, QPointF(0, 0), m_text, KSFont::ksCallout(), Color::hex(0x6A6675),
+                       kLineSpacing, width(), formats());
 }

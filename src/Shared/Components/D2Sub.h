@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextLayout>
 #include <QWidget>
 
 #include <optional>
@@ -23,6 +24,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The highlighted phrase's own type and colours, as ranges of the text.
+    QList<QTextLayout::FormatRange> formats() const;
+
     QString m_text;
     std::optional<QString> m_highlight;
 };

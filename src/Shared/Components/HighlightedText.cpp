@@ -145,9 +145,14 @@ QList<QRectF> HighlightedText::highlightBoxes(double width) const
     }
     QTextLayout textLayout;
     layout(textLayout, width);
+    return boxesIn(textLayout, *found);
+}
+
+QList<QRectF> HighlightedText::boxesIn(const QTextLayout& textLayout, std::pair<int, int> found)
+{
     QList<QRectF> boxes;
-    const int start = found->first;
-    const int end = found->first + found->second;
+    const int start = found.first;
+    const int end = found.first + found.second;
     for (int i = 0; i < textLayout.lineCount(); ++i) {
         const QTextLine line = textLayout.lineAt(i);
         const int lineStart = line.textStart();
@@ -166,36 +171,42 @@ QList<QRectF> HighlightedText::highlightBoxes(double width) const
     return boxes;
 }
 
+int HighlightedText::heightOf(const QTextLayout& textLayout)
+{
+    return static_cast<int>(std::ceil(textLayout.boundingRect().bottom() + kVerticalPadding));
+}
+
 QSize HighlightedText::sizeHint() const
 {
     QTextLayout textLayout;
-    layout(textLayout, 100000);
+    layout(textLayout, kUnboundedWidth);
     double width = 0;
     for (int i = 0; i < textLayout.lineCount(); ++i) {
         width = std::max(width, textLayout.lineAt(i).naturalTextWidth());
     }
-    return QSize(static_cast<int>(std::ceil(width + 2 * kHorizontalPadding)), heightForWidth(100000));
+    return QSize(static_cast<int>(std::ceil(width + 2 * kHorizontalPadding)), heightOf(textLayout));
 }
 
 int HighlightedText::heightForWidth(int width) const
 {
     QTextLayout textLayout;
     layout(textLayout, width);
-    const QRectF bounds = textLayout.boundingRect();
-    return static_cast<int>(std::ceil(bounds.bottom() + kVerticalPadding));
+    return heightOf(textLayout);
 }
 
 void HighlightedText::paintEvent(QPaintEvent*)
 {
+    QTextLayout textLayout;
+    layout(textLayout, width());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_boxColor);
-    for (const QRectF& box : highlightBoxes(width())) {
-        painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+    if (const auto found = match()) {
+        for (const QRectF& box : boxesIn(textLayout, *found)) {
+            painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+        }
     }
-    QTextLayout textLayout;
-    layout(textLayout, width());
     painter.setPen(m_textColor);
     textLayout.draw(&painter, QPointF(0, 0));
 }

@@ -47,8 +47,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Wide enough that the natural size never wraps.
+    static constexpr double kUnboundedWidth = 100000;
+
     QString fullText() const;
     void layout(QTextLayout& textLayout, double width) const;
+    // The boxes behind the phrase at `found` (position, length) in a text already laid out.
+    static QList<QRectF> boxesIn(const QTextLayout& textLayout, std::pair<int, int> found);
+    static int heightOf(const QTextLayout& textLayout);
 
     QString m_text;
     std::optional<QString> m_highlight;

@@ -6,21 +6,6 @@
 
 namespace {
 
-// Closed form of x'' = -k x - c x' with x(0) = 1, x'(0) = 0, as progress 1 - x over 0.5 s.
-qreal springProgress(qreal t)
-{
-    constexpr double k = 380.0;
-    constexpr double c = 22.0;
-    constexpr double seconds = 0.5;
-    const double omega0 = std::sqrt(k);
-    const double zeta = c / (2.0 * omega0);
-    const double omegaD = omega0 * std::sqrt(1.0 - zeta * zeta);
-    const double time = t * seconds;
-    const double envelope = std::exp(-zeta * omega0 * time);
-    const double x = envelope * (std::cos(omegaD * time) + zeta * omega0 / omegaD * std::sin(omegaD * time));
-    return t >= 1.0 ? 1.0 : 1.0 - x;
-}
-
 // Position (1 at rest before the move, 0 at the target) and velocity of a unit spring released at
 // time 0, for the underdamped and the critically damped case.
 struct SpringState
@@ -41,6 +26,20 @@ SpringState springAt(double time, double omega, double zeta)
         envelope * (std::cos(omegaD * time) + zeta * omega / omegaD * std::sin(omegaD * time));
     const double velocity = -envelope * omega * omega / omegaD * std::sin(omegaD * time);
     return {position, velocity};
+}
+
+// Closed form of x'' = -k x - c x' with x(0) = 1, x'(0) = 0, as progress 1 - x over 0.5 s.
+qreal springProgress(qreal t)
+{
+    if (t >= 1.0) {
+        return 1.0;
+    }
+    constexpr double k = 380.0;
+    constexpr double c = 22.0;
+    constexpr double seconds = 0.5;
+    const double omega0 = std::sqrt(k);
+    const double zeta = c / (2.0 * omega0);
+    return 1.0 - springAt(t * seconds, omega0, zeta).position;
 }
 
 } // namespace

@@ -51,12 +51,14 @@ QSizeF DSTextLayout::measure(const QString& text, const QFont& font, double extr
 }
 
 void DSTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QString& text, const QFont& font,
-                        const QColor& color, double extraLineSpacing, double wrapWidth)
+                        const QColor& color, double extraLineSpacing, double wrapWidth,
+                        const QList<QTextLayout::FormatRange>& formats)
 {
     if (text.isEmpty()) {
         return;
     }
     QTextLayout layout(text, font);
+    layout.setFormats(formats);
     layoutLines(layout, extraLineSpacing, wrapWidth, [](const QTextLine&) {});
     painter.save();
     painter.setPen(color);
