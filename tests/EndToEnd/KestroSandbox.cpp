@@ -11,12 +11,6 @@ namespace {
 constexpr const char* kXdgFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                        "XDG_STATE_HOME"};
 
-QString plistEntry(const char* key, const QString& value)
-{
-    return QStringLiteral("\t<key>%1</key>\n\t<string>%2</string>\n")
-        .arg(QLatin1String(key), value.toHtmlEscaped());
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -34,7 +28,7 @@ KestroSandbox::KestroSandbox(const TestServer& server)
     for (const char* variable : kXdgFolders) {
         folders = folders && QDir().mkpath(path(QLatin1String(variable)));
     }
-    m_valid = folders && writeInfoPlist(server) && writeBrowserCommand();
+    m_valid = folders && server.writeInfoPlist(path(QStringLiteral("Info.plist"))) && writeBrowserCommand();
 }
 
 void KestroSandbox::setPreference(const QString& key, const QVariant& value)
@@ -72,17 +66,6 @@ QString KestroSandbox::historyFile() const
 QString KestroSandbox::browserCommand() const
 {
     return path(QStringLiteral("bin/xdg-open"));
-}
-
-bool KestroSandbox::writeInfoPlist(const TestServer& server)
-{
-    const QString plist =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<plist version=\"1.0\">\n<dict>\n") +
-        plistEntry("KSApiBaseURL", server.httpBaseUrl()) + plistEntry("KSWsBaseURL", server.wsBaseUrl()) +
-        plistEntry("KSAuthIssuerURL", server.issuerUrl()) +
-        plistEntry("KSOAuthRedirectScheme", QLatin1String(kScheme)) + QStringLiteral("</dict>\n</plist>\n");
-    return writeFile(path(QStringLiteral("Info.plist")), plist.toUtf8());
 }
 
 // The paths are the build's own, quoted for the shell; a path with a quote in it is refused.

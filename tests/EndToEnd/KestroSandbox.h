@@ -15,8 +15,6 @@ class TestServer;
 class KestroSandbox
 {
 public:
-    static constexpr auto kScheme = "kestro";
-
     explicit KestroSandbox(const TestServer& server);
 
     // False when a file could not be written.
@@ -34,7 +32,6 @@ public:
 
 private:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
-    bool writeInfoPlist(const TestServer& server);
     bool writeBrowserCommand();
 
     QTemporaryDir m_dir;

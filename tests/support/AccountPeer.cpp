@@ -1,5 +1,6 @@
 #include "AccountPeer.h"
 
+#include "PeerResponses.h"
 #include "TestServer.h"
 
 #include <QJsonObject>
@@ -8,11 +9,6 @@ namespace {
 
 constexpr auto kSyncPath = "/api/users/sync";
 constexpr auto kProfilePath = "/api/users/me";
-
-ScriptedResponse clientError(int status, const QString& error)
-{
-    return ScriptedResponse::json(status, QJsonObject{{QStringLiteral("error"), error}});
-}
 
 } // namespace
 
@@ -32,7 +28,7 @@ ScriptedResponse AccountPeer::sync(const RecordedRequest& request)
 {
     const std::optional<QJsonObject> body = request.jsonObject();
     if (!body || !body->value(QStringLiteral("email")).isString()) {
-        return clientError(400, QStringLiteral("invalid_body"));
+        return PeerResponses::invalidBody();
     }
     const QString reportedName = body->value(QStringLiteral("name")).toString();
     if (m_name.isEmpty()) {
@@ -51,11 +47,11 @@ ScriptedResponse AccountPeer::updateName(const RecordedRequest& request)
 {
     const std::optional<QJsonObject> body = request.jsonObject();
     if (!body) {
-        return clientError(400, QStringLiteral("invalid_body"));
+        return PeerResponses::invalidBody();
     }
     const QString name = body->value(QStringLiteral("name")).toString().trimmed();
     if (name.isEmpty()) {
-        return clientError(422, QStringLiteral("invalid_name"));
+        return PeerResponses::error(422, QStringLiteral("invalid_name"));
     }
     m_name = name;
     return profile();

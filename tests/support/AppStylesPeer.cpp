@@ -27,20 +27,15 @@ bool isApps(const QJsonValue& apps)
 std::shared_ptr<AppStylesPeer> AppStylesPeer::install(TestServer& server, const QJsonArray& groups)
 {
     auto peer = std::make_shared<AppStylesPeer>();
-    for (const QJsonValue& group : groups) {
-        peer->m_groups.append(group.toObject());
-    }
+    peer->m_groups = PeerResponses::objects(groups);
     installCollectionRoutes(server, kCollection, peer);
     return peer;
 }
 
 ScriptedResponse AppStylesPeer::list() const
 {
-    QJsonArray groups;
-    for (const QJsonObject& group : m_groups) {
-        groups.append(group);
-    }
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("groups"), groups}});
+    return ScriptedResponse::json(200,
+                                  QJsonObject{{QStringLiteral("groups"), PeerResponses::array(m_groups)}});
 }
 
 ScriptedResponse AppStylesPeer::create(const RecordedRequest& request)
@@ -62,7 +57,8 @@ ScriptedResponse AppStylesPeer::create(const RecordedRequest& request)
 
 ScriptedResponse AppStylesPeer::update(const RecordedRequest& request)
 {
-    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
+    const qsizetype index =
+        PeerResponses::indexOf(m_groups, PeerResponses::itemId(request.path, kCollection));
     if (index < 0) {
         return PeerResponses::notFound();
     }
@@ -86,23 +82,10 @@ ScriptedResponse AppStylesPeer::update(const RecordedRequest& request)
 
 ScriptedResponse AppStylesPeer::remove(const RecordedRequest& request)
 {
-    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
-    if (index < 0) {
-        return PeerResponses::notFound();
-    }
-    if (m_groups.at(index).value(QStringLiteral("is_rest")).toBool()) {
+    const QString id = PeerResponses::itemId(request.path, kCollection);
+    const qsizetype index = PeerResponses::indexOf(m_groups, id);
+    if (index >= 0 && m_groups.at(index).value(QStringLiteral("is_rest")).toBool()) {
         return PeerResponses::error(409, QStringLiteral("rest_group"));
     }
-    m_groups.removeAt(index);
-    return PeerResponses::noContent();
-}
-
-qsizetype AppStylesPeer::indexOf(const QString& id) const
-{
-    for (qsizetype index = 0; index < m_groups.size(); ++index) {
-        if (m_groups.at(index).value(QStringLiteral("id")).toString() == id) {
-            return index;
-        }
-    }
-    return -1;
+    return PeerResponses::remove(m_groups, id);
 }

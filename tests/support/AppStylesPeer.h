@@ -31,8 +31,6 @@ public:
     ScriptedResponse remove(const RecordedRequest& request);
 
 private:
-    qsizetype indexOf(const QString& id) const;
-
     QList<QJsonObject> m_groups;
     int m_created = 0;
 };

@@ -20,9 +20,7 @@ bool isText(const QJsonObject& body, const QString& key)
 std::shared_ptr<CommandsPeer> CommandsPeer::install(TestServer& server, const QJsonArray& commands)
 {
     auto peer = std::make_shared<CommandsPeer>();
-    for (const QJsonValue& command : commands) {
-        peer->m_commands.append(command.toObject());
-    }
+    peer->m_commands = PeerResponses::objects(commands);
     installCollectionRoutes(server, kCollection, peer);
     server.route(
         "POST", kCollection + QStringLiteral("/detect"),
@@ -37,11 +35,8 @@ ScriptedResponse CommandsPeer::list() const
         return a.value(QStringLiteral("sort_order")).toInteger() <
                b.value(QStringLiteral("sort_order")).toInteger();
     });
-    QJsonArray commands;
-    for (const QJsonObject& command : sorted) {
-        commands.append(command);
-    }
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("commands"), commands}});
+    return ScriptedResponse::json(200,
+                                  QJsonObject{{QStringLiteral("commands"), PeerResponses::array(sorted)}});
 }
 
 ScriptedResponse CommandsPeer::create(const RecordedRequest& request)
@@ -68,7 +63,8 @@ ScriptedResponse CommandsPeer::create(const RecordedRequest& request)
 
 ScriptedResponse CommandsPeer::update(const RecordedRequest& request)
 {
-    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
+    const qsizetype index =
+        PeerResponses::indexOf(m_commands, PeerResponses::itemId(request.path, kCollection));
     if (index < 0) {
         return PeerResponses::notFound();
     }
@@ -89,12 +85,7 @@ ScriptedResponse CommandsPeer::update(const RecordedRequest& request)
 
 ScriptedResponse CommandsPeer::remove(const RecordedRequest& request)
 {
-    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
-    if (index < 0) {
-        return PeerResponses::notFound();
-    }
-    m_commands.removeAt(index);
-    return PeerResponses::noContent();
+    return PeerResponses::remove(m_commands, PeerResponses::itemId(request.path, kCollection));
 }
 
 ScriptedResponse CommandsPeer::detect(const RecordedRequest& request) const
@@ -118,14 +109,4 @@ ScriptedResponse CommandsPeer::detect(const RecordedRequest& request) const
     }
     return ScriptedResponse::json(
         200, QJsonObject{{QStringLiteral("detected"), false}, {QStringLiteral("command"), QJsonValue()}});
-}
-
-qsizetype CommandsPeer::indexOf(const QString& id) const
-{
-    for (qsizetype index = 0; index < m_commands.size(); ++index) {
-        if (m_commands.at(index).value(QStringLiteral("id")).toString() == id) {
-            return index;
-        }
-    }
-    return -1;
 }

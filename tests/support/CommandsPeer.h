@@ -32,7 +32,6 @@ public:
 
 private:
     ScriptedResponse detect(const RecordedRequest& request) const;
-    qsizetype indexOf(const QString& id) const;
 
     QList<QJsonObject> m_commands;
     int m_created = 0;

@@ -28,9 +28,7 @@ std::shared_ptr<DictionaryPeer> DictionaryPeer::install(TestServer& server, cons
                                                         int limit)
 {
     auto peer = std::make_shared<DictionaryPeer>();
-    for (const QJsonValue& entry : entries) {
-        peer->m_entries.append(entry.toObject());
-    }
+    peer->m_entries = PeerResponses::objects(entries);
     peer->m_limit = limit;
     installCollectionRoutes(server, kCollection, peer);
     return peer;
@@ -38,11 +36,8 @@ std::shared_ptr<DictionaryPeer> DictionaryPeer::install(TestServer& server, cons
 
 ScriptedResponse DictionaryPeer::list() const
 {
-    QJsonArray entries;
-    for (const QJsonObject& entry : m_entries) {
-        entries.append(entry);
-    }
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("entries"), entries}});
+    return ScriptedResponse::json(200,
+                                  QJsonObject{{QStringLiteral("entries"), PeerResponses::array(m_entries)}});
 }
 
 ScriptedResponse DictionaryPeer::create(const RecordedRequest& request)
@@ -70,7 +65,7 @@ ScriptedResponse DictionaryPeer::create(const RecordedRequest& request)
 ScriptedResponse DictionaryPeer::update(const RecordedRequest& request)
 {
     const QString id = PeerResponses::itemId(request.path, kCollection);
-    const qsizetype index = indexOf(id);
+    const qsizetype index = PeerResponses::indexOf(m_entries, id);
     if (index < 0) {
         return PeerResponses::notFound();
     }
@@ -91,22 +86,7 @@ ScriptedResponse DictionaryPeer::update(const RecordedRequest& request)
 
 ScriptedResponse DictionaryPeer::remove(const RecordedRequest& request)
 {
-    const qsizetype index = indexOf(PeerResponses::itemId(request.path, kCollection));
-    if (index < 0) {
-        return PeerResponses::notFound();
-    }
-    m_entries.removeAt(index);
-    return PeerResponses::noContent();
-}
-
-qsizetype DictionaryPeer::indexOf(const QString& id) const
-{
-    for (qsizetype index = 0; index < m_entries.size(); ++index) {
-        if (m_entries.at(index).value(QStringLiteral("id")).toString() == id) {
-            return index;
-        }
-    }
-    return -1;
+    return PeerResponses::remove(m_entries, PeerResponses::itemId(request.path, kCollection));
 }
 
 bool DictionaryPeer::isTaken(const QString& heard, const QString& exceptId) const

@@ -31,7 +31,6 @@ public:
     ScriptedResponse remove(const RecordedRequest& request);
 
 private:
-    qsizetype indexOf(const QString& id) const;
     bool isTaken(const QString& heard, const QString& exceptId) const;
 
     QList<QJsonObject> m_entries;

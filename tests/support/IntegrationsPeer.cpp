@@ -7,32 +7,14 @@ namespace {
 
 const QString kCollection = QLatin1String(IntegrationsPeer::kPath);
 
-QList<QJsonObject> objects(const QJsonArray& array)
-{
-    QList<QJsonObject> result;
-    for (const QJsonValue& value : array) {
-        result.append(value.toObject());
-    }
-    return result;
-}
-
-QJsonArray array(const QList<QJsonObject>& objects)
-{
-    QJsonArray result;
-    for (const QJsonObject& object : objects) {
-        result.append(object);
-    }
-    return result;
-}
-
 } // namespace
 
 std::shared_ptr<IntegrationsPeer> IntegrationsPeer::install(TestServer& server, const QJsonArray& catalog,
                                                             const QJsonArray& userIntegrations)
 {
     auto peer = std::make_shared<IntegrationsPeer>();
-    peer->m_catalog = objects(catalog);
-    peer->m_user = objects(userIntegrations);
+    peer->m_catalog = PeerResponses::objects(catalog);
+    peer->m_user = PeerResponses::objects(userIntegrations);
     const auto bearer = TestServer::Access::BearerRequired;
     server.route(
         "GET", kCollection + QStringLiteral("/catalog"),
@@ -47,12 +29,14 @@ std::shared_ptr<IntegrationsPeer> IntegrationsPeer::install(TestServer& server, 
 
 ScriptedResponse IntegrationsPeer::catalog() const
 {
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("integrations"), array(m_catalog)}});
+    return ScriptedResponse::json(
+        200, QJsonObject{{QStringLiteral("integrations"), PeerResponses::array(m_catalog)}});
 }
 
 ScriptedResponse IntegrationsPeer::list() const
 {
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("integrations"), array(m_user)}});
+    return ScriptedResponse::json(
+        200, QJsonObject{{QStringLiteral("integrations"), PeerResponses::array(m_user)}});
 }
 
 ScriptedResponse IntegrationsPeer::change(const RecordedRequest& request)
@@ -61,7 +45,7 @@ ScriptedResponse IntegrationsPeer::change(const RecordedRequest& request)
     const qsizetype slash = tail.lastIndexOf(QLatin1Char('/'));
     const QString name = tail.left(slash);
     const QString action = tail.mid(slash + 1);
-    const qsizetype entry = slash < 0 ? -1 : indexOf(m_catalog, name);
+    const qsizetype entry = slash < 0 ? -1 : PeerResponses::indexOf(m_catalog, name, QStringLiteral("name"));
     if (entry < 0) {
         return PeerResponses::notFound();
     }
@@ -86,7 +70,7 @@ ScriptedResponse IntegrationsPeer::change(const RecordedRequest& request)
 QJsonObject& IntegrationsPeer::userRecord(const QJsonObject& entry)
 {
     const QString name = entry.value(QStringLiteral("name")).toString();
-    const qsizetype index = indexOf(m_user, name);
+    const qsizetype index = PeerResponses::indexOf(m_user, name, QStringLiteral("name"));
     if (index >= 0) {
         return m_user[index];
     }
@@ -98,14 +82,4 @@ QJsonObject& IntegrationsPeer::userRecord(const QJsonObject& entry)
                     {QStringLiteral("is_enabled"), false},
                     {QStringLiteral("config"), QJsonObject()}});
     return m_user.last();
-}
-
-qsizetype IntegrationsPeer::indexOf(const QList<QJsonObject>& records, const QString& name) const
-{
-    for (qsizetype index = 0; index < records.size(); ++index) {
-        if (records.at(index).value(QStringLiteral("name")).toString() == name) {
-            return index;
-        }
-    }
-    return -1;
 }

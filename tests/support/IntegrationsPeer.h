@@ -30,7 +30,6 @@ private:
     ScriptedResponse list() const;
     ScriptedResponse change(const RecordedRequest& request);
     QJsonObject& userRecord(const QJsonObject& entry);
-    qsizetype indexOf(const QList<QJsonObject>& records, const QString& name) const;
 
     QList<QJsonObject> m_catalog;
     QList<QJsonObject> m_user;

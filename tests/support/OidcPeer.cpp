@@ -1,5 +1,6 @@
 #include "OidcPeer.h"
 
+#include "PeerResponses.h"
 #include "TestServer.h"
 
 #include <QCryptographicHash>
@@ -44,14 +45,9 @@ QString s256Challenge(const QString& verifier)
     return QString::fromLatin1(digest.toBase64(kBase64Url));
 }
 
-ScriptedResponse oauthError(const QString& error)
-{
-    return ScriptedResponse::json(400, QJsonObject{{QStringLiteral("error"), error}});
-}
-
 ScriptedResponse invalidGrant()
 {
-    return oauthError(QStringLiteral("invalid_grant"));
+    return PeerResponses::error(400, QStringLiteral("invalid_grant"));
 }
 
 QString issuerPath(const char* endpoint)
@@ -108,7 +104,7 @@ ScriptedResponse OidcPeer::authorize(const RecordedRequest& request)
 {
     const QUrlQuery& query = request.query;
     if (query.queryItemValue(QStringLiteral("response_type")) != QLatin1String("code")) {
-        return oauthError(QStringLiteral("unsupported_response_type"));
+        return PeerResponses::error(400, QStringLiteral("unsupported_response_type"));
     }
     const QString clientId = query.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded);
     const QString redirectUri = query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
@@ -117,7 +113,7 @@ ScriptedResponse OidcPeer::authorize(const RecordedRequest& request)
     const bool pkce = !challenge.isEmpty() &&
                       query.queryItemValue(QStringLiteral("code_challenge_method")) == QLatin1String("S256");
     if (clientId.isEmpty() || !location.isValid() || location.scheme().isEmpty() || !pkce) {
-        return oauthError(QStringLiteral("invalid_request"));
+        return PeerResponses::error(400, QStringLiteral("invalid_request"));
     }
     m_lastCodeChallenge = challenge;
     const QString code = randomToken();
@@ -153,7 +149,7 @@ ScriptedResponse OidcPeer::grant(const QString& grantType, const QMap<QString, Q
     if (grantType == QLatin1String("refresh_token")) {
         return refresh(form);
     }
-    return oauthError(QStringLiteral("unsupported_grant_type"));
+    return PeerResponses::error(400, QStringLiteral("unsupported_grant_type"));
 }
 
 ScriptedResponse OidcPeer::exchangeCode(const QMap<QString, QString>& form)

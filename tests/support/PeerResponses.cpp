@@ -1,7 +1,5 @@
 #include "PeerResponses.h"
 
-#include <QJsonObject>
-
 ScriptedResponse PeerResponses::error(int status, const QString& code)
 {
     return ScriptedResponse::json(status, QJsonObject{{QStringLiteral("error"), code}});
@@ -10,4 +8,42 @@ ScriptedResponse PeerResponses::error(int status, const QString& code)
 QString PeerResponses::itemId(const QString& path, const QString& collection)
 {
     return path.mid(collection.size() + 1);
+}
+
+QList<QJsonObject> PeerResponses::objects(const QJsonArray& array)
+{
+    QList<QJsonObject> result;
+    for (const QJsonValue& value : array) {
+        result.append(value.toObject());
+    }
+    return result;
+}
+
+QJsonArray PeerResponses::array(const QList<QJsonObject>& objects)
+{
+    QJsonArray result;
+    for (const QJsonObject& object : objects) {
+        result.append(object);
+    }
+    return result;
+}
+
+qsizetype PeerResponses::indexOf(const QList<QJsonObject>& items, const QString& value, const QString& key)
+{
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (items.at(index).value(key).toString() == value) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+ScriptedResponse PeerResponses::remove(QList<QJsonObject>& items, const QString& id)
+{
+    const qsizetype index = indexOf(items, id);
+    if (index < 0) {
+        return notFound();
+    }
+    items.removeAt(index);
+    return noContent();
 }

@@ -3,8 +3,10 @@
 #include "AccountPeer.h"
 #include "HttpRequestListener.h"
 #include "OidcPeer.h"
+#include "PeerResponses.h"
 #include "WebSocketListener.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,10 +18,17 @@ QByteArray routeKey(const QByteArray& method, const QString& path)
     return method.toUpper() + ' ' + path.toUtf8();
 }
 
+constexpr auto kRedirectScheme = "kestro";
+
+QString plistEntry(const char* key, const QString& value)
+{
+    return QStringLiteral("\t<key>%1</key>\n\t<string>%2</string>\n")
+        .arg(QLatin1String(key), value.toHtmlEscaped());
+}
+
 ScriptedResponse unauthorized()
 {
-    return ScriptedResponse::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("unauthorized")}})
-        .withHeader("WWW-Authenticate", "Bearer");
+    return PeerResponses::error(401, QStringLiteral("unauthorized")).withHeader("WWW-Authenticate", "Bearer");
 }
 
 } // namespace
@@ -74,6 +83,20 @@ QString TestServer::wsBaseUrl() const
 QString TestServer::issuerUrl() const
 {
     return m_oidc->issuerUrl();
+}
+
+bool TestServer::writeInfoPlist(const QString& path) const
+{
+    const QByteArray plist =
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<plist version=\"1.0\">\n<dict>\n") +
+         plistEntry("KSApiBaseURL", httpBaseUrl()) + plistEntry("KSWsBaseURL", wsBaseUrl()) +
+         plistEntry("KSAuthIssuerURL", issuerUrl()) +
+         plistEntry("KSOAuthRedirectScheme", QLatin1String(kRedirectScheme)) +
+         QStringLiteral("</dict>\n</plist>\n"))
+            .toUtf8();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(plist) == plist.size();
 }
 
 void TestServer::route(const QByteArray& method, const QString& path, Handler handler, Access access)

@@ -58,6 +58,9 @@ public:
     QString httpBaseUrl() const;
     QString wsBaseUrl() const;
     QString issuerUrl() const;
+    // Writes the application's Info.plist pointing at this server (its addresses, the issuer and
+    // the "kestro" redirect scheme). False when the file could not be written.
+    bool writeInfoPlist(const QString& path) const;
 
     // A later route for the same method and path replaces the earlier one. Prefix routes answer
     // every path that starts with the prefix (the handler sees the full path); an exact route

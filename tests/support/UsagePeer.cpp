@@ -1,5 +1,6 @@
 #include "UsagePeer.h"
 
+#include "PeerResponses.h"
 #include "TestServer.h"
 
 #include <QRegularExpression>
@@ -12,11 +13,6 @@ constexpr auto kSummaryPath = "/api/usage/me";
 constexpr auto kSessionsPath = "/api/usage/me/sessions";
 constexpr auto kDailyPath = "/api/usage/me/daily";
 constexpr int kDefaultPageSize = 20;
-
-ScriptedResponse clientError(const QString& error)
-{
-    return ScriptedResponse::json(400, QJsonObject{{QStringLiteral("error"), error}});
-}
 
 ScriptedResponse envelope(const QJsonValue& data)
 {
@@ -58,7 +54,7 @@ ScriptedResponse UsagePeer::sessions(const RecordedRequest& request) const
     const int page = positiveItem(request, QStringLiteral("page"), 1);
     const int pageSize = positiveItem(request, QStringLiteral("page_size"), kDefaultPageSize);
     if (page == 0 || pageSize == 0) {
-        return clientError(QStringLiteral("invalid_page"));
+        return PeerResponses::error(400, QStringLiteral("invalid_page"));
     }
     const qsizetype first = qsizetype(page - 1) * pageSize;
     QJsonArray slice;
@@ -73,7 +69,7 @@ ScriptedResponse UsagePeer::daily(const RecordedRequest& request) const
     static const QRegularExpression monthForm(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
     const QString month = request.query.queryItemValue(QStringLiteral("month"));
     if (!monthForm.match(month).hasMatch()) {
-        return clientError(QStringLiteral("invalid_month"));
+        return PeerResponses::error(400, QStringLiteral("invalid_month"));
     }
     const QString prefix = month + QLatin1Char('-');
     QList<QJsonObject> points;
@@ -85,9 +81,5 @@ ScriptedResponse UsagePeer::daily(const RecordedRequest& request) const
     std::sort(points.begin(), points.end(), [](const QJsonObject& a, const QJsonObject& b) {
         return a.value(QStringLiteral("day")).toString() < b.value(QStringLiteral("day")).toString();
     });
-    QJsonArray data;
-    for (const QJsonObject& point : points) {
-        data.append(point);
-    }
-    return envelope(data);
+    return envelope(PeerResponses::array(points));
 }

@@ -2,32 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString writeInfoPlist(const QString& apiBaseUrl, const QString& wsBaseUrl)
-{
-    static QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("Info.plist"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QString();
-    }
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>KSApiBaseURL</key><string>" +
-               apiBaseUrl.toUtf8() + "</string><key>KSWsBaseURL</key><string>" + wsBaseUrl.toUtf8() +
-               "</string><key>KSAuthIssuerURL</key><string>" + apiBaseUrl.toUtf8() +
-               "/realms/kestro/protocol/openid-connect</string>"
-               "<key>KSOAuthRedirectScheme</key><string>kestro</string></dict></plist>");
-    return path;
-}
-
-} // namespace
 
 TestServer& ApiTestServer::instance()
 {
@@ -37,8 +14,12 @@ TestServer& ApiTestServer::instance()
         if (!started) {
             ADD_FAILURE() << "the test server did not start: " << started.error().toStdString();
         }
-        qputenv("KESTRO_INFO_PLIST",
-                writeInfoPlist(created->httpBaseUrl(), created->wsBaseUrl()).toLocal8Bit());
+        static QTemporaryDir directory;
+        const QString plist = directory.filePath(QStringLiteral("Info.plist"));
+        if (!created->writeInfoPlist(plist)) {
+            ADD_FAILURE() << "the test server's Info.plist could not be written";
+        }
+        qputenv("KESTRO_INFO_PLIST", plist.toLocal8Bit());
         return created;
     }();
     return *server;
