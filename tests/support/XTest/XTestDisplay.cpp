@@ -13,11 +13,6 @@ namespace {
 
 constexpr unsigned int kXkbOffset = 8;
 
-Display* asDisplay(void* display)
-{
-    return static_cast<Display*>(display);
-}
-
 } // namespace
 
 XTestDisplay::XTestDisplay() : m_display(XOpenDisplay(nullptr))
@@ -29,14 +24,19 @@ XTestDisplay::XTestDisplay() : m_display(XOpenDisplay(nullptr))
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    m_hasXTest = XTestQueryExtension(asDisplay(m_display), &eventBase, &errorBase, &major, &minor);
+    m_hasXTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor);
 }
 
 XTestDisplay::~XTestDisplay()
 {
-    if (m_display) {
-        XCloseDisplay(asDisplay(m_display));
+    if (!m_display) {
+        return;
     }
+    for (const quint16 keyCode : std::as_const(m_held)) {
+        XTestFakeKeyEvent(m_display, keyCode + kXkbOffset, False, CurrentTime);
+    }
+    XSync(m_display, False);
+    XCloseDisplay(m_display);
 }
 
 bool XTestDisplay::isUsable() const
@@ -46,14 +46,14 @@ bool XTestDisplay::isUsable() const
 
 void XTestDisplay::press(quint16 keyCode)
 {
-    XTestFakeKeyEvent(asDisplay(m_display), keyCode + kXkbOffset, True, 0);
-    XSync(asDisplay(m_display), False);
+    sendKey(keyCode, true);
+    m_held.insert(keyCode);
 }
 
 void XTestDisplay::release(quint16 keyCode)
 {
-    XTestFakeKeyEvent(asDisplay(m_display), keyCode + kXkbOffset, False, 0);
-    XSync(asDisplay(m_display), False);
+    sendKey(keyCode, false);
+    m_held.remove(keyCode);
 }
 
 void XTestDisplay::tap(quint16 keyCode)
@@ -64,41 +64,46 @@ void XTestDisplay::tap(quint16 keyCode)
 
 quint64 XTestDisplay::openWindow(const QString& instance, const QString& className, qint64 pid)
 {
-    Display* display = asDisplay(m_display);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100, 100, 0, 0, 0);
     QByteArray instanceBytes = instance.toLocal8Bit();
     QByteArray classBytes = className.toLocal8Bit();
     XClassHint hint{instanceBytes.data(), classBytes.data()};
-    XSetClassHint(display, window, &hint);
+    XSetClassHint(m_display, window, &hint);
     const unsigned long pidValue = static_cast<unsigned long>(pid);
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pidValue), 1);
-    XMapWindow(display, window);
-    XSync(display, False);
+    XMapWindow(m_display, window);
+    XSync(m_display, False);
     return window;
 }
 
 void XTestDisplay::closeWindow(quint64 window)
 {
-    XDestroyWindow(asDisplay(m_display), Window(window));
-    XSync(asDisplay(m_display), False);
+    XDestroyWindow(m_display, Window(window));
+    XSync(m_display, False);
 }
 
 void XTestDisplay::setActiveWindow(quint64 window)
 {
-    Display* display = asDisplay(m_display);
     const unsigned long value = window;
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
-                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
-    XSync(display, False);
+    XChangeProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(m_display, False);
 }
 
 void XTestDisplay::setFullScreen(quint64 window, bool fullScreen)
 {
-    Display* display = asDisplay(m_display);
-    const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_ABOVE", False),
-                           XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)};
-    XChangeProperty(display, Window(window), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+    const Atom states[] = {XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False),
+                           XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(m_display, Window(window), XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(states), fullScreen ? 2 : 1);
-    XSync(display, False);
+    XSync(m_display, False);
+}
+
+void XTestDisplay::sendKey(quint16 keyCode, bool down)
+{
+    XTestFakeKeyEvent(m_display, keyCode + kXkbOffset, down ? True : False, CurrentTime);
+    XSync(m_display, False);
 }
