@@ -8,7 +8,6 @@
 #include "Services/Auth/TokenExpiry.h"
 #include "Services/Auth/TokenStorage.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,12 +44,3 @@ void validAccessTokenWithoutRefresh(benchmark::State& state)
 BENCHMARK(validAccessTokenWithoutRefresh);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "PastingResultHandler.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
-#include "Platform/SampleAudio/WavFile.h"
 #include "Platform/UserDefaults.h"
 #include "RecordingHotkeyMonitor.h"
 #include "ScriptedCommandDetector.h"
@@ -84,16 +83,6 @@ public:
     HotkeyRecordingHandler handler{monitor, overlay, meeting, selection, defaults};
 };
 
-// Dominant frequency of 16 kHz samples by zero crossings.
-double crossingFrequency(const std::vector<qint16>& samples)
-{
-    int crossings = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-    }
-    return crossings / 2.0 / (double(samples.size()) / 16000.0);
-}
-
 } // namespace
 
 // A tone played into the test session's PulseAudio speaker reaches the server as 16 kHz audio
@@ -114,10 +103,7 @@ TEST(HotkeyRecordingHandlerTest, PressAudioTranscriptReleaseThroughPulseAudio)
 
     const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
     const QString wavPath = road.dir.filePath(QStringLiteral("tone.wav"));
-    QFile wav(wavPath);
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.write(WavFile::encode(toneFormat, AudioSamples::sineFloat(toneFormat, 2.0, 440, 0.1f)));
-    wav.close();
+    ASSERT_TRUE(AudioSamples::writeToneWav(wavPath, toneFormat, 2.0, 440, 0.1f));
 
     road.monitor.press();
     ASSERT_TRUE(road.waitUntil([&] { return road.speech.isRecording(); }));
@@ -142,22 +128,9 @@ TEST(HotkeyRecordingHandlerTest, PressAudioTranscriptReleaseThroughPulseAudio)
     // The tone is in what the server received: find its loudest half second.
     const std::vector<qint16> audio = AudioSamples::int16Samples(session.audio);
     ASSERT_GT(audio.size(), 16000u);
-    size_t loudest = 0;
-    double loudestEnergy = 0;
-    for (size_t start = 0; start + 8000 <= audio.size(); start += 800) {
-        double energy = 0;
-        for (size_t i = start; i < start + 8000; ++i) {
-            energy += double(audio[i]) * audio[i];
-        }
-        if (energy > loudestEnergy) {
-            loudestEnergy = energy;
-            loudest = start;
-        }
-    }
-    const std::vector<qint16> tone(audio.begin() + long(loudest), audio.begin() + long(loudest) + 8000);
-    const double rms = std::sqrt(loudestEnergy / 8000);
-    EXPECT_NEAR(rms, 0.1 * 32768 * CaptureBufferProcessor::kInputDigitalGain / std::sqrt(2.0), 2000.0);
-    EXPECT_NEAR(crossingFrequency(tone), 440.0, 10.0);
+    const AudioSamples::SampleWindow tone = AudioSamples::loudestHalfSecond(audio);
+    EXPECT_NEAR(tone.rms, 0.1 * 32768 * CaptureBufferProcessor::kInputDigitalGain / std::sqrt(2.0), 2000.0);
+    EXPECT_NEAR(AudioSamples::crossingFrequency(tone.samples), 440.0, 10.0);
 }
 
 // With a sample source the server must receive exactly what the capture path makes of it; audio

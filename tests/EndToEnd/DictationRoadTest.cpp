@@ -5,7 +5,6 @@
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "OidcPeer.h"
-#include "Platform/SampleAudio/WavFile.h"
 #include "TestServer.h"
 #include "TextClient.h"
 #include "TranscribePeer.h"
@@ -27,9 +26,6 @@
 #include <iostream>
 #include <memory>
 
-// Last: only key symbol numbers, no Xlib declarations.
-#include <X11/keysym.h>
-
 // The application from the outside: the kestro executable with private folders, against an
 // in-process test server with the demo account, driven like a user drives it: a click-to-focus
 // window manager's focus, keys through XTEST, sound into the test session's speaker (whose monitor
@@ -42,9 +38,9 @@ using SampleFormat = AudioStreamFormat::SampleFormat;
 constexpr int kCeilingMs = 60000;
 constexpr int kLoginAttemptMs = 5000;
 constexpr int kLoginAttempts = 6;
-// Right Ctrl as a Linux input key code, watched as a modifier; X11 key codes are 8 more.
+// Linux input key codes: Right Ctrl, watched as a modifier, and Return.
 constexpr quint16 kPushToTalkKeyCode = 97;
-constexpr quint32 kX11KeyCodeOffset = 8;
+constexpr quint16 kReturnKeyCode = 28;
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kOverlayState = QStringLiteral("kestro.OverlayState");
@@ -70,38 +66,6 @@ QString missingSessionPart()
         return QStringLiteral("needs the test session's PulseAudio (scripts/test-session)");
     }
     return {};
-}
-
-// Dominant frequency of 16 kHz samples by zero crossings.
-double crossingFrequency(const std::vector<qint16>& samples)
-{
-    int crossings = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-    }
-    return crossings / 2.0 / (double(samples.size()) / 16000.0);
-}
-
-// The loudest half second of 16 kHz samples.
-std::vector<qint16> loudestHalfSecond(const std::vector<qint16>& audio)
-{
-    constexpr size_t kWindow = 8000;
-    if (audio.size() < kWindow) {
-        return {};
-    }
-    size_t loudest = 0;
-    double loudestEnergy = -1;
-    for (size_t start = 0; start + kWindow <= audio.size(); start += 800) {
-        double energy = 0;
-        for (size_t i = start; i < start + kWindow; ++i) {
-            energy += double(audio[i]) * audio[i];
-        }
-        if (energy > loudestEnergy) {
-            loudestEnergy = energy;
-            loudest = start;
-        }
-    }
-    return {audio.begin() + long(loudest), audio.begin() + long(loudest + kWindow)};
 }
 
 // Whether `wanted` occur in `items` in this order, other items in between allowed.
@@ -180,7 +144,7 @@ protected:
         };
         for (int attempt = 0; attempt < kLoginAttempts && !signInStarted(); ++attempt) {
             ASSERT_TRUE(desktop.focus(window));
-            desktop.tap(desktop.keycodeOf(XK_Return));
+            desktop.tap(kReturnKeyCode);
             waitUntil(signInStarted, kLoginAttemptMs);
         }
         ASSERT_TRUE(signInStarted()) << "Return on the main window started no sign-in";
@@ -230,13 +194,9 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     QTemporaryDir dir;
     const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
     const QString wavPath = dir.filePath(QStringLiteral("tone.wav"));
-    QFile wav(wavPath);
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.write(WavFile::encode(toneFormat, AudioSamples::sineFloat(toneFormat, 2.0, 440, 0.1f)));
-    wav.close();
+    ASSERT_TRUE(AudioSamples::writeToneWav(wavPath, toneFormat, 2.0, 440, 0.1f));
 
-    const quint32 pushToTalk = kPushToTalkKeyCode + kX11KeyCodeOffset;
-    desktop.press(pushToTalk);
+    desktop.press(kPushToTalkKeyCode);
     ASSERT_TRUE(waitUntil([&] {
         return transcription->sessions().value(0).messageTypes.contains(QStringLiteral("start_session"));
     })) << "no transcription session started";
@@ -246,7 +206,7 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
     // The demo server's running transcript is complete after six chunks of audio.
     ASSERT_TRUE(waitUntil([&] { return transcription->sessions().value(0).chunkCount >= 6; }));
-    desktop.release(pushToTalk);
+    desktop.release(kPushToTalkKeyCode);
 
     // The demo server's final transcript, as its text transform hands it back for pasting.
     const QString expected = QStringLiteral("Проверка диктовки.");
@@ -264,7 +224,9 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     const TranscribePeer::Session& session = transcription->sessions().at(0);
     EXPECT_TRUE(session.ended);
     EXPECT_FALSE(session.malformedChunk);
-    EXPECT_NEAR(crossingFrequency(loudestHalfSecond(AudioSamples::int16Samples(session.audio))), 440.0, 10.0);
+    const AudioSamples::SampleWindow tone =
+        AudioSamples::loudestHalfSecond(AudioSamples::int16Samples(session.audio));
+    EXPECT_NEAR(AudioSamples::crossingFrequency(tone.samples), 440.0, 10.0);
 
     // Neither the sign-in code nor a token reaches the log or the output.
     const QString written = log->text() + QString::fromUtf8(kestro->output());

@@ -3,121 +3,45 @@
 #include "Platform/X11/X11ErrorTrap.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 // Last: Xlib's macros (None, Bool, True, ...) must not reach the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
-X11Desktop::X11Desktop() : m_display(XOpenDisplay(nullptr))
-{
-    if (!m_display) {
-        return;
-    }
-    X11ErrorTrap::install();
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    m_hasXTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor);
-}
+namespace {
 
-X11Desktop::~X11Desktop()
-{
-    if (!m_display) {
-        return;
-    }
-    for (const quint32 keycode : std::as_const(m_held)) {
-        XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
-    }
-    XSync(m_display, False);
-    XCloseDisplay(m_display);
-}
-
-QList<quint64> X11Desktop::windowsOf(qint64 pid) const
-{
-    QList<quint64> found;
-    if (!m_display) {
-        return found;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
-        return found;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
-        if (windowPid(children[i]) == pid && isViewable(children[i])) {
-            found.append(children[i]);
-        }
-    }
-    XFree(children);
-    std::stable_sort(found.begin(), found.end(),
-                     [this](quint64 left, quint64 right) { return area(left) > area(right); });
-    return found;
-}
-
-bool X11Desktop::isViewable(quint64 window) const
+std::optional<XWindowAttributes> attributesOf(Display* display, Window window)
 {
     XWindowAttributes attributes;
-    X11ErrorTrap trap(m_display);
-    const bool known = XGetWindowAttributes(m_display, window, &attributes) != 0;
-    return known && !trap.failed() && attributes.map_state == IsViewable;
+    X11ErrorTrap trap(display);
+    if (!XGetWindowAttributes(display, window, &attributes) || trap.failed()) {
+        return std::nullopt;
+    }
+    return attributes;
 }
 
-bool X11Desktop::focus(quint64 window)
+// The window's area while it is viewable.
+std::optional<qint64> viewableArea(Display* display, Window window)
 {
-    X11ErrorTrap trap(m_display);
-    XRaiseWindow(m_display, window);
-    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
-    return !trap.failed() && focusedWindow() == window;
+    const std::optional<XWindowAttributes> attributes = attributesOf(display, window);
+    if (!attributes || attributes->map_state != IsViewable) {
+        return std::nullopt;
+    }
+    return qint64(attributes->width) * attributes->height;
 }
 
-quint64 X11Desktop::focusedWindow() const
+std::optional<qint64> windowPid(Display* display, Window window, Atom pidAtom)
 {
-    Window focused = 0;
-    int revert = 0;
-    XGetInputFocus(m_display, &focused, &revert);
-    return focused;
-}
-
-quint32 X11Desktop::keycodeOf(quint64 keysym) const
-{
-    return XKeysymToKeycode(m_display, keysym);
-}
-
-void X11Desktop::press(quint32 keycode)
-{
-    XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
-    XSync(m_display, False);
-    m_held.insert(keycode);
-}
-
-void X11Desktop::release(quint32 keycode)
-{
-    XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
-    XSync(m_display, False);
-    m_held.remove(keycode);
-}
-
-void X11Desktop::tap(quint32 keycode)
-{
-    press(keycode);
-    release(keycode);
-}
-
-std::optional<qint64> X11Desktop::windowPid(quint64 window) const
-{
-    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    X11ErrorTrap trap(m_display);
-    const int status = XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                          &format, &items, &remaining, &data);
+    X11ErrorTrap trap(display);
+    const int status = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                          &items, &remaining, &data);
     std::optional<qint64> pid;
     if (status == Success && !trap.failed() && type == XA_CARDINAL && format == 32 && items == 1 && data) {
         pid = qint64(*reinterpret_cast<unsigned long*>(data));
@@ -128,12 +52,68 @@ std::optional<qint64> X11Desktop::windowPid(quint64 window) const
     return pid;
 }
 
-qint64 X11Desktop::area(quint64 window) const
+} // namespace
+
+X11Desktop::X11Desktop()
 {
-    XWindowAttributes attributes;
-    X11ErrorTrap trap(m_display);
-    if (!XGetWindowAttributes(m_display, window, &attributes) || trap.failed()) {
-        return 0;
+    if (m_x.display()) {
+        X11ErrorTrap::install();
     }
-    return qint64(attributes.width) * attributes.height;
+}
+
+QList<quint64> X11Desktop::windowsOf(qint64 pid) const
+{
+    Display* display = m_x.display();
+    if (!display) {
+        return {};
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        return {};
+    }
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    // Each window with its area.
+    QList<std::pair<quint64, qint64>> found;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (windowPid(display, children[i], pidAtom) != pid) {
+            continue;
+        }
+        if (const std::optional<qint64> area = viewableArea(display, children[i])) {
+            found.append({children[i], *area});
+        }
+    }
+    XFree(children);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& left, const auto& right) { return left.second > right.second; });
+    QList<quint64> windows;
+    for (const auto& sized : std::as_const(found)) {
+        windows.append(sized.first);
+    }
+    return windows;
+}
+
+bool X11Desktop::isViewable(quint64 window) const
+{
+    const std::optional<XWindowAttributes> attributes = attributesOf(m_x.display(), window);
+    return attributes && attributes->map_state == IsViewable;
+}
+
+bool X11Desktop::focus(quint64 window)
+{
+    Display* display = m_x.display();
+    X11ErrorTrap trap(display);
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    return !trap.failed() && focusedWindow() == window;
+}
+
+quint64 X11Desktop::focusedWindow() const
+{
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_x.display(), &focused, &revert);
+    return focused;
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "Platform/AudioStreamFormat.h"
+#include "Platform/SampleAudio/WavFile.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
-// Interleaved test signals.
+// Interleaved test signals, and measures of the audio a test got back.
 namespace AudioSamples {
 
 inline QByteArray floatFrames(const std::vector<float>& samples)
@@ -44,6 +48,61 @@ inline std::vector<qint16> int16Samples(const QByteArray& pcm)
     std::vector<qint16> out(size_t(pcm.size() / 2));
     std::memcpy(out.data(), pcm.constData(), out.size() * 2);
     return out;
+}
+
+// Writes a WAV file of a sine of `frequency` Hz at `amplitude` on the first channel; false when the
+// file cannot be opened.
+inline bool writeToneWav(const QString& path, const AudioStreamFormat& format, double seconds,
+                         double frequency, float amplitude)
+{
+    QFile wav(path);
+    if (!wav.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    wav.write(WavFile::encode(format, sineFloat(format, seconds, frequency, amplitude)));
+    return true;
+}
+
+// Dominant frequency of 16 kHz samples by zero crossings.
+inline double crossingFrequency(const std::vector<qint16>& samples)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    }
+    return crossings / 2.0 / (double(samples.size()) / 16000.0);
+}
+
+// A stretch of samples and its root mean square.
+struct SampleWindow
+{
+    std::vector<qint16> samples;
+    double rms = 0;
+};
+
+// The loudest half second of 16 kHz samples, searched in steps of a tenth of that; empty when there
+// is less than half a second.
+inline SampleWindow loudestHalfSecond(const std::vector<qint16>& audio)
+{
+    constexpr size_t kLength = 8000;
+    constexpr size_t kStep = 800;
+    if (audio.size() < kLength) {
+        return {};
+    }
+    size_t loudest = 0;
+    double loudestEnergy = -1;
+    for (size_t start = 0; start + kLength <= audio.size(); start += kStep) {
+        double energy = 0;
+        for (size_t i = start; i < start + kLength; ++i) {
+            energy += double(audio[i]) * audio[i];
+        }
+        if (energy > loudestEnergy) {
+            loudestEnergy = energy;
+            loudest = start;
+        }
+    }
+    return {{audio.begin() + long(loudest), audio.begin() + long(loudest + kLength)},
+            std::sqrt(loudestEnergy / double(kLength))};
 }
 
 } // namespace AudioSamples

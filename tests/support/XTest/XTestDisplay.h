@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
+struct _XDisplay;
+
 // A test's own connection to the X server of $DISPLAY: it types keys through XTest (Linux key
-// codes), opens plain windows and, playing the window manager's part, marks one active.
+// codes), opens plain windows and, playing the window manager's part, marks one active. Keys still
+// held are released when the object is destroyed, so a failed test never leaves a key down.
 class XTestDisplay
 {
 public:
@@ -15,6 +19,8 @@ public:
 
     // False when there is no display or it lacks XTest; the test should skip.
     bool isUsable() const;
+    // The connection, for a test's own requests; null without a display.
+    _XDisplay* display() const { return m_display; }
 
     void press(quint16 keyCode);
     void release(quint16 keyCode);
@@ -28,6 +34,9 @@ public:
     void setFullScreen(quint64 window, bool fullScreen);
 
 private:
-    void* m_display = nullptr;
+    void sendKey(quint16 keyCode, bool down);
+
+    _XDisplay* m_display = nullptr;
     bool m_hasXTest = false;
+    QSet<quint16> m_held;
 };
