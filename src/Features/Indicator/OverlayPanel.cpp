@@ -2,9 +2,7 @@
 
 #include "Platform/Overlay/OverlayWindowHints.h"
 
-#include <QGuiApplication>
 #include <QRegion>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -43,13 +41,9 @@ void OverlayPanel::setShape(const QPainterPath& shape)
     updateMask();
 }
 
-void OverlayPanel::showAt(const QRect& wanted)
+void OverlayPanel::showAt(const QRect& frame)
 {
-    QScreen* screen = QGuiApplication::screenAt(wanted.center());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    setGeometry(screen ? clampedTo(wanted, screen->availableGeometry()) : wanted);
+    setGeometry(frame);
     prepareNativeWindow();
     show();
 }

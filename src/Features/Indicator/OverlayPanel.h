@@ -22,9 +22,9 @@ public:
     // when empty.
     void setShape(const QPainterPath& shape);
 
-    // Places the panel at the wanted frame, clamped into the available area of the screen it lands
-    // on, and shows it without activating it.
-    void showAt(const QRect& wanted);
+    // Places the panel at the frame as given, already fitted to its screen by the caller, and shows
+    // it without activating it.
+    void showAt(const QRect& frame);
 
     // The frame moved and shrunk as little as needed to lie inside the area.
     static QRect clampedTo(const QRect& frame, const QRect& area);

@@ -128,7 +128,6 @@ void AnimatedOverlayPanel::appear(const DSAnimation& opacity)
     }
     m_panel->setWindowOpacity(0.0);
     m_panel->showAt(m_frame);
-    m_frame = m_panel->geometry();
     startOpacity(1.0, opacity);
     QPointer<OverlayPanel> panel = m_panel.get();
     QTimer::singleShot(kRaiseAgainMs, this, [panel] {

@@ -9,7 +9,6 @@
 #include "Features/Indicator/TextPanelContent.h"
 #include "Features/Indicator/TranscriptPanelView.h"
 #include "Platform/ActiveWindowTracker.h"
-#include "Platform/UserDefaults.h"
 #include "Services/Overlay/OverlayPlacement.h"
 #include "Services/Overlay/OverlayTextScaleMigration.h"
 
@@ -85,7 +84,8 @@ void OverlayWindowController::buildPanels()
 {
     m_capsule.panel().resize(200, 44);
     m_capsule.panel().setClickThrough(true);
-    m_capsule.setContent(new IndicatorView(m_model, m_defaults));
+    m_indicator = new IndicatorView(m_model, m_defaults);
+    m_capsule.setContent(m_indicator);
     m_text.panel().resize(428, 110);
     m_text.panel().setClickThrough(true);
     m_text.setContent(new TextPanelContent(m_model));
@@ -124,7 +124,7 @@ void OverlayWindowController::subscribe()
             QTimer::singleShot(0, this, &OverlayWindowController::refreshTextPanel);
         },
         Qt::QueuedConnection);
-    connect(&m_defaults, &UserDefaults::valueChanged, this, [this] {
+    connect(&m_indicator->textScale(), &OverlayTextScale::valueChanged, this, [this] {
         const OverlayState& state = m_model.state();
         if (state.is(Kind::Result)) {
             applyResultSize(state.text());
@@ -272,7 +272,7 @@ void OverlayWindowController::applyResultSize(const QString& text)
 
 QSize OverlayWindowController::resultSize(const QString& text, const QScreen* screen) const
 {
-    const int textScale = OverlayTextScale(m_defaults).value();
+    const int textScale = m_indicator->textScale().value();
     // The result rests on the base line, so its room ends there.
     const QSize available = availableOf(screen).size();
     const QSize room = available.isEmpty()

@@ -15,6 +15,7 @@
 #include <tuple>
 
 class ActiveWindowTracker;
+class IndicatorView;
 class QScreen;
 class UserDefaults;
 class QWidget;
@@ -50,8 +51,6 @@ public:
     static constexpr std::chrono::milliseconds kTrackingInterval{400};
     // A workspace switch settles before the panels are placed again.
     static constexpr std::chrono::milliseconds kSettleAfterActivation{350};
-    static constexpr int kResultWidth = 600;
-    static constexpr int kResultMinHeight = 117;
     // The margin around the agent picker card in which the card draws its own shadow.
     static constexpr int kAgentCardShadowPad = 24;
     // The picker is measured and placed once more after it opened, when its card has settled.
@@ -136,6 +135,8 @@ private:
     QPointer<ActiveWindowTracker> m_tracker;
     UserDefaults& m_defaults;
     AnimatedOverlayPanel m_capsule;
+    // The capsule panel's content; the panel owns it.
+    IndicatorView* m_indicator = nullptr;
     AnimatedOverlayPanel m_text;
     std::unique_ptr<AnimatedOverlayPanel> m_agentPanel;
     QTimer m_tracking;

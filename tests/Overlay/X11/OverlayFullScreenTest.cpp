@@ -61,6 +61,13 @@ ActiveWindowInfo otherApplication(quint64 window, bool fullScreen)
     return ActiveWindowInfo{.windowId = window, .pid = 4242, .isFullScreen = fullScreen};
 }
 
+// The panel is headed for the frame and its window has reached it.
+bool restsAt(const AnimatedOverlayPanel& panel, const QRect& frame)
+{
+    return QTest::qWaitFor([&] { return panel.frame() == frame && panel.panel().geometry() == frame; },
+                           kCeilingMs);
+}
+
 } // namespace
 
 // With a dock at the bottom, the panels rest above it; a full-screen application coming to the front
@@ -84,10 +91,6 @@ TEST(OverlayFullScreenTest, AFullScreenApplicationInFrontMovesTheVisiblePanelsDo
     OverlayWindowController controller(model, &tracker, defaults);
     const AnimatedOverlayPanel& capsule = controller.capsulePanel();
     const AnimatedOverlayPanel& text = controller.textPanel();
-    const auto restsAt = [](const AnimatedOverlayPanel& panel, const QRect& frame) {
-        return QTest::qWaitFor([&] { return panel.frame() == frame && panel.panel().geometry() == frame; },
-                               kCeilingMs);
-    };
 
     model.setState(OverlayState::transcribing("hello"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown() && text.isShown(); }, kCeilingMs));
@@ -109,6 +112,41 @@ TEST(OverlayFullScreenTest, AFullScreenApplicationInFrontMovesTheVisiblePanelsDo
     EXPECT_TRUE(restsAt(capsule, aboveDock));
     EXPECT_TRUE(restsAt(text, OverlayPlacement::frameAboveCapsule(textSize, 10, geometry, available, false)));
     EXPECT_FALSE(controller.isInFullScreenSpace());
+}
+
+// Panels that first appear while a full-screen application is already in front rest on the screen's
+// bottom edge at once, over the covered dock.
+TEST(OverlayFullScreenTest, PanelsShownInFrontOfAFullScreenApplicationRestAtTheScreensBottomEdge)
+{
+    if (!display()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect geometry = screen->geometry();
+    const BottomDockWorkArea dock(geometry);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; }, kCeilingMs));
+    const QRect available = screen->availableGeometry();
+
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Kestro.conf"));
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    OverlayWindowController controller(model, &tracker, defaults);
+    const AnimatedOverlayPanel& capsule = controller.capsulePanel();
+    const AnimatedOverlayPanel& text = controller.textPanel();
+    tracker.setActiveWindow(otherApplication(7, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isInFullScreenSpace(); }, kCeilingMs));
+
+    model.setState(OverlayState::transcribing("hello"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown() && text.isShown(); }, kCeilingMs));
+
+    const QRect overFullScreen =
+        OverlayPlacement::capsuleFrame(capsule.frame().size(), geometry, available, true);
+    ASSERT_GT(overFullScreen.bottom(), available.bottom());
+    EXPECT_TRUE(restsAt(capsule, overFullScreen));
+    EXPECT_TRUE(restsAt(
+        text, OverlayPlacement::frameAboveCapsule(text.frame().size(), 10, geometry, available, true)));
 }
 
 // Only another application in full screen counts: the user's own settings window in full screen

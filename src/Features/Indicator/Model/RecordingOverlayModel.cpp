@@ -6,10 +6,7 @@ void RecordingOverlayModel::setFocusedApp(const std::optional<OverlayApp>& app)
 {
     const bool styled = app && m_styleLookup && m_styleLookup(app->bundleID);
     const std::optional<OverlayApp> candidate = styled ? app : std::nullopt;
-    const auto idOf = [](const std::optional<OverlayApp>& value) {
-        return value ? std::optional<QString>(value->bundleID) : std::nullopt;
-    };
-    if (idOf(candidate) != idOf(m_focusedApp)) {
+    if (candidate != m_focusedApp) {
         setAppStyleDisabled(false);
     }
     assignFocusedApp(candidate);
