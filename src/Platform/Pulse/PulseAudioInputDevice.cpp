@@ -47,6 +47,16 @@ SourceQuery queryDefaultSource(PulseConnection& connection)
     return query;
 }
 
+AudioStreamFormat streamFormatOf(const pa_sample_spec& sampleFormat)
+{
+    AudioStreamFormat format;
+    format.sampleRate = static_cast<int>(sampleFormat.rate);
+    format.channelCount = sampleFormat.channels;
+    format.sampleFormat = sampleFormat.format == PA_SAMPLE_S16LE ? AudioStreamFormat::SampleFormat::Int16
+                                                                 : AudioStreamFormat::SampleFormat::Float32;
+    return format;
+}
+
 void signalStreamState(pa_stream*, void* userData)
 {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userData), 0);
@@ -63,46 +73,36 @@ PulseAudioInputDevice::PulseAudioInputDevice() = default;
 
 PulseAudioInputDevice::~PulseAudioInputDevice()
 {
-    stop();
+    disconnectStream();
 }
 
 bool PulseAudioInputDevice::hasDefaultInput()
 {
-    PulseConnection probe;
-    if (!probe.connect("Kestro")) {
-        return false;
-    }
-    return queryDefaultSource(probe).found;
+    return defaultSourceFormat().has_value();
 }
 
 Result<AudioStreamFormat, QString> PulseAudioInputDevice::open(int framesPerBuffer)
 {
     stop();
-    auto connection = std::make_unique<PulseConnection>();
-    if (auto connected = connection->connect("Kestro"); !connected) {
-        return makeError(connected.error());
+    auto format = defaultSourceFormat();
+    if (!format) {
+        return makeError(format.error());
     }
-    const SourceQuery source = queryDefaultSource(*connection);
-    if (!source.found) {
-        return makeError(QStringLiteral("no default audio input"));
-    }
-    m_format.sampleRate = static_cast<int>(source.sampleFormat.rate);
-    m_format.channelCount = source.sampleFormat.channels;
-    m_format.sampleFormat = source.sampleFormat.format == PA_SAMPLE_S16LE ? AudioStreamFormat::SampleFormat::Int16
-                                                                  : AudioStreamFormat::SampleFormat::Float32;
+    m_format = *format;
     m_framesPerBuffer = framesPerBuffer;
-    m_connection = std::move(connection);
+    m_isOpen = true;
     return m_format;
 }
 
 Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
 {
-    if (!m_connection) {
+    if (!m_isOpen || !m_connection) {
         return makeError(QStringLiteral("audio input not open"));
     }
     pa_sample_spec streamFormat{};
-    streamFormat.format = m_format.sampleFormat == AudioStreamFormat::SampleFormat::Int16 ? PA_SAMPLE_S16LE
-                                                                                  : PA_SAMPLE_FLOAT32LE;
+    streamFormat.format = m_format.sampleFormat == AudioStreamFormat::SampleFormat::Int16
+                              ? PA_SAMPLE_S16LE
+                              : PA_SAMPLE_FLOAT32LE;
     streamFormat.rate = static_cast<uint32_t>(m_format.sampleRate);
     streamFormat.channels = static_cast<uint8_t>(m_format.channelCount);
 
@@ -141,6 +141,58 @@ Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
 
 void PulseAudioInputDevice::stop()
 {
+    disconnectStream();
+    m_isOpen = false;
+}
+
+// Asks the server for the default source. A kept connection the server drops while it is asked (the
+// server went away just before) is made again once and asked again.
+Result<AudioStreamFormat, QString> PulseAudioInputDevice::defaultSourceFormat()
+{
+    auto connection = readyConnection();
+    if (!connection) {
+        return makeError(connection.error());
+    }
+    SourceQuery source = queryDefaultSource(**connection);
+    if (!source.found && !(*connection)->isReady()) {
+        connection = reconnect();
+        if (!connection) {
+            return makeError(connection.error());
+        }
+        source = queryDefaultSource(**connection);
+    }
+    if (!source.found) {
+        return makeError(QStringLiteral("no default audio input"));
+    }
+    return streamFormatOf(source.sampleFormat);
+}
+
+// The kept connection while the server still holds it; otherwise a new one.
+Result<PulseConnection*, QString> PulseAudioInputDevice::readyConnection()
+{
+    if (m_connection && m_connection->isReady()) {
+        return m_connection.get();
+    }
+    return reconnect();
+}
+
+// Replaces the kept connection (and the stream on it, which has ended with it) by a new one; none is
+// kept when the server cannot be reached.
+Result<PulseConnection*, QString> PulseAudioInputDevice::reconnect()
+{
+    disconnectStream();
+    m_connection.reset();
+    auto connection = std::make_unique<PulseConnection>();
+    if (auto connected = connection->connect("Kestro"); !connected) {
+        return makeError(connected.error());
+    }
+    m_connection = std::move(connection);
+    return m_connection.get();
+}
+
+// Ends the recording stream; the connection stays for the next one.
+void PulseAudioInputDevice::disconnectStream()
+{
     if (!m_connection) {
         return;
     }
@@ -155,7 +207,6 @@ void PulseAudioInputDevice::stop()
     }
     m_onBuffer = nullptr;
     pa_threaded_mainloop_unlock(loop);
-    m_connection.reset();
 }
 
 void PulseAudioInputDevice::onReadable(pa_stream*, size_t, void* userData)

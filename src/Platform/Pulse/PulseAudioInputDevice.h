@@ -10,7 +10,8 @@ struct pa_stream;
 // The default PulseAudio source (the desktop's chosen microphone), recorded in its own rate and
 // channel count; 16-bit sources stay 16-bit, every other sample format is delivered as float.
 // Buffers are delivered on the PulseAudio main loop's thread straight from the server's memory
-// blocks, without copying.
+// blocks, without copying. One connection to the server serves every question and recording; it is
+// made on first use, kept across recordings and made again once the server has dropped it.
 class PulseAudioInputDevice : public AudioInputDevice
 {
 public:
@@ -26,9 +27,15 @@ private:
     static void onReadable(pa_stream* stream, size_t bytes, void* userData);
     void deliverReadableData();
 
+    Result<AudioStreamFormat, QString> defaultSourceFormat();
+    Result<PulseConnection*, QString> readyConnection();
+    Result<PulseConnection*, QString> reconnect();
+    void disconnectStream();
+
     std::unique_ptr<PulseConnection> m_connection;
     pa_stream* m_stream = nullptr;
     AudioStreamFormat m_format;
     int m_framesPerBuffer = 0;
+    bool m_isOpen = false;
     BufferCallback m_onBuffer;
 };

@@ -63,6 +63,17 @@ Result<void, QString> PulseConnection::connect(const char* clientName)
     return {};
 }
 
+bool PulseConnection::isReady() const
+{
+    if (!m_context) {
+        return false;
+    }
+    pa_threaded_mainloop_lock(m_mainLoop);
+    const bool ready = pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    pa_threaded_mainloop_unlock(m_mainLoop);
+    return ready;
+}
+
 QString PulseConnection::lastError() const
 {
     return QString::fromUtf8(pa_strerror(m_context ? pa_context_errno(m_context) : PA_ERR_UNKNOWN));

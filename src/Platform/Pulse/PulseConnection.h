@@ -23,6 +23,9 @@ public:
     // has failed.
     Result<void, QString> connect(const char* clientName);
 
+    // Whether the context is (still) connected; false once the server has gone away.
+    bool isReady() const;
+
     pa_context* context() const { return m_context; }
     pa_threaded_mainloop* mainLoop() const { return m_mainLoop; }
 
