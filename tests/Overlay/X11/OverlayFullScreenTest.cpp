@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -68,27 +70,42 @@ bool restsAt(const AnimatedOverlayPanel& panel, const QRect& frame)
                            kCeilingMs);
 }
 
+// A dock reserves the screen's bottom rows; the controller follows a scripted active window.
+class OverlayFullScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!display()) {
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        }
+        QScreen* screen = QGuiApplication::primaryScreen();
+        geometry = screen->geometry();
+        m_dock.emplace(geometry);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; },
+            kCeilingMs));
+        available = screen->availableGeometry();
+        m_controller.emplace(model, &tracker, m_defaults);
+    }
+
+    QRect geometry;
+    QRect available;
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    QTemporaryDir m_dir;
+    UserDefaults m_defaults{m_dir.filePath("Kestro.conf")};
+    std::optional<BottomDockWorkArea> m_dock;
+    std::optional<OverlayWindowController> m_controller;
+};
+
 } // namespace
 
 // With a dock at the bottom, the panels rest above it; a full-screen application coming to the front
 // covers the dock, so they glide down to the screen's bottom edge, and back up when it leaves.
-TEST(OverlayFullScreenTest, AFullScreenApplicationInFrontMovesTheVisiblePanelsDownAndBack)
+TEST_F(OverlayFullScreenTest, AFullScreenApplicationInFrontMovesTheVisiblePanelsDownAndBack)
 {
-    if (!display()) {
-        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect geometry = screen->geometry();
-    const BottomDockWorkArea dock(geometry);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; }, kCeilingMs));
-    const QRect available = screen->availableGeometry();
-
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("Kestro.conf"));
-    RecordingOverlayModel model;
-    FakeActiveWindowTracker tracker;
-    OverlayWindowController controller(model, &tracker, defaults);
+    OverlayWindowController& controller = *m_controller;
     const AnimatedOverlayPanel& capsule = controller.capsulePanel();
     const AnimatedOverlayPanel& text = controller.textPanel();
 
@@ -116,23 +133,9 @@ TEST(OverlayFullScreenTest, AFullScreenApplicationInFrontMovesTheVisiblePanelsDo
 
 // Panels that first appear while a full-screen application is already in front rest on the screen's
 // bottom edge at once, over the covered dock.
-TEST(OverlayFullScreenTest, PanelsShownInFrontOfAFullScreenApplicationRestAtTheScreensBottomEdge)
+TEST_F(OverlayFullScreenTest, PanelsShownInFrontOfAFullScreenApplicationRestAtTheScreensBottomEdge)
 {
-    if (!display()) {
-        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect geometry = screen->geometry();
-    const BottomDockWorkArea dock(geometry);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; }, kCeilingMs));
-    const QRect available = screen->availableGeometry();
-
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("Kestro.conf"));
-    RecordingOverlayModel model;
-    FakeActiveWindowTracker tracker;
-    OverlayWindowController controller(model, &tracker, defaults);
+    OverlayWindowController& controller = *m_controller;
     const AnimatedOverlayPanel& capsule = controller.capsulePanel();
     const AnimatedOverlayPanel& text = controller.textPanel();
     tracker.setActiveWindow(otherApplication(7, true));
@@ -151,22 +154,9 @@ TEST(OverlayFullScreenTest, PanelsShownInFrontOfAFullScreenApplicationRestAtTheS
 
 // Only another application in full screen counts: the user's own settings window in full screen
 // leaves the panels above the dock.
-TEST(OverlayFullScreenTest, OurOwnFullScreenWindowLeavesThePanelsAboveTheDock)
+TEST_F(OverlayFullScreenTest, OurOwnFullScreenWindowLeavesThePanelsAboveTheDock)
 {
-    if (!display()) {
-        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect geometry = screen->geometry();
-    const BottomDockWorkArea dock(geometry);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->availableGeometry().height() == geometry.height() - kDockHeight; }, kCeilingMs));
-
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("Kestro.conf"));
-    RecordingOverlayModel model;
-    FakeActiveWindowTracker tracker;
-    OverlayWindowController controller(model, &tracker, defaults);
+    OverlayWindowController& controller = *m_controller;
     model.setState(OverlayState::listening());
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.capsulePanel().isShown(); }, kCeilingMs));
 
@@ -177,7 +167,7 @@ TEST(OverlayFullScreenTest, OurOwnFullScreenWindowLeavesThePanelsAboveTheDock)
     tracker.setActiveWindow(own);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isInFullScreenSpace(); }, kCeilingMs));
-    const QRect aboveDock = OverlayPlacement::capsuleFrame(controller.capsulePanel().frame().size(), geometry,
-                                                           screen->availableGeometry(), false);
+    const QRect aboveDock =
+        OverlayPlacement::capsuleFrame(controller.capsulePanel().frame().size(), geometry, available, false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.capsulePanel().frame() == aboveDock; }, kCeilingMs));
 }
