@@ -65,7 +65,9 @@ public:
         environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.filePath(QStringLiteral("state")));
         // Off the session bus, whose PulseAudio name the test session's own server holds already.
+        // Without a display either, so libdbus cannot start a session bus of its own through X11.
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("DISPLAY"));
         m_server.setProcessEnvironment(environment);
         m_server.start(
             QStringLiteral("pulseaudio"),
