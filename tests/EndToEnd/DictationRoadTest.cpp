@@ -224,9 +224,12 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     const TranscribePeer::Session& session = transcription->sessions().at(0);
     EXPECT_TRUE(session.ended);
     EXPECT_FALSE(session.malformedChunk);
-    const AudioSamples::SampleWindow tone =
-        AudioSamples::loudestHalfSecond(AudioSamples::int16Samples(session.audio));
-    EXPECT_NEAR(AudioSamples::crossingFrequency(tone.samples), 440.0, 10.0);
+    // The tone's end: the application's start chime, when it comes late on a busy machine, lies
+    // over the tone's beginning.
+    const std::vector<qint16> tone =
+        AudioSamples::lastHalfSecondOfSound(AudioSamples::int16Samples(session.audio), 1000);
+    ASSERT_FALSE(tone.empty()) << "the server received no tone";
+    EXPECT_NEAR(AudioSamples::crossingFrequency(tone), 440.0, 10.0);
 
     // Neither the sign-in code nor a token reaches the log or the output.
     const QString written = log->text() + QString::fromUtf8(kestro->output());

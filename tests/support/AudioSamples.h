@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -103,6 +104,23 @@ inline SampleWindow loudestHalfSecond(const std::vector<qint16>& audio)
     }
     return {{audio.begin() + long(loudest), audio.begin() + long(loudest + kLength)},
             std::sqrt(loudestEnergy / double(kLength))};
+}
+
+// The half second of 16 kHz samples that ends a twentieth of a second before the last sample
+// louder than `floor`, which keeps it clear of the sound's fading edge; empty when no such stretch
+// exists.
+inline std::vector<qint16> lastHalfSecondOfSound(const std::vector<qint16>& audio, int floor)
+{
+    constexpr size_t kLength = 8000;
+    constexpr size_t kMargin = 800;
+    size_t end = audio.size();
+    while (end > 0 && std::abs(int(audio[end - 1])) <= floor) {
+        --end;
+    }
+    if (end < kLength + kMargin) {
+        return {};
+    }
+    return {audio.begin() + long(end - kMargin - kLength), audio.begin() + long(end - kMargin)};
 }
 
 } // namespace AudioSamples
