@@ -85,7 +85,9 @@ function(kestro_add_test target)
     if(ARG_TIMEOUT)
         set(_timeout ${ARG_TIMEOUT})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_timeout})
+    # NO_PRETTY_VALUES: a value-parameterized case keeps its index in its name, not a dump of its
+    # value, which for a struct holds pointer bytes that change from build to build.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT ${_timeout})
     if(ARG_RESOURCE_LOCK)
         # The discovery script splits list values apart, so the locks are set by a CTest include
         # file of their own, read after the list of discovered tests (<target>_TESTS).
