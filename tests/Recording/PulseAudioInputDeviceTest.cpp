@@ -149,18 +149,28 @@ bool recordsBuffers(PulseAudioInputDevice& device)
     return heard;
 }
 
+// A device over a private server that answers when the test starts. The device connects only
+// when first asked, so it may exist before the server.
+class PulseAudioInputDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PrivatePulseServer::isAvailable()) {
+            GTEST_SKIP() << "needs the pulseaudio executable";
+        }
+        ASSERT_TRUE(server.start());
+    }
+
+    PrivatePulseServer server;
+    PulseAudioInputDevice device;
+};
+
 } // namespace
 
 // The question before a recording and every recording after it share one client connection.
-TEST(PulseAudioInputDeviceTest, KeepsOneServerConnectionAcrossRecordings)
+TEST_F(PulseAudioInputDeviceTest, KeepsOneServerConnectionAcrossRecordings)
 {
-    if (!PrivatePulseServer::isAvailable()) {
-        GTEST_SKIP() << "needs the pulseaudio executable";
-    }
-    PrivatePulseServer server;
-    ASSERT_TRUE(server.start());
-    PulseAudioInputDevice device;
-
     ASSERT_TRUE(device.hasDefaultInput());
     const QStringList client = server.kestroClients();
     ASSERT_EQ(client.size(), 1);
@@ -174,14 +184,8 @@ TEST(PulseAudioInputDeviceTest, KeepsOneServerConnectionAcrossRecordings)
 
 // A server that went away between two recordings: while it is gone there is no input; once it is
 // back the next question or recording connects again by itself.
-TEST(PulseAudioInputDeviceTest, ConnectsAgainAfterTheServerWentAway)
+TEST_F(PulseAudioInputDeviceTest, ConnectsAgainAfterTheServerWentAway)
 {
-    if (!PrivatePulseServer::isAvailable()) {
-        GTEST_SKIP() << "needs the pulseaudio executable";
-    }
-    PrivatePulseServer server;
-    ASSERT_TRUE(server.start());
-    PulseAudioInputDevice device;
     ASSERT_TRUE(device.hasDefaultInput());
     ASSERT_TRUE(recordsBuffers(device));
 
