@@ -111,6 +111,8 @@ void AppCoordinator::installOverlayCallbacks()
 {
     QPointer self(this);
     m_meetingIndicator->setController(m_stateController.get());
+    m_stateController->model().setStyleLookup(
+        [](const QString& bundleID) { return AppStyleIndex::shared().showsBadge(bundleID); });
     m_stateController->setFocusedAppProvider([self]() -> std::optional<OverlayApp> {
         if (!self) {
             return std::nullopt;

@@ -4,6 +4,7 @@
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Onboarding/OnboardingDictation.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
 #include "Services/Overlay/BubblePresenter.h"
 #include "Services/Overlay/MeetingIndicator.h"
@@ -220,6 +221,32 @@ TEST(AppCoordinatorTest, PushToTalkDuringABubbleStartSupersedesTheBubble)
     EXPECT_FALSE(harness.coordinator.stateController().model().onStopRecording);
     harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, false, false, 0});
     ASSERT_TRUE(waitUntil([&] { return !harness.speech.isRecording(); }));
+}
+
+// The capsule offers the application's style switch only for an application whose style is on.
+TEST(AppCoordinatorTest, TheFocusedApplicationReachesTheCapsuleOnlyWithAStyle)
+{
+    CoordinatorHarness harness;
+    harness.activeWindow.setActiveWindow(
+        ActiveWindowInfo{1, 4242, QStringLiteral("telegram-desktop"), QStringLiteral("TelegramDesktop"),
+                         QStringLiteral("chat"), QStringLiteral("org.telegram.desktop"), false});
+    harness.attach();
+    RecordingOverlayModel& model = harness.coordinator.stateController().model();
+    const AppStyleGroup chats{QStringLiteral("g1"),
+                              QStringLiteral("Chats"),
+                              {AppRef{QStringLiteral("org.telegram.desktop"), QStringLiteral("Telegram")}},
+                              true,
+                              QStringLiteral("casual"),
+                              false};
+
+    AppStyleIndex::shared().update({chats});
+    harness.coordinator.stateController().startRecording(false);
+    ASSERT_TRUE(model.focusedApp().has_value());
+    EXPECT_EQ(model.focusedApp()->bundleID, QStringLiteral("org.telegram.desktop"));
+
+    AppStyleIndex::shared().update({});
+    harness.coordinator.stateController().startRecording(false);
+    EXPECT_FALSE(model.focusedApp().has_value());
 }
 
 // Without a token the service refuses to record; the bubble flag does not outlive that start.
