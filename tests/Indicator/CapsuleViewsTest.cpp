@@ -5,6 +5,7 @@
 #include "Features/Indicator/LiveWave.h"
 #include "Features/Indicator/MeetingTimer.h"
 #include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Features/Indicator/Pill.h"
 #include "Features/Indicator/PulseRing.h"
 #include "Shared/Styles/DSPulseClock.h"
 
@@ -193,4 +194,39 @@ TEST(AppGlyphTest, SwitchedOffTheIconTurnsGreyAndAWideStrikeAppears)
     EXPECT_GT(disabled.pixelColor(20, 10).green(), 200);
     // The icon itself is dimmed to 45 %.
     EXPECT_NEAR(disabled.pixelColor(8, 8).red(), qGray(220, 40, 40) * 0.45, 6);
+}
+
+namespace {
+
+// How dark the pill's shadow is just below its halo, on white.
+int shadowDarknessBelowHalo(const QColor& ring)
+{
+    QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QRectF body(20, 20, 80, 30);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Pill::paint(painter, body, ring, {});
+    }
+    const int belowHalo = int(body.bottom() + Pill::kHalo + 1.5);
+    return 255 - qGray(image.pixel(int(body.center().x()), belowHalo));
+}
+
+} // namespace
+
+// The shadow belongs to the whole composite: a faint halo casts a faint shadow, an opaque one a
+// full shadow.
+TEST(PillTest, AFaintHaloCastsAFainterShadowThanAnOpaqueOne)
+{
+    QColor faint = IndicatorStyle::lavender;
+    faint.setAlphaF(0.18);
+    QColor opaque = IndicatorStyle::lavender;
+    opaque.setAlphaF(1);
+
+    const int underOpaque = shadowDarknessBelowHalo(opaque);
+    const int underFaint = shadowDarknessBelowHalo(faint);
+
+    EXPECT_GT(underOpaque, 20);
+    EXPECT_LT(underFaint, underOpaque * 3 / 5);
 }

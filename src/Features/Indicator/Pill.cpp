@@ -5,14 +5,36 @@
 
 #include <QPainter>
 
+namespace {
+
+constexpr double kShadowOpacity = 0.28;
+
+void paintCapsuleShadow(QPainter& painter, const QRectF& shape, double opacity)
+{
+    if (opacity <= 0) {
+        return;
+    }
+    DSShadowCache::paint(painter, shape, shape.height() / 2,
+                         DSShadow{QColor(0, 0, 0, qRound(opacity * 255)), 5, 3});
+}
+
+// The shadow follows the composite's coverage: the body is opaque, the halo only as opaque as its
+// colour, so the halo band casts a correspondingly fainter shadow. Blurring is linear, so the two
+// weighted shadows together are the shadow of the composite.
+void paintShadow(QPainter& painter, const QRectF& body, const QRectF& halo, double haloOpacity)
+{
+    paintCapsuleShadow(painter, halo, kShadowOpacity * haloOpacity);
+    paintCapsuleShadow(painter, body, kShadowOpacity * (1 - haloOpacity));
+}
+
+} // namespace
+
 void Pill::paint(QPainter& painter, const QRectF& body, const std::optional<QColor>& ring,
                  const Content& content)
 {
     const QRectF halo = body.adjusted(-kHalo, -kHalo, kHalo, kHalo);
     painter.save();
-    const QRectF shadowShape = ring ? halo : body;
-    DSShadowCache::paint(painter, shadowShape, shadowShape.height() / 2,
-                         DSShadow{QColor(0, 0, 0, qRound(0.28 * 255)), 5, 3});
+    paintShadow(painter, body, halo, ring ? ring->alphaF() : 0.0);
     painter.setPen(Qt::NoPen);
     if (ring) {
         painter.setBrush(*ring);
