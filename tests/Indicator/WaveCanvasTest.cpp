@@ -1,4 +1,5 @@
 #include "Features/Indicator/WaveCanvas.h"
+#include "Features/Indicator/WavePillView.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,20 @@ TEST(WaveCanvasTest, PaintsItsBarsAndNothingElse)
     EXPECT_EQ(image.pixelColor(40, 16).red(), 255);
     EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
     EXPECT_EQ(image.pixelColor(78, 16).alpha(), 0);
+}
+
+// The standalone pill: a black capsule of the offered width, 33 high, the default bars inside.
+TEST(WavePillViewTest, ABlackCapsuleAroundTheDefaultBars)
+{
+    WavePillView pill(1.0f);
+    pill.resize(80, 100);
+    EXPECT_EQ(pill.height(), WavePillView::kHeight);
+
+    QImage image(80, WavePillView::kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners are clipped away";
+    EXPECT_EQ(image.pixelColor(8, 16), QColor(Qt::black)) << "outside the bars, inside the capsule";
+    EXPECT_GT(image.pixelColor(40, 16).lightness(), 200) << "the middle bar";
 }

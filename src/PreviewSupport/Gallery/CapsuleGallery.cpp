@@ -3,8 +3,10 @@
 #include "CapsulePreview.h"
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Features/Indicator/WavePillView.h"
 
 #include <QDateTime>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -46,6 +48,22 @@ GalleryEntry entry(const QString& title, const QString& state, const CapsulePrev
             std::move(prepare)};
 }
 
+// The standalone waveform pill at level 0.5, 80 points wide, padded on a grey backdrop.
+QWidget* wavePill()
+{
+    auto* backdrop = new QWidget;
+    backdrop->setAutoFillBackground(true);
+    QPalette palette = backdrop->palette();
+    palette.setColor(QPalette::Window, QColor(Qt::gray));
+    backdrop->setPalette(palette);
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto* pill = new WavePillView(0.5f);
+    pill->setFixedWidth(80);
+    layout->addWidget(pill);
+    return backdrop;
+}
+
 } // namespace
 
 QList<GalleryEntry> CapsuleGallery::entries()
@@ -68,5 +86,6 @@ QList<GalleryEntry> CapsuleGallery::entries()
                   model.setState(OverlayState::error(OverlayError::microphonePermission()));
               }),
         entry(QStringLiteral("Встреча"), QStringLiteral("meeting"), meeting, kMeetingSize),
+        GalleryEntry{kSection, QStringLiteral("Wave pill"), QStringLiteral("level 0.5"), wavePill, {}},
     };
 }
