@@ -86,6 +86,11 @@ QList<GalleryEntry> CapsuleGallery::entries()
                   model.setState(OverlayState::error(OverlayError::microphonePermission()));
               }),
         entry(QStringLiteral("Встреча"), QStringLiteral("meeting"), meeting, kMeetingSize),
-        GalleryEntry{kSection, QStringLiteral("Wave pill"), QStringLiteral("level 0.5"), wavePill, {}},
     };
+}
+
+GalleryEntry CapsuleGallery::wavePillEntry()
+{
+    return {
+        QStringLiteral("Waveform"), QStringLiteral("Wave pill"), QStringLiteral("level 0.5"), wavePill, {}};
 }

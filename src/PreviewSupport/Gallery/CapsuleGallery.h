@@ -10,4 +10,6 @@ class CapsuleGallery
 {
 public:
     static QList<GalleryEntry> entries();
+    // The standalone waveform pill at level 0.5, on its own.
+    static GalleryEntry wavePillEntry();
 };

@@ -636,6 +636,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
         });
     });
     list.append(CapsuleGallery::entries());
+    list.append(CapsuleGallery::wavePillEntry());
     list.append(GalleryOverlayPanels::entries());
     return list;
 }
