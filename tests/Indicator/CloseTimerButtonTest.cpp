@@ -84,4 +84,23 @@ TEST(CloseTimerButtonTest, AButtonTakenOffScreenNeverClosesLater)
     EXPECT_EQ(counter.count, 0);
 }
 
+// A panel's window comes back when its click-through changes: the button shown again counts from
+// the start instead of staying frozen part-way.
+TEST(CloseTimerButtonTest, AButtonShownAgainCountsAfresh)
+{
+    CloseCounter counter;
+    QSignalSpy closes(&counter, &CloseCounter::closed);
+    CloseTimerButton button(0.2, counter.action(), true);
+    button.show();
+    QTRY_VERIFY_WITH_TIMEOUT(button.progress() < 1.0, 5000);
+    button.hide();
+
+    button.show();
+
+    EXPECT_TRUE(button.isCounting());
+    EXPECT_EQ(button.progress(), 1.0);
+    ASSERT_TRUE(closes.wait(5000));
+    EXPECT_EQ(counter.count, 1);
+}
+
 #include "CloseTimerButtonTest.moc"

@@ -1,5 +1,6 @@
 #include "Services/Overlay/OverlayWindowController.h"
 
+#include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/OverlayTextScale.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Overlay/OverlayPlacement.h"
@@ -270,6 +271,21 @@ TEST_F(OverlayWindowControllerTest, AResultWhileTheCapsuleShowsOnlyResizesIt)
     EXPECT_TRUE(capsule().isShown());
     EXPECT_EQ(capsule().frame().width(), 600);
     EXPECT_TRUE(settles([this] { return capsule().panel().geometry() == capsule().frame(); }));
+}
+
+// The capsule stops letting clicks through when the result arrives; its close countdown still runs.
+TEST_F(OverlayWindowControllerTest, AResultAfterProcessingCountsDownToItsClose)
+{
+    enter(OverlayState::processing());
+    enter(OverlayState::result("Done"));
+
+    CloseTimerButton* close = nullptr;
+    EXPECT_TRUE(settles([&] {
+        close = capsule().panel().findChild<CloseTimerButton*>();
+        return close && close->isVisible();
+    }));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isCounting());
 }
 
 TEST_F(OverlayWindowControllerTest, HiddenFadesEverythingOutAndStopsFollowingTheScreen)

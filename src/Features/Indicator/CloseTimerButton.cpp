@@ -1,7 +1,9 @@
 #include "Features/Indicator/CloseTimerButton.h"
 
+#include <QHideEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,8 @@ CloseTimerButton::CloseTimerButton(double duration, std::function<void()> onClos
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     m_closeTimer.setSingleShot(true);
+    // The close is due as the ring empties, not somewhere within a coarse timer's slack.
+    m_closeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_closeTimer, &QTimer::timeout, this, &CloseTimerButton::closeByTimer);
     connect(this, &QAbstractButton::clicked, this, &CloseTimerButton::closeByPress);
     m_ring.setStartValue(1.0);
@@ -51,16 +55,20 @@ QSize CloseTimerButton::sizeHint() const
 void CloseTimerButton::showEvent(QShowEvent* event)
 {
     QAbstractButton::showEvent(event);
-    if (m_started || !m_timerEnabled) {
+    // A window manager showing the panel again (after a minimize, say) is not a new appearance.
+    if (event->spontaneous() || !m_timerEnabled) {
         return;
     }
-    m_started = true;
+    m_closed = false;
     startCountdown();
 }
 
 void CloseTimerButton::hideEvent(QHideEvent* event)
 {
     QAbstractButton::hideEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
     // A panel taken off screen is done with; its countdown must not close whatever shows next.
     m_closeTimer.stop();
     m_ring.stop();
@@ -68,6 +76,8 @@ void CloseTimerButton::hideEvent(QHideEvent* event)
 
 void CloseTimerButton::startCountdown()
 {
+    m_progress = 1.0;
+    update();
     const int ms = durationMs(m_duration);
     m_ring.setDuration(std::max(ms, 1));
     m_ring.start();

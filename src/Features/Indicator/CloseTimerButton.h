@@ -8,7 +8,7 @@
 
 // The result panel's close button: a ring around a cross that empties over the given time, after
 // which the button closes its panel by itself. A press closes at once and disarms the timed close.
-// The countdown starts when the button first comes on screen and dies with the button, so a
+// The countdown starts afresh each time the button comes on screen and stops when it leaves, so a
 // countdown of an earlier panel never closes a later one.
 class CloseTimerButton : public QAbstractButton
 {
@@ -39,7 +39,6 @@ private:
     bool m_timerEnabled;
     double m_progress = 1.0;
     bool m_closed = false;
-    bool m_started = false;
     QTimer m_closeTimer;
     QVariantAnimation m_ring;
 };
