@@ -65,6 +65,17 @@ void OverlayPanel::resizeEvent(QResizeEvent* event)
     updateMask();
 }
 
+void OverlayPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Window managers drop the workspace and task-bar hints when a window is withdrawn, and a
+    // change of click-through hides the window too: every show, still before the window is mapped,
+    // states them again.
+    if (QWindow* window = windowHandle()) {
+        OverlayWindowHints::apply(*window);
+    }
+}
+
 void OverlayPanel::prepareNativeWindow()
 {
     if (m_prepared) {
@@ -72,9 +83,6 @@ void OverlayPanel::prepareNativeWindow()
     }
     m_prepared = true;
     winId();
-    if (QWindow* window = windowHandle()) {
-        OverlayWindowHints::apply(*window);
-    }
     m_shaped = !OverlayWindowHints::compositorRunning();
     updateMask();
 }

@@ -1,0 +1,97 @@
+#include "Features/Indicator/OverlayPanel.h"
+
+#include "X11FocusProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+Display* display()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+Atom atom(const char* name)
+{
+    return XInternAtom(display(), name, False);
+}
+
+// Format 32 items as Xlib hands them out: in longs, sign-extended; the protocol's value is 32 bits.
+QList<quint32> property(const QWidget& window, const char* name, Atom type)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display(), window.winId(), atom(name), 0, 64, False, type, &actualType, &format,
+                       &count, &remaining, &data);
+    QList<quint32> values;
+    if (data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            values.append(quint32(items[i]));
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    return values;
+}
+
+bool isOnEveryWorkspace(const QWidget& window)
+{
+    const QList<quint32> states = property(window, "_NET_WM_STATE", XA_ATOM);
+    return property(window, "_NET_WM_DESKTOP", XA_CARDINAL) == QList<quint32>{0xFFFFFFFF} &&
+           states.contains(quint32(atom("_NET_WM_STATE_STICKY"))) &&
+           states.contains(quint32(atom("_NET_WM_STATE_SKIP_TASKBAR")));
+}
+
+// What a window manager does when a window is withdrawn.
+void forgetHints(const QWidget& window)
+{
+    XDeleteProperty(display(), window.winId(), atom("_NET_WM_STATE"));
+    XDeleteProperty(display(), window.winId(), atom("_NET_WM_DESKTOP"));
+    XSync(display(), False);
+}
+
+} // namespace
+
+// A panel is hidden between dictations and comes back many times: each time on every workspace and
+// out of the task bar, also after a change of click-through.
+TEST(OverlayPanelHintsTest, EveryShowStatesTheWorkspaceHintsAgain)
+{
+    if (!X11FocusProbe::available()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    OverlayPanel panel;
+    panel.showAt(QRect(20, 20, 200, 48));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    X11FocusProbe::sync();
+    EXPECT_TRUE(isOnEveryWorkspace(panel));
+
+    panel.hide();
+    X11FocusProbe::sync();
+    forgetHints(panel);
+    panel.showAt(QRect(20, 20, 200, 48));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    X11FocusProbe::sync();
+    EXPECT_TRUE(isOnEveryWorkspace(panel)) << "shown again after a hide";
+
+    forgetHints(panel);
+    panel.setClickThrough(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    X11FocusProbe::sync();
+    EXPECT_TRUE(isOnEveryWorkspace(panel)) << "shown again by a change of click-through";
+}
