@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TEST(ErrorCardViewTest, ServerTextIsShownAsPlainText)
 {
@@ -41,4 +43,33 @@ TEST(ErrorCardViewTest, NeverWiderThanItsMaximum)
     ErrorCardView card(OverlayError::generic(QString(400, QLatin1Char('x'))), {}, {});
     card.resize(900, 100);
     EXPECT_LE(card.width(), ErrorCardView::kMaxWidth);
+}
+
+TEST(ErrorCardViewTest, TheActionsLabelIsTwelvePointsSemibold)
+{
+    ErrorCardView card(OverlayError::microphonePermission(), [] {}, {});
+    card.ensurePolished();
+    card.actionButton()->ensurePolished();
+    EXPECT_EQ(card.actionButton()->font().pixelSize(), 12);
+    EXPECT_EQ(card.actionButton()->font().weight(), QFont::DemiBold);
+}
+
+// The card's shadow lies in the margin its panel keeps around it.
+TEST(ErrorCardViewTest, TheCardCastsItsShadowBelowIt)
+{
+    QWidget panel;
+    panel.setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(10, 10, 10, 10);
+    auto* card = new ErrorCardView(OverlayError::generic(QStringLiteral("Сбой")), {}, {});
+    layout->addWidget(card);
+    panel.resize(400, panel.sizeHint().height());
+
+    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    const int x = card->geometry().center().x();
+    EXPECT_GT(qAlpha(image.pixel(x, card->geometry().bottom() + 4)), 20) << "shadow below the card";
+    EXPECT_EQ(qAlpha(image.pixel(x, 0)), 0) << "the shadow falls downwards";
 }

@@ -1,6 +1,7 @@
 #include "Features/Indicator/ErrorCardView.h"
 
 #include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Features/Indicator/PanelShadow.h"
 #include "Shared/Styles/DSIcon.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ ErrorCardView::ErrorCardView(const OverlayError& error, std::function<void()> on
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMaximumWidth(kMaxWidth);
+    PanelShadow::apply(*this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
@@ -81,9 +83,10 @@ ErrorCardView::ErrorCardView(const OverlayError& error, std::function<void()> on
         m_action = new QPushButton(*error.buttonTitle);
         m_action->setFocusPolicy(Qt::NoFocus);
         m_action->setFixedHeight(30);
-        m_action->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
-                                               " border-radius: 15px; padding: 0 12px; font-weight: 600; }")
-                                    .arg(IndicatorStyle::ink.name()));
+        m_action->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; color: %1; border: none;"
+                           " border-radius: 15px; padding: 0 12px; font-size: 12px; font-weight: 600; }")
+                .arg(IndicatorStyle::ink.name()));
         connect(m_action, &QPushButton::clicked, this, [onAction = std::move(onAction)] { onAction(); });
         row->addWidget(m_action, 0, Qt::AlignVCenter);
     }

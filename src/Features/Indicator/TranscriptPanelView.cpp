@@ -2,12 +2,12 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Features/Indicator/PanelShadow.h"
 #include "Shared/Components/HighlightedText.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSPulseClock.h"
 
 #include <QDateTime>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,11 +51,7 @@ TranscriptPanelView::TranscriptPanelView(const QString& text, bool live,
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_textView);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 71));
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    setGraphicsEffect(shadow);
+    PanelShadow::apply(*this);
 
     m_blink.setInterval(kBlinkMs);
     connect(&m_blink, &QTimer::timeout, this, &TranscriptPanelView::tick);
