@@ -385,3 +385,37 @@ TEST(ResultOverlayViewTest, RendersABlackCard)
     const QRect card = panel.selectableText()->geometry().adjusted(-8, -8, 8, 8);
     EXPECT_EQ(QColor(image.pixel(card.left() + 2, card.center().y())), QColor(Qt::black));
 }
+
+// Text beside an image: a short one gets a small centred card, a long one the panel's width and
+// every line of it.
+TEST(ResultOverlayViewTest, AnImageCardFitsItsTextAndStaysCentred)
+{
+    OverlayTextScale scale;
+    auto shortOptions = optionsFor(QStringLiteral("Создаю заметку..."));
+    shortOptions.icon = QStringLiteral("notes");
+    ResultOverlayView shortPanel(std::move(shortOptions), scale);
+    shortPanel.resize(600, shortPanel.heightForWidth(600));
+    shortPanel.show();
+    const QImage shortImage = shortPanel.grab().toImage();
+    const QRect image = shortPanel.imageLabel()->geometry();
+    const int mid = image.center().y();
+    EXPECT_NE(QColor(shortImage.pixel(5, mid)), QColor(Qt::black)) << "no card at the panel's left edge";
+    EXPECT_NE(QColor(shortImage.pixel(594, mid)), QColor(Qt::black)) << "no card at the panel's right edge";
+    const int cardLeft = image.left() - 16;
+    const int cardRight = shortPanel.plainTextLabel()->geometry().right() + 16;
+    EXPECT_LE(std::abs((cardLeft + cardRight) - 599), 2) << "centred";
+
+    const QString sentence =
+        QStringLiteral("Создаю событие в календаре на завтра в десять утра с напоминанием "
+                       "за час, пригласив всех участников вчерашней встречи");
+    auto longOptions = optionsFor(sentence);
+    longOptions.icon = QStringLiteral("calendar");
+    ResultOverlayView longPanel(std::move(longOptions), scale);
+    ASSERT_GT(longPanel.heightForWidth(600), 0);
+    longPanel.resize(600, longPanel.heightForWidth(600));
+    longPanel.show();
+    const QLabel* text = longPanel.plainTextLabel();
+    EXPECT_GT(text->geometry().right(), 500) << "a long text takes the width";
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line fits";
+}
+

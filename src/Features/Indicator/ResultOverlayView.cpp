@@ -77,6 +77,28 @@ QString percentText(int value)
     return QString::number(value) + QStringLiteral("%");
 }
 
+// An image card is as wide as its image and text need, up to the panel's width, and centred: the
+// card takes the free width first, up to the most its text can use, and the sides the rest.
+QHBoxLayout* centred(QLayout* card)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(0);
+    row->addLayout(card, 1);
+    row->addStretch(0);
+    return row;
+}
+
+// The width of the text set on one line per paragraph: the most a wrapping label can use.
+int unwrappedWidth(const QLabel& label)
+{
+    int widest = 0;
+    for (const QString& line : label.text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, label.fontMetrics().horizontalAdvance(line));
+    }
+    return widest + 1;
+}
+
 } // namespace
 
 ResultOverlayView::ResultOverlayView(Options options, OverlayTextScale& textScale, QWidget* parent)
@@ -93,7 +115,7 @@ ResultOverlayView::ResultOverlayView(Options options, OverlayTextScale& textScal
     buildControls();
     // In a window taller than the panel needs, the panel sits in the middle.
     column->addStretch(1);
-    column->addLayout(m_card);
+    column->addLayout(m_options.icon ? centred(m_card) : m_card);
     column->addLayout(m_controls);
     column->addStretch(1);
 
@@ -126,6 +148,10 @@ void ResultOverlayView::buildCard()
     QPalette colours = m_plainText->palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     m_plainText->setPalette(colours);
+    QSizePolicy policy = m_plainText->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    m_plainText->setSizePolicy(policy);
+    m_plainText->setMaximumWidth(unwrappedWidth(*m_plainText));
     m_card->addWidget(m_plainText, 1, Qt::AlignTop);
 }
 
