@@ -5,7 +5,10 @@
 #include "Services/System/AccessibilityHelper.h"
 #include "Services/System/MicrophoneProbe.h"
 #include "Shared/Components/System/PermissionRow.h"
+#include "Shared/Extensions/KSColors.h"
+#include "Shared/Extensions/KSFont.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,3 +124,36 @@ TEST(AccessibilityHelperTest, TrustNeedsKeysAndSyntheticInputAndThePromptEnables
 }
 
 } // namespace
+
+namespace {
+
+// The colour of the badge's symbol: its most opaque pixel.
+QColor badgeSymbolColor(const PermissionRow& row)
+{
+    const QImage image = row.badge()->pixmap().toImage();
+    QColor strongest(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > strongest.alpha()) {
+                strongest = pixel;
+            }
+        }
+    }
+    strongest.setAlpha(255);
+    return strongest;
+}
+
+} // namespace
+
+TEST(PermissionRowTest, TheBadgeSymbolTurnsFromOrangeToTheApplicationsGreen)
+{
+    PermissionRow row(QStringLiteral("mic.fill"), QStringLiteral("Микрофон"), QStringLiteral("Запись"));
+    EXPECT_EQ(badgeSymbolColor(row), QColor(0xFF, 0x95, 0x00));
+    EXPECT_EQ(row.badge()->accessibleName(), QStringLiteral("mic.fill"));
+
+    row.setGranted(true);
+
+    EXPECT_EQ(badgeSymbolColor(row), KSColors::ksGreen());
+    EXPECT_EQ(row.fixButton()->font(), KSFont::ksBodyStrong());
+}

@@ -1,7 +1,11 @@
 #include "Shared/Components/System/PermissionRow.h"
 
 #include "Shared/Components/System/PermissionRowStyle.h"
+#include "Shared/Extensions/KSColors.h"
+#include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/DSIcon.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,30 +13,46 @@
 
 namespace {
 
-constexpr int kBadgeSize = 38;
+QLabel* labelIn(const QString& text, const QFont& font, const QString& styleSheet)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setStyleSheet(styleSheet);
+    return label;
+}
+
+// A symbol the size of the font's text, in the colour given.
+QPixmap symbol(const QString& name, const QFont& font, const QColor& color, qreal dpr)
+{
+    return DSIcon::pixmap(name, QFontInfo(font).pixelSize(), color, dpr);
+}
 
 } // namespace
 
-PermissionRow::PermissionRow(const QString& glyph, const QString& title, const QString& description,
+PermissionRow::PermissionRow(const QString& icon, const QString& title, const QString& description,
                              QWidget* parent)
-    : QWidget(parent), m_badge(new QLabel(glyph)), m_checkLabel(new QLabel(QStringLiteral("✓"))),
-      m_grantedLabel(new QLabel(QStringLiteral("Разрешено"))), m_noteLabel(new QLabel),
+    : QWidget(parent), m_icon(icon), m_badge(new QLabel), m_checkLabel(new QLabel),
+      m_grantedLabel(labelIn(QStringLiteral("Разрешено"), KSFont::ksBodyMedium(),
+                             PermissionRowStyle::grantedStyleSheet())),
+      m_noteLabel(labelIn(QString(), KSFont::ksBody(), PermissionRowStyle::noteStyleSheet())),
       m_button(new QPushButton(QStringLiteral("Разрешить")))
 {
     setObjectName(QStringLiteral("permissionRow"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PermissionRowStyle::cardStyleSheet());
+    PermissionRowStyle::applyCardShadow(*this);
 
-    m_badge->setFixedSize(kBadgeSize, kBadgeSize);
+    m_badge->setFixedSize(PermissionRowStyle::kBadgeSize, PermissionRowStyle::kBadgeSize);
     m_badge->setAlignment(Qt::AlignCenter);
-    auto* titleLabel = new QLabel(title);
-    titleLabel->setStyleSheet(PermissionRowStyle::titleStyleSheet());
-    auto* descriptionLabel = new QLabel(description);
-    descriptionLabel->setStyleSheet(PermissionRowStyle::descriptionStyleSheet());
+    m_badge->setAccessibleName(icon);
+    auto* titleLabel = labelIn(title, KSFont::ksCalloutStrong(), PermissionRowStyle::titleStyleSheet());
+    auto* descriptionLabel =
+        labelIn(description, KSFont::ksBody(), PermissionRowStyle::descriptionStyleSheet());
     descriptionLabel->setWordWrap(true);
-    m_checkLabel->setStyleSheet(PermissionRowStyle::grantedStyleSheet());
-    m_grantedLabel->setStyleSheet(PermissionRowStyle::grantedStyleSheet());
-    m_noteLabel->setStyleSheet(PermissionRowStyle::noteStyleSheet());
+    m_checkLabel->setPixmap(symbol(QStringLiteral("checkmark.circle.fill"), KSFont::ksBody(),
+                                   KSColors::ksGreen(), devicePixelRatioF()));
+    m_button->setFont(KSFont::ksBodyStrong());
     m_button->setStyleSheet(PermissionRowStyle::buttonStyleSheet());
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, [this] {
@@ -97,6 +117,8 @@ QString PermissionRow::trailingText() const
 void PermissionRow::updateState()
 {
     m_badge->setStyleSheet(PermissionRowStyle::badgeStyleSheet(m_granted));
+    m_badge->setPixmap(symbol(m_icon, PermissionRowStyle::badgeSymbolFont(),
+                              PermissionRowStyle::badgeSymbolColor(m_granted), devicePixelRatioF()));
     m_checkLabel->setVisible(m_granted);
     m_grantedLabel->setVisible(m_granted);
     m_button->setVisible(!m_granted && m_onFix);

@@ -15,7 +15,8 @@ class PermissionRow : public QWidget
     Q_OBJECT
 
 public:
-    PermissionRow(const QString& glyph, const QString& title, const QString& description,
+    // `icon` names a symbol of the design system's icon set.
+    PermissionRow(const QString& icon, const QString& title, const QString& description,
                   QWidget* parent = nullptr);
 
     // Without a fix action the row shows note instead of a button while not granted.
@@ -27,10 +28,12 @@ public:
     bool offersFix() const;
     QString trailingText() const;
     QPushButton* fixButton() const { return m_button; }
+    QLabel* badge() const { return m_badge; }
 
 private:
     void updateState();
 
+    QString m_icon;
     QLabel* m_badge;
     QLabel* m_checkLabel;
     QLabel* m_grantedLabel;

@@ -1,17 +1,46 @@
 #include "Shared/Components/System/PermissionRowStyle.h"
 
+#include "Shared/Extensions/KSColors.h"
+#include "Shared/Extensions/KSFont.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QWidget>
+
 namespace {
 
-constexpr auto kGreen = "#2F9E5B";
-constexpr auto kGreenSoft = "#E3F4EA";
-constexpr auto kOrange = "#FF9500";
-constexpr auto kOrangeSoft = "rgba(255, 149, 0, 0.12)";
-constexpr auto kBrand = "#6A4CF5";
-constexpr auto kInk = "#1C1A24";
-constexpr auto kInk3 = "#8A8797";
+const QColor kOrange(0xFF, 0x95, 0x00);
 constexpr auto kBorder = "#EFEDF4";
 
+QString rgba(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
 } // namespace
+
+QColor PermissionRowStyle::badgeFill(bool granted)
+{
+    if (granted) {
+        return KSColors::ksGreenSoft();
+    }
+    QColor fill = kOrange;
+    fill.setAlphaF(0.12);
+    return fill;
+}
+
+QColor PermissionRowStyle::badgeSymbolColor(bool granted)
+{
+    return granted ? KSColors::ksGreen() : kOrange;
+}
+
+QFont PermissionRowStyle::badgeSymbolFont()
+{
+    return KSFont::ksCallout();
+}
 
 QString PermissionRowStyle::cardStyleSheet()
 {
@@ -21,33 +50,44 @@ QString PermissionRowStyle::cardStyleSheet()
 
 QString PermissionRowStyle::badgeStyleSheet(bool granted)
 {
-    return QStringLiteral("background: %1; color: %2; border-radius: 19px; font-size: 16px;")
-        .arg(QLatin1String(granted ? kGreenSoft : kOrangeSoft), QLatin1String(granted ? kGreen : kOrange));
+    return QStringLiteral("background: %1; border-radius: %2px;")
+        .arg(rgba(badgeFill(granted)))
+        .arg(kBadgeSize / 2);
 }
 
 QString PermissionRowStyle::titleStyleSheet()
 {
-    return QStringLiteral("color: %1; font-weight: 600;").arg(QLatin1String(kInk));
+    return QStringLiteral("color: %1;").arg(KSColors::ksInk().name());
 }
 
 QString PermissionRowStyle::descriptionStyleSheet()
 {
-    return QStringLiteral("color: %1;").arg(QLatin1String(kInk3));
+    return QStringLiteral("color: %1;").arg(KSColors::ksInk3().name());
 }
 
 QString PermissionRowStyle::grantedStyleSheet()
 {
-    return QStringLiteral("color: %1; font-weight: 500;").arg(QLatin1String(kGreen));
+    return QStringLiteral("color: %1;").arg(KSColors::ksGreen().name());
 }
 
 QString PermissionRowStyle::noteStyleSheet()
 {
-    return QStringLiteral("color: %1;").arg(QLatin1String(kOrange));
+    return QStringLiteral("color: %1;").arg(kOrange.name());
 }
 
 QString PermissionRowStyle::buttonStyleSheet()
 {
-    return QStringLiteral("QPushButton { background: %1; color: white; font-weight: 600; border: none;"
-                          " border-radius: 8px; padding: 6px 12px; }")
-        .arg(QLatin1String(kBrand));
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                          " padding: 6px 12px; }")
+        .arg(KSColors::ksBrand().name());
+}
+
+void PermissionRowStyle::applyCardShadow(QWidget& card)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(&card);
+    shadow->setColor(QColor(0x28, 0x1E, 0x50, qRound(0.03 * 255)));
+    // Qt's blur radius spans the whole soft edge, twice the design's radius.
+    shadow->setBlurRadius(4);
+    shadow->setOffset(0, 1);
+    card.setGraphicsEffect(shadow);
 }

@@ -1,18 +1,31 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
+class QWidget;
+
 // The look of a permission row in one place, so the rows can be restyled without touching their
-// behaviour.
+// behaviour: a white card on the application's palette, a green badge when granted and an orange
+// one when not.
 class PermissionRowStyle
 {
 public:
+    static constexpr int kBadgeSize = 38;
+
+    static QColor badgeFill(bool granted);
+    static QColor badgeSymbolColor(bool granted);
+    static QFont badgeSymbolFont();
+
     static QString cardStyleSheet();
-    static QString badgeStyleSheet(bool granted);
     static QString titleStyleSheet();
     static QString descriptionStyleSheet();
     static QString grantedStyleSheet();
     static QString noteStyleSheet();
     static QString buttonStyleSheet();
+    static QString badgeStyleSheet(bool granted);
+
+    // The card's faint shadow, drawn into the room around it.
+    static void applyCardShadow(QWidget& card);
 };

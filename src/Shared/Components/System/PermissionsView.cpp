@@ -19,11 +19,12 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(1500);
 PermissionsView::PermissionsView(const SessionProbe& session, AccessibilityBus& bus,
                                  MicrophoneProbe& microphone, QWidget* parent)
     : QWidget(parent), m_session(session), m_bus(bus), m_microphone(microphone),
-      m_microphoneRow(new PermissionRow(QStringLiteral("🎤"), QStringLiteral("Микрофон"),
+      m_microphoneRow(new PermissionRow(QStringLiteral("mic.fill"), QStringLiteral("Микрофон"),
                                         QStringLiteral("Запись голоса для распознавания речи"))),
-      m_inputRow(new PermissionRow(QStringLiteral("⌨"), QStringLiteral("Универсальный доступ"),
+      m_inputRow(new PermissionRow(QStringLiteral("accessibility"), QStringLiteral("Универсальный доступ"),
                                    QStringLiteral("Горячие клавиши работают в фоне"))),
-      m_accessibilityRow(new PermissionRow(QStringLiteral("♿"), QStringLiteral("Специальные возможности"),
+      m_accessibilityRow(new PermissionRow(QStringLiteral("character.cursor.ibeam"),
+                                           QStringLiteral("Специальные возможности"),
                                            QStringLiteral("Чтение полей ввода в других приложениях")))
 {
     // Opening the microphone again is all the application can do about it: a device that was
