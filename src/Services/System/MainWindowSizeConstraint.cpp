@@ -36,12 +36,6 @@ MainWindowSizeConstraint::~MainWindowSizeConstraint()
     detach();
 }
 
-void MainWindowSizeConstraint::setMinContentSize(QSize size)
-{
-    m_minContentSize = size;
-    enforce();
-}
-
 QSize MainWindowSizeConstraint::clampedMinimum(QSize minContentSize, QSize available, QMargins frame)
 {
     const int widthRoom = std::max(0, available.width() - frame.left() - frame.right());

@@ -22,7 +22,6 @@ public:
     ~MainWindowSizeConstraint() override;
 
     QSize minContentSize() const { return m_minContentSize; }
-    void setMinContentSize(QSize size);
 
     // The minimum content size that fits the available area with the window's frame around it.
     static QSize clampedMinimum(QSize minContentSize, QSize available, QMargins frame);
