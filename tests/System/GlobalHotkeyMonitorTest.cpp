@@ -206,6 +206,53 @@ void deliver(QWidget& target, QEvent::Type type, quint16 code, Qt::KeyboardModif
     QCoreApplication::sendEvent(&target, &event);
 }
 
+// A session that lets no application watch keys (native Wayland): the key still works in this
+// application's own windows, reported from their key events, once per press and release.
+TEST(GlobalHotkeyMonitorTest, WithoutADesktopSourceOwnWindowsStillReportTheKey)
+{
+    FakeKeyEventSource source;
+    source.setAvailable(false);
+    GlobalHotkeyMonitor monitor(source);
+    int downs = 0;
+    int ups = 0;
+    monitor.start(
+        kSpace, false, nullptr, [&downs] { ++downs; }, [&ups] { ++ups; });
+    QLineEdit field;
+
+    deliver(field, QEvent::KeyPress, kSpace);
+    deliver(field, QEvent::KeyPress, kSpace, {}, true);
+    deliver(field, QEvent::KeyRelease, kSpace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+
+    monitor.stop();
+    monitor.start(
+        ModifierKeyMapping::kRightCtrl, true, nullptr, [&downs] { ++downs; }, [&ups] { ++ups; });
+    deliver(field, QEvent::KeyPress, ModifierKeyMapping::kRightCtrl);
+    deliver(field, QEvent::KeyRelease, ModifierKeyMapping::kRightCtrl);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
+}
+
+// Where the desktop source sees every key, own windows' events report nothing a second time.
+TEST(GlobalHotkeyMonitorTest, WithADesktopSourceOwnWindowsReportNothing)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    int downs = 0;
+    monitor.start(
+        kSpace, false, nullptr, [&downs] { ++downs; }, [] {});
+    QLineEdit field;
+
+    deliver(field, QEvent::KeyPress, kSpace);
+    deliver(field, QEvent::KeyRelease, kSpace);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(downs, 0);
+}
+
 TEST(GlobalHotkeyMonitorTest, KeepsTheArmedKeyFromOwnWidgetsButNotItsRepeatsOrSuperCombinations)
 {
     FakeKeyEventSource source;

@@ -35,12 +35,13 @@ void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback
     m_onDownPrologue = std::move(onDownPrologue);
     m_onDown = std::move(onDown);
     m_onUp = std::move(onUp);
-    if (!m_source.acquire()) {
+    m_sourceListening = m_source.acquire();
+    if (!m_sourceListening) {
         qCWarning(lcHotkey) << "This session lets no application watch keys: the push-to-talk key works only"
                                " inside Kestro's windows";
     }
     m_connection = connect(&m_source, &KeyEventSource::keyEvent, this, &GlobalHotkeyMonitor::handle);
-    if (!usesFlagsChanged) {
+    if (!usesFlagsChanged || !m_sourceListening) {
         QCoreApplication::instance()->installEventFilter(this);
     }
     m_watching = true;
@@ -54,6 +55,7 @@ void GlobalHotkeyMonitor::stop()
         m_source.release();
     }
     m_watching = false;
+    m_sourceListening = false;
     m_installedKeyCode.reset();
     m_installedUsesFlags.reset();
     m_onDownPrologue = {};
@@ -115,6 +117,20 @@ void GlobalHotkeyMonitor::queue(const Callback& callback)
     QMetaObject::invokeMethod(this, callback, Qt::QueuedConnection);
 }
 
+namespace {
+
+quint32 modifierFlags(Qt::KeyboardModifiers modifiers)
+{
+    quint32 flags = 0;
+    flags |= modifiers.testFlag(Qt::ShiftModifier) ? ModifierKeyMapping::kShiftFlag : 0;
+    flags |= modifiers.testFlag(Qt::ControlModifier) ? ModifierKeyMapping::kControlFlag : 0;
+    flags |= modifiers.testFlag(Qt::AltModifier) ? ModifierKeyMapping::kAltFlag : 0;
+    flags |= modifiers.testFlag(Qt::MetaModifier) ? ModifierKeyMapping::kSuperFlag : 0;
+    return flags;
+}
+
+} // namespace
+
 bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
@@ -124,8 +140,19 @@ bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
     if (!m_watching || NativeKeyCode::of(*key) != m_installedKeyCode || key->isAutoRepeat()) {
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
-        m_pressConsumed = !key->modifiers().testFlag(Qt::MetaModifier);
+    const bool pressed = event->type() == QEvent::KeyPress;
+    if (!m_sourceListening) {
+        // The same event passes this filter once per object it travels through; the press and
+        // release bookkeeping reports each only once.
+        handle(KeyEvent{*m_installedKeyCode, pressed, false, modifierFlags(key->modifiers())});
+    }
+    return !*m_installedUsesFlags && keepsFromWidgets(pressed, key->modifiers());
+}
+
+bool GlobalHotkeyMonitor::keepsFromWidgets(bool pressed, Qt::KeyboardModifiers modifiers)
+{
+    if (pressed) {
+        m_pressConsumed = !modifiers.testFlag(Qt::MetaModifier);
         return m_pressConsumed;
     }
     const bool consume = m_pressConsumed;

@@ -18,7 +18,9 @@ class KeyEventSource;
 //               filtered or kept from the widgets. Another key code arms nothing.
 //
 // Presses and releases come from the desktop's KeyEventSource, which sees every application, so
-// this application's widgets only need a filter that keeps the key from them. Every reported
+// this application's widgets only need a filter that keeps the key from them. Where the session
+// lets no application watch keys (a native Wayland session), the key is still reported from this
+// application's own key events, so it works at least while one of its windows has the focus. Every reported
 // press is followed by exactly one reported release, whatever modifiers are held at the release;
 // keyboard auto-repeat reports nothing. onDown and onUp are queued to the main thread;
 // onDownPrologue runs at once, before onDown is queued (key mode only).
@@ -52,11 +54,14 @@ private:
     void handleKeyMode(const KeyEvent& event);
     void handleFlagsMode(const KeyEvent& event);
     void queue(const Callback& callback);
+    // Key mode: whether an own widget's event of the armed key is kept from it.
+    bool keepsFromWidgets(bool pressed, Qt::KeyboardModifiers modifiers);
 
     KeyEventSource& m_source;
     std::optional<quint16> m_installedKeyCode;
     std::optional<bool> m_installedUsesFlags;
     bool m_watching = false;
+    bool m_sourceListening = false;
     QMetaObject::Connection m_connection;
     Callback m_onDownPrologue;
     Callback m_onDown;
