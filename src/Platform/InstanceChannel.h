@@ -14,7 +14,9 @@ class InstanceChannel : public QObject
 public:
     using QObject::QObject;
 
-    // True when this process is now the first instance and listens for messages.
+    // False only when another running instance holds the channel. True when this process is now
+    // the first instance: listening for messages, or, where the channel cannot be reached at all,
+    // running alone without hearing from later processes.
     virtual bool claim() = 0;
 
     // Sent by a later process to the first one; false when no first instance answered.

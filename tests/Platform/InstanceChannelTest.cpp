@@ -55,6 +55,21 @@ TEST(FakeInstanceChannelTest, TheNameIsFreeAgainWhenTheFirstInstanceEnds)
     EXPECT_TRUE(later.claim());
 }
 
+// A session whose bus cannot be reached must not keep the application from starting: with nobody
+// to ask, this process is the first instance.
+TEST(DBusInstanceChannelWithoutBusTest, ClaimsTheFirstInstanceWhenThereIsNoBusToAsk)
+{
+    const QString name = QStringLiteral("kestro-test-no-bus");
+    {
+        DBusInstanceChannel channel(
+            QStringLiteral("io.kestro.KestroTest.NoBus"),
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name));
+        EXPECT_TRUE(channel.claim());
+        EXPECT_FALSE(channel.forwardUrl(kSignInUrl));
+    }
+    QDBusConnection::disconnectFromBus(name);
+}
+
 // Each channel gets its own bus connection, as two processes would; the name is unique to this
 // test process so a running application is never disturbed.
 class DBusInstanceChannelTest : public ::testing::Test

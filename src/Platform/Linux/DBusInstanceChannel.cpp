@@ -36,21 +36,32 @@ bool DBusInstanceChannel::claim()
     if (m_claimed) {
         return true;
     }
+    // Without a way to ask, no other instance is known: this process runs as the first one, only
+    // without hearing from later ones.
     if (!m_connection.isConnected()) {
-        qCWarning(lcInstanceChannel) << "No session bus:" << m_connection.lastError().message();
-        return false;
+        qCWarning(lcInstanceChannel) << "No session bus; running without the single-instance channel:"
+                                     << m_connection.lastError().message();
+        return true;
     }
     // The object is in place before the name is taken, so a later process that sees the name
     // can always reach it.
     if (!m_connection.registerObject(QString::fromLatin1(kObjectPath), this,
                                      QDBusConnection::ExportAdaptors)) {
-        qCWarning(lcInstanceChannel) << "Cannot export" << kObjectPath;
-        return false;
+        qCWarning(lcInstanceChannel) << "Cannot export" << kObjectPath
+                                     << "; running without the single-instance channel";
+        return true;
     }
     const auto reply =
         m_connection.interface()->registerService(m_serviceName, QDBusConnectionInterface::DontQueueService,
                                                   QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+    if (!reply.isValid()) {
+        m_connection.unregisterObject(QString::fromLatin1(kObjectPath));
+        qCWarning(lcInstanceChannel) << "Cannot ask the session bus for" << m_serviceName << ":"
+                                     << reply.error().message()
+                                     << "; running without the single-instance channel";
+        return true;
+    }
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_connection.unregisterObject(QString::fromLatin1(kObjectPath));
         qCInfo(lcInstanceChannel) << "Another instance holds" << m_serviceName;
         return false;

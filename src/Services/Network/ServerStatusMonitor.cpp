@@ -132,7 +132,7 @@ void ServerStatusMonitor::fail(const QString& reason)
     if (m_failures < kFailuresUntilDown || m_status == Status::serverDown) {
         return;
     }
-    qCWarning(lcServerStatus).noquote() << "server unreachable:" << reason;
+    qCCritical(lcServerStatus).noquote() << "server unreachable:" << reason;
     setStatus(Status::serverDown);
 }
 
