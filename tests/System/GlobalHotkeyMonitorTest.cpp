@@ -101,12 +101,45 @@ INSTANTIATE_TEST_SUITE_P(
                  {down(M::kLeftSuper), down(M::kRightSuper, M::kSuperFlag), up(M::kRightSuper, M::kSuperFlag),
                   up(M::kLeftSuper)},
                  kDownUp},
+        Scenario{"a release whose press went unseen ends the press",
+                 kSpace,
+                 false,
+                 {up(kSpace)},
+                 {QStringLiteral("up")}},
+        Scenario{"an unseen press released with Super held reports nothing",
+                 kSpace,
+                 false,
+                 {up(kSpace, M::kSuperFlag)},
+                 {}},
         Scenario{"the twin alone reports nothing",
                  M::kLeftShift,
                  true,
                  {down(M::kRightShift), up(M::kRightShift)},
                  {}}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// The key is paused around a paste; a press made before the pause still ends when the key comes
+// up after it, or the dictation it started would never stop.
+TEST(GlobalHotkeyMonitorTest, AKeyHeldAcrossAPauseIsReleasedAfterIt)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    QStringList reports;
+    const auto arm = [&] {
+        monitor.start(
+            kSpace, false, nullptr, [&] { reports << QStringLiteral("down"); },
+            [&] { reports << QStringLiteral("up"); });
+    };
+    arm();
+    source.send(down(kSpace));
+
+    monitor.stop();
+    arm();
+    source.send(up(kSpace));
+    flushQueuedCalls();
+
+    EXPECT_EQ(reports, kDownUp);
+}
 
 TEST(GlobalHotkeyMonitorTest, SameConfigurationKeepsTheFirstCallbacksUntilStopped)
 {

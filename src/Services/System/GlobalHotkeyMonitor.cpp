@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <utility>
+
 KESTRO_LOGGING_CATEGORY(lcHotkey, "Hotkey")
 
 GlobalHotkeyMonitor::GlobalHotkeyMonitor(KeyEventSource& source, QObject* parent)
@@ -80,8 +82,11 @@ void GlobalHotkeyMonitor::handle(const KeyEvent& event)
 void GlobalHotkeyMonitor::handleKeyMode(const KeyEvent& event)
 {
     if (!event.pressed) {
-        if (m_pressReported) {
-            m_pressReported = false;
+        // A reported press is always ended, whatever is held by now. A release whose press went
+        // unseen (the key went down while the monitor was paused around a paste) is reported too,
+        // unless Super is held: a press with Super was no push-to-talk press.
+        const bool paired = std::exchange(m_pressReported, false);
+        if (paired || !(event.heldModifiers & ModifierKeyMapping::kSuperFlag)) {
             queue(m_onUp);
         }
         return;
@@ -103,7 +108,7 @@ void GlobalHotkeyMonitor::handleFlagsMode(const KeyEvent& event)
         queue(m_onDown);
         return;
     }
-    if (!event.pressed && m_pressReported) {
+    if (!event.pressed) {
         m_pressReported = false;
         queue(m_onUp);
     }
@@ -141,9 +146,9 @@ bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     const bool pressed = event->type() == QEvent::KeyPress;
-    if (!m_sourceListening) {
-        // The same event passes this filter once per object it travels through; the press and
-        // release bookkeeping reports each only once.
+    // The same event passes this filter once per object it travels through: only a press and the
+    // release that ends it are reported, each once.
+    if (!m_sourceListening && (pressed || m_pressReported)) {
         handle(KeyEvent{*m_installedKeyCode, pressed, false, modifierFlags(key->modifiers())});
     }
     return !*m_installedUsesFlags && keepsFromWidgets(pressed, key->modifiers());

@@ -20,10 +20,11 @@ class KeyEventSource;
 // Presses and releases come from the desktop's KeyEventSource, which sees every application, so
 // this application's widgets only need a filter that keeps the key from them. Where the session
 // lets no application watch keys (a native Wayland session), the key is still reported from this
-// application's own key events, so it works at least while one of its windows has the focus. Every reported
-// press is followed by exactly one reported release, whatever modifiers are held at the release;
-// keyboard auto-repeat reports nothing. onDown and onUp are queued to the main thread;
-// onDownPrologue runs at once, before onDown is queued (key mode only).
+// application's own key events, so it works at least while one of its windows has the focus.
+// Every reported press is followed by exactly one reported release, whatever modifiers are held at
+// the release; a release whose press was not seen (held across a stop and a new start) is reported
+// as well, in key mode unless Super is held. Keyboard auto-repeat reports nothing. onDown and onUp are queued
+// to the main thread; onDownPrologue runs at once, before onDown is queued (key mode only).
 class GlobalHotkeyMonitor : public QObject
 {
     Q_OBJECT
