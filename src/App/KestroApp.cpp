@@ -68,7 +68,8 @@ int KestroApp::run(const QList<QUrl>& urls)
         return 0;
     }
     m_delegate->didFinishLaunching();
-    m_window->show();
+    m_launched = true;
+    showContentOnceReady();
     return QApplication::exec();
 }
 
@@ -100,7 +101,21 @@ void KestroApp::buildContent()
     const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
                                        *m_microphone, *m_tray,          *m_delegate};
     m_content = std::make_unique<KestroContentRoot>(platform);
-    QCoro::connect(m_content->auth().restoreSession(), this, [] {});
     m_window = std::make_unique<RootWindow>();
+    QCoro::connect(m_content->auth().restoreSession(), this, [this] {
+        m_sessionRestored = true;
+        showContentOnceReady();
+    });
+}
+
+// The window's content depends on whether a session is stored, which the Secret Service answers
+// asynchronously: the window comes up once it has, so a signed-in user never sees the sign-in
+// screen pass by.
+void KestroApp::showContentOnceReady()
+{
+    if (!m_launched || !m_sessionRestored || m_scenes) {
+        return;
+    }
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, *m_urlOpener);
+    m_window->show();
 }

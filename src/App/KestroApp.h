@@ -52,6 +52,7 @@ public:
 private:
     void buildDesktop();
     void buildContent();
+    void showContentOnceReady();
 
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<NotificationCenter> m_notifications;
@@ -79,4 +80,6 @@ private:
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;
     std::unique_ptr<KestroRootScenes> m_scenes;
+    bool m_launched = false;
+    bool m_sessionRestored = false;
 };
