@@ -2,6 +2,7 @@
 
 #include "AgentPrinters.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -41,6 +42,23 @@ TEST(ScriptConfirmationDialogTest, RunsOnlyWhenTheUserChoosesToRun)
     dialog.openBox()->reject();
 
     EXPECT_EQ(answers, QList<bool>({true, false, false, false}));
+}
+
+// The target application's name is the server's text: a link in it must stay text, never become
+// something to click.
+TEST(ScriptConfirmationDialogTest, TheServersApplicationNameIsShownAsWritten)
+{
+    ScriptConfirmationDialog dialog;
+    const QString name = QStringLiteral("<a href=\"file:///etc/passwd\">Notes</a>");
+    dialog.confirm(QStringLiteral("script"), name, [](bool) {});
+    ASSERT_TRUE(dialog.openBox());
+
+    EXPECT_EQ(dialog.openBox()->textFormat(), Qt::PlainText);
+    auto* label = dialog.openBox()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label->text().contains(name));
+    dialog.openBox()->reject();
 }
 
 } // namespace

@@ -25,6 +25,8 @@ void ScriptConfirmationDialog::confirm(const QString& script, const std::optiona
         m_box->reject();
     }
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Kestro"), question(appName));
+    // The application's name comes from the server: shown as written, never as markup or links.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(QStringLiteral("Текст скрипта — в подробностях."));
     box->setDetailedText(script);
