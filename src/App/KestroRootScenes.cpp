@@ -12,6 +12,29 @@
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/System/MainWindowSizeConstraint.h"
 
+#include "Core/Base/LogCategory.h"
+
+KESTRO_LOGGING_CATEGORY(lcRootScenes, "RootScenes")
+
+namespace {
+
+const char* nameOf(KestroRootScenes::Content content)
+{
+    switch (content) {
+    case KestroRootScenes::Content::PreviewHost:
+        return "preview host";
+    case KestroRootScenes::Content::SignIn:
+        return "sign-in";
+    case KestroRootScenes::Content::Setup:
+        return "setup";
+    case KestroRootScenes::Content::Main:
+        return "main";
+    }
+    return "?";
+}
+
+} // namespace
+
 KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
                                    UrlOpener& urlOpener, QObject* parent)
     : QObject(parent), m_root(root), m_window(&window), m_delegate(delegate), m_urlOpener(urlOpener)
@@ -54,6 +77,7 @@ void KestroRootScenes::evaluate()
     }
     m_content = content;
     m_hasContent = true;
+    qCInfo(lcRootScenes) << "showing the" << nameOf(content) << "screen";
     // The minimum goes with the screen that was left, before the next screen sizes the window.
     delete m_sizeConstraint;
     m_window->setScreen(buildScreen(content));

@@ -5,6 +5,8 @@
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "OidcPeer.h"
+#include "Platform/Linux/KeychainSecretStore.h"
+#include "Services/Auth/TokenStorage.h"
 #include "TestServer.h"
 #include "TextClient.h"
 #include "TranscribePeer.h"
@@ -20,6 +22,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +48,37 @@ constexpr quint16 kReturnKeyCode = 28;
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kOverlayState = QStringLiteral("kestro.OverlayState");
+const auto kRootScenes = QStringLiteral("kestro.RootScenes");
 
 // Waits with the event loop running: the test server lives on this thread.
 bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
 {
     return QTest::qWaitFor(condition, ceilingMs);
+}
+
+// The test session's Secret Service outlives each test: no test starts with another one's session.
+bool forgetStoredSession()
+{
+    KeychainSecretStore keychain;
+    for (const QString& key : TokenStorage::secretKeys()) {
+        const auto removed = QCoro::waitFor(keychain.remove(TokenStorage::storedName(key)));
+        if (!removed && removed.error() != SecretStoreError::Unavailable) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sessionIsStored()
+{
+    KeychainSecretStore keychain;
+    return bool(QCoro::waitFor(keychain.read(TokenStorage::storedName(QStringLiteral("refreshToken")))));
+}
+
+bool instanceChannelIsFree()
+{
+    return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("io.kestro.Kestro"));
 }
 
 QString missingSessionPart()
@@ -59,7 +89,7 @@ QString missingSessionPart()
     if (!QDBusConnection::sessionBus().isConnected()) {
         return QStringLiteral("needs a session bus (run under dbus-run-session)");
     }
-    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("io.kestro.Kestro"))) {
+    if (!instanceChannelIsFree()) {
         return QStringLiteral("another Kestro runs on this bus");
     }
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
@@ -98,6 +128,7 @@ protected:
             GTEST_SKIP() << missing.toStdString();
         }
         ASSERT_TRUE(reaper.isActive());
+        ASSERT_TRUE(forgetStoredSession());
         ASSERT_TRUE(desktop.isAvailable()) << "the display offers no XTEST";
         DemoAccount(server).install();
         const Result<void, QString> started = server.start();
@@ -125,6 +156,14 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return log->contains(kestro->pid(), kInstanceChannel, "First instance");
         })) << kestro->output().toStdString();
+    }
+
+    void signIn()
+    {
+        ASSERT_NO_FATAL_FAILURE(pressSignIn());
+        ASSERT_TRUE(waitUntil([&] {
+            return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован"));
+        })) << "the sign-in did not complete";
     }
 
     // Focuses kestro's main window and presses Return on its sign-in screen, whose sign-in button
@@ -179,10 +218,7 @@ protected:
 TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_NO_FATAL_FAILURE(pressSignIn());
-    ASSERT_TRUE(waitUntil([&] {
-        return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован"));
-    })) << "the sign-in did not complete";
+    ASSERT_NO_FATAL_FAILURE(signIn());
     EXPECT_EQ(server.oidc().tokenCalls(QStringLiteral("authorization_code")), 1);
     EXPECT_TRUE(kestro->output().contains(
         QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8()));
@@ -243,4 +279,22 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     for (const QString& secret : std::as_const(secrets)) {
         EXPECT_FALSE(written.contains(secret)) << "a sign-in secret was written out";
     }
+}
+
+// Started again, the application finds the stored session and opens on the main screen: a signed-in
+// user never sees the sign-in screen on the way.
+TEST_F(DictationRoadTest, ARestartOpensSignedInWithoutPassingTheSignInScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitUntil(sessionIsStored)) << "the session never reached the Secret Service";
+    kestro.reset();
+    ASSERT_TRUE(waitUntil(instanceChannelIsFree));
+
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const qint64 pid = kestro->pid();
+    ASSERT_TRUE(waitUntil([&] { return !log->messages(pid, kRootScenes).isEmpty(); }));
+
+    EXPECT_TRUE(log->contains(pid, kAuth, QStringLiteral("AuthService: восстановлена сессия")));
+    EXPECT_EQ(log->messages(pid, kRootScenes).first().toStdString(), "showing the main screen");
 }
