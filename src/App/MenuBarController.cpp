@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "Core/Base/Observe.h"
+#include "Core/DockVisibilityService.h"
 #include "Platform/TrayIcon.h"
 #include "PreviewSupport/Playground/DSMotionPlaygroundWindow.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -13,10 +14,12 @@
 
 namespace {
 
+// The main window without a task-bar entry is a tool window and still the application's window.
 bool isOrdinaryType(const QWidget* window)
 {
     const Qt::WindowType type = window->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    return type == Qt::Window || type == Qt::Dialog ||
+           window->objectName() == QLatin1String(DockVisibilityService::mainWindowName);
 }
 
 bool hasExcludedClassName(const QWidget* window)

@@ -1,5 +1,6 @@
 #include "App/RootWindow.h"
 
+#include "Core/DockVisibilityService.h"
 #include "Services/System/WindowActivation.h"
 
 #include <QHideEvent>
@@ -8,7 +9,7 @@
 
 RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent), m_stack(new QStackedWidget(this))
 {
-    setObjectName(QStringLiteral("main"));
+    setObjectName(QLatin1String(DockVisibilityService::mainWindowName));
     setWindowTitle(QStringLiteral("Kestro"));
     setWindowIcon(QIcon(QStringLiteral(":/kestro/kestro.svg")));
     setCentralWidget(m_stack);

@@ -27,7 +27,7 @@ void DockVisibilityService::apply(bool enabled)
     // window switchers on X11. Changing the flags re-creates the native window, so a visible
     // window is shown again.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("main")) {
+        if (window->objectName() != QLatin1String(mainWindowName)) {
             continue;
         }
         const bool wasVisible = window->isVisible();

@@ -9,6 +9,8 @@ class DockVisibilityService
 {
 public:
     static constexpr auto key = "showDockIcon";
+    // The object name of the main window, the one window whose task-bar entry this switches.
+    static constexpr auto mainWindowName = "main";
 
     static bool isEnabled(const UserDefaults& defaults);
     static void setEnabled(UserDefaults& defaults, bool enabled);

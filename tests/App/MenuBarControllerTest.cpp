@@ -310,6 +310,12 @@ TEST(MenuBarControllerWindowsTest, PanelsPopUpsStatusBarsHiddenWindowsAndThePlay
              window->setObjectName(QStringLiteral("main"));
              return window;
          }},
+        {"main window without a task-bar entry",
+         [] {
+             auto* window = new QWidget(nullptr, Qt::Tool);
+             window->setObjectName(QStringLiteral("main"));
+             return window;
+         }},
     };
     for (const Case& c : ordinary) {
         std::unique_ptr<QWidget> window(c.make());
