@@ -1,8 +1,8 @@
 #include "Services/Agent/AgentService.h"
 
-#include "Core/BearerEndpoint.h"
-
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
+#include "Core/BearerEndpoint.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -127,7 +127,7 @@ QCoro::Task<AgentResult> AgentService::transform(Request request)
     qCInfo(lcAgent).noquote() << QStringLiteral(
                                      "AgentService: request mode=%1 selected_text_len=%2 command=%3")
                                      .arg(object.value(QStringLiteral("mode")).toString())
-                                     .arg(request.selectedText ? request.selectedText->size() : 0)
+                                     .arg(request.selectedText ? graphemeCount(*request.selectedText) : 0)
                                      .arg(request.commandName ? *request.commandName : QStringLiteral("nil"));
     qCDebug(lcAgent).noquote() << "AgentService: text" << request.text;
 
@@ -161,7 +161,7 @@ QCoro::Task<AgentResult> AgentService::transform(Request request)
     }
     qCInfo(lcAgent).noquote() << QStringLiteral("AgentService: action=%1, %2 → %3 chars")
                                      .arg(agentActionTypeRawValue(decoded->actionType))
-                                     .arg(request.text.size())
-                                     .arg(decoded->result.size());
+                                     .arg(graphemeCount(request.text))
+                                     .arg(graphemeCount(decoded->result));
     co_return *decoded;
 }
