@@ -248,7 +248,9 @@ TEST(TextPanelContentTest, ATallTranscriptScrollsToItsNewestWords)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     TranscriptPanelView* transcript = panel.transcriptPanel();
     ASSERT_NE(transcript, nullptr);
-    EXPECT_EQ(transcript->scrollArea()->height(), TranscriptPanelView::kMaxTextHeight);
+    // The text's room is the limit; the scrolled view keeps the box overhang around it.
+    EXPECT_EQ(transcript->scrollArea()->height(),
+              TranscriptPanelView::kMaxTextHeight + 2 * int(HighlightedText::kVerticalPadding));
     EXPECT_EQ(transcript->height(), TranscriptPanelView::kMaxTextHeight + 24);
     QScrollBar* bar = transcript->scrollArea()->verticalScrollBar();
     // The first display does not scroll.
@@ -258,7 +260,8 @@ TEST(TextPanelContentTest, ATallTranscriptScrollsToItsNewestWords)
     EXPECT_EQ(panel.transcriptPanel(), transcript);
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(transcript->scrollArea()->height(), TranscriptPanelView::kMaxTextHeight);
+    EXPECT_EQ(transcript->scrollArea()->height(),
+              TranscriptPanelView::kMaxTextHeight + 2 * int(HighlightedText::kVerticalPadding));
 }
 
 TEST(TextPanelContentTest, TheTranscriptRestsOnTheBottomOfItsWindow)
@@ -277,6 +280,19 @@ TEST(TextPanelContentTest, TheTranscriptRestsOnTheBottomOfItsWindow)
 
     const QImage image = panel.grab().toImage();
     EXPECT_EQ(image.pixel(frame.center().x(), frame.top() + 4), IndicatorStyle::ink.rgb());
+}
+
+// The letters start at the panel's insets and wrap at its full inner width; only a command's box
+// reaches into the insets.
+TEST(TextPanelContentTest, TheTextStartsAtTheInsetsAndUsesTheWholeWidth)
+{
+    TranscriptPanelView panel(QStringLiteral("Коротко"), false, std::nullopt);
+    const QPoint firstLetter = panel.textView()->mapTo(
+        &panel, QPoint(int(HighlightedText::kHorizontalPadding), int(HighlightedText::kVerticalPadding)));
+    EXPECT_EQ(firstLetter,
+              QPoint(TranscriptPanelView::kHorizontalInset, TranscriptPanelView::kVerticalInset));
+    EXPECT_EQ(panel.textView()->width() - 2 * int(HighlightedText::kHorizontalPadding),
+              TranscriptPanelView::kNarrowWidth - 2 * TranscriptPanelView::kHorizontalInset);
 }
 
 TEST(TextPanelContentTest, MarkupInATranscriptIsShownAsWritten)

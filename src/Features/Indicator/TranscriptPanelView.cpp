@@ -137,12 +137,32 @@ void TranscriptPanelView::tick()
     m_textView->setSuffixColor(cursor);
 }
 
+// The highlighted text keeps room around its letters for the overhang of a command's box; the
+// letters themselves sit at the panel's insets and wrap at its full inner width.
+namespace {
+
+constexpr int kOverhangX = int(HighlightedText::kHorizontalPadding);
+constexpr int kOverhangY = int(HighlightedText::kVerticalPadding);
+
+} // namespace
+
+int TranscriptPanelView::textViewWidth() const
+{
+    return widthFor(m_text) - 2 * kHorizontalInset + 2 * kOverhangX;
+}
+
+int TranscriptPanelView::visibleTextHeight(int textViewHeight)
+{
+    return std::min(textViewHeight - 2 * kOverhangY, kMaxTextHeight);
+}
+
 void TranscriptPanelView::layoutText()
 {
-    const int textWidth = widthFor(m_text) - 2 * kHorizontalInset;
-    const int textHeight = m_textView->heightForWidth(textWidth);
-    m_textView->resize(textWidth, textHeight);
-    m_scroll->setGeometry(kHorizontalInset, kVerticalInset, textWidth, std::min(textHeight, kMaxTextHeight));
+    const int viewWidth = textViewWidth();
+    const int viewHeight = m_textView->heightForWidth(viewWidth);
+    m_textView->resize(viewWidth, viewHeight);
+    m_scroll->setGeometry(kHorizontalInset - kOverhangX, kVerticalInset - kOverhangY, viewWidth,
+                          visibleTextHeight(viewHeight) + 2 * kOverhangY);
     updateGeometry();
     setFixedSize(sizeHint());
 }
@@ -156,8 +176,7 @@ void TranscriptPanelView::scrollToEnd()
 
 QSize TranscriptPanelView::sizeHint() const
 {
-    const int textWidth = widthFor(m_text) - 2 * kHorizontalInset;
-    const int textHeight = std::min(m_textView->heightForWidth(textWidth), kMaxTextHeight);
+    const int textHeight = visibleTextHeight(m_textView->heightForWidth(textViewWidth()));
     return {widthFor(m_text), textHeight + 2 * kVerticalInset};
 }
 

@@ -61,6 +61,8 @@ protected:
 
 private:
     void refresh();
+    int textViewWidth() const;
+    static int visibleTextHeight(int textViewHeight);
     void tick();
     void layoutText();
     void scrollToEnd();
