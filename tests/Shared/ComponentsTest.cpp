@@ -157,3 +157,25 @@ TEST(D2Kit, TagAndStatusLabel)
 }
 
 } // namespace
+
+// The sweep starts when the widget first appears, and never in a preview host.
+TEST(Shimmer, SweepsFromItsFirstAppearanceExceptInAPreviewHost)
+{
+    for (const bool previewHost : {false, true}) {
+        if (previewHost) {
+            qputenv("XCODE_RUNNING_FOR_PLAYGROUNDS", "1");
+        } else {
+            qunsetenv("XCODE_RUNNING_FOR_PLAYGROUNDS");
+        }
+        QWidget widget;
+        widget.resize(80, 20);
+        Shimmer* shimmer = Shimmer::apply(&widget);
+        EXPECT_FALSE(shimmer->isRunning()) << "not before it appears";
+
+        widget.grab();
+
+        EXPECT_EQ(shimmer->isRunning(), !previewHost) << previewHost;
+        EXPECT_EQ(shimmer->phase(), 0.0);
+    }
+    qunsetenv("XCODE_RUNNING_FOR_PLAYGROUNDS");
+}

@@ -1,5 +1,7 @@
 #include "Shimmer.h"
 
+#include "Core/PreviewHostRuntime.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
@@ -24,11 +26,11 @@ Shimmer::Shimmer(QObject* parent) : QGraphicsEffect(parent)
         m_phase = value.toReal();
         update();
     });
-    m_animation.start();
 }
 
 void Shimmer::freezeAt(qreal phase)
 {
+    m_appeared = true;
     m_animation.stop();
     m_phase = phase;
     update();
@@ -50,6 +52,13 @@ qreal Shimmer::maskAt(qreal diagonal, qreal phase)
 
 void Shimmer::draw(QPainter* painter)
 {
+    // The first drawing is the widget's appearance; a preview host keeps the band still at 0.
+    if (!m_appeared) {
+        m_appeared = true;
+        if (!PreviewHostRuntime::isRunningForPlaygrounds()) {
+            m_animation.start();
+        }
+    }
     QPoint origin;
     const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
     if (source.isNull()) {

@@ -6,13 +6,14 @@
 class QWidget;
 
 // The loading placeholder look: the widget dimmed to 40 % with a bright diagonal band that
-// sweeps across it every 1.4 s, for as long as it is shown.
+// sweeps across it every 1.4 s from the moment it first appears. In a preview host the band
+// stays still at the start.
 class Shimmer : public QGraphicsEffect
 {
     Q_OBJECT
 
 public:
-    // Owned by `target`; the sweep starts at once.
+    // Owned by `target`.
     static Shimmer* apply(QWidget* target);
 
     qreal phase() const { return m_phase; }
@@ -29,5 +30,6 @@ private:
     explicit Shimmer(QObject* parent);
 
     qreal m_phase = 0;
+    bool m_appeared = false;
     QVariantAnimation m_animation;
 };

@@ -1,4 +1,4 @@
-#include "App/PreviewHostRuntime.h"
+#include "Core/PreviewHostRuntime.h"
 
 #include <QByteArray>
 #include <QtGlobal>
