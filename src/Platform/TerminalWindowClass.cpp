@@ -52,12 +52,43 @@ const QSet<QString>& terminalClasses()
     return classes;
 }
 
+const QSet<QString>& terminalHostClasses()
+{
+    static const QSet<QString> classes = {
+        QStringLiteral("code"),
+        QStringLiteral("code-oss"),
+        QStringLiteral("codium"),
+        QStringLiteral("vscodium"),
+        QStringLiteral("code - oss"),
+        QStringLiteral("com.visualstudio.code"),
+        QStringLiteral("com.vscodium.codium"),
+        QStringLiteral("cursor"),
+        QStringLiteral("zed"),
+        QStringLiteral("dev.zed.zed"),
+    };
+    return classes;
+}
+
+// JetBrains IDEs name their windows and desktop entries "jetbrains-<product>".
+constexpr auto kJetBrainsPrefix = "jetbrains-";
+
 } // namespace
 
 bool TerminalWindowClass::matches(const QStringList& windowClass)
 {
     for (const QString& name : windowClass) {
         if (terminalClasses().contains(name.toLower())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TerminalWindowClass::hostsTerminal(const QStringList& windowClass)
+{
+    for (const QString& name : windowClass) {
+        const QString lower = name.toLower();
+        if (terminalHostClasses().contains(lower) || lower.startsWith(QLatin1String(kJetBrainsPrefix))) {
             return true;
         }
     }

@@ -178,6 +178,8 @@ TEST_F(SelectedTextCaptureTest, NoCopyShortcutIntoATerminalOrWithNothingInFront)
         {"GNOME terminal", FrontmostApplication{kEditorPid, "org.gnome.Terminal", "Терминал"}},
         {"konsole", FrontmostApplication{kEditorPid, "org.kde.konsole", "Konsole"}},
         {"xterm", FrontmostApplication{kEditorPid, "XTerm", "xterm"}},
+        {"VS Code, whose terminal may have the focus", FrontmostApplication{kEditorPid, "code", "Code"}},
+        {"a JetBrains IDE", FrontmostApplication{kEditorPid, "jetbrains-pycharm-ce", "jetbrains-pycharm-ce"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +192,18 @@ TEST_F(SelectedTextCaptureTest, NoCopyShortcutIntoATerminalOrWithNothingInFront)
         EXPECT_EQ(clipboard.chords, 0);
         EXPECT_EQ(clipboard.contents, kUserContents);
     }
+}
+
+// An editor with a built-in terminal gets no copy shortcut; its selection is read over the
+// accessibility bus instead.
+TEST_F(SelectedTextCaptureTest, AnEditorWithABuiltInTerminalIsAskedOverTheAccessibilityBus)
+{
+    frontmost.application = FrontmostApplication{kEditorPid, "cursor", "Cursor"};
+    accessibility.selection = selection(AccessibleSelection::Status::Text, QStringLiteral("выделено"));
+    clipboard.copied = kCopiedText;
+
+    EXPECT_EQ(capture(), QStringLiteral("выделено"));
+    EXPECT_EQ(clipboard.chords, 0);
 }
 
 } // namespace

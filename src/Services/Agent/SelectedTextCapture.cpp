@@ -62,10 +62,24 @@ bool SelectedTextCapture::isBrowserOrElectron(const FrontmostApplication& applic
            directory.exists(QStringLiteral("resources/electron.asar"));
 }
 
-bool SelectedTextCapture::isTerminal(const FrontmostApplication& application)
+namespace {
+
+QStringList windowClassOf(const FrontmostApplication& application)
 {
     const QString& id = application.appId;
-    return TerminalWindowClass::matches({id, id.section(QLatin1Char('.'), -1), application.name});
+    return {id, id.section(QLatin1Char('.'), -1), application.name};
+}
+
+} // namespace
+
+bool SelectedTextCapture::isTerminal(const FrontmostApplication& application)
+{
+    return TerminalWindowClass::matches(windowClassOf(application));
+}
+
+bool SelectedTextCapture::hostsTerminal(const FrontmostApplication& application)
+{
+    return TerminalWindowClass::hostsTerminal(windowClassOf(application));
 }
 
 QCoro::Task<std::optional<QString>> SelectedTextCapture::capture()
@@ -104,7 +118,9 @@ SelectedTextCapture::readViaAccessibility(std::optional<FrontmostApplication> ap
     }
     qCInfo(lcSelectedText).noquote() << QStringLiteral("SelectedTextCapture: AX — frontmost app: %1 (%2)")
                                             .arg(orUnknown(application->name), orUnknown(application->appId));
-    if (isBrowserOrElectron(*application)) {
+    // An editor with a built-in terminal gets no copy shortcut, so its selection is asked for here
+    // even where the accessibility tree may be off.
+    if (isBrowserOrElectron(*application) && !hostsTerminal(*application)) {
         qCInfo(lcSelectedText)
             << "SelectedTextCapture: AX — browser/electron detected, using clipboard fallback";
         co_return AccessibilityReading{};
@@ -152,6 +168,12 @@ SelectedTextCapture::readViaClipboard(std::optional<FrontmostApplication> applic
     }
     if (isTerminal(*application)) {
         qCInfo(lcSelectedText) << "SelectedTextCapture: clipboard — terminal in front, no copy shortcut sent";
+        co_return std::nullopt;
+    }
+    if (hostsTerminal(*application)) {
+        // Its terminal, if that has the focus, would take Ctrl+C as an interrupt.
+        qCInfo(lcSelectedText) << "SelectedTextCapture: clipboard — editor with a built-in terminal in "
+                                  "front, no copy shortcut sent";
         co_return std::nullopt;
     }
     QPointer self(this);

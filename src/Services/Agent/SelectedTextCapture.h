@@ -21,7 +21,8 @@ class FrontmostApplicationProviding;
 // Electron applications, whose trees are unreliable or off, or a bus that does not answer), the
 // copy shortcut followed by a read of the clipboard, whose previous contents are then put back.
 // The copy shortcut is never sent when no frontmost application is known, nor to a terminal
-// emulator, where Control+C would interrupt the running program. The selected text is never
+// emulator or a code editor with a terminal built in, where Control+C would interrupt the running
+// program. The selected text is never
 // logged, only its length.
 class SelectedTextCapture : public QObject
 {
@@ -41,6 +42,8 @@ public:
     static bool isBrowserOrElectron(const FrontmostApplication& application);
     // A terminal emulator, known by its id, the last part of a dotted id, or its name.
     static bool isTerminal(const FrontmostApplication& application);
+    // A code editor with a terminal built in, known the same way.
+    static bool hostsTerminal(const FrontmostApplication& application);
 
 private:
     enum class AccessibilityAnswer
