@@ -1,5 +1,6 @@
 #include "App/KestroApp.h"
 #include "Core/LogFile.h"
+#include "Shared/Styles/Controls/DSAccessibility.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.kestro.Kestro"));
     QApplication::setQuitOnLastWindowClosed(false);
     LogFile::install(LogFile::folder());
+    DSAccessibility::install();
 
     KestroApp kestro;
     return kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));
