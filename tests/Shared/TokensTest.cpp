@@ -2,9 +2,11 @@
 #include "Shared/Extensions/KSColors.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSElevationSpec.h"
+#include "Shared/Styles/DSShadowCache.h"
 #include "Shared/Styles/DSTextSpec.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -125,3 +127,20 @@ TEST(DSElevation, OnlyCardHoverHasTwoVisibleShadows)
 }
 
 } // namespace
+
+// A shadow's soft edge follows a Gaussian whose standard deviation is half the blur radius: half
+// strength on the shape's edge, about a tenth a little over one standard deviation outside.
+TEST(DSShadowCache, TheSoftEdgeHasTheBlurRadiusAsked)
+{
+    const DSShadow shadow{QColor(0, 0, 0), 5, 0};
+    QPointF origin;
+    const QImage image = DSShadowCache::pixmap(QSizeF(100, 40), 0, shadow, 1.0, &origin).toImage();
+    const int edge = int(-origin.x());
+    const int row = int(-origin.y()) + 20;
+    const auto alphaAt = [&](int x) { return qAlpha(image.pixel(x, row)); };
+
+    EXPECT_NEAR(alphaAt(edge), 128, 30) << "half strength at the edge";
+    // sigma 2.5: three pixels out lies at 1.2 sigma, where a Gaussian edge has about 11 % left.
+    EXPECT_NEAR(alphaAt(edge - 3), 0.115 * 255, 12);
+    EXPECT_EQ(alphaAt(0), 0);
+}

@@ -66,9 +66,10 @@ QPixmap render(const QSizeF& size, double radius, const DSShadow& shadow, qreal 
         painter.setBrush(Qt::black);
         painter.drawRoundedRect(QRectF(QPointF(margin, margin), size), radius, radius);
     }
-    // Three box passes approximate a Gaussian whose standard deviation is half the blur radius.
+    // Three box passes approximate a Gaussian whose standard deviation is half the blur radius: a
+    // box of 2r + 1 pixels has a variance of r(r + 1) / 3, three of them r(r + 1).
     const double sigma = shadow.blur * dpr / 2.0;
-    const int box = static_cast<int>(std::lround(std::sqrt(4.0 * sigma * sigma / 3.0 + 1.0) - 0.5));
+    const int box = static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
     for (int pass = 0; pass < 3; ++pass) {
         boxBlurAlpha(image, box, true);
         boxBlurAlpha(image, box, false);
