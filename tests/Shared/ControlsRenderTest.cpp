@@ -25,6 +25,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -174,6 +175,21 @@ TEST(DSControls, TabsWriteEveryClickAndUnderlineOnlyTheMatch)
     EXPECT_EQ(tabs.items().at(1)->text(), QStringLiteral("Команды 0"));
 }
 
+// A control built with a selection shows it at once; only a later change animates.
+TEST(DSControls, TheInitialSelectionNeedsNoAnimation)
+{
+    DSSegmented segmented({{1, QStringLiteral("Замена")}, {2, QStringLiteral("Термин")}}, 2);
+    EXPECT_EQ(segmented.segments().at(1)->pillOpacity(), 1.0);
+    DSUnderlineTabs tabs({{1, QStringLiteral("Общие"), std::nullopt}, {2, QStringLiteral("Команды"), 0}}, 2);
+    EXPECT_EQ(tabs.items().at(1)->underlineOpacity(), 1.0);
+
+    segmented.setSelection(1);
+    tabs.setSelection(1);
+
+    EXPECT_LT(segmented.segments().at(0)->pillOpacity(), 1.0) << "a change fades in";
+    EXPECT_LT(tabs.items().at(0)->underlineOpacity(), 1.0) << "a change fades in";
+}
+
 TEST(DSControls, DropdownShowsTheFirstMatchAndChecksIt)
 {
     DSDropdown dropdown({{"system", QStringLiteral("Как в системе")},
@@ -227,6 +243,16 @@ TEST(DSControls, ScaffoldCentresItsColumnInAWideWindow)
     // The spare width is split evenly; an odd pixel may fall on either side.
     EXPECT_NEAR(origin.x(), (1400 - 1015 - 68) / 2.0 + 38, 1.0);
     EXPECT_EQ(origin.y(), 32);
+}
+
+// The scaffold paints nothing under its content: the screen's background shows through.
+TEST(DSControls, ScaffoldLeavesItsScrolledContentUnfilled)
+{
+    DSScreenScaffold scaffold(new QWidget, new QWidget);
+    auto* scroll = scaffold.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->widget()->autoFillBackground());
+    EXPECT_FALSE(scroll->viewport()->autoFillBackground());
 }
 
 TEST(DSControls, HeaderWithoutLeadHoldsTheTitleAlone)

@@ -51,7 +51,8 @@ DSScreenScaffold::DSScreenScaffold(QWidget* header, QWidget* content, QWidget* p
     holderLayout->setContentsMargins(0, 0, 0, 0);
     holderLayout->addWidget(scrolled);
     holderLayout->addStretch(1);
-    holder->setAutoFillBackground(false);
     m_scroll->setWidget(holder);
+    // The scroll area fills the widget it is given; the screen's own background shows through.
+    holder->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 }

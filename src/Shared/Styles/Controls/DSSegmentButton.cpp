@@ -34,13 +34,17 @@ DSSegmentButton::DSSegmentButton(const QVariant& value, const QString& title, QW
     connect(m_pill, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-void DSSegmentButton::setSelected(bool selected)
+void DSSegmentButton::setSelected(bool selected, bool animated)
 {
     if (selected == m_selected) {
         return;
     }
     m_selected = selected;
-    m_pill->animateTo(selected ? 1 : 0, DSAnimation::dsEase(0.16));
+    if (animated) {
+        m_pill->animateTo(selected ? 1 : 0, DSAnimation::dsEase(0.16));
+    } else {
+        m_pill->jumpTo(selected ? 1 : 0);
+    }
 }
 
 qreal DSSegmentButton::pillOpacity() const

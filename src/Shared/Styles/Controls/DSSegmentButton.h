@@ -16,7 +16,8 @@ public:
 
     QVariant value() const { return m_value; }
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
+    // A control built with its selection shows it at once; later changes animate.
+    void setSelected(bool selected, bool animated = true);
     qreal pillOpacity() const;
 
     QSize sizeHint() const override;

@@ -32,7 +32,7 @@ DSSegmented::DSSegmented(const QList<Option>& options, const QVariant& selection
         m_segments.append(segment);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setSelection(selection);
+    applySelection(selection, false);
 }
 
 QSize DSSegmented::sizeHint() const
@@ -45,9 +45,14 @@ QSize DSSegmented::sizeHint() const
 
 void DSSegmented::setSelection(const QVariant& selection)
 {
+    applySelection(selection, true);
+}
+
+void DSSegmented::applySelection(const QVariant& selection, bool animated)
+{
     m_selection = selection;
     for (DSSegmentButton* segment : m_segments) {
-        segment->setSelected(segment->value() == selection);
+        segment->setSelected(segment->value() == selection, animated);
     }
 }
 

@@ -31,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applySelection(const QVariant& selection, bool animated);
     QList<DSSegmentButton*> m_segments;
     QVariant m_selection;
 };

@@ -41,13 +41,17 @@ QFont DSUnderlineTabItem::titleFont(bool selected) const
     return KSFont::ksSystem(m_fontSize, selected ? QFont::DemiBold : QFont::Medium);
 }
 
-void DSUnderlineTabItem::setSelected(bool selected)
+void DSUnderlineTabItem::setSelected(bool selected, bool animated)
 {
     if (selected == m_selected) {
         return;
     }
     m_selected = selected;
-    m_selection->animateTo(selected ? 1 : 0, DSAnimation::dsEase(0.18));
+    if (animated) {
+        m_selection->animateTo(selected ? 1 : 0, DSAnimation::dsEase(0.18));
+    } else {
+        m_selection->jumpTo(selected ? 1 : 0);
+    }
     updateGeometry();
 }
 

@@ -18,7 +18,8 @@ public:
 
     const DSTab& tab() const { return m_tab; }
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
+    // A control built with its selection shows it at once; later changes animate.
+    void setSelected(bool selected, bool animated = true);
     bool isHovered() const;
     qreal underlineOpacity() const;
     QColor titleColor() const;

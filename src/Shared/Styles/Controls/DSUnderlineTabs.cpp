@@ -28,14 +28,19 @@ DSUnderlineTabs::DSUnderlineTabs(const QList<DSTab>& tabs, const QVariant& selec
     m_rule = new DSRule(Color::withOpacity(DSColors::dsLineBase(), 0.08), 1, this);
     m_rule->raise();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setSelection(selection);
+    applySelection(selection, false);
 }
 
 void DSUnderlineTabs::setSelection(const QVariant& selection)
 {
+    applySelection(selection, true);
+}
+
+void DSUnderlineTabs::applySelection(const QVariant& selection, bool animated)
+{
     m_selection = selection;
     for (DSUnderlineTabItem* item : m_items) {
-        item->setSelected(item->tab().value == selection);
+        item->setSelected(item->tab().value == selection, animated);
     }
 }
 

@@ -31,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applySelection(const QVariant& selection, bool animated);
     QList<DSUnderlineTabItem*> m_items;
     QVariant m_selection;
     DSRule* m_rule;
