@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,32 @@ TEST(DSControls, TextAreaPlaceholderAndMinimumHeight)
     EXPECT_TRUE(area.isPlaceholderShown());
     DSTextArea short_(QStringLiteral("x"), {}, 74);
     EXPECT_EQ(short_.minimumHeight(), 74);
+}
+
+// The undo history is the user's: typing, undoing and typing again edits where the cursor is, and
+// the line spacing is never a step of its own.
+TEST(DSControls, TextAreaUndoesTheUsersTypingOnly)
+{
+    DSTextArea area(QStringLiteral("Опишите"), QStringLiteral("line one\nline two"));
+    auto* edit = area.findChild<QPlainTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->document()->isUndoAvailable()) << "new text has no history";
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(4);
+    edit->setTextCursor(cursor);
+    QSignalSpy changes(&area, &DSTextArea::textChanged);
+
+    QTest::keyClicks(edit, QStringLiteral("X"));
+    EXPECT_EQ(changes.count(), 1) << "one change per keystroke";
+    edit->undo();
+    EXPECT_EQ(area.text(), QStringLiteral("line one\nline two"));
+    QTest::keyClicks(edit, QStringLiteral("Y"));
+    EXPECT_EQ(area.text(), QStringLiteral("lineY one\nline two"));
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+    }
 }
 
 TEST(DSControls, ScaffoldCentresItsColumnInAWideWindow)

@@ -37,8 +37,7 @@ DSTextArea::DSTextArea(const QString& placeholder, const QString& text, double m
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setFocusProxy(m_edit);
     watchFocusOf(m_edit);
-    m_edit->setPlainText(text);
-    applyLineSpacing();
+    setText(text);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
         applyLineSpacing();
         update();
@@ -51,9 +50,16 @@ QString DSTextArea::text() const
     return m_edit->toPlainText();
 }
 
+// New text starts a new undo history; its spacing is not a step in it.
 void DSTextArea::setText(const QString& text)
 {
+    m_applying = true;
     m_edit->setPlainText(text);
+    m_applying = false;
+    QTextDocument* document = m_edit->document();
+    document->setUndoRedoEnabled(false);
+    applyLineSpacing();
+    document->setUndoRedoEnabled(true);
 }
 
 bool DSTextArea::isPlaceholderShown() const
@@ -61,6 +67,9 @@ bool DSTextArea::isPlaceholderShown() const
     return m_edit->document()->isEmpty();
 }
 
+// Only blocks without the spacing get it: a new line inherits it from the line it was split from,
+// and an undo brings back blocks as they were, so typing and undoing record no formatting steps
+// of their own and the undo history stays the user's.
 void DSTextArea::applyLineSpacing()
 {
     if (m_applying) {
@@ -69,9 +78,15 @@ void DSTextArea::applyLineSpacing()
     m_applying = true;
     QTextBlockFormat format;
     format.setLineHeight(kLineSpacing, QTextBlockFormat::LineDistanceHeight);
-    QTextCursor cursor(m_edit->document());
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat current = block.blockFormat();
+        if (current.lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
+            current.lineHeight() == kLineSpacing) {
+            continue;
+        }
+        QTextCursor cursor(block);
+        cursor.mergeBlockFormat(format);
+    }
     m_applying = false;
 }
 
