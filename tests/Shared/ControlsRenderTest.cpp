@@ -6,6 +6,7 @@
 #include "Shared/Styles/Controls/DSFormSection.h"
 #include "Shared/Styles/Controls/DSIconButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
+#include "Shared/Styles/Controls/DSRule.h"
 #include "Shared/Styles/Controls/DSScreenHeader.h"
 #include "Shared/Styles/Controls/DSScreenScaffold.h"
 #include "Shared/Styles/Controls/DSSegmentButton.h"
@@ -13,6 +14,7 @@
 #include "Shared/Styles/Controls/DSSurfaceFrame.h"
 #include "Shared/Styles/Controls/DSTag.h"
 #include "Shared/Styles/Controls/DSTextArea.h"
+#include "Shared/Styles/Controls/DSTextField.h"
 #include "Shared/Styles/Controls/DSTextLayout.h"
 #include "Shared/Styles/Controls/DSUnderlineTabItem.h"
 #include "Shared/Styles/Controls/DSUnderlineTabs.h"
@@ -257,6 +259,26 @@ TEST(DSControls, TextAreaUndoesTheUsersTypingOnly)
     for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
         EXPECT_EQ(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
     }
+}
+
+TEST(DSControls, TextFieldKeepsALongTextWhole)
+{
+    const QString longText(40000, QLatin1Char('a'));
+    DSTextField field(QStringLiteral("Фраза"), longText);
+    EXPECT_EQ(field.text(), longText);
+    field.setText(longText + longText);
+    EXPECT_EQ(field.text().size(), 2 * longText.size());
+}
+
+// A half-point rule on an ordinary screen is a faint pixel row, not nothing.
+TEST(DSControls, AHalfPointRuleShowsAtOneToOne)
+{
+    DSRule rule(QColor(0, 0, 0), 0.5);
+    rule.resize(40, rule.sizeHint().height());
+    QImage image(rule.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    rule.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_GT(qAlpha(image.pixel(20, image.height() - 1)), 0);
 }
 
 TEST(DSControls, ScaffoldCentresItsColumnInAWideWindow)

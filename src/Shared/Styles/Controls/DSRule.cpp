@@ -20,5 +20,7 @@ QSize DSRule::sizeHint() const
 void DSRule::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A hairline thinner than a pixel still shows, as a fainter whole pixel.
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, height() - m_thickness, width(), m_thickness), m_color);
 }

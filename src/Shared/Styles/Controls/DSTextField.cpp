@@ -6,9 +6,14 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+#include <limits>
+
 DSTextField::DSTextField(const QString& placeholder, const QString& text, QWidget* parent)
-    : DSInputBox(parent), m_edit(new QLineEdit(text))
+    : DSInputBox(parent), m_edit(new QLineEdit)
 {
+    // No length limit of its own: whatever is typed or pasted is kept.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
+    m_edit->setText(text);
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAccessibleName(placeholder);
