@@ -93,6 +93,30 @@ TEST_F(DSSheetTest, BackdropClickDismissesButPanelClickDoesNot)
     EXPECT_FALSE(m_presenter->isPresented());
 }
 
+// A sheet as tall as its content stays so when a part of the content appears while it is open.
+TEST_F(DSSheetTest, ANaturalHeightSheetFollowsItsContent)
+{
+    QLabel* note = nullptr;
+    DSSheetPresenter growing(&m_host, 400, std::nullopt, [&note] {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(QStringLiteral("Первая строка")));
+        note = new QLabel(QStringLiteral("Подсказка\nв две строки"));
+        note->hide();
+        column->addWidget(note);
+        return content;
+    });
+    growing.setPresented(true);
+    ASSERT_NE(growing.panel(), nullptr);
+    const int before = growing.panel()->height();
+
+    note->show();
+
+    EXPECT_TRUE(eventually([&] { return growing.panel()->height() > before; }));
+    EXPECT_EQ(growing.panel()->height(), growing.panel()->content()->sizeHint().height());
+    growing.setPresented(false);
+}
+
 TEST_F(DSSheetTest, FixedHeightCentresShortContent)
 {
     DSSheetPresenter fixed(&m_host, 400, 500.0, [] { return new QLabel(QStringLiteral("x")); });

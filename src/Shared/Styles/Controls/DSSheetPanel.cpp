@@ -73,6 +73,15 @@ void DSSheetPanel::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
 }
 
+bool DSSheetPanel::event(QEvent* event)
+{
+    // The content asks its parent to lay it out again when its size hint changes.
+    if (event->type() == QEvent::LayoutRequest && !m_height) {
+        emit naturalSizeChanged();
+    }
+    return QWidget::event(event);
+}
+
 void DSSheetPanel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();

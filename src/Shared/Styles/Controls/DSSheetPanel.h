@@ -21,7 +21,13 @@ public:
     QSize panelSize() const;
     QList<Shape> castShadows() const override;
 
+signals:
+    // Without a fixed height: the content's natural height may have changed (a part of it was
+    // shown or hidden), so whoever places the panel sizes it again.
+    void naturalSizeChanged();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Clicks inside the panel stay with it and never reach the backdrop.

@@ -98,6 +98,7 @@ void DSSheetPresenter::present()
     connect(escape, &QShortcut::activated, this, [this] { setPresented(false); });
 
     m_panel = new DSSheetPanel(m_factory(), m_width, m_height, m_overlay);
+    connect(m_panel, &DSSheetPanel::naturalSizeChanged, this, &DSSheetPresenter::layoutPanel);
     m_effect = new DSTransformEffect();
     m_panel->setGraphicsEffect(m_effect);
     layoutPanel();
