@@ -193,6 +193,22 @@ TEST(DSControls, TheInitialSelectionNeedsNoAnimation)
     EXPECT_LT(tabs.items().at(0)->underlineOpacity(), 1.0) << "a change fades in";
 }
 
+// The selected pill lifts off the track: its shadow shows in the track's gap below it.
+TEST(DSControls, TheSelectedPillCastsItsShadowOnTheTrack)
+{
+    DSSegmented segmented({{1, QStringLiteral("Замена")}, {2, QStringLiteral("Термин")}}, 2);
+    segmented.resize(segmented.sizeHint());
+    QImage image(segmented.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    segmented.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    const QRect selected = segmented.segments().at(1)->geometry();
+    const QRect other = segmented.segments().at(0)->geometry();
+    const int below = selected.bottom() + 1;
+    EXPECT_LT(qGray(image.pixel(selected.center().x(), below)),
+              qGray(image.pixel(other.center().x(), below)));
+}
+
 TEST(DSControls, DropdownShowsTheFirstMatchAndChecksIt)
 {
     DSDropdown dropdown({{"system", QStringLiteral("Как в системе")},

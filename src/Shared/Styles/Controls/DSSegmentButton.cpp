@@ -3,7 +3,6 @@
 #include "DSTextLayout.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Styles/DSColors.h"
-#include "Shared/Styles/DSShadowCache.h"
 #include "Shared/Styles/DSSurfacePainter.h"
 #include "Shared/Styles/DSTextSpec.h"
 #include "Shared/Styles/DSTween.h"
@@ -16,7 +15,7 @@ namespace {
 
 constexpr double kHorizontal = 12;
 constexpr double kVertical = 5;
-constexpr double kPillRadius = 6;
+constexpr int kShadowReach = 4;
 
 QFont segmentFont()
 {
@@ -31,7 +30,18 @@ DSSegmentButton::DSSegmentButton(const QVariant& value, const QString& title, QW
     setText(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    connect(m_pill, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_pill, &DSTween::valueChanged, this, [this] {
+        update();
+        // The track under the segment paints the pill's shadow, which reaches past the segment.
+        if (QWidget* track = parentWidget()) {
+            track->update(geometry().adjusted(-kShadowReach, -kShadowReach, kShadowReach, kShadowReach));
+        }
+    });
+}
+
+DSShadow DSSegmentButton::pillShadow()
+{
+    return {Color::withOpacity(DSColors::dsShadowBase(), 0.1), 1, 1};
 }
 
 void DSSegmentButton::setSelected(bool selected, bool animated)
@@ -68,9 +78,6 @@ void DSSegmentButton::paintEvent(QPaintEvent*)
     if (pill > 0) {
         painter.save();
         painter.setOpacity(pill);
-        // The pill's 1 pt shadow stays inside the 2 pt gap of the track, so it is painted here.
-        DSShadowCache::paint(painter, bounds, kPillRadius,
-                             {Color::withOpacity(DSColors::dsShadowBase(), 0.1), 1, 1});
         painter.setPen(Qt::NoPen);
         painter.setBrush(DSColors::dsSurface());
         painter.drawRoundedRect(bounds, kPillRadius, kPillRadius);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/Styles/DSShadow.h"
+
 #include <QAbstractButton>
 #include <QVariant>
 
@@ -19,6 +21,10 @@ public:
     // A control built with its selection shows it at once; later changes animate.
     void setSelected(bool selected, bool animated = true);
     qreal pillOpacity() const;
+    // The pill's shadow, painted by the track under the segment at the pill's opacity, since it
+    // reaches past the segment's own rectangle.
+    static DSShadow pillShadow();
+    static constexpr double kPillRadius = 6;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -3,6 +3,7 @@
 #include "DSSegmentButton.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSShadowCache.h"
 #include "Shared/Styles/DSSurfacePainter.h"
 
 #include <QHBoxLayout>
@@ -66,4 +67,12 @@ void DSSegmented::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
     DSSurfacePainter::strokeInside(painter, track, kTrackRadius,
                                    Color::withOpacity(DSColors::dsLineBase(), 0.06));
+    for (const DSSegmentButton* segment : m_segments) {
+        if (segment->pillOpacity() <= 0) {
+            continue;
+        }
+        painter.setOpacity(segment->pillOpacity());
+        DSShadowCache::paint(painter, QRectF(segment->geometry()), DSSegmentButton::kPillRadius,
+                             DSSegmentButton::pillShadow());
+    }
 }
