@@ -129,5 +129,6 @@ void AppDelegate::receiveForwarded(const QString& text)
 
 bool AppDelegate::isOwnScheme(const QUrl& url) const
 {
-    return !url.scheme().isEmpty() && url.scheme() == m_scheme;
+    // A URL's scheme is case-insensitive and QUrl keeps it in lower case, whatever the settings say.
+    return !url.scheme().isEmpty() && url.scheme().compare(m_scheme, Qt::CaseInsensitive) == 0;
 }

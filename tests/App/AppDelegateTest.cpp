@@ -14,9 +14,9 @@ namespace {
 // One process of the application as far as the delegate is concerned.
 struct Instance
 {
-    Instance(FakeInstanceBus& bus, const QString& settingsPath)
-        : channel(bus), router(center), defaults(settingsPath),
-          delegate(channel, router, defaults, QStringLiteral("kestro"))
+    Instance(FakeInstanceBus& bus, const QString& settingsPath,
+             const QString& scheme = QStringLiteral("kestro"))
+        : channel(bus), router(center), defaults(settingsPath), delegate(channel, router, defaults, scheme)
     {
         center.connect(&center, &NotificationCenter::posted, &center,
                        [this](const NotificationCenter::Notification& n) { routed << n; });
@@ -96,6 +96,16 @@ TEST_F(AppDelegateTest, FirstInstanceRoutesItsOwnUrlsAndKeepsRunning)
                                      QUrl(QStringLiteral("other://oauth/callback?code=c"))}));
     ASSERT_EQ(first.routed.size(), 1);
     EXPECT_EQ(first.routed.first().object.toUrl().scheme(), QStringLiteral("kestro"));
+}
+
+// A scheme configured with capitals still matches: URLs carry their scheme in lower case.
+TEST_F(AppDelegateTest, TheConfiguredSchemeMatchesWhateverItsCase)
+{
+    Instance first(bus, settings(), QStringLiteral("Kestro"));
+    first.delegate.willFinishLaunching();
+
+    EXPECT_TRUE(first.delegate.open({QUrl(QStringLiteral("Kestro://oauth/callback?code=c"))}));
+    EXPECT_EQ(first.routed.size(), 1);
 }
 
 TEST_F(AppDelegateTest, ForwardedTextIsCheckedAgainByTheFirstInstance)

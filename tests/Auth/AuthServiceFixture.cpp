@@ -11,10 +11,10 @@ void AuthServiceFixture::SetUp()
     const auto started = m_server.start();
     ASSERT_TRUE(started) << started.error().toStdString();
     m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("Kestro.conf")));
-    m_delegate = std::make_unique<AppDelegate>(m_channel, m_router, *m_defaults, QLatin1String(kScheme));
+    m_delegate = std::make_unique<AppDelegate>(m_channel, m_router, *m_defaults, m_scheme);
     m_delegate->willFinishLaunching();
     ASSERT_FALSE(m_delegate->isDuplicate());
-    m_browser = std::make_unique<TestBrowser>(m_bus, *m_defaults, QLatin1String(kScheme));
+    m_browser = std::make_unique<TestBrowser>(m_bus, *m_defaults, m_scheme);
     m_secrets = std::make_unique<CachedSecretStore>(m_keychain);
     m_storage = std::make_unique<TokenStorage>(*m_secrets, *m_defaults, m_notifier);
 }
@@ -24,7 +24,7 @@ AuthConfiguration AuthServiceFixture::configuration() const
     AuthConfiguration configuration;
     configuration.issuerURL = m_server.issuerUrl();
     configuration.apiBaseURL = m_server.httpBaseUrl();
-    configuration.redirectScheme = QLatin1String(kScheme);
+    configuration.redirectScheme = m_scheme;
     configuration.loginTimeout = m_loginTimeout;
     return configuration;
 }

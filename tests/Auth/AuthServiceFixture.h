@@ -66,6 +66,8 @@ protected:
         return QCoro::waitFor(std::move(task));
     }
 
+    // The application's URL scheme as configured; a test may set it before SetUp runs.
+    QString m_scheme = QLatin1String(kScheme);
     TestServer m_server;
     QTemporaryDir m_dir;
     std::unique_ptr<UserDefaults> m_defaults;

@@ -244,4 +244,16 @@ TEST_F(SignInTest, NoTokenCodeOrStateReachesTheLogEvenAtDebugLevel)
     }
 }
 
+// A URL scheme configured with capitals: the redirect arrives with its scheme in lower case.
+class CapitalisedSchemeSignInTest : public AuthServiceFixture
+{
+public:
+    CapitalisedSchemeSignInTest() { m_scheme = QStringLiteral("Kestro"); }
+};
+
+TEST_F(CapitalisedSchemeSignInTest, TheRedirectIsTakenWhateverTheSchemesCase)
+{
+    EXPECT_TRUE(signIn());
+}
+
 } // namespace

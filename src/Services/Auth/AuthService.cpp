@@ -272,7 +272,9 @@ void AuthService::handleCallback(const QUrl& url)
     setAwaitingBrowser(false);
     m_loginTimeout.stop();
 
-    if (url.scheme().isEmpty() || url.scheme() != m_configuration.redirectScheme) {
+    // QUrl keeps the scheme in lower case, whatever case the configured one has.
+    if (url.scheme().isEmpty() ||
+        url.scheme().compare(m_configuration.redirectScheme, Qt::CaseInsensitive) != 0) {
         return;
     }
     if (url.host() != QLatin1String("oauth") || url.path() != QLatin1String("/callback")) {
