@@ -1,5 +1,6 @@
 #include "Features/Auth/AuthTypingLine.h"
 
+#include <QImage>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -120,3 +121,22 @@ TEST(AuthTypingLine, KeepsItsHeightWhateverIsTyped)
 }
 
 } // namespace
+
+// Before the first letter the cursor already stands the row's gap away from the leading edge, so
+// it moves by one letter's width when the first letter appears.
+TEST(AuthTypingLine, TheCursorKeepsTheGapWhileTheTextIsEmpty)
+{
+    const QDateTime start = atTick(70 * 100'002);
+    AuthTypingLine line(nullptr, [&] { return start; });
+    line.refresh();
+    ASSERT_TRUE(line.visibleText().isEmpty());
+    ASSERT_TRUE(line.isCursorVisible());
+    line.resize(line.sizeHint());
+    QImage image(line.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    line.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    const int middle = image.height() / 2;
+    EXPECT_EQ(qAlpha(image.pixel(1, middle)), 0);
+    EXPECT_GT(qAlpha(image.pixel(AuthTypingLine::kSpacing + 2, middle)), 200);
+}

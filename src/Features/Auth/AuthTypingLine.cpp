@@ -117,7 +117,8 @@ void AuthTypingLine::paintEvent(QPaintEvent*)
     if (!m_cursorVisible) {
         return;
     }
-    const double cursorX = m_visibleText.isEmpty() ? 0 : textWidth + kSpacing;
+    // The text is one of the row's two items even while empty: the gap before the cursor stays.
+    const double cursorX = textWidth + kSpacing;
     const QRectF cursor(cursorX, (height() - kCursorHeight) / 2.0, kCursorWidth, kCursorHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Onb::lavender());
