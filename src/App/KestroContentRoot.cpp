@@ -4,7 +4,7 @@
 #include "App/AppServiceFactory.h"
 #include "App/MenuBarController.h"
 #include "App/PastePipeline.h"
-#include "Core/PreviewHostRuntime.h"
+#include "Core/Base/PreviewHostRuntime.h"
 #include "Core/AppEnvironment.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"

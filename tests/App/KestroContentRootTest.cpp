@@ -5,7 +5,7 @@
 #include "App/AppURLRouter.h"
 #include "App/KestroRootScenes.h"
 #include "App/MenuBarController.h"
-#include "Core/PreviewHostRuntime.h"
+#include "Core/Base/PreviewHostRuntime.h"
 #include "App/RootWindow.h"
 #include "CoordinatorHarness.h"
 #include "Features/Main/AppNavigationViewModel.h"

@@ -1,6 +1,6 @@
 #include "Shimmer.h"
 
-#include "Core/PreviewHostRuntime.h"
+#include "Core/Base/PreviewHostRuntime.h"
 
 #include <QLinearGradient>
 #include <QPainter>
