@@ -4,6 +4,7 @@
 #include "Shared/Extensions/KSColors.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSIcon.h"
+#include "Shared/Styles/DSShadowHost.h"
 
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ PermissionRow::PermissionRow(const QString& icon, const QString& title, const QS
     setObjectName(QStringLiteral("permissionRow"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PermissionRowStyle::cardStyleSheet());
-    PermissionRowStyle::applyCardShadow(*this);
+    DSShadowHost::attach(this);
 
     m_badge->setFixedSize(PermissionRowStyle::kBadgeSize, PermissionRowStyle::kBadgeSize);
     m_badge->setAlignment(Qt::AlignCenter);
@@ -78,6 +79,11 @@ PermissionRow::PermissionRow(const QString& icon, const QString& title, const QS
     row->addWidget(m_noteLabel);
     row->addWidget(m_button);
     updateState();
+}
+
+QList<DSShadowCaster::Shape> PermissionRow::castShadows() const
+{
+    return {{QRectF(rect()), PermissionRowStyle::kCardRadius, PermissionRowStyle::cardShadow()}};
 }
 
 void PermissionRow::setFixAction(std::function<void()> onFix)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/Styles/DSShadowCaster.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -10,7 +12,7 @@ class QPushButton;
 // One permission as a card: a badge, the title and what the permission is for, and at the end
 // either "Разрешено" or what the user can do about it: a "Разрешить" button when the application
 // can fix it, or a short note when only the session can.
-class PermissionRow : public QWidget
+class PermissionRow : public QWidget, public DSShadowCaster
 {
     Q_OBJECT
 
@@ -29,6 +31,8 @@ public:
     QString trailingText() const;
     QPushButton* fixButton() const { return m_button; }
     QLabel* badge() const { return m_badge; }
+
+    QList<Shape> castShadows() const override;
 
 private:
     void updateState();

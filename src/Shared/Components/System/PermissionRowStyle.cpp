@@ -3,9 +3,6 @@
 #include "Shared/Extensions/KSColors.h"
 #include "Shared/Extensions/KSFont.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QWidget>
-
 namespace {
 
 const QColor kOrange(0xFF, 0x95, 0x00);
@@ -44,8 +41,9 @@ QFont PermissionRowStyle::badgeSymbolFont()
 
 QString PermissionRowStyle::cardStyleSheet()
 {
-    return QStringLiteral("#permissionRow { background: white; border: 1px solid %1; border-radius: 14px; }")
-        .arg(QLatin1String(kBorder));
+    return QStringLiteral("#permissionRow { background: white; border: 1px solid %1; border-radius: %2px; }")
+        .arg(QLatin1String(kBorder))
+        .arg(kCardRadius);
 }
 
 QString PermissionRowStyle::badgeStyleSheet(bool granted)
@@ -82,12 +80,7 @@ QString PermissionRowStyle::buttonStyleSheet()
         .arg(KSColors::ksBrand().name());
 }
 
-void PermissionRowStyle::applyCardShadow(QWidget& card)
+DSShadow PermissionRowStyle::cardShadow()
 {
-    auto* shadow = new QGraphicsDropShadowEffect(&card);
-    shadow->setColor(QColor(0x28, 0x1E, 0x50, qRound(0.03 * 255)));
-    // Qt's blur radius spans the whole soft edge, twice the design's radius.
-    shadow->setBlurRadius(4);
-    shadow->setOffset(0, 1);
-    card.setGraphicsEffect(shadow);
+    return {QColor(0x28, 0x1E, 0x50, qRound(0.03 * 255)), 2, 1};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Shared/Styles/DSShadow.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
-
-class QWidget;
 
 // The look of a permission row in one place, so the rows can be restyled without touching their
 // behaviour: a white card on the application's palette, a green badge when granted and an orange
@@ -26,6 +26,7 @@ public:
     static QString buttonStyleSheet();
     static QString badgeStyleSheet(bool granted);
 
-    // The card's faint shadow, drawn into the room around it.
-    static void applyCardShadow(QWidget& card);
+    static constexpr double kCardRadius = 14;
+    // The card's faint shadow, which its parent paints around it.
+    static DSShadow cardShadow();
 };
