@@ -4,9 +4,9 @@
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/WavePillView.h"
+#include "GalleryBackdrop.h"
 
 #include <QDateTime>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -51,17 +51,9 @@ GalleryEntry entry(const QString& title, const QString& state, const CapsulePrev
 // The standalone waveform pill at level 0.5, 80 points wide, padded on a grey backdrop.
 QWidget* wavePill()
 {
-    auto* backdrop = new QWidget;
-    backdrop->setAutoFillBackground(true);
-    QPalette palette = backdrop->palette();
-    palette.setColor(QPalette::Window, QColor(Qt::gray));
-    backdrop->setPalette(palette);
-    auto* layout = new QVBoxLayout(backdrop);
-    layout->setContentsMargins(16, 16, 16, 16);
     auto* pill = new WavePillView(0.5f);
     pill->setFixedWidth(80);
-    layout->addWidget(pill);
-    return backdrop;
+    return GalleryBackdrop::around(pill, QColor(Qt::gray), new QWidget);
 }
 
 } // namespace

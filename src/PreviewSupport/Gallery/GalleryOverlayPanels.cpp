@@ -1,5 +1,7 @@
 #include "GalleryOverlayPanels.h"
 
+#include "GalleryBackdrop.h"
+
 #include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/OverlayTextScale.h"
 #include "Features/Indicator/ResultOverlayView.h"
@@ -10,19 +12,10 @@
 namespace {
 
 constexpr int kResultWidth = 280;
-constexpr int kBackdropInset = 16;
-
 // A grey backdrop at 15 % that owns what the shown panel needs to live.
 QWidget* backdrop(QWidget* panel, QWidget* holder)
 {
-    holder->setAutoFillBackground(true);
-    QPalette colours = holder->palette();
-    colours.setColor(QPalette::Window, QColor(128, 128, 128, 38));
-    holder->setPalette(colours);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(kBackdropInset, kBackdropInset, kBackdropInset, kBackdropInset);
-    layout->addWidget(panel);
-    return holder;
+    return GalleryBackdrop::around(panel, QColor(128, 128, 128, 38), holder);
 }
 
 QWidget* resultPanel(ResultOverlayView::Options options)
