@@ -19,6 +19,10 @@
 namespace {
 
 constexpr double kLineSpacing = 3;
+// The highlighted text keeps room around its letters for the overhang of a command's box; the
+// letters themselves sit at the panel's insets and wrap at its full inner width.
+constexpr int kOverhangX = int(HighlightedText::kHorizontalPadding);
+constexpr int kOverhangY = int(HighlightedText::kVerticalPadding);
 
 double secondsNow()
 {
@@ -136,15 +140,6 @@ void TranscriptPanelView::tick()
     cursor.setAlphaF(isCursorVisible() ? 1.0f : 0.0f);
     m_textView->setSuffixColor(cursor);
 }
-
-// The highlighted text keeps room around its letters for the overhang of a command's box; the
-// letters themselves sit at the panel's insets and wrap at its full inner width.
-namespace {
-
-constexpr int kOverhangX = int(HighlightedText::kHorizontalPadding);
-constexpr int kOverhangY = int(HighlightedText::kVerticalPadding);
-
-} // namespace
 
 int TranscriptPanelView::textViewWidth() const
 {

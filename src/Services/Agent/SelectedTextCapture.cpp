@@ -30,6 +30,12 @@ QString orUnknown(const QString& text)
     return text.isEmpty() ? QStringLiteral("?") : text;
 }
 
+QStringList windowClassOf(const FrontmostApplication& application)
+{
+    const QString& id = application.appId;
+    return {id, id.section(QLatin1Char('.'), -1), application.name};
+}
+
 } // namespace
 
 SelectedTextCapture::SelectedTextCapture(const FrontmostApplicationProviding& frontmost,
@@ -61,16 +67,6 @@ bool SelectedTextCapture::isBrowserOrElectron(const FrontmostApplication& applic
     return directory.exists(QStringLiteral("resources/app.asar")) ||
            directory.exists(QStringLiteral("resources/electron.asar"));
 }
-
-namespace {
-
-QStringList windowClassOf(const FrontmostApplication& application)
-{
-    const QString& id = application.appId;
-    return {id, id.section(QLatin1Char('.'), -1), application.name};
-}
-
-} // namespace
 
 bool SelectedTextCapture::isTerminal(const FrontmostApplication& application)
 {

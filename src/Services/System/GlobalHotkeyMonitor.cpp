@@ -13,6 +13,20 @@
 
 KESTRO_LOGGING_CATEGORY(lcHotkey, "Hotkey")
 
+namespace {
+
+quint32 modifierFlags(Qt::KeyboardModifiers modifiers)
+{
+    quint32 flags = 0;
+    flags |= modifiers.testFlag(Qt::ShiftModifier) ? ModifierKeyMapping::kShiftFlag : 0;
+    flags |= modifiers.testFlag(Qt::ControlModifier) ? ModifierKeyMapping::kControlFlag : 0;
+    flags |= modifiers.testFlag(Qt::AltModifier) ? ModifierKeyMapping::kAltFlag : 0;
+    flags |= modifiers.testFlag(Qt::MetaModifier) ? ModifierKeyMapping::kSuperFlag : 0;
+    return flags;
+}
+
+} // namespace
+
 GlobalHotkeyMonitor::GlobalHotkeyMonitor(KeyEventSource& source, QObject* parent)
     : QObject(parent), m_source(source)
 {}
@@ -121,20 +135,6 @@ void GlobalHotkeyMonitor::queue(const Callback& callback)
     }
     QMetaObject::invokeMethod(this, callback, Qt::QueuedConnection);
 }
-
-namespace {
-
-quint32 modifierFlags(Qt::KeyboardModifiers modifiers)
-{
-    quint32 flags = 0;
-    flags |= modifiers.testFlag(Qt::ShiftModifier) ? ModifierKeyMapping::kShiftFlag : 0;
-    flags |= modifiers.testFlag(Qt::ControlModifier) ? ModifierKeyMapping::kControlFlag : 0;
-    flags |= modifiers.testFlag(Qt::AltModifier) ? ModifierKeyMapping::kAltFlag : 0;
-    flags |= modifiers.testFlag(Qt::MetaModifier) ? ModifierKeyMapping::kSuperFlag : 0;
-    return flags;
-}
-
-} // namespace
 
 bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
