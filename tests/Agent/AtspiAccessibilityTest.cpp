@@ -1,11 +1,15 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+
 #include "AgentPrinters.h"
 #include "CaptureFakes.h"
 #include "Services/Agent/SelectedTextCapture.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFuture>
 #include <QProcess>
 #include <QTest>
@@ -22,28 +26,48 @@ constexpr int kCeilingMs = 20000;
 const QString kBusLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 
 // A real Qt text field in another process, published on the session's accessibility bus. The
-// bus runs for the whole suite: the reader keeps its connection to it between tests.
+// bus runs for the whole suite: the reader keeps its connection to it between tests. The suite
+// switches the session's accessibility on itself, as a user would in the desktop's settings, and
+// puts the switch back as it found it: a fresh desktop has it off.
 class AtspiAccessibilityTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (!hasSession() || isBusRegistered()) {
+        if (!hasSession()) {
             return;
         }
-        launcher = new QProcess;
-        launcher->start(kBusLauncher, {QStringLiteral("--launch-immediately")});
-        // SetUp reports a bus that did not come up.
-        static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
+        if (!isBusRegistered()) {
+            launcher = new QProcess;
+            launcher->start(kBusLauncher, {QStringLiteral("--launch-immediately")});
+            // SetUp reports a bus that did not come up.
+            static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
+        }
+        AtSpiAccessibilityBus bus;
+        switchedOn = !bus.isEnabled() && bus.enable().has_value();
     }
 
     static void TearDownTestSuite()
     {
+        if (switchedOn) {
+            switchOff();
+            switchedOn = false;
+        }
         if (launcher) {
             stop(*launcher);
             delete launcher;
             launcher = nullptr;
         }
+    }
+
+    static void switchOff()
+    {
+        auto message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+                << QVariant::fromValue(QDBusVariant(false));
+        QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
     }
 
     void SetUp() override
@@ -120,6 +144,7 @@ protected:
     }
 
     static inline QProcess* launcher = nullptr;
+    static inline bool switchedOn = false;
     QProcess client;
     AtspiAccessibility accessibility;
 };
@@ -179,7 +204,7 @@ TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTh
     FakeFrontmost frontmost;
     frontmost.application = FrontmostApplication{
         client.processId(), QStringLiteral("kestro-selection-client"), QStringLiteral("Selection client")};
-    FakeClipboard clipboard;
+    FakeCaptureClipboard clipboard;
     clipboard.copied = ClipboardSnapshot{{"text/plain", "wrong"}};
     SelectedTextCapture capture(frontmost, accessibility, clipboard, clipboard);
 
