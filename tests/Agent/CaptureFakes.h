@@ -12,8 +12,9 @@ public:
     std::optional<FrontmostApplication> application;
 };
 
-// A clipboard whose owner copies `copied` when the copy shortcut arrives.
-class FakeClipboard : public CaptureClipboard, public CopyChordSending
+// A clipboard whose owner copies `copied` when the copy shortcut arrives. Named apart from the
+// platform fake of the whole clipboard, which the same test program links.
+class FakeCaptureClipboard : public CaptureClipboard, public CopyChordSending
 {
 public:
     qint64 changeCount() const override { return count; }
