@@ -23,10 +23,39 @@ function(kestro_track_sources target)
         "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
 endfunction()
 
+# Two precompiled headers serve the whole build: one for the libraries and programs, one for the
+# tests (the first plus the test frameworks). Every target reuses one of them instead of
+# precompiling the same headers for itself. Clang takes a precompiled header built with fewer
+# macros than the target defines (Qt's module macros differ from target to target) as long as the
+# code generation flags match, which the common options keep the same everywhere. Xlib is never
+# in them: its macros would leak into every file.
+set(KESTRO_PRECOMPILED_HEADERS
+    <QObject> <QString> <QStringList> <QByteArray> <QVariant> <QList> <QHash> <QPointer> <QDebug>
+    <QLoggingCategory> <QTimer> <QUrl> <QFile> <QDir> <QDateTime> <QJsonObject> <QJsonArray>
+    <QJsonDocument> <QColor> <QWidget> <QPainter> <QCoro/QCoroTask>
+    <memory> <optional> <functional> <vector> <algorithm> <cmath>)
+set(KESTRO_TEST_PRECOMPILED_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir>)
+
+function(kestro_add_precompiled_header target)
+    cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+    add_library(${target} OBJECT "${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeader.cpp")
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+    kestro_apply_common_options(${target})
+    # The compiler cache can only reuse what the header's build writes when no time stamp is in it.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# kestro_precompile(<target> [TEST])
 function(kestro_precompile target)
-    target_precompile_headers(${target} PRIVATE
-        <QObject> <QString> <QStringList> <QByteArray> <QVariant> <QList> <QHash>
-        <QPointer> <QDebug> <QLoggingCategory> <memory> <optional> <functional> <vector>)
+    if(ARGV1 STREQUAL "TEST")
+        target_precompile_headers(${target} REUSE_FROM kestro_test_pch)
+    else()
+        target_precompile_headers(${target} REUSE_FROM kestro_pch)
+    endif()
 endfunction()
 
 function(kestro_collect_sources out dir)
@@ -67,7 +96,8 @@ endfunction()
 #                  DEPS <target>...)
 # One executable per test folder, run by CTest through gtest_discover_tests. Tests that share a
 # process-wide resource of the test session (the X display's keyboard focus and input, the audio
-# devices) name it in RESOURCE_LOCK ("x11", "audio") so CTest never runs two of them at once.
+# devices, the accessibility bus's switch) name it in RESOURCE_LOCK ("x11", "audio", "a11y") so
+# CTest never runs two of them at once.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes.
 function(kestro_add_test target)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SUBDIRS;DEPS;RESOURCE_LOCK" ${ARGN})
@@ -80,7 +110,7 @@ function(kestro_add_test target)
     kestro_track_sources(${target} ${_sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})
-    kestro_precompile(${target})
+    kestro_precompile(${target} TEST)
     set(_timeout 120)
     if(ARG_TIMEOUT)
         set(_timeout ${ARG_TIMEOUT})
