@@ -8,7 +8,10 @@ function(kestro_apply_common_options target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     if(KESTRO_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        # Clang 14 cannot emit the function-type check's data for a coroutine ("Cannot represent
+        # a difference across sections"); every other check of both sanitizers stays on.
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function
+                                                 -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
