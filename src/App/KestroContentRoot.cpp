@@ -4,8 +4,8 @@
 #include "App/AppServiceFactory.h"
 #include "App/MenuBarController.h"
 #include "App/PastePipeline.h"
-#include "Core/Base/PreviewHostRuntime.h"
 #include "Core/AppEnvironment.h"
+#include "Core/Base/PreviewHostRuntime.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Settings/SettingsViewModel.h"
@@ -82,7 +82,9 @@ void KestroContentRoot::forward(Service* service, Notifiers... notifiers)
     (connect(service, notifiers, this, &KestroContentRoot::changed, Qt::QueuedConnection), ...);
 }
 
-// Each change of a forwarded service becomes exactly one change of the root, on a later turn.
+// Each change of a forwarded service becomes exactly one change of the root, on a later turn. The
+// microphone level is not forwarded: nothing the window's scenes choose from depends on it, and the
+// views that show it follow it themselves.
 void KestroContentRoot::forwardChanges()
 {
     forward(m_auth.get(), &AuthService::changed);
@@ -90,7 +92,7 @@ void KestroContentRoot::forwardChanges()
     forward(m_settings.get(), &SettingsViewModel::changed);
     forward(m_speech.get(), &SpeechRecordingService::transcriptChanged,
             &SpeechRecordingService::isRecordingChanged, &SpeechRecordingService::errorMessageChanged,
-            &SpeechRecordingService::micAmplitudeChanged, &SpeechRecordingService::isSessionReadyChanged);
+            &SpeechRecordingService::isSessionReadyChanged);
     forward(m_network.get(), &NetworkMonitor::isConnectedChanged);
     forward(m_usage.get(), &UsageService::usageChanged, &UsageService::sessionsChanged,
             &UsageService::isLoadingChanged, &UsageService::loadErrorChanged);

@@ -61,8 +61,8 @@ void KestroRootScenes::evaluate()
     if (!m_window) {
         return;
     }
-    // Runs on every change of the forwarded services (the microphone level among them): only a
-    // new locale is handed down to the widgets.
+    // Runs on every change of the forwarded services: only a new locale is handed down to the
+    // widgets.
     if (const QLocale locale = m_root.settings().currentLocale(); locale != m_window->locale()) {
         m_window->setLocale(locale);
     }

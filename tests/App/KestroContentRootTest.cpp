@@ -5,9 +5,9 @@
 #include "App/AppURLRouter.h"
 #include "App/KestroRootScenes.h"
 #include "App/MenuBarController.h"
-#include "Core/Base/PreviewHostRuntime.h"
 #include "App/RootWindow.h"
 #include "CoordinatorHarness.h"
+#include "Core/Base/PreviewHostRuntime.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Onboarding/Onb.h"
 #include "Platform/Fake/FakeInstanceBus.h"
@@ -134,6 +134,33 @@ TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
     root.coordinator().setOnboardingActive(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(changes.count(), 2) << "the coordinator publishes nothing";
+}
+
+// The microphone level is followed by the views that show it, never by the root: a recording
+// changes the root only as often as the recording's other published state changes.
+TEST(KestroContentRootTest, TheMicrophoneLevelIsNotForwarded)
+{
+    RootHarness harness;
+    PreviewHostVariable quietNetwork("1");
+    KestroContentRoot root(harness.rootPlatform);
+    QCoreApplication::processEvents();
+    SpeechRecordingService& speech = root.speech();
+    QSignalSpy changes(&root, &KestroContentRoot::changed);
+    QSignalSpy levels(&speech, &SpeechRecordingService::micAmplitudeChanged);
+    int otherChanges = 0;
+    const auto count = [&otherChanges] { ++otherChanges; };
+    QObject::connect(&speech, &SpeechRecordingService::transcriptChanged, count);
+    QObject::connect(&speech, &SpeechRecordingService::isRecordingChanged, count);
+    QObject::connect(&speech, &SpeechRecordingService::errorMessageChanged, count);
+    QObject::connect(&speech, &SpeechRecordingService::isSessionReadyChanged, count);
+
+    speech.startRecording(QString::fromLatin1(RootHarness::kToken), QStringLiteral("auto"));
+    ASSERT_TRUE(waitUntil([&] { return levels.count() >= 5; }));
+    speech.stopRecording();
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(otherChanges, 0);
+    EXPECT_EQ(changes.count(), otherChanges);
 }
 
 // A signed-in root whose scenes show in a window on screen.

@@ -162,3 +162,28 @@ TEST(AudioCaptureEngineTest, HearsWhatIsPlayedIntoThePulseAudioSink)
     EXPECT_GT(sink.samples().size(), 8000u);
     EXPECT_FALSE(sink.levels.isEmpty());
 }
+
+// Levels cross to the main thread once per display frame: chunks captured before the first frame
+// arrive together, each with its own level, followed by a single frame call.
+TEST(AudioCaptureEngineTest, LevelsCapturedBetweenTwoFramesArriveTogether)
+{
+    const AudioStreamFormat format{16000, 1, SampleFormat::Int16};
+    SampleAudioInputDevice device(format, AudioSamples::int16Frames(std::vector<qint16>(32000, 1000)), 320);
+    AudioCaptureEngine engine(device);
+    QList<float> levels;
+    int frames = 0;
+    engine.setOnAmplitude([&](float level) { levels << level; });
+    engine.setOnLevelFrame([&] { ++frames; });
+
+    ASSERT_TRUE(engine.start().has_value());
+    // The main thread runs no event before every buffer has gone through.
+    while (!device.isFinished()) {
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 10000));
+    engine.stop();
+
+    EXPECT_EQ(frames, 1);
+    ASSERT_EQ(levels.size(), 100);
+    EXPECT_NEAR(levels.back(), 15.0f * 1000.0f / 32768.0f, 1e-3);
+}

@@ -1,12 +1,14 @@
 #include "Services/Recording/SpeechRecordingService.h"
 
 #include "AudioSamples.h"
+#include "Core/Base/LevelSmoothing.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
 #include "WebSocketConversation.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +134,67 @@ TEST_F(SpeechRecordingServiceSessionTest, AStopBeforeTheHandshakeStillDeliversTh
     service.stopRecording();
     ASSERT_TRUE(waitUntil([&] { return peer.sessions().at(1).ended; }));
     EXPECT_EQ(peer.sessions().at(1).audio.size(), 0.5 * 16000 * 2);
+}
+
+// The level is smoothed per buffer but published once per display frame: a hundred buffers
+// captured before the first frame make one notification, carrying the level all hundred give.
+TEST_F(SpeechRecordingServiceSessionTest, TheLevelIsPublishedOncePerDisplayFrameNotPerBuffer)
+{
+    std::unique_ptr<SampleAudioInputDevice> device(
+        quietDevice(1000, 2.0, SampleAudioInputDevice::Pacing::Immediate));
+    SpeechRecordingService service(*device, server.wsBaseUrl());
+    QList<float> published;
+    QObject::connect(&service, &SpeechRecordingService::micAmplitudeChanged,
+                     [&](float level) { published << level; });
+
+    service.startRecording(kToken, QStringLiteral("auto"));
+    ASSERT_TRUE(service.isRecording());
+    // The main thread runs no event before every buffer has gone through.
+    while (!device->isFinished()) {
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !published.isEmpty(); }));
+    service.stopRecording();
+
+    float expected = 0;
+    for (int buffer = 0; buffer < 100; ++buffer) {
+        expected = smoothedLevel(expected, 15.0f * 1000.0f / 32768.0f);
+    }
+    ASSERT_EQ(published.size(), 2);
+    EXPECT_NEAR(published.first(), expected, 1e-3);
+    EXPECT_EQ(published.last(), 0.0f);
+}
+
+// A main thread that falls behind by more than the queue holds loses the newest chunks, not the
+// order: the capture thread drops what does not fit and counts it, the pump reports the count from
+// the main thread and sends everything the queue kept.
+TEST_F(SpeechRecordingServiceSessionTest, ChunksBeyondTheQueueAreDroppedCountedAndReported)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg &&
+                QLatin1String(context.category) == QLatin1String("kestro.SpeechRecording")) {
+                warnings << text;
+            }
+        });
+    constexpr int kChunks = 4000;
+    constexpr qsizetype kChunkBytes = 320 * 2;
+    std::unique_ptr<SampleAudioInputDevice> device(
+        quietDevice(1000, kChunks * 320 / 16000.0, SampleAudioInputDevice::Pacing::Immediate));
+    SpeechRecordingService service(*device, server.wsBaseUrl());
+
+    service.startRecording(kToken, QStringLiteral("auto"));
+    while (!device->isFinished()) {
+        QThread::msleep(1);
+    }
+    service.stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(0).ended; }));
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    const qsizetype dropped = warnings.first().section(QLatin1Char(' '), -1).toLongLong();
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(peer.sessions().at(0).audio.size(), (kChunks - dropped) * kChunkBytes);
 }

@@ -6,6 +6,8 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include <memory>
+
 namespace {
 
 constexpr const char* kDefaultSource = "@DEFAULT_SOURCE@";
@@ -35,13 +37,11 @@ SourceQuery queryDefaultSource(PulseConnection& connection)
     SourceQuery query;
     query.mainLoop = connection.mainLoop();
     pa_threaded_mainloop_lock(query.mainLoop);
-    pa_operation* operation =
-        pa_context_get_source_info_by_name(connection.context(), kDefaultSource, receiveSourceInfo, &query);
-    while (operation && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+    const std::unique_ptr<pa_operation, void (*)(pa_operation*)> operation(
+        pa_context_get_source_info_by_name(connection.context(), kDefaultSource, receiveSourceInfo, &query),
+        pa_operation_unref);
+    while (operation && pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
         pa_threaded_mainloop_wait(query.mainLoop);
-    }
-    if (operation) {
-        pa_operation_unref(operation);
     }
     pa_threaded_mainloop_unlock(query.mainLoop);
     return query;
@@ -116,20 +116,21 @@ Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
     pa_threaded_mainloop* loop = m_connection->mainLoop();
     pa_threaded_mainloop_lock(loop);
     m_onBuffer = std::move(onBuffer);
-    m_stream = pa_stream_new(m_connection->context(), "Dictation", &streamFormat, nullptr);
+    m_stream.reset(pa_stream_new(m_connection->context(), "Dictation", &streamFormat, nullptr));
     if (!m_stream) {
         const QString error = m_connection->lastError();
         pa_threaded_mainloop_unlock(loop);
         return makeError(error);
     }
-    pa_stream_set_state_callback(m_stream, signalStreamState, loop);
-    pa_stream_set_read_callback(m_stream, onReadable, this);
+    pa_stream* stream = m_stream.get();
+    pa_stream_set_state_callback(stream, signalStreamState, loop);
+    pa_stream_set_read_callback(stream, onReadable, this);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
-    bool ready = pa_stream_connect_record(m_stream, kDefaultSource, &attributes, flags) == 0;
-    while (ready && !isFinalState(pa_stream_get_state(m_stream))) {
+    bool ready = pa_stream_connect_record(stream, kDefaultSource, &attributes, flags) == 0;
+    while (ready && !isFinalState(pa_stream_get_state(stream))) {
         pa_threaded_mainloop_wait(loop);
     }
-    ready = ready && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    ready = ready && pa_stream_get_state(stream) == PA_STREAM_READY;
     const QString error = ready ? QString() : m_connection->lastError();
     pa_threaded_mainloop_unlock(loop);
     if (!ready) {
@@ -198,15 +199,17 @@ void PulseAudioInputDevice::disconnectStream()
     }
     pa_threaded_mainloop* loop = m_connection->mainLoop();
     pa_threaded_mainloop_lock(loop);
-    if (m_stream) {
-        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-    }
+    m_stream.reset();
     m_onBuffer = nullptr;
     pa_threaded_mainloop_unlock(loop);
+}
+
+void PulseAudioInputDevice::StreamRelease::operator()(pa_stream* stream) const
+{
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
 }
 
 void PulseAudioInputDevice::onReadable(pa_stream*, size_t, void* userData)
@@ -219,15 +222,16 @@ void PulseAudioInputDevice::onReadable(pa_stream*, size_t, void* userData)
 void PulseAudioInputDevice::deliverReadableData()
 {
     const int frameBytes = m_format.bytesPerFrame();
-    while (pa_stream_readable_size(m_stream) > 0) {
+    pa_stream* stream = m_stream.get();
+    while (pa_stream_readable_size(stream) > 0) {
         const void* data = nullptr;
         size_t bytes = 0;
-        if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0) {
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) {
             return;
         }
         if (data && m_onBuffer) {
             m_onBuffer(AudioInputBuffer{data, static_cast<qsizetype>(bytes) / frameBytes, m_format});
         }
-        pa_stream_drop(m_stream);
+        pa_stream_drop(stream);
     }
 }

@@ -24,6 +24,13 @@ public:
     void stop() override;
 
 private:
+    // Ends a recording stream: no more callbacks, disconnected, released. Runs with the main loop
+    // locked.
+    struct StreamRelease
+    {
+        void operator()(pa_stream* stream) const;
+    };
+
     static void onReadable(pa_stream* stream, size_t bytes, void* userData);
     void deliverReadableData();
 
@@ -33,7 +40,7 @@ private:
     void disconnectStream();
 
     std::unique_ptr<PulseConnection> m_connection;
-    pa_stream* m_stream = nullptr;
+    std::unique_ptr<pa_stream, StreamRelease> m_stream;
     AudioStreamFormat m_format;
     int m_framesPerBuffer = 0;
     bool m_isOpen = false;

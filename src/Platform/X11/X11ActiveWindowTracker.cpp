@@ -1,6 +1,7 @@
 #include "X11ActiveWindowTracker.h"
 
 #include "X11ErrorTrap.h"
+#include "X11Property.h"
 #include "X11Queries.h"
 
 #include <QCoreApplication>
@@ -27,46 +28,6 @@ constexpr unsigned long kNoWindow = 0;
 Display* asDisplay(void* display)
 {
     return static_cast<Display*>(display);
-}
-
-// Reads a property of 32-bit items; returns the items (as longs, the Xlib convention).
-std::vector<unsigned long> readCardinals(Display* display, Window window, Atom property, Atom type)
-{
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 16, False, type, &actualType,
-                                          &actualFormat, &count, &remaining, &data);
-    std::vector<unsigned long> items;
-    if (status == Success && data && actualFormat == 32) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        items.assign(values, values + count);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return items;
-}
-
-QString readUtf8(Display* display, Window window, Atom property, Atom type)
-{
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType,
-                                          &actualFormat, &count, &remaining, &data);
-    QString text;
-    if (status == Success && data && actualFormat == 8) {
-        text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(count));
-    }
-    if (data) {
-        XFree(data);
-    }
-    return text;
 }
 
 } // namespace
@@ -177,7 +138,8 @@ std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow()
 {
     Display* display = asDisplay(m_display);
     const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    const auto active = readCardinals(display, DefaultRootWindow(display), activeAtom, XA_WINDOW);
+    const auto active =
+        X11Property::read(display, DefaultRootWindow(display), activeAtom, XA_WINDOW, 16).cardinals();
     const Window window = active.empty() ? kNoWindow : active.front();
     watchWindow(window);
     if (window == kNoWindow) {
@@ -192,12 +154,17 @@ std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow()
         info.wmClassInstance = wmClass.constFirst();
         info.wmClassName = wmClass.constLast();
     }
-    const auto pid = readCardinals(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL);
+    const auto pid =
+        X11Property::read(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 16)
+            .cardinals();
     info.pid = pid.empty() ? 0 : qint64(pid.front());
     info.isOwnProcess = info.pid == qint64(QCoreApplication::applicationPid());
-    info.title = readUtf8(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                          XInternAtom(display, "UTF8_STRING", False));
-    const auto states = readCardinals(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM);
+    info.title = X11Property::read(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                   XInternAtom(display, "UTF8_STRING", False), 1024)
+                     .utf8();
+    const auto states =
+        X11Property::read(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 16)
+            .cardinals();
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     info.isFullScreen = std::find(states.begin(), states.end(), fullScreen) != states.end();
     if (trap.failed()) {

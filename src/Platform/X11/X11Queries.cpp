@@ -5,6 +5,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
+#include <memory>
+
 #undef None
 #undef Bool
 #undef Status
@@ -51,10 +53,10 @@ QStringList windowClass(Display* display, unsigned long window)
     if (XGetClassHint(display, window, &hint) == 0) {
         return {};
     }
-    QStringList names{QString::fromLocal8Bit(hint.res_name), QString::fromLocal8Bit(hint.res_class)};
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    return names;
+    // Both strings are Xlib's copies of the property, freed on every way out.
+    const std::unique_ptr<char, int (*)(void*)> name(hint.res_name, XFree);
+    const std::unique_ptr<char, int (*)(void*)> className(hint.res_class, XFree);
+    return {QString::fromLocal8Bit(name.get()), QString::fromLocal8Bit(className.get())};
 }
 
 } // namespace X11Queries

@@ -6,7 +6,10 @@ KESTRO_LOGGING_CATEGORY(lcAudioCapture, "AudioCapture")
 
 AudioCaptureEngine::AudioCaptureEngine(AudioInputDevice& device, QObject* parent)
     : QObject(parent), m_device(device)
-{}
+{
+    m_levelFrames.setInterval(kLevelFrameIntervalMs);
+    connect(&m_levelFrames, &QTimer::timeout, this, &AudioCaptureEngine::deliverLevels);
+}
 
 AudioCaptureEngine::~AudioCaptureEngine()
 {
@@ -32,9 +35,11 @@ Result<void, AudioCaptureError> AudioCaptureEngine::start()
         return makeError(processor.error());
     }
     m_processor = std::move(*processor);
+    m_levelFrames.start();
     auto started = m_device.start([this](const AudioInputBuffer& buffer) { handleBuffer(buffer); });
     if (!started) {
         m_device.stop();
+        m_levelFrames.stop();
         m_processor.reset();
         return makeError(AudioCaptureError{AudioCaptureError::Kind::DeviceFailed, started.error()});
     }
@@ -45,6 +50,8 @@ Result<void, AudioCaptureError> AudioCaptureEngine::start()
 void AudioCaptureEngine::stop()
 {
     m_device.stop();
+    m_levelFrames.stop();
+    deliverLevels();
     if (m_processor && m_processor->lastOversizedFrames() > 0) {
         // Reported here rather than on the capture thread, which never logs.
         qCWarning(lcAudioCapture, "prepareMonoFloatSource: scratch недостаточен (frames=%lld)",
@@ -56,41 +63,51 @@ void AudioCaptureEngine::stop()
 
 void AudioCaptureEngine::resetStats()
 {
-    std::lock_guard lock(m_statsLock);
-    m_peakMax = 0;
-    m_samplesTotal = 0;
+    m_peakMax.store(0, std::memory_order_relaxed);
+    m_samplesTotal.store(0, std::memory_order_release);
 }
 
 AudioCaptureEngine::Stats AudioCaptureEngine::readStats() const
 {
-    std::lock_guard lock(m_statsLock);
-    return Stats{m_peakMax, m_samplesTotal};
+    const qint64 samples = m_samplesTotal.load(std::memory_order_acquire);
+    return Stats{m_peakMax.load(std::memory_order_relaxed), samples};
 }
 
 // Capture thread.
 void AudioCaptureEngine::handleBuffer(const AudioInputBuffer& buffer)
 {
-    auto chunk = m_processor->process(buffer);
+    const std::optional<CaptureBufferProcessor::Chunk> chunk = m_processor->process(buffer);
     if (!chunk) {
         return;
     }
     recordStats(chunk->peakPreGain, chunk->frameCount);
-    QMetaObject::invokeMethod(
-        this,
-        [this, level = chunk->level] {
-            if (m_onAmplitude) {
-                m_onAmplitude(level);
-            }
-        },
-        Qt::QueuedConnection);
+    m_levels.push(chunk->level);
     if (m_onChunk) {
         m_onChunk(chunk->pcm);
     }
 }
 
+// Capture thread.
 void AudioCaptureEngine::recordStats(qint64 peakPreGain, qsizetype frameCount)
 {
-    std::lock_guard lock(m_statsLock);
-    m_peakMax = std::max(m_peakMax, peakPreGain);
-    m_samplesTotal += frameCount;
+    if (peakPreGain > m_peakMax.load(std::memory_order_relaxed)) {
+        m_peakMax.store(peakPreGain, std::memory_order_relaxed);
+    }
+    m_samplesTotal.fetch_add(frameCount, std::memory_order_release);
+}
+
+// Main thread, once per display frame while capturing.
+void AudioCaptureEngine::deliverLevels()
+{
+    if (m_levels.size() == 0) {
+        return;
+    }
+    while (const std::optional<float> level = m_levels.pop()) {
+        if (m_onAmplitude) {
+            m_onAmplitude(*level);
+        }
+    }
+    if (m_onLevelFrame) {
+        m_onLevelFrame();
+    }
 }

@@ -1,19 +1,25 @@
 #pragma once
 
 #include "Core/Base/Result.h"
+#include "Core/Base/SpscRing.h"
 #include "Platform/AudioInputDevice.h"
 #include "Services/Recording/AudioCaptureError.h"
 #include "Services/Recording/CaptureBufferProcessor.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // Turns the default microphone into 16 kHz mono signed 16-bit chunks for streaming, plus a level
 // for the waveform and running statistics for the silence hint. Lives on the main thread; only the
-// per-buffer path (CaptureBufferProcessor and the chunk callback) runs on the capture thread.
+// per-buffer path (CaptureBufferProcessor, the chunk callback, the statistics and the level ring)
+// runs on the capture thread, and it never blocks: no lock, no allocation, no posted event.
+//
+// The levels cross to the main thread through a ring that a display-rate timer empties, so the
+// main thread hears of them at most once per display frame however short the device's buffers.
 //
 // The callbacks are set before start() and cleared after stop(): the capture thread reads them
 // without a lock, which is safe because it only runs between the two.
@@ -24,6 +30,7 @@ class AudioCaptureEngine : public QObject
 public:
     using ChunkCallback = std::function<void(const QByteArray&)>;
     using AmplitudeCallback = std::function<void(float)>;
+    using LevelFrameCallback = std::function<void()>;
 
     struct Stats
     {
@@ -32,34 +39,52 @@ public:
     };
 
     static constexpr int kRequestedFramesPerBuffer = 8192;
+    // One display frame: how often the levels captured meanwhile reach the main thread.
+    static constexpr int kLevelFrameIntervalMs = 16;
+    // How many levels the capture thread may get ahead of the main thread; a level that finds the
+    // ring full (the main thread stalled for as many chunks) is dropped.
+    static constexpr qsizetype kLevelCapacity = 1024;
 
     explicit AudioCaptureEngine(AudioInputDevice& device, QObject* parent = nullptr);
     ~AudioCaptureEngine() override;
 
-    // Called on the capture thread, synchronously, once per chunk.
+    // Called on the capture thread, synchronously, once per chunk. The bytes are the engine's and
+    // valid only during the call: a receiver that keeps them copies them.
     void setOnChunk(ChunkCallback callback) { m_onChunk = std::move(callback); }
-    // Called on the main thread, once per chunk, with the level (0...1, before the gain).
+    // Called on the main thread, once per chunk, with the level (0...1, before the gain): the
+    // levels of one display frame's chunks together at the frame's end, oldest first.
     void setOnAmplitude(AmplitudeCallback callback) { m_onAmplitude = std::move(callback); }
+    // Called on the main thread after each display frame's levels have gone to the amplitude
+    // callback, so a receiver can publish once per frame.
+    void setOnLevelFrame(LevelFrameCallback callback) { m_onLevelFrame = std::move(callback); }
 
     // Opens the default input of this moment with a fresh converter and starts the flow. Leaves
     // the statistics alone.
     Result<void, AudioCaptureError> start();
-    // Stops the flow and drops the converter; nothing is flushed. Harmless when nothing runs.
+    // Stops the flow, hands the levels captured before it over at once and drops the converter;
+    // what the converter still holds back is not flushed. Harmless when nothing runs.
     void stop();
 
+    // Call while nothing runs (before start()).
     void resetStats();
     Stats readStats() const;
 
 private:
     void handleBuffer(const AudioInputBuffer& buffer);
     void recordStats(qint64 peakPreGain, qsizetype frameCount);
+    void deliverLevels();
 
     AudioInputDevice& m_device;
     std::unique_ptr<CaptureBufferProcessor> m_processor;
     ChunkCallback m_onChunk;
     AmplitudeCallback m_onAmplitude;
+    LevelFrameCallback m_onLevelFrame;
 
-    mutable std::mutex m_statsLock;
-    qint64 m_peakMax = 0;
-    qint64 m_samplesTotal = 0;
+    SpscRing<float> m_levels{kLevelCapacity};
+    QTimer m_levelFrames;
+
+    // Written by the capture thread only: the peak first, then the count (released), so a reader
+    // that sees a chunk's samples also sees its peak.
+    std::atomic<qint64> m_peakMax = 0;
+    std::atomic<qint64> m_samplesTotal = 0;
 };

@@ -40,7 +40,8 @@ CaptureBufferProcessor::create(const AudioStreamFormat& input)
 }
 
 CaptureBufferProcessor::CaptureBufferProcessor(std::unique_ptr<AudioFormatConverter> converter, int inputRate)
-    : m_converter(std::move(converter)), m_inputRate(inputRate), m_scratch(kScratchFrames)
+    : m_converter(std::move(converter)), m_inputRate(inputRate), m_scratch(kScratchFrames),
+      m_output(std::size_t(outputCapacity(kOutputInputFrames, inputRate)))
 {}
 
 std::optional<CaptureBufferProcessor::Chunk> CaptureBufferProcessor::process(const AudioInputBuffer& buffer)
@@ -49,26 +50,30 @@ std::optional<CaptureBufferProcessor::Chunk> CaptureBufferProcessor::process(con
     if (!mono) {
         return std::nullopt;
     }
-    const qsizetype capacity = outputCapacity(buffer.frameCount, m_inputRate);
-    Chunk chunk;
-    chunk.pcm.resize(capacity * 2);
-    auto* samples = reinterpret_cast<qint16*>(chunk.pcm.data());
+    const qsizetype capacity =
+        std::min(outputCapacity(buffer.frameCount, m_inputRate), qsizetype(m_output.size()));
+    qint16* samples = m_output.data();
     const int produced =
         m_converter->convert(mono, static_cast<int>(buffer.frameCount), samples, static_cast<int>(capacity));
     if (produced <= 0) {
         return std::nullopt;
     }
-    chunk.pcm.truncate(produced * 2);
-    chunk.frameCount = produced;
-
-    float sum = 0;
+    // The squares of 16-bit samples add up exactly in 64 bits, in any order the compiler likes.
+    int peak = 0;
+    qint64 squares = 0;
     for (int i = 0; i < produced; ++i) {
-        chunk.peakPreGain = std::max<qint64>(chunk.peakPreGain, std::abs(int(samples[i])));
-        const float normalised = samples[i] / 32768.0f;
-        sum += normalised * normalised;
+        const int sample = samples[i];
+        peak = std::max(peak, std::abs(sample));
+        squares += sample * sample;
     }
-    chunk.level = levelFromRms(std::sqrt(sum / float(produced)));
+    const auto sum = float(double(squares) / (32768.0 * 32768.0));
     applyDigitalGain(samples, produced);
+
+    Chunk chunk;
+    chunk.pcm = QByteArray::fromRawData(reinterpret_cast<const char*>(samples), produced * 2);
+    chunk.level = levelFromRms(std::sqrt(sum / float(produced)));
+    chunk.peakPreGain = peak;
+    chunk.frameCount = produced;
     return chunk;
 }
 

@@ -15,17 +15,22 @@
 // The per-buffer path of dictation capture, run on the capture thread for every buffer the device
 // delivers: keep the loudest channel (channels are never mixed), resample it to 16 kHz signed
 // 16-bit mono through the recording's one converter, measure peak and level before the gain, then
-// raise it by the fixed digital gain with saturation. No lock, no log; one allocation per buffer
-// (the chunk's bytes).
+// raise it by the fixed digital gain with saturation. No lock, no log and no allocation: the
+// scratch and output memory is allocated once by create().
 class CaptureBufferProcessor
 {
 public:
     static constexpr int kTargetSampleRate = 16000;
     static constexpr float kInputDigitalGain = 3.75f;
     static constexpr qsizetype kScratchFrames = 16384;
+    // The longest buffer whose whole output fits the output memory; what a longer one (only a
+    // one-channel float buffer can be longer than the scratch) converts beyond it stays in the
+    // converter and comes out with the next buffer.
+    static constexpr qsizetype kOutputInputFrames = 65536;
 
     struct Chunk
     {
+        // The processor's own output memory: valid until the next process().
         QByteArray pcm;
         float level = 0;
         qint64 peakPreGain = 0;
@@ -57,5 +62,6 @@ private:
     std::unique_ptr<AudioFormatConverter> m_converter;
     int m_inputRate;
     std::vector<float> m_scratch;
+    std::vector<qint16> m_output;
     std::atomic<qsizetype> m_lastOversizedFrames = 0;
 };

@@ -57,11 +57,13 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     setErrorMessage(std::nullopt);
     m_silenceHintTimer.stop();
     // Chunks captured after the previous recording's last drain belong to no session.
-    takeQueue();
+    m_audioBufferQueue.clear();
     m_captureEngine->resetStats();
     m_captureEngine->setOnChunk([this](const QByteArray& chunk) { enqueue(chunk); });
+    m_smoothedAmplitude = m_micAmplitude;
     m_captureEngine->setOnAmplitude(
-        [this](float level) { setMicAmplitude(smoothedLevel(m_micAmplitude, level)); });
+        [this](float level) { m_smoothedAmplitude = smoothedLevel(m_smoothedAmplitude, level); });
+    m_captureEngine->setOnLevelFrame([this] { setMicAmplitude(m_smoothedAmplitude); });
 
     auto started = m_captureEngine->start();
     if (!started) {
@@ -93,6 +95,8 @@ QString SpeechRecordingService::stopRecording()
         m_wsSession = nullptr;
         m_captureEngine->setOnChunk(nullptr);
         m_captureEngine->setOnAmplitude(nullptr);
+        m_captureEngine->setOnLevelFrame(nullptr);
+        m_smoothedAmplitude = 0;
         setMicAmplitude(0);
         qCInfo(lcSpeechRecording, "stopRecording: остановлено, текст %lld симв.",
                static_cast<long long>(m_transcript.size()));
@@ -106,31 +110,39 @@ bool SpeechRecordingService::isSilent(qint64 samples, qint64 peakPreGain, const 
            transcript.trimmed().isEmpty();
 }
 
-// Capture thread.
+// Capture thread: a copy into the ring, nothing else.
 void SpeechRecordingService::enqueue(const QByteArray& chunk)
 {
-    std::lock_guard lock(m_queueLock);
-    m_audioBufferQueue.push_back(chunk);
+    m_audioBufferQueue.push(chunk);
 }
 
-std::vector<QByteArray> SpeechRecordingService::takeQueue()
-{
-    std::lock_guard lock(m_queueLock);
-    return std::exchange(m_audioBufferQueue, {});
-}
-
+// Sends the chunks waiting when it starts; those that arrive meanwhile wait for the next drain.
 void SpeechRecordingService::drainAudioQueue()
 {
     if (!m_isRecording && m_pumpTimer.isActive()) {
         m_pumpTimer.stop();
     }
-    const std::vector<QByteArray> snapshot = takeQueue();
-    if (snapshot.empty() || !m_wsSession || !m_wsSession->canSendAudio()) {
+    reportOverflow();
+    for (qsizetype waiting = m_audioBufferQueue.size(); waiting > 0; --waiting) {
+        const std::optional<QByteArray> chunk = m_audioBufferQueue.pop();
+        if (!chunk) {
+            return;
+        }
+        if (m_wsSession && m_wsSession->canSendAudio()) {
+            m_wsSession->sendPCMChunk(*chunk);
+        }
+    }
+}
+
+void SpeechRecordingService::reportOverflow()
+{
+    const quint64 overflows = m_audioBufferQueue.overflowCount();
+    if (overflows == m_reportedOverflows) {
         return;
     }
-    for (const QByteArray& chunk : snapshot) {
-        m_wsSession->sendPCMChunk(chunk);
-    }
+    qCWarning(lcSpeechRecording, "drainAudioQueue: очередь звука переполнена, потеряно фрагментов: %llu",
+              static_cast<unsigned long long>(overflows - m_reportedOverflows));
+    m_reportedOverflows = overflows;
 }
 
 void SpeechRecordingService::openWebSocket(const QString& accessToken, const QString& language)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Platform/AudioChunkRing.h"
 #include "Platform/AudioInputDevice.h"
 #include "Services/Recording/TranscribeWebSocketEvent.h"
+#include "Services/Recording/TranscribeWebSocketSession.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -11,17 +13,19 @@
 #include <QTimer>
 
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 class AudioCaptureEngine;
-class TranscribeWebSocketSession;
 
 // Runs one dictation at a time: the microphone through the capture engine, a new transcription
 // socket session per recording, the chunks queued from the capture thread and pumped to the socket
 // every 20 ms once "start_session" is out, and the published state the overlay follows.
 // stopRecording() never waits for the server: it returns the transcript known at that moment.
+//
+// The queue is a ring allocated with the service, big enough for the chunks of a whole handshake:
+// the capture thread copies each chunk in without a lock or a wake-up, the pump takes them out. A
+// chunk that finds the ring full is dropped and counted, and the pump reports the count. The level
+// is published at most once per display frame, after the frame's levels have been smoothed in.
 //
 // An ended session is kept (not forgotten) until its socket has closed, so its "end_session" is
 // really written; its events no longer reach the service.
@@ -36,6 +40,10 @@ class SpeechRecordingService : public QObject
 
 public:
     static constexpr int kPumpIntervalMs = 20;
+    // Room for the audio of the longest handshake.
+    static constexpr qsizetype kQueueBytes =
+        qsizetype(TranscribeWebSocketSession::kHandshakeTimeoutMs) / 1000 * 16000 * 2;
+    static constexpr qsizetype kQueueChunks = 8192;
     static constexpr int kSilenceHintDelayMs = 1050;
     static constexpr qint64 kSilenceHintMinSamples = 12000;
     static constexpr qint64 kSilenceHintMaxPeak = 15;
@@ -61,7 +69,6 @@ public:
     void startRecording(const QString& accessToken, const QString& language = QStringLiteral("auto"));
     QString stopRecording();
 
-    // The next level after `current` for a new report `level`: rises fast, falls slowly.
     // Whether the silence hint applies to what the capture has seen so far.
     static bool isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript);
 
@@ -74,8 +81,8 @@ signals:
 
 private:
     void enqueue(const QByteArray& chunk);
-    std::vector<QByteArray> takeQueue();
     void drainAudioQueue();
+    void reportOverflow();
     void openWebSocket(const QString& accessToken, const QString& language);
     void startSendingAudio();
     void handleWebSocketEvent(const TranscribeWebSocketEvent& event);
@@ -97,10 +104,13 @@ private:
     float m_micAmplitude = 0;
     bool m_isSessionReady = false;
 
+    // Smoothed from each level report; published once per display frame.
+    float m_smoothedAmplitude = 0;
+
     QPointer<TranscribeWebSocketSession> m_wsSession;
     Generation m_sessionGeneration;
-    std::mutex m_queueLock;
-    std::vector<QByteArray> m_audioBufferQueue;
+    AudioChunkRing m_audioBufferQueue{kQueueBytes, kQueueChunks};
+    quint64 m_reportedOverflows = 0;
     QTimer m_pumpTimer;
     QTimer m_silenceHintTimer;
     // Declared last: destroyed first, so the capture thread is stopped before the queue goes.
