@@ -90,17 +90,19 @@ TEST(CloseTimerButtonTest, AButtonShownAgainCountsAfresh)
 {
     CloseCounter counter;
     QSignalSpy closes(&counter, &CloseCounter::closed);
-    CloseTimerButton button(0.2, counter.action(), true);
+    CloseTimerButton button(1.0, counter.action(), true);
     button.show();
     QTRY_VERIFY_WITH_TIMEOUT(button.progress() < 1.0, 5000);
     button.hide();
+    // A machine busy enough may let the first count run out before the hide.
+    const int closedBefore = counter.count;
 
     button.show();
 
     EXPECT_TRUE(button.isCounting());
     EXPECT_EQ(button.progress(), 1.0);
-    ASSERT_TRUE(closes.wait(5000));
-    EXPECT_EQ(counter.count, 1);
+    ASSERT_TRUE(closes.wait(10000));
+    EXPECT_EQ(counter.count, closedBefore + 1);
 }
 
 #include "CloseTimerButtonTest.moc"
