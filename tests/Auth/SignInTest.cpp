@@ -169,6 +169,53 @@ TEST_F(SignInTest, ABrowserThatCannotBeOpenedIsReported)
     EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
 }
 
+TEST_F(SignInTest, ALauncherThatFailsAfterTheDesktopAcceptedEndsTheWaitWithTheMessage)
+{
+    auth().login();
+    ASSERT_TRUE(auth().isAwaitingBrowser());
+    const QUrl opened = openedUrl();
+
+    m_opener.finishOpening(opened, false);
+
+    EXPECT_FALSE(auth().isAwaitingBrowser());
+    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    // The attempt is over: its redirect is no longer taken.
+    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
+    ASSERT_TRUE(m_browser->signIn(opened));
+    deliverForwardedUrls();
+    EXPECT_TRUE(loading.isEmpty());
+    EXPECT_FALSE(auth().isAuthenticated());
+}
+
+TEST_F(SignInTest, OnlyAFailureToOpenThePageOfTheWaitingAttemptEndsTheWait)
+{
+    auth().login();
+    const QUrl replaced = openedUrl();
+    auth().login();
+    const QUrl current = openedUrl();
+
+    m_opener.finishOpening(replaced, false);
+    m_opener.finishOpening(QUrl(m_server.httpBaseUrl() + QStringLiteral("/terms")), false);
+    m_opener.finishOpening(current, true);
+
+    EXPECT_TRUE(auth().isAwaitingBrowser());
+    EXPECT_FALSE(auth().authError());
+    ASSERT_TRUE(m_browser->signIn(current));
+    EXPECT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
+}
+
+TEST_F(SignInTest, OpeningAgainWhenTheBrowserCannotBeOpenedLeavesTheWait)
+{
+    auth().login();
+    ASSERT_TRUE(auth().isAwaitingBrowser());
+    m_opener.setDesktopAccepts(false);
+
+    auth().login();
+
+    EXPECT_FALSE(auth().isAwaitingBrowser());
+    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+}
+
 TEST_F(SignInTest, AStaffAccountIsRefusedAndItsNewSessionEnded)
 {
     OidcUser staff;
