@@ -8,6 +8,16 @@ CachedSecretStore::CachedSecretStore(SecretStore& backend, QObject* parent)
     : SecretStore(parent), m_backend(&backend)
 {}
 
+CachedSecretStore::~CachedSecretStore()
+{
+    m_closing = true;
+    while (!m_waiting.empty()) {
+        const std::coroutine_handle<> waiting = m_waiting.front();
+        m_waiting.pop_front();
+        waiting.resume();
+    }
+}
+
 QCoro::Task<Result<QString, SecretStoreError>> CachedSecretStore::read(QString key)
 {
     if (m_values.contains(key)) {
@@ -28,7 +38,7 @@ QCoro::Task<Result<QString, SecretStoreError>> CachedSecretStore::read(QString k
         co_return result;
     }
     if (!result && result.error() == SecretStoreError::Unavailable) {
-        enterMemoryOnly();
+        enterMemoryOnly(SecretStoreError::Unavailable);
         if (!m_values.contains(key)) {
             m_absent.insert(key);
         }
@@ -55,11 +65,20 @@ QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::write(QString key
         co_return Result<void, SecretStoreError>{};
     }
     QPointer self(this);
+    if (!co_await awaitBackendTurn()) {
+        co_return keptInMemoryOnly();
+    }
     auto result = co_await m_backend->write(key, value);
-    if (self && !result && result.error() == SecretStoreError::Unavailable) {
-        enterMemoryOnly();
+    if (!self) {
+        co_return result;
+    }
+    if (!result) {
+        // Whatever the service said, asking it again would most likely prompt the user again.
+        enterMemoryOnly(result.error());
+        passBackendTurn();
         co_return Result<void, SecretStoreError>{};
     }
+    passBackendTurn();
     co_return result;
 }
 
@@ -72,12 +91,60 @@ QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::remove(QString ke
         co_return Result<void, SecretStoreError>{};
     }
     QPointer self(this);
+    if (!co_await awaitBackendTurn()) {
+        co_return keptInMemoryOnly();
+    }
     auto result = co_await m_backend->remove(key);
-    if (self && !result && result.error() == SecretStoreError::Unavailable) {
-        enterMemoryOnly();
+    if (!self) {
+        co_return result;
+    }
+    if (!result && result.error() == SecretStoreError::Unavailable) {
+        enterMemoryOnly(SecretStoreError::Unavailable);
+        passBackendTurn();
         co_return Result<void, SecretStoreError>{};
     }
+    passBackendTurn();
     co_return result;
+}
+
+// Waits until every backend change made before this one has ended. False when this change does
+// not go to the backend after all: the store went memory-only meanwhile, or is being destroyed.
+QCoro::Task<bool> CachedSecretStore::awaitBackendTurn()
+{
+    QPointer self(this);
+    if (m_backendBusy) {
+        co_await TurnAwaiter{*this};
+        if (!self || m_closing) {
+            co_return false;
+        }
+    }
+    m_backendBusy = true;
+    if (m_memoryOnly || !m_backend) {
+        passBackendTurn();
+        co_return false;
+    }
+    co_return true;
+}
+
+// The turn goes straight to the next change in line, which runs up to its own backend call now.
+void CachedSecretStore::passBackendTurn()
+{
+    if (m_waiting.empty()) {
+        m_backendBusy = false;
+        return;
+    }
+    const std::coroutine_handle<> next = m_waiting.front();
+    m_waiting.pop_front();
+    next.resume();
+}
+
+// A change that did not reach the backend: kept in memory, unless the store is going away.
+Result<void, SecretStoreError> CachedSecretStore::keptInMemoryOnly() const
+{
+    if (m_closing) {
+        return makeError(SecretStoreError::Failed);
+    }
+    return {};
 }
 
 QCoro::Task<> CachedSecretStore::preload(QStringList keys)
@@ -120,13 +187,20 @@ Result<QString, SecretStoreError> CachedSecretStore::knownValue(const QString& k
     return *value;
 }
 
-void CachedSecretStore::enterMemoryOnly()
+void CachedSecretStore::enterMemoryOnly(SecretStoreError cause)
 {
     if (m_memoryOnly) {
         return;
     }
     m_memoryOnly = true;
-    qCWarning(lcSecrets) << "No Secret Service on the session bus: the session is kept in memory only"
-                            " and will not survive a restart";
-    Q_EMIT persistenceLost();
+    if (cause == SecretStoreError::Unavailable) {
+        qCWarning(lcSecrets) << "No Secret Service on the session bus: the session is kept in memory only"
+                                " and will not survive a restart";
+        Q_EMIT persistenceLost();
+        return;
+    }
+    qCWarning(lcSecrets).nospace()
+        << "The Secret Service did not store a secret (" << secretStoreErrorName(cause)
+        << "; a dismissed keyring prompt ends this way): it is not asked again in this run, and the"
+           " session is kept in memory only until the application quits";
 }

@@ -6,11 +6,21 @@
 #include <QPointer>
 #include <QSet>
 
+#include <coroutine>
+#include <deque>
+
 // Write-through cache in front of a backend store. Reads are answered from memory once a key was
-// read or written; writes update memory at once and then the backend. When the backend reports
-// that no secret service exists, the store switches for good to memory-only mode: secrets then
-// live for the life of the process only, which is logged once and announced through
-// persistenceLost() so the user can be told.
+// read or written; writes and removals update memory at once and then reach the backend one at a
+// time, in the order they were made, so that the outcome of one is known before the next starts.
+//
+// When the backend reports that no secret service exists, the store switches for good to
+// memory-only mode: secrets then live for the life of the process only, which is logged once and
+// announced through persistenceLost() so the user can be told. A write the service does not
+// accept does the same, without the announcement: a keyring that must first be created or
+// unlocked makes the service ask the user for its password, and a user who dismissed that prompt
+// would otherwise be asked again for every further value. The writes waiting behind it are then
+// kept in memory only and never reach the service in this run; the refused write itself succeeds,
+// since its value is kept. This is logged once.
 //
 // cachedValue() and storedValue() give synchronous callers what is known without a round trip.
 // Main thread only.
@@ -22,6 +32,8 @@ public:
     // The backend is not owned; it must outlive this store (both usually belong to the
     // composition root).
     explicit CachedSecretStore(SecretStore& backend, QObject* parent = nullptr);
+    // Changes still waiting for their turn at the backend end with Failed.
+    ~CachedSecretStore() override;
 
     QCoro::Task<Result<QString, SecretStoreError>> read(QString key) override;
     QCoro::Task<Result<void, SecretStoreError>> write(QString key, QString value) override;
@@ -38,12 +50,26 @@ public:
     std::optional<QString> storedValue(const QString& key) const;
     bool isLoaded(const QString& key) const { return m_values.contains(key) || m_absent.contains(key); }
     bool isMemoryOnly() const { return m_memoryOnly; }
+    // True while a write or removal is on its way to the backend or waiting for its turn.
+    bool isWritingThrough() const { return m_backendBusy; }
 
 Q_SIGNALS:
     void persistenceLost();
 
 private:
-    void enterMemoryOnly();
+    // Suspends a change until the one before it has ended; passBackendTurn() resumes it.
+    struct TurnAwaiter
+    {
+        CachedSecretStore& store;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) { store.m_waiting.push_back(waiting); }
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<bool> awaitBackendTurn();
+    void passBackendTurn();
+    Result<void, SecretStoreError> keptInMemoryOnly() const;
+    void enterMemoryOnly(SecretStoreError cause);
     void markChanged(const QString& key) { ++m_changes[key]; }
     Result<QString, SecretStoreError> knownValue(const QString& key) const;
 
@@ -54,4 +80,8 @@ private:
     // put back an older value.
     QHash<QString, quint64> m_changes;
     bool m_memoryOnly = false;
+    // A change is at the backend; the ones after it wait here in the order they were made.
+    bool m_backendBusy = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+    bool m_closing = false;
 };

@@ -127,9 +127,11 @@ TEST_F(SessionTest, ARestartRestoresTheSessionFromTheSecretStoreAndReadsTheProfi
 TEST_F(SessionTest, ARestoredSessionWithAnUnreadableExpiryRefreshesBeforeReadingTheProfile)
 {
     ASSERT_TRUE(signIn());
+    // The values reach the Secret Service one after the other: all of them have arrived.
     ASSERT_TRUE(waitFor([&] {
         return m_keychain.storedValue(TokenStorage::storedName(QStringLiteral("refreshToken"))) ==
-               stored(AuthService::Keys::refreshToken);
+                   stored(AuthService::Keys::refreshToken) &&
+               !m_secrets->isWritingThrough();
     }));
     m_keychain.setStoredValue(TokenStorage::storedName(QStringLiteral("accessToken")),
                               QStringLiteral("gone"));

@@ -169,6 +169,84 @@ TEST_F(SignInTest, ABrowserThatCannotBeOpenedIsReported)
     EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
 }
 
+TEST_F(SignInTest, ALauncherThatFailsAfterTheDesktopAcceptedEndsTheWaitWithTheMessage)
+{
+    auth().login();
+    ASSERT_TRUE(auth().isAwaitingBrowser());
+    const QUrl opened = openedUrl();
+
+    m_opener.finishOpening(opened, false);
+
+    EXPECT_FALSE(auth().isAwaitingBrowser());
+    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    // The attempt is over: its redirect is no longer taken.
+    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
+    ASSERT_TRUE(m_browser->signIn(opened));
+    deliverForwardedUrls();
+    EXPECT_TRUE(loading.isEmpty());
+    EXPECT_FALSE(auth().isAuthenticated());
+}
+
+TEST_F(SignInTest, OnlyAFailureToOpenThePageOfTheWaitingAttemptEndsTheWait)
+{
+    auth().login();
+    const QUrl replaced = openedUrl();
+    auth().login();
+    const QUrl current = openedUrl();
+
+    m_opener.finishOpening(replaced, false);
+    m_opener.finishOpening(QUrl(m_server.httpBaseUrl() + QStringLiteral("/terms")), false);
+    m_opener.finishOpening(current, true);
+
+    EXPECT_TRUE(auth().isAwaitingBrowser());
+    EXPECT_FALSE(auth().authError());
+    ASSERT_TRUE(m_browser->signIn(current));
+    EXPECT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
+}
+
+TEST_F(SignInTest, OpeningAgainWhenTheBrowserCannotBeOpenedLeavesTheWait)
+{
+    auth().login();
+    ASSERT_TRUE(auth().isAwaitingBrowser());
+    m_opener.setDesktopAccepts(false);
+
+    auth().login();
+
+    EXPECT_FALSE(auth().isAwaitingBrowser());
+    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+}
+
+TEST_F(SignInTest, ARefusedFirstWriteKeepsTheSessionForThisRunWithoutAskingTheKeyringAgain)
+{
+    ASSERT_FALSE(auth().isAuthenticated());
+    // Where no keyring exists yet, the first write makes the Secret Service prompt; the user
+    // dismisses it.
+    m_keychain.failNextCall(SecretStoreError::Failed);
+
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return !m_secrets->isWritingThrough(); }));
+
+    EXPECT_EQ(m_keychain.writeCount(), 1);
+    EXPECT_TRUE(
+        m_server.oidc().isAccessTokenValid(stored(AuthService::Keys::accessToken).value_or(QString())));
+    EXPECT_TRUE(
+        m_server.oidc().isRefreshTokenValid(stored(AuthService::Keys::refreshToken).value_or(QString())));
+    EXPECT_TRUE(stored(AuthService::Keys::idToken));
+    EXPECT_TRUE(stored(AuthService::Keys::tokenExpiry));
+    EXPECT_TRUE(m_notifier.shown().isEmpty());
+
+    // A refresh later in this run offers the keyring nothing either.
+    setTokenExpiresIn(0);
+    const auto refreshed = await(auth().validAccessToken());
+    EXPECT_TRUE(m_server.oidc().isAccessTokenValid(refreshed.value_or(QString())));
+    EXPECT_EQ(m_server.oidc().tokenCalls(QStringLiteral("refresh_token")), 1);
+    EXPECT_EQ(m_keychain.writeCount(), 1);
+
+    // The session was this run's only.
+    restartApplication();
+    EXPECT_FALSE(auth().isAuthenticated());
+}
+
 TEST_F(SignInTest, AStaffAccountIsRefusedAndItsNewSessionEnded)
 {
     OidcUser staff;

@@ -5,8 +5,8 @@
 #include "Platform/Fake/MemorySecretStore.h"
 #include "Platform/UserDefaults.h"
 
-#include <QCoroTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
     // What the Secret Service holds once the background writes have arrived.
     std::optional<QString> settledSecret(const QString& name)
     {
-        QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(0)));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_secrets.isWritingThrough(); }));
         return m_keychain.storedValue(name);
     }
 
@@ -119,6 +119,80 @@ TEST_F(TokenStorageTest, WithoutASecretServiceTheSessionIsKeptInMemoryAndTheUser
     // Nothing secret is written in the clear, and a save drops an older build's plain copy.
     EXPECT_FALSE(m_defaults.contains(QStringLiteral("io.kestro.macos.accessToken")));
     EXPECT_FALSE(m_defaults.contains(kRefresh));
+}
+
+TEST_F(TokenStorageTest, TheFirstSecretOfASignInGoesAloneAndTheOthersFollowOnceItIsStored)
+{
+    QCoro::waitFor(m_storage.preload());
+    for (const QString& key : TokenStorage::secretKeys()) {
+        m_storage.save(key + QStringLiteral("-value"), key);
+    }
+
+    // Where no keyring exists yet this write is the one that makes the service ask for a password.
+    EXPECT_EQ(m_keychain.writeCount(), 1);
+    for (const QString& key : TokenStorage::secretKeys()) {
+        EXPECT_EQ(settledSecret(TokenStorage::storedName(key)), key + QStringLiteral("-value"));
+    }
+    EXPECT_EQ(m_keychain.writeCount(), TokenStorage::secretKeys().size());
+    EXPECT_FALSE(m_secrets.isMemoryOnly());
+}
+
+// Collects the warnings logged while it exists.
+class WarningCapture
+{
+public:
+    WarningCapture()
+    {
+        s_warnings.clear();
+        m_previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg) {
+                    s_warnings.append(text);
+                }
+            });
+    }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+
+    QStringList warnings() const { return s_warnings; }
+
+private:
+    static inline QStringList s_warnings;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(TokenStorageTest, ARefusedFirstWriteKeepsTheSessionInMemoryAndOffersTheServiceNothingMore)
+{
+    // A dismissed prompt reaches the application as any of these, depending on the service.
+    for (const SecretStoreError refusal :
+         {SecretStoreError::Failed, SecretStoreError::AccessDenied, SecretStoreError::NotFound}) {
+        SCOPED_TRACE(int(refusal));
+        MemorySecretStore keychain;
+        CachedSecretStore secrets(keychain);
+        FakeDesktopNotifier notifier;
+        TokenStorage storage(secrets, m_defaults, notifier);
+        QCoro::waitFor(storage.preload());
+        WarningCapture capture;
+        keychain.failNextCall(refusal);
+
+        for (const QString& key : TokenStorage::secretKeys()) {
+            storage.save(key + QStringLiteral("-value"), key);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !secrets.isWritingThrough(); }));
+        // A refresh later in the run.
+        storage.save(QStringLiteral("refreshed"), QStringLiteral("accessToken"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !secrets.isWritingThrough(); }));
+
+        EXPECT_EQ(keychain.writeCount(), 1);
+        for (const QString& key : TokenStorage::secretKeys()) {
+            const QString expected = key == QLatin1String("accessToken") ? QStringLiteral("refreshed")
+                                                                         : key + QStringLiteral("-value");
+            EXPECT_EQ(storage.load(key), expected);
+            EXPECT_FALSE(keychain.storedValue(TokenStorage::storedName(key)));
+            EXPECT_FALSE(m_defaults.contains(TokenStorage::storedName(key)));
+        }
+        EXPECT_EQ(capture.warnings().size(), 1) << capture.warnings().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notifier.shown().isEmpty());
+    }
 }
 
 } // namespace

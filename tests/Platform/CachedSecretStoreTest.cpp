@@ -167,4 +167,21 @@ TEST(CachedSecretStoreLifetimeTest, DestroyingTheStoreWhileACallWaitsIsHarmless)
     EXPECT_EQ(await(std::move(writing)).error(), SecretStoreError::Unavailable);
 }
 
+TEST(CachedSecretStoreLifetimeTest, ChangesWaitingForTheirTurnEndWithTheStore)
+{
+    MemorySecretStore backend;
+    auto store = std::make_unique<CachedSecretStore>(backend);
+
+    auto first = store->write(kToken, QStringLiteral("a"));
+    auto second = store->write(kOther, QStringLiteral("b"));
+    auto third = store->remove(kToken);
+    store.reset();
+
+    EXPECT_TRUE(await(std::move(first)));
+    EXPECT_EQ(await(std::move(second)).error(), SecretStoreError::Failed);
+    EXPECT_EQ(await(std::move(third)).error(), SecretStoreError::Failed);
+    EXPECT_EQ(backend.writeCount(), 1);
+    EXPECT_EQ(backend.removeCount(), 0);
+}
+
 } // namespace

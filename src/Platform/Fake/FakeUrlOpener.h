@@ -5,7 +5,8 @@
 #include <QList>
 
 // Records the URLs it would open. It refuses the same URLs the desktop opener refuses, and can be
-// told that the desktop declines the rest (no handler, launcher failed).
+// told that the desktop declines the rest at once (no launcher) or that the launcher reports later
+// whether it opened one.
 class FakeUrlOpener : public UrlOpener
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     // URLs that passed the scheme rule, in order, whether or not the desktop accepted them.
     QList<QUrl> openedUrls() const { return m_openedUrls; }
     void setDesktopAccepts(bool accepts) { m_desktopAccepts = accepts; }
+    // The launcher's late verdict on a URL it was handed.
+    void finishOpening(const QUrl& url, bool opened) { Q_EMIT openFinished(url, opened); }
 
 private:
     QList<QUrl> m_openedUrls;

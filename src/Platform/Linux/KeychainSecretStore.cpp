@@ -30,21 +30,6 @@ std::unique_ptr<JobType> makeJob(const QString& key)
     return job;
 }
 
-const char* errorName(SecretStoreError error)
-{
-    switch (error) {
-    case SecretStoreError::NotFound:
-        return "not found";
-    case SecretStoreError::Unavailable:
-        return "no secret service";
-    case SecretStoreError::AccessDenied:
-        return "access denied";
-    case SecretStoreError::Failed:
-        return "failed";
-    }
-    return "failed";
-}
-
 } // namespace
 
 QCoro::Task<Result<QString, SecretStoreError>> KeychainSecretStore::read(QString key)
@@ -56,7 +41,7 @@ QCoro::Task<Result<QString, SecretStoreError>> KeychainSecretStore::read(QString
     }
     const SecretStoreError error = co_await classify(*job);
     if (error != SecretStoreError::NotFound) {
-        qCWarning(lcKeychain) << "Reading" << key << errorName(error) << job->errorString();
+        qCWarning(lcKeychain) << "Reading" << key << secretStoreErrorName(error) << job->errorString();
     }
     co_return makeError(error);
 }
@@ -70,7 +55,7 @@ QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::write(QString k
         co_return Result<void, SecretStoreError>{};
     }
     const SecretStoreError error = co_await classify(*job);
-    qCWarning(lcKeychain) << "Writing" << key << errorName(error) << job->errorString();
+    qCWarning(lcKeychain) << "Writing" << key << secretStoreErrorName(error) << job->errorString();
     co_return makeError(error);
 }
 
@@ -82,7 +67,7 @@ QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::remove(QString 
         co_return Result<void, SecretStoreError>{};
     }
     const SecretStoreError error = co_await classify(*job);
-    qCWarning(lcKeychain) << "Removing" << key << errorName(error) << job->errorString();
+    qCWarning(lcKeychain) << "Removing" << key << secretStoreErrorName(error) << job->errorString();
     co_return makeError(error);
 }
 

@@ -95,6 +95,7 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);
     connect(&m_loginTimeout, &QTimer::timeout, this, &AuthService::loginTimedOut);
+    connect(&browser, &UrlOpener::openFinished, this, &AuthService::handleBrowserVerdict);
     if (!m_configuration.previewHostMode) {
         listenForCallbacks(notifications);
     }
@@ -238,12 +239,31 @@ void AuthService::login()
     qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: открываем OAuth session → %1")
                                     .arg(url->toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     if (!m_browser || !m_browser->open(*url, {QStringLiteral("https"), QStringLiteral("http")})) {
-        endLoginAttempt();
-        setAuthError(loginError("Не удалось открыть окно авторизации."));
+        browserNotOpened();
         return;
     }
     setAwaitingBrowser(true);
     m_loginTimeout.start();
+}
+
+// The desktop's launcher may report only after a moment that it found no browser. Its verdict
+// counts for the attempt whose page it was asked to open, and only while that attempt waits.
+void AuthService::handleBrowserVerdict(const QUrl& url, bool opened)
+{
+    if (opened || !m_state || firstQueryItem(QUrlQuery(url), QStringLiteral("state")) != m_state) {
+        return;
+    }
+    browserNotOpened();
+}
+
+// Whether the browser was refused at once or failed a moment later, the attempt ends and nothing
+// is waited for any more.
+void AuthService::browserNotOpened()
+{
+    m_loginTimeout.stop();
+    endLoginAttempt();
+    setAwaitingBrowser(false);
+    setAuthError(loginError("Не удалось открыть окно авторизации."));
 }
 
 void AuthService::cancelLogin()

@@ -35,6 +35,9 @@ class UrlOpener;
 // through the scheme handler, which forwards it to this instance; the URL router posts it as
 // "io.kestro.oauthCallback" and it reaches handleCallback() on the main thread. A closed browser
 // cannot be seen from here: only the login timeout, cancelLogin() or a new login() end the wait.
+// A browser that cannot be started, whether the desktop refuses at once or its launcher reports
+// the failure a moment later, ends the attempt and the wait with "Не удалось открыть окно
+// авторизации.".
 //
 // Published values are properties whose change signal carries the new value and is emitted on
 // every assignment; observeChanges() reports any of them. Main thread only. No log line carries
@@ -132,6 +135,8 @@ private:
     std::optional<QUrl> authorizationURL(const QString& challenge, const QString& state) const;
     void listenForCallbacks(NotificationCenter& notifications);
     void loginTimedOut();
+    void handleBrowserVerdict(const QUrl& url, bool opened);
+    void browserNotOpened();
     void endLoginAttempt();
 
     QCoro::Task<> exchangeCode(QString code, QString verifier);

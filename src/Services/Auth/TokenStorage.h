@@ -21,9 +21,13 @@ class UserDefaults;
 //
 // The Secret Service answers asynchronously, so preload() reads the secret keys once at start-up
 // into the secret store's memory; afterwards load() answers from that memory and save() and
-// remove() change it at once and write through to the service in the background. A failed write is
-// logged and leaves the service as it was. Without a Secret Service the session lives in memory
-// only, the user is told so once, and nothing secret is ever written to a plain file.
+// remove() change it at once and write through to the service in the background, one value after
+// the other. A write the service refuses leaves it as it was and ends writing to it for this run:
+// where no keyring exists yet, the first write of a sign-in makes the service ask the user to
+// create one, and a user who dismissed that prompt is not asked again for each further value or
+// at each token refresh. The session then lives in memory until the application quits, which is
+// logged once. Without a Secret Service the session lives in memory only, the user is told so
+// once, and nothing secret is ever written to a plain file.
 //
 // Older builds kept secrets in the preferences. preload() moves such a value into the Secret
 // Service and removes the plain copy once the service holds it; a save or remove of a secret key
