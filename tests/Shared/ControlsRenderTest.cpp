@@ -132,8 +132,9 @@ TEST(DSRender, BadgePaddingDependsOnTheIcon)
     EXPECT_EQ(withIcon.leadingPadding(), 7);
     EXPECT_EQ(withIcon.sizeHint().width() - plain.sizeHint().width(), -2 + 9 + 5);
     const QImage image = RenderCheck::render(plain);
-    EXPECT_TRUE(
-        RenderCheck::near(image.pixelColor(image.height() / 2, image.height() / 2), DSColors::dsBrandSoft()));
+    // Inside the leading padding, before the first letter whatever the face.
+    EXPECT_TRUE(RenderCheck::near(image.pixelColor(plain.leadingPadding() / 2, image.height() / 2),
+                                  DSColors::dsBrandSoft()));
 }
 
 TEST(DSRender, TagIsUpperCaseOnItsFill)
