@@ -252,6 +252,20 @@ TEST(DSControls, TextAreaPlaceholderAndMinimumHeight)
     EXPECT_EQ(short_.minimumHeight(), 74);
 }
 
+// The prompt stands where typing starts: the empty editor's caret is at the placeholder's first
+// letter, 14 points in and 12 down, so the text does not jump when the first letter comes.
+TEST(DSControls, TextAreaTypesWhereItsPlaceholderStands)
+{
+    DSTextArea area(QStringLiteral("Опишите"));
+    area.resize(320, 110);
+    area.show();
+    auto* edit = area.findChild<QPlainTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const QPoint caret = edit->viewport()->mapTo(&area, edit->cursorRect().topLeft());
+    EXPECT_NEAR(caret.x(), 14, 1);
+    EXPECT_NEAR(caret.y(), 12, 1);
+}
+
 // The undo history is the user's: typing, undoing and typing again edits where the cursor is, and
 // the line spacing is never a step of its own.
 TEST(DSControls, TextAreaUndoesTheUsersTypingOnly)
