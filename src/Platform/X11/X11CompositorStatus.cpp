@@ -73,16 +73,23 @@ bool X11CompositorStatus::readOwner() const
 void X11CompositorStatus::processEvents()
 {
     Display* display = asDisplay(m_display);
-    bool selectionChanged = false;
+    // Reading the owner is a round trip that may pull later events into Xlib's queue without the
+    // socket becoming readable again, so drain until nothing is left behind.
     while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        selectionChanged = selectionChanged || event.type == m_fixesEventBase + XFixesSelectionNotify;
+        bool selectionChanged = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            selectionChanged = selectionChanged || event.type == m_fixesEventBase + XFixesSelectionNotify;
+        }
+        if (selectionChanged) {
+            follow(readOwner());
+        }
     }
-    if (!selectionChanged) {
-        return;
-    }
-    const bool running = readOwner();
+}
+
+void X11CompositorStatus::follow(bool running)
+{
     if (running == m_running) {
         return;
     }

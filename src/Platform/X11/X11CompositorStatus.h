@@ -25,6 +25,7 @@ public:
 
 private:
     void processEvents();
+    void follow(bool running);
     bool readOwner() const;
 
     void* m_display = nullptr;
