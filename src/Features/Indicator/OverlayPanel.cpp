@@ -140,6 +140,17 @@ void OverlayPanel::updateMask()
     }
     // Content shown after the panel was shaped brings its shadows along.
     enableShadows(false);
+    const QRegion outline = drawnOutline();
+    if (outline == m_outline && !mask().isEmpty()) {
+        return;
+    }
+    m_outline = outline;
+    // An empty region would lift the mask: a window that draws nothing keeps one pixel outside it.
+    setMask(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
+}
+
+QRegion OverlayPanel::drawnOutline()
+{
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // The window itself draws nothing, and rendering it would clip to the mask in force: its
@@ -147,17 +158,15 @@ void OverlayPanel::updateMask()
     m_rendering = true;
     for (QWidget* content : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (content->isVisible() && !content->isWindow()) {
-            content->render(&image, content->pos(), QRegion(), QWidget::DrawChildren);
+            // Only a content that fills its background draws one.
+            const QWidget::RenderFlags flags = content->autoFillBackground()
+                                                   ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                   : QWidget::RenderFlags(QWidget::DrawChildren);
+            content->render(&image, content->pos(), QRegion(), flags);
         }
     }
     m_rendering = false;
-    const QRegion outline(QBitmap::fromImage(image.createAlphaMask()));
-    if (outline == m_outline && !mask().isEmpty()) {
-        return;
-    }
-    m_outline = outline;
-    // An empty region would lift the mask: a window that draws nothing keeps one pixel outside it.
-    setMask(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
+    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
 }
 
 void OverlayPanel::enableShadows(bool enabled)

@@ -43,6 +43,8 @@ protected:
 private:
     void prepareNativeWindow();
     void updateMask();
+    // The pixels the contents draw at least half opaque.
+    QRegion drawnOutline();
     void scheduleMaskUpdate();
     void enableShadows(bool enabled);
 
