@@ -82,6 +82,7 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
     m_overlayController = std::make_unique<OverlayWindowController>(
         m_stateController->model(), &platform.activeWindow, platform.defaults);
+    m_overlayController->followCompositor(platform.compositor);
     m_meetingIndicator = std::make_unique<MeetingIndicator>();
 
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);

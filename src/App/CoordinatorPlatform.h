@@ -4,6 +4,7 @@ class Accessibility;
 class ActiveWindowTracker;
 class CaptureClipboard;
 class Clipboard;
+class CompositorStatus;
 class CopyChordSending;
 class DesktopEntryIndex;
 class KeyEventSource;
@@ -29,4 +30,5 @@ struct CoordinatorPlatform
     CaptureClipboard& captureClipboard;
     CopyChordSending& copyChord;
     ScriptConfirming& scriptConfirmation;
+    CompositorStatus& compositor;
 };

@@ -21,6 +21,7 @@
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
+#include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11KeyEventSource.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
@@ -90,14 +91,15 @@ void KestroApp::buildDesktop()
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<PulseAudioInputDevice>();
     m_tray = std::make_unique<QtTrayIcon>();
+    m_compositor = std::make_unique<X11CompositorStatus>();
 }
 
 void KestroApp::buildContent()
 {
-    const CoordinatorPlatform desktop{*m_defaults,         *m_clipboard,       *m_urlOpener,
-                                      *m_network,          *m_keyEvents,       *m_activeWindow,
-                                      *m_desktopEntries,   *m_pasteKeystrokes, *m_accessibility,
-                                      *m_captureClipboard, *m_copyChord,       *m_scriptConfirmation};
+    const CoordinatorPlatform desktop{
+        *m_defaults,     *m_clipboard,          *m_urlOpener,       *m_network,       *m_keyEvents,
+        *m_activeWindow, *m_desktopEntries,     *m_pasteKeystrokes, *m_accessibility, *m_captureClipboard,
+        *m_copyChord,    *m_scriptConfirmation, *m_compositor};
     const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
                                        *m_microphone, *m_tray,          *m_delegate};
     m_content = std::make_unique<KestroContentRoot>(platform);

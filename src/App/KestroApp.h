@@ -14,6 +14,7 @@ class AudioInputDevice;
 class CachedSecretStore;
 class CaptureClipboard;
 class Clipboard;
+class CompositorStatus;
 class CopyChordSending;
 class DesktopEntryIndex;
 class DesktopNotifier;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<CompositorStatus> m_compositor;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

@@ -1,5 +1,6 @@
 #include "App/KestroApp.h"
 #include "Core/LogFile.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.kestro.Kestro"));
     QApplication::setQuitOnLastWindowClosed(false);
     LogFile::install(LogFile::folder());
+    KSFont::install();
     DSAccessibility::install();
 
     KestroApp kestro;

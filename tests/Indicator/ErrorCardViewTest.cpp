@@ -45,6 +45,20 @@ TEST(ErrorCardViewTest, NeverWiderThanItsMaximum)
     EXPECT_LE(card.width(), ErrorCardView::kMaxWidth);
 }
 
+// The text column claims every free point: a card sized to its own hint is as wide as it may be,
+// and its title and detail are laid out whole at the width they get.
+TEST(ErrorCardViewTest, ACardOfItsOwnSizeIsAtItsMaximumWidthWithItsTextWhole)
+{
+    ErrorCardView card(OverlayError::microphonePermission(), [] {}, {});
+    card.adjustSize();
+    EXPECT_EQ(card.width(), ErrorCardView::kMaxWidth);
+    EXPECT_EQ(card.height(), card.heightForWidth(ErrorCardView::kMaxWidth));
+    for (const QLabel* label : {card.titleLabel(), card.detailLabel()}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
+}
+
 TEST(ErrorCardViewTest, TheActionsLabelIsTwelvePointsSemibold)
 {
     ErrorCardView card(OverlayError::microphonePermission(), [] {}, {});

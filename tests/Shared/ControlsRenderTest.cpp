@@ -132,8 +132,9 @@ TEST(DSRender, BadgePaddingDependsOnTheIcon)
     EXPECT_EQ(withIcon.leadingPadding(), 7);
     EXPECT_EQ(withIcon.sizeHint().width() - plain.sizeHint().width(), -2 + 9 + 5);
     const QImage image = RenderCheck::render(plain);
-    EXPECT_TRUE(
-        RenderCheck::near(image.pixelColor(image.height() / 2, image.height() / 2), DSColors::dsBrandSoft()));
+    // Inside the leading padding, before the first letter whatever the face.
+    EXPECT_TRUE(RenderCheck::near(image.pixelColor(plain.leadingPadding() / 2, image.height() / 2),
+                                  DSColors::dsBrandSoft()));
 }
 
 TEST(DSRender, TagIsUpperCaseOnItsFill)
@@ -249,6 +250,20 @@ TEST(DSControls, TextAreaPlaceholderAndMinimumHeight)
     EXPECT_TRUE(area.isPlaceholderShown());
     DSTextArea short_(QStringLiteral("x"), {}, 74);
     EXPECT_EQ(short_.minimumHeight(), 74);
+}
+
+// The prompt stands where typing starts: the empty editor's caret is at the placeholder's first
+// letter, 14 points in and 12 down, so the text does not jump when the first letter comes.
+TEST(DSControls, TextAreaTypesWhereItsPlaceholderStands)
+{
+    DSTextArea area(QStringLiteral("Опишите"));
+    area.resize(320, 110);
+    area.show();
+    auto* edit = area.findChild<QPlainTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const QPoint caret = edit->viewport()->mapTo(&area, edit->cursorRect().topLeft());
+    EXPECT_NEAR(caret.x(), 14, 1);
+    EXPECT_NEAR(caret.y(), 12, 1);
 }
 
 // The undo history is the user's: typing, undoing and typing again edits where the cursor is, and

@@ -2,6 +2,7 @@
 
 #include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/PanelShadow.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSIcon.h"
 
 #include <QApplication>
@@ -21,10 +22,7 @@ QLabel* plainLabel(const QString& text, int pixelSize, QFont::Weight weight, con
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(KSFont::ksSystem(pixelSize, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -62,6 +60,9 @@ ErrorCardView::ErrorCardView(const OverlayError& error, std::function<void()> on
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMaximumWidth(kMaxWidth);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     PanelShadow::apply(*this);
 
     auto* row = new QHBoxLayout(this);
@@ -104,6 +105,11 @@ ErrorCardView::ErrorCardView(const OverlayError& error, std::function<void()> on
         }
     });
     row->addWidget(m_close, 0, Qt::AlignVCenter);
+}
+
+QSize ErrorCardView::sizeHint() const
+{
+    return QSize(kMaxWidth, heightForWidth(kMaxWidth));
 }
 
 void ErrorCardView::paintEvent(QPaintEvent*)

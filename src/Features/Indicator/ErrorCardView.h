@@ -28,6 +28,10 @@ public:
     QPushButton* actionButton() const { return m_action; }
     QPushButton* closeButton() const { return m_close; }
 
+    // The text column claims every free point: the card asks for its full width, and its height
+    // follows the width it gets.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QPainterPath>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
+
+#include <optional>
 
 // A floating overlay window: frameless, above other windows, on every workspace, out of task bars,
 // and never taking the keyboard focus, so a paste still lands in the user's application. Translucent
-// where a compositor runs; without one the window is cut to its shape instead.
+// where a compositor runs; without one its clear pixels would come out opaque, so the window is cut
+// to the outline of what it draws instead and its contents' soft shadows are switched off.
 class OverlayPanel : public QWidget
 {
     Q_OBJECT
@@ -18,9 +21,11 @@ public:
     void setClickThrough(bool clickThrough);
     bool isClickThrough() const;
 
-    // The outline the window is cut to where no compositor draws translucency; the whole rectangle
-    // when empty.
-    void setShape(const QPainterPath& shape);
+    // Shaped, the window shows only the pixels its contents draw at least half opaque, following
+    // every repaint, and drop shadows of its contents are off. Until this is called the panel asks
+    // at its first show whether a compositor runs.
+    void setShaped(bool shaped);
+    bool isShaped() const;
 
     // Places the panel at the frame as given, already fitted to its screen by the caller, and shows
     // it without activating it.
@@ -30,14 +35,22 @@ public:
     static QRect clampedTo(const QRect& frame, const QRect& area);
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void prepareNativeWindow();
     void updateMask();
+    // The pixels the contents draw at least half opaque.
+    QRegion drawnOutline();
+    void scheduleMaskUpdate();
+    void enableShadows(bool enabled);
 
-    QPainterPath m_shape;
+    QRegion m_outline;
     bool m_prepared = false;
-    bool m_shaped = false;
+    std::optional<bool> m_shaped;
+    bool m_rendering = false;
+    bool m_maskPending = false;
 };

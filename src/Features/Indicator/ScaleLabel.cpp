@@ -16,8 +16,10 @@ constexpr int kVerticalInset = 10;
 
 ScaleLabel::ScaleLabel(const QString& value, QWidget* parent) : QWidget(parent), m_value(value)
 {
-    // The interface family is chosen for its digits of one advance.
-    setFont(KSFont::ksBodyMedium());
+    // Its steps keep one width: the figures come from a family whose digits share one advance.
+    QFont figures = KSFont::ksBodyMedium();
+    figures.setFamily(KSFont::figureFamily());
+    setFont(figures);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(value);
 }

@@ -3,6 +3,7 @@
 #include "CapsuleGallery.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Auth/AuthViewModel.h"
+#include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Onboarding/Onb.h"
 #include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
@@ -542,8 +543,10 @@ QList<GalleryEntry> GalleryCatalog::entries()
         }));
 
     add("Shared", "Highlighted text", "match", [] {
+        // As the live transcript shows a detected command.
         auto* text = new HighlightedText("Открой почту и отправь письмо Анне", QStringLiteral("ОТПРАВЬ"));
-        text->setBoxColor(Color::hex(0xB7AEE3));
+        text->setFont(KSFont::ksSystem(14));
+        text->setBoxColor(IndicatorStyle::lavender);
         text->setMatchColor(QColor(Qt::white));
         text->setMatchFont(KSFont::ksSystem(14, QFont::DemiBold));
         text->setSuffix(QStringLiteral("▍"));
@@ -554,12 +557,16 @@ QList<GalleryEntry> GalleryCatalog::entries()
         auto* text =
             new HighlightedText("Пожалуйста, отправь это длинное сообщение всей команде сегодня вечером",
                                 QStringLiteral("длинное сообщение всей команде"));
+        text->setFont(KSFont::ksCallout());
         text->setBoxColor(Color::hex(0xB7AEE3));
         text->setFixedWidth(260);
         return text;
     });
-    add("Shared", "Highlighted text", "no match",
-        [] { return new HighlightedText("Обычный текст без команды", QStringLiteral("é")); });
+    add("Shared", "Highlighted text", "no match", [] {
+        auto* text = new HighlightedText("Обычный текст без команды", QStringLiteral("é"));
+        text->setFont(KSFont::ksCallout());
+        return text;
+    });
     add("Shared", "Shimmer", "frozen", [] {
         auto* card = new DSSurfaceFrame(DSElevation::card, 12, KSColors::ksLine());
         card->setFixedSize(260, 60);

@@ -7,6 +7,7 @@
 GalleryStage::GalleryStage(QWidget* control, QWidget* parent) : QWidget(parent), m_control(control)
 {
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, DSColors::dsWindow());
     setPalette(palette);

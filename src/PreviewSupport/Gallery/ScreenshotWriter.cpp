@@ -1,6 +1,5 @@
 #include "ScreenshotWriter.h"
 
-#include "GalleryStage.h"
 #include "Shared/Styles/DSEnter.h"
 #include "Shared/Styles/DSTween.h"
 
@@ -55,19 +54,27 @@ int ScreenshotWriter::writeAll(const QList<GalleryEntry>& entries, QStringList* 
     return written;
 }
 
+std::unique_ptr<GalleryStage> ScreenshotWriter::present(const GalleryEntry& entry)
+{
+    auto stage = std::make_unique<GalleryStage>(entry.build());
+    stage->adjustSize();
+    stage->show();
+    // The stage holds the focus, so only an entry that focuses a control shows it focused.
+    stage->setFocus();
+    QApplication::setActiveWindow(stage.get());
+    settle(stage.get());
+    if (entry.prepare) {
+        entry.prepare(stage->control());
+    }
+    stage->adjustSize();
+    settle(stage.get());
+    return stage;
+}
+
 bool ScreenshotWriter::write(const GalleryEntry& entry)
 {
-    GalleryStage stage(entry.build());
-    stage.adjustSize();
-    stage.show();
-    QApplication::setActiveWindow(&stage);
-    settle(&stage);
-    if (entry.prepare) {
-        entry.prepare(stage.control());
-    }
-    stage.adjustSize();
-    settle(&stage);
-    const QImage image = stage.grab().toImage();
-    stage.hide();
+    const std::unique_ptr<GalleryStage> stage = present(entry);
+    const QImage image = stage->grab().toImage();
+    stage->hide();
     return image.save(m_directory.filePath(entry.fileName()));
 }

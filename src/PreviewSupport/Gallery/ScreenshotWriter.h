@@ -1,9 +1,12 @@
 #pragma once
 
 #include "GalleryEntry.h"
+#include "GalleryStage.h"
 
 #include <QDir>
 #include <QList>
+
+#include <memory>
 
 // Renders every gallery entry offscreen, once its animations have settled, and writes one PNG
 // per control and state.
@@ -17,6 +20,8 @@ public:
 
     // Runs the event loop until no motion is running inside `root`, or the ceiling passes.
     static void settle(QWidget* root, int ceilingMs = 3000);
+    // The entry's control on its stage, shown and brought into its state, its motion settled.
+    static std::unique_ptr<GalleryStage> present(const GalleryEntry& entry);
 
 private:
     bool write(const GalleryEntry& entry);

@@ -1,6 +1,7 @@
 #include "GalleryCatalog.h"
 #include "GalleryWindow.h"
 #include "ScreenshotWriter.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
 #include "Shared/Styles/DSReduceMotion.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestro-gallery"));
+    KSFont::install();
     DSAccessibility::install();
 
     QCommandLineParser parser;

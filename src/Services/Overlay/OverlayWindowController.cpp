@@ -9,6 +9,7 @@
 #include "Features/Indicator/TextPanelContent.h"
 #include "Features/Indicator/TranscriptPanelView.h"
 #include "Platform/ActiveWindowTracker.h"
+#include "Platform/CompositorStatus.h"
 #include "Services/Overlay/OverlayPlacement.h"
 #include "Services/Overlay/OverlayTextScaleMigration.h"
 
@@ -89,6 +90,29 @@ void OverlayWindowController::buildPanels()
     m_text.panel().resize(428, 110);
     m_text.panel().setClickThrough(true);
     m_text.setContent(new TextPanelContent(m_model));
+}
+
+void OverlayWindowController::followCompositor(CompositorStatus& compositor)
+{
+    if (m_compositor) {
+        disconnect(m_compositor, nullptr, this, nullptr);
+    }
+    m_compositor = &compositor;
+    connect(&compositor, &CompositorStatus::runningChanged, this, &OverlayWindowController::applyCompositor);
+    applyCompositor();
+}
+
+void OverlayWindowController::applyCompositor()
+{
+    if (!m_compositor) {
+        return;
+    }
+    const bool shaped = !m_compositor->isRunning();
+    m_capsule.panel().setShaped(shaped);
+    m_text.panel().setShaped(shaped);
+    if (m_agentPanel) {
+        m_agentPanel->panel().setShaped(shaped);
+    }
 }
 
 void OverlayWindowController::subscribe()
@@ -396,6 +420,7 @@ void OverlayWindowController::showAgentPicker(AgentCardFactory makeCard)
     panel->setContent(makeCard());
     panel->setFrame(agentPanelFrame(measureAgentCard(makeCard), activeScreen()));
     m_agentPanel = std::move(panel);
+    applyCompositor();
     m_model.setAgentPickerOpen(true);
     m_agentPanel->fadeIn(kPickerFadeIn);
     QPointer<AnimatedOverlayPanel> opened = m_agentPanel.get();

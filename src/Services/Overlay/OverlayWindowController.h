@@ -15,6 +15,7 @@
 #include <tuple>
 
 class ActiveWindowTracker;
+class CompositorStatus;
 class IndicatorView;
 class QScreen;
 class UserDefaults;
@@ -73,6 +74,10 @@ public:
     // and makes the action its click. Nothing while a dictation records or is
     // processed.
     void showBubble(QScreen* screen, Action onActivate);
+    // Cuts every panel to its outline and drops its shadows while no compositor runs, following
+    // the compositor as it starts or stops. Until then each panel asks once, at its first show.
+    // The compositor must outlive the controller.
+    void followCompositor(CompositorStatus& compositor);
     void hideBubble();
     // On the next turn of the event loop, shows the agent capsule if the agent is
     // still active.
@@ -105,6 +110,7 @@ private:
 
     void buildPanels();
     void subscribe();
+    void applyCompositor();
     void handleStateChange(const OverlayState& state);
     void applyClicks(const OverlayState& state);
     void showResult(const QString& text);
@@ -139,6 +145,7 @@ private:
     IndicatorView* m_indicator = nullptr;
     AnimatedOverlayPanel m_text;
     std::unique_ptr<AnimatedOverlayPanel> m_agentPanel;
+    QPointer<CompositorStatus> m_compositor;
     QTimer m_tracking;
     QPointer<QScreen> m_lastTrackedScreen;
     QRect m_lastTrackedAvailable;

@@ -38,12 +38,14 @@ std::optional<std::pair<int, int>> D2Sub::match() const
 
 QSize D2Sub::sizeHint() const
 {
-    return DSTextLayout::measure(m_text, KSFont::ksCallout(), kLineSpacing, kNaturalWidth).toSize();
+    return DSTextLayout::measure(m_text, KSFont::ksCallout(), kLineSpacing, kNaturalWidth, formats())
+        .toSize();
 }
 
 int D2Sub::heightForWidth(int width) const
 {
-    return static_cast<int>(DSTextLayout::measure(m_text, KSFont::ksCallout(), kLineSpacing, width).height());
+    return static_cast<int>(
+        DSTextLayout::measure(m_text, KSFont::ksCallout(), kLineSpacing, width, formats()).height());
 }
 
 QList<QTextLayout::FormatRange> D2Sub::formats() const

@@ -5,7 +5,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
+
+const QString kInterfaceFamily = QStringLiteral("Inter");
 
 bool tabular(const QFont& font)
 {
@@ -19,8 +23,29 @@ bool tabular(const QFont& font)
     return true;
 }
 
+// The family's faces cover the weights of the type scale: regular, medium, semibold and bold.
+bool hasEveryWeight(const QString& family)
+{
+    QList<int> weights;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        weights.append(QFontDatabase::weight(family, style));
+    }
+    const QList<int> needed = {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold};
+    return std::all_of(needed.begin(), needed.end(),
+                       [&weights](int weight) { return weights.contains(weight); });
+}
+
 QString pickUiFamily()
 {
+    return KSFont::interfaceFamilyInstalled() ? kInterfaceFamily : QGuiApplication::font().family();
+}
+
+QString pickFigureFamily()
+{
+    const QFont ui(KSFont::uiFamily());
+    if (tabular(ui)) {
+        return ui.family();
+    }
     const QFont desktop = QGuiApplication::font();
     if (tabular(desktop)) {
         return desktop.family();
@@ -47,9 +72,27 @@ bool KSFont::hasTabularDigits(const QFont& font)
     return tabular(font);
 }
 
+bool KSFont::interfaceFamilyInstalled()
+{
+    return QFontDatabase::families().contains(kInterfaceFamily) && hasEveryWeight(kInterfaceFamily);
+}
+
+void KSFont::install()
+{
+    QFont font = QGuiApplication::font();
+    font.setFamily(uiFamily());
+    QGuiApplication::setFont(font);
+}
+
 QString KSFont::uiFamily()
 {
     static const QString family = pickUiFamily();
+    return family;
+}
+
+QString KSFont::figureFamily()
+{
+    static const QString family = pickFigureFamily();
     return family;
 }
 

@@ -16,10 +16,20 @@ public:
 
     static QFont ksSystem(double size, QFont::Weight weight = QFont::Normal, Design design = Design::Default);
 
-    // The interface family: the desktop's font when its digits share one advance (figures that
-    // count up must not jitter), else the first installed family known to have tabular digits.
+    // Makes the interface family the application's default font, at the desktop's size, so that
+    // text outside the type scale (menus, tooltips, plain inputs) matches it. Call once, after
+    // the application object exists.
+    static void install();
+
+    // The interface family: Inter, the narrow face the design's sizes assume, when it is
+    // installed with every weight the design uses (regular, medium, semibold, bold); else the
+    // desktop's font.
     static QString uiFamily();
+    // The family for figures that count up and must not jitter: the interface family when its
+    // digits share one advance, else the first installed family known to have tabular digits.
+    static QString figureFamily();
     static bool hasTabularDigits(const QFont& font);
+    static bool interfaceFamilyInstalled();
 
     static QFont ksCaption();
     static QFont ksCaptionStrong();

@@ -57,8 +57,10 @@ QPixmap DSIcon::pixmap(const QString& name, double size, const QColor& color, qr
     }
     QByteArray svg = file.readAll();
     // Heavier fonts get heavier strokes, as a symbol set in a semibold font would.
-    const char* stroke =
-        weight >= 600 ? "stroke-width=\"2.4\"" : (weight >= 500 ? "stroke-width=\"2.2\"" : nullptr);
+    const char* stroke = weight >= 700   ? "stroke-width=\"2.8\""
+                         : weight >= 600 ? "stroke-width=\"2.4\""
+                         : weight >= 500 ? "stroke-width=\"2.2\""
+                                         : nullptr;
     if (stroke) {
         svg.replace("stroke-width=\"2\"", stroke);
     }

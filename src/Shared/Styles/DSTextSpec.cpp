@@ -78,10 +78,13 @@ double DSTextSpec::extraLineSpacing() const
 
 QFont DSTextSpec::font(bool numeric) const
 {
-    // Qt 6.4 has no OpenType feature switch, so the interface family is chosen for its tabular
-    // digits (KSFont::uiFamily); only when none is installed does a numeric text fall back to
-    // the fixed-pitch family.
+    // Qt 6.4 has no OpenType feature switch, so figures that count up take a family whose
+    // digits share one advance (KSFont::figureFamily); only when none is installed do they fall
+    // back to the fixed-pitch family.
     QFont result = KSFont::ksSystem(size, weight);
+    if (numeric && !KSFont::hasTabularDigits(result)) {
+        result.setFamily(KSFont::figureFamily());
+    }
     if (numeric && !KSFont::hasTabularDigits(result)) {
         result = KSFont::ksSystem(size, weight, KSFont::Design::Monospaced);
     }

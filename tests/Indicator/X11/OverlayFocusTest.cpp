@@ -7,6 +7,18 @@
 #include <QTest>
 #include <QWidget>
 
+namespace {
+
+// Without a compositor a panel shows only what it draws: this one draws its whole frame.
+void fill(OverlayPanel& panel)
+{
+    auto* content = new QWidget(&panel);
+    content->setAutoFillBackground(true);
+    content->resize(428, 110);
+}
+
+} // namespace
+
 TEST(OverlayFocusTest, AShownPanelLeavesTheFocusWithTheUsersWindow)
 {
     if (!X11FocusProbe::available()) {
@@ -16,9 +28,11 @@ TEST(OverlayFocusTest, AShownPanelLeavesTheFocusWithTheUsersWindow)
     ASSERT_TRUE(X11FocusProbe::focusClient(client));
 
     OverlayPanel panel;
+    fill(panel);
     panel.showAt(QRect(20, 20, 200, 48));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     OverlayPanel clickThrough;
+    fill(clickThrough);
     clickThrough.setClickThrough(true);
     clickThrough.showAt(QRect(20, 80, 428, 110));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&clickThrough));

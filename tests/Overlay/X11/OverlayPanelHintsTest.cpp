@@ -76,6 +76,10 @@ TEST(OverlayPanelHintsTest, EveryShowStatesTheWorkspaceHintsAgain)
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     }
     OverlayPanel panel;
+    // Without a compositor a panel shows only what it draws: this one draws its whole frame.
+    auto* content = new QWidget(&panel);
+    content->setAutoFillBackground(true);
+    content->resize(200, 48);
     panel.showAt(QRect(20, 20, 200, 48));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     X11FocusProbe::sync();

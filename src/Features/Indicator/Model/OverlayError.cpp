@@ -14,9 +14,8 @@ OverlayError makeMicrophonePermission()
     return OverlayError{
         .icon = QStringLiteral("mic.slash.fill"),
         .title = tr("Нет доступа к микрофону"),
-        .detail = tr("Откройте настройки звука системы, выберите микрофон устройством ввода и "
-                     "снимите с него отключение звука. Если Kestro установлен как Flatpak или Snap, "
-                     "разрешите ему доступ к микрофону."),
+        // Short enough for the card's text column beside its button; the settings say the rest.
+        .detail = tr("Включите микрофон в настройках звука. Для Flatpak и Snap разрешите доступ к нему."),
         .tone = OverlayError::Tone::Permission,
         .buttonTitle = tr("Открыть настройки"),
         // Desktops share no address for their sound or accessibility panels, so the button opens
@@ -30,9 +29,7 @@ OverlayError makeAccessibilityPermission()
     return OverlayError{
         .icon = QStringLiteral("lock.fill"),
         .title = tr("Нужно разрешение «Универсальный доступ»"),
-        .detail = tr("Без него Kestro не сможет вставлять текст в другие приложения. Вставка "
-                     "работает в сеансе X11 с расширением XTEST: выберите сеанс Xorg на экране "
-                     "входа и перезапустите Kestro."),
+        .detail = tr("Вставке текста нужен сеанс X11: выберите сеанс Xorg при входе в систему."),
         .tone = OverlayError::Tone::Permission,
         .buttonTitle = tr("Открыть настройки"),
         .action = OverlayErrorAction::openAppSettings(),

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr double kLineSpacing = 3.9;
+// The editor's inner inset inside its own padding, which puts the first typed line where the
+// placeholder stands: 9 + 5 from the leading edge, 7 + 5 from the top.
+constexpr double kEditorInset = 5;
+constexpr QPointF kPlaceholderOrigin{14, 12};
 
 } // namespace
 
@@ -29,7 +33,7 @@ DSTextArea::DSTextArea(const QString& placeholder, const QString& text, double m
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, DSColors::dsText());
     m_edit->setPalette(palette);
-    m_edit->document()->setDocumentMargin(0);
+    m_edit->document()->setDocumentMargin(kEditorInset);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(9, 7, 9, 7);
     layout->addWidget(m_edit);
@@ -97,6 +101,6 @@ void DSTextArea::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    DSTextLayout::draw(painter, QPointF(14, 12), m_placeholder, KSFont::ksSystem(13), DSColors::dsTertiary(),
-                       0, width() - 28);
+    DSTextLayout::draw(painter, kPlaceholderOrigin, m_placeholder, KSFont::ksSystem(13),
+                       DSColors::dsTertiary(), 0, width() - 2 * kPlaceholderOrigin.x());
 }

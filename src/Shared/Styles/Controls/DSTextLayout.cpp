@@ -41,12 +41,13 @@ QSizeF layoutLines(QTextLayout& layout, double extraLineSpacing, double wrapWidt
 } // namespace
 
 QSizeF DSTextLayout::measure(const QString& text, const QFont& font, double extraLineSpacing,
-                             double wrapWidth)
+                             double wrapWidth, const QList<QTextLayout::FormatRange>& formats)
 {
     if (text.isEmpty()) {
         return QSizeF(0, std::ceil(QFontMetricsF(font).height()));
     }
     QTextLayout layout(text, font);
+    layout.setFormats(formats);
     return layoutLines(layout, extraLineSpacing, wrapWidth, [](const QTextLine&) {});
 }
 

@@ -16,9 +16,10 @@ class DSTextLayout
 public:
     static constexpr double kNoWrap = -1;
 
+    // `formats` restyle ranges of the text (font, colours) before it is laid out, so a range in
+    // its own type is measured as it is drawn.
     static QSizeF measure(const QString& text, const QFont& font, double extraLineSpacing = 0,
-                          double wrapWidth = kNoWrap);
-    // `formats` restyle ranges of the text (font, colours) before it is laid out.
+                          double wrapWidth = kNoWrap, const QList<QTextLayout::FormatRange>& formats = {});
     static void draw(QPainter& painter, const QPointF& topLeft, const QString& text, const QFont& font,
                      const QColor& color, double extraLineSpacing = 0, double wrapWidth = kNoWrap,
                      const QList<QTextLayout::FormatRange>& formats = {});
