@@ -1,7 +1,7 @@
 // The records of the REST clients: the voice commands and a detection, the integrations of the
 // catalogue and of the user, the dictionary entries and the style groups, each as a single
-// answer and as the list answer that holds it. A record that decodes must encode (where the
-// client encodes it) to JSON that decodes to the same record, and a failed list read keeps
+// answer and as the list answer that holds it, and the body of a refused request. A record that decodes must
+// encode (where the client encodes it) to JSON that decodes to the same record, and a failed list read keeps
 // nothing.
 
 #include "FuzzInput.h"
@@ -116,6 +116,7 @@ const std::array kDecoders{
                 decodeList<AppStyleGroup>(body, "groups", &AppStyleGroupJson::decode);
             }},
     Decoder{"app_style", [](const QByteArray& body) { decodeRecord(body, &AppStyleGroupJson::decode); }},
+    Decoder{"refusal", [](const QByteArray& body) { RestError::httpError(409, body).text(); }},
 };
 
 } // namespace
