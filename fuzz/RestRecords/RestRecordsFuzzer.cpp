@@ -1,10 +1,12 @@
 // The records of the REST clients: the voice commands and a detection, the integrations of the
 // catalogue and of the user, the dictionary entries and the style groups, each as a single
-// answer and as the list answer that holds it, and the body of a refused request. A record that decodes must
-// encode (where the client encodes it) to JSON that decodes to the same record, and a failed list read keeps
-// nothing.
+// answer and as the list answer that holds it, and the body of a refused request. A record that
+// decodes must encode (where the client encodes it) to JSON that decodes to the same record, the
+// maps of an integration must come back unchanged from the local cache's text form, and a failed
+// list read keeps nothing.
 
 #include "FuzzInput.h"
+#include "Models/Integrations/CachedIntegration.h"
 #include "QuietLogs.h"
 #include "Services/AppStyles/AppStyleGroupJson.h"
 #include "Services/Commands/CommandRecordJson.h"
@@ -69,6 +71,30 @@ QJsonObject encodeUser(const UserIntegrationRecord& record)
     return IntegrationRecordJson::encode(record);
 }
 
+// The local cache keeps an integration's maps as JSON text.
+void checkCachedMap(const QJsonObject& map)
+{
+    if (CachedIntegration::decodeMap(CachedIntegration::encodeMap(map)) != map) {
+        std::abort();
+    }
+}
+
+void checkCatalogRecord(const QJsonObject& object)
+{
+    checkRoundTrip(object, &IntegrationRecordJson::decodeCatalog, &encodeCatalog);
+    if (const auto record = IntegrationRecordJson::decodeCatalog(object)) {
+        checkCachedMap(record->config_schema);
+    }
+}
+
+void checkUserRecord(const QJsonObject& object)
+{
+    checkRoundTrip(object, &IntegrationRecordJson::decodeUser, &encodeUser);
+    if (const auto record = IntegrationRecordJson::decodeUser(object)) {
+        checkCachedMap(record->config);
+    }
+}
+
 struct Decoder
 {
     const char* name;
@@ -91,20 +117,13 @@ const std::array kDecoders{
             [](const QByteArray& body) {
                 decodeList<IntegrationCatalogRecord>(body, "integrations",
                                                      &IntegrationRecordJson::decodeCatalog);
-                decodeRecord(body, [](const QJsonObject& object) {
-                    checkRoundTrip(object, &IntegrationRecordJson::decodeCatalog, &encodeCatalog);
-                });
+                decodeRecord(body, &checkCatalogRecord);
             }},
     Decoder{"integrations",
             [](const QByteArray& body) {
                 decodeList<UserIntegrationRecord>(body, "integrations", &IntegrationRecordJson::decodeUser);
             }},
-    Decoder{"integration",
-            [](const QByteArray& body) {
-                decodeRecord(body, [](const QJsonObject& object) {
-                    checkRoundTrip(object, &IntegrationRecordJson::decodeUser, &encodeUser);
-                });
-            }},
+    Decoder{"integration", [](const QByteArray& body) { decodeRecord(body, &checkUserRecord); }},
     Decoder{"dictionary",
             [](const QByteArray& body) {
                 decodeList<DictionaryEntry>(body, "entries", &DictionaryEntryJson::decode);
