@@ -7,9 +7,15 @@ function(kestro_apply_common_options target)
     if(KESTRO_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
-    if(KESTRO_SANITIZE)
-        # Clang 14 cannot emit the function-type check's data for a coroutine ("Cannot represent
-        # a difference across sections"); every other check of both sanitizers stays on.
+    # Clang 14 cannot emit the function-type check's data for a coroutine ("Cannot represent a
+    # difference across sections"); every other check of both sanitizers stays on.
+    if(KESTRO_BUILD_FUZZ)
+        # Everything a fuzz target links is instrumented for the fuzzer's coverage, and undefined
+        # behaviour stops the run like a crash, so that the fuzzer reports it.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+            -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    elseif(KESTRO_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function
                                                  -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -128,6 +134,33 @@ function(kestro_add_test target)
         file(WRITE "${_locks_file}"
             "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\")\nendif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_locks_file}")
+    endif()
+endfunction()
+
+# kestro_add_fuzz_target(<name> [SOURCES <file>...] DEPS <target>...)
+# One fuzz target per folder of fuzz/: the folder's source defines LLVMFuzzerTestOneInput, and
+# fuzz/corpus/<name> holds its corpus. With KESTRO_BUILD_FUZZ the target is the libFuzzer
+# executable kestro_fuzz_<name>; with the tests on it is also the ordinary executable
+# kestro_fuzz_<name>_replay, which CTest runs over the corpus (FuzzCorpus.<name>).
+function(kestro_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    kestro_collect_sources(_sources "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND _sources ${ARG_SOURCES})
+    if(KESTRO_BUILD_FUZZ)
+        add_executable(kestro_fuzz_${name} ${_sources})
+        target_link_libraries(kestro_fuzz_${name} PRIVATE ${ARG_DEPS} kestro_fuzz_support)
+        kestro_apply_common_options(kestro_fuzz_${name})
+        target_link_options(kestro_fuzz_${name} PRIVATE -fsanitize=fuzzer)
+        add_dependencies(kestro_fuzz kestro_fuzz_${name})
+    endif()
+    if(KESTRO_BUILD_TESTS)
+        add_executable(kestro_fuzz_${name}_replay ${_sources})
+        target_link_libraries(kestro_fuzz_${name}_replay PRIVATE ${ARG_DEPS} kestro_fuzz_support
+            kestro_fuzz_replay)
+        kestro_apply_common_options(kestro_fuzz_${name}_replay)
+        add_test(NAME FuzzCorpus.${name}
+            COMMAND kestro_fuzz_${name}_replay "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
+        set_tests_properties(FuzzCorpus.${name} PROPERTIES TIMEOUT 120)
     endif()
 endfunction()
 

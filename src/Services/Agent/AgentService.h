@@ -48,12 +48,14 @@ public:
     // The local answer for a request: a paste of the selection when it is not empty (untrimmed),
     // otherwise of the text.
     static AgentResult fallback(const Request& request);
+    // The result in a 2xx answer's "data", or none when the answer is not JSON, has no "data" or
+    // does not decode (logged).
+    static std::optional<AgentResult> decodeAnswer(const QByteArray& body);
 
 private:
     static bool isWorthSending(const Request& request);
     // The bearer token only goes to an https address or to this machine.
     static bool isTrustedEndpoint(const QUrl& url);
-    static std::optional<AgentResult> decodeAnswer(const QByteArray& body);
 
     QNetworkAccessManager& m_network;
     QString m_baseURL;

@@ -32,6 +32,11 @@ QCoro::Task<TextTransformResult> AgentTextTransformer::transform(const TextTrans
     const AgentResult result = co_await m_service.transform(
         {request.text, request.selectedText, request.browserName, request.appBundleID, request.skipAppStyle,
          request.commandName, request.commandRawText, request.token});
-    co_return TextTransformResult{result.result, result.original, agentActionTypeRawValue(result.actionType),
-                                  payloadJson(result.payload), result.display};
+    co_return textResult(result);
+}
+
+TextTransformResult AgentTextTransformer::textResult(const AgentResult& result)
+{
+    return TextTransformResult{result.result, result.original, agentActionTypeRawValue(result.actionType),
+                               payloadJson(result.payload), result.display};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/Agent/AgentResult.h"
 #include "Services/Dictation/TextTransforming.h"
 
 class AgentService;
@@ -12,6 +13,9 @@ public:
     explicit AgentTextTransformer(AgentService& service) : m_service(service) {}
 
     QCoro::Task<TextTransformResult> transform(const TextTransformRequest& request) override;
+
+    // The service's answer as the result handler receives it.
+    static TextTransformResult textResult(const AgentResult& result);
 
 private:
     AgentService& m_service;

@@ -1,5 +1,6 @@
 #include "Services/AppStyles/AppStylesAPIClient.h"
 
+#include "Services/AppStyles/AppStyleGroupJson.h"
 #include "Services/Network/JsonReader.h"
 #include "Services/Network/RestClient.h"
 
@@ -9,39 +10,13 @@ namespace {
 
 using Method = RestClient::Method;
 
-Result<AppRef, RestError> decodeApp(const QJsonObject& object)
-{
-    JsonReader reader(object);
-    AppRef app{reader.string(QStringLiteral("bundle_id")), reader.string(QStringLiteral("name"))};
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    return app;
-}
-
-Result<AppStyleGroup, RestError> decodeGroup(const QJsonObject& object)
-{
-    JsonReader reader(object);
-    AppStyleGroup group;
-    group.id = reader.string(QStringLiteral("id"));
-    group.name = reader.string(QStringLiteral("name"));
-    group.prompt = reader.string(QStringLiteral("prompt"));
-    group.isEnabled = reader.boolean(QStringLiteral("is_enabled"));
-    group.isRest = reader.boolean(QStringLiteral("is_rest"));
-    group.apps = reader.list<AppRef>(QStringLiteral("apps"), &decodeApp);
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    return group;
-}
-
 Result<AppStyleGroup, RestError> decodeGroupAnswer(const QByteArray& body)
 {
     const auto object = JsonReader::document(body);
     if (!object) {
         return makeError(object.error());
     }
-    return decodeGroup(*object);
+    return AppStyleGroupJson::decode(*object);
 }
 
 QJsonObject updateBody(const AppStyleGroup& group)
@@ -81,7 +56,8 @@ QCoro::Task<Result<QList<AppStyleGroup>, RestError>> AppStylesAPIClient::list()
         co_return makeError(object.error());
     }
     JsonReader reader(*object);
-    QList<AppStyleGroup> groups = reader.list<AppStyleGroup>(QStringLiteral("groups"), &decodeGroup);
+    QList<AppStyleGroup> groups =
+        reader.list<AppStyleGroup>(QStringLiteral("groups"), &AppStyleGroupJson::decode);
     if (reader.failed()) {
         co_return makeError(reader.error());
     }

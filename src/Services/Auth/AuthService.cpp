@@ -641,21 +641,30 @@ QCoro::Task<> AuthService::refreshProfileName()
     applyProfileName(answer.body);
 }
 
-void AuthService::applyProfileName(const QByteArray& body)
+std::optional<QString> AuthService::profileName(const QByteArray& body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return;
+        return std::nullopt;
     }
     const QJsonValue data = document.object().value(QStringLiteral("data"));
     const QJsonValue name = data.toObject().value(QStringLiteral("name"));
     if (!data.isObject() || !name.isString() || name.toString().isEmpty()) {
+        return std::nullopt;
+    }
+    return name.toString();
+}
+
+void AuthService::applyProfileName(const QByteArray& body)
+{
+    const auto name = profileName(body);
+    if (!name) {
         return;
     }
-    m_storage.save(name.toString(), QLatin1String(Keys::userName));
+    m_storage.save(*name, QLatin1String(Keys::userName));
     m_storage.save(QLatin1String(kNameSourceBackend), QLatin1String(Keys::userNameSource));
-    setUserName(name.toString());
+    setUserName(name);
 }
 
 QCoro::Task<Result<void, ProfileUpdateError>> AuthService::updateName(QString name)

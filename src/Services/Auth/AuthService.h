@@ -112,6 +112,10 @@ public:
 
     QCoro::Task<Result<void, ProfileUpdateError>> updateName(QString name) override;
 
+    // The user's name in an answer of the account server's user endpoints: the string "name" of
+    // the object "data", when it is not empty.
+    static std::optional<QString> profileName(const QByteArray& body);
+
 Q_SIGNALS:
     void isAuthenticatedChanged(bool isAuthenticated);
     void userEmailChanged(const std::optional<QString>& userEmail);

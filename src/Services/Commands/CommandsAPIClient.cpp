@@ -1,6 +1,7 @@
 #include "Services/Commands/CommandsAPIClient.h"
 
 #include "Services/Commands/CommandRecordJson.h"
+#include "Services/Commands/DetectedCommandJson.h"
 #include "Services/Network/JsonReader.h"
 #include "Services/Network/RestClient.h"
 
@@ -40,23 +41,7 @@ Result<std::optional<DetectedCommand>, RestError> decodeDetection(const QByteArr
     if (!object) {
         return makeError(object.error());
     }
-    JsonReader reader(*object);
-    const bool detected = reader.boolean(QStringLiteral("detected"));
-    const std::optional<QJsonObject> command = reader.optionalObject(QStringLiteral("command"));
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    if (!command) {
-        return std::optional<DetectedCommand>();
-    }
-    JsonReader fields(*command);
-    DetectedCommand found{fields.string(QStringLiteral("id")), fields.string(QStringLiteral("name")),
-                          fields.string(QStringLiteral("display_name")),
-                          fields.optionalString(QStringLiteral("matched_text"))};
-    if (fields.failed()) {
-        return makeError(fields.error());
-    }
-    return detected ? std::optional<DetectedCommand>(std::move(found)) : std::nullopt;
+    return DetectedCommandJson::decode(*object);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Services/Dictionary/DictionaryAPIClient.h"
 
+#include "Services/Dictionary/DictionaryEntryJson.h"
 #include "Services/Network/JsonReader.h"
 
 namespace {
@@ -10,27 +11,13 @@ using Error = DictionaryProviding::Error;
 constexpr int kConflict = 409;
 constexpr int kUnprocessable = 422;
 
-Result<DictionaryEntry, RestError> decodeEntry(const QJsonObject& object)
-{
-    JsonReader reader(object);
-    DictionaryEntry entry{reader.string(QStringLiteral("id")), reader.string(QStringLiteral("heard")),
-                          reader.string(QStringLiteral("replacement"))};
-    entry.kind = DictionaryEntry::kindFromRawValue(reader.string(QStringLiteral("kind")))
-                     .value_or(DictionaryEntry::Kind::term);
-    entry.isEnabled = reader.boolean(QStringLiteral("is_enabled"));
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    return entry;
-}
-
 Result<DictionaryEntry, Error> decodeEntryAnswer(const QByteArray& body)
 {
     const auto object = JsonReader::document(body);
     if (!object) {
         return makeError(Error(object.error()));
     }
-    auto entry = decodeEntry(*object);
+    auto entry = DictionaryEntryJson::decode(*object);
     if (!entry) {
         return makeError(Error(entry.error()));
     }
@@ -89,7 +76,8 @@ QCoro::Task<Result<QList<DictionaryEntry>, DictionaryProviding::Error>> Dictiona
         co_return makeError(Error(object.error()));
     }
     JsonReader reader(*object);
-    QList<DictionaryEntry> entries = reader.list<DictionaryEntry>(QStringLiteral("entries"), &decodeEntry);
+    QList<DictionaryEntry> entries =
+        reader.list<DictionaryEntry>(QStringLiteral("entries"), &DictionaryEntryJson::decode);
     if (reader.failed()) {
         co_return makeError(Error(reader.error()));
     }
