@@ -12,6 +12,7 @@
 #include "Platform/CopyChordSending.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeCompositorStatus.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/Fake/MemorySecretStore.h"
@@ -65,7 +66,7 @@ public:
     {
         const auto pending = std::exchange(m_pending, {});
         for (const auto& promise : pending) {
-            promise->addResult(AccessibleSelection{.status = AccessibleSelection::Status::Text});
+            promise->addResult(AccessibleSelection{AccessibleSelection::Status::Text, {}, QString()});
             promise->finish();
         }
     }
@@ -166,9 +167,10 @@ public:
     IdleCaptureClipboard captureClipboard;
     DecliningConfirmation confirmation;
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load({});
-    CoordinatorPlatform platform{defaults,      clipboard,        urlOpener,        network,
-                                 keyEvents,     activeWindow,     desktopEntries,   poster,
-                                 accessibility, captureClipboard, captureClipboard, confirmation};
+    FakeCompositorStatus compositor;
+    CoordinatorPlatform platform{defaults,         clipboard,      urlOpener, network,       keyEvents,
+                                 activeWindow,     desktopEntries, poster,    accessibility, captureClipboard,
+                                 captureClipboard, confirmation,   compositor};
 
     MemorySecretStore secretStore;
     CachedSecretStore secrets{secretStore};
