@@ -10,6 +10,11 @@ function(kestro_apply_common_options target)
     if(KESTRO_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            # Clang 14's function-type check cannot lay out a coroutine lambda's frame ("Cannot
+            # represent a difference across sections", LLVM issue 49689); every other check stays.
+            target_compile_options(${target} PRIVATE -fno-sanitize=function)
+        endif()
     endif()
 endfunction()
 
