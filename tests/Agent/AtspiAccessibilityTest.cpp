@@ -179,7 +179,7 @@ TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTh
     FakeFrontmost frontmost;
     frontmost.application = FrontmostApplication{
         client.processId(), QStringLiteral("kestro-selection-client"), QStringLiteral("Selection client")};
-    FakeClipboard clipboard;
+    CopyingClipboard clipboard;
     clipboard.copied = ClipboardSnapshot{{"text/plain", "wrong"}};
     SelectedTextCapture capture(frontmost, accessibility, clipboard, clipboard);
 
