@@ -65,7 +65,7 @@ public:
     {
         const auto pending = std::exchange(m_pending, {});
         for (const auto& promise : pending) {
-            promise->addResult(AccessibleSelection{AccessibleSelection::Status::Text, QString()});
+            promise->addResult(AccessibleSelection{AccessibleSelection::Status::Text, {}, QString()});
             promise->finish();
         }
     }
