@@ -204,7 +204,7 @@ TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTh
     FakeFrontmost frontmost;
     frontmost.application = FrontmostApplication{
         client.processId(), QStringLiteral("kestro-selection-client"), QStringLiteral("Selection client")};
-    FakeCaptureClipboard clipboard;
+    CopyingClipboard clipboard;
     clipboard.copied = ClipboardSnapshot{{"text/plain", "wrong"}};
     SelectedTextCapture capture(frontmost, accessibility, clipboard, clipboard);
 

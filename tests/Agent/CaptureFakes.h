@@ -12,9 +12,9 @@ public:
     std::optional<FrontmostApplication> application;
 };
 
-// A clipboard whose owner copies `copied` when the copy shortcut arrives. Named apart from the
-// platform fake of the whole clipboard, which the same test program links.
-class FakeCaptureClipboard : public CaptureClipboard, public CopyChordSending
+// A clipboard whose owner copies `copied` when the copy shortcut arrives. Its name differs from
+// the platform layer's clipboard fake, which the same test program links.
+class CopyingClipboard : public CaptureClipboard, public CopyChordSending
 {
 public:
     qint64 changeCount() const override { return count; }

@@ -70,7 +70,7 @@ protected:
 
     FakeAccessibility accessibility;
     FakeFrontmost frontmost;
-    FakeCaptureClipboard clipboard;
+    CopyingClipboard clipboard;
 };
 
 TEST_F(SelectedTextCaptureTest, TheAccessibilityAnswerDecidesWhetherTheClipboardIsTried)
@@ -96,7 +96,7 @@ TEST_F(SelectedTextCaptureTest, TheAccessibilityAnswerDecidesWhetherTheClipboard
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editorInFront();
-        clipboard = FakeCaptureClipboard();
+        clipboard = CopyingClipboard();
         clipboard.contents = kUserContents;
         clipboard.copied = kCopiedText;
         accessibility.selection = c.selection;
@@ -157,7 +157,7 @@ TEST_F(SelectedTextCaptureTest, TheClipboardIsPutBackAsItWas)
         SCOPED_TRACE(c.name);
         editorInFront();
         accessibility.selection = selection(AccessibleSelection::Status::Unavailable);
-        clipboard = FakeCaptureClipboard();
+        clipboard = CopyingClipboard();
         clipboard.contents = c.before;
         clipboard.copied = c.copied;
         EXPECT_EQ(capture(), c.expected);
@@ -185,7 +185,7 @@ TEST_F(SelectedTextCaptureTest, NoCopyShortcutIntoATerminalOrWithNothingInFront)
         SCOPED_TRACE(c.name);
         frontmost.application = c.application;
         accessibility.selection = selection(AccessibleSelection::Status::NoFocus);
-        clipboard = FakeCaptureClipboard();
+        clipboard = CopyingClipboard();
         clipboard.contents = kUserContents;
         clipboard.copied = kCopiedText;
         EXPECT_EQ(capture(), std::nullopt);

@@ -41,9 +41,15 @@ AppStyleGroup group(const QString& id, bool isRest = false)
                          isRest};
 }
 
+// The coroutine takes the token by value, so it never reads the closure that started it.
+QCoro::Task<std::optional<QString>> tokenOf(std::optional<QString> token)
+{
+    co_return token;
+}
+
 AccessTokenProvider tokenSource(std::optional<QString> token)
 {
-    return [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
+    return [token] { return tokenOf(token); };
 }
 
 class AppStylesAPIClientTest : public ::testing::Test

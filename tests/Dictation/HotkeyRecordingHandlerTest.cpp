@@ -41,10 +41,7 @@ public:
     {
         server.acceptToken(kToken);
         defaults.setValue(QStringLiteral("isSetupComplete"), true);
-        finished.auth = [this]() -> QCoro::Task<std::optional<QString>> {
-            co_await tokenGate.pass();
-            co_return kToken;
-        };
+        finished.auth = [this] { return tokenAfterGate(); };
         finished.store = &history;
         finished.settings = &settings;
         finished.onPaste = [this](const QString& text) { pasted << text; };
@@ -60,6 +57,13 @@ public:
     }
 
     bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kCeilingMs); }
+
+    // The token source's coroutine is a member: the road outlives every dictation it starts.
+    QCoro::Task<std::optional<QString>> tokenAfterGate()
+    {
+        co_await tokenGate.pass();
+        co_return kToken;
+    }
 
     TestServer server;
     TranscribePeer peer{server};

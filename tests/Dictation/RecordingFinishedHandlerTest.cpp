@@ -20,7 +20,7 @@ class RecordingFinishedHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handler.auth = [this]() -> QCoro::Task<std::optional<QString>> { co_return token; };
+        handler.auth = [this] { return tokenOf(token); };
         handler.store = &history;
         handler.settings = &settings;
         handler.onPaste = [this](const QString& text) { pasted << text; };
@@ -29,13 +29,20 @@ protected:
     void run(const QString& rawText, int duration, std::optional<QString> selected = std::nullopt)
     {
         bool done = false;
-        auto task = [&]() -> QCoro::Task<> {
-            co_await handler.handle(rawText, duration, selected, QStringLiteral("Firefox"),
-                                    QStringLiteral("org.mozilla.firefox"), true);
-            done = true;
-        }();
+        auto task = handleThenMark(rawText, duration, std::move(selected), done);
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kCeilingMs));
     }
+
+    // A member coroutine with its values as parameters: nothing it reads dies with the statement
+    // that started it.
+    QCoro::Task<> handleThenMark(QString rawText, int duration, std::optional<QString> selected, bool& done)
+    {
+        co_await handler.handle(std::move(rawText), duration, std::move(selected), QStringLiteral("Firefox"),
+                                QStringLiteral("org.mozilla.firefox"), true);
+        done = true;
+    }
+
+    static QCoro::Task<std::optional<QString>> tokenOf(std::optional<QString> token) { co_return token; }
 
     std::optional<QString> token = QStringLiteral("token-1");
     OverlayLog overlay;

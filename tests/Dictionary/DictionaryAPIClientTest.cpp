@@ -31,9 +31,15 @@ DictionaryEntry entry(const QString& id, DictionaryEntry::Kind kind = Dictionary
     return DictionaryEntry{id, QStringLiteral("кестро"), QStringLiteral("Kestro"), kind, true};
 }
 
+// The coroutine takes the token by value, so it never reads the closure that started it.
+QCoro::Task<std::optional<QString>> tokenOf(std::optional<QString> token)
+{
+    co_return token;
+}
+
 AccessTokenProvider tokenSource(std::optional<QString> token)
 {
-    return [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
+    return [token] { return tokenOf(token); };
 }
 
 std::optional<RestError::Kind> restKind(const Error& error)

@@ -6,6 +6,8 @@
 #include "KestroSandbox.h"
 #include "OidcPeer.h"
 #include "Platform/Linux/KeychainSecretStore.h"
+#include "RecordedRequest.h"
+#include "ScriptedResponse.h"
 #include "Services/Auth/TokenStorage.h"
 #include "TestServer.h"
 #include "TextClient.h"
@@ -29,6 +31,7 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 // The application from the outside: the kestro executable with private folders, against an
 // in-process test server with the demo account, driven like a user drives it: a click-to-focus
@@ -45,6 +48,9 @@ constexpr int kLoginAttempts = 6;
 // Linux input key codes: Right Ctrl, watched as a modifier, and Return.
 constexpr quint16 kPushToTalkKeyCode = 97;
 constexpr quint16 kReturnKeyCode = 28;
+// The demo server's running transcript is complete after six chunks of audio.
+constexpr int kTranscriptChunks = 6;
+const auto kTransformPath = QStringLiteral("/api/text/transform");
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kOverlayState = QStringLiteral("kestro.OverlayState");
@@ -199,6 +205,45 @@ protected:
         ASSERT_TRUE(desktop.focus(*client->window()));
     }
 
+    // Finds the server's transcription endpoint and writes the tone every dictation plays.
+    void prepareDictation()
+    {
+        transcription = server.findChild<TranscribePeer*>();
+        ASSERT_NE(transcription, nullptr);
+        const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
+        tonePath = toneDir.filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, 2.0, 440, 0.1f));
+    }
+
+    // One dictation into the focused application, the server's `session`-th: the push-to-talk key
+    // held while the tone plays into the speaker, released once the running transcript is complete.
+    void dictate(int session)
+    {
+        desktop.press(kPushToTalkKeyCode);
+        ASSERT_TRUE(waitUntil([&] {
+            return transcription->sessions().value(session).messageTypes.contains(
+                QStringLiteral("start_session"));
+        })) << "no transcription session started";
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
+        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] { return transcription->sessions().value(session).chunkCount >= kTranscriptChunks; }));
+        desktop.release(kPushToTalkKeyCode);
+    }
+
+    qsizetype overlaysDone() const
+    {
+        return log->messages(kestro->pid(), kOverlayState).count(QStringLiteral("overlay done"));
+    }
+
+    bool overlayHidden() const
+    {
+        const QStringList states = log->messages(kestro->pid(), kOverlayState);
+        return !states.isEmpty() && states.last() == QLatin1String("overlay hidden");
+    }
+
     TestServer server;
     X11Desktop desktop;
     std::unique_ptr<KestroSandbox> sandbox;
@@ -208,6 +253,9 @@ protected:
     ChildProcessReaper reaper;
     std::unique_ptr<KestroProcess> kestro;
     std::unique_ptr<TextClient> client;
+    TranscribePeer* transcription = nullptr;
+    QTemporaryDir toneDir;
+    QString tonePath;
 };
 
 } // namespace
@@ -224,25 +272,8 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
         QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8()));
 
     ASSERT_NO_FATAL_FAILURE(focusTextClient());
-    auto* transcription = server.findChild<TranscribePeer*>();
-    ASSERT_NE(transcription, nullptr);
-
-    QTemporaryDir dir;
-    const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
-    const QString wavPath = dir.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(AudioSamples::writeToneWav(wavPath, toneFormat, 2.0, 440, 0.1f));
-
-    desktop.press(kPushToTalkKeyCode);
-    ASSERT_TRUE(waitUntil([&] {
-        return transcription->sessions().value(0).messageTypes.contains(QStringLiteral("start_session"));
-    })) << "no transcription session started";
-    QProcess player;
-    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), wavPath});
-    ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }));
-    ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-    // The demo server's running transcript is complete after six chunks of audio.
-    ASSERT_TRUE(waitUntil([&] { return transcription->sessions().value(0).chunkCount >= 6; }));
-    desktop.release(kPushToTalkKeyCode);
+    ASSERT_NO_FATAL_FAILURE(prepareDictation());
+    ASSERT_NO_FATAL_FAILURE(dictate(0));
 
     // The demo server's final transcript, as its text transform hands it back for pasting.
     const QString expected = QStringLiteral("Проверка диктовки.");
@@ -297,4 +328,80 @@ TEST_F(DictationRoadTest, ARestartOpensSignedInWithoutPassingTheSignInScreen)
 
     EXPECT_TRUE(log->contains(pid, kAuth, QStringLiteral("AuthService: восстановлена сессия")));
     EXPECT_EQ(log->messages(pid, kRootScenes).first().toStdString(), "showing the main screen");
+}
+
+// Four dictations in one launch into the same application: a plain one, one whose voice command
+// the server's transform carries out, one whose transform the server fails (the text is pasted as
+// heard), and a good one after that failure. Each opens its transcription socket with the user's
+// token, each reaches the history, and the application keeps running through all of them.
+TEST_F(DictationRoadTest, SeveralDictationsInOneLaunchAndAGoodOneAfterAFailedOne)
+{
+    struct Step
+    {
+        const char* heard;
+        bool transformFails;
+        const char* pasted;
+    };
+    const std::vector<Step> steps = {
+        {"Проверка диктовки", false, "Проверка диктовки."},
+        {"Сделай кратко первая мысль и вторая", false, "Первая мысль и вторая."},
+        {"Проверка диктовки", true, "Проверка диктовки"},
+        {"Проверка диктовки", false, "Проверка диктовки."},
+    };
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(focusTextClient());
+    ASSERT_NO_FATAL_FAILURE(prepareDictation());
+
+    QString expected;
+    for (int index = 0; index < int(steps.size()); ++index) {
+        const Step& step = steps.at(size_t(index));
+        const QString heard = QString::fromUtf8(step.heard);
+        TranscribePeer::Script script;
+        script.transcriptsAfterChunks = {{kTranscriptChunks, heard}};
+        script.finalTranscript = heard;
+        transcription->setScript(script);
+        if (step.transformFails) {
+            server.route(
+                "POST", kTransformPath,
+                [](const RecordedRequest&) {
+                    return ScriptedResponse::json(500, QJsonObject{{"error", "internal"}});
+                },
+                TestServer::Access::BearerRequired);
+        } else {
+            server.route("POST", kTransformPath, &DemoAccount::transform, TestServer::Access::BearerRequired);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(dictate(index)) << "dictation " << index;
+        expected += QString::fromUtf8(step.pasted);
+        ASSERT_TRUE(waitUntil([&] { return client->text() == expected; }))
+            << "dictation " << index << ": " << client->text().toStdString();
+        // The next press waits until the overlay has gone, as a user's would: the push-to-talk key
+        // is paused around each paste, whose own Ctrl would otherwise count as a press.
+        ASSERT_TRUE(waitUntil([&] { return overlaysDone() >= index + 1 && overlayHidden(); }))
+            << "dictation " << index;
+        ASSERT_TRUE(kestro->isRunning()) << "dictation " << index;
+    }
+
+    ASSERT_EQ(transcription->sessions().size(), qsizetype(steps.size()));
+    for (const TranscribePeer::Session& session : transcription->sessions()) {
+        EXPECT_TRUE(session.ended);
+        EXPECT_FALSE(session.malformedChunk);
+    }
+    const QList<RecordedRequest> transforms = server.requests(kTransformPath);
+    ASSERT_EQ(transforms.size(), qsizetype(steps.size()));
+    for (const RecordedRequest& transform : transforms) {
+        EXPECT_TRUE(server.isTokenAccepted(TestServer::bearerToken(transform)));
+    }
+    const QJsonObject commanded = transforms.at(1).jsonObject().value_or(QJsonObject());
+    EXPECT_EQ(commanded.value("command").toObject().value("name").toString(), QStringLiteral("summary"));
+    EXPECT_EQ(commanded.value("text").toString(), QStringLiteral("первая мысль и вторая"));
+
+    // Newest first.
+    const QJsonArray records = historyRecords(sandbox->historyFile());
+    ASSERT_EQ(records.size(), qsizetype(steps.size()));
+    for (int index = 0; index < int(steps.size()); ++index) {
+        EXPECT_EQ(records.at(records.size() - 1 - index).toObject().value(QLatin1String("text")).toString(),
+                  QString::fromUtf8(steps.at(size_t(index)).pasted));
+    }
 }

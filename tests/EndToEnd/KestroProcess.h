@@ -19,6 +19,7 @@ public:
 
     bool start(const QStringList& arguments = {});
     qint64 pid() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
     QByteArray output() const { return m_output; }
 
 private:

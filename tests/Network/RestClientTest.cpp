@@ -39,14 +39,18 @@ protected:
     static constexpr auto kPath = "/api/things";
 };
 
+// The coroutine takes its values by value, so it never reads the closure that started it.
+QCoro::Task<std::optional<QString>> countedToken(std::optional<QString> token, int* calls)
+{
+    if (calls) {
+        ++*calls;
+    }
+    co_return token;
+}
+
 AccessTokenProvider tokenSource(std::optional<QString> token, int* calls = nullptr)
 {
-    return [token, calls]() -> QCoro::Task<std::optional<QString>> {
-        if (calls) {
-            ++*calls;
-        }
-        co_return token;
-    };
+    return [token, calls] { return countedToken(token, calls); };
 }
 
 TEST_F(RestClientTest, SendsTheBearerTokenAndJsonContentTypeOnlyWithABody)

@@ -29,9 +29,12 @@ std::optional<QString> payloadJson(const std::optional<AgentActionPayload>& payl
 
 QCoro::Task<TextTransformResult> AgentTextTransformer::transform(const TextTransformRequest& request)
 {
-    const AgentResult result = co_await m_service.transform(
-        {request.text, request.selectedText, request.browserName, request.appBundleID, request.skipAppStyle,
-         request.commandName, request.commandRawText, request.token});
+    // A named request, moved in: GCC 12 destroys a braced temporary handed by value to a coroutine
+    // inside co_await twice, and the second destruction frees string data still shared elsewhere.
+    AgentService::Request serviceRequest{request.text,           request.selectedText, request.browserName,
+                                         request.appBundleID,    request.skipAppStyle, request.commandName,
+                                         request.commandRawText, request.token};
+    const AgentResult result = co_await m_service.transform(std::move(serviceRequest));
     co_return textResult(result);
 }
 

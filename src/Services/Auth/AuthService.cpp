@@ -78,6 +78,16 @@ std::optional<QUrl> webURL(const QString& text)
     return url;
 }
 
+// The token source's coroutine takes the service by value: the closure that starts it may be
+// replaced or destroyed while the refresh is under way.
+QCoro::Task<std::optional<QString>> validAccessTokenOf(QPointer<AuthService> service)
+{
+    if (!service) {
+        co_return std::nullopt;
+    }
+    co_return co_await service->validAccessToken();
+}
+
 } // namespace
 
 QStringList AuthService::Keys::all()
@@ -364,12 +374,7 @@ QCoro::Task<std::optional<QString>> AuthService::validAccessToken()
 
 AccessTokenProvider AuthService::tokenProvider()
 {
-    return [service = QPointer(this)]() -> QCoro::Task<std::optional<QString>> {
-        if (!service) {
-            co_return std::nullopt;
-        }
-        co_return co_await service->validAccessToken();
-    };
+    return [service = QPointer(this)] { return validAccessTokenOf(service); };
 }
 
 QCoro::Task<> AuthService::refreshTokenIfNeeded()

@@ -13,11 +13,14 @@
 
 namespace {
 
-// Watches a caster for re-parenting so the new parent gets a host too.
+constexpr auto kWatcherName = "DSShadowCasterWatcher";
+
+// Watches a caster for re-parenting so the new parent gets a host too. It has no meta-object of
+// its own, so it is found among the caster's children by its name.
 class CasterWatcher : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit CasterWatcher(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kWatcherName)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -53,7 +56,7 @@ void DSShadowHost::ensureHost(QWidget* parent)
 
 void DSShadowHost::attach(QWidget* caster)
 {
-    if (!caster->findChild<CasterWatcher*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!caster->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly)) {
         caster->installEventFilter(new CasterWatcher(caster));
     }
     if (QWidget* parent = caster->parentWidget()) {
