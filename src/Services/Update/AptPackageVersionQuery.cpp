@@ -1,9 +1,10 @@
 #include "Services/Update/AptPackageVersionQuery.h"
 
-#include <QCoroProcess>
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -40,6 +41,9 @@ PackageVersions AptPackageVersionQuery::parsePolicy(const QString& output)
     return versions;
 }
 
+// apt-cache runs and is waited for on a thread of its own. Awaiting the process's signals in the
+// coroutine crashed the application when apt-cache ended: the coroutine library's queued call for
+// the finished signal ran on a wait that no longer existed.
 QCoro::Task<Result<PackageVersions, QString>> AptPackageVersionQuery::query()
 {
     const QString program =
@@ -47,25 +51,30 @@ QCoro::Task<Result<PackageVersions, QString>> AptPackageVersionQuery::query()
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         co_return makeError(QString::fromLatin1("apt-cache is not installed"));
     }
+    QFuture<Result<PackageVersions, QString>> answer = QtConcurrent::run(&runPolicy, program, m_packageName);
+    co_return co_await answer;
+}
+
+Result<PackageVersions, QString> AptPackageVersionQuery::runPolicy(const QString& program,
+                                                                   const QString& packageName)
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     auto environment = QProcessEnvironment::systemEnvironment();
     // The field names are parsed, so they must not be translated.
     environment.insert(QString::fromLatin1("LC_ALL"), QString::fromLatin1("C"));
     process.setProcessEnvironment(environment);
-    QStringList arguments;
-    arguments << QString::fromLatin1("policy") << m_packageName;
-    auto coProcess = qCoro(process);
-    if (!co_await coProcess.start(program, arguments)) {
-        co_return makeError(QString::fromLatin1("apt-cache did not start"));
+    process.start(program, {QString::fromLatin1("policy"), packageName});
+    if (!process.waitForStarted(kTimeoutMs)) {
+        return makeError(QString::fromLatin1("apt-cache did not start"));
     }
-    if (!co_await coProcess.waitForFinished(kTimeoutMs)) {
+    if (!process.waitForFinished(kTimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        co_return makeError(QString::fromLatin1("apt-cache did not answer"));
+        return makeError(QString::fromLatin1("apt-cache did not answer"));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        co_return makeError(QString::fromLatin1("apt-cache failed with code %1").arg(process.exitCode()));
+        return makeError(QString::fromLatin1("apt-cache failed with code %1").arg(process.exitCode()));
     }
-    co_return parsePolicy(QString::fromUtf8(process.readAllStandardOutput()));
+    return parsePolicy(QString::fromUtf8(process.readAllStandardOutput()));
 }

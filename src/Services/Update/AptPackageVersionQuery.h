@@ -17,6 +17,8 @@ public:
     static PackageVersions parsePolicy(const QString& output);
 
 private:
+    static Result<PackageVersions, QString> runPolicy(const QString& program, const QString& packageName);
+
     QString m_program;
     QString m_packageName;
 };
