@@ -2,11 +2,10 @@
 // the days of a month, read the way the usage clients read them, and the user's profile, whose
 // name the account service takes from it.
 
-#include "FuzzInput.h"
 #include "Models/Usage/UsageDailyPoint.h"
 #include "Models/Usage/UsageSession.h"
 #include "Models/Usage/UsageSummary.h"
-#include "QuietLogs.h"
+#include "NamedDecoder.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Usage/UsageRequest.h"
 
@@ -27,43 +26,29 @@ auto listOf(Result<Element, JsonDecodeError> (*decode)(const QJsonValue&))
     return [decode](const QJsonValue& value) { return decodeJsonList<Element>(value, decode); };
 }
 
-struct Decoder
-{
-    const char* name;
-    void (*run)(const QByteArray& body);
-};
-
 const std::array kDecoders{
-    Decoder{"usage_summary",
-            [](const QByteArray& body) { decodePayload<UsageSummary>(body, &UsageSummary::decode); }},
-    Decoder{"usage_sessions",
-            [](const QByteArray& body) {
-                decodePayload<QList<UsageSession>>(body, listOf(&UsageSession::decode));
-            }},
-    Decoder{"usage_daily",
-            [](const QByteArray& body) {
-                decodePayload<QList<UsageDailyPoint>>(body, listOf(&UsageDailyPoint::decode));
-            }},
-    Decoder{"profile",
-            [](const QByteArray& body) {
-                const auto name = AuthService::profileName(body);
-                if (name && name->isEmpty()) {
-                    std::abort();
-                }
-            }},
+    NamedDecoder{"usage_summary",
+                 [](const QByteArray& body) { decodePayload<UsageSummary>(body, &UsageSummary::decode); }},
+    NamedDecoder{"usage_sessions",
+                 [](const QByteArray& body) {
+                     decodePayload<QList<UsageSession>>(body, listOf(&UsageSession::decode));
+                 }},
+    NamedDecoder{"usage_daily",
+                 [](const QByteArray& body) {
+                     decodePayload<QList<UsageDailyPoint>>(body, listOf(&UsageDailyPoint::decode));
+                 }},
+    NamedDecoder{"profile",
+                 [](const QByteArray& body) {
+                     const auto name = AuthService::profileName(body);
+                     if (name && name->isEmpty()) {
+                         std::abort();
+                     }
+                 }},
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (QuietLogs::install(), true);
-    (void)quiet;
-    const FuzzInput input = FuzzInput::split(data, size);
-    for (const Decoder& decoder : kDecoders) {
-        if (input.decoder == decoder.name) {
-            decoder.run(input.body);
-        }
-    }
-    return 0;
+    return NamedDecoder::dispatch(data, size, kDecoders);
 }

@@ -5,9 +5,8 @@
 // maps of an integration must come back unchanged from the local cache's text form, and a failed
 // list read keeps nothing.
 
-#include "FuzzInput.h"
 #include "Models/Integrations/CachedIntegration.h"
-#include "QuietLogs.h"
+#include "NamedDecoder.h"
 #include "Services/AppStyles/AppStyleGroupJson.h"
 #include "Services/Commands/CommandRecordJson.h"
 #include "Services/Commands/DetectedCommandJson.h"
@@ -95,60 +94,48 @@ void checkUserRecord(const QJsonObject& object)
     }
 }
 
-struct Decoder
-{
-    const char* name;
-    void (*run)(const QByteArray& body);
-};
-
 const std::array kDecoders{
-    Decoder{"commands",
-            [](const QByteArray& body) {
-                decodeList<CommandRecord>(body, "commands", &CommandRecordJson::decode);
-            }},
-    Decoder{"command",
-            [](const QByteArray& body) {
-                decodeRecord(body, [](const QJsonObject& object) {
-                    checkRoundTrip(object, &CommandRecordJson::decode, &encodeCommand);
-                });
-            }},
-    Decoder{"detection", [](const QByteArray& body) { decodeRecord(body, &DetectedCommandJson::decode); }},
-    Decoder{"catalog",
-            [](const QByteArray& body) {
-                decodeList<IntegrationCatalogRecord>(body, "integrations",
-                                                     &IntegrationRecordJson::decodeCatalog);
-                decodeRecord(body, &checkCatalogRecord);
-            }},
-    Decoder{"integrations",
-            [](const QByteArray& body) {
-                decodeList<UserIntegrationRecord>(body, "integrations", &IntegrationRecordJson::decodeUser);
-            }},
-    Decoder{"integration", [](const QByteArray& body) { decodeRecord(body, &checkUserRecord); }},
-    Decoder{"dictionary",
-            [](const QByteArray& body) {
-                decodeList<DictionaryEntry>(body, "entries", &DictionaryEntryJson::decode);
-            }},
-    Decoder{"dictionary_entry",
-            [](const QByteArray& body) { decodeRecord(body, &DictionaryEntryJson::decode); }},
-    Decoder{"app_styles",
-            [](const QByteArray& body) {
-                decodeList<AppStyleGroup>(body, "groups", &AppStyleGroupJson::decode);
-            }},
-    Decoder{"app_style", [](const QByteArray& body) { decodeRecord(body, &AppStyleGroupJson::decode); }},
-    Decoder{"refusal", [](const QByteArray& body) { RestError::httpError(409, body).text(); }},
+    NamedDecoder{"commands",
+                 [](const QByteArray& body) {
+                     decodeList<CommandRecord>(body, "commands", &CommandRecordJson::decode);
+                 }},
+    NamedDecoder{"command",
+                 [](const QByteArray& body) {
+                     decodeRecord(body, [](const QJsonObject& object) {
+                         checkRoundTrip(object, &CommandRecordJson::decode, &encodeCommand);
+                     });
+                 }},
+    NamedDecoder{"detection",
+                 [](const QByteArray& body) { decodeRecord(body, &DetectedCommandJson::decode); }},
+    NamedDecoder{"catalog",
+                 [](const QByteArray& body) {
+                     decodeList<IntegrationCatalogRecord>(body, "integrations",
+                                                          &IntegrationRecordJson::decodeCatalog);
+                     decodeRecord(body, &checkCatalogRecord);
+                 }},
+    NamedDecoder{"integrations",
+                 [](const QByteArray& body) {
+                     decodeList<UserIntegrationRecord>(body, "integrations",
+                                                       &IntegrationRecordJson::decodeUser);
+                 }},
+    NamedDecoder{"integration", [](const QByteArray& body) { decodeRecord(body, &checkUserRecord); }},
+    NamedDecoder{"dictionary",
+                 [](const QByteArray& body) {
+                     decodeList<DictionaryEntry>(body, "entries", &DictionaryEntryJson::decode);
+                 }},
+    NamedDecoder{"dictionary_entry",
+                 [](const QByteArray& body) { decodeRecord(body, &DictionaryEntryJson::decode); }},
+    NamedDecoder{"app_styles",
+                 [](const QByteArray& body) {
+                     decodeList<AppStyleGroup>(body, "groups", &AppStyleGroupJson::decode);
+                 }},
+    NamedDecoder{"app_style", [](const QByteArray& body) { decodeRecord(body, &AppStyleGroupJson::decode); }},
+    NamedDecoder{"refusal", [](const QByteArray& body) { RestError::httpError(409, body).text(); }},
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (QuietLogs::install(), true);
-    (void)quiet;
-    const FuzzInput input = FuzzInput::split(data, size);
-    for (const Decoder& decoder : kDecoders) {
-        if (input.decoder == decoder.name) {
-            decoder.run(input.body);
-        }
-    }
-    return 0;
+    return NamedDecoder::dispatch(data, size, kDecoders);
 }

@@ -3,8 +3,7 @@
 // the body of a refused token request. The expiry the service stores for an accepted answer must
 // read back as the same moment.
 
-#include "FuzzInput.h"
-#include "QuietLogs.h"
+#include "NamedDecoder.h"
 #include "Services/Auth/JwtPayload.h"
 #include "Services/Auth/StaffAccount.h"
 #include "Services/Auth/TokenError.h"
@@ -48,29 +47,15 @@ void readRefusal(const QByteArray& body)
     }
 }
 
-struct Decoder
-{
-    const char* name;
-    void (*run)(const QByteArray& body);
-};
-
 const std::array kDecoders{
-    Decoder{"token_response", &readTokenResponse},
-    Decoder{"token", &readToken},
-    Decoder{"refusal", &readRefusal},
+    NamedDecoder{"token_response", &readTokenResponse},
+    NamedDecoder{"token", &readToken},
+    NamedDecoder{"refusal", &readRefusal},
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (QuietLogs::install(), true);
-    (void)quiet;
-    const FuzzInput input = FuzzInput::split(data, size);
-    for (const Decoder& decoder : kDecoders) {
-        if (input.decoder == decoder.name) {
-            decoder.run(input.body);
-        }
-    }
-    return 0;
+    return NamedDecoder::dispatch(data, size, kDecoders);
 }
