@@ -10,7 +10,18 @@
 
 namespace {
 
-using SignInTest = AuthServiceFixture;
+class SignInTest : public AuthServiceFixture
+{
+protected:
+    // The browser finishes an attempt that is over: its redirect starts nothing.
+    void expectRedirectIgnored(const QUrl& opened)
+    {
+        QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
+        ASSERT_TRUE(m_browser->signIn(opened));
+        deliverForwardedUrls();
+        EXPECT_TRUE(loading.isEmpty());
+    }
+};
 
 QUrl withQueryItem(QUrl url, const QString& name, const std::optional<QString>& value)
 {
@@ -122,10 +133,7 @@ TEST_F(SignInTest, NoRedirectWithinTheTimeoutEndsTheWaitWithAMessage)
               QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
 
     // Finishing in the browser afterwards changes nothing: the attempt is over.
-    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
-    ASSERT_TRUE(m_browser->signIn(opened));
-    deliverForwardedUrls();
-    EXPECT_TRUE(loading.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(opened));
     EXPECT_FALSE(auth().isAuthenticated());
 }
 
@@ -136,10 +144,7 @@ TEST_F(SignInTest, ANewAttemptMakesTheRedirectOfTheEarlierOneWorthless)
     auth().login();
     const QUrl second = openedUrl();
 
-    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
-    ASSERT_TRUE(m_browser->signIn(first));
-    deliverForwardedUrls();
-    EXPECT_TRUE(loading.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(first));
 
     ASSERT_TRUE(m_browser->signIn(second));
     ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
@@ -153,10 +158,7 @@ TEST_F(SignInTest, ACancelledAttemptTakesNoRedirect)
     auth().cancelLogin();
     EXPECT_FALSE(auth().isAwaitingBrowser());
 
-    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
-    ASSERT_TRUE(m_browser->signIn(opened));
-    deliverForwardedUrls();
-    EXPECT_TRUE(loading.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(opened));
     EXPECT_FALSE(auth().authError());
 }
 
@@ -180,10 +182,7 @@ TEST_F(SignInTest, ALauncherThatFailsAfterTheDesktopAcceptedEndsTheWaitWithTheMe
     EXPECT_FALSE(auth().isAwaitingBrowser());
     EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
     // The attempt is over: its redirect is no longer taken.
-    QSignalSpy loading(&auth(), &AuthService::isLoadingChanged);
-    ASSERT_TRUE(m_browser->signIn(opened));
-    deliverForwardedUrls();
-    EXPECT_TRUE(loading.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(opened));
     EXPECT_FALSE(auth().isAuthenticated());
 }
 
