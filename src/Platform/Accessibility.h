@@ -21,8 +21,10 @@ public:
     // Whether the session's accessibility bus is switched on (toolkits only publish their trees
     // when it is).
     virtual QFuture<bool> isBusEnabled() = 0;
-    // The object that has the keyboard focus in the active window, if any.
-    virtual QFuture<std::optional<AccessibleObject>> focusedObject() = 0;
-    // The focused object's selected text.
-    virtual QFuture<AccessibleSelection> focusedSelection() = 0;
+    // The object that has the keyboard focus in an active window of the application with this
+    // process id (of any application when it is 0), if any. Several applications can each hold
+    // a window marked active; the caller names the one the window system has in front.
+    virtual QFuture<std::optional<AccessibleObject>> focusedObject(qint64 processId) = 0;
+    // The focused object's selected text, found the same way.
+    virtual QFuture<AccessibleSelection> focusedSelection(qint64 processId) = 0;
 };

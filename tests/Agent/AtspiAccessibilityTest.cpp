@@ -134,7 +134,7 @@ protected:
         AccessibleSelection selection;
         const bool focused = QTest::qWaitFor(
             [&] {
-                selection = await(accessibility.focusedSelection());
+                selection = await(accessibility.focusedSelection(client.processId()));
                 return selection.status == AccessibleSelection::Status::Text &&
                        selection.object.processId == client.processId();
             },
@@ -161,7 +161,7 @@ TEST_F(AtspiAccessibilityTest, ReadsTheSelectionOfAFocusedQtTextField)
     EXPECT_EQ(selection.object.name, QStringLiteral("Selection field"));
     EXPECT_EQ(selection.object.processId, client.processId());
 
-    const std::optional<AccessibleObject> focused = await(accessibility.focusedObject());
+    const std::optional<AccessibleObject> focused = await(accessibility.focusedObject(client.processId()));
     ASSERT_TRUE(focused);
     EXPECT_EQ(*focused, selection.object);
 }
@@ -181,7 +181,7 @@ TEST_F(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringDoesNotHoldTheRead
     selectionOnceFocused();
 
     ASSERT_EQ(::kill(pid_t(client.processId()), SIGSTOP), 0);
-    QFuture<AccessibleSelection> frozen = accessibility.focusedSelection();
+    QFuture<AccessibleSelection> frozen = accessibility.focusedSelection(client.processId());
     int turnsWhileWaiting = 0;
     const bool finished = QTest::qWaitFor(
         [&] {

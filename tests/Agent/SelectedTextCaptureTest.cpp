@@ -29,18 +29,20 @@ class FakeAccessibility : public Accessibility
 {
 public:
     QFuture<bool> isBusEnabled() override { return ready(true); }
-    QFuture<std::optional<AccessibleObject>> focusedObject() override
+    QFuture<std::optional<AccessibleObject>> focusedObject(qint64) override
     {
         return ready(std::optional<AccessibleObject>(selection.object));
     }
-    QFuture<AccessibleSelection> focusedSelection() override
+    QFuture<AccessibleSelection> focusedSelection(qint64 processId) override
     {
         ++reads;
+        askedProcessId = processId;
         return ready(selection);
     }
 
     AccessibleSelection selection;
     int reads = 0;
+    qint64 askedProcessId = -1;
 };
 
 const ClipboardSnapshot kUserContents{{"text/plain", "user text"}, {"text/html", "<b>user</b>"}};
@@ -101,6 +103,7 @@ TEST_F(SelectedTextCaptureTest, TheAccessibilityAnswerDecidesWhetherTheClipboard
         clipboard.copied = kCopiedText;
         accessibility.selection = c.selection;
         EXPECT_EQ(capture(), c.expected);
+        EXPECT_EQ(accessibility.askedProcessId, kEditorPid);
         EXPECT_EQ(clipboard.chords, c.chords);
         EXPECT_EQ(clipboard.contents, kUserContents);
     }

@@ -45,11 +45,11 @@ class GatedAccessibility : public Accessibility
 {
 public:
     QFuture<bool> isBusEnabled() override { return QtFuture::makeReadyFuture(true); }
-    QFuture<std::optional<AccessibleObject>> focusedObject() override
+    QFuture<std::optional<AccessibleObject>> focusedObject(qint64) override
     {
         return QtFuture::makeReadyFuture(std::optional<AccessibleObject>());
     }
-    QFuture<AccessibleSelection> focusedSelection() override
+    QFuture<AccessibleSelection> focusedSelection(qint64) override
     {
         auto promise = std::make_shared<QPromise<AccessibleSelection>>();
         promise->start();

@@ -23,12 +23,14 @@ QFuture<bool> AtspiAccessibility::isBusEnabled()
     });
 }
 
-QFuture<std::optional<AccessibleObject>> AtspiAccessibility::focusedObject()
+QFuture<std::optional<AccessibleObject>> AtspiAccessibility::focusedObject(qint64 processId)
 {
-    return QtConcurrent::run(&m_worker, [] { return AtspiSession::onThisThread().focusedObject(); });
+    return QtConcurrent::run(&m_worker,
+                             [processId] { return AtspiSession::onThisThread().focusedObject(processId); });
 }
 
-QFuture<AccessibleSelection> AtspiAccessibility::focusedSelection()
+QFuture<AccessibleSelection> AtspiAccessibility::focusedSelection(qint64 processId)
 {
-    return QtConcurrent::run(&m_worker, [] { return AtspiSession::onThisThread().focusedSelection(); });
+    return QtConcurrent::run(
+        &m_worker, [processId] { return AtspiSession::onThisThread().focusedSelection(processId); });
 }

@@ -19,8 +19,8 @@ public:
     ~AtspiAccessibility() override;
 
     QFuture<bool> isBusEnabled() override;
-    QFuture<std::optional<AccessibleObject>> focusedObject() override;
-    QFuture<AccessibleSelection> focusedSelection() override;
+    QFuture<std::optional<AccessibleObject>> focusedObject(qint64 processId) override;
+    QFuture<AccessibleSelection> focusedSelection(qint64 processId) override;
 
 private:
     QThreadPool m_worker;

@@ -104,7 +104,17 @@ AtspiAccessible* AtspiSession::findFocusedBelow(AtspiAccessible* root, int& budg
     return nullptr;
 }
 
-AtspiAccessible* AtspiSession::findFocused() const
+bool AtspiSession::isOtherProcess(AtspiAccessible* application, qint64 processId)
+{
+    if (processId <= 0) {
+        return false;
+    }
+    GError* error = nullptr;
+    const guint applicationProcess = atspi_accessible_get_process_id(application, &error);
+    return failed(error) || qint64(applicationProcess) != processId;
+}
+
+AtspiAccessible* AtspiSession::findFocused(qint64 processId) const
 {
     if (!m_initialised) {
         return nullptr;
@@ -123,7 +133,8 @@ AtspiAccessible* AtspiSession::findFocused() const
     int budget = AtspiAccessibility::kSearchNodeBudget;
     for (gint a = 0; a < applications && budget > 0; ++a) {
         ObjectRef application(atspi_accessible_get_child_at_index(root, a, &error));
-        if (failed(error) || !application.m_object) {
+        if (failed(error) || !application.m_object ||
+            isOtherProcess(ATSPI_ACCESSIBLE(application.m_object), processId)) {
             continue;
         }
         const gint windows = atspi_accessible_get_child_count(ATSPI_ACCESSIBLE(application.m_object), &error);
@@ -164,21 +175,21 @@ AccessibleObject AtspiSession::describe(AtspiAccessible* object)
     return described;
 }
 
-std::optional<AccessibleObject> AtspiSession::focusedObject() const
+std::optional<AccessibleObject> AtspiSession::focusedObject(qint64 processId) const
 {
-    ObjectRef focused(findFocused());
+    ObjectRef focused(findFocused(processId));
     if (!focused.m_object) {
         return std::nullopt;
     }
     return describe(ATSPI_ACCESSIBLE(focused.m_object));
 }
 
-AccessibleSelection AtspiSession::focusedSelection() const
+AccessibleSelection AtspiSession::focusedSelection(qint64 processId) const
 {
     if (!m_initialised) {
         return {};
     }
-    ObjectRef focused(findFocused());
+    ObjectRef focused(findFocused(processId));
     if (!focused.m_object) {
         return {AccessibleSelection::Status::NoFocus, {}, {}};
     }

@@ -15,14 +15,16 @@ public:
     // The session of the calling thread; only the accessibility worker calls this.
     static AtspiSession& onThisThread();
 
-    std::optional<AccessibleObject> focusedObject() const;
-    AccessibleSelection focusedSelection() const;
+    // processId names the application to look in; 0 looks in every application.
+    std::optional<AccessibleObject> focusedObject(qint64 processId) const;
+    AccessibleSelection focusedSelection(qint64 processId) const;
 
 private:
     AtspiSession();
 
-    // The focused object of the active window (a new reference), or null.
-    AtspiAccessible* findFocused() const;
+    // The focused object of an active window (a new reference), or null.
+    AtspiAccessible* findFocused(qint64 processId) const;
+    static bool isOtherProcess(AtspiAccessible* application, qint64 processId);
     static AtspiAccessible* findFocusedBelow(AtspiAccessible* root, int& budget);
     static bool hasState(AtspiAccessible* object, int state);
     static AccessibleObject describe(AtspiAccessible* object);

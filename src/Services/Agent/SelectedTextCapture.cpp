@@ -121,7 +121,7 @@ SelectedTextCapture::readViaAccessibility(std::optional<FrontmostApplication> ap
             << "SelectedTextCapture: AX — browser/electron detected, using clipboard fallback";
         co_return AccessibilityReading{};
     }
-    const AccessibleSelection selection = co_await m_accessibility.focusedSelection();
+    const AccessibleSelection selection = co_await m_accessibility.focusedSelection(application->processId);
     co_return interpret(selection, *application);
 }
 
