@@ -12,6 +12,8 @@
 #include "Core/Protocols/TranscriptionHistoryPersisting.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Onboarding/OnboardingDictation.h"
+#include "Features/Overlay/BubblePresenter.h"
+#include "Features/Overlay/OverlayWindowController.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -30,9 +32,7 @@
 #include "Services/Commands/ServerCommandDetector.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
 #include "Services/Dictation/RecordingFinishedHandler.h"
-#include "Services/Overlay/BubblePresenter.h"
 #include "Services/Overlay/MeetingIndicator.h"
-#include "Services/Overlay/OverlayWindowController.h"
 #include "Services/Overlay/RecordingStateController.h"
 #include "Services/Overlay/SpeechErrorMapper.h"
 #include "Services/Overlay/TextFieldFocusMonitor.h"
@@ -83,6 +83,7 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_overlayController = std::make_unique<OverlayWindowController>(
         m_stateController->model(), &platform.activeWindow, platform.defaults);
     m_overlayController->followCompositor(platform.compositor);
+    m_overlayController->setWindowHints(platform.overlayWindowHints);
     m_meetingIndicator = std::make_unique<MeetingIndicator>();
 
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);
@@ -321,15 +322,15 @@ void AppCoordinator::wireSpeechErrors()
     if (!m_speech) {
         return;
     }
-    if (const std::optional<QString> current = m_speech->errorMessage()) {
+    if (const std::optional<SpeechError> current = m_speech->error()) {
         QMetaObject::invokeMethod(
-            this, [this, text = *current] { handleSpeechError(text); }, Qt::QueuedConnection);
+            this, [this, error = *current] { handleSpeechError(error); }, Qt::QueuedConnection);
     }
     m_errorSubscription = connect(
-        m_speech, &SpeechRecordingService::errorMessageChanged, this,
-        [this](const std::optional<QString>& text) {
-            if (text) {
-                handleSpeechError(*text);
+        m_speech, &SpeechRecordingService::errorChanged, this,
+        [this](const std::optional<SpeechError>& error) {
+            if (error) {
+                handleSpeechError(*error);
             }
         },
         Qt::QueuedConnection);
@@ -468,12 +469,12 @@ void AppCoordinator::openSecretary(AppNavigationViewModel* nav)
     }
 }
 
-void AppCoordinator::handleSpeechError(const QString& text)
+void AppCoordinator::handleSpeechError(const SpeechError& speechError)
 {
     if (m_isOverlaySuppressed) {
         return;
     }
-    const OverlayError error = SpeechErrorMapper::map(text);
+    const OverlayError error = SpeechErrorMapper::map(speechError);
     const std::optional<double> autoDismiss =
         error.action ? std::nullopt : std::optional<double>(kUnactionableErrorSeconds);
     m_stateController->showError(error, autoDismiss);

@@ -37,6 +37,7 @@ class SelectedTextCapture;
 class ServerCommandDetector;
 class SettingsViewModel;
 class SpeechRecordingService;
+struct SpeechError;
 class SystemActionExecutor;
 class TextFieldFocusMonitor;
 class TranscriptionHistoryPersisting;
@@ -105,7 +106,7 @@ private:
     void refreshAppStyleIndex();
     void pasteAndDismiss(const QString& text);
     void handleErrorAction(const OverlayErrorAction& action);
-    void handleSpeechError(const QString& text);
+    void handleSpeechError(const SpeechError& error);
     void openAppSettings();
     static void openSecretary(AppNavigationViewModel* nav);
     void resetBubbleRecording();

@@ -8,6 +8,7 @@ class CompositorStatus;
 class CopyChordSending;
 class DesktopEntryIndex;
 class KeyEventSource;
+class OverlayWindowHints;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class ScriptConfirming;
@@ -31,4 +32,5 @@ struct CoordinatorPlatform
     CopyChordSending& copyChord;
     ScriptConfirming& scriptConfirmation;
     CompositorStatus& compositor;
+    const OverlayWindowHints& overlayWindowHints;
 };

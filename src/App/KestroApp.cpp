@@ -18,6 +18,7 @@
 #include "Platform/Linux/KeychainSecretStore.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
@@ -92,14 +93,15 @@ void KestroApp::buildDesktop()
     m_microphone = std::make_unique<PulseAudioInputDevice>();
     m_tray = std::make_unique<QtTrayIcon>();
     m_compositor = std::make_unique<X11CompositorStatus>();
+    m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
 }
 
 void KestroApp::buildContent()
 {
     const CoordinatorPlatform desktop{
-        *m_defaults,     *m_clipboard,          *m_urlOpener,       *m_network,       *m_keyEvents,
-        *m_activeWindow, *m_desktopEntries,     *m_pasteKeystrokes, *m_accessibility, *m_captureClipboard,
-        *m_copyChord,    *m_scriptConfirmation, *m_compositor};
+        *m_defaults,     *m_clipboard,          *m_urlOpener,       *m_network,           *m_keyEvents,
+        *m_activeWindow, *m_desktopEntries,     *m_pasteKeystrokes, *m_accessibility,     *m_captureClipboard,
+        *m_copyChord,    *m_scriptConfirmation, *m_compositor,      *m_overlayWindowHints};
     const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
                                        *m_microphone, *m_tray,          *m_delegate};
     m_content = std::make_unique<KestroContentRoot>(platform);

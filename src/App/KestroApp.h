@@ -15,6 +15,7 @@ class CachedSecretStore;
 class CaptureClipboard;
 class Clipboard;
 class CompositorStatus;
+class OverlayWindowHints;
 class CopyChordSending;
 class DesktopEntryIndex;
 class DesktopNotifier;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<AudioInputDevice> m_microphone;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
+    std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

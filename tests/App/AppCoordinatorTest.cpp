@@ -1,12 +1,12 @@
 #include "App/AppCoordinator.h"
 
 #include "CoordinatorHarness.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Onboarding/OnboardingDictation.h"
+#include "Features/Overlay/BubblePresenter.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
-#include "Services/Overlay/BubblePresenter.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Overlay/RecordingStateController.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
@@ -112,7 +112,7 @@ TEST(AppCoordinatorTest, RecordingErrorsShowUnlessSuppressed)
               *harness.speech.errorMessage());
 
     harness.coordinator.setOnboardingActive(true);
-    Q_EMIT harness.speech.errorMessageChanged(QStringLiteral("Ошибка подключения"));
+    Q_EMIT harness.speech.errorChanged(SpeechError{SpeechError::Kind::ConnectFailed, QStringLiteral("сеть")});
     QCoreApplication::processEvents();
     EXPECT_EQ(overlayKind(harness), Kind::Hidden);
 }

@@ -18,6 +18,7 @@
 #include "Platform/Fake/MemorySecretStore.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/FakeX11/FakeKeyEventSource.h"
+#include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
@@ -168,9 +169,11 @@ public:
     DecliningConfirmation confirmation;
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load({});
     FakeCompositorStatus compositor;
-    CoordinatorPlatform platform{defaults,         clipboard,      urlOpener, network,       keyEvents,
-                                 activeWindow,     desktopEntries, poster,    accessibility, captureClipboard,
-                                 captureClipboard, confirmation,   compositor};
+    X11OverlayWindowHints overlayWindowHints;
+    CoordinatorPlatform platform{defaults,      clipboard,         urlOpener,        network,
+                                 keyEvents,     activeWindow,      desktopEntries,   poster,
+                                 accessibility, captureClipboard,  captureClipboard, confirmation,
+                                 compositor,    overlayWindowHints};
 
     MemorySecretStore secretStore;
     CachedSecretStore secrets{secretStore};

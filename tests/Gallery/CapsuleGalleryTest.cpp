@@ -1,7 +1,7 @@
 #include "PreviewSupport/Gallery/CapsuleGallery.h"
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/MeetingTimer.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "PreviewSupport/Gallery/CapsulePreview.h"
 #include "Shared/Styles/DSPulseClock.h"
 

@@ -1,7 +1,7 @@
 #include "Features/Indicator/BrainBadge.h"
 #include "Features/Indicator/CapsuleRow.h"
-#include "Features/Indicator/Model/IndicatorStyle.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Models/Indicator/IndicatorStyle.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Styles/DSPulseClock.h"
 #include "Shared/Styles/DSReduceMotion.h"
 

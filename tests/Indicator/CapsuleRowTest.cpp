@@ -1,6 +1,6 @@
 #include "Features/Indicator/CapsuleRow.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/RoundButton.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Styles/DSReduceMotion.h"
 #include "Shared/Styles/DSTween.h"
 

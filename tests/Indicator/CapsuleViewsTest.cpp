@@ -4,9 +4,9 @@
 #include "Features/Indicator/IdleDots.h"
 #include "Features/Indicator/LiveWave.h"
 #include "Features/Indicator/MeetingTimer.h"
-#include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/Pill.h"
 #include "Features/Indicator/PulseRing.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSPulseClock.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/CircleActionButton.h"
 #include "Features/Indicator/CloseTimerButton.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/OverlayTextScale.h"
 #include "Features/Indicator/ResultOverlayView.h"
 #include "Features/Indicator/SelectableResultText.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <gtest/gtest.h>
 

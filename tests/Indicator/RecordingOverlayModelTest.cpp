@@ -1,5 +1,5 @@
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
-#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
+#include "Models/Indicator/IndicatorStyle.h"
 
 #include "Core/Base/Observe.h"
 

@@ -1,11 +1,11 @@
-#include "Services/Overlay/BubblePresenter.h"
+#include "Features/Overlay/BubblePresenter.h"
 
 #include "Core/Protocols/LaunchAtLoginControlling.h"
+#include "Features/Overlay/OverlayWindowController.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "ManualScheduler.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Overlay/OverlayWindowController.h"
 #include "Services/Overlay/TextFieldFocusMonitor.h"
 
 #include <gtest/gtest.h>

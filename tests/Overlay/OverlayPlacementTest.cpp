@@ -1,6 +1,6 @@
-#include "Services/Overlay/OverlayPlacement.h"
+#include "Features/Overlay/OverlayPlacement.h"
 
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <gtest/gtest.h>
 

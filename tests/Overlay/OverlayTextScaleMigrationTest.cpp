@@ -1,4 +1,4 @@
-#include "Services/Overlay/OverlayTextScaleMigration.h"
+#include "Features/Overlay/OverlayTextScaleMigration.h"
 
 #include "Features/Indicator/OverlayTextScale.h"
 

@@ -1,9 +1,9 @@
-#include "Services/Overlay/OverlayWindowController.h"
+#include "Features/Overlay/OverlayWindowController.h"
 
 #include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/OverlayTextScale.h"
+#include "Features/Overlay/OverlayPlacement.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Overlay/OverlayPlacement.h"
 
 #include <gtest/gtest.h>
 

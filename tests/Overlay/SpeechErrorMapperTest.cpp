@@ -1,5 +1,7 @@
 #include "Services/Overlay/SpeechErrorMapper.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,3 +64,53 @@ INSTANTIATE_TEST_SUITE_P(
         MapperCase{"Empty", "", Card::Generic},
         MapperCase{"MarkupStaysText", "<b>Ошибка</b> сервера", Card::Generic}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The service's own errors pick their card by their kind and show their sentence; only a server's
+// message is read for its words. A device or connection description is never read.
+TEST(SpeechErrorKindTest, PicksTheCardByTheKindAndShowsTheSentence)
+{
+    using Kind = SpeechError::Kind;
+    struct Case
+    {
+        const char* name;
+        SpeechError error;
+        Card card;
+        const char* text;
+    };
+    const QList<Case> cases{
+        {"no token", {Kind::NoToken, {}}, Card::Generic, "Нет токена авторизации. Войдите в аккаунт."},
+        {"no microphone access",
+         {Kind::MicrophonePermission, {}},
+         Card::Microphone,
+         "Нет доступа к микрофону. Разрешите в Настройках → Конфиденциальность."},
+        {"device failure naming a connection",
+         {Kind::MicrophoneFailed, QStringLiteral("нет подключения к звуковому серверу")},
+         Card::Generic,
+         "Ошибка микрофона: нет подключения к звуковому серверу"},
+        {"connect failed",
+         {Kind::ConnectFailed, QStringLiteral("refused")},
+         Card::Connection,
+         "Ошибка подключения: refused"},
+        {"connection lost",
+         {Kind::ConnectionLost, QStringLiteral("timeout")},
+         Card::Connection,
+         "Ошибка соединения: timeout"},
+        {"silence",
+         {Kind::Silence, {}},
+         Card::Generic,
+         "С микрофона не приходит сигнал (тишина). Если открыт Safari/Zoom — закройте запись там."},
+        {"server message",
+         {Kind::Server, QStringLiteral("Квота исчерпана")},
+         Card::Generic,
+         "Квота исчерпана"},
+        {"server message about the connection",
+         {Kind::Server, QStringLiteral("Ошибка соединения с моделью")},
+         Card::Connection,
+         "Ошибка соединения с моделью"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.error.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(SpeechErrorMapper::map(c.error), expected(MapperCase{c.name, c.text, c.card}));
+    }
+}

@@ -2,8 +2,8 @@
 
 #include "Platform/FakeX11/FakeAccessibilityBus.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
+#include "Platform/MicrophoneProbe.h"
 #include "Services/System/AccessibilityHelper.h"
-#include "Services/System/MicrophoneProbe.h"
 #include "Shared/Components/System/PermissionRow.h"
 #include "Shared/Extensions/KSColors.h"
 #include "Shared/Extensions/KSFont.h"

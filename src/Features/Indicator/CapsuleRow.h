@@ -2,7 +2,7 @@
 
 #include "Features/Indicator/CapsuleElement.h"
 #include "Features/Indicator/CapsuleItem.h"
-#include "Features/Indicator/Model/OverlayApp.h"
+#include "Models/Indicator/OverlayApp.h"
 
 #include <QHash>
 #include <QPointer>

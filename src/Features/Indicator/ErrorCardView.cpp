@@ -1,7 +1,7 @@
 #include "Features/Indicator/ErrorCardView.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/PanelShadow.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSIcon.h"
 

@@ -1,9 +1,9 @@
 #include "Features/Indicator/IndicatorView.h"
 
 #include "Features/Indicator/CapsuleRow.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/OverlayTextScale.h"
 #include "Features/Indicator/ResultOverlayView.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Styles/DSEnter.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "Features/Indicator/MeetingTimer.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSPulseClock.h"
 #include "Shared/Styles/DSShadowCache.h"
 

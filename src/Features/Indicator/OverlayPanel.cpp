@@ -1,6 +1,6 @@
 #include "Features/Indicator/OverlayPanel.h"
 
-#include "Platform/Overlay/OverlayWindowHints.h"
+#include "Platform/OverlayWindowHints.h"
 
 #include <QBitmap>
 #include <QGraphicsDropShadowEffect>
@@ -17,6 +17,11 @@ OverlayPanel::OverlayPanel(QWidget* parent)
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void OverlayPanel::setWindowHints(const OverlayWindowHints* hints)
+{
+    m_hints = hints;
 }
 
 void OverlayPanel::setClickThrough(bool clickThrough)
@@ -116,8 +121,9 @@ void OverlayPanel::showEvent(QShowEvent* event)
     // Window managers drop the workspace and task-bar hints when a window is withdrawn, and a
     // change of click-through hides the window too: every show, still before the window is mapped,
     // states them again.
-    if (QWindow* window = windowHandle()) {
-        OverlayWindowHints::apply(*window);
+    QWindow* window = windowHandle();
+    if (window && m_hints) {
+        m_hints->apply(*window);
     }
 }
 
@@ -128,8 +134,8 @@ void OverlayPanel::prepareNativeWindow()
     }
     m_prepared = true;
     winId();
-    if (!m_shaped) {
-        setShaped(!OverlayWindowHints::compositorRunning());
+    if (!m_shaped && m_hints) {
+        setShaped(!m_hints->compositorRunning());
     }
 }
 

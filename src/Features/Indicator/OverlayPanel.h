@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class OverlayWindowHints;
+
 // A floating overlay window: frameless, above other windows, on every workspace, out of task bars,
 // and never taking the keyboard focus, so a paste still lands in the user's application. Translucent
 // where a compositor runs; without one its clear pixels would come out opaque, so the window is cut
@@ -17,13 +19,17 @@ class OverlayPanel : public QWidget
 public:
     explicit OverlayPanel(QWidget* parent = nullptr);
 
+    // The window manager hints stated at every show; without them (previews, tests) the panel is a
+    // plain tool window that counts on a compositor. The hints must outlive the panel.
+    void setWindowHints(const OverlayWindowHints* hints);
+
     // Click-through panels let every click fall to the window below.
     void setClickThrough(bool clickThrough);
     bool isClickThrough() const;
 
     // Shaped, the window shows only the pixels its contents draw at least half opaque, following
     // every repaint, and drop shadows of its contents are off. Until this is called the panel asks
-    // at its first show whether a compositor runs.
+    // its window hints at its first show whether a compositor runs.
     void setShaped(bool shaped);
     bool isShaped() const;
 
@@ -48,6 +54,7 @@ private:
     void scheduleMaskUpdate();
     void enableShadows(bool enabled);
 
+    const OverlayWindowHints* m_hints = nullptr;
     QRegion m_outline;
     bool m_prepared = false;
     std::optional<bool> m_shaped;

@@ -1,6 +1,6 @@
 #include "Features/Indicator/Pill.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSShadowCache.h"
 
 #include <QPainter>

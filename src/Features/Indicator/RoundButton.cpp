@@ -1,7 +1,7 @@
 #include "Features/Indicator/RoundButton.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/PulseRing.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSShadowCache.h"
 
 #include <QLineF>

@@ -1,6 +1,6 @@
 #include "Features/Indicator/ScreenGlyph.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSIcon.h"
 
 #include <QPainter>

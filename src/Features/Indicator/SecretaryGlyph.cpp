@@ -1,6 +1,6 @@
 #include "Features/Indicator/SecretaryGlyph.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Models/Indicator/IndicatorStyle.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "Features/Indicator/TextPanelContent.h"
 
 #include "Features/Indicator/ErrorCardView.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/TranscriptPanelView.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <QVBoxLayout>
 

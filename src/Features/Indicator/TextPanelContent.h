@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Features/Indicator/ErrorCardView.h"
-#include "Features/Indicator/Model/OverlayError.h"
 #include "Features/Indicator/TranscriptPanelView.h"
+#include "Models/Indicator/OverlayError.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Features/Indicator/TranscriptPanelView.h"
 
 #include "Core/Base/GraphemeCount.h"
-#include "Features/Indicator/Model/IndicatorStyle.h"
 #include "Features/Indicator/PanelShadow.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Components/HighlightedText.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSPulseClock.h"

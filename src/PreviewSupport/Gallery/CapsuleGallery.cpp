@@ -2,9 +2,9 @@
 
 #include "CapsulePreview.h"
 #include "Features/Indicator/CapsuleRow.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/WavePillView.h"
 #include "GalleryBackdrop.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <QDateTime>
 

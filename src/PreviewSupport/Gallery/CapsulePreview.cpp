@@ -2,7 +2,7 @@
 
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/IndicatorView.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <QVBoxLayout>
 

@@ -2,10 +2,10 @@
 
 #include "GalleryBackdrop.h"
 
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/OverlayTextScale.h"
 #include "Features/Indicator/ResultOverlayView.h"
 #include "Features/Indicator/TextPanelContent.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <QVBoxLayout>
 

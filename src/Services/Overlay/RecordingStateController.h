@@ -2,8 +2,8 @@
 
 #include "Core/Base/Generation.h"
 #include "Core/Base/Scheduler.h"
-#include "Features/Indicator/Model/OverlayErrorAction.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Models/Indicator/OverlayErrorAction.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "Services/Overlay/TranscriptPasting.h"
 
 #include <QObject>

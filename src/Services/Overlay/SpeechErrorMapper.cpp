@@ -1,5 +1,24 @@
 #include "Services/Overlay/SpeechErrorMapper.h"
 
+OverlayError SpeechErrorMapper::map(const SpeechError& error)
+{
+    using Kind = SpeechError::Kind;
+    switch (error.kind) {
+    case Kind::MicrophonePermission:
+        return OverlayError::microphonePermission();
+    case Kind::ConnectFailed:
+    case Kind::ConnectionLost:
+        return OverlayError::connection(error.text());
+    case Kind::Server:
+        return map(error.text());
+    case Kind::NoToken:
+    case Kind::MicrophoneFailed:
+    case Kind::Silence:
+        break;
+    }
+    return OverlayError::generic(error.text());
+}
+
 OverlayError SpeechErrorMapper::map(const QString& message)
 {
     // Case-sensitive on purpose: the service's sentences use these words in lower case, and a

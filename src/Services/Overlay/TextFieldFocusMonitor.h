@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Indicator/Model/OverlayApp.h"
+#include "Models/Indicator/OverlayApp.h"
 #include "Platform/ActiveWindowInfo.h"
 #include "Platform/DesktopEntryIndex.h"
 

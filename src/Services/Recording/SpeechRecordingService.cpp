@@ -7,17 +7,11 @@
 
 KESTRO_LOGGING_CATEGORY(lcSpeechRecording, "SpeechRecording")
 
-// The user-facing texts. Other parts of the application recognise them by the fragments
-// "доступа к микрофону", "подключения" and "соединения".
-const QString SpeechRecordingService::kNoTokenMessage =
-    QStringLiteral("Нет токена авторизации. Войдите в аккаунт.");
+const QString SpeechRecordingService::kNoTokenMessage = SpeechError{SpeechError::Kind::NoToken, {}}.text();
 const QString SpeechRecordingService::kNoMicrophoneMessage =
-    QStringLiteral("Нет доступа к микрофону. Разрешите в Настройках → Конфиденциальность.");
-const QString SpeechRecordingService::kMicrophoneErrorPrefix = QStringLiteral("Ошибка микрофона: ");
-const QString SpeechRecordingService::kConnectionErrorPrefix = QStringLiteral("Ошибка подключения: ");
-const QString SpeechRecordingService::kTransportErrorPrefix = QStringLiteral("Ошибка соединения: ");
+    SpeechError{SpeechError::Kind::MicrophonePermission, {}}.text();
 const QString SpeechRecordingService::kSilenceHintMessage =
-    QStringLiteral("С микрофона не приходит сигнал (тишина). Если открыт Safari/Zoom — закройте запись там.");
+    SpeechError{SpeechError::Kind::Silence, {}}.text();
 
 SpeechRecordingService::SpeechRecordingService(AudioInputDevice& device, QString wsBaseURL, QObject* parent)
     : QObject(parent), m_device(device), m_wsBaseURL(std::move(wsBaseURL)),
@@ -45,16 +39,16 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
         return;
     }
     if (accessToken.isEmpty()) {
-        setErrorMessage(kNoTokenMessage);
+        setError(SpeechError{SpeechError::Kind::NoToken, {}});
         return;
     }
     if (!m_device.hasDefaultInput()) {
-        setErrorMessage(kNoMicrophoneMessage);
+        setError(SpeechError{SpeechError::Kind::MicrophonePermission, {}});
         return;
     }
     setTranscript(QString());
     setIsRecording(true);
-    setErrorMessage(std::nullopt);
+    setError(std::nullopt);
     m_silenceHintTimer.stop();
     // Chunks captured after the previous recording's last drain belong to no session.
     m_audioBufferQueue.clear();
@@ -68,7 +62,7 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     auto started = m_captureEngine->start();
     if (!started) {
         m_captureEngine->setOnChunk(nullptr);
-        setErrorMessage(kMicrophoneErrorPrefix + started.error().description);
+        setError(SpeechError{SpeechError::Kind::MicrophoneFailed, started.error().description});
         setIsRecording(false);
         return;
     }
@@ -188,15 +182,15 @@ void SpeechRecordingService::handleWebSocketEvent(const TranscribeWebSocketEvent
     case Kind::ServerError:
         qCCritical(lcSpeechRecording, "handleWebSocketEvent: error %s — %s", qUtf8Printable(event.code),
                    qUtf8Printable(event.message));
-        setErrorMessage(event.message);
+        setError(SpeechError{SpeechError::Kind::Server, event.message});
         break;
     case Kind::StartSessionSendFailed:
-        setErrorMessage(kConnectionErrorPrefix + event.text);
+        setError(SpeechError{SpeechError::Kind::ConnectFailed, event.text});
         QTimer::singleShot(0, this, &SpeechRecordingService::stopRecording);
         break;
     case Kind::TransportFailed:
         if (m_isRecording) {
-            setErrorMessage(kTransportErrorPrefix + event.text);
+            setError(SpeechError{SpeechError::Kind::ConnectionLost, event.text});
             QTimer::singleShot(0, this, &SpeechRecordingService::stopRecording);
         }
         break;
@@ -218,7 +212,7 @@ void SpeechRecordingService::checkSilence()
     if (!isSilent(stats.samples, stats.peakPreGain, m_transcript)) {
         return;
     }
-    setErrorMessage(kSilenceHintMessage);
+    setError(SpeechError{SpeechError::Kind::Silence, {}});
     qCCritical(lcSpeechRecording, "Тишина на входе (peak=%lld, samples=%lld)",
                static_cast<long long>(stats.peakPreGain), static_cast<long long>(stats.samples));
 }
@@ -245,10 +239,16 @@ void SpeechRecordingService::setIsRecording(bool value)
     emit isRecordingChanged(m_isRecording);
 }
 
-void SpeechRecordingService::setErrorMessage(const std::optional<QString>& value)
+std::optional<QString> SpeechRecordingService::errorMessage() const
 {
-    m_errorMessage = value;
-    emit errorMessageChanged(m_errorMessage);
+    return m_error ? std::optional<QString>(m_error->text()) : std::nullopt;
+}
+
+void SpeechRecordingService::setError(const std::optional<SpeechError>& value)
+{
+    m_error = value;
+    emit errorChanged(m_error);
+    emit errorMessageChanged(errorMessage());
 }
 
 void SpeechRecordingService::setMicAmplitude(float value)

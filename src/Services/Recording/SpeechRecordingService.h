@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Models/SpeechError.h"
 #include "Platform/AudioChunkRing.h"
 #include "Platform/AudioInputDevice.h"
 #include "Services/Recording/TranscribeWebSocketEvent.h"
@@ -50,9 +51,6 @@ public:
 
     static const QString kNoTokenMessage;
     static const QString kNoMicrophoneMessage;
-    static const QString kMicrophoneErrorPrefix;
-    static const QString kConnectionErrorPrefix;
-    static const QString kTransportErrorPrefix;
     static const QString kSilenceHintMessage;
 
     // `wsBaseURL` is the server's WebSocket base (AppEnvironment::wsBaseURL() in the application).
@@ -61,7 +59,9 @@ public:
 
     QString transcript() const { return m_transcript; }
     bool isRecording() const { return m_isRecording; }
-    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    // The last error, and the sentence it shows as.
+    std::optional<SpeechError> error() const { return m_error; }
+    std::optional<QString> errorMessage() const;
     float micAmplitude() const { return m_micAmplitude; }
     bool isSessionReady() const { return m_isSessionReady; }
 
@@ -75,6 +75,7 @@ public:
 signals:
     void transcriptChanged(const QString& transcript);
     void isRecordingChanged(bool isRecording);
+    void errorChanged(const std::optional<SpeechError>& error);
     void errorMessageChanged(const std::optional<QString>& errorMessage);
     void micAmplitudeChanged(float micAmplitude);
     void isSessionReadyChanged(bool isSessionReady);
@@ -91,7 +92,7 @@ private:
 
     void setTranscript(const QString& value);
     void setIsRecording(bool value);
-    void setErrorMessage(const std::optional<QString>& value);
+    void setError(const std::optional<SpeechError>& value);
     void setMicAmplitude(float value);
     void setIsSessionReady(bool value);
 
@@ -100,7 +101,7 @@ private:
 
     QString m_transcript;
     bool m_isRecording = false;
-    std::optional<QString> m_errorMessage;
+    std::optional<SpeechError> m_error;
     float m_micAmplitude = 0;
     bool m_isSessionReady = false;
 

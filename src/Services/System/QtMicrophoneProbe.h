@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/System/MicrophoneProbe.h"
+#include "Platform/MicrophoneProbe.h"
 
 // Looks for the default audio input through Qt Multimedia (PulseAudio or PipeWire underneath) and
 // opens it for a moment with its preferred format.

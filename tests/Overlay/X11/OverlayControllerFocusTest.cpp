@@ -1,4 +1,4 @@
-#include "Services/Overlay/OverlayWindowController.h"
+#include "Features/Overlay/OverlayWindowController.h"
 
 #include "Platform/UserDefaults.h"
 #include "X11FocusProbe.h"

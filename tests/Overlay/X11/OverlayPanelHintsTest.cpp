@@ -1,5 +1,7 @@
 #include "Features/Indicator/OverlayPanel.h"
 
+#include "Platform/Overlay/X11OverlayWindowHints.h"
+
 #include "X11FocusProbe.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +77,9 @@ TEST(OverlayPanelHintsTest, EveryShowStatesTheWorkspaceHintsAgain)
     if (!X11FocusProbe::available()) {
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     }
+    const X11OverlayWindowHints hints;
     OverlayPanel panel;
+    panel.setWindowHints(&hints);
     // Without a compositor a panel shows only what it draws: this one draws its whole frame.
     auto* content = new QWidget(&panel);
     content->setAutoFillBackground(true);

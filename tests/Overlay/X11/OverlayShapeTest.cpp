@@ -1,8 +1,8 @@
 #include "Features/Indicator/ErrorCardView.h"
+#include "Features/Overlay/OverlayWindowController.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11CompositorStatus.h"
-#include "Services/Overlay/OverlayWindowController.h"
 
 #include <gtest/gtest.h>
 

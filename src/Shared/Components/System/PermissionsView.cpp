@@ -2,8 +2,8 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/AccessibilityBus.h"
+#include "Platform/MicrophoneProbe.h"
 #include "Platform/SessionProbe.h"
-#include "Services/System/MicrophoneProbe.h"
 #include "Shared/Components/System/PermissionRow.h"
 
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "Features/Indicator/Model/OverlayState.h"
+#include "Models/Indicator/OverlayState.h"
 
 OverlayState OverlayState::error(const OverlayError& error)
 {

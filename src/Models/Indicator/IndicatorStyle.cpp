@@ -1,4 +1,4 @@
-#include "Features/Indicator/Model/IndicatorStyle.h"
+#include "Models/Indicator/IndicatorStyle.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Indicator/Model/OverlayErrorAction.h"
+#include "Models/Indicator/OverlayErrorAction.h"
 
 #include <QString>
 

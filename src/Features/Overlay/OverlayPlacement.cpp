@@ -1,8 +1,8 @@
-#include "Services/Overlay/OverlayPlacement.h"
+#include "Features/Overlay/OverlayPlacement.h"
 
-#include "Features/Indicator/Model/IndicatorStyle.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
 #include "Features/Indicator/OverlayPanel.h"
+#include "Models/Indicator/IndicatorStyle.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "Features/Indicator/Model/OverlayError.h"
+#include "Models/Indicator/OverlayError.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 RecordingOverlayModel::RecordingOverlayModel(QObject* parent) : QObject(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Indicator/Model/OverlayError.h"
+#include "Models/Indicator/OverlayError.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Features/Indicator/Model/OverlayApp.h"
-#include "Features/Indicator/Model/OverlayErrorAction.h"
-#include "Features/Indicator/Model/OverlayState.h"
 #include "Models/DetectedCommand.h"
+#include "Models/Indicator/OverlayApp.h"
+#include "Models/Indicator/OverlayErrorAction.h"
+#include "Models/Indicator/OverlayState.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Services/Overlay/AnimatedOverlayPanel.h"
+#include "Features/Overlay/AnimatedOverlayPanel.h"
 
 #include "Shared/Styles/DSTransformEffect.h"
 #include "Shared/Styles/DSTween.h"

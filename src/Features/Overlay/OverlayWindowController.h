@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
-#include "Services/Overlay/AnimatedOverlayPanel.h"
+#include "Features/Overlay/AnimatedOverlayPanel.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +16,7 @@
 
 class ActiveWindowTracker;
 class CompositorStatus;
+class OverlayWindowHints;
 class IndicatorView;
 class QScreen;
 class UserDefaults;
@@ -78,6 +79,8 @@ public:
     // the compositor as it starts or stops. Until then each panel asks once, at its first show.
     // The compositor must outlive the controller.
     void followCompositor(CompositorStatus& compositor);
+    // The window manager hints every panel states when it shows. They must outlive the controller.
+    void setWindowHints(const OverlayWindowHints& hints);
     void hideBubble();
     // On the next turn of the event loop, shows the agent capsule if the agent is
     // still active.
@@ -146,6 +149,7 @@ private:
     AnimatedOverlayPanel m_text;
     std::unique_ptr<AnimatedOverlayPanel> m_agentPanel;
     QPointer<CompositorStatus> m_compositor;
+    const OverlayWindowHints* m_hints = nullptr;
     QTimer m_tracking;
     QPointer<QScreen> m_lastTrackedScreen;
     QRect m_lastTrackedAvailable;

@@ -1,4 +1,4 @@
-#include "Features/Indicator/Model/OverlayApp.h"
+#include "Models/Indicator/OverlayApp.h"
 
 std::optional<OverlayApp> OverlayApp::from(const QString& bundleID, const QString& name, const QIcon& icon)
 {

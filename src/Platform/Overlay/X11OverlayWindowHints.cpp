@@ -1,4 +1,4 @@
-#include "Platform/Overlay/OverlayWindowHints.h"
+#include "Platform/Overlay/X11OverlayWindowHints.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -23,7 +23,7 @@ Atom atom(Display* display, const char* name)
 
 } // namespace
 
-void OverlayWindowHints::apply(QWindow& window)
+void X11OverlayWindowHints::apply(QWindow& window) const
 {
     Display* display = x11Display();
     if (!display) {
@@ -43,7 +43,7 @@ void OverlayWindowHints::apply(QWindow& window)
     XFlush(display);
 }
 
-bool OverlayWindowHints::compositorRunning()
+bool X11OverlayWindowHints::compositorRunning() const
 {
     Display* display = x11Display();
     if (!display) {

@@ -1,9 +1,9 @@
-#include "Services/Overlay/BubblePresenter.h"
+#include "Features/Overlay/BubblePresenter.h"
 
 #include "Core/Base/Observe.h"
-#include "Features/Indicator/Model/RecordingOverlayModel.h"
+#include "Features/Overlay/OverlayWindowController.h"
 #include "Features/Settings/SettingsViewModel.h"
-#include "Services/Overlay/OverlayWindowController.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
 #include "Services/Overlay/TextFieldFocusMonitor.h"
 
 BubblePresenter::BubblePresenter(TextFieldFocusMonitor& focusMonitor,

@@ -1,4 +1,4 @@
-#include "Services/Overlay/OverlayWindowController.h"
+#include "Features/Overlay/OverlayWindowController.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/Observe.h"
@@ -8,10 +8,10 @@
 #include "Features/Indicator/ResultOverlayView.h"
 #include "Features/Indicator/TextPanelContent.h"
 #include "Features/Indicator/TranscriptPanelView.h"
+#include "Features/Overlay/OverlayPlacement.h"
+#include "Features/Overlay/OverlayTextScaleMigration.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/CompositorStatus.h"
-#include "Services/Overlay/OverlayPlacement.h"
-#include "Services/Overlay/OverlayTextScaleMigration.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -100,6 +100,16 @@ void OverlayWindowController::followCompositor(CompositorStatus& compositor)
     m_compositor = &compositor;
     connect(&compositor, &CompositorStatus::runningChanged, this, &OverlayWindowController::applyCompositor);
     applyCompositor();
+}
+
+void OverlayWindowController::setWindowHints(const OverlayWindowHints& hints)
+{
+    m_hints = &hints;
+    m_capsule.panel().setWindowHints(m_hints);
+    m_text.panel().setWindowHints(m_hints);
+    if (m_agentPanel) {
+        m_agentPanel->panel().setWindowHints(m_hints);
+    }
 }
 
 void OverlayWindowController::applyCompositor()
@@ -417,6 +427,7 @@ void OverlayWindowController::showAgentPicker(AgentCardFactory makeCard)
         return;
     }
     auto panel = std::make_unique<AnimatedOverlayPanel>();
+    panel->panel().setWindowHints(m_hints);
     panel->setContent(makeCard());
     panel->setFrame(agentPanelFrame(measureAgentCard(makeCard), activeScreen()));
     m_agentPanel = std::move(panel);
