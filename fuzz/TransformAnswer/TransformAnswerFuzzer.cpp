@@ -1,10 +1,8 @@
-// The answer of the text transform. A result that decodes travels to the result handler as a
-// TextTransformResult (the payload as JSON text) and must come out there as the same result.
+// The answer of the text transform. A result that decodes names its action by a raw value that
+// reads back as the same action, and decoding the same answer twice gives the same result.
 
 #include "QuietLogs.h"
 #include "Services/Agent/AgentService.h"
-#include "Services/Agent/AgentTextTransformer.h"
-#include "Services/Agent/DictationAgentResultHandler.h"
 
 #include <cstdlib>
 
@@ -17,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!result) {
         return 0;
     }
-    const AgentResult handled =
-        DictationAgentResultHandler::agentResult(AgentTextTransformer::textResult(*result));
-    if (!(handled == *result)) {
+    if (agentActionTypeFromRawValue(agentActionTypeRawValue(result->actionType)) != result->actionType) {
+        std::abort();
+    }
+    const auto again = AgentService::decodeAnswer(body);
+    if (!again || !(*again == *result)) {
         std::abort();
     }
     return 0;

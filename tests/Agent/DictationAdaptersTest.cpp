@@ -67,16 +67,16 @@ TEST(DictationAdaptersTest, AnswersTravelWholeFromTheServerToTheirAction)
         request.text = QStringLiteral("погода в москве");
         request.commandName = command;
         request.token = QStringLiteral("t");
-        const TextTransformResult result = QCoro::waitFor(transformer.transform(request));
+        const AgentResult result = QCoro::waitFor(transformer.transform(request));
         results.handle(result, std::nullopt, [&](const QString& text) { pasted.append(text); });
         return result;
     };
 
-    EXPECT_EQ(transformAndHandle(QString()).actionType, QStringLiteral("paste"));
+    EXPECT_EQ(transformAndHandle(QString()).actionType, AgentActionType::Paste);
     EXPECT_EQ(pasted, QStringList{QStringLiteral("Погода в москве.")});
 
-    const TextTransformResult link = transformAndHandle(QStringLiteral("search"));
-    EXPECT_EQ(link.actionType, QStringLiteral("open_url"));
+    const AgentResult link = transformAndHandle(QStringLiteral("search"));
+    EXPECT_EQ(link.actionType, AgentActionType::OpenURL);
     ASSERT_EQ(opener.openedUrls().size(), 1);
     EXPECT_EQ(opener.openedUrls().constFirst().host(), QStringLiteral("search.kestro.local"));
 

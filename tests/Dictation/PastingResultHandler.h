@@ -8,7 +8,7 @@
 class PastingResultHandler : public AgentResultHandling
 {
 public:
-    void handle(const TextTransformResult& result, const std::optional<QString>& browserName,
+    void handle(const AgentResult& result, const std::optional<QString>& browserName,
                 std::function<void(const QString&)> onPaste) override
     {
         results << result;
@@ -16,6 +16,6 @@ public:
         onPaste(result.result);
     }
 
-    QList<TextTransformResult> results;
+    QList<AgentResult> results;
     QList<std::optional<QString>> browsers;
 };

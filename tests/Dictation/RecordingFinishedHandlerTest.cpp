@@ -124,8 +124,8 @@ TEST_F(RecordingFinishedHandlerTest, SmartModeTransformsWithoutTheCommandWords)
 {
     settings.smartMode = true;
     commands.command = DictationCommand{QStringLiteral("translate"), QStringLiteral("Translate")};
-    transformer.result = TextTransformResult{QStringLiteral("Bonjour"), QStringLiteral("hello"),
-                                             QStringLiteral("paste"), std::nullopt, std::nullopt};
+    transformer.result = AgentResult{QStringLiteral("Bonjour"), QStringLiteral("hello"),
+                                     AgentActionType::Paste, std::nullopt, std::nullopt};
     run(QStringLiteral("hello translate"), 4);
 
     ASSERT_EQ(transformer.requests.size(), 1);

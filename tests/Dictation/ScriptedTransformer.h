@@ -6,12 +6,12 @@
 class ScriptedTransformer : public TextTransforming
 {
 public:
-    QCoro::Task<TextTransformResult> transform(const TextTransformRequest& request) override
+    QCoro::Task<AgentResult> transform(const TextTransformRequest& request) override
     {
         requests << request;
         co_return result;
     }
 
-    TextTransformResult result;
+    AgentResult result;
     QList<TextTransformRequest> requests;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Agent/AgentResult.h"
+#include "Models/Agent/AgentResult.h"
 
 #include <QObject>
 #include <QString>

@@ -73,8 +73,8 @@ QJsonObject AgentService::body(const Request& request)
     }
     if (isPresentAndNotEmpty(request.commandName)) {
         QJsonObject command{{QStringLiteral("name"), *request.commandName}};
-        if (isPresentAndNotEmpty(request.rawText)) {
-            command.insert(QStringLiteral("raw_text"), *request.rawText);
+        if (isPresentAndNotEmpty(request.commandRawText)) {
+            command.insert(QStringLiteral("raw_text"), *request.commandRawText);
         }
         object.insert(QStringLiteral("command"), command);
     }

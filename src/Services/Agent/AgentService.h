@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Core/AppEnvironment.h"
-#include "Services/Agent/AgentResult.h"
+#include "Models/Agent/AgentResult.h"
+#include "Models/Agent/TextTransformRequest.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -26,17 +27,7 @@ public:
     static constexpr auto kPath = "/api/text/transform";
     static constexpr int kTimeoutMs = 15000;
 
-    struct Request
-    {
-        QString text;
-        std::optional<QString> selectedText;
-        std::optional<QString> browserName;
-        std::optional<QString> appBundleID;
-        bool skipAppStyle = false;
-        std::optional<QString> commandName;
-        std::optional<QString> rawText;
-        QString token;
-    };
+    using Request = TextTransformRequest;
 
     explicit AgentService(QNetworkAccessManager& network,
                           const QString& baseURL = AppEnvironment::apiBaseURL(), QObject* parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Dictation/TextTransformResult.h"
+#include "Models/Agent/AgentResult.h"
 
 #include <QString>
 
@@ -13,6 +13,6 @@ class AgentResultHandling
 public:
     virtual ~AgentResultHandling() = default;
 
-    virtual void handle(const TextTransformResult& result, const std::optional<QString>& browserName,
+    virtual void handle(const AgentResult& result, const std::optional<QString>& browserName,
                         std::function<void(const QString&)> onPaste) = 0;
 };

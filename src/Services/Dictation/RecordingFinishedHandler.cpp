@@ -106,7 +106,7 @@ QCoro::Task<> RecordingFinishedHandler::handle(QString rawText, int duration,
         request.commandRawText = command->matchedText;
     }
     request.token = token;
-    const TextTransformResult result = co_await m_agentService.transform(request);
+    const AgentResult result = co_await m_agentService.transform(request);
     if (!self) {
         co_return;
     }

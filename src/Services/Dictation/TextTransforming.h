@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/Dictation/TextTransformRequest.h"
-#include "Services/Dictation/TextTransformResult.h"
+#include "Models/Agent/AgentResult.h"
+#include "Models/Agent/TextTransformRequest.h"
 
 #include <QCoroTask>
 
@@ -12,5 +12,5 @@ class TextTransforming
 public:
     virtual ~TextTransforming() = default;
 
-    virtual QCoro::Task<TextTransformResult> transform(const TextTransformRequest& request) = 0;
+    virtual QCoro::Task<AgentResult> transform(const TextTransformRequest& request) = 0;
 };

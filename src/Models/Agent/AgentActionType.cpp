@@ -1,4 +1,4 @@
-#include "Services/Agent/AgentActionType.h"
+#include "Models/Agent/AgentActionType.h"
 
 #include <array>
 #include <utility>

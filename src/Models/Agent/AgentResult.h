@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Base/Result.h"
-#include "Services/Agent/AgentActionPayload.h"
-#include "Services/Agent/AgentActionType.h"
+#include "Models/Agent/AgentActionPayload.h"
+#include "Models/Agent/AgentActionType.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Services/Agent/AgentActionPayload.h"
+#include "Models/Agent/AgentActionPayload.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,4 @@
-#include "Services/Agent/AgentResult.h"
+#include "Models/Agent/AgentResult.h"
 
 #include <QJsonObject>
 
