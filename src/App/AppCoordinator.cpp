@@ -8,6 +8,7 @@
 #include "App/HotkeyMonitorAdapter.h"
 #include "App/MenuBarController.h"
 #include "App/ResultPanelAdapter.h"
+#include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Protocols/TranscriptionHistoryPersisting.h"
 #include "Features/Main/AppNavigationViewModel.h"
@@ -76,7 +77,7 @@ AppCoordinator::~AppCoordinator() = default;
 void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
 {
     m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
-    m_agentService = std::make_unique<AgentService>(platform.network);
+    m_agentService = std::make_unique<AgentService>(platform.network, AppEnvironment::apiBaseURL());
     m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
     m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, platform.desktopEntries);
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
@@ -114,7 +115,7 @@ void AppCoordinator::installOverlayCallbacks()
     QPointer self(this);
     m_meetingIndicator->setController(m_stateController.get());
     m_stateController->model().setStyleLookup(
-        [](const QString& bundleID) { return AppStyleIndex::shared().showsBadge(bundleID); });
+        [&styles = m_platform.appStyles](const QString& bundleID) { return styles.showsBadge(bundleID); });
     m_stateController->setFocusedAppProvider([self]() -> std::optional<OverlayApp> {
         if (!self) {
             return std::nullopt;
@@ -129,7 +130,9 @@ void AppCoordinator::installOverlayCallbacks()
     });
     MeetingIndicator* meeting = m_meetingIndicator.get();
     m_stateController->model().onSecretaryTapped = [meeting] { meeting->requestStart(); };
-    m_meetingIndicator->openSecretary = [self] { openSecretary(self ? self->navigation() : nullptr); };
+    m_meetingIndicator->openSecretary = [self, openMainWindow = m_platform.openMainWindow] {
+        openSecretary(self ? self->navigation() : nullptr, openMainWindow);
+    };
     m_bubblePresenter->setupObservers(
         [self] { return self && self->m_speech && self->m_speech->isRecording(); },
         [self] {
@@ -401,7 +404,7 @@ void AppCoordinator::refreshAppStyleIndex()
     if (!m_auth) {
         return;
     }
-    AppStyleIndex::shared().refreshIfStale([auth = m_auth] { return validTokenOf(auth); });
+    m_platform.appStyles.refreshIfStale([auth = m_auth] { return validTokenOf(auth); });
 }
 
 // MARK: paste and errors
@@ -459,13 +462,13 @@ void AppCoordinator::openAppSettings()
 }
 
 // The main window comes forward even when the coordinator is gone; only the tab needs it.
-void AppCoordinator::openSecretary(AppNavigationViewModel* nav)
+void AppCoordinator::openSecretary(AppNavigationViewModel* nav, const std::function<void()>& openMainWindow)
 {
     if (nav) {
         nav->setSelectedTab(NavTab::secretary);
     }
-    if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->openWindowHandler) {
-        delegate->openWindowHandler();
+    if (openMainWindow) {
+        openMainWindow();
     }
 }
 

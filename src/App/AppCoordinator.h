@@ -108,7 +108,7 @@ private:
     void handleErrorAction(const OverlayErrorAction& action);
     void handleSpeechError(const SpeechError& error);
     void openAppSettings();
-    static void openSecretary(AppNavigationViewModel* nav);
+    static void openSecretary(AppNavigationViewModel* nav, const std::function<void()>& openMainWindow);
     void resetBubbleRecording();
     QCoro::Task<> runBubbleStart();
     void finishBubbleRecording();

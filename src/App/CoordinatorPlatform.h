@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 class Accessibility;
 class ActiveWindowTracker;
+class AppStyleIndex;
 class CaptureClipboard;
 class Clipboard;
 class CompositorStatus;
@@ -33,4 +36,7 @@ struct CoordinatorPlatform
     ScriptConfirming& scriptConfirmation;
     CompositorStatus& compositor;
     const OverlayWindowHints& overlayWindowHints;
+    AppStyleIndex& appStyles;
+    // Brings the main window forward (the delegate's window handler).
+    std::function<void()> openMainWindow;
 };

@@ -27,6 +27,7 @@
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/Agent/QtCaptureClipboard.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 
 #include <QApplication>
@@ -94,14 +95,31 @@ void KestroApp::buildDesktop()
     m_tray = std::make_unique<QtTrayIcon>();
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
+    m_appStyles = std::make_unique<AppStyleIndex>();
 }
 
 void KestroApp::buildContent()
 {
-    const CoordinatorPlatform desktop{
-        *m_defaults,     *m_clipboard,          *m_urlOpener,       *m_network,           *m_keyEvents,
-        *m_activeWindow, *m_desktopEntries,     *m_pasteKeystrokes, *m_accessibility,     *m_captureClipboard,
-        *m_copyChord,    *m_scriptConfirmation, *m_compositor,      *m_overlayWindowHints};
+    const CoordinatorPlatform desktop{*m_defaults,
+                                      *m_clipboard,
+                                      *m_urlOpener,
+                                      *m_network,
+                                      *m_keyEvents,
+                                      *m_activeWindow,
+                                      *m_desktopEntries,
+                                      *m_pasteKeystrokes,
+                                      *m_accessibility,
+                                      *m_captureClipboard,
+                                      *m_copyChord,
+                                      *m_scriptConfirmation,
+                                      *m_compositor,
+                                      *m_overlayWindowHints,
+                                      *m_appStyles,
+                                      [delegate = m_delegate.get()] {
+                                          if (delegate->openWindowHandler) {
+                                              delegate->openWindowHandler();
+                                          }
+                                      }};
     const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
                                        *m_microphone, *m_tray,          *m_delegate};
     m_content = std::make_unique<KestroContentRoot>(platform);

@@ -14,6 +14,7 @@ class AudioInputDevice;
 class CachedSecretStore;
 class CaptureClipboard;
 class Clipboard;
+class AppStyleIndex;
 class CompositorStatus;
 class OverlayWindowHints;
 class CopyChordSending;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
+    std::unique_ptr<AppStyleIndex> m_appStyles;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

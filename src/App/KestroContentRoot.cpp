@@ -44,13 +44,15 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
     m_startSound = std::make_unique<RecordingStartSound>();
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
+    m_speech->setStartSound(m_startSound.get());
     m_store = std::make_unique<TranscriptionStore>();
     m_paste = AppServiceFactory::transcriptPasteToFocusedApp(platform.desktop.clipboard,
                                                              platform.desktop.pasteKeystrokes);
 
     m_authScreen = AppServiceFactory::authScreenViewModel(*m_auth, *m_network);
     m_coordinator = std::make_unique<AppCoordinator>(platform.desktop, m_paste->useCase());
-    m_usage = std::make_unique<UsageService>(*m_modelContainer, platform.desktop.network);
+    m_usage = std::make_unique<UsageService>(*m_modelContainer, platform.desktop.network,
+                                             AppEnvironment::apiBaseURL());
     // Signing out drops the usage figures, so the next account never sees them.
     connect(m_auth.get(), &AuthService::isAuthenticatedChanged, m_usage.get(),
             [usage = m_usage.get()](bool signedIn) {

@@ -239,12 +239,12 @@ TEST(AppCoordinatorTest, TheFocusedApplicationReachesTheCapsuleOnlyWithAStyle)
                               QStringLiteral("casual"),
                               false};
 
-    AppStyleIndex::shared().update({chats});
+    harness.appStyles.update({chats});
     harness.coordinator.stateController().startRecording(false);
     ASSERT_TRUE(model.focusedApp().has_value());
     EXPECT_EQ(model.focusedApp()->bundleID, QStringLiteral("org.telegram.desktop"));
 
-    AppStyleIndex::shared().update({});
+    harness.appStyles.update({});
     harness.coordinator.stateController().startRecording(false);
     EXPECT_FALSE(model.focusedApp().has_value());
 }
@@ -272,6 +272,7 @@ TEST(AppCoordinatorTest, OpenSecretaryAndSettingsGoThroughTheNavigation)
     harness.coordinator.stateController().model().onErrorAction(OverlayErrorAction::openAppSettings());
 
     EXPECT_EQ(nav.selectedTab(), NavTab::secretary);
+    EXPECT_EQ(harness.mainWindowOpened, 1);
     EXPECT_EQ(nav.openSheet(), NavSheet::settings);
 }
 

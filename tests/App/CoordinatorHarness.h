@@ -24,6 +24,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Agent/CaptureClipboard.h"
 #include "Services/Agent/ScriptConfirming.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -170,10 +171,13 @@ public:
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load({});
     FakeCompositorStatus compositor;
     X11OverlayWindowHints overlayWindowHints;
-    CoordinatorPlatform platform{defaults,      clipboard,         urlOpener,        network,
-                                 keyEvents,     activeWindow,      desktopEntries,   poster,
-                                 accessibility, captureClipboard,  captureClipboard, confirmation,
-                                 compositor,    overlayWindowHints};
+    AppStyleIndex appStyles;
+    int mainWindowOpened = 0;
+    CoordinatorPlatform platform{
+        defaults,      clipboard,          urlOpener,        network,
+        keyEvents,     activeWindow,       desktopEntries,   poster,
+        accessibility, captureClipboard,   captureClipboard, confirmation,
+        compositor,    overlayWindowHints, appStyles,        [this] { ++mainWindowOpened; }};
 
     MemorySecretStore secretStore;
     CachedSecretStore secrets{secretStore};

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
         auto wake = std::make_unique<FakeWakeSource>();
         m_path = path.get();
         m_wake = wake.get();
-        m_monitor = std::make_unique<ServerStatusMonitor>(QUrl(ApiTestServer::baseUrl() + kHealth),
+        m_monitor = std::make_unique<ServerStatusMonitor>(m_network, QUrl(ApiTestServer::baseUrl() + kHealth),
                                                           std::move(path), std::move(wake), kShortTimeoutMs);
     }
 
@@ -41,6 +42,7 @@ protected:
         return m_monitor->status();
     }
 
+    QNetworkAccessManager m_network;
     FakeNetworkPathSource* m_path = nullptr;
     FakeWakeSource* m_wake = nullptr;
     std::unique_ptr<ServerStatusMonitor> m_monitor;

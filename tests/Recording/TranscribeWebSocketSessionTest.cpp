@@ -30,10 +30,9 @@ protected:
 
     std::unique_ptr<TranscribeWebSocketSession> makeSession(const QString& base)
     {
-        return std::make_unique<TranscribeWebSocketSession>(base, [this](const Event& event) {
+        return std::make_unique<TranscribeWebSocketSession>(base, sound, [this](const Event& event) {
             events << event;
-            soundPlaysAtEvent << (RecordingStartSound::shared() ? RecordingStartSound::shared()->playCount()
-                                                                : -1);
+            soundPlaysAtEvent << (sound ? sound->playCount() : -1);
         });
     }
 
@@ -65,13 +64,15 @@ protected:
     TranscribePeer peer{server};
     QList<Event> events;
     QList<int> soundPlaysAtEvent;
+    RecordingStartSound* sound = nullptr;
 };
 
 } // namespace
 
 TEST_F(TranscribeWebSocketSessionTest, OffersTheTokenStartsTheSessionAndPlaysTheChimeBeforeReady)
 {
-    RecordingStartSound sound;
+    RecordingStartSound chime;
+    sound = &chime;
     auto session = makeSession(server.wsBaseUrl());
     EXPECT_FALSE(session->canSendAudio());
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/AppEnvironment.h"
 #include "Models/Agent/AgentResult.h"
 #include "Models/Agent/TextTransformRequest.h"
 
@@ -29,8 +28,7 @@ public:
 
     using Request = TextTransformRequest;
 
-    explicit AgentService(QNetworkAccessManager& network,
-                          const QString& baseURL = AppEnvironment::apiBaseURL(), QObject* parent = nullptr);
+    AgentService(QNetworkAccessManager& network, const QString& baseURL, QObject* parent = nullptr);
 
     QCoro::Task<AgentResult> transform(Request request);
 

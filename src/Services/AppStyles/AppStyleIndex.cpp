@@ -2,7 +2,6 @@
 
 #include "Services/AppStyles/AppStylesAPIClient.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -15,15 +14,6 @@ bool isActive(const AppStyleGroup& group)
 } // namespace
 
 AppStyleIndex::AppStyleIndex(Clock now, QObject* parent) : QObject(parent), m_now(std::move(now)) {}
-
-AppStyleIndex& AppStyleIndex::shared()
-{
-    static QPointer<AppStyleIndex> instance;
-    if (!instance) {
-        instance = new AppStyleIndex(&QDateTime::currentDateTimeUtc, QCoreApplication::instance());
-    }
-    return *instance;
-}
 
 void AppStyleIndex::update(const QList<AppStyleGroup>& groups)
 {

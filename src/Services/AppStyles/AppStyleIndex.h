@@ -30,9 +30,6 @@ public:
 
     explicit AppStyleIndex(Clock now = &QDateTime::currentDateTimeUtc, QObject* parent = nullptr);
 
-    // The one index of the process, created on first use and owned by the application object.
-    static AppStyleIndex& shared();
-
     QSet<QString> styledBundleIDs() const { return m_styledBundleIDs; }
     std::optional<QDateTime> lastRefresh() const { return m_lastRefresh; }
 

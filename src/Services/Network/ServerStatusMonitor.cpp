@@ -1,12 +1,7 @@
 #include "Services/Network/ServerStatusMonitor.h"
 
-#include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
-#include "Services/Network/LogindWakeSource.h"
-#include "Services/Network/QtNetworkPathSource.h"
-#include "Services/Network/RestClient.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -37,25 +32,14 @@ bool isOffline(QNetworkReply::NetworkError error)
 
 } // namespace
 
-ServerStatusMonitor::ServerStatusMonitor(QUrl healthURL, std::unique_ptr<NetworkPathSource> path,
+ServerStatusMonitor::ServerStatusMonitor(QNetworkAccessManager& network, QUrl healthURL,
+                                         std::unique_ptr<NetworkPathSource> path,
                                          std::unique_ptr<WakeSource> wake, int timeoutMs, QObject* parent)
-    : QObject(parent), m_healthURL(std::move(healthURL)), m_path(std::move(path)), m_wake(std::move(wake)),
-      m_timeoutMs(timeoutMs)
+    : QObject(parent), m_network(network), m_healthURL(std::move(healthURL)), m_path(std::move(path)),
+      m_wake(std::move(wake)), m_timeoutMs(timeoutMs)
 {}
 
 ServerStatusMonitor::~ServerStatusMonitor() = default;
-
-ServerStatusMonitor& ServerStatusMonitor::shared()
-{
-    static QPointer<ServerStatusMonitor> instance;
-    if (!instance) {
-        instance = new ServerStatusMonitor(QUrl(AppEnvironment::apiBaseURL() + QLatin1String(kHealthPath)),
-                                           std::make_unique<QtNetworkPathSource>(),
-                                           std::make_unique<LogindWakeSource>(), kHealthTimeoutMs,
-                                           QCoreApplication::instance());
-    }
-    return *instance;
-}
 
 void ServerStatusMonitor::start()
 {
@@ -95,7 +79,7 @@ QCoro::Task<> ServerStatusMonitor::checkNow()
     QNetworkRequest request(m_healthURL);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(m_timeoutMs);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(RestClient::network().get(request));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.get(request));
     co_await reply.get();
     if (!self) {
         co_return;

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 // Whether the application can reach its server, for the main window's connectivity banner. Asks
 // the health endpoint (no token, no cache, 8 s) once at start, then every 60 s while the server
 // answers and every 15 s while it does not, and at once after a network change, a wake from sleep
@@ -37,14 +39,12 @@ public:
     static constexpr int kHealthyPollMs = 60000;
     static constexpr int kUnhealthyPollMs = 15000;
 
-    ServerStatusMonitor(QUrl healthURL, std::unique_ptr<NetworkPathSource> path,
-                        std::unique_ptr<WakeSource> wake, int timeoutMs = kHealthTimeoutMs,
-                        QObject* parent = nullptr);
+    // The application's monitor watches the system's network path (QtNetworkPathSource) and
+    // logind's wake signal (LogindWakeSource).
+    ServerStatusMonitor(QNetworkAccessManager& network, QUrl healthURL,
+                        std::unique_ptr<NetworkPathSource> path, std::unique_ptr<WakeSource> wake,
+                        int timeoutMs = kHealthTimeoutMs, QObject* parent = nullptr);
     ~ServerStatusMonitor() override;
-
-    // The one monitor of the process, watching the system's network path and logind's wake
-    // signal, created on first use and owned by the application object.
-    static ServerStatusMonitor& shared();
 
     Status status() const { return m_status; }
     bool isChecking() const { return m_isChecking; }
@@ -65,6 +65,7 @@ private:
     void succeed();
     void fail(const QString& reason);
 
+    QNetworkAccessManager& m_network;
     QUrl m_healthURL;
     std::unique_ptr<NetworkPathSource> m_path;
     std::unique_ptr<WakeSource> m_wake;

@@ -3,6 +3,7 @@
 #include "Core/Base/LevelSmoothing.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/Recording/AudioCaptureEngine.h"
+#include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/TranscribeWebSocketSession.h"
 
 KESTRO_LOGGING_CATEGORY(lcSpeechRecording, "SpeechRecording")
@@ -25,6 +26,11 @@ SpeechRecordingService::SpeechRecordingService(AudioInputDevice& device, QString
 }
 
 SpeechRecordingService::~SpeechRecordingService() = default;
+
+void SpeechRecordingService::setStartSound(RecordingStartSound* sound)
+{
+    m_startSound = sound;
+}
 
 void SpeechRecordingService::prepareNewRecordingSession()
 {
@@ -144,7 +150,7 @@ void SpeechRecordingService::openWebSocket(const QString& accessToken, const QSt
     const Generation::Ticket ticket = m_sessionGeneration.next();
     QPointer self(this);
     auto* session = new TranscribeWebSocketSession(
-        m_wsBaseURL,
+        m_wsBaseURL, m_startSound,
         [self, ticket](const TranscribeWebSocketEvent& event) {
             if (self && self->m_sessionGeneration.isCurrent(ticket)) {
                 self->handleWebSocketEvent(event);

@@ -17,6 +17,7 @@
 #include <optional>
 
 class AudioCaptureEngine;
+class RecordingStartSound;
 
 // Runs one dictation at a time: the microphone through the capture engine, a new transcription
 // socket session per recording, the chunks queued from the capture thread and pumped to the socket
@@ -65,6 +66,9 @@ public:
     float micAmplitude() const { return m_micAmplitude; }
     bool isSessionReady() const { return m_isSessionReady; }
 
+    // The chime played when the server is listening; none by default.
+    void setStartSound(RecordingStartSound* sound);
+
     void prepareNewRecordingSession();
     void startRecording(const QString& accessToken, const QString& language = QStringLiteral("auto"));
     QString stopRecording();
@@ -109,6 +113,7 @@ private:
     float m_smoothedAmplitude = 0;
 
     QPointer<TranscribeWebSocketSession> m_wsSession;
+    QPointer<RecordingStartSound> m_startSound;
     Generation m_sessionGeneration;
     AudioChunkRing m_audioBufferQueue{kQueueBytes, kQueueChunks};
     quint64 m_reportedOverflows = 0;

@@ -27,9 +27,10 @@ bool isAllowedEndpoint(const QUrl& url)
 
 } // namespace
 
-TranscribeWebSocketSession::TranscribeWebSocketSession(const QString& wsBaseURL, EventCallback onEvent,
+TranscribeWebSocketSession::TranscribeWebSocketSession(const QString& wsBaseURL,
+                                                       RecordingStartSound* startSound, EventCallback onEvent,
                                                        QObject* parent)
-    : QObject(parent), m_wsBaseURL(wsBaseURL), m_onEvent(std::move(onEvent))
+    : QObject(parent), m_wsBaseURL(wsBaseURL), m_startSound(startSound), m_onEvent(std::move(onEvent))
 {
     m_handshakeTimer.setSingleShot(true);
     m_handshakeTimer.setInterval(kHandshakeTimeoutMs);
@@ -169,8 +170,8 @@ void TranscribeWebSocketSession::parseAndEmit(const QString& text)
     }
     switch (event->kind) {
     case Kind::SessionReady:
-        if (auto* sound = RecordingStartSound::shared()) {
-            sound->play();
+        if (m_startSound) {
+            m_startSound->play();
         }
         break;
     case Kind::SessionComplete:

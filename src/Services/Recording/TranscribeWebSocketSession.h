@@ -3,6 +3,7 @@
 #include "Services/Recording/TranscribeWebSocketEvent.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QWebSocket;
+class RecordingStartSound;
 
 // The client side of the server's streaming transcription endpoint, one object per recording.
 // start() opens "<ws base>/ws/transcribe" offering the subprotocol "kestro.auth.<token>" and
@@ -32,7 +34,10 @@ public:
     static constexpr int kHandshakeTimeoutMs = 60000;
     static constexpr int kCloseDelayMs = 3000;
 
-    TranscribeWebSocketSession(const QString& wsBaseURL, EventCallback onEvent, QObject* parent = nullptr);
+    // The start sound, when there is one, plays as the server says it is listening; it must
+    // outlive the session or be deleted as a QObject (the session then plays nothing).
+    TranscribeWebSocketSession(const QString& wsBaseURL, RecordingStartSound* startSound,
+                               EventCallback onEvent, QObject* parent = nullptr);
     ~TranscribeWebSocketSession() override;
 
     static QUrl backendURL(const QString& wsBaseURL);
@@ -59,6 +64,7 @@ private:
     void finishClose();
 
     QString m_wsBaseURL;
+    QPointer<RecordingStartSound> m_startSound;
     EventCallback m_onEvent;
     QWebSocket* m_socket = nullptr;
     bool m_isOpen = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/AppEnvironment.h"
 #include "Core/Base/Result.h"
 #include "Models/Usage/UsageDailyPoint.h"
 #include "Services/Usage/UsageDailyAPIError.h"
@@ -19,8 +18,7 @@ class UsageDailyAPIClient
 public:
     static constexpr auto kPath = "/api/usage/me/daily";
 
-    explicit UsageDailyAPIClient(QNetworkAccessManager& network,
-                                 const QString& apiBaseURL = AppEnvironment::apiBaseURL());
+    UsageDailyAPIClient(QNetworkAccessManager& network, const QString& apiBaseURL);
 
     // The API base followed by the path, joined as plain text.
     QString base() const { return m_base; }

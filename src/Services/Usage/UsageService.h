@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/AppEnvironment.h"
 #include "Core/Base/Generation.h"
 #include "Core/Protocols/UsageProviding.h"
 #include "Services/Storage/UsageSnapshotCache.h"
@@ -23,8 +22,8 @@ public:
     static constexpr auto kSessionsPath = "/api/usage/me/sessions?page=1&page_size=5";
     static constexpr auto kLoadErrorText = "Не удалось загрузить данные";
 
-    UsageService(LocalStore& store, QNetworkAccessManager& network,
-                 const QString& baseURL = AppEnvironment::apiBaseURL(), QObject* parent = nullptr);
+    UsageService(LocalStore& store, QNetworkAccessManager& network, const QString& baseURL,
+                 QObject* parent = nullptr);
 
     std::optional<UsageSummary> usage() const override { return m_usage; }
     QList<UsageSession> sessions() const override { return m_sessions; }
