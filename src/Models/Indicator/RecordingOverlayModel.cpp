@@ -1,5 +1,7 @@
 #include "Models/Indicator/RecordingOverlayModel.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 RecordingOverlayModel::RecordingOverlayModel(QObject* parent) : QObject(parent) {}
 
 void RecordingOverlayModel::setFocusedApp(const std::optional<OverlayApp>& app)
@@ -20,132 +22,113 @@ void RecordingOverlayModel::setStyleLookup(StyleLookup lookup)
 void RecordingOverlayModel::setState(const OverlayState& value)
 {
     emit aboutToChange();
-    m_state = value;
-    emit stateChanged(m_state);
+    assignAndEmit(this, m_state, value, &RecordingOverlayModel::stateChanged);
 }
 
 void RecordingOverlayModel::setDetectedCommand(const std::optional<DetectedCommand>& value)
 {
     emit aboutToChange();
-    m_detectedCommand = value;
-    emit detectedCommandChanged(m_detectedCommand);
+    assignAndEmit(this, m_detectedCommand, value, &RecordingOverlayModel::detectedCommandChanged);
 }
 
 void RecordingOverlayModel::setMicAmplitude(float value)
 {
     emit aboutToChange();
-    m_micAmplitude = value;
-    emit micAmplitudeChanged(m_micAmplitude);
+    assignAndEmit(this, m_micAmplitude, value, &RecordingOverlayModel::micAmplitudeChanged);
 }
 
 void RecordingOverlayModel::setIsClickActivated(bool value)
 {
     emit aboutToChange();
-    m_isClickActivated = value;
-    emit isClickActivatedChanged(m_isClickActivated);
+    assignAndEmit(this, m_isClickActivated, value, &RecordingOverlayModel::isClickActivatedChanged);
 }
 
 void RecordingOverlayModel::setIsSessionReady(bool value)
 {
     emit aboutToChange();
-    m_isSessionReady = value;
-    emit isSessionReadyChanged(m_isSessionReady);
+    assignAndEmit(this, m_isSessionReady, value, &RecordingOverlayModel::isSessionReadyChanged);
 }
 
 void RecordingOverlayModel::assignFocusedApp(const std::optional<OverlayApp>& value)
 {
     emit aboutToChange();
-    m_focusedApp = value;
-    emit focusedAppChanged(m_focusedApp);
+    assignAndEmit(this, m_focusedApp, value, &RecordingOverlayModel::focusedAppChanged);
 }
 
 void RecordingOverlayModel::setMeetingMode(bool value)
 {
     emit aboutToChange();
-    m_meetingMode = value;
-    emit meetingModeChanged(m_meetingMode);
+    assignAndEmit(this, m_meetingMode, value, &RecordingOverlayModel::meetingModeChanged);
 }
 
 void RecordingOverlayModel::setIsScreenRecording(bool value)
 {
     emit aboutToChange();
-    m_isScreenRecording = value;
-    emit isScreenRecordingChanged(m_isScreenRecording);
+    assignAndEmit(this, m_isScreenRecording, value, &RecordingOverlayModel::isScreenRecordingChanged);
 }
 
 void RecordingOverlayModel::setAppStyleDisabled(bool value)
 {
     emit aboutToChange();
-    m_appStyleDisabled = value;
-    emit appStyleDisabledChanged(m_appStyleDisabled);
+    assignAndEmit(this, m_appStyleDisabled, value, &RecordingOverlayModel::appStyleDisabledChanged);
 }
 
 void RecordingOverlayModel::setLastTranscriptText(const QString& value)
 {
     emit aboutToChange();
-    m_lastTranscriptText = value;
-    emit lastTranscriptTextChanged(m_lastTranscriptText);
+    assignAndEmit(this, m_lastTranscriptText, value, &RecordingOverlayModel::lastTranscriptTextChanged);
 }
 
 void RecordingOverlayModel::setIsAgentActive(bool value)
 {
     emit aboutToChange();
-    m_isAgentActive = value;
-    emit isAgentActiveChanged(m_isAgentActive);
+    assignAndEmit(this, m_isAgentActive, value, &RecordingOverlayModel::isAgentActiveChanged);
 }
 
 void RecordingOverlayModel::setAgentHearing(bool value)
 {
     emit aboutToChange();
-    m_agentHearing = value;
-    emit agentHearingChanged(m_agentHearing);
+    assignAndEmit(this, m_agentHearing, value, &RecordingOverlayModel::agentHearingChanged);
 }
 
 void RecordingOverlayModel::setAgentPickerOpen(bool value)
 {
     emit aboutToChange();
-    m_agentPickerOpen = value;
-    emit agentPickerOpenChanged(m_agentPickerOpen);
+    assignAndEmit(this, m_agentPickerOpen, value, &RecordingOverlayModel::agentPickerOpenChanged);
 }
 
 void RecordingOverlayModel::setAgentLaunching(const std::optional<QString>& value)
 {
     emit aboutToChange();
-    m_agentLaunching = value;
-    emit agentLaunchingChanged(m_agentLaunching);
+    assignAndEmit(this, m_agentLaunching, value, &RecordingOverlayModel::agentLaunchingChanged);
 }
 
 void RecordingOverlayModel::setAgentName(const std::optional<QString>& value)
 {
     emit aboutToChange();
-    m_agentName = value;
-    emit agentNameChanged(m_agentName);
+    assignAndEmit(this, m_agentName, value, &RecordingOverlayModel::agentNameChanged);
 }
 
 void RecordingOverlayModel::setAgentBrainID(const std::optional<QString>& value)
 {
     emit aboutToChange();
-    m_agentBrainID = value;
-    emit agentBrainIDChanged(m_agentBrainID);
+    assignAndEmit(this, m_agentBrainID, value, &RecordingOverlayModel::agentBrainIDChanged);
 }
 
 void RecordingOverlayModel::setAgentMuted(bool value)
 {
     emit aboutToChange();
-    m_agentMuted = value;
-    emit agentMutedChanged(m_agentMuted);
+    assignAndEmit(this, m_agentMuted, value, &RecordingOverlayModel::agentMutedChanged);
 }
 
 void RecordingOverlayModel::setAgentWorking(bool value)
 {
     emit aboutToChange();
-    m_agentWorking = value;
-    emit agentWorkingChanged(m_agentWorking);
+    assignAndEmit(this, m_agentWorking, value, &RecordingOverlayModel::agentWorkingChanged);
 }
 
 void RecordingOverlayModel::setMeetingStartedAt(const std::optional<QDateTime>& value)
 {
     emit aboutToChange();
-    m_meetingStartedAt = value;
-    emit meetingStartedAtChanged(m_meetingStartedAt);
+    assignAndEmit(this, m_meetingStartedAt, value, &RecordingOverlayModel::meetingStartedAtChanged);
 }

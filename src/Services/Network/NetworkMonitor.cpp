@@ -1,5 +1,6 @@
 #include "Services/Network/NetworkMonitor.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Services/Network/QtNetworkPathSource.h"
 
 namespace {
@@ -31,6 +32,5 @@ NetworkMonitor::~NetworkMonitor() = default;
 
 void NetworkMonitor::setConnected(bool connected)
 {
-    m_isConnected = connected;
-    emit isConnectedChanged(m_isConnected);
+    assignAndEmit(this, m_isConnected, connected, &NetworkMonitor::isConnectedChanged);
 }

@@ -1,5 +1,6 @@
 #include "Services/Network/QtNetworkPathSource.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LogCategory.h"
 
 KESTRO_LOGGING_CATEGORY(lcNetworkPath, "NetworkPath")
@@ -28,6 +29,5 @@ void QtNetworkPathSource::start()
 
 void QtNetworkPathSource::report(QNetworkInformation::Reachability reachability)
 {
-    m_satisfied = isUsable(reachability);
-    emit pathUpdated(m_satisfied);
+    assignAndEmit(this, m_satisfied, isUsable(reachability), &QtNetworkPathSource::pathUpdated);
 }

@@ -1,5 +1,6 @@
 #include "Services/Network/ServerStatusMonitor.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LogCategory.h"
 
 #include <QNetworkAccessManager>
@@ -122,12 +123,10 @@ void ServerStatusMonitor::fail(const QString& reason)
 
 void ServerStatusMonitor::setStatus(Status status)
 {
-    m_status = status;
-    emit statusChanged(m_status);
+    assignAndEmit(this, m_status, status, &ServerStatusMonitor::statusChanged);
 }
 
 void ServerStatusMonitor::setChecking(bool checking)
 {
-    m_isChecking = checking;
-    emit isCheckingChanged(m_isChecking);
+    assignAndEmit(this, m_isChecking, checking, &ServerStatusMonitor::isCheckingChanged);
 }

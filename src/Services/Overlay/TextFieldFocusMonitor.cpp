@@ -1,5 +1,6 @@
 #include "Services/Overlay/TextFieldFocusMonitor.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Services/System/ApplicationIdentity.h"
@@ -95,8 +96,6 @@ std::optional<OverlayApp> TextFieldFocusMonitor::appOf(const ActiveWindowInfo& w
 
 void TextFieldFocusMonitor::publish(const std::optional<OverlayApp>& app, bool focused)
 {
-    m_focusedApp = app;
-    emit focusedAppChanged(m_focusedApp);
-    m_isFocusedInTextField = focused;
-    emit isFocusedInTextFieldChanged(m_isFocusedInTextField);
+    assignAndEmit(this, m_focusedApp, app, &TextFieldFocusMonitor::focusedAppChanged);
+    assignAndEmit(this, m_isFocusedInTextField, focused, &TextFieldFocusMonitor::isFocusedInTextFieldChanged);
 }

@@ -1,5 +1,6 @@
 #include "Services/Recording/SpeechRecordingService.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LevelSmoothing.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/Recording/AudioCaptureEngine.h"
@@ -235,14 +236,12 @@ void SpeechRecordingService::retire(TranscribeWebSocketSession* session)
 
 void SpeechRecordingService::setTranscript(const QString& value)
 {
-    m_transcript = value;
-    emit transcriptChanged(m_transcript);
+    assignAndEmit(this, m_transcript, value, &SpeechRecordingService::transcriptChanged);
 }
 
 void SpeechRecordingService::setIsRecording(bool value)
 {
-    m_isRecording = value;
-    emit isRecordingChanged(m_isRecording);
+    assignAndEmit(this, m_isRecording, value, &SpeechRecordingService::isRecordingChanged);
 }
 
 std::optional<QString> SpeechRecordingService::errorMessage() const
@@ -252,19 +251,16 @@ std::optional<QString> SpeechRecordingService::errorMessage() const
 
 void SpeechRecordingService::setError(const std::optional<SpeechError>& value)
 {
-    m_error = value;
-    emit errorChanged(m_error);
+    assignAndEmit(this, m_error, value, &SpeechRecordingService::errorChanged);
     emit errorMessageChanged(errorMessage());
 }
 
 void SpeechRecordingService::setMicAmplitude(float value)
 {
-    m_micAmplitude = value;
-    emit micAmplitudeChanged(m_micAmplitude);
+    assignAndEmit(this, m_micAmplitude, value, &SpeechRecordingService::micAmplitudeChanged);
 }
 
 void SpeechRecordingService::setIsSessionReady(bool value)
 {
-    m_isSessionReady = value;
-    emit isSessionReadyChanged(m_isSessionReady);
+    assignAndEmit(this, m_isSessionReady, value, &SpeechRecordingService::isSessionReadyChanged);
 }

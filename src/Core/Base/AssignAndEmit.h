@@ -1,0 +1,13 @@
+#pragma once
+
+#include <utility>
+
+// The body of a setter of observable state: stores the value and emits the change signal with the
+// stored value. Every assignment is announced, equal values included (see Observe.h).
+//   assignAndEmit(this, m_transcript, value, &SpeechRecordingService::transcriptChanged);
+template <typename Owner, typename Sender, typename Field, typename Value, typename Argument>
+void assignAndEmit(Owner* owner, Field& field, Value&& value, void (Sender::*changed)(Argument))
+{
+    field = std::forward<Value>(value);
+    (owner->*changed)(field);
+}
