@@ -1,6 +1,7 @@
 #include "Services/AppStyles/AppStyleIndex.h"
 
 #include "ApiTestServer.h"
+#include "FixedTokenSource.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -34,11 +35,6 @@ QJsonObject groupJson(const QString& id, const QString& bundleID)
                                                         {QStringLiteral("name"), bundleID}}}}};
 }
 
-AccessTokenProvider tokenSource()
-{
-    return []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token-1"); };
-}
-
 class AppStyleIndexTest : public ::testing::Test
 {
 protected:
@@ -59,7 +55,7 @@ protected:
     {
         QSignalSpy finished(&m_index, &AppStyleIndex::refreshFinished);
         const auto before = m_index.lastRefresh();
-        m_index.refreshIfStale(tokenSource(), maxAgeSeconds);
+        m_index.refreshIfStale(fixedTokenSource(QStringLiteral("token-1")), maxAgeSeconds);
         if (m_index.lastRefresh() == before) {
             return false;
         }
@@ -139,8 +135,8 @@ TEST_F(AppStyleIndexTest, CallsWhileAFetchRunsStartNoSecondOne)
     });
     QSignalSpy finished(&m_index, &AppStyleIndex::refreshFinished);
 
-    m_index.refreshIfStale(tokenSource());
-    m_index.refreshIfStale(tokenSource());
+    m_index.refreshIfStale(fixedTokenSource(QStringLiteral("token-1")));
+    m_index.refreshIfStale(fixedTokenSource(QStringLiteral("token-1")));
     ASSERT_TRUE(finished.wait(10000));
 
     EXPECT_EQ(server().requests(kBase).size(), 1);

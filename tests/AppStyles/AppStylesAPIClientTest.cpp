@@ -2,6 +2,7 @@
 
 #include "ApiTestServer.h"
 #include "AppStylesPeer.h"
+#include "FixedTokenSource.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -42,16 +43,6 @@ AppStyleGroup group(const QString& id, bool isRest = false)
 }
 
 // The coroutine takes the token by value, so it never reads the closure that started it.
-QCoro::Task<std::optional<QString>> tokenOf(std::optional<QString> token)
-{
-    co_return token;
-}
-
-AccessTokenProvider tokenSource(std::optional<QString> token)
-{
-    return [token] { return tokenOf(token); };
-}
-
 class AppStylesAPIClientTest : public ::testing::Test
 {
 protected:
@@ -59,7 +50,7 @@ protected:
 
     static TestServer& server() { return ApiTestServer::instance(); }
 
-    AppStylesAPIClient m_client{tokenSource(QStringLiteral("token-1"))};
+    AppStylesAPIClient m_client{fixedTokenSource(QStringLiteral("token-1"))};
 };
 
 TEST_F(AppStylesAPIClientTest, ListMapsEveryGroupInTheServersOrder)
@@ -160,7 +151,7 @@ TEST_F(AppStylesAPIClientTest, RefusedStatusesAndMissingTokensFail)
     EXPECT_EQ(refused.error(), RestError::badServerResponse(503));
 
     server().clearRequests();
-    AppStylesAPIClient signedOut(tokenSource(std::nullopt));
+    AppStylesAPIClient signedOut(fixedTokenSource(std::nullopt));
     const QList<Kind> kinds{QCoro::waitFor(signedOut.list()).error().kind,
                             QCoro::waitFor(signedOut.create(QStringLiteral("a"))).error().kind,
                             QCoro::waitFor(signedOut.update(group("g1"))).error().kind,

@@ -2,6 +2,7 @@
 
 #include "ApiTestServer.h"
 #include "DictionaryPeer.h"
+#include "FixedTokenSource.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -32,16 +33,6 @@ DictionaryEntry entry(const QString& id, DictionaryEntry::Kind kind = Dictionary
 }
 
 // The coroutine takes the token by value, so it never reads the closure that started it.
-QCoro::Task<std::optional<QString>> tokenOf(std::optional<QString> token)
-{
-    co_return token;
-}
-
-AccessTokenProvider tokenSource(std::optional<QString> token)
-{
-    return [token] { return tokenOf(token); };
-}
-
 std::optional<RestError::Kind> restKind(const Error& error)
 {
     const auto* rest = std::get_if<RestError>(&error);
@@ -55,7 +46,7 @@ protected:
 
     static TestServer& server() { return ApiTestServer::instance(); }
 
-    DictionaryAPIClient m_client{tokenSource(QStringLiteral("token-1"))};
+    DictionaryAPIClient m_client{fixedTokenSource(QStringLiteral("token-1"))};
 };
 
 TEST_F(DictionaryAPIClientTest, ListReadsEveryEntryAndMapsTheKindExactly)
@@ -180,7 +171,7 @@ TEST_F(DictionaryAPIClientTest, DeleteIgnoresTheBodyAndAnEmptyAnswerFailsTheWrit
 
 TEST_F(DictionaryAPIClientTest, WithoutATokenNothingIsSent)
 {
-    DictionaryAPIClient signedOut(tokenSource(std::nullopt));
+    DictionaryAPIClient signedOut(fixedTokenSource(std::nullopt));
 
     const QList<std::optional<RestError::Kind>> kinds{
         restKind(QCoro::waitFor(signedOut.list()).error()),

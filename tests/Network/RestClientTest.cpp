@@ -1,6 +1,7 @@
 #include "Services/Network/RestClient.h"
 
 #include "ApiTestServer.h"
+#include "FixedTokenSource.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -40,19 +41,6 @@ protected:
 };
 
 // The coroutine takes its values by value, so it never reads the closure that started it.
-QCoro::Task<std::optional<QString>> countedToken(std::optional<QString> token, int* calls)
-{
-    if (calls) {
-        ++*calls;
-    }
-    co_return token;
-}
-
-AccessTokenProvider tokenSource(std::optional<QString> token, int* calls = nullptr)
-{
-    return [token, calls] { return countedToken(token, calls); };
-}
-
 TEST_F(RestClientTest, SendsTheBearerTokenAndJsonContentTypeOnlyWithABody)
 {
     struct Case
@@ -172,9 +160,9 @@ TEST_F(RestClientTest, TheTokenSourceIsAskedOnceAndNoTokenSendsNothing)
 {
     int calls = 0;
     const auto missing = QCoro::waitFor(RestClient::sendWithTokenSource(
-        tokenSource(std::nullopt, &calls), Method::get, address(), std::nullopt));
+        fixedTokenSource(std::nullopt, &calls), Method::get, address(), std::nullopt));
     const auto present = QCoro::waitFor(RestClient::sendWithTokenSource(
-        tokenSource(QStringLiteral("token-2"), &calls), Method::get, address(), std::nullopt));
+        fixedTokenSource(QStringLiteral("token-2"), &calls), Method::get, address(), std::nullopt));
 
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, Kind::userAuthenticationRequired);
@@ -188,7 +176,7 @@ TEST_F(RestClientTest, TokenSourceStyleReportsARefusedStatusWithoutTheBody)
 {
     server().respondJson("GET", kPath, 401, QByteArray("expired"));
 
-    const auto result = QCoro::waitFor(RestClient::sendWithTokenSource(tokenSource(QStringLiteral("t")),
+    const auto result = QCoro::waitFor(RestClient::sendWithTokenSource(fixedTokenSource(QStringLiteral("t")),
                                                                        Method::get, address(), std::nullopt));
 
     ASSERT_FALSE(result);
