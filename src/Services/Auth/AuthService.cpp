@@ -1,9 +1,11 @@
 #include "Services/Auth/AuthService.h"
 
-#include "Core/Base/LogCategory.h"
 #include "Core/NotificationCenter.h"
 #include "Platform/UrlOpener.h"
-#include "Services/Auth/HttpExchange.h"
+#include "Services/Auth/AccountProfileClient.h"
+#include "Services/Auth/AccountWebURL.h"
+#include "Services/Auth/AuthLog.h"
+#include "Services/Auth/IdentityServerClient.h"
 #include "Services/Auth/JwtPayload.h"
 #include "Services/Auth/Pkce.h"
 #include "Services/Auth/StaffAccount.h"
@@ -18,16 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
 
-KESTRO_LOGGING_CATEGORY(lcAuth, "Auth")
-
 namespace {
-
-// Values in log lines (e-mail, error descriptions) appear only with the category's debug output
-// on, the way a system log keeps values private unless asked.
-QString privateValue(const QString& text)
-{
-    return lcAuth().isDebugEnabled() ? text : QStringLiteral("<private>");
-}
 
 std::optional<QString> stringClaim(const QJsonObject& claims, const char* name)
 {
@@ -49,33 +42,6 @@ std::optional<QString> firstQueryItem(const QUrlQuery& query, const QString& nam
         }
     }
     return std::nullopt;
-}
-
-QNetworkRequest jsonRequest(const QUrl& url, const QString& token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    return request;
-}
-
-QNetworkRequest formRequest(const QUrl& url)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return request;
-}
-
-// A URL the account service may send to: absolute http(s) with a host.
-std::optional<QUrl> webURL(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (!url.isValid() || !web || url.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
 }
 
 // The token source's coroutine takes the service by value: the closure that starts it may be
@@ -100,7 +66,9 @@ QStringList AuthService::Keys::all()
 AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, NotificationCenter& notifications,
                          AuthConfiguration configuration, QObject* parent)
     : QObject(parent), m_storage(storage), m_browser(&browser), m_configuration(std::move(configuration)),
-      m_network(new QNetworkAccessManager(this))
+      m_network(new QNetworkAccessManager(this)),
+      m_identityServer(std::make_unique<IdentityServerClient>(*m_network, m_configuration.issuerURL)),
+      m_profile(std::make_unique<AccountProfileClient>(*m_network, m_configuration.apiBaseURL))
 {
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);
@@ -203,7 +171,8 @@ QCoro::Task<> AuthService::restoreSession()
     setUserEmail(m_storage.load(QLatin1String(Keys::userEmail)));
     setUserName(m_storage.load(QLatin1String(Keys::userName)));
     qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: восстановлена сессия для %1")
-                                    .arg(privateValue(m_userEmail.value_or(QStringLiteral("unknown"))));
+                                    .arg(
+                                        privateAuthLogValue(m_userEmail.value_or(QStringLiteral("unknown"))));
     refreshProfileName();
 }
 
@@ -211,7 +180,7 @@ QCoro::Task<> AuthService::restoreSession()
 
 std::optional<QUrl> AuthService::authorizationURL(const QString& challenge, const QString& state) const
 {
-    auto url = webURL(m_configuration.issuerURL + QStringLiteral("/auth"));
+    auto url = accountWebURL(m_configuration.issuerURL + QStringLiteral("/auth"));
     if (!url) {
         return std::nullopt;
     }
@@ -342,7 +311,7 @@ QCoro::Task<> AuthService::exchangeCode(QString code, QString verifier)
         {QStringLiteral("code"), code},
         {QStringLiteral("code_verifier"), verifier},
     };
-    const auto answer = co_await postToken(form);
+    const auto answer = co_await m_identityServer->postToken(form);
     if (!self) {
         co_return;
     }
@@ -357,7 +326,7 @@ QCoro::Task<> AuthService::exchangeCode(QString code, QString verifier)
         const QString description = outcome.error().description();
         setAuthError(description);
         qCWarning(lcAuth).noquote()
-            << QStringLiteral("AuthService: exchangeCode failed: %1").arg(privateValue(description));
+            << QStringLiteral("AuthService: exchangeCode failed: %1").arg(privateAuthLogValue(description));
     }
     setLoading(false);
 }
@@ -418,7 +387,7 @@ QCoro::Task<> AuthService::refresh(QString refreshToken)
         {QStringLiteral("client_id"), QLatin1String(kClientID)},
         {QStringLiteral("refresh_token"), refreshToken},
     };
-    const auto answer = co_await postToken(form);
+    const auto answer = co_await m_identityServer->postToken(form);
     if (!self) {
         co_return;
     }
@@ -455,27 +424,10 @@ void AuthService::handleRefreshFailure(const TokenError& error)
     }
     qCWarning(lcAuth).noquote() << QStringLiteral(
                                        "AuthService: refresh временно недоступен (%1) — сессия сохранена")
-                                       .arg(privateValue(error.description()));
+                                       .arg(privateAuthLogValue(error.description()));
 }
 
 // MARK: token endpoint and token response
-
-QCoro::Task<Result<QByteArray, TokenError>> AuthService::postToken(FormBody::Fields body)
-{
-    QPointer self(this);
-    const auto url = webURL(m_configuration.issuerURL + QStringLiteral("/token"));
-    if (!url) {
-        co_return makeError(TokenError::transport(QStringLiteral("no valid token endpoint address")));
-    }
-    auto answer = co_await HttpExchange::send(*m_network, formRequest(*url), "POST", FormBody::encode(body));
-    if (!answer.status) {
-        co_return makeError(TokenError::transport(answer.transportError));
-    }
-    if (!answer.isSuccess()) {
-        co_return makeError(TokenError::http(*answer.status, answer.body));
-    }
-    co_return answer.body;
-}
 
 Result<void, TokenError> AuthService::processTokenResponse(const QByteArray& body)
 {
@@ -505,7 +457,8 @@ Result<void, TokenError> AuthService::processTokenResponse(const QByteArray& bod
     }
     setAuthenticated(true);
     qCInfo(lcAuth).noquote() << QStringLiteral("AuthService: авторизован как %1")
-                                    .arg(privateValue(m_userEmail.value_or(QStringLiteral("unknown"))));
+                                    .arg(
+                                        privateAuthLogValue(m_userEmail.value_or(QStringLiteral("unknown"))));
     return {};
 }
 
@@ -543,86 +496,34 @@ void AuthService::logout()
     revokeSession(refreshToken);
 }
 
-QCoro::Task<> AuthService::revokeSession(std::optional<QString> refreshToken)
+void AuthService::revokeSession(const std::optional<QString>& refreshToken)
 {
-    if (!refreshToken) {
-        co_return;
+    if (refreshToken) {
+        m_identityServer->endSession(QLatin1String(kClientID), *refreshToken);
     }
-    QPointer self(this);
-    const auto url = webURL(m_configuration.issuerURL + QStringLiteral("/logout"));
-    if (!url) {
-        co_return;
-    }
-    // Encoded like the token requests, so that a token of any alphabet stays one value.
-    const QByteArray body = FormBody::encode({
-        {QStringLiteral("client_id"), QLatin1String(kClientID)},
-        {QStringLiteral("refresh_token"), *refreshToken},
-    });
-    co_await HttpExchange::send(*m_network, formRequest(*url), "POST", body);
-    if (!self) {
-        co_return;
-    }
-    qCInfo(lcAuth) << "AuthService: сессия Keycloak завершена";
 }
 
 // MARK: user sync and profile name
-
-std::optional<QUrl> AuthService::apiURL(const QString& path) const
-{
-    return webURL(m_configuration.apiBaseURL + path);
-}
 
 QCoro::Task<> AuthService::syncUserToBackend()
 {
     const auto token = accessToken();
     const auto idToken = m_storage.load(QLatin1String(Keys::idToken));
     const auto claims = idToken ? JwtPayload::decodeJWTPayload(*idToken) : std::nullopt;
-    if (token && claims) {
-        const QString email = stringClaim(*claims, "email").value_or(m_userEmail.value_or(QString()));
-        auto name = stringClaim(*claims, "name");
-        co_await postUserSync(*token, stringClaim(*claims, "sub"), email, name ? name : m_userName,
-                              stringClaim(*claims, "picture"));
+    if (!token || (!claims && !m_userEmail)) {
         co_return;
     }
-    if (!token || !m_userEmail) {
-        co_return;
+    AccountProfileClient::SyncedUser user{std::nullopt, m_userEmail.value_or(QString()), m_userName,
+                                          std::nullopt};
+    if (claims) {
+        const auto name = stringClaim(*claims, "name");
+        user = {stringClaim(*claims, "sub"), stringClaim(*claims, "email").value_or(user.email),
+                name ? name : m_userName, stringClaim(*claims, "picture")};
     }
-    co_await postUserSync(*token, std::nullopt, *m_userEmail, m_userName, std::nullopt);
-}
-
-QCoro::Task<> AuthService::postUserSync(QString token, std::optional<QString> keycloakId, QString email,
-                                        std::optional<QString> name, std::optional<QString> avatarURL)
-{
     QPointer self(this);
-    const auto url = apiURL(QStringLiteral("/api/users/sync"));
-    if (!url) {
-        co_return;
-    }
-    QJsonObject user{{QStringLiteral("email"), email},
-                     {QStringLiteral("provider"), QStringLiteral("keycloak")}};
-    if (keycloakId) {
-        user.insert(QStringLiteral("keycloak_id"), *keycloakId);
-    }
-    if (name) {
-        user.insert(QStringLiteral("name"), *name);
-    }
-    if (avatarURL) {
-        user.insert(QStringLiteral("avatar_url"), *avatarURL);
-    }
-    const auto answer = co_await HttpExchange::send(*m_network, jsonRequest(*url, token), "POST",
-                                                    QJsonDocument(user).toJson(QJsonDocument::Compact));
-    if (!self) {
-        co_return;
-    }
-    if (!answer.status) {
-        qCWarning(lcAuth).noquote() << QStringLiteral("AuthService: syncUserToBackend failed (non-fatal): %1")
-                                           .arg(privateValue(answer.transportError));
-        co_return;
-    }
-    qCInfo(lcAuth).noquote()
-        << QStringLiteral("AuthService: syncUserToBackend → HTTP %1").arg(*answer.status);
-    if (answer.isSuccess()) {
-        applyProfileName(answer.body);
+    const std::optional<QByteArray> answer = co_await m_profile->syncUser(*token, user);
+    if (self && answer) {
+        applyProfileName(*answer);
     }
 }
 
@@ -633,17 +534,10 @@ QCoro::Task<> AuthService::refreshProfileName()
     if (!self || !token) {
         co_return;
     }
-    const auto url = apiURL(QStringLiteral("/api/users/me"));
-    if (!url) {
-        co_return;
+    const std::optional<QByteArray> profile = co_await m_profile->readProfile(*token);
+    if (self && profile) {
+        applyProfileName(*profile);
     }
-    QNetworkRequest request(*url);
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    const auto answer = co_await HttpExchange::send(*m_network, request, "GET", {});
-    if (!self || !answer.isSuccess()) {
-        co_return;
-    }
-    applyProfileName(answer.body);
 }
 
 std::optional<QString> AuthService::profileName(const QByteArray& body)
@@ -680,28 +574,17 @@ QCoro::Task<Result<void, ProfileUpdateError>> AuthService::updateName(QString na
         co_return makeError(ProfileUpdateError::emptyName());
     }
     const auto token = co_await validAccessToken();
-    if (!self) {
+    if (!self || !token) {
         co_return makeError(ProfileUpdateError::notAuthenticated());
     }
-    const auto url = apiURL(QStringLiteral("/api/users/me"));
-    if (!token || !url) {
-        co_return makeError(ProfileUpdateError::notAuthenticated());
+    const auto renamed = co_await m_profile->rename(*token, trimmed);
+    if (!renamed) {
+        co_return makeError(renamed.error());
     }
-    const QJsonObject body{{QStringLiteral("name"), trimmed}};
-    const auto answer = co_await HttpExchange::send(*m_network, jsonRequest(*url, *token), "PATCH",
-                                                    QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (!self) {
-        co_return makeError(ProfileUpdateError::transport(answer.transportError));
+        co_return makeError(ProfileUpdateError::transport(QString()));
     }
-    if (!answer.status) {
-        co_return makeError(ProfileUpdateError::transport(answer.transportError));
-    }
-    if (!answer.isSuccess()) {
-        qCWarning(lcAuth).noquote()
-            << QStringLiteral("AuthService: updateName → HTTP %1").arg(*answer.status);
-        co_return makeError(ProfileUpdateError::http(*answer.status));
-    }
-    applyProfileName(answer.body);
+    applyProfileName(*renamed);
     qCInfo(lcAuth) << "AuthService: имя обновлено";
     co_return Result<void, ProfileUpdateError>{};
 }

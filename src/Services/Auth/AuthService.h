@@ -7,7 +7,6 @@
 #include "Core/Protocols/RefreshableAccessTokenProviding.h"
 #include "Core/Protocols/UserSessionDisplaying.h"
 #include "Services/Auth/AuthConfiguration.h"
-#include "Services/Auth/FormBody.h"
 #include "Services/Auth/TokenError.h"
 
 #include <QCoroTask>
@@ -17,8 +16,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
+class AccountProfileClient;
+class IdentityServerClient;
 class NotificationCenter;
 class QNetworkAccessManager;
 class TokenStorage;
@@ -147,23 +149,21 @@ private:
     QCoro::Task<> refresh(QString refreshToken);
     void handleRefreshFailure(const TokenError& error);
 
-    QCoro::Task<Result<QByteArray, TokenError>> postToken(FormBody::Fields body);
     Result<void, TokenError> processTokenResponse(const QByteArray& body);
     void applyIdentityClaims(const QJsonObject& claims);
 
-    QCoro::Task<> revokeSession(std::optional<QString> refreshToken);
+    void revokeSession(const std::optional<QString>& refreshToken);
 
     QCoro::Task<> syncUserToBackend();
-    QCoro::Task<> postUserSync(QString token, std::optional<QString> keycloakId, QString email,
-                               std::optional<QString> name, std::optional<QString> avatarURL);
     QCoro::Task<> refreshProfileName();
     void applyProfileName(const QByteArray& body);
-    std::optional<QUrl> apiURL(const QString& path) const;
 
     TokenStorage& m_storage;
     QPointer<UrlOpener> m_browser;
     AuthConfiguration m_configuration;
     QNetworkAccessManager* m_network;
+    std::unique_ptr<IdentityServerClient> m_identityServer;
+    std::unique_ptr<AccountProfileClient> m_profile;
 
     bool m_isAuthenticated = false;
     std::optional<QString> m_userEmail;
