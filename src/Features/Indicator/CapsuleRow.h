@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class CapsuleComposition;
 class DSTween;
 class RecordingOverlayModel;
 
@@ -100,20 +101,8 @@ private:
         bool present = true;
     };
 
-    struct Groups
-    {
-        std::vector<CapsuleElement> center;
-        std::vector<CapsuleElement> leading;
-        std::vector<CapsuleElement> trailing;
-    };
-
-    // The three groups, each from the phase, the expansion and the model as they are now.
-    std::vector<CapsuleElement> center() const;
-    std::vector<CapsuleElement> leading() const;
-    std::vector<CapsuleElement> trailing() const;
-    Groups groups() const;
-    std::vector<CapsuleElement> laidOut(Groups groups) const;
-    static QSize sizeFor(const Groups& groups);
+    // What the row shows for the model as it is now.
+    CapsuleComposition composition() const;
     QString phaseText() const;
 
     void scheduleRebuild();
