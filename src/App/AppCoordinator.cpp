@@ -1,6 +1,6 @@
 #include "App/AppCoordinator.h"
 
-#include "App/AppDelegate.h"
+#include "App/BubbleDictation.h"
 #include "App/ConfiguredTranscriptPaste.h"
 #include "App/DictationHistoryAdapter.h"
 #include "App/DictationOverlayAdapter.h"
@@ -104,6 +104,9 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
         *m_dictationOverlay, *m_commandDetector, *m_transformer, *m_dictationResults);
     m_hotkeyHandler = std::make_unique<HotkeyRecordingHandler>(
         *m_hotkeyAdapter, *m_dictationOverlay, *m_meetingIndicator, *m_selectedText, platform.defaults);
+    m_bubbleDictation = std::make_unique<BubbleDictation>(
+        BubbleDictation::Parts{*m_stateController, *m_meetingIndicator, *m_selectedText,
+                               *m_recordingFinishedHandler, platform.activeWindow});
     m_bubblePresenter =
         std::make_unique<BubblePresenter>(*m_focusMonitor, *m_overlayController, m_stateController->model());
 }
@@ -202,6 +205,7 @@ void AppCoordinator::attach(SettingsViewModel& settings, SpeechRecordingService&
             self->pasteAndDismiss(text);
         }
     };
+    m_bubbleDictation->attach(&speech, &auth, m_dictationSettings.get());
     m_bubblePresenter->applySettings(settings);
     refreshAppStyleIndex();
     m_hotkeyHandler->attach(
@@ -213,7 +217,7 @@ void AppCoordinator::attach(SettingsViewModel& settings, SpeechRecordingService&
         [self]() -> std::optional<QString> { return self ? self->frontmostBundleID() : std::nullopt; },
         [self] {
             if (self) {
-                self->resetBubbleRecording();
+                self->m_bubbleDictation->supersede();
             }
         },
         m_recordingFinishedHandler.get());
@@ -273,7 +277,6 @@ void AppCoordinator::setSpeech(SpeechRecordingService* speech)
     wireAmplitudeToOverlay();
     wireSessionReadyToOverlay();
     wireSpeechErrors();
-    wireBubbleRecordingStop();
 }
 
 void AppCoordinator::wireTranscriptToOverlay()
@@ -339,35 +342,6 @@ void AppCoordinator::wireSpeechErrors()
         Qt::QueuedConnection);
 }
 
-// Pairs each recording flag with the one before it (seeded with true) before the queue hop, so a
-// fall is seen even when the rise and the fall come in one turn of the event loop. A fall counts
-// as the end of a bubble dictation only when one was under way as the flag fell: the seeded pair
-// delivered after subscribing never ends a bubble dictation that started in the meantime.
-void AppCoordinator::wireBubbleRecordingStop()
-{
-    disconnect(m_isRecordingSubscription);
-    if (!m_speech) {
-        return;
-    }
-    m_lastIsRecording = true;
-    auto deliver = [this](bool value) {
-        const bool fell = std::exchange(m_lastIsRecording, value) && !value;
-        const bool duringBubble = m_isBubbleRecording;
-        QMetaObject::invokeMethod(
-            this,
-            [this, fell, duringBubble] {
-                if (fell && duringBubble && m_isBubbleRecording) {
-                    m_isBubbleRecording = false;
-                    finishBubbleRecording();
-                }
-            },
-            Qt::QueuedConnection);
-    };
-    deliver(m_speech->isRecording());
-    m_isRecordingSubscription =
-        connect(m_speech, &SpeechRecordingService::isRecordingChanged, this, deliver, Qt::DirectConnection);
-}
-
 // MARK: suppression
 
 void AppCoordinator::setOnboardingActive(bool active)
@@ -391,6 +365,7 @@ void AppCoordinator::updateOverlaySuppression()
     m_isOverlaySuppressed = suppressed;
     m_hotkeyHandler->setSuspended(suppressed);
     m_bubblePresenter->setSuppressed(suppressed);
+    m_bubbleDictation->setSuppressed(suppressed);
     if (suppressed) {
         m_hotkeyMonitor->stop();
         m_stateController->dismiss();
@@ -487,85 +462,12 @@ void AppCoordinator::handleSpeechError(const SpeechError& speechError)
 
 void AppCoordinator::startRecordingFromBubble()
 {
-    QCoro::connect(runBubbleStart(), this, [] {});
+    m_bubbleDictation->start();
 }
 
-void AppCoordinator::finishBubbleRecording()
+bool AppCoordinator::isBubbleRecording() const
 {
-    QCoro::connect(handleBubbleRecordingFinished(), this, [] {});
-}
-
-bool AppCoordinator::canStartBubbleDictation() const
-{
-    return m_speech && m_auth && !m_isOverlaySuppressed && !m_meetingIndicator->isActive();
-}
-
-// A push-to-talk press, or a newer tap, supersedes a bubble start that is still waiting for the
-// selection or the token; only the start that is still current after its waits starts recording.
-void AppCoordinator::resetBubbleRecording()
-{
-    m_isBubbleRecording = false;
-    m_bubbleStarts.invalidate();
-}
-
-QCoro::Task<> AppCoordinator::runBubbleStart()
-{
-    if (!canStartBubbleDictation()) {
-        co_return;
-    }
-    QPointer self(this);
-    const Generation::Ticket ticket = m_bubbleStarts.next();
-    m_stateController->startRecording(true);
-    m_isBubbleRecording = false;
-    m_stateController->model().onStopRecording = {};
-    if (m_speech->isRecording()) {
-        QPointer<SpeechRecordingService> speech = m_speech;
-        QTimer::singleShot(0, speech, [speech] { speech->stopRecording(); });
-    }
-    m_capturedBrowserName = BrowserDetection::frontmostBrowserName(m_platform.activeWindow);
-    m_capturedAppBundleID = frontmostBundleID();
-    std::optional<QString> selected = co_await m_selectedText->capture();
-    if (!self || !m_bubbleStarts.isCurrent(ticket)) {
-        co_return;
-    }
-    m_capturedSelectedText = std::move(selected);
-    m_speech->prepareNewRecordingSession();
-    m_recordingStartDate.emplace();
-    m_recordingStartDate->start();
-    const std::optional<QString> token = co_await validTokenOf(m_auth);
-    if (!self || !m_bubbleStarts.isCurrent(ticket) || !canStartBubbleDictation() || m_speech->isRecording()) {
-        qCInfo(lcCoordinator) << "A bubble dictation was superseded before it started";
-        co_return;
-    }
-    m_isBubbleRecording = true;
-    m_stateController->model().onStopRecording = [self] {
-        if (self && self->m_speech) {
-            QPointer<SpeechRecordingService> speech = self->m_speech;
-            QTimer::singleShot(0, speech, [speech] { speech->stopRecording(); });
-        }
-    };
-    m_speech->startRecording(token.value_or(QString()), m_dictationSettings->transcriptionLanguageID());
-    if (!m_speech->isRecording()) {
-        m_isBubbleRecording = false;
-        m_stateController->model().onStopRecording = {};
-    }
-}
-
-QCoro::Task<> AppCoordinator::handleBubbleRecordingFinished()
-{
-    if (!m_speech) {
-        co_return;
-    }
-    m_stateController->model().onStopRecording = {};
-    const qint64 elapsedMs = m_recordingStartDate ? m_recordingStartDate->elapsed() : 0;
-    const int duration = int(elapsedMs / 1000);
-    const QString text = m_speech->transcript();
-    m_recordingStartDate.reset();
-    std::optional<QString> selected = std::exchange(m_capturedSelectedText, std::nullopt);
-    std::optional<QString> browser = std::exchange(m_capturedBrowserName, std::nullopt);
-    std::optional<QString> bundleID = std::exchange(m_capturedAppBundleID, std::nullopt);
-    co_await m_recordingFinishedHandler->handle(text, duration, std::move(selected), std::move(browser),
-                                                std::move(bundleID), m_stateController->isAppStyleDisabled());
+    return m_bubbleDictation->isRecording();
 }
 
 // MARK: helpers

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "App/CoordinatorPlatform.h"
-#include "Core/Base/Generation.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +17,7 @@ class AgentService;
 class AgentTextTransformer;
 class AppNavigationViewModel;
 class AuthService;
+class BubbleDictation;
 class BubblePresenter;
 class DictationAgentResultHandler;
 class DictationHistoryAdapter;
@@ -76,7 +75,7 @@ public:
     bool isVoiceLayerActive() const { return m_isVoiceLayerActive; }
     void setVoiceLayerActive(bool active);
     bool isOverlaySuppressed() const { return m_isOverlaySuppressed; }
-    bool isBubbleRecording() const { return m_isBubbleRecording; }
+    bool isBubbleRecording() const;
 
     void setNavigation(AppNavigationViewModel* nav);
     AppNavigationViewModel* navigation() const;
@@ -101,7 +100,6 @@ private:
     void wireAmplitudeToOverlay();
     void wireSessionReadyToOverlay();
     void wireSpeechErrors();
-    void wireBubbleRecordingStop();
     void updateOverlaySuppression();
     void refreshAppStyleIndex();
     void pasteAndDismiss(const QString& text);
@@ -109,13 +107,8 @@ private:
     void handleSpeechError(const SpeechError& error);
     void openAppSettings();
     static void openSecretary(AppNavigationViewModel* nav, const std::function<void()>& openMainWindow);
-    void resetBubbleRecording();
-    QCoro::Task<> runBubbleStart();
-    void finishBubbleRecording();
-    QCoro::Task<> handleBubbleRecordingFinished();
     static QCoro::Task<> startOnboardingTake(QPointer<AppCoordinator> self);
     static QCoro::Task<QString> stopOnboardingTake(QPointer<AppCoordinator> self);
-    bool canStartBubbleDictation() const;
     std::optional<QString> frontmostBundleID() const;
 
     CoordinatorPlatform m_platform;
@@ -148,6 +141,7 @@ private:
     std::unique_ptr<RecordingFinishedHandler> m_recordingFinishedHandler;
     std::unique_ptr<HotkeyRecordingHandler> m_hotkeyHandler;
     std::unique_ptr<BubblePresenter> m_bubblePresenter;
+    std::unique_ptr<BubbleDictation> m_bubbleDictation;
 
     QPointer<SettingsViewModel> m_settings;
     QPointer<AuthService> m_auth;
@@ -159,16 +153,6 @@ private:
     QMetaObject::Connection m_amplitudeSubscription;
     QMetaObject::Connection m_sessionReadySubscription;
     QMetaObject::Connection m_errorSubscription;
-    QMetaObject::Connection m_isRecordingSubscription;
-    bool m_lastIsRecording = true;
-
-    std::optional<QString> m_capturedSelectedText;
-    std::optional<QString> m_capturedBrowserName;
-    std::optional<QString> m_capturedAppBundleID;
-    std::optional<QElapsedTimer> m_recordingStartDate;
-    bool m_isBubbleRecording = false;
-    // A bubble start belongs to its ticket; a later start or a push-to-talk press supersedes it.
-    Generation m_bubbleStarts;
 
     bool m_isOnboardingActive = false;
     bool m_isVoiceLayerActive = false;
