@@ -120,7 +120,7 @@ ScriptedResponse SecretaryPeer::handle(const RecordedRequest& request)
 
 ScriptedResponse SecretaryPeer::route(const RecordedRequest& request)
 {
-    const QString& path = request.path;
+    const QString& path = request.encodedPath;
     if (path.startsWith(QLatin1String(kStoragePrefix))) {
         return store(request);
     }
@@ -389,7 +389,7 @@ ScriptedResponse SecretaryPeer::completePart(const RecordedRequest& request, con
 
 ScriptedResponse SecretaryPeer::store(const RecordedRequest& request)
 {
-    const QStringList segments = segmentsAfter(request.path, QLatin1String(kStoragePrefix));
+    const QStringList segments = segmentsAfter(request.encodedPath, QLatin1String(kStoragePrefix));
     const QString partID = segments.value(0);
     const qint64 piece = segments.value(1).toLongLong();
     if (!m_parts.contains(partID) ||
