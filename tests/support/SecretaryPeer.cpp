@@ -112,6 +112,9 @@ std::optional<ScriptedResponse> SecretaryPeer::scriptedFailure(const RecordedReq
 
 ScriptedResponse SecretaryPeer::handle(const RecordedRequest& request)
 {
+    if (m_handled++ == m_failingOrdinal) {
+        return m_ordinalResponse;
+    }
     if (auto failure = scriptedFailure(request)) {
         return *failure;
     }
@@ -351,6 +354,9 @@ ScriptedResponse SecretaryPeer::partUrls(const RecordedRequest& request, const Q
     }
     QJsonArray urls;
     for (const QJsonValue& number : request.jsonObject()->value(QStringLiteral("part_numbers")).toArray()) {
+        if (m_piecesPerAnswer >= 0 && urls.size() >= m_piecesPerAnswer) {
+            break;
+        }
         urls.append(QJsonObject{{QStringLiteral("part_number"), number},
                                 {QStringLiteral("url"), storageUrl(partID, number.toInteger())}});
     }

@@ -62,6 +62,8 @@ public:
 
     void setSingleLimit(qint64 bytes) { m_singleLimit = bytes; }
     void setPieceSize(qint64 bytes) { m_pieceSize = bytes; }
+    // A URL answer offers at most this many of the pieces asked for (-1: all).
+    void setPiecesPerAnswer(int pieces) { m_piecesPerAnswer = pieces; }
     // Storage keeps only a digest of each piece (for long uploads).
     void keepDigestsOnly(bool digests) { m_digestsOnly = digests; }
     // The statuses the meeting takes after a processing request, one per later read; the last
@@ -71,6 +73,14 @@ public:
     void failNext(const QByteArray& method, const QString& pathPattern, const ScriptedResponse& response,
                   int times = 1, int after = 0);
     void clearFailures() { m_failures.clear(); }
+    // The request with this ordinal (counted from 0 over every request the peer handles) answers
+    // the scripted response instead.
+    void failRequest(int ordinal, const ScriptedResponse& response)
+    {
+        m_failingOrdinal = ordinal;
+        m_ordinalResponse = response;
+    }
+    int handled() const { return m_handled; }
 
     QList<Part> parts() const { return m_parts.values(); }
     Part part(const QString& id) const { return m_parts.value(id); }
@@ -117,6 +127,10 @@ private:
     qint64 m_singleLimit = 1024;
     qint64 m_pieceSize = 1024;
     bool m_digestsOnly = false;
+    int m_piecesPerAnswer = -1;
     int m_created = 0;
+    int m_handled = 0;
+    int m_failingOrdinal = -1;
+    ScriptedResponse m_ordinalResponse;
     int m_nextPart = 0;
 };
