@@ -418,6 +418,20 @@ TEST_F(SecretaryAPIClientTest, StorageRefusalsAndIncompletePieceListsFailTheUplo
     EXPECT_FALSE(QFile::exists("/tmp/overwritten"));
 }
 
+TEST_F(SecretaryAPIClientTest, AFailedStorageTransferNamesTheAddressWithoutItsSignature)
+{
+    m_peer->addMeeting(record("m-1"));
+    const QString path = file("a.m4a", QByteArray(10, 'x'));
+    m_peer->failNext("PUT", "/storage/.*", ScriptedResponse::dropped(), 2);
+    const auto result =
+        QCoro::waitFor(m_client.uploadPart("m-1", "audio", path, "audio/mp4", std::nullopt, std::nullopt));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind(), Kind::network);
+    EXPECT_TRUE(result.error().description().contains("/storage/p-1/1"))
+        << result.error().description().toStdString();
+    EXPECT_FALSE(result.error().description().contains("sig")) << result.error().description().toStdString();
+}
+
 TEST_F(SecretaryAPIClientTest, TheHandOverCreatesSavesUploadsProcessesAndReadsBack)
 {
     RecordingDraft draft;
