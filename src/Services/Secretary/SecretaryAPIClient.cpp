@@ -2,6 +2,7 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
+#include "Platform/SuspendAwareClock.h"
 #include "Services/Network/JsonReader.h"
 #include "Services/Secretary/SecretaryMeetingMapping.h"
 #include "Services/Secretary/SecretaryMeetingRecord.h"
@@ -187,6 +188,17 @@ QCoro::Task<Outcome<void>> sendNoPayload(SecretaryAPIClient client, Method metho
     co_return co_await client.sendWithoutPayload(method, *path, std::move(body));
 }
 
+// Waits on the clock that counts while the computer sleeps, in slices of at most a second, so a
+// wait that spans a suspend ends at most a second after the wake.
+QCoro::Task<> waitAcrossSuspend(std::chrono::milliseconds interval)
+{
+    constexpr qint64 kSliceMs = 1000;
+    const qint64 until = SuspendAwareClock::nowMs() + interval.count();
+    for (qint64 now = SuspendAwareClock::nowMs(); now < until; now = SuspendAwareClock::nowMs()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(kSliceMs, until - now)));
+    }
+}
+
 QCoro::Task<Outcome<Meeting>> pollReport(SecretaryAPIClient client, QString ref,
                                          std::chrono::milliseconds interval)
 {
@@ -205,7 +217,7 @@ QCoro::Task<Outcome<Meeting>> pollReport(SecretaryAPIClient client, QString ref,
         co_return makeError(status.error());
     }
     for (int poll = 0; poll < SecretaryAPIClient::kReportPolls; ++poll) {
-        co_await QCoro::sleepFor(interval);
+        co_await waitAcrossSuspend(interval);
         const auto record = co_await readRecord(client, ref);
         if (!record) {
             co_return makeError(record.error());
