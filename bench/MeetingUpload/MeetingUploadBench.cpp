@@ -1,13 +1,16 @@
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
-#include "SecretaryPeer.h"
-#include "TestServer.h"
+#include "Core/AppEnvironment.h"
 
+#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,12 +21,13 @@
 
 #include <cstdio>
 
-// A 1 GiB recording uploaded by the queue to the loopback test server in 16 MiB pieces (register,
-// piece addresses, one PUT per piece, completion), beside a plain loopback copy of the same file
-// (read in 16 MiB blocks and written to a socket whose other end discards it). At the end the
-// throughput ratio is printed, and for the upload the peak resident memory it added (the
-// process's high-water mark, reset before the run), in pieces: the queue holds one piece, the
-// in-process server buffers the one it receives.
+// A 1 GiB recording uploaded by the queue to the loopback test server (the meeting service and
+// its storage, in a process of their own) in 16 MiB pieces: register, piece addresses, one PUT
+// per piece, completion. Beside it the same pieces PUT bare to the same server, and a plain
+// loopback copy of the file (read in 16 MiB blocks, written to a socket whose other end
+// discards it). At the end the throughput ratios are printed, and for the upload the peak
+// resident memory it added to this process (the high-water mark, reset before the run), in
+// pieces.
 namespace {
 
 constexpr qint64 kFileSize = qint64(1) << 30;
@@ -33,15 +37,21 @@ constexpr qint64 kPieceSize = qint64(16) << 20;
 struct Ratio
 {
     double upload = 0;
+    double puts = 0;
     double copy = 0;
     double peakPieces = 0;
 
     ~Ratio()
     {
         if (upload > 0 && copy > 0) {
-            std::printf("meeting upload: %.2f of the plain loopback copy's throughput (%.0f vs %.0f MiB/s), "
+            std::printf("meeting upload: %.3f of the plain loopback copy's throughput (%.0f vs %.0f MiB/s), "
                         "peak memory added %.1f pieces of 16 MiB\n",
                         copy / upload, 1024.0 / upload, 1024.0 / copy, peakPieces);
+        }
+        if (upload > 0 && puts > 0) {
+            std::printf("meeting upload: %.2f of the throughput of bare PUTs of the same pieces to the same "
+                        "test server (%.0f MiB/s)\n",
+                        puts / upload, 1024.0 / puts);
         }
     }
 };
@@ -72,19 +82,30 @@ QString mediaFile()
     return path;
 }
 
-TestServer& server()
+// The meeting service in its own process, stopped when the benchmark ends; the Info.plist it
+// writes points this process at it.
+struct ServerProcess
 {
-    static TestServer* instance = [] {
-        auto* created = new TestServer(QCoreApplication::instance());
-        created->start();
-        created->setRecordedBodyLimit(0);
-        created->acceptToken(QStringLiteral("bench"));
+    QProcess process;
+    ~ServerProcess()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+QString serverBaseUrl()
+{
+    static ServerProcess child;
+    static const QString base = [] {
         const QString plist = folder() + QStringLiteral("/Info.plist");
-        created->writeInfoPlist(plist);
+        child.process.start(QStringLiteral(KESTRO_BENCH_SECRETARY_SERVER),
+                            {plist, QString::number(kPieceSize)});
+        child.process.waitForReadyRead(30000);
         qputenv("KESTRO_INFO_PLIST", plist.toLocal8Bit());
-        return created;
+        return AppEnvironment::apiBaseURL();
     }();
-    return *instance;
+    return base;
 }
 
 qint64 residentHighWaterKiB()
@@ -144,23 +165,12 @@ QCoro::Task<std::optional<QString>> benchToken()
 
 void BM_QueueUpload(benchmark::State& state)
 {
-    server();
-    auto peer = SecretaryPeer::install(server());
-    peer->setSingleLimit(0);
-    peer->setPieceSize(kPieceSize);
-    peer->keepDigestsOnly(true);
-    peer->addMeeting(QJsonObject{{"public_ref", "m-bench"},
-                                 {"status", "recording"},
-                                 {"created_at", "2026-12-17T10:00:00Z"},
-                                 {"action_items", QJsonArray()},
-                                 {"speakers", QJsonArray()},
-                                 {"segments", QJsonArray()}});
+    serverBaseUrl();
     MeetingUploadQueue queue([] { return benchToken(); }, {});
     qint64 peakPieces = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString dir = recordingWithMediaFile();
-        server().clearRequests();
         const qint64 before = residentKiB();
         resetHighWater();
         state.ResumeTiming();
@@ -180,6 +190,32 @@ void BM_QueueUpload(benchmark::State& state)
     state.counters["peak_added_pieces"] = double(peakPieces);
     state.SetBytesProcessed(state.iterations() * kFileSize);
     g_ratio.peakPieces = double(peakPieces);
+}
+
+// The same pieces PUT one after another straight to the test server, which answers each at once:
+// what the test server's HTTP handling costs without the queue's requests, manifest and reads,
+// and the memory the bare transfer itself takes (one piece on each side, and the server's
+// buffers), against which the queue's own share is read.
+void BM_BarePutsToTestServer(benchmark::State& state)
+{
+    const QUrl url(serverBaseUrl() + QStringLiteral("/sink/piece"));
+    QNetworkAccessManager network;
+    for (auto _ : state) {
+        const qint64 before = residentKiB();
+        resetHighWater();
+        QElapsedTimer timer;
+        timer.start();
+        QFile in(mediaFile());
+        in.open(QIODevice::ReadOnly);
+        while (!in.atEnd()) {
+            QNetworkReply* reply = network.put(QNetworkRequest(url), in.read(kPieceSize));
+            QCoro::waitFor(qCoro(reply).waitForFinished());
+            reply->deleteLater();
+        }
+        g_ratio.puts = double(timer.nsecsElapsed()) / 1e9;
+        state.counters["peak_added_MiB"] = double(residentHighWaterKiB() - before) / 1024.0;
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
 // A socket's far end on a thread of its own that reads and discards everything.
@@ -238,4 +274,5 @@ void BM_PlainLoopbackCopy(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_QueueUpload)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BarePutsToTestServer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PlainLoopbackCopy)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
