@@ -16,6 +16,7 @@ RecordedRequest record(const QHttpServerRequest& request)
     const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
     recorded.method = QByteArray(methods.valueToKey(int(request.method()))).toUpper();
     recorded.path = request.url().path();
+    recorded.encodedPath = request.url().path(QUrl::FullyEncoded);
     recorded.query = request.query();
     for (const auto& [name, value] : request.headers()) {
         QByteArray& stored = recorded.headers[name.toLower()];

@@ -14,6 +14,8 @@ struct RecordedRequest
 {
     QByteArray method;
     QString path;
+    // The path as it came over the wire, percent-encoding kept (an encoded "/" stays "%2F").
+    QString encodedPath;
     QUrlQuery query;
     QMap<QByteArray, QByteArray> headers;
     QByteArray body;

@@ -182,8 +182,12 @@ QString TestServer::bearerToken(const RecordedRequest& request)
 
 std::optional<ScriptedResponse> TestServer::dispatch(const RecordedRequest& request)
 {
-    m_requests.append(request);
-    emit requestReceived(request);
+    RecordedRequest recorded = request;
+    if (m_recordedBodyLimit >= 0 && recorded.body.size() > m_recordedBodyLimit) {
+        recorded.body.truncate(m_recordedBodyLimit);
+    }
+    m_requests.append(recorded);
+    emit requestReceived(recorded);
     // A copy: the handler may register routes itself, which would move the stored one.
     const std::optional<Route> route = findRoute(request);
     if (!route) {

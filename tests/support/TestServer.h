@@ -75,6 +75,9 @@ public:
     QList<RecordedRequest> requests(const QString& path) const;
     std::optional<RecordedRequest> lastRequest(const QString& path) const;
     void clearRequests() { m_requests.clear(); }
+    // Requests keep at most this many body bytes in the record (handlers always see the whole
+    // body), so a long upload does not pile up in memory. Unlimited by default.
+    void setRecordedBodyLimit(qsizetype bytes) { m_recordedBodyLimit = bytes; }
 
     // The script runs once per accepted connection, before any of its messages arrive.
     void onWebSocket(const QString& path, ConversationScript script,
@@ -120,6 +123,7 @@ private:
     QHash<QString, WebSocketRoute> m_webSocketRoutes;
     QList<WebSocketConversation*> m_conversations;
     QList<RecordedRequest> m_requests;
+    qsizetype m_recordedBodyLimit = -1;
     QSet<QString> m_acceptedTokens;
     std::unique_ptr<OidcPeer> m_oidc;
     std::unique_ptr<AccountPeer> m_account;

@@ -77,16 +77,63 @@ bool JsonReader::boolean(const QString& key)
     return value && value->toBool();
 }
 
+std::optional<bool> JsonReader::optionalBoolean(const QString& key)
+{
+    const QJsonValue value = m_object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return std::nullopt;
+    }
+    if (!value.isBool()) {
+        fail(mismatch(key, QStringLiteral("true or false")));
+        return std::nullopt;
+    }
+    return value.toBool();
+}
+
 qint64 JsonReader::int64(const QString& key)
 {
     const auto value = required(key);
-    if (!value) {
-        return 0;
+    return value ? wholeNumber(key, *value) : 0;
+}
+
+std::optional<qint64> JsonReader::optionalInt64(const QString& key)
+{
+    const QJsonValue value = m_object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return std::nullopt;
     }
+    const qint64 integer = wholeNumber(key, value);
+    return failed() ? std::nullopt : std::optional(integer);
+}
+
+double JsonReader::number(const QString& key)
+{
+    const auto value = required(key);
+    if (value && !value->isDouble()) {
+        fail(mismatch(key, QStringLiteral("a number")));
+    }
+    return value ? value->toDouble() : 0;
+}
+
+std::optional<double> JsonReader::optionalNumber(const QString& key)
+{
+    const QJsonValue value = m_object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return std::nullopt;
+    }
+    if (!value.isDouble()) {
+        fail(mismatch(key, QStringLiteral("a number")));
+        return std::nullopt;
+    }
+    return value.toDouble();
+}
+
+qint64 JsonReader::wholeNumber(const QString& key, const QJsonValue& value)
+{
     // Qt keeps the integers it parses exactly; a fraction or a number beyond 64 bits has none.
-    const double number = value->toDouble();
-    const qint64 integer = value->toInteger(std::numeric_limits<qint64>::min());
-    if (!value->isDouble() || !std::isfinite(number) || static_cast<double>(integer) != number) {
+    const double number = value.toDouble();
+    const qint64 integer = value.toInteger(std::numeric_limits<qint64>::min());
+    if (!value.isDouble() || !std::isfinite(number) || static_cast<double>(integer) != number) {
         fail(mismatch(key, QStringLiteral("a whole number")));
         return 0;
     }
@@ -122,4 +169,45 @@ QJsonArray JsonReader::array(const QString& key)
         fail(mismatch(key, QStringLiteral("an array")));
     }
     return value ? value->toArray() : QJsonArray();
+}
+
+std::optional<QJsonArray> JsonReader::optionalArray(const QString& key)
+{
+    const QJsonValue value = m_object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return std::nullopt;
+    }
+    if (!value.isArray()) {
+        fail(mismatch(key, QStringLiteral("an array")));
+        return std::nullopt;
+    }
+    return value.toArray();
+}
+
+QStringList JsonReader::stringList(const QString& key)
+{
+    return strings(key, array(key));
+}
+
+std::optional<QStringList> JsonReader::optionalStringList(const QString& key)
+{
+    const std::optional<QJsonArray> elements = optionalArray(key);
+    if (!elements) {
+        return std::nullopt;
+    }
+    const QStringList texts = strings(key, *elements);
+    return failed() ? std::nullopt : std::optional(texts);
+}
+
+QStringList JsonReader::strings(const QString& key, const QJsonArray& elements)
+{
+    QStringList texts;
+    for (qsizetype index = 0; index < elements.size(); ++index) {
+        if (!elements.at(index).isString()) {
+            fail(mismatch(QStringLiteral("%1[%2]").arg(key).arg(index), QStringLiteral("a string")));
+            return {};
+        }
+        texts.append(elements.at(index).toString());
+    }
+    return texts;
 }

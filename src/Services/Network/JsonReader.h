@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,17 +32,49 @@ public:
     QString string(const QString& key);
     std::optional<QString> optionalString(const QString& key);
     bool boolean(const QString& key);
+    std::optional<bool> optionalBoolean(const QString& key);
     qint64 int64(const QString& key);
+    std::optional<qint64> optionalInt64(const QString& key);
+    // Any JSON number, whole or not.
+    double number(const QString& key);
+    std::optional<double> optionalNumber(const QString& key);
     QJsonObject object(const QString& key);
     std::optional<QJsonObject> optionalObject(const QString& key);
     QJsonArray array(const QString& key);
+    std::optional<QJsonArray> optionalArray(const QString& key);
+    // An array whose every element is a string (a null element fails it).
+    QStringList stringList(const QString& key);
+    std::optional<QStringList> optionalStringList(const QString& key);
 
     // Each element of the array under key, which must be an object, read by decode (a function
     // from QJsonObject to Result<T, RestError>).
     template <typename T, typename Decode>
     QList<T> list(const QString& key, Decode decode)
     {
-        const QJsonArray elements = array(key);
+        return listOf<T>(key, array(key), decode);
+    }
+
+    // The same for an optional array: missing or null gives nothing.
+    template <typename T, typename Decode>
+    std::optional<QList<T>> optionalList(const QString& key, Decode decode)
+    {
+        const std::optional<QJsonArray> elements = optionalArray(key);
+        if (!elements) {
+            return std::nullopt;
+        }
+        return listOf<T>(key, *elements, decode);
+    }
+
+    bool failed() const { return m_error.has_value(); }
+    RestError error() const { return m_error.value_or(RestError()); }
+
+    static RestError missing(const QString& key);
+    static RestError mismatch(const QString& key, const QString& expected);
+
+private:
+    template <typename T, typename Decode>
+    QList<T> listOf(const QString& key, const QJsonArray& elements, Decode decode)
+    {
         QList<T> items;
         for (qsizetype index = 0; index < elements.size() && !failed(); ++index) {
             const QJsonValue element = elements.at(index);
@@ -59,15 +92,10 @@ public:
         return failed() ? QList<T>() : items;
     }
 
-    bool failed() const { return m_error.has_value(); }
-    RestError error() const { return m_error.value_or(RestError()); }
-
-    static RestError missing(const QString& key);
-    static RestError mismatch(const QString& key, const QString& expected);
-
-private:
     // The member's value when it is present and not null; records the failure otherwise.
     std::optional<QJsonValue> required(const QString& key);
+    qint64 wholeNumber(const QString& key, const QJsonValue& value);
+    QStringList strings(const QString& key, const QJsonArray& elements);
     void fail(const RestError& error);
 
     QJsonObject m_object;

@@ -84,16 +84,15 @@ QNetworkRequest makeRequest(const QUrl& url, const QString& token)
     return request;
 }
 
-QNetworkReply* start(QNetworkRequest request, RestClient::Method method,
+QNetworkReply* start(QNetworkAccessManager& session, QNetworkRequest request, RestClient::Method method,
                      const std::optional<QJsonObject>& body)
 {
     const QByteArray verb = RestClient::verb(method);
     if (!body) {
-        return RestClient::network().sendCustomRequest(request, verb);
+        return session.sendCustomRequest(request, verb);
     }
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return RestClient::network().sendCustomRequest(request, verb,
-                                                   QJsonDocument(*body).toJson(QJsonDocument::Compact));
+    return session.sendCustomRequest(request, verb, QJsonDocument(*body).toJson(QJsonDocument::Compact));
 }
 
 // Transport failures are Qt's connection and proxy errors (codes below 200); the content,
@@ -149,6 +148,8 @@ QByteArray RestClient::verb(Method method)
         return QByteArrayLiteral("POST");
     case Method::put:
         return QByteArrayLiteral("PUT");
+    case Method::patch:
+        return QByteArrayLiteral("PATCH");
     case Method::remove:
         return QByteArrayLiteral("DELETE");
     }
@@ -170,7 +171,8 @@ QNetworkAccessManager& RestClient::network()
 }
 
 QCoro::Task<Result<QByteArray, RestError>> RestClient::send(Method method, QString address,
-                                                            std::optional<QJsonObject> body, QString token)
+                                                            std::optional<QJsonObject> body, QString token,
+                                                            QNetworkAccessManager* session)
 {
     const auto url = parseAddress(address);
     if (!url) {
@@ -179,7 +181,7 @@ QCoro::Task<Result<QByteArray, RestError>> RestClient::send(Method method, QStri
     if (body && hasNonFiniteNumber(*body)) {
         co_return makeError(RestError::encodingFailed(QStringLiteral("a number that JSON cannot hold")));
     }
-    ReplyPointer reply(start(makeRequest(*url, token), method, body));
+    ReplyPointer reply(start(session ? *session : network(), makeRequest(*url, token), method, body));
     co_await reply.get();
     auto result = judge(*reply);
     if (!result) {

@@ -34,6 +34,7 @@ public:
         get,
         post,
         put,
+        patch,
         remove
     };
 
@@ -48,9 +49,11 @@ public:
     static Result<QString, RestError> itemAddress(const QString& collection, const QString& identifier,
                                                   const QString& suffix = QString());
 
-    // Static-token style: the token is sent as given, even when empty.
+    // Static-token style: the token is sent as given, even when empty. A client that lives on
+    // another thread passes that thread's HTTP session; without one the main thread's is used.
     static QCoro::Task<Result<QByteArray, RestError>> send(Method method, QString address,
-                                                           std::optional<QJsonObject> body, QString token);
+                                                           std::optional<QJsonObject> body, QString token,
+                                                           QNetworkAccessManager* session = nullptr);
 
     // Token-source style: no token means userAuthenticationRequired and nothing is sent.
     static QCoro::Task<Result<QByteArray, RestError>> sendWithTokenSource(AccessTokenProvider getToken,

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// One line of a scripted live transcript (the demonstration shown while a mock store records).
+struct LiveTranscriptLine
+{
+    qint64 id = 0;
+    qint64 at = 0;
+    QString speaker;
+    quint32 colorHex = 0;
+    QString text;
+
+    friend bool operator==(const LiveTranscriptLine& a, const LiveTranscriptLine& b);
+};
+
+size_t qHash(const LiveTranscriptLine& line, size_t seed = 0);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+#include "Core/Protocols/AccessTokenProviding.h"
+#include "Services/MeetingUpload/MeetingUploadManifest.h"
+#include "Services/MeetingUpload/PendingMeetingUpload.h"
+#include "Services/MeetingUpload/UploadMeter.h"
+#include "Services/Secretary/SecretaryError.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class MeetingMediaAdopting;
+class MeetingUploadWorker;
+
+// Takes stopped meeting recordings to the meeting service. Each recording waits in its own
+// folder under baseDirectory() with its media and "upload.json"; a run creates the meeting when
+// it has no reference yet, saves title and notes, uploads the audio files as parts (one PUT or
+// pieces to pre-signed storage addresses), requests processing, uploads the screen videos and
+// removes the folder once everything is done. Every finished step is saved to the manifest
+// before the next request, so a run cut short by an error, a lost network or the end of the
+// process resumes at the step where it stopped.
+//
+// The work runs on a thread of the queue's own with its own HTTP session; run() is called from
+// the thread that created the queue (the main thread) and completes there. The token source is
+// always asked on the creating thread. The progress handler is called on the queue's thread: it
+// must hand the values over to its own thread itself. The media adopter, when given, must
+// outlive the queue and be safe to call from the queue's thread.
+class MeetingUploadQueue : public QObject
+{
+public:
+    using RunResult = Result<std::optional<QString>, SecretaryError>;
+
+    MeetingUploadQueue(AccessTokenProvider getToken, UploadMeter::Handler onProgress,
+                       MeetingMediaAdopting* adopter = nullptr, QObject* parent = nullptr);
+    ~MeetingUploadQueue() override;
+
+    // One pass over the recording folder; the meeting reference (nothing when the folder has no
+    // reference yet, has no readable manifest, or the server deleted the meeting and the folder
+    // was dropped). A run of a folder that is already running returns at once.
+    QCoro::Task<RunResult> run(QString dir, bool untilProcessed = false);
+
+    static constexpr auto manifestName = "upload.json";
+    // $XDG_DATA_HOME/io.kestro.Kestro/Meetings; creates nothing.
+    static QString baseDirectory();
+    static QString directory(const QString& id);
+    // The folder's manifest, or nothing when it is missing or unreadable.
+    static std::optional<MeetingUploadManifest> load(const QString& dir);
+    // Writes the manifest atomically (a temporary file renamed over the old one); never creates
+    // the folder. False when nothing was written.
+    static bool save(const MeetingUploadManifest& manifest, const QString& dir);
+    // Every folder with a readable manifest, complete ones included, newest first.
+    static QList<PendingMeetingUpload> pending();
+
+private:
+    QThread m_thread;
+    QPointer<MeetingUploadWorker> m_worker;
+};

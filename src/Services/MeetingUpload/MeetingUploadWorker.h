@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+#include "Services/MeetingUpload/MeetingUploadManifest.h"
+#include "Services/MeetingUpload/UploadMeter.h"
+#include "Services/Secretary/SecretaryAPIClient.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class MeetingMediaAdopting;
+class QNetworkAccessManager;
+
+// The upload queue's work, confined to the queue's thread: every member runs there, with an
+// HTTP session of that thread. Runs of different folders interleave at every wait; one folder
+// has one pass at a time. The worker is deleted only after its thread's event loop ended, so a
+// suspended coroutine never resumes on a deleted worker.
+class MeetingUploadWorker : public QObject
+{
+public:
+    using RunResult = Result<std::optional<QString>, SecretaryError>;
+
+    MeetingUploadWorker(AccessTokenProvider getToken, UploadMeter::Handler onProgress,
+                        MeetingMediaAdopting* adopter);
+
+    // Takes the recording folder to the server as far as it can; the meeting reference.
+    QCoro::Task<RunResult> run(QString dir, bool untilProcessed);
+
+private:
+    QCoro::Task<RunResult> pass(MeetingUploadManifest manifest, QString dir, bool untilProcessed);
+    QCoro::Task<Result<void, SecretaryError>> stage(MeetingUploadManifest& m, QList<qsizetype> indices,
+                                                    QString ref, QString dir,
+                                                    MeetingUploadProgress::Stage stage);
+    QCoro::Task<Result<void, SecretaryError>> upload(MeetingUploadManifest& m, qsizetype index, QString ref,
+                                                     QString dir, UploadMeter meter);
+    QCoro::Task<Result<void, SecretaryError>> sendBytes(MeetingUploadManifest& m, qsizetype index,
+                                                        QString ref, QString dir, UploadMeter meter,
+                                                        std::optional<QString> url);
+    QCoro::Task<Result<void, SecretaryError>> uploadPieces(MeetingUploadManifest& m, qsizetype index,
+                                                           QString file, qint64 size, qint64 pieceSize,
+                                                           QString ref, QString partID, QString dir,
+                                                           UploadMeter meter);
+    QCoro::Task<Result<QString, SecretaryError>> freshSingleURL(QString ref, QString partID);
+    QCoro::Task<Result<void, SecretaryError>> complete(QString ref, QString partID,
+                                                       QMap<QString, QString> etags);
+    QCoro::Task<bool> isGone(QString ref);
+
+    SecretaryAPIClient& api();
+    void save(const MeetingUploadManifest& manifest, const QString& dir) const;
+
+    AccessTokenProvider m_getToken;
+    UploadMeter::Handler m_onProgress;
+    MeetingMediaAdopting* m_adopter = nullptr;
+    QNetworkAccessManager* m_session = nullptr;
+    std::optional<SecretaryAPIClient> m_api;
+    QSet<QString> m_running;
+};

@@ -1,0 +1,768 @@
+#include "Services/Secretary/SecretaryAPIClient.h"
+
+#include "Core/AppEnvironment.h"
+#include "Core/Base/LogCategory.h"
+#include "Platform/SuspendAwareClock.h"
+#include "Services/Network/JsonReader.h"
+#include "Services/Secretary/SecretaryMeetingMapping.h"
+#include "Services/Secretary/SecretaryMeetingRecord.h"
+#include "Services/Secretary/StorageAddress.h"
+#include "Services/Secretary/StorageTransfer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QJsonArray>
+#include <QPromise>
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+KESTRO_LOGGING_CATEGORY(lcSecretaryAPI, "SecretaryAPI")
+
+namespace {
+
+using Method = RestClient::Method;
+using Kind = SecretaryError::Kind;
+
+template <typename T>
+using Outcome = Result<T, SecretaryError>;
+
+const QString kRecordings = QStringLiteral("/api/capture/recordings");
+const QString kProcessor = QStringLiteral("/api/recording-processor/meetings");
+
+SecretaryError failed(Kind kind, QString detail = QString())
+{
+    return SecretaryError::of(kind, std::move(detail));
+}
+
+Outcome<QString> itemPath(const QString& collection, const QString& identifier,
+                          const QString& suffix = QString())
+{
+    auto segment = SecretaryAPIClient::pathSegment(identifier);
+    if (!segment) {
+        return makeError(segment.error());
+    }
+    return collection + QLatin1Char('/') + *segment + suffix;
+}
+
+template <typename T>
+Result<T, RestError> judged(const JsonReader& reader, T value)
+{
+    if (reader.failed()) {
+        return makeError(reader.error());
+    }
+    return value;
+}
+
+Result<QJsonObject, RestError> objectOf(const QJsonValue& value)
+{
+    if (!value.isObject()) {
+        return makeError(JsonReader::mismatch(QStringLiteral("data"), QStringLiteral("an object")));
+    }
+    return value.toObject();
+}
+
+// A record with one required text member.
+Result<QString, RestError> requiredText(const QJsonValue& value, const QString& key)
+{
+    const auto object = objectOf(value);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    const QString text = reader.string(key);
+    return judged(reader, text);
+}
+
+QCoro::Task<Outcome<SecretaryMeetingRecord>> readRecord(SecretaryAPIClient client, QString ref)
+{
+    const auto path = itemPath(kRecordings, ref);
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    const auto envelope = co_await client.send(Method::get, *path, std::nullopt);
+    if (!envelope) {
+        co_return makeError(envelope.error());
+    }
+    co_return envelope->payload<SecretaryMeetingRecord>(SecretaryMeetingRecord::decode);
+}
+
+QCoro::Task<Outcome<Meeting>> readMeeting(SecretaryAPIClient client, QString ref)
+{
+    const auto record = co_await readRecord(std::move(client), std::move(ref));
+    if (!record) {
+        co_return makeError(record.error());
+    }
+    co_return SecretaryMeetingMapping::meeting(*record);
+}
+
+QCoro::Task<Outcome<QList<QString>>> readList(SecretaryAPIClient client, QString path)
+{
+    const auto envelope = co_await client.send(Method::get, std::move(path), std::nullopt);
+    if (!envelope) {
+        co_return makeError(envelope.error());
+    }
+    co_return envelope->payload<QList<QString>>(SecretaryMeetingRecord::decodeList);
+}
+
+// The detail reads of one list: they run at once; the first failure ends the wait, and the
+// reads still running finish on their own with nobody reading their results.
+struct DetailJoin
+{
+    QList<std::optional<Meeting>> meetings;
+    std::optional<SecretaryError> failure;
+    qsizetype pending = 0;
+    QPromise<void> settled;
+};
+
+QCoro::Task<> readInto(SecretaryAPIClient client, QString ref, qsizetype index,
+                       std::shared_ptr<DetailJoin> join)
+{
+    auto meeting = co_await readMeeting(std::move(client), std::move(ref));
+    --join->pending;
+    if (join->failure) {
+        co_return;
+    }
+    if (!meeting) {
+        join->failure = meeting.error();
+        join->settled.finish();
+        co_return;
+    }
+    join->meetings[index] = std::move(*meeting);
+    if (join->pending == 0) {
+        join->settled.finish();
+    }
+}
+
+QCoro::Task<Outcome<QList<Meeting>>> readAll(SecretaryAPIClient client, QList<QString> refs)
+{
+    if (refs.isEmpty()) {
+        co_return QList<Meeting>();
+    }
+    auto join = std::make_shared<DetailJoin>();
+    join->meetings.resize(refs.size());
+    join->pending = refs.size();
+    join->settled.start();
+    const QFuture<void> settled = join->settled.future();
+    for (qsizetype index = 0; index < refs.size(); ++index) {
+        readInto(client, refs.at(index), index, join);
+    }
+    co_await qCoro(settled).waitForFinished();
+    if (join->failure) {
+        co_return makeError(*join->failure);
+    }
+    QList<Meeting> meetings;
+    for (auto& meeting : join->meetings) {
+        meetings.append(std::move(*meeting));
+    }
+    co_return meetings;
+}
+
+QCoro::Task<Outcome<QList<Meeting>>> listMeetings(SecretaryAPIClient client)
+{
+    const auto own = co_await readList(client, kRecordings + QStringLiteral("?limit=100"));
+    if (!own) {
+        co_return makeError(own.error());
+    }
+    const auto shared = co_await readList(client, QStringLiteral("/api/capture/shared"));
+    QList<QString> merged = *own;
+    for (const QString& ref : shared.value_or(QList<QString>())) {
+        if (!own->contains(ref)) {
+            merged.append(ref);
+        }
+    }
+    co_return co_await readAll(std::move(client), std::move(merged));
+}
+
+QCoro::Task<Outcome<void>> sendNoPayload(SecretaryAPIClient client, Method method, Outcome<QString> path,
+                                         std::optional<QJsonObject> body)
+{
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    co_return co_await client.sendWithoutPayload(method, *path, std::move(body));
+}
+
+// Waits on the clock that counts while the computer sleeps, in slices of at most a second, so a
+// wait that spans a suspend ends at most a second after the wake.
+QCoro::Task<> waitAcrossSuspend(std::chrono::milliseconds interval)
+{
+    constexpr qint64 kSliceMs = 1000;
+    const qint64 until = SuspendAwareClock::nowMs() + interval.count();
+    for (qint64 now = SuspendAwareClock::nowMs(); now < until; now = SuspendAwareClock::nowMs()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(kSliceMs, until - now)));
+    }
+}
+
+QCoro::Task<Outcome<Meeting>> pollReport(SecretaryAPIClient client, QString ref,
+                                         std::chrono::milliseconds interval)
+{
+    const auto path = itemPath(kProcessor, ref, QStringLiteral("/process"));
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    QJsonObject body{{QStringLiteral("report"), true}};
+    const auto queued = co_await client.send(Method::post, *path, std::move(body));
+    if (!queued) {
+        co_return makeError(queued.error());
+    }
+    const auto status =
+        queued->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+    if (!status) {
+        co_return makeError(status.error());
+    }
+    for (int poll = 0; poll < SecretaryAPIClient::kReportPolls; ++poll) {
+        co_await waitAcrossSuspend(interval);
+        const auto record = co_await readRecord(client, ref);
+        if (!record) {
+            co_return makeError(record.error());
+        }
+        if (record->status == QLatin1String("completed")) {
+            co_return SecretaryMeetingMapping::meeting(*record);
+        }
+        if (record->status == QLatin1String("failed")) {
+            co_return makeError(SecretaryError(SecretaryFailure::processingFailed(record->errorMessage)));
+        }
+    }
+    co_return co_await readMeeting(std::move(client), std::move(ref));
+}
+
+QJsonObject askBody(const QString& question, const QList<ChatMessage>& history,
+                    const std::optional<QString>& liveContext)
+{
+    QJsonArray messages;
+    for (const ChatMessage& message : history) {
+        const QString role =
+            message.role == ChatMessage::Role::user ? QStringLiteral("user") : QStringLiteral("assistant");
+        messages.append(QJsonObject{{QStringLiteral("role"), role}, {QStringLiteral("text"), message.text}});
+    }
+    QJsonObject body{{QStringLiteral("question"), question}, {QStringLiteral("history"), messages}};
+    if (liveContext) {
+        body.insert(QStringLiteral("live_context"), *liveContext);
+    }
+    return body;
+}
+
+QCoro::Task<Outcome<QString>> askQuestion(SecretaryAPIClient client, std::optional<QString> ref,
+                                          QJsonObject body)
+{
+    const auto path = ref ? itemPath(kProcessor, *ref, QStringLiteral("/ask"))
+                          : Outcome<QString>(kProcessor + QStringLiteral("/ask"));
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    const auto answer = co_await client.send(Method::post, *path, std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "answer"); });
+}
+
+QCoro::Task<Outcome<QString>> addSharedMeeting(SecretaryAPIClient client, QString token)
+{
+    const auto path = itemPath(QStringLiteral("/api/capture/shared"), token);
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    const auto answer = co_await client.send(Method::post, *path, std::nullopt);
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "public_ref"); });
+}
+
+Result<std::optional<QString>, RestError> linkOf(const QJsonValue& value)
+{
+    const auto object = objectOf(value);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    const std::optional<QString> url = reader.optionalString(QStringLiteral("url"));
+    return judged(reader, url);
+}
+
+QCoro::Task<Outcome<std::optional<QString>>> switchShareLink(SecretaryAPIClient client, QString ref,
+                                                             bool enabled)
+{
+    const auto path = itemPath(kRecordings, ref, QStringLiteral("/share-link"));
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    const auto answer = co_await client.send(enabled ? Method::post : Method::remove, *path, std::nullopt);
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return answer->payload<std::optional<QString>>(linkOf);
+}
+
+struct MediaPart
+{
+    QString url;
+    std::optional<double> startSeconds;
+};
+
+Result<MediaPart, RestError> mediaPart(const QJsonObject& object)
+{
+    JsonReader reader(object);
+    MediaPart part{reader.string(QStringLiteral("url")),
+                   reader.optionalNumber(QStringLiteral("start_seconds"))};
+    return judged(reader, std::move(part));
+}
+
+// Media addresses that are not https (or plain http to the local test server) are dropped like
+// addresses that do not parse.
+Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value)
+{
+    const auto object = objectOf(value);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    const QList<MediaPart> audio = reader.list<MediaPart>(QStringLiteral("audio"), mediaPart);
+    const QList<MediaPart> video = reader.list<MediaPart>(QStringLiteral("video"), mediaPart);
+    MeetingPlayback playback;
+    for (const MediaPart& part : audio) {
+        if (const auto url = StorageAddress::parse(part.url)) {
+            playback.audio.append(*url);
+        }
+    }
+    for (const MediaPart& part : video) {
+        if (const auto url = StorageAddress::parse(part.url)) {
+            playback.videos.append({*url, part.startSeconds.value_or(0)});
+        }
+    }
+    return judged(reader, std::move(playback));
+}
+
+QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QString ref)
+{
+    const auto path = itemPath(kRecordings, ref, QStringLiteral("/audio"));
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    const auto answer = co_await client.send(Method::get, *path, std::nullopt);
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return answer->payload<MeetingPlayback>(playbackOf);
+}
+
+// ---- Part upload -------------------------------------------------------------------------
+
+struct PiecePlan
+{
+    qint64 number = 0;
+    QString url;
+};
+
+struct PartPlan
+{
+    QString partID;
+    qint64 partIndex = 0;
+    QString mode;
+    std::optional<QString> url;
+    std::optional<qint64> pieceSize;
+    std::optional<QList<PiecePlan>> pieces;
+};
+
+Result<PiecePlan, RestError> piecePlan(const QJsonObject& object)
+{
+    JsonReader reader(object);
+    PiecePlan piece{reader.int64(QStringLiteral("part_number")), reader.string(QStringLiteral("url"))};
+    return judged(reader, std::move(piece));
+}
+
+Result<PartPlan, RestError> partPlan(const QJsonValue& value)
+{
+    const auto object = objectOf(value);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    PartPlan plan;
+    plan.partID = reader.string(QStringLiteral("part_id"));
+    plan.partIndex = reader.int64(QStringLiteral("part_index"));
+    JsonReader upload(reader.object(QStringLiteral("upload")));
+    if (reader.failed()) {
+        return makeError(reader.error());
+    }
+    plan.mode = upload.string(QStringLiteral("mode"));
+    plan.url = upload.optionalString(QStringLiteral("url"));
+    plan.pieceSize = upload.optionalInt64(QStringLiteral("piece_size"));
+    plan.pieces = upload.optionalList<PiecePlan>(QStringLiteral("urls"), piecePlan);
+    return judged(upload, std::move(plan));
+}
+
+// The pieces a file of `size` bytes is cut into: exactly the numbers 1..count, each once, in
+// order, each within the file's 64-bit offsets. An answer that leaves a piece out (or names one
+// outside the file) would complete a truncated part, so it is refused.
+std::optional<QList<PiecePlan>> orderedPieces(const QList<PiecePlan>& offered, qint64 size, qint64 pieceSize)
+{
+    if (pieceSize <= 0) {
+        return std::nullopt;
+    }
+    const qint64 count = std::max<qint64>(1, size / pieceSize + (size % pieceSize != 0 ? 1 : 0));
+    QList<PiecePlan> sorted = offered;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PiecePlan& a, const PiecePlan& b) { return a.number < b.number; });
+    QList<PiecePlan> pieces;
+    for (const PiecePlan& piece : sorted) {
+        if (pieces.isEmpty() || pieces.last().number != piece.number) {
+            pieces.append(piece);
+        }
+    }
+    if (pieces.size() != count || pieces.first().number != 1 || pieces.last().number != count) {
+        return std::nullopt;
+    }
+    return pieces;
+}
+
+QCoro::Task<Outcome<void>> completePart(SecretaryAPIClient client, QString ref, QString partID,
+                                        QJsonObject body)
+{
+    const auto part = SecretaryAPIClient::pathSegment(partID);
+    const auto path = itemPath(kProcessor, ref, QStringLiteral("/parts/"));
+    if (!part || !path) {
+        co_return makeError(!part ? part.error() : path.error());
+    }
+    const auto answer =
+        co_await client.send(Method::post, *path + *part + QStringLiteral("/complete"), std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    const auto status =
+        answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+    if (!status) {
+        co_return makeError(status.error());
+    }
+    co_return Outcome<void>();
+}
+
+QCoro::Task<Outcome<void>> sendPieces(SecretaryAPIClient client, QString ref, QString path, qint64 size,
+                                      PartPlan plan)
+{
+    if (!plan.pieceSize || !plan.pieces) {
+        co_return makeError(
+            failed(Kind::badServerResponse, QStringLiteral("no piece size or piece addresses")));
+    }
+    const auto pieces = orderedPieces(*plan.pieces, size, *plan.pieceSize);
+    if (!pieces) {
+        co_return makeError(
+            failed(Kind::badServerResponse, QStringLiteral("the pieces do not cover the file")));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        co_return makeError(failed(Kind::file, file.errorString()));
+    }
+    QJsonArray tags;
+    for (const PiecePlan& piece : *pieces) {
+        if (!file.seek((piece.number - 1) * *plan.pieceSize)) {
+            co_return makeError(failed(Kind::file, file.errorString()));
+        }
+        QByteArray bytes = file.read(*plan.pieceSize);
+        const auto url = StorageAddress::parse(piece.url);
+        if (!url) {
+            co_return makeError(failed(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));
+        }
+        const auto answer = co_await StorageTransfer::putBytes(client.session(), *url, std::move(bytes), {});
+        if (!answer) {
+            co_return makeError(answer.error());
+        }
+        if (answer->status != 200 || !answer->etag) {
+            co_return makeError(
+                failed(Kind::badServerResponse, QStringLiteral("storage answered %1").arg(answer->status)));
+        }
+        tags.append(QJsonObject{{QStringLiteral("part_number"), piece.number},
+                                {QStringLiteral("etag"), QString::fromUtf8(*answer->etag)}});
+    }
+    QJsonObject body{{QStringLiteral("pieces"), tags}};
+    co_return co_await completePart(std::move(client), std::move(ref), std::move(plan.partID),
+                                    std::move(body));
+}
+
+QCoro::Task<Outcome<qint64>> sendPart(SecretaryAPIClient client, QString ref, QString kind, QString file,
+                                      QString contentType, std::optional<qint64> partIndex,
+                                      std::optional<double> startOffset)
+{
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        co_return makeError(failed(Kind::file, QStringLiteral("no such file: %1").arg(info.fileName())));
+    }
+    const auto path = itemPath(kProcessor, ref, QStringLiteral("/parts"));
+    if (!path) {
+        co_return makeError(path.error());
+    }
+    QJsonObject body{{QStringLiteral("kind"), kind},
+                     {QStringLiteral("content_type"), contentType},
+                     {QStringLiteral("size_bytes"), info.size()},
+                     {QStringLiteral("extension"), QStringLiteral(".") + info.suffix()}};
+    if (partIndex) {
+        body.insert(QStringLiteral("part_index"), *partIndex);
+    }
+    if (startOffset) {
+        body.insert(QStringLiteral("start_offset_seconds"), *startOffset);
+    }
+    const auto answer = co_await client.send(Method::post, *path, std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    auto plan = answer->payload<PartPlan>(partPlan);
+    if (!plan) {
+        co_return makeError(plan.error());
+    }
+    const qint64 serverIndex = plan->partIndex;
+    const std::optional<QUrl> single =
+        plan->mode == QLatin1String("single") && plan->url ? StorageAddress::parse(*plan->url) : std::nullopt;
+    if (!single) {
+        const auto sent = co_await sendPieces(client, ref, info.filePath(), info.size(), std::move(*plan));
+        if (!sent) {
+            co_return makeError(sent.error());
+        }
+        co_return serverIndex;
+    }
+    const auto put =
+        co_await StorageTransfer::putFile(client.session(), *single, contentType, info.filePath(), {});
+    if (!put) {
+        co_return makeError(put.error());
+    }
+    if (put->status != 200) {
+        co_return makeError(
+            failed(Kind::badServerResponse, QStringLiteral("storage answered %1").arg(put->status)));
+    }
+    const auto completed =
+        co_await completePart(std::move(client), std::move(ref), plan->partID, QJsonObject());
+    if (!completed) {
+        co_return makeError(completed.error());
+    }
+    co_return serverIndex;
+}
+
+// ---- Recording hand-over -----------------------------------------------------------------
+
+// The screen videos go up after the hand-over returns, one after another, each failure logged
+// and passed over. The job holds its own copies and outlives its caller.
+QCoro::Task<> uploadVideos(SecretaryAPIClient client, QString ref, qint64 audioPart,
+                           QList<RecordingDraft::VideoFile> videos)
+{
+    for (qsizetype position = 0; position < videos.size(); ++position) {
+        const RecordingDraft::VideoFile video = videos.at(position);
+        const std::optional<qint64> partIndex = position == 0 ? std::optional(audioPart) : std::nullopt;
+        const auto sent =
+            co_await client.uploadPart(ref, QStringLiteral("video"), video.url, QStringLiteral("video/mp4"),
+                                       partIndex, video.startOffset);
+        if (!sent) {
+            qCCritical(lcSecretaryAPI).noquote()
+                << "video upload failed" << QFileInfo(video.url).fileName() + ':'
+                << sent.error().description();
+        }
+    }
+}
+
+QCoro::Task<Outcome<QString>> createMeeting(SecretaryAPIClient client, QString title)
+{
+    QJsonObject body;
+    if (!title.isEmpty()) {
+        body.insert(QStringLiteral("title"), title);
+    }
+    const auto answer = co_await client.send(Method::post, kProcessor, std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "public_ref"); });
+}
+
+QCoro::Task<Outcome<Meeting>> handOver(SecretaryAPIClient client, RecordingDraft draft)
+{
+    if (!draft.audioFile) {
+        co_return makeError(SecretaryError(SecretaryFailure::notAvailableYet()));
+    }
+    QString ref;
+    if (draft.publicRef) {
+        ref = *draft.publicRef;
+    } else {
+        const auto created = co_await createMeeting(client, draft.title);
+        if (!created) {
+            co_return makeError(created.error());
+        }
+        ref = *created;
+    }
+    QJsonObject patch{{QStringLiteral("notes"), draft.notes}};
+    if (!draft.title.isEmpty()) {
+        patch.insert(QStringLiteral("title"), draft.title);
+    }
+    const auto saved =
+        co_await sendNoPayload(client, Method::patch, itemPath(kRecordings, ref), std::move(patch));
+    if (!saved) {
+        co_return makeError(saved.error());
+    }
+    const QString audioType = QStringLiteral("audio/mp4");
+    const auto audioPart = co_await client.uploadPart(ref, QStringLiteral("audio"), *draft.audioFile,
+                                                      audioType, std::nullopt, std::nullopt);
+    if (!audioPart) {
+        co_return makeError(audioPart.error());
+    }
+    if (draft.micFile && draft.systemFile) {
+        const auto mic = co_await client.uploadPart(ref, QStringLiteral("mic"), *draft.micFile, audioType,
+                                                    *audioPart, std::nullopt);
+        if (!mic) {
+            co_return makeError(mic.error());
+        }
+        const auto system = co_await client.uploadPart(ref, QStringLiteral("system"), *draft.systemFile,
+                                                       audioType, *audioPart, std::nullopt);
+        if (!system) {
+            co_return makeError(system.error());
+        }
+    }
+    const auto processPath = itemPath(kProcessor, ref, QStringLiteral("/process"));
+    QJsonObject process{{QStringLiteral("report"), false}};
+    const auto queued = co_await client.send(Method::post, *processPath, std::move(process));
+    if (!queued) {
+        co_return makeError(queued.error());
+    }
+    const auto status =
+        queued->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+    if (!status) {
+        co_return makeError(status.error());
+    }
+    if (!draft.videoFiles.isEmpty()) {
+        uploadVideos(client, ref, *audioPart, draft.videoFiles);
+    }
+    co_return co_await readMeeting(std::move(client), std::move(ref));
+}
+
+} // namespace
+
+SecretaryAPIClient::SecretaryAPIClient(AccessTokenProvider getToken, QNetworkAccessManager* session)
+    : m_getToken(std::move(getToken)), m_session(session)
+{}
+
+Result<QString, SecretaryError> SecretaryAPIClient::pathSegment(const QString& identifier)
+{
+    if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String("..")) {
+        return makeError(
+            failed(Kind::badURL, QStringLiteral("an empty or dot-segment identifier names no item")));
+    }
+    return QString::fromLatin1(QUrl::toPercentEncoding(identifier, "!$&'()*+,;=:@"));
+}
+
+QCoro::Task<Result<SecretaryEnvelope, SecretaryError>>
+SecretaryAPIClient::send(Method method, QString path, std::optional<QJsonObject> body) const
+{
+    const auto answer =
+        co_await exchange(m_getToken, m_session.data(), method, std::move(path), std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return SecretaryEnvelope::read(*answer);
+}
+
+QCoro::Task<Result<void, SecretaryError>>
+SecretaryAPIClient::sendWithoutPayload(Method method, QString path, std::optional<QJsonObject> body) const
+{
+    const auto answer =
+        co_await exchange(m_getToken, m_session.data(), method, std::move(path), std::move(body));
+    if (!answer) {
+        co_return makeError(answer.error());
+    }
+    co_return Result<void, SecretaryError>();
+}
+
+QCoro::Task<Result<QByteArray, SecretaryError>> SecretaryAPIClient::exchange(AccessTokenProvider getToken,
+                                                                             QNetworkAccessManager* session,
+                                                                             Method method, QString path,
+                                                                             std::optional<QJsonObject> body)
+{
+    const std::optional<QString> token = co_await getToken();
+    if (!token) {
+        co_return makeError(failed(Kind::userAuthenticationRequired));
+    }
+    QString address = AppEnvironment::apiBaseURL() + path;
+    auto answer = co_await RestClient::send(method, std::move(address), std::move(body), *token, session);
+    if (answer) {
+        co_return *answer;
+    }
+    const RestError& error = answer.error();
+    if (error.kind == RestError::Kind::httpError) {
+        co_return makeError(SecretaryError(
+            SecretaryFailure::http(error.status, SecretaryEnvelope::errorText(error.bodyText.toUtf8()))));
+    }
+    co_return makeError(SecretaryError::fromRest(error));
+}
+
+SecretaryProviding::Answer<QList<Meeting>> SecretaryAPIClient::meetings()
+{
+    return listMeetings(*this);
+}
+
+SecretaryProviding::Answer<void> SecretaryAPIClient::deleteMeeting(QString meetingID)
+{
+    return sendNoPayload(*this, Method::remove, itemPath(kRecordings, meetingID), std::nullopt);
+}
+
+SecretaryProviding::Answer<Meeting> SecretaryAPIClient::generateReport(QString meetingID)
+{
+    return pollReport(*this, std::move(meetingID), m_pollInterval);
+}
+
+SecretaryProviding::Answer<void> SecretaryAPIClient::setTask(QString meetingID, QString taskID, bool done)
+{
+    const auto task = pathSegment(taskID);
+    auto path = task ? itemPath(kRecordings, meetingID, QStringLiteral("/action-items/") + *task)
+                     : Outcome<QString>(makeError(task.error()));
+    return sendNoPayload(*this, Method::patch, std::move(path),
+                         QJsonObject{{QStringLiteral("is_done"), done}});
+}
+
+SecretaryProviding::Answer<void> SecretaryAPIClient::saveNotes(QString meetingID, QString notes)
+{
+    return sendNoPayload(*this, Method::patch, itemPath(kRecordings, meetingID),
+                         QJsonObject{{QStringLiteral("notes"), notes}});
+}
+
+SecretaryProviding::Answer<Meeting> SecretaryAPIClient::finishRecording(RecordingDraft draft)
+{
+    return handOver(*this, std::move(draft));
+}
+
+SecretaryProviding::Answer<Meeting> SecretaryAPIClient::meeting(QString meetingID)
+{
+    return readMeeting(*this, std::move(meetingID));
+}
+
+SecretaryProviding::Answer<QString> SecretaryAPIClient::ask(std::optional<QString> meetingID,
+                                                            QString question, QList<ChatMessage> history,
+                                                            std::optional<QString> liveContext)
+{
+    return askQuestion(*this, std::move(meetingID), askBody(question, history, liveContext));
+}
+
+SecretaryProviding::Answer<QString> SecretaryAPIClient::addShared(QString token)
+{
+    return addSharedMeeting(*this, std::move(token));
+}
+
+SecretaryProviding::Answer<std::optional<QString>> SecretaryAPIClient::setShareLink(QString meetingID,
+                                                                                    bool enabled)
+{
+    return switchShareLink(*this, std::move(meetingID), enabled);
+}
+
+SecretaryProviding::Answer<MeetingPlayback> SecretaryAPIClient::playback(QString meetingID)
+{
+    return readPlayback(*this, std::move(meetingID));
+}
+
+SecretaryProviding::Answer<qint64> SecretaryAPIClient::uploadPart(QString ref, QString kind, QString file,
+                                                                  QString contentType,
+                                                                  std::optional<qint64> partIndex,
+                                                                  std::optional<double> startOffset)
+{
+    return sendPart(*this, std::move(ref), std::move(kind), std::move(file), std::move(contentType),
+                    partIndex, startOffset);
+}

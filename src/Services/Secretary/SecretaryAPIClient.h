@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Core/Protocols/AccessTokenProviding.h"
+#include "Services/Network/RestClient.h"
+#include "Services/Secretary/SecretaryEnvelope.h"
+#include "Services/Secretary/SecretaryProviding.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+
+// The client of the server's meeting service ("secretary"). Every request goes through one frame
+// (send): the token source is asked once per request (no token: userAuthenticationRequired,
+// nothing sent), the path is put after the API base, the bearer token and, with a body, the JSON
+// content type are added, a status outside 200..299 becomes an http failure with the short
+// message of the body, and a success answer is unwrapped from its envelope. Nothing is retried.
+// Server identifiers go into paths percent-encoded as one segment each.
+//
+// The client is a value: copies share the token source and the HTTP session. A client used on
+// another thread than the main one is given that thread's session. Operations copy the client
+// before their first wait, so a caller may let its client go while they run.
+class SecretaryAPIClient : public SecretaryProviding
+{
+public:
+    using Method = RestClient::Method;
+
+    static constexpr std::chrono::milliseconds kReportPollInterval{3000};
+    static constexpr int kReportPolls = 100;
+
+    explicit SecretaryAPIClient(AccessTokenProvider getToken, QNetworkAccessManager* session = nullptr);
+
+    // The request frame, for this client's operations and for the upload queue's own records.
+    QCoro::Task<Result<SecretaryEnvelope, SecretaryError>> send(Method method, QString path,
+                                                                std::optional<QJsonObject> body) const;
+    // For answers whose payload nobody reads: any success status succeeds, the body is not read.
+    QCoro::Task<Result<void, SecretaryError>> sendWithoutPayload(Method method, QString path,
+                                                                 std::optional<QJsonObject> body) const;
+    // An identifier as one percent-encoded path segment; an empty or dot-segment one is refused.
+    static Result<QString, SecretaryError> pathSegment(const QString& identifier);
+
+    Answer<QList<Meeting>> meetings() override;
+    Answer<void> deleteMeeting(QString meetingID) override;
+    Answer<Meeting> generateReport(QString meetingID) override;
+    Answer<void> setTask(QString meetingID, QString taskID, bool done) override;
+    Answer<void> saveNotes(QString meetingID, QString notes) override;
+    Answer<Meeting> finishRecording(RecordingDraft draft) override;
+    Answer<Meeting> meeting(QString meetingID) override;
+    Answer<QString> ask(std::optional<QString> meetingID, QString question, QList<ChatMessage> history,
+                        std::optional<QString> liveContext) override;
+    Answer<QString> addShared(QString token) override;
+    Answer<std::optional<QString>> setShareLink(QString meetingID, bool enabled) override;
+    Answer<MeetingPlayback> playback(QString meetingID) override;
+
+    // Registers one recorded file as a part of the meeting, sends its bytes to the storage
+    // addresses the server gives (one PUT, or one per piece) and completes the part. The
+    // server's index of the part.
+    Answer<qint64> uploadPart(QString ref, QString kind, QString file, QString contentType,
+                              std::optional<qint64> partIndex, std::optional<double> startOffset);
+
+    // How long the report poll waits before each read.
+    void setReportPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
+
+    QNetworkAccessManager* session() const { return m_session.data(); }
+
+private:
+    static QCoro::Task<Result<QByteArray, SecretaryError>> exchange(AccessTokenProvider getToken,
+                                                                    QNetworkAccessManager* session,
+                                                                    Method method, QString path,
+                                                                    std::optional<QJsonObject> body);
+
+    AccessTokenProvider m_getToken;
+    QPointer<QNetworkAccessManager> m_session;
+    std::chrono::milliseconds m_pollInterval = kReportPollInterval;
+};

@@ -1,0 +1,457 @@
+#include "Services/MeetingUpload/MeetingUploadQueue.h"
+
+#include "ApiTestServer.h"
+#include "LogCapture.h"
+#include "SecretaryPeer.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = SecretaryError::Kind;
+using Manifest = MeetingUploadManifest;
+
+const QString kToken = QStringLiteral("upload-token");
+
+QCoro::Task<std::optional<QString>> tokenOf(std::optional<QString> token)
+{
+    co_return token;
+}
+
+AccessTokenProvider tokenSource(std::optional<QString> token)
+{
+    return [token] { return tokenOf(token); };
+}
+
+QByteArray content(qint64 size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) {
+        bytes[i] = char(seed + i % 31);
+    }
+    return bytes;
+}
+
+struct Media
+{
+    QString kind;
+    QString name;
+    qint64 size;
+    std::optional<double> startOffset;
+};
+
+// Progress reports arrive on the queue's thread.
+class ProgressLog
+{
+public:
+    UploadMeter::Handler handler()
+    {
+        return [this](const QString& ref, std::optional<MeetingUploadProgress> progress, qint64 seq) {
+            const QMutexLocker lock(&m_mutex);
+            m_calls.append({ref, progress, seq});
+        };
+    }
+    struct Call
+    {
+        QString ref;
+        std::optional<MeetingUploadProgress> progress;
+        qint64 seq;
+    };
+    QList<Call> calls() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<Call> m_calls;
+};
+
+class MeetingUploadQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+        server().clearRequests();
+        server().acceptToken(kToken);
+        m_peer = SecretaryPeer::install(server());
+        m_peer->setSingleLimit(1000);
+        m_peer->setPieceSize(1000);
+    }
+
+    static TestServer& server() { return ApiTestServer::instance(); }
+
+    QString recording(const QString& id, const QList<Media>& media,
+                      const QString& title = QStringLiteral("Планёрка"))
+    {
+        const QString dir = MeetingUploadQueue::directory(id);
+        QDir().mkpath(dir);
+        Manifest manifest;
+        manifest.title = title;
+        manifest.notes = QStringLiteral("заметки");
+        manifest.createdAt = 800000000;
+        char seed = 'a';
+        for (const Media& file : media) {
+            QFile out(QDir(dir).filePath(file.name));
+            out.open(QIODevice::WriteOnly);
+            out.write(content(file.size, seed++));
+            m_content.insert(file.name, content(file.size, char(seed - 1)));
+            manifest.files.append({file.kind, file.name, file.startOffset});
+        }
+        MeetingUploadQueue::save(manifest, dir);
+        return dir;
+    }
+
+    MeetingUploadQueue::RunResult run(const QString& dir, bool untilProcessed = false)
+    {
+        MeetingUploadQueue queue(tokenSource(kToken), m_progress.handler());
+        return QCoro::waitFor(queue.run(dir, untilProcessed));
+    }
+
+    QStringList calls(qsizetype from = 0) const
+    {
+        QStringList seen;
+        for (const RecordedRequest& request : server().requests().mid(from)) {
+            QString path = request.path;
+            path.replace(QRegularExpression("\\?.*"), "");
+            seen.append(QString::fromLatin1(request.method) + ' ' + path);
+        }
+        return seen;
+    }
+
+    // Every registered part is complete and storage holds exactly the file's bytes.
+    void expectStored(const QStringList& names)
+    {
+        QStringList stored;
+        const QList<SecretaryPeer::Part> parts = m_peer->parts();
+        QMap<QString, int> completeByKind;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString id = QStringLiteral("p-%1").arg(i + 1);
+            const SecretaryPeer::Part part = m_peer->part(id);
+            if (part.complete) {
+                const QString name = m_content.key(m_peer->storedBytes(id));
+                EXPECT_FALSE(name.isEmpty()) << id.toStdString() << " holds bytes of no file";
+                stored.append(name);
+            }
+        }
+        std::sort(stored.begin(), stored.end());
+        QStringList expected = names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(stored, expected);
+    }
+
+    QTemporaryDir m_home;
+    std::shared_ptr<SecretaryPeer> m_peer;
+    ProgressLog m_progress;
+    QMap<QString, QByteArray> m_content;
+};
+
+const QList<Media> kFullRecording{{"audio", "audio-0.m4a", 900},
+                                  {"mic", "mic.m4a", 500},
+                                  {"system", "system.m4a", 400},
+                                  {"video", "video-1.mp4", 2500, 3.5},
+                                  {"video", "video-2.mp4", 300, 60.0}};
+
+} // namespace
+
+TEST_F(MeetingUploadQueueTest, ARecordingGoesUpStepByStepAndItsFolderIsRemoved)
+{
+    const QString dir = recording("rec-1", kFullRecording);
+    LogCapture log("kestro.MeetingUpload");
+    const auto ref = run(dir);
+    ASSERT_TRUE(ref) << ref.error().description().toStdString();
+    EXPECT_EQ(*ref, std::optional<QString>("m-1"));
+    const QString parts = "POST /api/recording-processor/meetings/m-1/parts";
+    const QStringList expected{"POST /api/recording-processor/meetings",
+                               "PATCH /api/capture/recordings/m-1",
+                               parts,
+                               "PUT /storage/p-1/1",
+                               parts + "/p-1/complete",
+                               parts,
+                               "PUT /storage/p-2/1",
+                               parts + "/p-2/complete",
+                               parts,
+                               "PUT /storage/p-3/1",
+                               parts + "/p-3/complete",
+                               "POST /api/recording-processor/meetings/m-1/process",
+                               parts,
+                               parts + "/p-4/urls",
+                               "PUT /storage/p-4/1",
+                               "PUT /storage/p-4/2",
+                               "PUT /storage/p-4/3",
+                               parts + "/p-4/complete",
+                               parts,
+                               "PUT /storage/p-5/1",
+                               parts + "/p-5/complete"};
+    EXPECT_EQ(calls(), expected);
+    expectStored({"audio-0.m4a", "mic.m4a", "system.m4a", "video-1.mp4", "video-2.mp4"});
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    EXPECT_TRUE(log.messages().contains("upload complete ref=m-1 — local files removed"));
+
+    const QList<SecretaryPeer::Part> registered = m_peer->parts();
+    EXPECT_FALSE(registered.at(0).registration.contains("part_index"));
+    EXPECT_EQ(registered.at(1).registration["part_index"], 1);
+    EXPECT_EQ(registered.at(3).registration["part_index"], 1);
+    EXPECT_FALSE(registered.at(4).registration.contains("part_index"));
+    EXPECT_EQ(registered.at(4).registration["start_offset_seconds"], 60.0);
+    EXPECT_EQ(m_peer->meeting("m-1")["title"], "Планёрка");
+    EXPECT_EQ(m_peer->meeting("m-1")["notes"], "заметки");
+}
+
+TEST_F(MeetingUploadQueueTest, ProgressCountsEachStageAndEndsWithTheFinishNotice)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 900},
+                                            {"mic", "mic.m4a", 500},
+                                            {"system", "system.m4a", 400},
+                                            {"video", "video-1.mp4", 2500}});
+    ASSERT_TRUE(run(dir));
+    const QList<ProgressLog::Call> calls = m_progress.calls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.first().progress, (MeetingUploadProgress{MeetingUploadProgress::Stage::audio, 0, 1800}));
+    EXPECT_EQ(calls.first().progress->total, 1800);
+    EXPECT_FALSE(calls.last().progress);
+    qint64 lastVideoSent = -1;
+    for (qsizetype i = 1; i < calls.size(); ++i) {
+        EXPECT_GT(calls.at(i).seq, calls.at(i - 1).seq);
+        EXPECT_EQ(calls.at(i).ref, "m-1");
+        if (calls.at(i).progress && calls.at(i).progress->stage == MeetingUploadProgress::Stage::video) {
+            EXPECT_EQ(calls.at(i).progress->total, 2500);
+            EXPECT_LE(calls.at(i).progress->sent, 2500);
+            lastVideoSent = calls.at(i).progress->sent;
+        }
+    }
+    EXPECT_GE(lastVideoSent, 2000);
+}
+
+TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeatingWhatItSaved)
+{
+    const QList<Media> media{{"audio", "audio-0.m4a", 900},
+                             {"mic", "mic.m4a", 500},
+                             {"system", "system.m4a", 400},
+                             {"video", "video-1.mp4", 2500, 3.5}};
+    recording("probe", media);
+    ASSERT_TRUE(run(MeetingUploadQueue::directory("probe")));
+    const int steps = m_peer->handled();
+    ASSERT_GT(steps, 15);
+    int interrupted = 0;
+    for (int step = 0; step < steps; ++step) {
+        for (const ScriptedResponse& failure :
+             {ScriptedResponse::json(500, QJsonObject{{"detail", "сбой"}}), ScriptedResponse::dropped()}) {
+            SCOPED_TRACE(step);
+            server().clearRequests();
+            m_peer = SecretaryPeer::install(server());
+            m_peer->setSingleLimit(1000);
+            m_peer->setPieceSize(1000);
+            const QString dir = recording(QStringLiteral("rec-%1").arg(step), media);
+            // Qt may send a request again when its connection closes under it; then the first
+            // run goes through.
+            m_peer->failRequest(step, failure);
+            const auto first = run(dir);
+            if (!first) {
+                ++interrupted;
+                const Manifest saved = *MeetingUploadQueue::load(dir);
+                const qsizetype from = server().requests().size();
+                const auto second = run(dir);
+                ASSERT_TRUE(second) << second.error().description().toStdString();
+                const QStringList resumed = calls(from);
+                if (saved.publicRef) {
+                    EXPECT_FALSE(resumed.contains("POST /api/recording-processor/meetings"));
+                }
+                if (saved.metaSaved) {
+                    EXPECT_FALSE(resumed.contains("PATCH /api/capture/recordings/m-1"));
+                }
+                if (saved.processed) {
+                    EXPECT_FALSE(resumed.contains("POST /api/recording-processor/meetings/m-1/process"));
+                }
+                for (const Manifest::File& file : saved.files) {
+                    if (file.done || file.partID) {
+                        EXPECT_EQ(
+                            resumed.count("POST /api/recording-processor/meetings/m-1/parts"),
+                            qsizetype(std::count_if(saved.files.begin(), saved.files.end(),
+                                                    [](const Manifest::File& f) { return !f.partID; })));
+                    }
+                    for (const QString& piece : file.etags.keys()) {
+                        EXPECT_FALSE(
+                            resumed.contains(QStringLiteral("PUT /storage/%1/%2").arg(*file.partID, piece)));
+                    }
+                }
+            }
+            EXPECT_EQ(m_peer->created(), 1);
+            EXPECT_FALSE(QFileInfo::exists(dir));
+            expectStored({"audio-0.m4a", "mic.m4a", "system.m4a", "video-1.mp4"});
+        }
+    }
+    // Every refused request interrupted its run.
+    EXPECT_GE(interrupted, steps);
+}
+
+TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDropped)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}, {"video", "video-1.mp4", 100}});
+    ASSERT_TRUE(run(dir, true));
+    ASSERT_TRUE(QFileInfo::exists(dir));
+    EXPECT_TRUE(MeetingUploadQueue::load(dir)->processed);
+    m_peer->removeMeeting("m-1");
+    LogCapture log("kestro.MeetingUpload");
+    const auto dropped = run(dir);
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(*dropped);
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    EXPECT_TRUE(log.messages().contains("upload dropped ref=m-1 — recording deleted on server"));
+}
+
+TEST_F(MeetingUploadQueueTest, ANotFoundBeforeProcessingIsReportedAndTheFolderKept)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}});
+    Manifest manifest = *MeetingUploadQueue::load(dir);
+    manifest.publicRef = "gone";
+    MeetingUploadQueue::save(manifest, dir);
+    const auto failed = run(dir);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().isNotFound());
+    EXPECT_TRUE(QFileInfo::exists(dir));
+    EXPECT_FALSE(calls().contains("GET /api/capture/recordings/gone"));
+
+    manifest.processed = true;
+    manifest.metaSaved = true;
+    MeetingUploadQueue::save(manifest, dir);
+    m_peer->addMeeting(QJsonObject{{"public_ref", "gone"}});
+    m_peer->failNext("POST", ".*/parts", ScriptedResponse::json(404, QJsonObject()));
+    const auto kept = run(dir);
+    ASSERT_FALSE(kept);
+    EXPECT_TRUE(kept.error().isNotFound());
+    EXPECT_TRUE(calls().contains("GET /api/capture/recordings/gone"));
+    EXPECT_TRUE(QFileInfo::exists(dir));
+}
+
+TEST_F(MeetingUploadQueueTest, BusyProcessingAndAlreadyUploadedPartsCountAsDone)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}, {"video", "video-1.mp4", 100}});
+    const auto error = [](const QString& code) {
+        return ScriptedResponse::json(200,
+                                      QJsonObject{{"error", QJsonObject{{"code", code}, {"message", "m"}}}});
+    };
+    m_peer->failNext("POST", ".*/process", error("BUSY"));
+    m_peer->failNext("POST", ".*/p-2/complete", error("ALREADY_UPLOADED"));
+    ASSERT_TRUE(run(dir));
+    EXPECT_FALSE(QFileInfo::exists(dir));
+
+    const QString refused = recording("rec-2", {{"audio", "audio-0.m4a", 100}});
+    m_peer->failNext("POST", ".*/parts", error("ALREADY_UPLOADED"));
+    const auto failed = run(refused);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code(), "ALREADY_UPLOADED");
+    EXPECT_FALSE(MeetingUploadQueue::load(refused)->files.first().done);
+}
+
+TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCountedAsUploaded)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}, {"video", "video-1.mp4", 100}});
+    QFile::remove(QDir(dir).filePath("audio-0.m4a"));
+    LogCapture log("kestro.MeetingUpload");
+    const auto failed = run(dir);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind(), Kind::missingMedia);
+    const Manifest saved = *MeetingUploadQueue::load(dir);
+    EXPECT_FALSE(saved.files.first().done);
+    EXPECT_FALSE(saved.processed);
+    EXPECT_TRUE(log.messages().contains("missing file audio-0.m4a — kept for a later pass"));
+
+    QFile restored(QDir(dir).filePath("audio-0.m4a"));
+    restored.open(QIODevice::WriteOnly);
+    restored.write(m_content.value("audio-0.m4a"));
+    restored.close();
+    ASSERT_TRUE(run(dir));
+    expectStored({"audio-0.m4a", "video-1.mp4"});
+}
+
+TEST_F(MeetingUploadQueueTest, APieceLeftOutOfAnAnswerIsAskedForAgainAndNeverSkipped)
+{
+    const QString dir = recording("rec-1", {{"video", "video-1.mp4", 2500}});
+    Manifest manifest = *MeetingUploadQueue::load(dir);
+    manifest.processed = true;
+    MeetingUploadQueue::save(manifest, dir);
+    // Every answer offers one of the pieces asked for.
+    m_peer->setPiecesPerAnswer(1);
+    ASSERT_TRUE(run(dir));
+    EXPECT_EQ(calls().count("POST /api/recording-processor/meetings/m-1/parts/p-1/urls"), 3);
+    expectStored({"video-1.mp4"});
+    m_peer->setPiecesPerAnswer(-1);
+
+    const QString stuck = recording("rec-2", {{"video", "video-1.mp4", 2500}});
+    m_peer->failNext("POST", ".*/urls",
+                     ScriptedResponse::json(200, QJsonObject{{"data", QJsonObject{{"urls", QJsonArray{}}}}}),
+                     10);
+    const auto failed = run(stuck);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind(), Kind::badServerResponse);
+    EXPECT_FALSE(calls().contains("POST /api/recording-processor/meetings/m-2/parts/p-2/complete"));
+    EXPECT_FALSE(MeetingUploadQueue::load(stuck)->files.first().done);
+}
+
+TEST_F(MeetingUploadQueueTest, StorageRefusalsAndUnsafeAddressesFailTheFile)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}});
+    m_peer->failNext("PUT", "/storage/.*", ScriptedResponse::raw(201, {}, {}));
+    const auto refused = run(dir);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().failure(), SecretaryFailure::http(201, "хранилище не приняло файл"));
+
+    const QString video = recording("rec-2", {{"video", "video-1.mp4", 1500}});
+    m_peer->failNext("PUT", "/storage/.*", ScriptedResponse::raw(200, {}, {}));
+    const auto noTag = run(video);
+    ASSERT_FALSE(noTag);
+    EXPECT_EQ(noTag.error().failure(), SecretaryFailure::http(200, "хранилище не приняло кусок видео"));
+
+    const QString unsafe = recording("rec-3", {{"audio", "audio-0.m4a", 100}});
+    const QJsonObject part{
+        {"part_id", "p-x"},
+        {"part_index", 1},
+        {"upload", QJsonObject{{"mode", "single"}, {"url", "file://" + m_home.filePath("victim")}}}};
+    m_peer->failNext("POST", ".*/parts", ScriptedResponse::json(200, QJsonObject{{"data", part}}));
+    const auto badUrl = run(unsafe);
+    ASSERT_FALSE(badUrl);
+    EXPECT_EQ(badUrl.error().kind(), Kind::badURL);
+    EXPECT_FALSE(QFileInfo::exists(m_home.filePath("victim")));
+}
+
+TEST_F(MeetingUploadQueueTest, MetadataNeedsAnAnswerWithData)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}}, QString());
+    m_peer->failNext("PATCH", ".*", ScriptedResponse::json(200, QJsonObject{{"data", QJsonValue::Null}}));
+    const auto failed = run(dir);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind(), Kind::cannotParseResponse);
+    const Manifest saved = *MeetingUploadQueue::load(dir);
+    EXPECT_EQ(saved.publicRef, "m-1");
+    EXPECT_FALSE(saved.metaSaved);
+    EXPECT_TRUE(m_progress.calls().isEmpty());
+    EXPECT_EQ(server().requests().first().jsonObject(), QJsonObject());
+    EXPECT_EQ(server().requests().at(1).jsonObject(), (QJsonObject{{"notes", "заметки"}}));
+}
+
+TEST_F(MeetingUploadQueueTest, ASecondRunOfARunningFolderReturnsAtOnce)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}});
+    m_peer->failNext("PATCH", ".*",
+                     ScriptedResponse::json(200, QJsonObject{{"data", QJsonObject()}}).withDelay(500));
+    MeetingUploadQueue queue(tokenSource(kToken), {});
+    auto first = queue.run(dir);
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/capture/recordings/m-1").isEmpty(); }));
+    const auto second = QCoro::waitFor(queue.run(dir));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, std::optional<QString>("m-1"));
+    const auto done = QCoro::waitFor(std::move(first));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(m_peer->created(), 1);
+    EXPECT_EQ(QCoro::waitFor(queue.run(dir)).value(), std::nullopt);
+}
