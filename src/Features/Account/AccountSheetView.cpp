@@ -156,11 +156,16 @@ void AccountSheetView::openAccountConsole()
         return;
     }
     const std::optional<QUrl> url = m_viewModel->accountConsoleURL();
-    if (!url || url->isRelative() || !BearerEndpoint::isTrusted(*url)) {
+    if (!mayOpen(url)) {
         qCWarning(lcAccountSheet) << "the account page address is not an https address; not opened";
         return;
     }
     m_urlOpener.open(*url, {QStringLiteral("https"), QStringLiteral("http")});
+}
+
+bool AccountSheetView::mayOpen(const std::optional<QUrl>& url)
+{
+    return url && !url->isRelative() && BearerEndpoint::isTrusted(*url);
 }
 
 QString AccountSheetView::shownName() const

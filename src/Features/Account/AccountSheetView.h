@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AccountAvatar;
 class AccountValueLabel;
@@ -37,6 +39,7 @@ public:
     // Opens the account page when its address is an absolute https one (http only to this
     // machine); any other address is not opened.
     void openAccountConsole();
+    static bool mayOpen(const std::optional<QUrl>& url);
 
 private:
     QWidget* buildIdentity();
