@@ -55,8 +55,8 @@ protected:
     PreviewLaunchAtLogin m_launchAtLogin;
     SettingsViewModel m_settings{m_defaults, m_launchAtLogin};
     ServerStatusMonitor m_monitor{QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
-                                  std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>(),
-                                  400};
+                                  std::make_unique<FakeNetworkPathSource>(),
+                                  std::make_unique<FakeWakeSource>(), 400};
     FakeClipboard m_clipboard;
     FakeUrlOpener m_opener;
     MainWindowView m_view{m_nav, m_session, m_history, m_settings, m_monitor, m_clipboard, m_opener};
@@ -87,7 +87,8 @@ TEST_F(MainWindowViewTest, TheSidebarOpensEachSheetAtItsSize)
     click(m_view.sidebar()->sheetItem(NavSheet::settings));
     EXPECT_EQ(m_nav.openSheet(), NavSheet::settings);
     DSSheetPresenter* settings = m_view.sheetPresenter(NavSheet::settings);
-    ASSERT_TRUE(settings->isPresented());
+    ASSERT_TRUE(waitUntil([&] { return !settings->isPresented(); }, 1500) == false)
+        << "the sheet stays open until it is closed";
     EXPECT_EQ(settings->panel()->size(), QSize(700, 660));
 
     m_nav.setOpenSheet(NavSheet::account);

@@ -1,5 +1,6 @@
 #include "Features/Main/MainWindowView.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Features/Account/AccountSheetView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Main/AppNavigationViewModel.h"
@@ -20,9 +21,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+KESTRO_LOGGING_CATEGORY(lcMainWindow, "MainWindow")
+
 namespace {
 
 constexpr double kSidebarSeconds = 0.2;
+
+const char* nameOf(NavSheet sheet)
+{
+    return sheet == NavSheet::settings ? "settings" : "account";
+}
 
 } // namespace
 
@@ -91,6 +99,7 @@ DSSheetPresenter* MainWindowView::makeSheet(NavSheet sheet, int width, int heigh
     auto* presenter = new DSSheetPresenter(this, width, double(height), std::move(panel));
     // The window's dismissal (backdrop, Escape) clears the open sheet only while it is this one.
     connect(presenter, &DSSheetPresenter::presentedChanged, this, [this, sheet](bool presented) {
+        qCInfo(lcMainWindow) << (presented ? "showing the" : "closing the") << nameOf(sheet) << "sheet";
         if (m_nav && !presented) {
             m_nav->setSheetPresented(sheet, false);
         }
