@@ -118,7 +118,8 @@ void KestroApp::showContentOnceReady()
     if (!m_launched || !m_sessionRestored || m_scenes) {
         return;
     }
-    m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate,
-                                                  MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network});
+    m_scenes = std::make_unique<KestroRootScenes>(
+        *m_content, *m_window, *m_delegate,
+        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications});
     m_window->show();
 }

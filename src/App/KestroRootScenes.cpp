@@ -6,7 +6,9 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
+#include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
+#include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Settings/SettingsViewModel.h"
@@ -137,8 +139,28 @@ QWidget* KestroRootScenes::buildMainView()
     m_session =
         new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
     installStartMeeting();
-    return new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
-                              ServerStatusMonitor::shared(), m_platform.clipboard, m_platform.urlOpener);
+    auto* view =
+        new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
+                           ServerStatusMonitor::shared(), m_platform.clipboard, m_platform.urlOpener);
+    observeSharedMeetings(view);
+    return view;
+}
+
+// While the main view is in the window, a shared meeting link selects the secretary tab and brings
+// the main window forward; the meeting itself is the meeting store's to add.
+void KestroRootScenes::observeSharedMeetings(QWidget* mainView)
+{
+    QPointer<AppNavigationViewModel> nav(&m_root.nav());
+    QPointer<RootWindow> window = m_window;
+    m_platform.notifications.addObserver(QLatin1String(NotificationCenter::openSharedMeeting), mainView,
+                                         [nav, window](const NotificationCenter::Notification&) {
+                                             if (nav) {
+                                                 nav->setSelectedTab(NavTab::secretary);
+                                             }
+                                             if (window) {
+                                                 window->bringToFront();
+                                             }
+                                         });
 }
 
 // The overlay's start-meeting control starts a meeting through the session's meeting store; while

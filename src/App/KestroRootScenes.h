@@ -54,6 +54,7 @@ private:
     QWidget* buildSetupPlaceholder();
     QWidget* buildMainView();
     void installStartMeeting();
+    void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();
     void contentAppeared();

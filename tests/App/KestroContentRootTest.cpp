@@ -180,8 +180,9 @@ struct ShownScenes
         harness.defaults.setValue(QStringLiteral("isSetupComplete"), setupComplete);
         root.emplace(harness.rootPlatform);
         QCoro::waitFor(root->auth().restoreSession());
-        scenes.emplace(*root, window, harness.delegate,
-                       MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network});
+        scenes.emplace(
+            *root, window, harness.delegate,
+            MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network, harness.notifications});
         window.show();
     }
 
@@ -324,5 +325,24 @@ TEST(KestroRootScenesTest, StartingAMeetingWithoutAStoreShowsTheSecretaryTab)
     root.nav().setSelectedTab(NavTab::home);
     root.coordinator().meetingIndicator().requestStart();
     EXPECT_TRUE(started);
+    EXPECT_EQ(root.nav().selectedTab(), NavTab::home);
+}
+
+// A shared meeting link brings up the secretary tab while the main view shows, and nothing once
+// the user has signed out.
+TEST(KestroRootScenesTest, ASharedMeetingLinkSelectsTheSecretaryTab)
+{
+    ShownScenes shown(true);
+    KestroContentRoot& root = *shown.root;
+    NotificationCenter& notifications = shown.harness.notifications;
+
+    notifications.post(QLatin1String(NotificationCenter::openSharedMeeting), QStringLiteral("token"));
+    EXPECT_EQ(root.nav().selectedTab(), NavTab::secretary);
+
+    root.nav().setSelectedTab(NavTab::home);
+    root.auth().logout();
+    ASSERT_TRUE(waitUntil([&] { return shown.scenes->currentContent() == Content::SignIn; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    notifications.post(QLatin1String(NotificationCenter::openSharedMeeting), QStringLiteral("token"));
     EXPECT_EQ(root.nav().selectedTab(), NavTab::home);
 }
