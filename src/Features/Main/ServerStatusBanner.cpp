@@ -8,21 +8,25 @@
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSRadius.h"
+#include "Shared/Styles/DSTransformEffect.h"
 #include "Shared/Styles/DSTween.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 constexpr double kFadeSeconds = 0.2;
+// How far above its place the banner starts when it comes in.
+constexpr double kSlide = 12;
 
 } // namespace
 
 ServerStatusBanner::ServerStatusBanner(ServerStatusMonitor& monitor, QWidget* parent)
     : QWidget(parent), m_monitor(&monitor), m_title(new DSLabel), m_check(nullptr),
-      m_spinner(new ActivitySpinner(12)), m_opacity(new QGraphicsOpacityEffect(this)),
+      m_spinner(new ActivitySpinner(12)), m_surface(nullptr), m_effect(new DSTransformEffect(this)),
       m_fade(new DSTween(0, this))
 {
     auto* surface =
@@ -72,11 +76,13 @@ ServerStatusBanner::ServerStatusBanner(ServerStatusMonitor& monitor, QWidget* pa
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(surface);
+    // The banner's own height follows its coming and going, not its content's minimum.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(surface, 0, Qt::AlignBottom);
 
-    m_opacity->setOpacity(0);
-    setGraphicsEffect(m_opacity);
-    connect(m_fade, &DSTween::valueChanged, this, [this](qreal value) { m_opacity->setOpacity(value); });
+    setGraphicsEffect(m_effect);
+    applyProgress(0);
+    connect(m_fade, &DSTween::valueChanged, this, &ServerStatusBanner::applyProgress);
     connect(m_fade, &DSTween::finished, this, [this] {
         if (!m_shown) {
             hide();
@@ -86,6 +92,35 @@ ServerStatusBanner::ServerStatusBanner(ServerStatusMonitor& monitor, QWidget* pa
     connect(&monitor, &ServerStatusMonitor::isCheckingChanged, this, &ServerStatusBanner::render);
     hide();
     render();
+}
+
+// The full height times the progress of its coming or going.
+int ServerStatusBanner::heightForWidth(int width) const
+{
+    if (!m_surface) {
+        return 0;
+    }
+    const QMargins margins = contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    const int full =
+        m_surface->hasHeightForWidth() ? m_surface->heightForWidth(inner) : m_surface->sizeHint().height();
+    return int(std::ceil((full + margins.top() + margins.bottom()) * m_fade->value()));
+}
+
+QSize ServerStatusBanner::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), heightForWidth(width() > 0 ? width() : 600));
+}
+
+QSize ServerStatusBanner::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void ServerStatusBanner::applyProgress(qreal progress)
+{
+    m_effect->setTransform(progress, 1.0, QPointF(0, -kSlide * (1 - progress)));
+    updateGeometry();
 }
 
 QString ServerStatusBanner::titleFor(ServerStatusMonitor::Status status)
