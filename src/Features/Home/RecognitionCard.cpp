@@ -9,7 +9,6 @@
 #include "Shared/Styles/Controls/DSHoverLift.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
-#include "Shared/Styles/DSHoverReveal.h"
 #include "Shared/Styles/DSRadius.h"
 
 #include <QEvent>
@@ -46,7 +45,6 @@ RecognitionCard::RecognitionCard(const TranscriptionRecord& record, Clipboard& c
 
     m_copy = new RecognitionCopyButton(lift);
     connect(m_copy, &RecognitionCopyButton::clicked, this, &RecognitionCard::copy);
-    m_reveal = DSHoverReveal::apply(m_copy, false, DSHoverReveal::Edge::top, 4);
     lift->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -57,7 +55,7 @@ RecognitionCard::RecognitionCard(const TranscriptionRecord& record, Clipboard& c
 
 bool RecognitionCard::isCopyShown() const
 {
-    return m_reveal->isVisible();
+    return m_copy->isRevealed();
 }
 
 bool RecognitionCard::event(QEvent* event)
@@ -96,5 +94,5 @@ void RecognitionCard::setCopied(bool copied)
 
 void RecognitionCard::reveal()
 {
-    m_reveal->setVisible(m_hovered || m_copied);
+    m_copy->setRevealed(m_hovered || m_copied);
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class Clipboard;
-class DSHoverReveal;
 class DSHoverTracker;
 class RecognitionCopyButton;
 class RecognitionText;
@@ -42,7 +41,6 @@ private:
     Clipboard& m_clipboard;
     RecognitionText* m_text;
     RecognitionCopyButton* m_copy;
-    DSHoverReveal* m_reveal;
     bool m_hovered = false;
     bool m_copied = false;
 };

@@ -4,8 +4,12 @@
 
 #include <QAbstractButton>
 
+class DSTween;
+
 // The copy pill of a dictation card: "Скопировать" with a copy symbol, or "Скопировано" with a
-// check mark in green while the text was just copied.
+// check mark in green while the text was just copied. Hidden, it is transparent, drawn 4 pt higher
+// and lets clicks through; it slides in and out on the hover curve. It draws the slide itself, so
+// it adds no graphics effect inside the card's own.
 class RecognitionCopyButton : public QAbstractButton, public DSShadowCaster
 {
     Q_OBJECT
@@ -15,6 +19,9 @@ public:
 
     bool isCopied() const { return m_copied; }
     void setCopied(bool copied);
+
+    bool isRevealed() const { return m_revealed; }
+    void setRevealed(bool revealed);
 
     QSize sizeHint() const override;
     QList<Shape> castShadows() const override;
@@ -27,4 +34,6 @@ private:
     QString title() const;
 
     bool m_copied = false;
+    bool m_revealed = false;
+    DSTween* m_reveal;
 };
