@@ -1,9 +1,12 @@
 #include "App/AppServiceFactory.h"
 
 #include "App/PastePipeline.h"
+#include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthViewModel.h"
+#include "Features/Usage/StatisticsViewModel.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/NetworkMonitor.h"
+#include "Services/Usage/UsageService.h"
 
 std::unique_ptr<PastePipeline> AppServiceFactory::transcriptPasteToFocusedApp(Clipboard& clipboard,
                                                                               PasteKeystrokePoster& poster)
@@ -15,4 +18,15 @@ std::unique_ptr<AuthViewModel> AppServiceFactory::authScreenViewModel(AuthServic
                                                                       NetworkMonitor& network)
 {
     return std::make_unique<AuthViewModel>(auth, network);
+}
+
+std::unique_ptr<StatisticsViewModel>
+AppServiceFactory::statisticsViewModel(UsageService& usage, AccessTokenProviding& tokenProvider)
+{
+    return std::make_unique<StatisticsViewModel>(usage, tokenProvider);
+}
+
+std::unique_ptr<AccountViewModel> AppServiceFactory::accountViewModel(AuthService& auth, UsageService& usage)
+{
+    return std::make_unique<AccountViewModel>(auth, usage);
 }

@@ -2,12 +2,16 @@
 
 #include <memory>
 
+class AccessTokenProviding;
+class AccountViewModel;
 class AuthService;
 class AuthViewModel;
 class Clipboard;
 class NetworkMonitor;
 class PasteKeystrokePoster;
 class PastePipeline;
+class StatisticsViewModel;
+class UsageService;
 
 // Assembles composite objects from their production parts. Every call builds a fresh set.
 class AppServiceFactory
@@ -19,4 +23,8 @@ public:
     static std::unique_ptr<PastePipeline> transcriptPasteToFocusedApp(Clipboard& clipboard,
                                                                       PasteKeystrokePoster& poster);
     static std::unique_ptr<AuthViewModel> authScreenViewModel(AuthService& auth, NetworkMonitor& network);
+    // The usage counter over the usage service, reloading with the given provider's tokens.
+    static std::unique_ptr<StatisticsViewModel> statisticsViewModel(UsageService& usage,
+                                                                    AccessTokenProviding& tokenProvider);
+    static std::unique_ptr<AccountViewModel> accountViewModel(AuthService& auth, UsageService& usage);
 };

@@ -29,6 +29,7 @@
 #include "Services/Agent/QtCaptureClipboard.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Network/ServerStatusMonitor.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -81,6 +82,7 @@ int KestroApp::run(const QList<QUrl>& urls)
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
+    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL());
     m_keyEvents = std::make_unique<X11KeyEventSource>();
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
@@ -138,6 +140,8 @@ void KestroApp::showContentOnceReady()
     if (!m_launched || !m_sessionRestored || m_scenes) {
         return;
     }
-    m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, *m_urlOpener);
+    m_scenes = std::make_unique<KestroRootScenes>(
+        *m_content, *m_window, *m_delegate,
+        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus});
     m_window->show();
 }

@@ -16,6 +16,7 @@ class CaptureClipboard;
 class Clipboard;
 class AppStyleIndex;
 class CompositorStatus;
+class ServerStatusMonitor;
 class OverlayWindowHints;
 class CopyChordSending;
 class DesktopEntryIndex;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
     std::unique_ptr<KeyEventSource> m_keyEvents;
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;

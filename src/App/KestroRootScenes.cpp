@@ -6,11 +6,19 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
+#include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Main/MainWindowSession.h"
+#include "Features/Main/MainWindowView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Overlay/MeetingIndicator.h"
+#include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/System/MainWindowSizeConstraint.h"
+#include "Services/Usage/UsageService.h"
 
 #include "Core/Base/LogCategory.h"
 
@@ -36,8 +44,8 @@ const char* nameOf(KestroRootScenes::Content content)
 } // namespace
 
 KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
-                                   UrlOpener& urlOpener, QObject* parent)
-    : QObject(parent), m_root(root), m_window(&window), m_delegate(delegate), m_urlOpener(urlOpener)
+                                   MainViewPlatform platform, QObject* parent)
+    : QObject(parent), m_root(root), m_window(&window), m_delegate(delegate), m_platform(platform)
 {
     connect(&root, &KestroContentRoot::changed, this, &KestroRootScenes::evaluate);
     connect(&window, &RootWindow::shown, this, &KestroRootScenes::contentAppeared);
@@ -75,6 +83,9 @@ void KestroRootScenes::evaluate()
     if (visible && m_hasContent) {
         contentDisappeared();
     }
+    if (m_content == Content::Main) {
+        retireMainSession();
+    }
     m_content = content;
     m_hasContent = true;
     qCInfo(lcRootScenes) << "showing the" << nameOf(content) << "screen";
@@ -95,13 +106,11 @@ QWidget* KestroRootScenes::buildScreen(Content content)
     case Content::PreviewHost:
         return new PreviewHostRootView();
     case Content::SignIn:
-        return new AuthView(m_root.authScreen(), m_urlOpener);
+        return new AuthView(m_root.authScreen(), m_platform.urlOpener);
     case Content::Setup:
         return buildSetupPlaceholder();
     case Content::Main:
-        return new PlaceholderScreen(tr("Kestro работает"),
-                                     tr("Удерживайте клавишу диктовки и говорите — текст появится там, где "
-                                        "стоит курсор. Главное окно появится в следующей версии."));
+        return buildMainView();
     }
     return nullptr;
 }
@@ -121,6 +130,64 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
         }
     });
     return screen;
+}
+
+// The main view and its session: the stores of its screens, made anew for every signed-in view.
+QWidget* KestroRootScenes::buildMainView()
+{
+    AuthService& auth = m_root.auth();
+    m_session =
+        new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
+    installStartMeeting();
+    auto* view =
+        new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
+                           m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
+    observeSharedMeetings(view);
+    return view;
+}
+
+// While the main view is in the window, a shared meeting link selects the secretary tab and brings
+// the main window forward; the meeting itself is the meeting store's to add.
+void KestroRootScenes::observeSharedMeetings(QWidget* mainView)
+{
+    QPointer<AppNavigationViewModel> nav(&m_root.nav());
+    QPointer<RootWindow> window = m_window;
+    m_platform.notifications.addObserver(QLatin1String(NotificationCenter::openSharedMeeting), mainView,
+                                         [nav, window](const NotificationCenter::Notification&) {
+                                             if (nav) {
+                                                 nav->setSelectedTab(NavTab::secretary);
+                                             }
+                                             if (window) {
+                                                 window->bringToFront();
+                                             }
+                                         });
+}
+
+// The overlay's start-meeting control starts a meeting through the session's meeting store; while
+// there is none (no store yet, or signed out) it brings up the secretary tab, which says so.
+void KestroRootScenes::installStartMeeting()
+{
+    MeetingIndicator& indicator = m_root.coordinator().meetingIndicator();
+    QPointer<MainWindowSession> session = m_session;
+    QPointer<MeetingIndicator> meeting(&indicator);
+    indicator.startMeeting = [session, meeting] {
+        if (session && session->canStartMeeting()) {
+            session->startMeeting();
+            return;
+        }
+        qCInfo(lcRootScenes) << "no meeting store: showing the secretary tab";
+        if (meeting && meeting->openSecretary) {
+            meeting->openSecretary();
+        }
+    };
+}
+
+void KestroRootScenes::retireMainSession()
+{
+    if (MainWindowSession* session = m_session) {
+        m_session = nullptr;
+        session->retire();
+    }
 }
 
 void KestroRootScenes::constrainMainWindow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/MainViewPlatform.h"
+#include "Features/Main/MainWindowSession.h"
 #include "Models/AppScreen.h"
 
 #include <QObject>
@@ -10,12 +12,12 @@ class AppDelegate;
 class KestroContentRoot;
 class MainWindowSizeConstraint;
 class RootWindow;
-class UrlOpener;
 
 // Decides what the main window shows, at every change of the content root: the preview
 // placeholder in a preview host, else the sign-in screen while nobody is signed in, else the
 // first-run setup until it is complete, else the main view. Each switch discards the screen that
-// was left and builds the new one afresh. While the main view shows, the window keeps at least
+// was left and builds the new one afresh; the main view's stores (its session) are let go only once
+// the work they must finish is done. While the main view shows, the window keeps at least
 // its minimum content size (within the screen); the onboarding screens pin their own size.
 //
 // Whenever a screen comes on screen (the first show, a switch, the window shown again after it was
@@ -35,19 +37,25 @@ public:
         Main,
     };
 
-    KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate, UrlOpener& urlOpener,
-                     QObject* parent = nullptr);
+    KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
+                     MainViewPlatform platform, QObject* parent = nullptr);
 
     static constexpr QSize kMainMinContentSize{1157, 852};
 
     static Content contentFor(bool previewHost, bool signedIn, AppScreen screen);
     Content currentContent() const { return m_content; }
+    // The stores of the main view on screen; none while another screen shows.
+    MainWindowSession* mainSession() const { return m_session; }
 
     void evaluate();
 
 private:
     QWidget* buildScreen(Content content);
     QWidget* buildSetupPlaceholder();
+    QWidget* buildMainView();
+    void installStartMeeting();
+    void observeSharedMeetings(QWidget* mainView);
+    void retireMainSession();
     void constrainMainWindow();
     void contentAppeared();
     void contentDisappeared();
@@ -56,7 +64,8 @@ private:
     QPointer<RootWindow> m_window;
     QPointer<MainWindowSizeConstraint> m_sizeConstraint;
     AppDelegate& m_delegate;
-    UrlOpener& m_urlOpener;
+    MainViewPlatform m_platform;
+    QPointer<MainWindowSession> m_session;
     Content m_content = Content::PreviewHost;
     bool m_hasContent = false;
 };

@@ -8,16 +8,29 @@
 #include "App/RootWindow.h"
 #include "CoordinatorHarness.h"
 #include "Core/Base/PreviewHostRuntime.h"
+#include "FakeNetworkPathSource.h"
+#include "FakeWakeSource.h"
+#include "Features/Account/AccountSheetView.h"
+#include "Features/Account/SignOutRow.h"
+#include "Features/Home/HomeView.h"
 #include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Main/MainWindowSession.h"
+#include "Features/Main/MainWindowView.h"
+#include "Features/Main/SessionBoundWork.h"
 #include "Features/Onboarding/Onb.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
 #include "Services/Network/NetworkMonitor.h"
+#include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Overlay/MeetingIndicator.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 
+#include <QCoroFuture>
+#include <QPromise>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -171,11 +184,16 @@ struct ShownScenes
         harness.defaults.setValue(QStringLiteral("isSetupComplete"), setupComplete);
         root.emplace(harness.rootPlatform);
         QCoro::waitFor(root->auth().restoreSession());
-        scenes.emplace(*root, window, harness.delegate, harness.urlOpener);
+        scenes.emplace(*root, window, harness.delegate,
+                       MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
+                                        harness.notifications, serverStatus});
         window.show();
     }
 
     RootHarness harness;
+    ServerStatusMonitor serverStatus{
+        harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
+        std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
     std::optional<KestroContentRoot> root;
     RootWindow window;
     std::optional<KestroRootScenes> scenes;
@@ -230,4 +248,108 @@ TEST(KestroRootScenesTest, TheMainViewHasAMinimumSizeThatLeavesWithIt)
 
     EXPECT_EQ(window.minimumSize(), Onb::windowSize);
     EXPECT_EQ(window.maximumSize(), Onb::windowSize);
+}
+
+// The main view opens on the home tab; signing out from the account sheet closes the sheet, signs
+// out and hands the window back to the sign-in screen, and the main view's stores go with it.
+TEST(KestroRootScenesTest, SigningOutFromTheAccountSheetReturnsToTheSignIn)
+{
+    ShownScenes shown(true);
+    KestroContentRoot& root = *shown.root;
+    KestroRootScenes& scenes = *shown.scenes;
+    ASSERT_EQ(scenes.currentContent(), Content::Main);
+    auto* main = qobject_cast<MainWindowView*>(shown.window.currentScreen());
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(qobject_cast<HomeView*>(main->currentScreen()), nullptr);
+    QPointer<MainWindowSession> session = scenes.mainSession();
+    ASSERT_TRUE(session);
+
+    root.nav().setOpenSheet(NavSheet::account);
+    AccountSheetView* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = main->findChild<AccountSheetView*>()) != nullptr; }));
+    sheet->signOutRow()->click();
+
+    EXPECT_FALSE(root.nav().openSheet().has_value());
+    EXPECT_FALSE(root.auth().isAuthenticated());
+    ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+    EXPECT_EQ(scenes.mainSession(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session.isNull(); }));
+}
+
+namespace {
+
+// Work that ends only when the test says so.
+class HeldWork : public QObject, public SessionBoundWork
+{
+public:
+    HeldWork() { gate.start(); }
+
+    QCoro::Task<> finish() override
+    {
+        started = true;
+        co_await gate.future();
+    }
+    void release() { gate.finish(); }
+
+    bool started = false;
+    QPromise<void> gate;
+};
+
+} // namespace
+
+// A store with work in hand (a meeting still recording) keeps the session until that work ends.
+TEST(KestroRootScenesTest, SignOutLetsTheSessionGoOnlyOnceItsWorkHasEnded)
+{
+    ShownScenes shown(true);
+    KestroRootScenes& scenes = *shown.scenes;
+    QPointer<MainWindowSession> session = scenes.mainSession();
+    ASSERT_TRUE(session);
+    HeldWork work;
+    session->addBoundWork(&work, &work);
+
+    shown.root->auth().logout();
+    ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+    EXPECT_TRUE(work.started);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(session.isNull()) << "still finishing";
+
+    work.release();
+    ASSERT_TRUE(waitUntil([&] { return session.isNull(); }));
+}
+
+// Without a meeting store the overlay's start-meeting control brings up the secretary tab.
+TEST(KestroRootScenesTest, StartingAMeetingWithoutAStoreShowsTheSecretaryTab)
+{
+    ShownScenes shown(true);
+    KestroContentRoot& root = *shown.root;
+    ASSERT_TRUE(root.coordinator().meetingIndicator().startMeeting);
+
+    root.coordinator().meetingIndicator().requestStart();
+    EXPECT_EQ(root.nav().selectedTab(), NavTab::secretary);
+
+    bool started = false;
+    shown.scenes->mainSession()->setMeetingStarter([&started] { started = true; });
+    root.nav().setSelectedTab(NavTab::home);
+    root.coordinator().meetingIndicator().requestStart();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(root.nav().selectedTab(), NavTab::home);
+}
+
+// A shared meeting link brings up the secretary tab while the main view shows, and nothing once
+// the user has signed out.
+TEST(KestroRootScenesTest, ASharedMeetingLinkSelectsTheSecretaryTab)
+{
+    ShownScenes shown(true);
+    KestroContentRoot& root = *shown.root;
+    NotificationCenter& notifications = shown.harness.notifications;
+
+    notifications.post(QLatin1String(NotificationCenter::openSharedMeeting), QStringLiteral("token"));
+    EXPECT_EQ(root.nav().selectedTab(), NavTab::secretary);
+
+    root.nav().setSelectedTab(NavTab::home);
+    root.auth().logout();
+    ASSERT_TRUE(waitUntil([&] { return shown.scenes->currentContent() == Content::SignIn; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    notifications.post(QLatin1String(NotificationCenter::openSharedMeeting), QStringLiteral("token"));
+    EXPECT_EQ(root.nav().selectedTab(), NavTab::home);
 }

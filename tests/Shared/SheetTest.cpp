@@ -127,3 +127,14 @@ TEST_F(DSSheetTest, FixedHeightCentresShortContent)
 }
 
 } // namespace
+
+// A sheet of fixed height gives its content the whole panel, so the content starts at its top.
+TEST_F(DSSheetTest, AFixedHeightSheetGivesItsContentThePanel)
+{
+    DSSheetPresenter fixed(&m_host, 400, 300.0, [] { return new QLabel(QStringLiteral("Аккаунт")); });
+    fixed.setPresented(true);
+    DSSheetPanel* panel = fixed.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->height(), 300);
+    EXPECT_EQ(panel->content()->geometry(), panel->rect());
+}

@@ -1,5 +1,6 @@
 #include <QCoroTask>
-#include <QCoroTimer>
+
+#include "Core/Base/PauseFor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,13 @@ struct Pair
 
 QCoro::Task<std::size_t> lengthOf(Pair pair)
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await pauseFor(std::chrono::milliseconds(0));
     co_return pair.first.text.size() + pair.second.text.size();
 }
 
 QCoro::Task<std::size_t> lengthFrom(std::function<std::size_t()> measure)
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await pauseFor(std::chrono::milliseconds(0));
     co_return measure();
 }
 

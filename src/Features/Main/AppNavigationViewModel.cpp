@@ -13,3 +13,20 @@ void AppNavigationViewModel::setOpenSheet(std::optional<NavSheet> sheet)
     Q_EMIT openSheetChanged(sheet);
     Q_EMIT changed();
 }
+
+void AppNavigationViewModel::selectTab(NavTab tab)
+{
+    setOpenSheet(std::nullopt);
+    setSelectedTab(tab);
+}
+
+void AppNavigationViewModel::setSheetPresented(NavSheet sheet, bool presented)
+{
+    if (presented) {
+        setOpenSheet(sheet);
+        return;
+    }
+    if (m_openSheet == sheet) {
+        setOpenSheet(std::nullopt);
+    }
+}

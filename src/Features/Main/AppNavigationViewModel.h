@@ -8,7 +8,7 @@
 #include <optional>
 
 // Which tab of the main window is selected and which sheet is open over it. Every assignment is
-// published, an equal value included. Main thread only.
+// published, an equal value included. Nothing of it is kept between launches. Main thread only.
 class AppNavigationViewModel : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,15 @@ public:
 
     void setSelectedTab(NavTab tab);
     void setOpenSheet(std::optional<NavSheet> sheet);
+
+    // A tab picked in the sidebar: any open sheet closes first, then the tab is selected.
+    void selectTab(NavTab tab);
+
+    // The presentation of one sheet: shown while it is the open sheet. Presenting it replaces any
+    // other sheet; dismissing it clears the open sheet only while it is still this one, so a late
+    // dismissal never closes the sheet that has replaced it.
+    bool isSheetPresented(NavSheet sheet) const { return m_openSheet == sheet; }
+    void setSheetPresented(NavSheet sheet, bool presented);
 
 signals:
     void selectedTabChanged(NavTab tab);

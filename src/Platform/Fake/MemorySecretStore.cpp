@@ -1,6 +1,6 @@
 #include "Platform/Fake/MemorySecretStore.h"
 
-#include <QCoroTimer>
+#include "Core/Base/PauseFor.h"
 
 #include <chrono>
 #include <utility>
@@ -10,7 +10,7 @@ namespace {
 // One turn of the event loop, the shortest a real service could take to answer.
 QCoro::Task<> nextTurn()
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await pauseFor(std::chrono::milliseconds(0));
 }
 
 } // namespace

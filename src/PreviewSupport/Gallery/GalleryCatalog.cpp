@@ -1,15 +1,24 @@
 #include "GalleryCatalog.h"
 
 #include "CapsuleGallery.h"
+#include "Features/Account/AccountSheetView.h"
+#include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Auth/AuthViewModel.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Main/MainWindowView.h"
 #include "Features/Onboarding/Onb.h"
 #include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
+#include "HomePreviewHost.h"
+#include "MainWindowPreviewHost.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
+#include "PreviewSupport/Main/HomePreviewStoreStub.h"
+#include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
 #include "Shared/Components/D2ConfigButton.h"
@@ -326,6 +335,33 @@ QWidget* signInStill(const std::function<void(AuthPreviewAuthStub&, AuthPreviewN
     return still;
 }
 
+// The account sheet alone, 680 x 720 on the sheet colour, over a signed-in sample account.
+QWidget* accountSheet(const std::function<void(MainWindowPreviewAuthStub&)>& configure)
+{
+    auto* host = new QWidget;
+    auto* auth = new MainWindowPreviewAuthStub(host);
+    auto* usage = new StatisticsPreviewUsageStub(host);
+    auto* opener = new FakeUrlOpener(host);
+    configure(*auth);
+    auto* model = new AccountViewModel(*auth, *usage, host);
+    auto* sheet = new AccountSheetView(
+        *model, *opener, [] {}, host);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    host->setAutoFillBackground(true);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, DSColors::dsSheet());
+    host->setPalette(palette);
+    host->setFixedSize(680, 720);
+    return host;
+}
+
+Prepare onMainWindow(std::function<void(MainWindowPreviewHost&)> action)
+{
+    return onFirst<MainWindowPreviewHost>([action](MainWindowPreviewHost* host) { action(*host); });
+}
+
 } // namespace
 
 void GalleryCatalog::hover(QWidget* widget)
@@ -640,6 +676,31 @@ QList<GalleryEntry> GalleryCatalog::entries()
     add("Screens", "Sign-in", "error", [] {
         return signInStill([](AuthPreviewAuthStub& auth, auto&) {
             auth.setAuthError(QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
+        });
+    });
+    add("Screens", "Main window", "home", [] { return new MainWindowPreviewHost; });
+    add(
+        "Screens", "Main window", "collapsed sidebar", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.view()->toggleSidebar(); }));
+    add(
+        "Screens", "Main window", "my style tab", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().selectTab(NavTab::style); }));
+    add(
+        "Screens", "Main window", "account sheet", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().setOpenSheet(NavSheet::account); }));
+    add("Screens", "Home", "three dictations", [] { return new HomePreviewHost; });
+    add("Screens", "Home", "empty week, figures not loaded", [] {
+        auto* host = new HomePreviewHost;
+        host->store().setRecords({});
+        host->usage().setLoadError(QStringLiteral("Не удалось загрузить данные"));
+        return host;
+    });
+    add("Screens", "Account sheet", "signed in",
+        [] { return accountSheet([](MainWindowPreviewAuthStub&) {}); });
+    add("Screens", "Account sheet", "no name, no e-mail", [] {
+        return accountSheet([](MainWindowPreviewAuthStub& auth) {
+            auth.setUserName(std::nullopt);
+            auth.setUserEmail(std::nullopt);
         });
     });
     list.append(CapsuleGallery::entries());

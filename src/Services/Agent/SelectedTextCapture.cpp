@@ -2,6 +2,7 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
+#include "Core/Base/PauseFor.h"
 #include "Platform/Accessibility.h"
 #include "Platform/CopyChordSending.h"
 #include "Platform/TerminalWindowClass.h"
@@ -13,7 +14,6 @@
 #include <QPointer>
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
 
 #include <chrono>
 
@@ -177,7 +177,7 @@ SelectedTextCapture::readViaClipboard(std::optional<FrontmostApplication> applic
     const std::optional<ClipboardSnapshot> saved = m_clipboard.snapshot();
     m_copyChord.sendCopyChord();
     qCInfo(lcSelectedText) << "SelectedTextCapture: clipboard — sent Ctrl+C, waiting...";
-    co_await QCoro::sleepFor(std::chrono::milliseconds(kClipboardWaitMs));
+    co_await pauseFor(std::chrono::milliseconds(kClipboardWaitMs));
     if (!self) {
         co_return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "Services/Dictation/RecordingFinishedHandler.h"
 
-#include <QCoroTimer>
+#include "Core/Base/PauseFor.h"
 
 #include <chrono>
 
@@ -76,7 +76,7 @@ QCoro::Task<> RecordingFinishedHandler::handle(QString rawText, int duration,
         }
         if (command) {
             m_stateController.showDetectedCommand(*command);
-            co_await QCoro::sleepFor(std::chrono::milliseconds(kCommandChipMs));
+            co_await pauseFor(std::chrono::milliseconds(kCommandChipMs));
             if (!self) {
                 co_return;
             }

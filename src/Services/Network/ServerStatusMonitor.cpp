@@ -2,6 +2,9 @@
 
 #include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LogCategory.h"
+#include "Core/Base/PauseFor.h"
+#include "Services/Network/LogindWakeSource.h"
+#include "Services/Network/QtNetworkPathSource.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,7 +12,6 @@
 #include <QPointer>
 
 #include <QCoroNetworkReply>
-#include <QCoroTimer>
 
 #include <chrono>
 
@@ -42,6 +44,14 @@ ServerStatusMonitor::ServerStatusMonitor(QNetworkAccessManager& network, QUrl he
 
 ServerStatusMonitor::~ServerStatusMonitor() = default;
 
+std::unique_ptr<ServerStatusMonitor> ServerStatusMonitor::watchingTheSystem(QNetworkAccessManager& network,
+                                                                            const QString& apiBaseURL)
+{
+    return std::make_unique<ServerStatusMonitor>(network, QUrl(apiBaseURL + QLatin1String(kHealthPath)),
+                                                 std::make_unique<QtNetworkPathSource>(),
+                                                 std::make_unique<LogindWakeSource>());
+}
+
 void ServerStatusMonitor::start()
 {
     if (m_started) {
@@ -66,7 +76,7 @@ QCoro::Task<> ServerStatusMonitor::poll()
             co_return;
         }
         const int pause = m_status == Status::ok ? kHealthyPollMs : kUnhealthyPollMs;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+        co_await pauseFor(std::chrono::milliseconds(pause));
     }
 }
 

@@ -39,8 +39,11 @@ public:
     static constexpr int kHealthyPollMs = 60000;
     static constexpr int kUnhealthyPollMs = 15000;
 
-    // The application's monitor watches the system's network path (QtNetworkPathSource) and
-    // logind's wake signal (LogindWakeSource).
+    // The application's monitor: the health endpoint under the API base, watching the system's
+    // network path and logind's wake signal.
+    static std::unique_ptr<ServerStatusMonitor> watchingTheSystem(QNetworkAccessManager& network,
+                                                                  const QString& apiBaseURL);
+
     ServerStatusMonitor(QNetworkAccessManager& network, QUrl healthURL,
                         std::unique_ptr<NetworkPathSource> path, std::unique_ptr<WakeSource> wake,
                         int timeoutMs = kHealthTimeoutMs, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
+#include "Core/Base/PauseFor.h"
 #include "Platform/SuspendAwareClock.h"
 #include "Services/Network/JsonReader.h"
 #include "Services/Secretary/SecretaryMeetingMapping.h"
@@ -16,7 +17,6 @@
 #include <QPromise>
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <limits>
@@ -195,7 +195,7 @@ QCoro::Task<> waitAcrossSuspend(std::chrono::milliseconds interval)
     constexpr qint64 kSliceMs = 1000;
     const qint64 until = SuspendAwareClock::nowMs() + interval.count();
     for (qint64 now = SuspendAwareClock::nowMs(); now < until; now = SuspendAwareClock::nowMs()) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(kSliceMs, until - now)));
+        co_await pauseFor(std::chrono::milliseconds(std::min(kSliceMs, until - now)));
     }
 }
 

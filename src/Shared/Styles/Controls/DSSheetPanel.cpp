@@ -38,7 +38,8 @@ DSSheetPanel::DSSheetPanel(QWidget* content, double width, std::optional<double>
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content, 0, Qt::AlignVCenter);
+    // A panel of fixed height gives its content all of it; one of natural height centres it.
+    layout->addWidget(content, 0, height ? Qt::Alignment() : Qt::AlignVCenter);
     m_border->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::StrongFocus);
     content->installEventFilter(this);

@@ -1,0 +1,65 @@
+#include "Features/Main/MainWindowSession.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Core/Protocols/AccessTokenProviding.h"
+#include "Features/Account/AccountViewModel.h"
+#include "Features/Main/SessionBoundWork.h"
+#include "Features/Usage/MonthlyDictationStatsViewModel.h"
+#include "Features/Usage/StatisticsViewModel.h"
+
+KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
+
+MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account,
+                                     UsageProviding& usage, LocalStore& store, QNetworkAccessManager& network,
+                                     QObject* parent)
+    : QObject(parent), m_statistics(std::make_unique<StatisticsViewModel>(usage, tokens)),
+      m_account(std::make_unique<AccountViewModel>(account, usage))
+{
+    // One token closure, asking the account for a valid token on every call.
+    AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
+    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(std::move(token), store, network);
+}
+
+MainWindowSession::~MainWindowSession() = default;
+
+void MainWindowSession::addBoundWork(QObject* owner, SessionBoundWork* work)
+{
+    m_boundWork.append({owner, work});
+}
+
+qsizetype MainWindowSession::boundWorkCount() const
+{
+    return std::count_if(m_boundWork.begin(), m_boundWork.end(),
+                         [](const BoundWork& bound) { return bound.owner; });
+}
+
+void MainWindowSession::startMeeting()
+{
+    if (m_meetingStarter) {
+        m_meetingStarter();
+    }
+}
+
+QCoro::Task<> MainWindowSession::retire()
+{
+    if (m_retiring) {
+        co_return;
+    }
+    m_retiring = true;
+    QPointer self(this);
+    m_meetingStarter = nullptr;
+    const QList<BoundWork> pending = m_boundWork;
+    for (const BoundWork& bound : pending) {
+        if (!bound.owner) {
+            continue;
+        }
+        qCInfo(lcMainSession) << "finishing the work of" << bound.owner->metaObject()->className()
+                              << "before the session ends";
+        co_await bound.work->finish();
+        if (!self) {
+            co_return;
+        }
+    }
+    Q_EMIT retired();
+    deleteLater();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class AccessTokenProviding;
+class AccountViewModel;
+class LocalStore;
+class MonthlyDictationStatsViewModel;
+class QNetworkAccessManager;
+class SessionBoundWork;
+class StatisticsViewModel;
+class UsageProviding;
+class UserSessionDisplaying;
+
+// The stores and view models of the main window's screens, made once when the signed-in main
+// view is installed and let go when it leaves (sign-out, setup started again): the next main view
+// starts with new ones. Stores that hold work which must not be dropped register it here; retire()
+// finishes that work before the session goes. Main thread only.
+class MainWindowSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MeetingStarter = std::function<void()>;
+
+    MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account, UsageProviding& usage,
+                      LocalStore& store, QNetworkAccessManager& network, QObject* parent = nullptr);
+    ~MainWindowSession() override;
+
+    StatisticsViewModel& statistics() { return *m_statistics; }
+    AccountViewModel& account() { return *m_account; }
+    MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
+
+    // Held weakly: work whose owner is gone has nothing left to finish.
+    void addBoundWork(QObject* owner, SessionBoundWork* work);
+    qsizetype boundWorkCount() const;
+
+    // The store that records meetings starts one; none until such a store exists.
+    void setMeetingStarter(MeetingStarter starter) { m_meetingStarter = std::move(starter); }
+    bool canStartMeeting() const { return static_cast<bool>(m_meetingStarter); }
+    void startMeeting();
+
+    // Awaits the end of every registered work, then deletes the session on a later turn.
+    QCoro::Task<> retire();
+
+signals:
+    void retired();
+
+private:
+    struct BoundWork
+    {
+        QPointer<QObject> owner;
+        SessionBoundWork* work;
+    };
+
+    std::unique_ptr<StatisticsViewModel> m_statistics;
+    std::unique_ptr<AccountViewModel> m_account;
+    std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;
+    QList<BoundWork> m_boundWork;
+    MeetingStarter m_meetingStarter;
+    bool m_retiring = false;
+};

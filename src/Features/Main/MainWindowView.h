@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Features/Main/NavSheet.h"
+#include "Features/Main/NavTab.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppNavigationViewModel;
+class Clipboard;
+class DSSheetPresenter;
+class DSTween;
+class MainWindowSession;
+class QVBoxLayout;
+class ServerStatusBanner;
+class ServerStatusMonitor;
+class SettingsViewModel;
+class SidebarView;
+class TranscriptionHistoryPersisting;
+class UrlOpener;
+
+// The main window's content while the user is signed in and set up: the collapsible sidebar
+// beside the content card, whose connectivity banner stands above the selected tab's screen, and
+// the settings and account sheets over the whole window. Only the selected tab's screen exists;
+// the stores behind the screens belong to the session. Each time it comes on screen it starts the
+// server status monitor and refreshes the usage figures.
+class MainWindowView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSettingsSheetWidth = 700;
+    static constexpr int kSettingsSheetHeight = 660;
+    static constexpr int kAccountSheetWidth = 680;
+    static constexpr int kAccountSheetHeight = 720;
+    static constexpr QMargins kContentCardInset{0, 8, 8, 8};
+    static constexpr int kBannerSideInset = 16;
+    static constexpr int kBannerTopInset = 12;
+    static constexpr QSize kMinimumSize{560, 400};
+
+    MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
+                   TranscriptionHistoryPersisting& store, SettingsViewModel& settings,
+                   ServerStatusMonitor& monitor, Clipboard& clipboard, UrlOpener& urlOpener,
+                   QWidget* parent = nullptr);
+
+    SidebarView* sidebar() const { return m_sidebar; }
+    ServerStatusBanner* banner() const { return m_banner; }
+    QWidget* currentScreen() const { return m_screen; }
+    QWidget* contentCard() const { return m_card; }
+    DSSheetPresenter* sheetPresenter(NavSheet sheet) const;
+    bool isSidebarExpanded() const { return m_sidebarExpanded; }
+    void toggleSidebar();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildScreen(NavTab tab);
+    void showSelectedTab();
+    void presentSheets();
+    void placeBanner(bool shown);
+    DSSheetPresenter* makeSheet(NavSheet sheet, int width, int height, std::function<QWidget*()> panel);
+
+    QPointer<AppNavigationViewModel> m_nav;
+    QPointer<MainWindowSession> m_session;
+    TranscriptionHistoryPersisting& m_store;
+    SettingsViewModel& m_settings;
+    ServerStatusMonitor& m_monitor;
+    Clipboard& m_clipboard;
+    UrlOpener& m_urlOpener;
+    SidebarView* m_sidebar;
+    QWidget* m_card;
+    QVBoxLayout* m_cardLayout;
+    ServerStatusBanner* m_banner;
+    QPointer<QWidget> m_screen;
+    std::optional<NavTab> m_screenTab;
+    DSSheetPresenter* m_settingsSheet = nullptr;
+    DSSheetPresenter* m_accountSheet = nullptr;
+    DSTween* m_sidebarWidth;
+    bool m_sidebarExpanded = true;
+};

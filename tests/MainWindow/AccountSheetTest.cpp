@@ -1,0 +1,145 @@
+#include "Features/Account/AccountSheetView.h"
+#include "Features/Account/AccountViewModel.h"
+#include "Features/Account/NameRow.h"
+#include "Features/Account/SignOutRow.h"
+#include "Shared/Styles/Controls/DSButton.h"
+
+#include "ApiTestServer.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A session that records the names it is asked to save and answers as the test says.
+class RecordingSession : public MainWindowPreviewAuthStub
+{
+public:
+    QCoro::Task<Result<void, ProfileUpdateError>> updateName(QString name) override
+    {
+        names.append(name);
+        if (failWith) {
+            co_return tl::unexpected(*failWith);
+        }
+        setUserName(stored.value_or(name.trimmed()));
+        co_return Result<void, ProfileUpdateError>{};
+    }
+
+    void logout() override
+    {
+        if (onLogout) {
+            onLogout();
+        }
+    }
+
+    QStringList names;
+    std::function<void()> onLogout;
+    std::optional<ProfileUpdateError> failWith;
+    std::optional<QString> stored;
+};
+
+class NameRowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_session.setUserName(QStringLiteral("Анна"));
+        m_row.resize(600, 60);
+        m_row.show();
+    }
+
+    void type(const QString& text)
+    {
+        m_row.field()->setText(text);
+        m_row.commit();
+        QCoreApplication::processEvents();
+    }
+
+    RecordingSession m_session;
+    StatisticsPreviewUsageStub m_usage;
+    AccountViewModel m_model{m_session, m_usage};
+    NameRow m_row{m_model};
+};
+
+} // namespace
+
+TEST_F(NameRowTest, ABlankOrUnchangedNameSendsNothing)
+{
+    EXPECT_EQ(m_row.field()->text(), QStringLiteral("Анна"));
+    for (const char* text : {"  Анна  ", "", "   "}) {
+        type(QString::fromUtf8(text));
+        EXPECT_EQ(m_row.field()->text(), QStringLiteral("Анна")) << text;
+    }
+    EXPECT_TRUE(m_session.names.isEmpty());
+    EXPECT_FALSE(m_row.error().has_value());
+}
+
+TEST_F(NameRowTest, ANewNameIsSentTrimmedAndTheSessionsNameShown)
+{
+    m_session.stored = QStringLiteral("Анна Петровна");
+    type(QStringLiteral("  анна петровна "));
+    EXPECT_EQ(m_session.names, (QStringList{QStringLiteral("анна петровна")}));
+    EXPECT_FALSE(m_row.isSaving());
+    EXPECT_TRUE(m_row.field()->isEnabled());
+    EXPECT_EQ(m_row.field()->text(), QStringLiteral("Анна Петровна"));
+}
+
+TEST_F(NameRowTest, AFailureShowsUnderTheRowUntilTheNextChange)
+{
+    m_session.failWith = ProfileUpdateError::http(500);
+    type(QStringLiteral("Борис"));
+    EXPECT_EQ(m_row.error(), QStringLiteral("Не удалось сохранить (HTTP 500)"));
+    EXPECT_EQ(m_row.field()->text(), QStringLiteral("Анна"));
+
+    type(QStringLiteral("Анна"));
+    EXPECT_TRUE(m_row.error().has_value()) << "a commit that changes nothing keeps the message";
+
+    m_session.failWith.reset();
+    type(QStringLiteral("Борис"));
+    EXPECT_FALSE(m_row.error().has_value());
+    EXPECT_EQ(m_row.field()->text(), QStringLiteral("Борис"));
+}
+
+TEST(AccountSheetTest, TheAccountPageOpensOnlyOverHttpsOrOnThisMachine)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://id.example.com/realms/kestro/account/", true},
+        {"http://127.0.0.1:8787/realms/kestro/account/", true},
+        {"http://id.example.com/account/", false},
+        {"/account/", false},
+        {"ftp://id.example.com/account/", false},
+    };
+    for (const auto& [address, allowed] : cases) {
+        EXPECT_EQ(AccountSheetView::mayOpen(QUrl(QString::fromLatin1(address))), allowed) << address;
+    }
+    EXPECT_FALSE(AccountSheetView::mayOpen(std::nullopt));
+}
+
+TEST(AccountSheetTest, ThePasswordLinkOpensTheAccountPageAndSignOutClosesTheSheetFirst)
+{
+    // The issuer is the local test server's: plain http on this machine.
+    ApiTestServer::instance();
+    RecordingSession session;
+    StatisticsPreviewUsageStub usage;
+    AccountViewModel model(session, usage);
+    FakeUrlOpener opener;
+    QStringList steps;
+    session.onLogout = [&steps] { steps.append(QStringLiteral("sign out")); };
+    AccountSheetView sheet(model, opener, [&steps] { steps.append(QStringLiteral("close")); });
+    sheet.resize(680, 720);
+    EXPECT_EQ(sheet.shownName(), QStringLiteral("Анна"));
+    EXPECT_EQ(sheet.shownEmail(), QStringLiteral("anna@example.com"));
+
+    sheet.changePasswordButton()->click();
+    ASSERT_EQ(opener.openedUrls().size(), 1);
+    EXPECT_TRUE(opener.openedUrls().first().toString().endsWith(QStringLiteral("/account/")));
+    EXPECT_TRUE(steps.isEmpty()) << "the sheet stays open";
+
+    sheet.signOutRow()->click();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("close"), QStringLiteral("sign out")}));
+}

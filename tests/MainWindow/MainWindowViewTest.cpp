@@ -1,0 +1,102 @@
+#include "Features/Main/MainWindowView.h"
+
+#include "ApiTestServer.h"
+#include "FakeNetworkPathSource.h"
+#include "FakeWakeSource.h"
+#include "Features/Home/HomeView.h"
+#include "Features/Main/AppNavigationViewModel.h"
+#include "Features/Main/MainWindowSession.h"
+#include "Features/Main/PendingTabScreen.h"
+#include "Features/Main/SidebarItem.h"
+#include "Features/Main/SidebarView.h"
+#include "Features/Settings/SettingsViewModel.h"
+#include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/UserDefaults.h"
+#include "PreviewSupport/Main/HomePreviewStoreStub.h"
+#include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
+#include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+#include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Storage/LocalStore.h"
+#include "Shared/Styles/Controls/DSSheetPanel.h"
+#include "Shared/Styles/Controls/DSSheetPresenter.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window view over stand-ins, on screen.
+class MainWindowViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_view.resize(1157, 852);
+        m_view.show();
+    }
+
+    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    QTemporaryDir m_dir;
+    AppNavigationViewModel m_nav;
+    MainWindowPreviewAuthStub m_auth;
+    StatisticsPreviewUsageStub m_usage;
+    LocalStore m_store{QStringLiteral(":memory:")};
+    QNetworkAccessManager m_network;
+    MainWindowSession m_session{m_auth, m_auth, m_usage, m_store, m_network};
+    HomePreviewStoreStub m_history;
+    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
+    PreviewLaunchAtLogin m_launchAtLogin;
+    SettingsViewModel m_settings{m_defaults, m_launchAtLogin};
+    ServerStatusMonitor m_monitor{m_network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
+                                  std::make_unique<FakeNetworkPathSource>(),
+                                  std::make_unique<FakeWakeSource>(), 400};
+    FakeClipboard m_clipboard;
+    FakeUrlOpener m_opener;
+    MainWindowView m_view{m_nav, m_session, m_history, m_settings, m_monitor, m_clipboard, m_opener};
+};
+
+} // namespace
+
+TEST_F(MainWindowViewTest, OpensOnHomeAndShowsOnlyTheSelectedTabsScreen)
+{
+    EXPECT_NE(qobject_cast<HomeView*>(m_view.currentScreen()), nullptr);
+    EXPECT_TRUE(m_view.isSidebarExpanded());
+    EXPECT_EQ(m_view.sidebar()->width(), SidebarView::kExpandedWidth);
+
+    click(m_view.sidebar()->tabItem(NavTab::style));
+    auto* pending = qobject_cast<PendingTabScreen*>(m_view.currentScreen());
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->tab(), NavTab::style);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_view.findChildren<HomeView*>().size(), 0) << "the home screen went with its tab";
+
+    m_view.toggleSidebar();
+    EXPECT_FALSE(m_view.sidebar()->isExpanded());
+    ASSERT_TRUE(waitUntil([&] { return m_view.sidebar()->width() == SidebarView::kCollapsedWidth; }));
+}
+
+TEST_F(MainWindowViewTest, TheSidebarOpensEachSheetAtItsSize)
+{
+    click(m_view.sidebar()->sheetItem(NavSheet::settings));
+    EXPECT_EQ(m_nav.openSheet(), NavSheet::settings);
+    DSSheetPresenter* settings = m_view.sheetPresenter(NavSheet::settings);
+    ASSERT_TRUE(waitUntil([&] { return !settings->isPresented(); }, 1500) == false)
+        << "the sheet stays open until it is closed";
+    EXPECT_EQ(settings->panel()->size(), QSize(700, 660));
+
+    m_nav.setOpenSheet(NavSheet::account);
+    DSSheetPresenter* account = m_view.sheetPresenter(NavSheet::account);
+    ASSERT_TRUE(account->isPresented());
+    EXPECT_FALSE(settings->isPresented());
+    EXPECT_EQ(account->panel()->size(), QSize(680, 720));
+
+    QTest::mouseClick(account->overlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(m_nav.openSheet().has_value());
+}
