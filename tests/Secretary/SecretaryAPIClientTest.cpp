@@ -90,6 +90,55 @@ protected:
     QTemporaryDir m_dir;
 };
 
+TEST_F(SecretaryAPIClientTest, EveryOperationPassesTheServersRefusalOn)
+{
+    m_peer->addMeeting(record("m-1"));
+    const QString audio = file("a.m4a", "a");
+    using Call = std::function<std::optional<SecretaryError>(SecretaryAPIClient&)>;
+    auto errorOf = [](auto&& result) -> std::optional<SecretaryError> {
+        return result ? std::nullopt : std::optional(result.error());
+    };
+    const QList<std::tuple<QByteArray, QString, Call>> cases{
+        {"GET", "/api/capture/recordings", [&](auto& c) { return errorOf(QCoro::waitFor(c.meetings())); }},
+        {"GET", ".*/m-1", [&](auto& c) { return errorOf(QCoro::waitFor(c.meeting("m-1"))); }},
+        {"DELETE", ".*/m-1", [&](auto& c) { return errorOf(QCoro::waitFor(c.deleteMeeting("m-1"))); }},
+        {"POST", ".*/process", [&](auto& c) { return errorOf(QCoro::waitFor(c.generateReport("m-1"))); }},
+        {"PATCH", ".*/action-items/.*",
+         [&](auto& c) { return errorOf(QCoro::waitFor(c.setTask("m-1", "t", true))); }},
+        {"PATCH", ".*/m-1", [&](auto& c) { return errorOf(QCoro::waitFor(c.saveNotes("m-1", "n"))); }},
+        {"POST", ".*/ask",
+         [&](auto& c) { return errorOf(QCoro::waitFor(c.ask("m-1", "q", {}, std::nullopt))); }},
+        {"POST", "/api/capture/shared/.*",
+         [&](auto& c) { return errorOf(QCoro::waitFor(c.addShared("t"))); }},
+        {"POST", ".*/share-link",
+         [&](auto& c) { return errorOf(QCoro::waitFor(c.setShareLink("m-1", true))); }},
+        {"GET", ".*/audio", [&](auto& c) { return errorOf(QCoro::waitFor(c.playback("m-1"))); }},
+        {"POST", ".*/parts",
+         [&](auto& c) {
+             return errorOf(QCoro::waitFor(
+                 c.uploadPart("m-1", "audio", audio, "audio/mp4", std::nullopt, std::nullopt)));
+         }},
+        {"POST", ".*/complete",
+         [&](auto& c) {
+             return errorOf(QCoro::waitFor(
+                 c.uploadPart("m-1", "audio", audio, "audio/mp4", std::nullopt, std::nullopt)));
+         }},
+        {"POST", "/api/recording-processor/meetings",
+         [&](auto& c) {
+             RecordingDraft draft;
+             draft.audioFile = audio;
+             return errorOf(QCoro::waitFor(c.finishRecording(draft)));
+         }},
+    };
+    for (const auto& [method, path, call] : cases) {
+        m_peer->failNext(method, path, ScriptedResponse::json(500, QJsonObject{{"detail", "сбой"}}));
+        const std::optional<SecretaryError> error = call(m_client);
+        ASSERT_TRUE(error) << path.toStdString();
+        EXPECT_EQ(error->failure(), SecretaryFailure::http(500, "сбой")) << path.toStdString();
+        m_peer->clearFailures();
+    }
+}
+
 TEST_F(SecretaryAPIClientTest, WithoutATokenNothingIsSent)
 {
     SecretaryAPIClient signedOut(tokenSource(std::nullopt));

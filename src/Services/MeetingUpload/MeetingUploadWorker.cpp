@@ -584,7 +584,9 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::uploadPieces(Meet
                 if (!source.seek((piece.number - 1) * pieceSize)) {
                     co_return makeError(failed(Kind::file, source.errorString()));
                 }
-                QByteArray bytes = source.read(pieceSize);
+                // Never more than the file still holds, whatever piece size the server set.
+                QByteArray bytes =
+                    source.read(std::min(pieceSize, std::max<qint64>(0, source.size() - source.pos())));
                 const auto target = StorageAddress::parse(piece.url);
                 if (!target) {
                     co_return makeError(failed(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));

@@ -465,7 +465,9 @@ QCoro::Task<Outcome<void>> sendPieces(SecretaryAPIClient client, QString ref, QS
         if (!file.seek((piece.number - 1) * *plan.pieceSize)) {
             co_return makeError(failed(Kind::file, file.errorString()));
         }
-        QByteArray bytes = file.read(*plan.pieceSize);
+        // Never more than the file still holds, whatever piece size the server set.
+        QByteArray bytes =
+            file.read(std::min(*plan.pieceSize, std::max<qint64>(0, file.size() - file.pos())));
         const auto url = StorageAddress::parse(piece.url);
         if (!url) {
             co_return makeError(failed(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));
