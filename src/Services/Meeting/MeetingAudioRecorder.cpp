@@ -290,7 +290,9 @@ void MeetingAudioRecorder::writeBlock(const MeetingMixer::Block& block)
     write(block.mixed, m_mixFile.get(), m_mixPath);
     write(block.cleanMic, m_micFile.get(), m_micPath);
     write(block.system, m_systemFile.get(), m_systemPath);
-    m_framesWritten += qint64(block.mixed.size());
+    if (!m_failed) {
+        m_framesWritten += qint64(block.mixed.size());
+    }
 }
 
 void MeetingAudioRecorder::write(const std::vector<float>& samples, AudioFileWriter* file,
