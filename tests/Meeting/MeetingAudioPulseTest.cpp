@@ -159,11 +159,14 @@ TEST(MeetingAudioPulse, RecordsSystemAudioAndMicrophoneApartAndCancelsTheEcho)
     const auto system = MediaProbe::audio(*result->systemFileURL);
     const auto raw = MediaProbe::audio(folder + QLatin1String("mic_raw-0.wav"));
     ASSERT_TRUE(mix && mic && system && raw);
-    for (const MediaProbe* probe : {&*mix, &*mic, &*system, &*raw}) {
+    for (const MediaProbe* probe : {&*mix, &*mic, &*system}) {
         EXPECT_EQ(probe->sampleRate, 16000);
         EXPECT_EQ(probe->channels, 1);
-        EXPECT_NEAR(probe->durationSeconds, result->durationSeconds, 0.1);
+        // Decoded AAC also holds the encoder's priming (64 ms) and the padding of its last frame.
+        EXPECT_NEAR(probe->durationSeconds, result->durationSeconds + 0.064, 0.07);
     }
+    EXPECT_EQ(raw->sampleRate, 16000);
+    EXPECT_EQ(raw->channels, 1);
     EXPECT_NEAR(raw->durationSeconds, result->durationSeconds, 1e-9) << "the WAVE file is exact";
 
     // The participant is in the microphone and the mix, not in the system audio.
