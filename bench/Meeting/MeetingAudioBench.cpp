@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
@@ -221,8 +222,9 @@ public:
             return;
         }
         std::printf("\npipeline / sum of library steps (CPU time): %.2fx\n", whole / steps);
-        std::printf("pipeline CPU per second of audio: %.1f ms (real time needs < 1000 ms on one core)\n",
-                    whole / 1e6);
+        std::printf(
+            "pipeline CPU per second of audio: %.1f ms (real time needs less than 1000 ms of one core)\n",
+            whole);
     }
 
 private:
@@ -233,6 +235,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    av_log_set_level(AV_LOG_ERROR);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark(kPipeline, &pipeline)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kSteps[0], &swresample)->Unit(benchmark::kMillisecond);
