@@ -130,8 +130,10 @@ TEST(MeetingAudioPulse, RecordsSystemAudioAndMicrophoneApartAndCancelsTheEcho)
     QTest::qWait(300);
     FFmpegAudioFileFactory files;
     MeetingAudioRecorder recorder(
-        std::make_unique<PulseAudioInputDevice>(QByteArray(kRoom) + ".monitor"),
-        std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultMonitor), files);
+        std::make_unique<PulseAudioInputDevice>(QByteArray(kRoom) + ".monitor", "Meeting microphone"),
+        std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultMonitor,
+                                                "Meeting system audio"),
+        files);
     const QString mixPath = dir.filePath(QStringLiteral("Meetings/m/audio-0.m4a"));
     const auto started = recorder.start(mixPath);
     ASSERT_TRUE(started) << qPrintable(started.error().description());
@@ -150,8 +152,9 @@ TEST(MeetingAudioPulse, RecordsSystemAudioAndMicrophoneApartAndCancelsTheEcho)
     participant.waitForFinished();
 
     ASSERT_TRUE(result);
-    // A null sink's monitor may still hold its last block when the recording stops.
-    EXPECT_NEAR(result->durationSeconds, 10.0, 1.0);
+    // Null sinks render by a timer that falls behind on a busy machine, and a monitor may still hold
+    // its last block when the recording stops: 8.8 to 10 s of audio in ten seconds in these runs.
+    EXPECT_NEAR(result->durationSeconds, 10.0, 2.0);
     ASSERT_TRUE(result->micFileURL && result->systemFileURL);
     const QString folder = dir.filePath(QStringLiteral("Meetings/m/"));
     const auto mix = MediaProbe::audio(mixPath);

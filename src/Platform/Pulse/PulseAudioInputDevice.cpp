@@ -62,7 +62,9 @@ bool isFinalState(pa_stream_state_t state)
 
 } // namespace
 
-PulseAudioInputDevice::PulseAudioInputDevice(QByteArray sourceName) : m_sourceName(std::move(sourceName)) {}
+PulseAudioInputDevice::PulseAudioInputDevice(QByteArray sourceName, QByteArray streamName)
+    : m_sourceName(std::move(sourceName)), m_streamName(std::move(streamName))
+{}
 
 PulseAudioInputDevice::~PulseAudioInputDevice()
 {
@@ -109,7 +111,7 @@ Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
     pa_threaded_mainloop* loop = m_connection->mainLoop();
     pa_threaded_mainloop_lock(loop);
     m_onBuffer = std::move(onBuffer);
-    m_stream.reset(pa_stream_new(m_connection->context(), "Dictation", &streamFormat, nullptr));
+    m_stream.reset(pa_stream_new(m_connection->context(), m_streamName.constData(), &streamFormat, nullptr));
     if (!m_stream) {
         const QString error = m_connection->lastError();
         pa_threaded_mainloop_unlock(loop);

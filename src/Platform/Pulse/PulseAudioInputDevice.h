@@ -22,7 +22,9 @@ public:
     // included.
     static constexpr auto kDefaultMonitor = "@DEFAULT_MONITOR@";
 
-    explicit PulseAudioInputDevice(QByteArray sourceName = kDefaultSource);
+    // `streamName` is what the desktop's sound settings show for the recording.
+    explicit PulseAudioInputDevice(QByteArray sourceName = kDefaultSource,
+                                   QByteArray streamName = "Dictation");
     ~PulseAudioInputDevice() override;
 
     bool hasDefaultInput() override;
@@ -49,6 +51,7 @@ private:
     void disconnectStream();
 
     QByteArray m_sourceName;
+    QByteArray m_streamName;
     std::unique_ptr<PulseConnection> m_connection;
     std::unique_ptr<pa_stream, StreamRelease> m_stream;
     AudioStreamFormat m_format;
