@@ -133,10 +133,11 @@ void MeetingScreenRecorder::startPiece(const ScreenCaptureTarget& target)
     auto started = piece->stream->start(
         target, kMaxFramesPerSecond, [output](const ScreenFrame& frame) { output->append(frame); },
         [self, id](const QString& reason) {
-            qCInfo(lcMeetingScreen, "screen stream stopped by system: %s", qUtf8Printable(reason));
+            // On the capture thread: the log line and the stop belong to the main thread.
             QMetaObject::invokeMethod(
                 self,
-                [self, id] {
+                [self, id, reason] {
+                    qCInfo(lcMeetingScreen, "screen stream stopped by system: %s", qUtf8Printable(reason));
                     if (self && self->m_piece && self->m_piece->id == id) {
                         self->stopCurrent();
                     }

@@ -14,13 +14,15 @@ Result<std::unique_ptr<VideoWriter>, QString> VideoWriter::create(VideoEncoderFa
     if (!encoder) {
         return makeError(encoder.error());
     }
-    return std::unique_ptr<VideoWriter>(new VideoWriter(std::move(*encoder)));
+    return std::unique_ptr<VideoWriter>(new VideoWriter(std::move(*encoder), width, height));
 }
 
-VideoWriter::VideoWriter(std::unique_ptr<VideoEncoder> encoder) : m_encoder(std::move(encoder))
+VideoWriter::VideoWriter(std::unique_ptr<VideoEncoder> encoder, int width, int height)
+    : m_encoder(std::move(encoder)), m_slots(kQueueDepth), m_free(kQueueDepth), m_filled(kQueueDepth)
 {
     for (int i = 0; i < kQueueDepth; ++i) {
-        m_free.push_back(std::make_unique<Slot>());
+        m_slots[std::size_t(i)].pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+        m_free.push(i);
     }
     m_thread = std::thread([this] { run(); });
 }
@@ -32,49 +34,40 @@ VideoWriter::~VideoWriter()
 
 void VideoWriter::append(const ScreenFrame& frame)
 {
-    if (!frame.complete || !frame.pixels || frame.width <= 0 || frame.height <= 0) {
+    if (!frame.complete || !frame.pixels || frame.width <= 0 || frame.height <= 0 ||
+        m_finishRequested.load()) {
         return;
     }
-    std::unique_ptr<Slot> slot;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_finishRequested || m_free.empty()) {
-            ++m_dropped;
-            return;
-        }
-        slot = std::move(m_free.back());
-        m_free.pop_back();
+    const std::optional<int> index = m_free.pop();
+    if (!index) {
+        m_dropped.fetch_add(1);
+        return;
     }
+    Slot& slot = m_slots[std::size_t(*index)];
     const auto bytes = std::size_t(frame.bytesPerLine) * std::size_t(frame.height);
-    slot->pixels.resize(bytes);
-    std::memcpy(slot->pixels.data(), frame.pixels, bytes);
-    slot->frame = frame;
-    slot->frame.pixels = slot->pixels.data();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_waiting.push_back(std::move(slot));
+    if (slot.pixels.size() < bytes) {
+        slot.pixels.resize(bytes);
     }
-    m_wake.notify_one();
+    std::memcpy(slot.pixels.data(), frame.pixels, bytes);
+    slot.frame = frame;
+    slot.frame.pixels = slot.pixels.data();
+    m_filled.push(*index);
+    m_wake.release();
 }
 
 void VideoWriter::run()
 {
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_finishRequested || !m_waiting.empty(); });
-        if (m_waiting.empty()) {
+        m_wake.acquire();
+        const std::optional<int> index = m_filled.pop();
+        if (!index) {
             break;
         }
-        std::unique_ptr<Slot> slot = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        lock.unlock();
-        write(*slot);
-        lock.lock();
-        m_free.push_back(std::move(slot));
+        write(m_slots[std::size_t(*index)]);
+        m_free.push(*index);
     }
-    lock.unlock();
     const bool completed = m_started && !m_failed && m_encoder->finish().has_value();
-    lock.lock();
+    const std::lock_guard lock(m_finishMutex);
     m_finishResult = completed;
     m_finished.notify_all();
 }
@@ -97,11 +90,14 @@ void VideoWriter::write(Slot& slot)
     }
 }
 
+// The frames already handed over are written first: the wake-up that ends the thread comes after
+// theirs. A frame that races with the request may still be written or dropped.
 bool VideoWriter::finishNow()
 {
-    std::unique_lock lock(m_mutex);
-    m_finishRequested = true;
-    m_wake.notify_all();
+    if (!m_finishRequested.exchange(true)) {
+        m_wake.release();
+    }
+    std::unique_lock lock(m_finishMutex);
     m_finished.wait(lock, [this] { return m_finishResult.has_value(); });
     const bool result = *m_finishResult;
     lock.unlock();
@@ -120,6 +116,5 @@ QCoro::Task<bool> VideoWriter::finish()
 
 qint64 VideoWriter::droppedFrames() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_dropped;
+    return m_dropped.load();
 }

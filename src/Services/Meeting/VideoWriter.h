@@ -6,11 +6,14 @@
 #include <QCoroTask>
 #include <QString>
 
+#include "Core/Base/SpscRing.h"
+
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -22,6 +25,9 @@ class VideoEncoderFactory;
 // time is the file's time zero. The input is live: a frame that finds every one of the few
 // waiting places taken is dropped at once, never waited for. finish() answers whether the file
 // was completed: false at once when no frame ever started it.
+//
+// The capture thread takes no lock: the places travel between it and the writer's thread through
+// two lock-free rings, and a place's memory is allocated once (again only for a larger picture).
 class VideoWriter
 {
 public:
@@ -34,7 +40,7 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
-    // The capture thread's output: copies the frame into a free place or drops it.
+    // The capture thread's output (one thread): copies the frame into a free place or drops it.
     void append(const ScreenFrame& frame);
     // Every frame appended before is handled first. Later calls answer what the first answered.
     QCoro::Task<bool> finish();
@@ -50,7 +56,7 @@ private:
         ScreenFrame frame;
     };
 
-    explicit VideoWriter(std::unique_ptr<VideoEncoder> encoder);
+    VideoWriter(std::unique_ptr<VideoEncoder> encoder, int width, int height);
     void run();
     void write(Slot& slot);
 
@@ -59,13 +65,16 @@ private:
     bool m_failed = false;
     qint64 m_timeZeroUs = 0;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::vector<std::unique_ptr<Slot>> m_free;
-    std::deque<std::unique_ptr<Slot>> m_waiting;
-    bool m_finishRequested = false;
+    std::vector<Slot> m_slots;
+    // Indices of m_slots: free ones from the writer to the capture, filled ones the other way.
+    SpscRing<int> m_free;
+    SpscRing<int> m_filled;
+    std::counting_semaphore<kQueueDepth + 1> m_wake{0};
+    std::atomic<bool> m_finishRequested = false;
+    std::atomic<qint64> m_dropped = 0;
+
+    std::mutex m_finishMutex;
     std::optional<bool> m_finishResult;
     std::condition_variable m_finished;
-    qint64 m_dropped = 0;
     std::thread m_thread;
 };
