@@ -22,14 +22,21 @@ function(kestro_apply_common_options target)
     endif()
 endfunction()
 
-# Ninja builds do not re-run moc for a header that a re-glob added to an existing target; a file
-# listing the target's sources, rewritten only when the list changes, makes the moc step depend on
-# that list.
+# Ninja builds do not re-run moc for a header that a re-glob added to an existing target: the moc
+# step's time stamp only follows the files it already knew. When the target's source list differs
+# from the one of the last configuration, that time stamp is removed, so the next build runs moc
+# over the new list.
 function(kestro_track_sources target)
     string(REPLACE ";" "\n" _listing "${ARGN}")
-    file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt" CONTENT "${_listing}")
-    set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS
-        "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+    set(_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+    set(_previous "")
+    if(EXISTS "${_file}")
+        file(READ "${_file}" _previous)
+    endif()
+    if(NOT _previous STREQUAL _listing)
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
+    file(CONFIGURE OUTPUT "${_file}" CONTENT "${_listing}")
 endfunction()
 
 # Two precompiled headers serve the whole build: one for the libraries and programs, one for the

@@ -18,6 +18,7 @@ class AudioInputDevice
 {
 public:
     using BufferCallback = std::function<void(const AudioInputBuffer&)>;
+    using EndCallback = std::function<void()>;
 
     virtual ~AudioInputDevice() = default;
 
@@ -34,4 +35,9 @@ public:
 
     // Stops delivery and closes the device. Safe to call at any time, also twice.
     virtual void stop() = 0;
+
+    // Called once, on the capture thread, when a started stream ends by itself (the device was
+    // removed, the sound server went away). Set before start(); devices that cannot end by
+    // themselves never call it.
+    virtual void setEndCallback(EndCallback onEnded) { static_cast<void>(onEnded); }
 };

@@ -206,3 +206,30 @@ TEST_F(PulseAudioInputDeviceTest, ConnectsAgainAfterTheServerWentAway)
     EXPECT_TRUE(recordsBuffers(device));
     EXPECT_EQ(server.kestroClients().size(), 1);
 }
+
+// A stream that ends under a running recording (here with its server) is reported once, and a stop
+// afterwards reports nothing more.
+TEST_F(PulseAudioInputDeviceTest, ReportsAStreamThatEndsByItself)
+{
+    std::atomic<int> ends = 0;
+    device.setEndCallback([&ends] { ++ends; });
+    ASSERT_TRUE(device.open(480));
+    std::atomic<int> buffers = 0;
+    ASSERT_TRUE(device.start([&buffers](const AudioInputBuffer&) { ++buffers; }));
+    ASSERT_TRUE(QTest::qWaitFor([&buffers] { return buffers > 0; }, kCeilingMs));
+
+    server.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&ends] { return ends > 0; }, kCeilingMs));
+    device.stop();
+    EXPECT_EQ(ends.load(), 1);
+}
+
+TEST_F(PulseAudioInputDeviceTest, AStoppedStreamIsNotReportedAsEnded)
+{
+    std::atomic<int> ends = 0;
+    device.setEndCallback([&ends] { ++ends; });
+    EXPECT_TRUE(recordsBuffers(device));
+    server.stop();
+    QTest::qWait(300);
+    EXPECT_EQ(ends.load(), 0);
+}

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kDefaultSource = "@DEFAULT_SOURCE@";
-
 struct SourceQuery
 {
     pa_threaded_mainloop* mainLoop = nullptr;
@@ -32,13 +30,13 @@ void receiveSourceInfo(pa_context*, const pa_source_info* info, int eol, void* u
 }
 
 // Asks the connected server for the default source's sample format and channel map.
-SourceQuery queryDefaultSource(PulseConnection& connection)
+SourceQuery querySource(PulseConnection& connection, const char* sourceName)
 {
     SourceQuery query;
     query.mainLoop = connection.mainLoop();
     pa_threaded_mainloop_lock(query.mainLoop);
     const std::unique_ptr<pa_operation, void (*)(pa_operation*)> operation(
-        pa_context_get_source_info_by_name(connection.context(), kDefaultSource, receiveSourceInfo, &query),
+        pa_context_get_source_info_by_name(connection.context(), sourceName, receiveSourceInfo, &query),
         pa_operation_unref);
     while (operation && pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
         pa_threaded_mainloop_wait(query.mainLoop);
@@ -57,11 +55,6 @@ AudioStreamFormat streamFormatOf(const pa_sample_spec& sampleFormat)
     return format;
 }
 
-void signalStreamState(pa_stream*, void* userData)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userData), 0);
-}
-
 bool isFinalState(pa_stream_state_t state)
 {
     return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
@@ -69,7 +62,9 @@ bool isFinalState(pa_stream_state_t state)
 
 } // namespace
 
-PulseAudioInputDevice::PulseAudioInputDevice() = default;
+PulseAudioInputDevice::PulseAudioInputDevice(QByteArray sourceName, QByteArray streamName)
+    : m_sourceName(std::move(sourceName)), m_streamName(std::move(streamName))
+{}
 
 PulseAudioInputDevice::~PulseAudioInputDevice()
 {
@@ -116,21 +111,23 @@ Result<void, QString> PulseAudioInputDevice::start(BufferCallback onBuffer)
     pa_threaded_mainloop* loop = m_connection->mainLoop();
     pa_threaded_mainloop_lock(loop);
     m_onBuffer = std::move(onBuffer);
-    m_stream.reset(pa_stream_new(m_connection->context(), "Dictation", &streamFormat, nullptr));
+    m_stream.reset(pa_stream_new(m_connection->context(), m_streamName.constData(), &streamFormat, nullptr));
     if (!m_stream) {
         const QString error = m_connection->lastError();
         pa_threaded_mainloop_unlock(loop);
         return makeError(error);
     }
     pa_stream* stream = m_stream.get();
-    pa_stream_set_state_callback(stream, signalStreamState, loop);
+    m_streamWasReady = false;
+    pa_stream_set_state_callback(stream, onStateChanged, this);
     pa_stream_set_read_callback(stream, onReadable, this);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
-    bool ready = pa_stream_connect_record(stream, kDefaultSource, &attributes, flags) == 0;
+    bool ready = pa_stream_connect_record(stream, m_sourceName.constData(), &attributes, flags) == 0;
     while (ready && !isFinalState(pa_stream_get_state(stream))) {
         pa_threaded_mainloop_wait(loop);
     }
     ready = ready && pa_stream_get_state(stream) == PA_STREAM_READY;
+    m_streamWasReady = ready;
     const QString error = ready ? QString() : m_connection->lastError();
     pa_threaded_mainloop_unlock(loop);
     if (!ready) {
@@ -154,13 +151,13 @@ Result<AudioStreamFormat, QString> PulseAudioInputDevice::defaultSourceFormat()
     if (!connection) {
         return makeError(connection.error());
     }
-    SourceQuery source = queryDefaultSource(**connection);
+    SourceQuery source = querySource(**connection, m_sourceName.constData());
     if (!source.found && !(*connection)->isReady()) {
         connection = reconnect();
         if (!connection) {
             return makeError(connection.error());
         }
-        source = queryDefaultSource(**connection);
+        source = querySource(**connection, m_sourceName.constData());
     }
     if (!source.found) {
         return makeError(QStringLiteral("no default audio input"));
@@ -210,6 +207,20 @@ void PulseAudioInputDevice::StreamRelease::operator()(pa_stream* stream) const
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
+}
+
+// Wakes start() while it waits for the stream, and reports a stream that ends by itself once it
+// had been ready (its source removed, the server gone).
+void PulseAudioInputDevice::onStateChanged(pa_stream* stream, void* userData)
+{
+    auto* device = static_cast<PulseAudioInputDevice*>(userData);
+    pa_threaded_mainloop_signal(device->m_connection->mainLoop(), 0);
+    if (device->m_streamWasReady && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+        device->m_streamWasReady = false;
+        if (device->m_onEnded) {
+            device->m_onEnded();
+        }
+    }
 }
 
 void PulseAudioInputDevice::onReadable(pa_stream*, size_t, void* userData)

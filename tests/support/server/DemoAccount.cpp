@@ -2,6 +2,7 @@
 
 #include "AccountPeer.h"
 #include "AppStylesPeer.h"
+#include "CapturePeer.h"
 #include "CommandsPeer.h"
 #include "DictionaryPeer.h"
 #include "IntegrationsPeer.h"
@@ -73,6 +74,7 @@ void DemoAccount::install()
     installDictionary();
     installIntegrations();
     installTranscription();
+    installMeetingCapture();
     installTextTransform();
 }
 
@@ -246,6 +248,18 @@ void DemoAccount::installTranscription()
     script.transcriptsAfterChunks = {{3, QStringLiteral("Проверка")},
                                      {6, QStringLiteral("Проверка диктовки")}};
     script.finalTranscript = QStringLiteral("Проверка диктовки.");
+    peer->setScript(script);
+}
+
+// Meetings: each live channel "hears" a fixed phrase, growing with the audio (a step per second
+// of 0.1 s chunks); the meeting's reference is the one the client sent, else a fixed new one.
+void DemoAccount::installMeetingCapture()
+{
+    auto* peer = new CapturePeer(m_server, &m_server);
+    CapturePeer::Script script;
+    script.newPublicRef = QStringLiteral("demo-meeting");
+    script.transcriptsAfterChunks = {{10, QStringLiteral("Проверка")},
+                                     {20, QStringLiteral("Проверка встречи")}};
     peer->setScript(script);
 }
 

@@ -28,6 +28,7 @@ private:
     void installDictionary();
     void installIntegrations();
     void installTranscription();
+    void installMeetingCapture();
     // POST /api/text/transform with every action type: a voice command named "search" opens a
     // link, "explain" shows the text, "note", "event" and "reminder" send a script for Notes,
     // Calendar and Reminders; anything else pastes the text (or the selection) tidied up.

@@ -1,0 +1,248 @@
+#include "Packages/WebRTCAEC/ks_aec.h"
+#include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Services/Meeting/MeetingChannelInput.h"
+#include "Services/Meeting/MeetingEchoCanceller.h"
+#include "Services/Meeting/MeetingMixer.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libswresample/swresample.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+// One second of a meeting's audio through the recorder's pipeline: both channels as 48 kHz stereo
+// float in 20 ms buffers through their capture-side conversion (first channel, resampling to
+// 16 kHz), ten mixing passes (echo cancelling, mixing, PCM16 chunks and level) and the four files
+// (three AAC, one WAVE). Beside it, the bare library steps of the same second: libswresample for
+// both channels, the canceller alone over 100 frames, the AAC encoder alone for three streams.
+// At the end the ratio of the pipeline to the sum of the steps is printed. "per_audio_second" is
+// CPU time per second of audio: below 1 s the recorder keeps up with real time on one core.
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBufferFrames = kRate / 50;
+constexpr int kSecondFrames = kRate;
+
+const char* const kPipeline = "pipeline";
+const char* const kSteps[] = {"swresample", "canceller", "aacEncoder"};
+
+std::vector<float> stereoSecond(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, 0.2f);
+    std::vector<float> samples(std::size_t(kSecondFrames) * 2);
+    for (float& sample : samples) {
+        sample = noise(random);
+    }
+    return samples;
+}
+
+void perAudioSecond(benchmark::State& state)
+{
+    state.counters["per_audio_second"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void pipeline(benchmark::State& state)
+{
+    const AudioStreamFormat format{kRate, 2, AudioStreamFormat::SampleFormat::Float32};
+    const auto mic = stereoSecond(1);
+    const auto system = stereoSecond(2);
+    auto micInput = MeetingChannelInput::create(format);
+    auto systemInput = MeetingChannelInput::create(format);
+    auto canceller = MeetingEchoCanceller::create(16000);
+    MeetingMixer mixer;
+    QTemporaryDir dir;
+    FFmpegAudioFileFactory factory;
+    auto mixFile = factory.create(dir.filePath("audio-0.m4a"), AudioFileFactory::Format::Aac, 16000, 32000);
+    auto micFile = factory.create(dir.filePath("mic-0.m4a"), AudioFileFactory::Format::Aac, 16000, 32000);
+    auto systemFile =
+        factory.create(dir.filePath("system-0.m4a"), AudioFileFactory::Format::Aac, 16000, 32000);
+    auto rawFile = factory.create(dir.filePath("mic_raw-0.wav"), AudioFileFactory::Format::Wav, 16000, 0);
+    std::vector<float> drain(MeetingChannelInput::kRingSamples);
+    for (auto _ : state) {
+        for (int pass = 0; pass < 10; ++pass) {
+            for (int buffer = 0; buffer < 5; ++buffer) {
+                const std::size_t offset = std::size_t(pass * 5 + buffer) * kBufferFrames * 2;
+                micInput->handle(AudioInputBuffer{mic.data() + offset, kBufferFrames, format});
+                systemInput->handle(AudioInputBuffer{system.data() + offset, kBufferFrames, format});
+            }
+            mixer.append(false, drain.data(), micInput->take(drain.data(), qsizetype(drain.size())));
+            mixer.append(true, drain.data(), systemInput->take(drain.data(), qsizetype(drain.size())));
+            const auto block = mixer.take(false, true, canceller.get());
+            if (!block) {
+                continue;
+            }
+            (*rawFile)->write(block->rawMic.data(), qsizetype(block->rawMic.size()));
+            (*mixFile)->write(block->mixed.data(), qsizetype(block->mixed.size()));
+            (*micFile)->write(block->cleanMic.data(), qsizetype(block->cleanMic.size()));
+            (*systemFile)->write(block->system.data(), qsizetype(block->system.size()));
+            benchmark::DoNotOptimize(MeetingMixer::level(block->mixed));
+            benchmark::DoNotOptimize(MeetingMixer::pcm16(block->cleanMic));
+            benchmark::DoNotOptimize(MeetingMixer::pcm16(block->system));
+        }
+    }
+    perAudioSecond(state);
+}
+
+void swresample(benchmark::State& state)
+{
+    const auto mic = stereoSecond(1);
+    const auto system = stereoSecond(2);
+    SwrContext* contexts[2] = {};
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    for (SwrContext*& context : contexts) {
+        swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, 16000, &stereo, AV_SAMPLE_FMT_FLT, kRate, 0,
+                            nullptr);
+        swr_init(context);
+    }
+    std::vector<float> out(8192);
+    for (auto _ : state) {
+        for (int buffer = 0; buffer < 50; ++buffer) {
+            for (int channel = 0; channel < 2; ++channel) {
+                const float* source =
+                    (channel == 0 ? mic : system).data() + std::size_t(buffer) * kBufferFrames * 2;
+                const auto* input = reinterpret_cast<const uint8_t*>(source);
+                auto* output = reinterpret_cast<uint8_t*>(out.data());
+                benchmark::DoNotOptimize(
+                    swr_convert(contexts[channel], &output, int(out.size()), &input, kBufferFrames));
+            }
+        }
+    }
+    for (SwrContext*& context : contexts) {
+        swr_free(&context);
+    }
+    perAudioSecond(state);
+}
+
+void canceller(benchmark::State& state)
+{
+    ks_aec* aec = ks_aec_create(16000);
+    std::vector<int16_t> farEnd(16000);
+    std::vector<int16_t> nearEnd(16000);
+    std::mt19937 random(3);
+    for (std::size_t i = 0; i < farEnd.size(); ++i) {
+        farEnd[i] = int16_t(random() % 8000);
+        nearEnd[i] = int16_t(random() % 8000);
+    }
+    std::vector<int16_t> out(160);
+    for (auto _ : state) {
+        for (int frame = 0; frame < 100; ++frame) {
+            benchmark::DoNotOptimize(
+                ks_aec_process(aec, farEnd.data() + frame * 160, nearEnd.data() + frame * 160, out.data()));
+        }
+    }
+    ks_aec_destroy(aec);
+    perAudioSecond(state);
+}
+
+void aacEncoder(benchmark::State& state)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    AVCodecContext* contexts[3] = {};
+    for (AVCodecContext*& context : contexts) {
+        context = avcodec_alloc_context3(codec);
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        context->sample_rate = 16000;
+        context->bit_rate = 32000;
+        context->time_base = AVRational{1, 16000};
+        av_channel_layout_default(&context->ch_layout, 1);
+        avcodec_open2(context, codec, nullptr);
+    }
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_SAMPLE_FMT_FLTP;
+    frame->sample_rate = 16000;
+    frame->nb_samples = 1024;
+    av_channel_layout_default(&frame->ch_layout, 1);
+    av_frame_get_buffer(frame, 0);
+    auto* samples = reinterpret_cast<float*>(frame->data[0]);
+    for (int i = 0; i < 1024; ++i) {
+        samples[i] = 0.2f * float(std::sin(double(i) * 0.3));
+    }
+    AVPacket* packet = av_packet_alloc();
+    int64_t pts = 0;
+    for (auto _ : state) {
+        for (int block = 0; block < 16; ++block) {
+            frame->pts = pts;
+            pts += 1000;
+            for (AVCodecContext* context : contexts) {
+                avcodec_send_frame(context, frame);
+                while (avcodec_receive_packet(context, packet) == 0) {
+                    av_packet_unref(packet);
+                }
+            }
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    for (AVCodecContext*& context : contexts) {
+        avcodec_free_context(&context);
+    }
+    perAudioSecond(state);
+}
+
+// The console report, then the pipeline's CPU time against the sum of the library steps'.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!run.error_occurred && (median || single)) {
+                m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double steps = 0;
+        for (const char* step : kSteps) {
+            steps += m_cpuTimes[step];
+        }
+        const double whole = m_cpuTimes[kPipeline];
+        if (steps <= 0 || whole <= 0) {
+            return;
+        }
+        std::printf("\npipeline / sum of library steps (CPU time): %.2fx\n", whole / steps);
+        std::printf(
+            "pipeline CPU per second of audio: %.1f ms (real time needs less than 1000 ms of one core)\n",
+            whole);
+    }
+
+private:
+    std::map<std::string, double> m_cpuTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark(kPipeline, &pipeline)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kSteps[0], &swresample)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kSteps[1], &canceller)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kSteps[2], &aacEncoder)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The messages of the live capture socket, as the text of a text frame. A "capture_ready" is only
+// taken with a reference, an error always has a code, and only the two kinds that carry a value
+// do.
+
+#include "QuietLogs.h"
+#include "Services/Meeting/MeetingCaptureProtocol.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (QuietLogs::install(), true);
+    (void)quiet;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const auto message = MeetingCaptureProtocol::parse(QString::fromUtf8(bytes));
+    if (!message) {
+        return 0;
+    }
+    using Type = MeetingCaptureProtocol::ServerMessage::Type;
+    if (message->type == Type::Ready && !message->value) {
+        std::abort();
+    }
+    if (message->type == Type::Error && message->code.isEmpty() && !bytes.contains("\"code\"")) {
+        std::abort();
+    }
+    if ((message->type == Type::Complete || message->type == Type::Error) && message->value) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "Services/Meeting/MeetingCaptureProtocol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+std::optional<QString> textOf(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+} // namespace
+
+QString MeetingCaptureProtocol::captureStart(const QString& channel, const std::optional<QString>& title,
+                                             const std::optional<QString>& publicRef)
+{
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("capture_start")},
+                        {QStringLiteral("language"), QStringLiteral("auto")},
+                        {QStringLiteral("channel"), channel}};
+    if (title && !title->isEmpty()) {
+        message.insert(QStringLiteral("title"), *title);
+    }
+    if (publicRef) {
+        message.insert(QStringLiteral("public_ref"), *publicRef);
+    }
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+QString MeetingCaptureProtocol::audioChunk(const QByteArray& pcm)
+{
+    return QLatin1String(R"({"type":"audio_chunk","data":")") + QLatin1String(pcm.toBase64()) +
+           QLatin1String(R"("})");
+}
+
+QString MeetingCaptureProtocol::captureEnd()
+{
+    return QStringLiteral(R"({"type":"capture_end"})");
+}
+
+std::optional<MeetingCaptureProtocol::ServerMessage> MeetingCaptureProtocol::parse(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const auto type = textOf(object, "type");
+    using Type = ServerMessage::Type;
+    if (type == QLatin1String("capture_ready")) {
+        const auto publicRef = textOf(object, "public_ref");
+        if (!publicRef) {
+            return std::nullopt;
+        }
+        return ServerMessage{Type::Ready, publicRef, {}, {}};
+    }
+    if (type == QLatin1String("transcript_partial")) {
+        return ServerMessage{Type::Partial, textOf(object, "text"), {}, {}};
+    }
+    if (type == QLatin1String("capture_complete")) {
+        return ServerMessage{Type::Complete, std::nullopt, {}, {}};
+    }
+    if (type == QLatin1String("error")) {
+        return ServerMessage{Type::Error, std::nullopt,
+                             textOf(object, "code").value_or(QStringLiteral("ERROR")),
+                             textOf(object, "message").value_or(QString())};
+    }
+    return std::nullopt;
+}

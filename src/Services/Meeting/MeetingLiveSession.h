@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Core/Protocols/AccessTokenProviding.h"
+#include "Services/Meeting/MeetingCaptureProtocol.h"
+#include "Services/Meeting/MeetingLiveEvent.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWebSocket;
+
+// Streams one channel of a meeting ("mic" or "system") to the server's live transcription over
+// "<ws base>/ws/capture", offering the subprotocol "kestro.auth.<token>", and turns what comes
+// back into events. At most one connection at a time: a dropped one is replaced 3 seconds later,
+// for as long as the session runs, with the meeting's reference, so the server continues the same
+// meeting, and the transcript so far is carried into the running text. Audio is sent only while
+// a connection is ready; anything else is dropped (the recorder's files keep it all).
+//
+// Lives on the thread that creates it (the main thread); send() may be called from any thread
+// and is queued there behind everything handed in before, so every chunk given before finish()
+// goes out before "capture_end". Since the token is in the handshake, ws:// is accepted only for
+// this machine; everything else must be wss://.
+class MeetingLiveSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using EventCallback = std::function<void(const MeetingLiveEvent&)>;
+
+    static constexpr int kRetryDelayMs = 3000;
+    static constexpr int kFinishTimeoutMs = 5000;
+
+    MeetingLiveSession(QString channel, QString wsBaseURL, AccessTokenProvider getToken,
+                       EventCallback onEvent, QObject* parent = nullptr);
+    ~MeetingLiveSession() override;
+
+    void start(const std::optional<QString>& title, const std::optional<QString>& publicRef);
+    // Any thread; the chunk is copied.
+    void send(const QByteArray& chunk);
+    // Ends the capture: "capture_end" when ready, then up to 5 s for the server's confirmation,
+    // then the close (1000). Returns the meeting's reference: the server's when a connection got
+    // ready, else the one given to start(). A second call returns the same at once.
+    QCoro::Task<std::optional<QString>> finish();
+
+    bool isReady() const { return m_ready; }
+
+signals:
+    void completionReleased();
+
+private:
+    void connectLater();
+    QCoro::Task<void> connectWithToken();
+    void open(const QString& token);
+    void sendStart();
+    void handleText(QWebSocket* socket, const QString& text);
+    void handleFailure(QWebSocket* socket, const QString& description);
+    void resumeCompletion();
+    void closeSocket();
+    QString runningText() const;
+
+    QString m_channel;
+    QString m_wsBaseURL;
+    AccessTokenProvider m_getToken;
+    EventCallback m_onEvent;
+    QPointer<QWebSocket> m_socket;
+    std::optional<QString> m_publicRef;
+    std::optional<QString> m_title;
+    bool m_ready = false;
+    bool m_finishing = false;
+    bool m_stopped = false;
+    bool m_awaitingCompletion = false;
+    QString m_carriedText;
+    QString m_lastText;
+};
