@@ -58,34 +58,6 @@ Outcome<QString> partPath(const QString& ref, const QString& partID, const QStri
     return meetingPath(ref, QStringLiteral("/parts/") + *part + action);
 }
 
-template <typename T>
-Result<T, RestError> judged(const JsonReader& reader, T value)
-{
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    return value;
-}
-
-Result<QJsonObject, RestError> objectOf(const QJsonValue& value)
-{
-    if (!value.isObject()) {
-        return makeError(JsonReader::mismatch(QStringLiteral("data"), QStringLiteral("an object")));
-    }
-    return value.toObject();
-}
-
-Result<QString, RestError> requiredText(const QJsonValue& value, const QString& key)
-{
-    const auto object = objectOf(value);
-    if (!object) {
-        return makeError(object.error());
-    }
-    JsonReader reader(*object);
-    const QString text = reader.string(key);
-    return judged(reader, text);
-}
-
 // Any JSON value that is there (not null) will do.
 Result<bool, RestError> anyValue(const QJsonValue&)
 {
@@ -132,7 +104,7 @@ struct RegisteredPart
 
 Result<RegisteredPart, RestError> registeredPart(const QJsonValue& value)
 {
-    const auto object = objectOf(value);
+    const auto object = JsonReader::dataObject(value);
     if (!object) {
         return makeError(object.error());
     }
@@ -150,10 +122,10 @@ Result<RegisteredPart, RestError> registeredPart(const QJsonValue& value)
     const auto urls = upload.optionalList<QString>(QStringLiteral("urls"), [](const QJsonObject& piece) {
         JsonReader fields(piece);
         const QString url = fields.string(QStringLiteral("url"));
-        return judged(fields, url);
+        return JsonReader::judged(fields, url);
     });
     part.pieceUrls = urls.value_or(QList<QString>());
-    return judged(upload, std::move(part));
+    return JsonReader::judged(upload, std::move(part));
 }
 
 struct OfferedPiece
@@ -164,7 +136,7 @@ struct OfferedPiece
 
 Result<QList<OfferedPiece>, RestError> offeredPieces(const QJsonValue& value)
 {
-    const auto object = objectOf(value);
+    const auto object = JsonReader::dataObject(value);
     if (!object) {
         return makeError(object.error());
     }
@@ -174,9 +146,9 @@ Result<QList<OfferedPiece>, RestError> offeredPieces(const QJsonValue& value)
             JsonReader fields(piece);
             OfferedPiece offered{fields.int64(QStringLiteral("part_number")),
                                  fields.string(QStringLiteral("url"))};
-            return judged(fields, offered);
+            return JsonReader::judged(fields, offered);
         });
-    return judged(reader, pieces.value_or(QList<OfferedPiece>()));
+    return JsonReader::judged(reader, pieces.value_or(QList<OfferedPiece>()));
 }
 
 std::optional<QString> pathOf(const std::optional<QString>& text)
@@ -302,8 +274,8 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
         if (!created) {
             co_return makeError(created.error());
         }
-        const auto ref =
-            created->payload<QString>([](const QJsonValue& v) { return requiredText(v, "public_ref"); });
+        const auto ref = created->payload<QString>(
+            [](const QJsonValue& v) { return JsonReader::requiredText(v, "public_ref"); });
         if (!ref) {
             co_return makeError(ref.error());
         }
@@ -353,9 +325,10 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
         }
         QJsonObject body{{QStringLiteral("report"), false}};
         const auto queued = co_await api().send(Method::post, *path, std::move(body));
-        const auto status =
-            queued ? queued->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); })
-                   : Outcome<QString>(makeError(queued.error()));
+        const auto status = queued ? queued->payload<QString>([](const QJsonValue& v) {
+            return JsonReader::requiredText(v, "status");
+        })
+                                   : Outcome<QString>(makeError(queued.error()));
         if (!status && status.error().code() != QStringLiteral("BUSY")) {
             co_return makeError(status.error());
         }
@@ -632,13 +605,13 @@ QCoro::Task<Result<QString, SecretaryError>> MeetingUploadWorker::freshSingleURL
     }
     const auto url = answer->payload<std::optional<QString>>(
         [](const QJsonValue& value) -> Result<std::optional<QString>, RestError> {
-            const auto object = objectOf(value);
+            const auto object = JsonReader::dataObject(value);
             if (!object) {
                 return makeError(object.error());
             }
             JsonReader reader(*object);
             const std::optional<QString> text = reader.optionalString(QStringLiteral("url"));
-            return judged(reader, text);
+            return JsonReader::judged(reader, text);
         });
     if (!url) {
         co_return makeError(url.error());
@@ -678,7 +651,7 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::complete(QString 
         co_return makeError(answer.error());
     }
     const auto status =
-        answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+        answer->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
     if (!status) {
         co_return makeError(status.error());
     }

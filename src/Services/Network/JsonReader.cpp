@@ -46,6 +46,25 @@ std::optional<QJsonValue> JsonReader::required(const QString& key)
     return value;
 }
 
+Result<QJsonObject, RestError> JsonReader::dataObject(const QJsonValue& value)
+{
+    if (!value.isObject()) {
+        return makeError(mismatch(QStringLiteral("data"), QStringLiteral("an object")));
+    }
+    return value.toObject();
+}
+
+Result<QString, RestError> JsonReader::requiredText(const QJsonValue& value, const QString& key)
+{
+    const auto object = dataObject(value);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    const QString text = reader.string(key);
+    return judged(reader, text);
+}
+
 QString JsonReader::string(const QString& key)
 {
     const auto value = required(key);

@@ -28,6 +28,20 @@ public:
 
     // The answer's body as one JSON object.
     static Result<QJsonObject, RestError> document(const QByteArray& body);
+    // An envelope's "data" value as an object.
+    static Result<QJsonObject, RestError> dataObject(const QJsonValue& value);
+    // The required text member of an envelope's "data" object.
+    static Result<QString, RestError> requiredText(const QJsonValue& value, const QString& key);
+
+    // The value read, or the reader's first failure.
+    template <typename T>
+    static Result<T, RestError> judged(const JsonReader& reader, T value)
+    {
+        if (reader.failed()) {
+            return makeError(reader.error());
+        }
+        return value;
+    }
 
     QString string(const QString& key);
     std::optional<QString> optionalString(const QString& key);

@@ -50,35 +50,6 @@ Outcome<QString> itemPath(const QString& collection, const QString& identifier,
     return collection + QLatin1Char('/') + *segment + suffix;
 }
 
-template <typename T>
-Result<T, RestError> judged(const JsonReader& reader, T value)
-{
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    return value;
-}
-
-Result<QJsonObject, RestError> objectOf(const QJsonValue& value)
-{
-    if (!value.isObject()) {
-        return makeError(JsonReader::mismatch(QStringLiteral("data"), QStringLiteral("an object")));
-    }
-    return value.toObject();
-}
-
-// A record with one required text member.
-Result<QString, RestError> requiredText(const QJsonValue& value, const QString& key)
-{
-    const auto object = objectOf(value);
-    if (!object) {
-        return makeError(object.error());
-    }
-    JsonReader reader(*object);
-    const QString text = reader.string(key);
-    return judged(reader, text);
-}
-
 QCoro::Task<Outcome<SecretaryMeetingRecord>> readRecord(SecretaryAPIClient client, QString ref)
 {
     const auto path = itemPath(kRecordings, ref);
@@ -212,7 +183,7 @@ QCoro::Task<Outcome<Meeting>> pollReport(SecretaryAPIClient client, QString ref,
         co_return makeError(queued.error());
     }
     const auto status =
-        queued->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+        queued->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
     if (!status) {
         co_return makeError(status.error());
     }
@@ -260,7 +231,8 @@ QCoro::Task<Outcome<QString>> askQuestion(SecretaryAPIClient client, std::option
     if (!answer) {
         co_return makeError(answer.error());
     }
-    co_return answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "answer"); });
+    co_return answer->payload<QString>(
+        [](const QJsonValue& v) { return JsonReader::requiredText(v, "answer"); });
 }
 
 QCoro::Task<Outcome<QString>> addSharedMeeting(SecretaryAPIClient client, QString token)
@@ -273,18 +245,19 @@ QCoro::Task<Outcome<QString>> addSharedMeeting(SecretaryAPIClient client, QStrin
     if (!answer) {
         co_return makeError(answer.error());
     }
-    co_return answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "public_ref"); });
+    co_return answer->payload<QString>(
+        [](const QJsonValue& v) { return JsonReader::requiredText(v, "public_ref"); });
 }
 
 Result<std::optional<QString>, RestError> linkOf(const QJsonValue& value)
 {
-    const auto object = objectOf(value);
+    const auto object = JsonReader::dataObject(value);
     if (!object) {
         return makeError(object.error());
     }
     JsonReader reader(*object);
     const std::optional<QString> url = reader.optionalString(QStringLiteral("url"));
-    return judged(reader, url);
+    return JsonReader::judged(reader, url);
 }
 
 QCoro::Task<Outcome<std::optional<QString>>> switchShareLink(SecretaryAPIClient client, QString ref,
@@ -312,14 +285,14 @@ Result<MediaPart, RestError> mediaPart(const QJsonObject& object)
     JsonReader reader(object);
     MediaPart part{reader.string(QStringLiteral("url")),
                    reader.optionalNumber(QStringLiteral("start_seconds"))};
-    return judged(reader, std::move(part));
+    return JsonReader::judged(reader, std::move(part));
 }
 
 // Media addresses that are not https (or plain http to the local test server) are dropped like
 // addresses that do not parse.
 Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value)
 {
-    const auto object = objectOf(value);
+    const auto object = JsonReader::dataObject(value);
     if (!object) {
         return makeError(object.error());
     }
@@ -337,7 +310,7 @@ Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value)
             playback.videos.append({*url, part.startSeconds.value_or(0)});
         }
     }
-    return judged(reader, std::move(playback));
+    return JsonReader::judged(reader, std::move(playback));
 }
 
 QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QString ref)
@@ -375,12 +348,12 @@ Result<PiecePlan, RestError> piecePlan(const QJsonObject& object)
 {
     JsonReader reader(object);
     PiecePlan piece{reader.int64(QStringLiteral("part_number")), reader.string(QStringLiteral("url"))};
-    return judged(reader, std::move(piece));
+    return JsonReader::judged(reader, std::move(piece));
 }
 
 Result<PartPlan, RestError> partPlan(const QJsonValue& value)
 {
-    const auto object = objectOf(value);
+    const auto object = JsonReader::dataObject(value);
     if (!object) {
         return makeError(object.error());
     }
@@ -396,7 +369,7 @@ Result<PartPlan, RestError> partPlan(const QJsonValue& value)
     plan.url = upload.optionalString(QStringLiteral("url"));
     plan.pieceSize = upload.optionalInt64(QStringLiteral("piece_size"));
     plan.pieces = upload.optionalList<PiecePlan>(QStringLiteral("urls"), piecePlan);
-    return judged(upload, std::move(plan));
+    return JsonReader::judged(upload, std::move(plan));
 }
 
 // The pieces a file of `size` bytes is cut into: exactly the numbers 1..count, each once, in
@@ -437,7 +410,7 @@ QCoro::Task<Outcome<void>> completePart(SecretaryAPIClient client, QString ref, 
         co_return makeError(answer.error());
     }
     const auto status =
-        answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+        answer->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
     if (!status) {
         co_return makeError(status.error());
     }
@@ -576,7 +549,8 @@ QCoro::Task<Outcome<QString>> createMeeting(SecretaryAPIClient client, QString t
     if (!answer) {
         co_return makeError(answer.error());
     }
-    co_return answer->payload<QString>([](const QJsonValue& v) { return requiredText(v, "public_ref"); });
+    co_return answer->payload<QString>(
+        [](const QJsonValue& v) { return JsonReader::requiredText(v, "public_ref"); });
 }
 
 QCoro::Task<Outcome<Meeting>> handOver(SecretaryAPIClient client, RecordingDraft draft)
@@ -628,7 +602,7 @@ QCoro::Task<Outcome<Meeting>> handOver(SecretaryAPIClient client, RecordingDraft
         co_return makeError(queued.error());
     }
     const auto status =
-        queued->payload<QString>([](const QJsonValue& v) { return requiredText(v, "status"); });
+        queued->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
     if (!status) {
         co_return makeError(status.error());
     }

@@ -9,20 +9,11 @@ namespace {
 
 using Record = SecretaryMeetingRecord;
 
-template <typename T>
-Result<T, RestError> judged(const JsonReader& reader, T value)
-{
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    return value;
-}
-
 Result<Record::SummaryPoint, RestError> summaryPoint(const QJsonObject& object)
 {
     JsonReader r(object);
     Record::SummaryPoint point{r.string(QStringLiteral("text")), r.optionalInt64(QStringLiteral("start_s"))};
-    return judged(r, std::move(point));
+    return JsonReader::judged(r, std::move(point));
 }
 
 Result<Record::ProtocolItem, RestError> protocolItem(const QJsonObject& object)
@@ -34,14 +25,14 @@ Result<Record::ProtocolItem, RestError> protocolItem(const QJsonObject& object)
                               r.optionalString(QStringLiteral("actions")),
                               r.optionalString(QStringLiteral("responsible")),
                               r.optionalString(QStringLiteral("deadline"))};
-    return judged(r, std::move(item));
+    return JsonReader::judged(r, std::move(item));
 }
 
 Result<Record::Chapter, RestError> chapter(const QJsonObject& object)
 {
     JsonReader r(object);
     Record::Chapter read{r.int64(QStringLiteral("start_s")), r.string(QStringLiteral("title"))};
-    return judged(r, std::move(read));
+    return JsonReader::judged(r, std::move(read));
 }
 
 Result<Record::Summary, RestError> readSummary(const QJsonObject& object)
@@ -56,7 +47,7 @@ Result<Record::Summary, RestError> readSummary(const QJsonObject& object)
     read.keywords = r.optionalStringList(QStringLiteral("keywords"));
     read.summaryPoints = r.optionalList<Record::SummaryPoint>(QStringLiteral("summary_points"), summaryPoint);
     read.protocolItems = r.optionalList<Record::ProtocolItem>(QStringLiteral("protocol_items"), protocolItem);
-    return judged(r, std::move(read));
+    return JsonReader::judged(r, std::move(read));
 }
 
 Result<Record::Task, RestError> task(const QJsonObject& object)
@@ -65,7 +56,7 @@ Result<Record::Task, RestError> task(const QJsonObject& object)
     Record::Task read{r.string(QStringLiteral("id")), r.string(QStringLiteral("title")),
                       r.optionalString(QStringLiteral("assignee_hint")),
                       r.optionalString(QStringLiteral("due_hint")), r.boolean(QStringLiteral("is_done"))};
-    return judged(r, std::move(read));
+    return JsonReader::judged(r, std::move(read));
 }
 
 Result<Record::Speaker, RestError> speaker(const QJsonObject& object)
@@ -74,7 +65,7 @@ Result<Record::Speaker, RestError> speaker(const QJsonObject& object)
     Record::Speaker read{r.string(QStringLiteral("id")), r.string(QStringLiteral("label")),
                          r.optionalString(QStringLiteral("display_name")),
                          r.int64(QStringLiteral("sort_order"))};
-    return judged(r, std::move(read));
+    return JsonReader::judged(r, std::move(read));
 }
 
 Result<Record::Segment, RestError> segment(const QJsonObject& object)
@@ -82,7 +73,7 @@ Result<Record::Segment, RestError> segment(const QJsonObject& object)
     JsonReader r(object);
     Record::Segment read{r.optionalString(QStringLiteral("speaker_id")), r.int64(QStringLiteral("start_ms")),
                          r.int64(QStringLiteral("end_ms")), r.string(QStringLiteral("text"))};
-    return judged(r, std::move(read));
+    return JsonReader::judged(r, std::move(read));
 }
 
 } // namespace
@@ -117,7 +108,7 @@ Result<SecretaryMeetingRecord, RestError> SecretaryMeetingRecord::decode(const Q
     read.liveTranscript = r.optionalString(QStringLiteral("live_transcript"));
     read.speakers = r.list<Speaker>(QStringLiteral("speakers"), speaker);
     read.segments = r.list<Segment>(QStringLiteral("segments"), segment);
-    return judged(r, std::move(read));
+    return JsonReader::judged(r, std::move(read));
 }
 
 Result<QList<QString>, RestError> SecretaryMeetingRecord::decodeList(const QJsonValue& value)
@@ -130,7 +121,7 @@ Result<QList<QString>, RestError> SecretaryMeetingRecord::decodeList(const QJson
     const QList<QString> refs = r.list<QString>(QStringLiteral("data"), [](const QJsonObject& row) {
         JsonReader fields(row);
         const QString ref = fields.string(QStringLiteral("public_ref"));
-        return judged(fields, ref);
+        return JsonReader::judged(fields, ref);
     });
-    return judged(r, refs);
+    return JsonReader::judged(r, refs);
 }
