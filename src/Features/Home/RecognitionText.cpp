@@ -10,9 +10,9 @@
 
 RecognitionText::RecognitionText(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
 {
-    const DSTextSpec spec = DSTextSpec::of(DSTextStyle::bodyLarge);
-    m_font = spec.font();
-    m_extraSpacing = spec.extraLineSpacing();
+    const DSTextSpec bodyStyle = DSTextSpec::of(DSTextStyle::bodyLarge);
+    m_font = bodyStyle.font();
+    m_extraSpacing = bodyStyle.extraLineSpacing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
