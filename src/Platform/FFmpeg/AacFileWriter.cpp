@@ -1,5 +1,6 @@
 #include "Platform/FFmpeg/AacFileWriter.h"
 
+#include "Platform/FFmpeg/EncodedOutput.h"
 #include "Platform/FFmpeg/PrivateFile.h"
 
 #include <QFile>
@@ -44,17 +45,8 @@ Result<void, QString> AacFileWriter::open(const QString& path, int sampleRate, i
     m_codec->bit_rate = bitRate;
     m_codec->time_base = AVRational{1, sampleRate};
     av_channel_layout_default(&m_codec->ch_layout, 1);
-    if (m_format->oformat->flags & AVFMT_GLOBALHEADER) {
-        m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    if ((status = avcodec_open2(m_codec, encoder, nullptr)) < 0) {
-        return makeError(ffmpegErrorText(status));
-    }
-    AVStream* stream = avformat_new_stream(m_format, nullptr);
-    stream->time_base = m_codec->time_base;
-    avcodec_parameters_from_context(stream->codecpar, m_codec);
-    if ((status = avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE)) < 0) {
-        return makeError(ffmpegErrorText(status));
+    if (auto opened = openEncodedOutput(m_format, m_codec, encoder, name); !opened) {
+        return opened;
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);

@@ -1,5 +1,6 @@
 #include "Platform/FFmpeg/H264FileEncoder.h"
 
+#include "Platform/FFmpeg/EncodedOutput.h"
 #include "Platform/FFmpeg/PrivateFile.h"
 
 #include <QFile>
@@ -62,18 +63,9 @@ Result<void, QString> H264FileEncoder::begin()
     m_codec->bit_rate = kBitRate;
     m_codec->gop_size = kMaxKeyInterval;
     m_codec->max_b_frames = 0;
-    if (m_format->oformat->flags & AVFMT_GLOBALHEADER) {
-        m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
     av_opt_set(m_codec->priv_data, "preset", "veryfast", 0);
-    if ((status = avcodec_open2(m_codec, encoder, nullptr)) < 0) {
-        return makeError(ffmpegErrorText(status));
-    }
-    AVStream* stream = avformat_new_stream(m_format, nullptr);
-    stream->time_base = m_codec->time_base;
-    avcodec_parameters_from_context(stream->codecpar, m_codec);
-    if ((status = avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE)) < 0) {
-        return makeError(ffmpegErrorText(status));
+    if (auto opened = openEncodedOutput(m_format, m_codec, encoder, name); !opened) {
+        return opened;
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
