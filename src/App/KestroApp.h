@@ -7,6 +7,7 @@
 #include <memory>
 
 class Accessibility;
+class AccessibilityBus;
 class ActiveWindowTracker;
 class AppDelegate;
 class AppURLRouter;
@@ -21,16 +22,19 @@ class OverlayWindowHints;
 class CopyChordSending;
 class DesktopEntryIndex;
 class DesktopNotifier;
+class DictationPermissions;
 class InstanceChannel;
 class KestroContentRoot;
 class KestroRootScenes;
 class KeyEventSource;
+class MicrophoneProbe;
 class NotificationCenter;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
+class SessionProbe;
 class TrayIcon;
 class UrlOpener;
 class UserDefaults;
@@ -84,6 +88,10 @@ private:
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
+    std::unique_ptr<SessionProbe> m_sessionProbe;
+    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
+    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
+    std::unique_ptr<DictationPermissions> m_permissions;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

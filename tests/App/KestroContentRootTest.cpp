@@ -21,6 +21,7 @@
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
@@ -186,7 +187,7 @@ struct ShownScenes
         QCoro::waitFor(root->auth().restoreSession());
         scenes.emplace(*root, window, harness.delegate,
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
-                                        harness.notifications, serverStatus});
+                                        harness.notifications, serverStatus, settingsPlatform.permissions()});
         window.show();
     }
 
@@ -194,6 +195,7 @@ struct ShownScenes
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    SettingsPreviewPlatform settingsPlatform{harness.defaults};
     std::optional<KestroContentRoot> root;
     RootWindow window;
     std::optional<KestroRootScenes> scenes;
