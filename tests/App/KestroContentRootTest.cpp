@@ -193,7 +193,9 @@ struct ShownScenes
         QCoro::waitFor(root->auth().restoreSession());
         scenes.emplace(*root, window, harness.delegate,
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
-                                        harness.notifications, serverStatus, settingsPlatform.permissions()});
+                                        harness.notifications, serverStatus, harness.rest,
+                                        QStringLiteral("https://id.kestro.test/realms/kestro"),
+                                        settingsPlatform.permissions()});
         window.show();
     }
 
