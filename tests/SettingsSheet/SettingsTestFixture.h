@@ -7,6 +7,7 @@
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@ public:
 class SettingsTestFixture : public ::testing::Test
 {
 protected:
+    // A scan may still run on the pool when a test ends; it counts into this fixture.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
     SettingsSheetContext context()
     {
         SettingsSheetContext context = m_platform.context(m_settings);
