@@ -6,6 +6,7 @@
 #include "Features/Settings/SettingsUpdatesTab.h"
 #include "KeySender.h"
 #include "Platform/ModifierKeyMapping.h"
+#include "Services/System/LaunchAtLoginService.h"
 #include "SettingsTestFixture.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/Styles/Controls/DSButton.h"
@@ -18,6 +19,7 @@
 #include "Shared/Styles/Controls/DSUnderlineTabs.h"
 #include "XTestDisplay.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +224,27 @@ TEST_F(SettingsSheetTest, LaunchAtLoginFollowsTheLoginItem)
     EXPECT_TRUE(m_settings.launchAtLogin());
     EXPECT_TRUE(general->launchAtLoginSwitch()->isOn());
     EXPECT_FALSE(general->approvalNotice()->isHidden());
+}
+
+// Through the real login item: the switch writes the autostart entry and removes it again.
+TEST_F(SettingsSheetTest, TheLaunchSwitchWritesAndRemovesTheAutostartEntry)
+{
+    QTemporaryDir config;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    LaunchAtLoginService loginItem(QStringLiteral("/usr/bin/kestro"));
+    SettingsViewModel settings(m_defaults, loginItem);
+    SettingsSheetContext sheetContext = m_platform.context(settings);
+    auto sheet = openSheet(sheetContext);
+    DSSwitch* launch = generalTab(*sheet)->launchAtLoginSwitch();
+
+    launch->click();
+    EXPECT_TRUE(QFile::exists(LaunchAtLoginService::entryPath()));
+    EXPECT_TRUE(launch->isOn());
+    launch->click();
+    EXPECT_FALSE(QFile::exists(LaunchAtLoginService::entryPath()));
+    EXPECT_FALSE(launch->isOn());
+    qputenv("XDG_CONFIG_HOME", previous);
 }
 
 // Keys typed on the X server: with a capture armed Escape becomes the push-to-talk key and the
