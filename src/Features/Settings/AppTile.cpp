@@ -15,6 +15,8 @@ namespace {
 constexpr int kIcon = 22;
 constexpr int kCheck = 16;
 constexpr int kSpacing = 9;
+// The room a name is given in the size hint; the grid's columns share the width evenly anyway.
+constexpr int kNameHint = 80;
 constexpr QMargins kPadding{10, 8, 10, 8};
 
 QIcon iconFor(const QString& name)
@@ -40,7 +42,6 @@ AppTile::AppTile(InstalledApp app, bool isOn, std::function<void()> toggle, std:
 {
     setToolTip(m_app.displayName);
     setAccessibleName(m_app.displayName);
-    setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &AppTile::clicked, this, [toggle = std::move(toggle)] { toggle(); });
@@ -64,7 +65,8 @@ void AppTile::requestRemoval()
 
 QSize AppTile::sizeHint() const
 {
-    return QSize(kPadding.left() + kIcon + kSpacing + 80 + kSpacing + kCheck + kPadding.right(), kHeight);
+    return QSize(kPadding.left() + kIcon + kSpacing + kNameHint + kSpacing + kCheck + kPadding.right(),
+                 kHeight);
 }
 
 void AppTile::paintEvent(QPaintEvent*)
