@@ -1,7 +1,9 @@
 #include "Features/Integrations/IntegrationCard.h"
+#include "Features/Integrations/ElidedLabel.h"
 #include "Features/Integrations/IntegrationIcon.h"
 #include "Shared/Components/D2ConfigButton.h"
 #include "Shared/Components/D2Toggle.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -83,6 +85,33 @@ TEST(IntegrationCardTest, SettingsOpenOnlyWhileTheIntegrationIsOn)
         EXPECT_EQ(card.configButton()->isEnabled(), isEnabled);
         EXPECT_EQ(card.configButton()->opacity(), isEnabled ? 1.0 : 0.4);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IntegrationCardTest, ALongDescriptionWrapsInFullAndALongNameIsCutToOneLine)
+{
+    IntegrationRow long_row = row(true, true);
+    long_row.displayName = QStringLiteral("Напоминания для всей семьи и рабочей команды сразу");
+    long_row.description =
+        QStringLiteral("Создаёт напоминание из продиктованной фразы: время и дата берутся из "
+                       "текста, а всё остальное становится названием напоминания.");
+    IntegrationCard shortCard(row(true, true));
+    IntegrationCard card(long_row);
+    card.resize(430, card.heightForWidth(430));
+    card.show();
+    QCoreApplication::processEvents();
+
+    DSLabel* description = card.findChild<DSLabel*>();
+    ASSERT_NE(description, nullptr);
+    EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+    EXPECT_GT(card.heightForWidth(430), shortCard.heightForWidth(430));
+    ElidedLabel* title = card.findChild<ElidedLabel*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Services/Storage/LocalStore.h"
 #include "Shared/Components/D2ConfigButton.h"
 #include "Shared/Components/D2Toggle.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 
 #include "ApiTestServer.h"
 #include "FixedTokenSource.h"
@@ -35,14 +36,17 @@ const QJsonObject kSchema{{QStringLiteral("type"), QStringLiteral("object")},
 
 QJsonObject catalogEntry(const QString& name, const QString& displayName)
 {
-    return QJsonObject{{QStringLiteral("name"), name},
-                       {QStringLiteral("display_name"), displayName},
-                       {QStringLiteral("description"), QStringLiteral("Описание")},
-                       {QStringLiteral("integration_type"), QStringLiteral("app")},
-                       {QStringLiteral("fixed_action_type"), QStringLiteral("open")},
-                       {QStringLiteral("renderer_id"), QStringLiteral("r1")},
-                       {QStringLiteral("config_schema"), kSchema},
-                       {QStringLiteral("is_active"), true}};
+    return QJsonObject{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("display_name"), displayName},
+        {QStringLiteral("description"),
+         QStringLiteral("Сохраняет продиктованный текст в выбранную папку: заголовок берётся из "
+                        "первой фразы, остальное становится текстом записи, а дата ставится сама.")},
+        {QStringLiteral("integration_type"), QStringLiteral("app")},
+        {QStringLiteral("fixed_action_type"), QStringLiteral("open")},
+        {QStringLiteral("renderer_id"), QStringLiteral("r1")},
+        {QStringLiteral("config_schema"), kSchema},
+        {QStringLiteral("is_active"), true}};
 }
 
 QJsonObject enabledRecord(const QString& name, const QJsonObject& config)
@@ -121,6 +125,13 @@ TEST_F(IntegrationsScreenViewTest, AnEmptyCacheShowsTheEmptyCardThenLoadingThenT
     ASSERT_EQ(m_screen->cards().size(), 2);
     EXPECT_TRUE(card(QStringLiteral("notes"))->row().isEnabled);
     EXPECT_EQ(m_screen->errorCard(), nullptr);
+
+    // A description longer than a card's width wraps in full inside the grid.
+    for (QWidget* each : m_screen->cards()) {
+        const DSLabel* description = each->findChild<DSLabel*>();
+        ASSERT_NE(description, nullptr);
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+    }
 
     // Shown again within the refresh window: no new load.
     m_screen->hide();

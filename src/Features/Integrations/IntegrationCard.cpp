@@ -31,6 +31,9 @@ DSLabel* description(const IntegrationRow& row)
     label->setExplicitFont(KSFont::ksBody());
     label->setExtraLineSpacing(4);
     label->setWrapping(true);
+    QSizePolicy grows(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    grows.setHeightForWidth(true);
+    label->setSizePolicy(grows);
     label->setColor(row.isEnabled ? KSColors::ksInk3() : Color::hex(0xB6B5BF));
     return label;
 }

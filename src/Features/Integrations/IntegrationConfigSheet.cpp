@@ -84,8 +84,11 @@ QWidget* IntegrationConfigSheet::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
+    for (QWidget* surface : {static_cast<QWidget*>(scroll), scroll->viewport(), rows}) {
+        QPalette palette = surface->palette();
+        palette.setColor(QPalette::Window, KSColors::ksBackground());
+        surface->setPalette(palette);
+    }
     scroll->setWidget(rows);
     return scroll;
 }
