@@ -106,7 +106,7 @@ QWidget* KestroRootScenes::buildScreen(Content content)
     case Content::PreviewHost:
         return new PreviewHostRootView();
     case Content::SignIn:
-        return new AuthView(m_root.authScreen(), m_platform.urlOpener);
+        return new AuthView(m_root.authScreen(), m_platform.urlOpener, m_platform.rest.baseURL());
     case Content::Setup:
         return buildSetupPlaceholder();
     case Content::Main:
@@ -136,12 +136,11 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
 QWidget* KestroRootScenes::buildMainView()
 {
     AuthService& auth = m_root.auth();
-    m_session =
-        new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
+    m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
+                                      m_platform.authIssuerURL, this);
     installStartMeeting();
-    auto* view =
-        new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
-                           m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
+    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
+                                    m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
     return view;
 }
