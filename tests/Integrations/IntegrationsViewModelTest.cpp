@@ -79,8 +79,8 @@ protected:
 
     std::unique_ptr<IntegrationsViewModel> makeViewModel(std::optional<QString> token = kToken)
     {
-        return std::make_unique<IntegrationsViewModel>(IntegrationsAPIClient(), fixedTokenSource(token),
-                                                       m_store);
+        return std::make_unique<IntegrationsViewModel>(IntegrationsAPIClient(ApiTestServer::restClient()),
+                                                       fixedTokenSource(token), m_store);
     }
 
     QList<IntegrationRow> cachedRows()

@@ -76,8 +76,8 @@ protected:
 
     void makeScreen()
     {
-        m_vm = std::make_unique<IntegrationsViewModel>(IntegrationsAPIClient(), fixedTokenSource(kToken),
-                                                       m_store);
+        m_vm = std::make_unique<IntegrationsViewModel>(IntegrationsAPIClient(ApiTestServer::restClient()),
+                                                       fixedTokenSource(kToken), m_store);
         m_screen = std::make_unique<IntegrationsScreenView>(*m_vm);
         m_screen->resize(900, 700);
     }

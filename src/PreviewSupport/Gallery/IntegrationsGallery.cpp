@@ -4,7 +4,11 @@
 #include "Features/Integrations/IntegrationConfigSheet.h"
 #include "Features/Integrations/IntegrationIcon.h"
 #include "Features/Integrations/IntegrationsErrorCard.h"
+#include "Features/Integrations/IntegrationsScreenView.h"
+#include "Features/Integrations/IntegrationsViewModel.h"
 #include "GalleryCatalog.h"
+#include "IntegrationsPreviewHost.h"
+#include "IntegrationsPreviewNetwork.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -109,5 +113,33 @@ QList<GalleryEntry> IntegrationsGallery::entries()
         error->setFixedWidth(700);
         return error;
     });
+    const auto onHost = [](std::function<void(IntegrationsPreviewHost&)> action) {
+        return [action](QWidget* widget) {
+            if (auto* host = qobject_cast<IntegrationsPreviewHost*>(widget)) {
+                action(*host);
+            }
+        };
+    };
+    list.append({QStringLiteral("Screens"),
+                 QStringLiteral("Integrations"),
+                 QStringLiteral("loaded"),
+                 [] { return new IntegrationsPreviewHost; },
+                 {}});
+    list.append({QStringLiteral("Screens"), QStringLiteral("Integrations"), QStringLiteral("settings sheet"),
+                 [] { return new IntegrationsPreviewHost; }, onHost([](IntegrationsPreviewHost& host) {
+                     const QList<IntegrationRow> rows = host.viewModel().rows();
+                     if (!rows.isEmpty()) {
+                         host.screen()->configure(rows.first());
+                     }
+                 })});
+    list.append({QStringLiteral("Screens"),
+                 QStringLiteral("Integrations"),
+                 QStringLiteral("server unavailable"),
+                 [] {
+                     auto* host = new IntegrationsPreviewHost;
+                     host->network().setFailing(true);
+                     return host;
+                 },
+                 {}});
     return list;
 }

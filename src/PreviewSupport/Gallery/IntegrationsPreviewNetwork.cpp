@@ -78,12 +78,16 @@ QNetworkReply* IntegrationsPreviewNetwork::createRequest(Operation operation, co
                                                          QIODevice* outgoingData)
 {
     const QByteArray body = outgoingData ? outgoingData->readAll() : QByteArray();
-    const auto [status, object] = answer(operation, request.url().path(), body);
+    const QByteArray verb = operation == CustomOperation
+                                ? request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray()
+                            : operation == PutOperation ? QByteArrayLiteral("PUT")
+                                                        : QByteArrayLiteral("GET");
+    const auto [status, object] = answer(verb, request.url().path(), body);
     return new PreviewNetworkReply(request, operation, status,
                                    QJsonDocument(object).toJson(QJsonDocument::Compact), this);
 }
 
-std::pair<int, QJsonObject> IntegrationsPreviewNetwork::answer(Operation operation, const QString& path,
+std::pair<int, QJsonObject> IntegrationsPreviewNetwork::answer(const QByteArray& verb, const QString& path,
                                                                const QByteArray& body)
 {
     const QJsonObject refused{{QStringLiteral("error"), QStringLiteral("unavailable")}};
@@ -91,14 +95,14 @@ std::pair<int, QJsonObject> IntegrationsPreviewNetwork::answer(Operation operati
         return {503, refused};
     }
     const QString tail = path.mid(kCollection.size());
-    if (operation == GetOperation && tail.isEmpty()) {
+    if (verb == "GET" && tail.isEmpty()) {
         return {200, listOf(m_user)};
     }
-    if (operation == GetOperation && tail == QLatin1String("/catalog")) {
+    if (verb == "GET" && tail == QLatin1String("/catalog")) {
         return {200, listOf(m_catalog)};
     }
     const qsizetype slash = tail.lastIndexOf(QLatin1Char('/'));
-    if (operation != PutOperation || slash <= 0) {
+    if (verb != "PUT" || slash <= 0) {
         return {404, refused};
     }
     return change(QUrl::fromPercentEncoding(tail.mid(1, slash - 1).toUtf8()), tail.mid(slash + 1), body);

@@ -21,7 +21,7 @@ protected:
                                  QIODevice* outgoingData) override;
 
 private:
-    std::pair<int, QJsonObject> answer(Operation operation, const QString& path, const QByteArray& body);
+    std::pair<int, QJsonObject> answer(const QByteArray& verb, const QString& path, const QByteArray& body);
     std::pair<int, QJsonObject> change(const QString& name, const QString& action, const QByteArray& body);
 
     QList<QJsonObject> m_catalog;
