@@ -6,6 +6,7 @@
 #include "ApiTestServer.h"
 #include "FixedTokenSource.h"
 #include "IntegrationsPeer.h"
+#include "LogCapture.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -374,6 +375,29 @@ TEST_F(IntegrationsViewModelTest, HasConfigNeedsAnObjectSchemaWithProperties)
         IntegrationRow row;
         row.configSchema = item.schema;
         EXPECT_EQ(row.hasConfig(), item.hasConfig) << item.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IntegrationsViewModelTest, ASecretSettingIsNeverWrittenToTheLog)
+{
+    const auto peer = install(QJsonArray{catalogEntry("notes", "Заметки")});
+    const auto viewModel = makeViewModel();
+    const QJsonObject config{{QStringLiteral("token"), QStringLiteral("s3cr3t-value")}};
+    const LogCapture log("kestro.REST");
+
+    QCoro::waitFor(viewModel->updateConfig(QStringLiteral("notes"), config));
+    peer->answerNext(Operation::config, ScriptedResponse::raw(422, "rejected", "text/plain"));
+    QCoro::waitFor(viewModel->updateConfig(QStringLiteral("notes"), config));
+
+    ASSERT_TRUE(viewModel->errorMessage());
+    EXPECT_FALSE(viewModel->errorMessage()->contains(QStringLiteral("s3cr3t")));
+    EXPECT_FALSE(log.messages().isEmpty());
+    for (const QString& message : log.messages()) {
+        EXPECT_FALSE(message.contains(QStringLiteral("s3cr3t"))) << message.toStdString();
     }
 }
 

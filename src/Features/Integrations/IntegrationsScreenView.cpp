@@ -197,6 +197,7 @@ QWidget* IntegrationsScreenView::buildGrid()
     layout->setVerticalSpacing(D2Layout::d2GridSpacing);
     D2Layout::applyD2GridColumns(layout);
     int index = 0;
+    // Cards of one row that differ in height stand centred against each other.
     for (const IntegrationRow& row : m_vm->rows()) {
         auto* card = new IntegrationCard(row, grid);
         const QString name = row.name;
@@ -204,7 +205,7 @@ QWidget* IntegrationsScreenView::buildGrid()
         connect(card, &IntegrationCard::toggleRequested, this,
                 [this, name](bool enabled) { switchIntegration(enabled, name); });
         layout->addWidget(card, index / D2Layout::d2GridColumnCount, index % D2Layout::d2GridColumnCount,
-                          Qt::AlignTop);
+                          Qt::AlignVCenter);
         ++index;
     }
     return grid;
