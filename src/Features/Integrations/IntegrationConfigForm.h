@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The model behind an integration's settings sheet: which fields a settings schema yields, and
 // the working copy of the settings that the fields read and write. The working copy starts as
 // the settings the sheet was opened with; a field writes only when its control is changed, so

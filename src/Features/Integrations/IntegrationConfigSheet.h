@@ -3,6 +3,7 @@
 #include "Features/Integrations/IntegrationConfigField.h"
 #include "Features/Integrations/IntegrationConfigForm.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
