@@ -20,7 +20,7 @@ using Kind = IntegrationConfigField::Kind;
 constexpr int kNumberTextWidth = 120;
 constexpr int kPickerWidth = 180;
 
-QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent = nullptr)
+QLabel* sheetText(const QString& value, const QFont& font, const QColor& color, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
@@ -53,10 +53,10 @@ IntegrationConfigSheet::IntegrationConfigSheet(const QString& title, const QJson
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
-    layout->addWidget(text(tr("Настройки: ") + title, KSFont::ksSubtitle(), KSColors::ksText(), this));
+    layout->addWidget(sheetText(tr("Настройки: ") + title, KSFont::ksSubtitle(), KSColors::ksText(), this));
     if (m_fields.isEmpty()) {
         layout->addWidget(
-            text(tr("Для этой интеграции нет настроек."), KSFont::ksBody(), KSColors::ksMuted(), this));
+            sheetText(tr("Для этой интеграции нет настроек."), KSFont::ksBody(), KSColors::ksMuted(), this));
         layout->addStretch(1);
     } else {
         layout->addWidget(buildForm(), 1);
@@ -98,7 +98,7 @@ QWidget* IntegrationConfigSheet::titled(const IntegrationConfigField& field, QWi
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(text(field.title, KSFont::ksBody(), KSColors::ksText(), row), 1);
+    layout->addWidget(sheetText(field.title, KSFont::ksBody(), KSColors::ksText(), row), 1);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     m_controls.insert(field.id, control);
     return row;
@@ -152,7 +152,7 @@ QWidget* IntegrationConfigSheet::buildRow(const IntegrationConfigField& field)
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(text(field.title, KSFont::ksBody(), KSColors::ksText(), row));
+    layout->addWidget(sheetText(field.title, KSFont::ksBody(), KSColors::ksText(), row));
     layout->addWidget(input);
     return row;
 }

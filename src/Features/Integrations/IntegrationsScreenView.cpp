@@ -24,7 +24,7 @@
 
 namespace {
 
-QLabel* text(const QString& value, const QFont& font, const QColor& color)
+QLabel* pageText(const QString& value, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(value);
     label->setTextFormat(Qt::PlainText);
@@ -44,7 +44,7 @@ QWidget* loadingCard()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new ActivitySpinner(16));
-    layout->addWidget(text(QObject::tr("Загрузка..."), KSFont::ksBody(), KSColors::ksInk3()), 1);
+    layout->addWidget(pageText(QObject::tr("Загрузка..."), KSFont::ksBody(), KSColors::ksInk3()), 1);
     card->addRow(line);
     return card;
 }
@@ -60,11 +60,12 @@ QWidget* emptyCard()
     symbol->setPixmap(DSIcon::pixmap(QStringLiteral("square.grid.2x2"), KSFont::ksTitle().pointSizeF(),
                                      KSColors::ksBrand(), symbol->devicePixelRatioF(), QFont::Bold));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* title = text(QObject::tr("Нет доступных интеграций"), KSFont::ksCalloutStrong(), KSColors::ksInk());
+    auto* title =
+        pageText(QObject::tr("Нет доступных интеграций"), KSFont::ksCalloutStrong(), KSColors::ksInk());
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
-    auto* hint = text(QObject::tr("Интеграции появятся здесь, когда будут доступны в продукте"),
-                      KSFont::ksBody(), KSColors::ksInk3());
+    auto* hint = pageText(QObject::tr("Интеграции появятся здесь, когда будут доступны в продукте"),
+                          KSFont::ksBody(), KSColors::ksInk3());
     hint->setAlignment(Qt::AlignHCenter);
     layout->addWidget(hint);
     card->addRow(stack);

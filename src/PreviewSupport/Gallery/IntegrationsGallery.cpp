@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCardWidth = 430;
 
-QJsonObject json(const char* text)
+QJsonObject sampleJson(const char* text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
@@ -38,8 +38,8 @@ IntegrationRow sampleRow(const QString& name, const QString& displayName, bool i
                           QStringLiteral("app"),
                           QStringLiteral("create_note"),
                           isEnabled,
-                          json(R"({"folder":"Входящие","limit":20})"),
-                          withSettings ? json(kSchema) : QJsonObject()};
+                          sampleJson(R"({"folder":"Входящие","limit":20})"),
+                          withSettings ? sampleJson(kSchema) : QJsonObject()};
 }
 
 QWidget* card(const IntegrationRow& row)
@@ -100,11 +100,11 @@ QList<GalleryEntry> IntegrationsGallery::entries()
     });
     add("Card", "pictures", [] { return pictures(); });
     add("Settings sheet", "every kind of field", [] {
-        return new IntegrationConfigSheet(QStringLiteral("Заметки"), json(kSchema),
-                                          json(R"({"folder":"Входящие","limit":20,"token":"hidden"})"));
+        return new IntegrationConfigSheet(QStringLiteral("Заметки"), sampleJson(kSchema),
+                                          sampleJson(R"({"folder":"Входящие","limit":20,"token":"hidden"})"));
     });
     add("Settings sheet", "no settings", [] {
-        return new IntegrationConfigSheet(QStringLiteral("Телеграм"), json(R"({"type":"object"})"), {});
+        return new IntegrationConfigSheet(QStringLiteral("Телеграм"), sampleJson(R"({"type":"object"})"), {});
     });
     add("Settings sheet", "more fields than fit", [] { return manyFields(); });
     add("Error line", "failed load", [] {

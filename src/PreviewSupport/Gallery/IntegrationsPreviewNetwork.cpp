@@ -11,13 +11,13 @@ namespace {
 
 const QString kCollection = QStringLiteral("/api/voice-commands/integrations");
 
-QJsonObject json(const char* text)
+QJsonObject previewJson(const char* text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-QJsonObject entry(const char* name, const char* displayName, const char* description,
-                  const QJsonObject& schema, bool isActive = true)
+QJsonObject catalogEntry(const char* name, const char* displayName, const char* description,
+                         const QJsonObject& schema, bool isActive = true)
 {
     return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
                        {QStringLiteral("display_name"), QString::fromUtf8(displayName)},
@@ -29,7 +29,7 @@ QJsonObject entry(const char* name, const char* displayName, const char* descrip
                        {QStringLiteral("is_active"), isActive}};
 }
 
-QJsonObject userRecord(const QJsonObject& entry, bool isEnabled, const QJsonObject& config)
+QJsonObject userRecordOf(const QJsonObject& entry, bool isEnabled, const QJsonObject& config)
 {
     return QJsonObject{
         {QStringLiteral("name"), entry.value(QStringLiteral("name"))},
@@ -53,25 +53,26 @@ QJsonObject listOf(const QList<QJsonObject>& items)
 
 IntegrationsPreviewNetwork::IntegrationsPreviewNetwork(QObject* parent) : QNetworkAccessManager(parent)
 {
-    const QJsonObject notesSchema = json(R"({"type":"object","required":["folder"],"properties":{
+    const QJsonObject notesSchema = previewJson(R"({"type":"object","required":["folder"],"properties":{
         "folder":{"type":"string","title":"Папка"},
         "style":{"enum":["Коротко","Подробно"],"title":"Оформление"},
         "date":{"type":"boolean","title":"Добавлять дату"}}})");
-    const QJsonObject calendarSchema = json(R"({"type":"object","properties":{
+    const QJsonObject calendarSchema = previewJson(R"({"type":"object","properties":{
         "duration":{"type":"integer","title":"Длительность, минут"},
         "calendar":{"type":"string","title":"Календарь"}}})");
     m_catalog = {
-        entry("apple_notes", "Заметки", "Сохраняет продиктованный текст новой заметкой в выбранной папке.",
-              notesSchema),
-        entry("calendar", "Календарь", "Создаёт событие: дата, время и название берутся из фразы.",
-              calendarSchema),
-        entry("reminders", "Напоминания", "Ставит напоминание на время, которое вы назвали.", QJsonObject()),
-        entry("telegram", "Телеграм", "Отправляет текст в выбранный чат, не открывая приложение.",
-              QJsonObject()),
-        entry("legacy_mail", "Почта (старая)", "Больше не поддерживается.", QJsonObject(), false),
+        catalogEntry("apple_notes", "Заметки",
+                     "Сохраняет продиктованный текст новой заметкой в выбранной папке.", notesSchema),
+        catalogEntry("calendar", "Календарь", "Создаёт событие: дата, время и название берутся из фразы.",
+                     calendarSchema),
+        catalogEntry("reminders", "Напоминания", "Ставит напоминание на время, которое вы назвали.",
+                     QJsonObject()),
+        catalogEntry("telegram", "Телеграм", "Отправляет текст в выбранный чат, не открывая приложение.",
+                     QJsonObject()),
+        catalogEntry("legacy_mail", "Почта (старая)", "Больше не поддерживается.", QJsonObject(), false),
     };
-    m_user = {userRecord(m_catalog[0], true, json(R"({"folder":"Входящие","date":true})")),
-              userRecord(m_catalog[1], false, json(R"({"duration":30})"))};
+    m_user = {userRecordOf(m_catalog[0], true, previewJson(R"({"folder":"Входящие","date":true})")),
+              userRecordOf(m_catalog[1], false, previewJson(R"({"duration":30})"))};
 }
 
 QNetworkReply* IntegrationsPreviewNetwork::createRequest(Operation operation, const QNetworkRequest& request,
@@ -121,7 +122,7 @@ std::pair<int, QJsonObject> IntegrationsPreviewNetwork::change(const QString& na
         return item.value(QStringLiteral("name")).toString() == name;
     });
     if (record == m_user.end()) {
-        m_user.append(userRecord(*entry, false, QJsonObject()));
+        m_user.append(userRecordOf(*entry, false, QJsonObject()));
         record = std::prev(m_user.end());
     }
     if (action == QLatin1String("config")) {
