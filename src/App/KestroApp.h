@@ -10,6 +10,7 @@ class Accessibility;
 class ActiveWindowTracker;
 class AppDelegate;
 class AppURLRouter;
+class AudioFileFactory;
 class AudioInputDevice;
 class CachedSecretStore;
 class CaptureClipboard;
@@ -24,6 +25,12 @@ class DesktopNotifier;
 class InstanceChannel;
 class KestroContentRoot;
 class KestroRootScenes;
+class MeetingRecordingWindow;
+class ScreenCaptureSource;
+class ScreenContentPicker;
+class SystemSleepMonitor;
+class VideoEncoderFactory;
+struct MeetingPlatform;
 class KeyEventSource;
 class NotificationCenter;
 class PasteKeystrokePoster;
@@ -56,6 +63,7 @@ public:
 private:
     void buildDesktop();
     void buildContent();
+    void buildMeetingDesktop();
     void showContentOnceReady();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -84,6 +92,13 @@ private:
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
+    std::unique_ptr<AudioFileFactory> m_audioFiles;
+    std::unique_ptr<ScreenCaptureSource> m_screens;
+    std::unique_ptr<ScreenContentPicker> m_screenPicker;
+    std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
+    std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
+    std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
+    std::unique_ptr<MeetingPlatform> m_meeting;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

@@ -54,6 +54,7 @@ private:
     QWidget* buildSetupPlaceholder();
     QWidget* buildMainView();
     void installStartMeeting();
+    void installMeetingStore();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

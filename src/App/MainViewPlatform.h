@@ -1,6 +1,7 @@
 #pragma once
 
 class Clipboard;
+struct MeetingPlatform;
 class NotificationCenter;
 class QNetworkAccessManager;
 class ServerStatusMonitor;
@@ -8,8 +9,8 @@ class UrlOpener;
 
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
-// in-process notifications (a shared meeting link) and the server status monitor (the banner). Every one
-// outlives the root scenes.
+// in-process notifications (a shared meeting link), the server status monitor (the banner) and the
+// meeting store's desktop. Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -17,4 +18,6 @@ struct MainViewPlatform
     QNetworkAccessManager& network;
     NotificationCenter& notifications;
     ServerStatusMonitor& serverStatus;
+    // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
+    MeetingPlatform* meeting = nullptr;
 };

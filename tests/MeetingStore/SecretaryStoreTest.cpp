@@ -2,6 +2,7 @@
 
 #include "ApiTestServer.h"
 #include "Core/NotificationCenter.h"
+#include "FakeNetworkPathSource.h"
 #include "ManualAudioInputDevice.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
 #include "Platform/Fake/FakeClipboard.h"
@@ -71,9 +72,11 @@ protected:
     static TestServer& server() { return ApiTestServer::instance(); }
 
     // A store of the running application's shape; `microphone` false leaves the kit without one.
-    std::unique_ptr<SecretaryStore> makeStore(bool microphone = true, bool token = true)
+    std::unique_ptr<SecretaryStore> makeStore(bool microphone = true, bool token = true,
+                                              std::unique_ptr<NetworkPathSource> networkPath = nullptr)
     {
         SecretaryStore::Collaborators c;
+        c.networkPath = std::move(networkPath);
         c.provider = std::make_shared<SecretaryAPIClient>(tokenSource());
         if (token) {
             c.getToken = tokenSource();
@@ -276,6 +279,34 @@ TEST_F(SecretaryStoreTest, ARecordingLeftByAnEarlierRunIsUploadedAtTheNextLoad)
     ASSERT_TRUE(waitUntil([&] { return store->pendingUploads().isEmpty() && !store->isRetryingUploads(); }));
     EXPECT_EQ(m_peer->created(), 1);
     EXPECT_EQ(store->meetings().size(), 1);
+}
+
+TEST_F(SecretaryStoreTest, StalledUploadsWaitWhileOfflineAndGoWhenTheNetworkIsBack)
+{
+    {
+        auto store = makeStore();
+        m_peer->failNext("POST", ".*", ScriptedResponse::dropped(), 50);
+        store->startRecording();
+        speak();
+        ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+        store->stopRecording();
+        ASSERT_TRUE(waitUntil([&] { return !store->uploadErrors().isEmpty(); }));
+    }
+    m_peer->clearFailures();
+    auto path = std::make_unique<FakeNetworkPathSource>();
+    FakeNetworkPathSource* network = path.get();
+    auto store = makeStore(true, true, std::move(path));
+    EXPECT_EQ(network->starts(), 1);
+    store->refreshPendingUploads();
+    ASSERT_EQ(store->stalledUploads().size(), 1);
+
+    network->report(false);
+    EXPECT_FALSE(store->isOnline());
+    EXPECT_FALSE(store->isRetryingUploads());
+    network->report(true);
+    EXPECT_TRUE(store->isOnline());
+    ASSERT_TRUE(waitUntil([&] { return store->pendingUploads().isEmpty() && !store->isRetryingUploads(); }));
+    EXPECT_EQ(m_peer->created(), 1);
 }
 
 TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecording)

@@ -11,6 +11,7 @@
 #include "Services/Meeting/MeetingLiveSession.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/Network/NetworkPathSource.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Secretary/SecretaryProviding.h"
 
@@ -95,6 +96,12 @@ SecretaryStore::SecretaryStore(Collaborators collaborators, QObject* parent)
             });
     }
     consumePendingSharedLink();
+    m_networkPath = std::move(collaborators.networkPath);
+    if (m_networkPath) {
+        connect(m_networkPath.get(), &NetworkPathSource::pathUpdated, this,
+                &SecretaryStore::setNetworkOnline);
+        m_networkPath->start();
+    }
 }
 
 SecretaryStore::~SecretaryStore()
@@ -298,9 +305,6 @@ QCoro::Task<MeetingPlayback> SecretaryStore::playback(QString meetingID)
 
 void SecretaryStore::setNetworkOnline(bool online)
 {
-    if (m_isMock || !m_uploadQueue) {
-        return;
-    }
     assignAndEmit(this, m_isOnline, online, &SecretaryStore::isOnlineChanged);
     if (online && !stalledUploads().isEmpty()) {
         retryUploads();

@@ -14,6 +14,7 @@
 #include "Services/MeetingUpload/MeetingUploadProgress.h"
 #include "Services/MeetingUpload/PendingMeetingUpload.h"
 #include "Services/MeetingUpload/UploadMeter.h"
+#include "Services/Network/NetworkPathSource.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -83,6 +84,8 @@ public:
         Clipboard* clipboard = nullptr;
         SystemSleepMonitor* sleepMonitor = nullptr;
         NotificationCenter* notifications = nullptr;
+        // Whether the network is usable; the store starts it. Without one the network counts as usable.
+        std::unique_ptr<NetworkPathSource> networkPath;
         // Reads and clears the share token that waits to be opened.
         std::function<std::optional<QString>()> takePendingSharedToken;
         bool isMock = false;
@@ -100,8 +103,6 @@ public:
     QCoro::Task<> loadIfNeeded();
     std::optional<Meeting> meeting(const QString& id) const;
     QCoro::Task<MeetingPlayback> playback(QString meetingID);
-    // The network became usable or not (the composition root follows the desktop's network state).
-    void setNetworkOnline(bool online);
 
     // Recording.
     bool isRecording() const { return m_recordingSeconds.has_value(); }
@@ -260,6 +261,8 @@ private:
     void applyLiveText(const QString& text, bool isMe);
     QString liveContext() const;
 
+    void setNetworkOnline(bool online);
+
     // Uploads, watches, saves and links.
     void applyUploadProgress(const QString& ref, const std::optional<MeetingUploadProgress>& progress,
                              qint64 seq);
@@ -282,6 +285,7 @@ private:
     std::function<std::optional<QString>()> m_takePendingSharedToken;
     const bool m_isMock;
     std::unique_ptr<MeetingUploadQueue> m_uploadQueue;
+    std::unique_ptr<NetworkPathSource> m_networkPath;
 
     QList<Meeting> m_meetings;
     bool m_isLoading = false;

@@ -1,0 +1,89 @@
+#include "Features/MeetingRecording/RecIconButton.h"
+
+#include "Features/MeetingRecording/RecordingWindowColors.h"
+#include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSIcon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double kSymbolSize = 12.5;
+constexpr int kMinimumSide = 30;
+constexpr int kTitlePadding = 11;
+constexpr int kGap = 6;
+
+QFont titleFont()
+{
+    return KSFont::ksSystem(kSymbolSize, QFont::Medium);
+}
+
+} // namespace
+
+RecIconButton::RecIconButton(QString symbol, QString title, const QString& help, bool filled, bool onTrack,
+                             QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_filled(filled), m_onTrack(onTrack)
+{
+    setText(title);
+    setToolTip(help);
+    setAccessibleName(title.isEmpty() ? help : title);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+QColor RecIconButton::background() const
+{
+    if (m_onTrack) {
+        return m_hovered ? QColor(Qt::white) : QColor(Qt::transparent);
+    }
+    if (m_filled) {
+        return m_hovered ? RecordingWindowColors::filledHover() : DSColors::dsSegmentTrack();
+    }
+    return m_hovered ? DSColors::dsSegmentTrack() : QColor(Qt::transparent);
+}
+
+QSize RecIconButton::sizeHint() const
+{
+    if (text().isEmpty()) {
+        return {kMinimumSide, kMinimumSide};
+    }
+    const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(text());
+    const int width = kTitlePadding * 2 + int(kSymbolSize + 2) + kGap + titleWidth;
+    return {std::max(width, kMinimumSide), kMinimumSide};
+}
+
+void RecIconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(fill, background());
+    const QColor ink = text().isEmpty() ? DSColors::dsLead() : DSColors::dsText();
+    if (text().isEmpty()) {
+        DSIcon::paint(painter, QRectF(rect()), m_symbol, kSymbolSize, ink, QFont::Medium);
+        return;
+    }
+    const QRectF symbolRect(kTitlePadding, 0, kSymbolSize + 2, height());
+    DSIcon::paint(painter, symbolRect, m_symbol, kSymbolSize, ink, QFont::Medium);
+    painter.setFont(titleFont());
+    painter.setPen(ink);
+    const QRectF titleRect(symbolRect.right() + kGap, 0, width() - symbolRect.right() - kGap, height());
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void RecIconButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RecIconButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
