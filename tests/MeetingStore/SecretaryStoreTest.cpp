@@ -1,6 +1,7 @@
 #include "Services/MeetingStore/SecretaryStore.h"
 
 #include "ApiTestServer.h"
+#include "CapturePeer.h"
 #include "Core/NotificationCenter.h"
 #include "FakeNetworkPathSource.h"
 #include "ManualAudioInputDevice.h"
@@ -73,7 +74,8 @@ protected:
 
     // A store of the running application's shape; `microphone` false leaves the kit without one.
     std::unique_ptr<SecretaryStore> makeStore(bool microphone = true, bool token = true,
-                                              std::unique_ptr<NetworkPathSource> networkPath = nullptr)
+                                              std::unique_ptr<NetworkPathSource> networkPath = nullptr,
+                                              QString wsBaseURL = QStringLiteral("ws://127.0.0.1:9"))
     {
         SecretaryStore::Collaborators c;
         c.networkPath = std::move(networkPath);
@@ -92,7 +94,7 @@ protected:
             };
         }
         c.capture.files = &m_files;
-        c.capture.wsBaseURL = QStringLiteral("ws://127.0.0.1:9");
+        c.capture.wsBaseURL = wsBaseURL;
         c.notifier = &m_notifier;
         c.clipboard = &m_clipboard;
         c.sleepMonitor = &m_sleep;
@@ -307,6 +309,50 @@ TEST_F(SecretaryStoreTest, StalledUploadsWaitWhileOfflineAndGoWhenTheNetworkIsBa
     EXPECT_TRUE(store->isOnline());
     ASSERT_TRUE(waitUntil([&] { return store->pendingUploads().isEmpty() && !store->isRetryingUploads(); }));
     EXPECT_EQ(m_peer->created(), 1);
+}
+
+TEST_F(SecretaryStoreTest, TheLiveTranscriptComesFromTheCaptureSocketIntoBubbles)
+{
+    CapturePeer capture(server());
+    CapturePeer::Script script;
+    script.newPublicRef = QStringLiteral("live-ref");
+    script.transcriptsAfterChunks = {{1, QStringLiteral("Добрый день!")},
+                                     {3, QStringLiteral("Добрый день, коллеги.")}};
+    capture.setScript(script);
+    auto store = makeStore(true, true, nullptr, server().wsBaseUrl());
+    store->startRecording();
+    ASSERT_TRUE(waitUntil([&] { return store->recordingPublicRef().has_value(); }));
+    EXPECT_EQ(store->recordingPublicRef(), QStringLiteral("live-ref"));
+    ASSERT_TRUE(waitUntil([&] {
+        speak(1);
+        return !store->liveBubbles().isEmpty() &&
+               store->liveBubbles().first().text.endsWith(QStringLiteral("коллеги"));
+    }));
+    EXPECT_EQ(store->liveBubbles().size(), 1);
+    EXPECT_TRUE(store->liveBubbles().first().isMe);
+    ASSERT_EQ(capture.connections().size(), 1);
+    EXPECT_EQ(capture.connections().first().channel, QStringLiteral("mic"));
+
+    // The stop ends the capture after the last audio and hands the reference to the manifest.
+    m_peer->failNext("POST", ".*", ScriptedResponse::json(503, QJsonObject{{"detail", "занято"}}), 50);
+    store->stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return !store->uploadErrors().isEmpty(); }));
+    EXPECT_TRUE(capture.connections().first().ended);
+    EXPECT_EQ(manifestOf(*store->lastRecordedAudio())->publicRef, QStringLiteral("live-ref"));
+}
+
+TEST_F(SecretaryStoreTest, SignOutStopsALiveRecordingAndLeavesItsManifestForTheNextStart)
+{
+    auto store = makeStore();
+    m_peer->failNext("POST", ".*", ScriptedResponse::dropped(), 50);
+    store->startRecording();
+    speak();
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+    QCoro::waitFor(store->finishForSignOut());
+    EXPECT_FALSE(store->isRecording());
+    ASSERT_TRUE(store->lastRecordedAudio().has_value());
+    EXPECT_TRUE(manifestOf(*store->lastRecordedAudio()).has_value());
+    EXPECT_EQ(MeetingUploadQueue::pending().size(), 1);
 }
 
 TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecording)
