@@ -54,6 +54,8 @@ struct SecretaryStore::Snapshot
     std::shared_ptr<SecretaryProviding> provider;
     std::optional<QString> ref;
     QDateTime startedAt;
+    // The store had an upload queue: the recording goes through a manifest.
+    bool uploads = false;
 };
 
 // The saves of one meeting not yet taken by the server, sent one request at a time, latest value last.
@@ -642,6 +644,7 @@ SecretaryStore::Snapshot SecretaryStore::takeSnapshot(int seconds)
     snapshot.provider = m_provider;
     snapshot.ref = m_recordingPublicRef;
     snapshot.startedAt = m_recordingStartedAt.value_or(QDateTime::currentDateTime());
+    snapshot.uploads = m_uploadQueue != nullptr;
     return snapshot;
 }
 
@@ -687,35 +690,41 @@ QCoro::Task<> SecretaryStore::finishRecording(std::shared_ptr<Snapshot> snapshot
     if (snapshot->screenRecorder) {
         videos = co_await snapshot->screenRecorder->finish();
     }
-    if (self && m_uploadQueue && snapshot->audio) {
-        co_await uploadRecording(snapshot, videos);
-    } else if (self && snapshot->audio) {
-        co_await handOver(snapshot, videos);
-    } else if (self && m_isMock) {
-        co_await handOver(snapshot, videos);
-    } else if (snapshot->audio) {
-        qCWarning(lcSecretaryStore) << "the store went before the recording was handed over";
+    if (snapshot->uploads && snapshot->audio) {
+        // Written even when the store went meanwhile: the next start uploads it.
+        const QString folder = saveManifest(*snapshot, videos);
+        if (!self) {
+            co_return;
+        }
+        settleRecording();
+        co_await uploadRecording(snapshot, folder);
+        co_return;
     }
     if (!self) {
         co_return;
     }
-    --m_finishingRecordings;
-    emit recordingFinished();
+    settleRecording();
+    if (snapshot->audio || m_isMock) {
+        co_await handOver(snapshot, videos);
+    }
 }
 
-QCoro::Task<> SecretaryStore::uploadRecording(std::shared_ptr<Snapshot> snapshot,
-                                              QList<MeetingScreenRecorder::Result> videos)
+void SecretaryStore::settleRecording()
 {
-    QPointer self(this);
-    const MeetingAudioRecorder::Result& audio = *snapshot->audio;
-    const QString folder = QFileInfo(audio.fileURL).absolutePath();
-    const QString localID = QFileInfo(folder).fileName();
+    --m_finishingRecordings;
+    emit recordingSaved();
+}
 
+QString SecretaryStore::saveManifest(const Snapshot& snapshot,
+                                     const QList<MeetingScreenRecorder::Result>& videos)
+{
+    const MeetingAudioRecorder::Result& audio = *snapshot.audio;
+    const QString folder = QFileInfo(audio.fileURL).absolutePath();
     MeetingUploadManifest manifest;
-    manifest.publicRef = snapshot->ref;
-    manifest.title = snapshot->title;
-    manifest.notes = snapshot->notes;
-    manifest.createdAt = MeetingUploadManifest::secondsSince2001(snapshot->startedAt);
+    manifest.publicRef = snapshot.ref;
+    manifest.title = snapshot.title;
+    manifest.notes = snapshot.notes;
+    manifest.createdAt = MeetingUploadManifest::secondsSince2001(snapshot.startedAt);
     manifest.files.append(manifestFile(QStringLiteral("audio"), audio.fileURL));
     if (audio.micFileURL && audio.systemFileURL) {
         manifest.files.append(manifestFile(QStringLiteral("mic"), *audio.micFileURL));
@@ -724,10 +733,18 @@ QCoro::Task<> SecretaryStore::uploadRecording(std::shared_ptr<Snapshot> snapshot
     for (const MeetingScreenRecorder::Result& video : videos) {
         manifest.files.append(manifestFile(QStringLiteral("video"), video.fileURL, video.startOffsetSeconds));
     }
-    markActive(localID, true);
     if (!MeetingUploadQueue::save(manifest, folder)) {
-        qCWarning(lcSecretaryStore) << "the upload manifest of" << localID << "was not written";
+        qCWarning(lcSecretaryStore) << "the upload manifest of" << QFileInfo(folder).fileName()
+                                    << "was not written";
     }
+    return folder;
+}
+
+QCoro::Task<> SecretaryStore::uploadRecording(std::shared_ptr<Snapshot> snapshot, QString folder)
+{
+    QPointer self(this);
+    const QString localID = QFileInfo(folder).fileName();
+    markActive(localID, true);
     refreshPendingUploads();
 
     MeetingUploadQueue* queue = m_uploadQueue.get();
@@ -813,7 +830,7 @@ QCoro::Task<> SecretaryStore::finishForSignOut()
     QPointer self(this);
     stopRecording();
     while (self && m_finishingRecordings > 0) {
-        co_await qCoro(this, &SecretaryStore::recordingFinished);
+        co_await qCoro(this, &SecretaryStore::recordingSaved);
     }
 }
 

@@ -111,7 +111,8 @@ public:
     void continueRecording(const Meeting& meeting);
     void toggleScreenRecording();
     void stopRecording();
-    // Stops a running recording and waits until its manifest is written (sign-out).
+    // Stops a running recording and waits until its manifest is written (sign-out); the upload
+    // itself goes on while the store lives and resumes at the next start otherwise.
     QCoro::Task<> finishForSignOut();
 
     // Uploads.
@@ -211,8 +212,8 @@ signals:
     void unsavedMeetingsChanged(const QSet<QString>& meetings);
     void isOnlineChanged(bool online);
     void requestedMeetingIDChanged(const std::optional<QString>& id);
-    // The upload road of a stop is done with its first run (or its hand-over); for sign-out and tests.
-    void recordingFinished();
+    // A stopped recording is safe: its manifest is written, or it had nothing to keep locally.
+    void recordingSaved();
 
 private:
     struct Snapshot;
@@ -254,8 +255,9 @@ private:
     Snapshot takeSnapshot(int seconds);
     void showUploadingCard(const QString& ref, const QString& title, const QString& notes, int seconds);
     QCoro::Task<> finishRecording(std::shared_ptr<Snapshot> snapshot);
-    QCoro::Task<> uploadRecording(std::shared_ptr<Snapshot> snapshot,
-                                  QList<MeetingScreenRecorder::Result> videos);
+    void settleRecording();
+    static QString saveManifest(const Snapshot& snapshot, const QList<MeetingScreenRecorder::Result>& videos);
+    QCoro::Task<> uploadRecording(std::shared_ptr<Snapshot> snapshot, QString folder);
     QCoro::Task<> handOver(std::shared_ptr<Snapshot> snapshot, QList<MeetingScreenRecorder::Result> videos);
     QCoro::Task<> followUpUpload(QString folder, QString localID);
     void applyLiveText(const QString& text, bool isMe);
