@@ -36,6 +36,7 @@
 #include "Services/Agent/QtCaptureClipboard.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 
 #include <QApplication>
@@ -89,7 +90,8 @@ int KestroApp::run(const QList<QUrl>& urls)
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL());
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
+    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, m_rest->baseURL());
     m_keyEvents = std::make_unique<X11KeyEventSource>();
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
@@ -104,7 +106,7 @@ void KestroApp::buildDesktop()
     m_tray = std::make_unique<QtTrayIcon>();
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
-    m_appStyles = std::make_unique<AppStyleIndex>();
+    m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
     buildMeetingDesktop();
 }
 
@@ -130,6 +132,7 @@ void KestroApp::buildContent()
                                       *m_clipboard,
                                       *m_urlOpener,
                                       *m_network,
+                                      *m_rest,
                                       *m_keyEvents,
                                       *m_activeWindow,
                                       *m_desktopEntries,
@@ -164,9 +167,9 @@ void KestroApp::showContentOnceReady()
     if (!m_launched || !m_sessionRestored || m_scenes) {
         return;
     }
-    m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate,
-                                                  MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network,
-                                                                   *m_notifications, *m_serverStatus,
-                                                                   m_meeting.get()});
+    m_scenes = std::make_unique<KestroRootScenes>(
+        *m_content, *m_window, *m_delegate,
+        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
+                         AppEnvironment::authIssuerURL(), m_meeting.get()});
     m_window->show();
 }

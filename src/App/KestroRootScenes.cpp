@@ -107,7 +107,7 @@ QWidget* KestroRootScenes::buildScreen(Content content)
     case Content::PreviewHost:
         return new PreviewHostRootView();
     case Content::SignIn:
-        return new AuthView(m_root.authScreen(), m_platform.urlOpener);
+        return new AuthView(m_root.authScreen(), m_platform.urlOpener, m_platform.rest.baseURL());
     case Content::Setup:
         return buildSetupPlaceholder();
     case Content::Main:
@@ -137,8 +137,8 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
 QWidget* KestroRootScenes::buildMainView()
 {
     AuthService& auth = m_root.auth();
-    m_session =
-        new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
+    m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
+                                      m_platform.authIssuerURL, this);
     installStartMeeting();
     installMeetingStore();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
@@ -193,7 +193,7 @@ void KestroRootScenes::installMeetingStore()
     AuthService& auth = m_root.auth();
     MeetingStoreAssembly::install(*m_session, auth,
                                   {*m_platform.meeting, m_root.coordinator().meetingIndicator(),
-                                   m_platform.notifications, m_platform.clipboard, m_platform.network});
+                                   m_platform.notifications, m_platform.clipboard, m_platform.rest});
 }
 
 void KestroRootScenes::retireMainSession()

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QString>
+
 class Clipboard;
 struct MeetingPlatform;
 class NotificationCenter;
 class QNetworkAccessManager;
+class RestClient;
 class ServerStatusMonitor;
 class UrlOpener;
 
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
-// in-process notifications (a shared meeting link), the server status monitor (the banner) and the
-// meeting store's desktop. Every one outlives the root scenes.
+// in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
+// API and the identity server's address (the account page), and the meeting store's desktop. Every
+// one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -18,6 +22,8 @@ struct MainViewPlatform
     QNetworkAccessManager& network;
     NotificationCenter& notifications;
     ServerStatusMonitor& serverStatus;
+    const RestClient& rest;
+    QString authIssuerURL;
     // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
     MeetingPlatform* meeting = nullptr;
 };

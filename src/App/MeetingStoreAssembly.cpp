@@ -20,10 +20,10 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
     MeetingPlatform& platform = process.meeting;
 
     SecretaryStore::Collaborators c;
-    c.provider = std::make_shared<SecretaryAPIClient>(token, &process.network);
+    c.provider = std::make_shared<SecretaryAPIClient>(process.rest, token);
     c.getToken = token;
-    c.makeUploadQueue = [token](UploadMeter::Handler onProgress) {
-        return std::make_unique<MeetingUploadQueue>(token, std::move(onProgress));
+    c.makeUploadQueue = [apiBaseURL = process.rest.baseURL(), token](UploadMeter::Handler onProgress) {
+        return std::make_unique<MeetingUploadQueue>(apiBaseURL, token, std::move(onProgress));
     };
     c.capture.makeMicrophone = [] {
         return std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource,

@@ -7,7 +7,7 @@ class Clipboard;
 class MainWindowSession;
 class MeetingIndicator;
 class NotificationCenter;
-class QNetworkAccessManager;
+class RestClient;
 class SecretaryStore;
 
 // Builds the meeting store of one signed-in main view and plugs it into the process: the meeting
@@ -24,7 +24,7 @@ public:
         MeetingIndicator& indicator;
         NotificationCenter& notifications;
         Clipboard& clipboard;
-        QNetworkAccessManager& network;
+        const RestClient& rest;
     };
 
     static SecretaryStore* install(MainWindowSession& session, AccessTokenProviding& tokens, Process process);

@@ -79,12 +79,13 @@ protected:
     {
         SecretaryStore::Collaborators c;
         c.networkPath = std::move(networkPath);
-        c.provider = std::make_shared<SecretaryAPIClient>(tokenSource());
+        c.provider = std::make_shared<SecretaryAPIClient>(ApiTestServer::restClient(), tokenSource());
         if (token) {
             c.getToken = tokenSource();
         }
         c.makeUploadQueue = [](UploadMeter::Handler onProgress) {
-            return std::make_unique<MeetingUploadQueue>(tokenSource(), std::move(onProgress));
+            return std::make_unique<MeetingUploadQueue>(ApiTestServer::baseUrl(), tokenSource(),
+                                                        std::move(onProgress));
         };
         if (microphone) {
             c.capture.makeMicrophone = [this] {
