@@ -2,6 +2,7 @@
 #include "Features/MeetingRecording/LiveBars.h"
 #include "Features/MeetingRecording/LiveTranscriptView.h"
 #include "Features/MeetingRecording/MeetingRecordingView.h"
+#include "Features/MeetingRecording/ScriptedTranscriptView.h"
 #include "Features/MeetingRecording/TypingDots.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
@@ -112,4 +113,19 @@ TEST(MeetingRecordingWindowTest, TheTranscriptAddsAndRewritesRowsInPlace)
     transcript.setBubbles({});
     EXPECT_EQ(transcript.rowCount(), 0);
     EXPECT_TRUE(transcript.showsListeningHint());
+}
+
+TEST(MeetingRecordingWindowTest, TheScriptedTranscriptShowsDotsUntilTheScriptIsComplete)
+{
+    const QList<LiveTranscriptLine> script = LiveTranscriptLine::mockScript();
+    ScriptedTranscriptView transcript;
+    transcript.show();
+    transcript.setLines(script.first(3), false);
+    EXPECT_EQ(transcript.rowCount(), 3);
+    EXPECT_TRUE(transcript.showsTypingDots());
+    transcript.setLines(script, true);
+    EXPECT_EQ(transcript.rowCount(), script.size());
+    EXPECT_FALSE(transcript.showsTypingDots());
+    transcript.setLines({}, false);
+    EXPECT_EQ(transcript.rowCount(), 0);
 }

@@ -162,6 +162,26 @@ TEST_F(SecretaryStoreTest, StartingOpensTheWindowAndTheClockInAFreshFolderAndASe
     EXPECT_FALSE(store->isRecordingWindowOpen());
 }
 
+TEST_F(SecretaryStoreTest, ADemonstrationStoreUnfoldsItsScriptWithTheSecondsAndRecordsNothing)
+{
+    const std::pair<int, qsizetype> cases[] = {{0, 0}, {5, 0}, {6, 1}, {33, 7}, {34, 8}, {500, 8}};
+    for (const auto& [seconds, lines] : cases) {
+        EXPECT_EQ(SecretaryStore::scriptedLineCount(seconds), lines) << seconds;
+    }
+    SecretaryStore::Collaborators c;
+    c.isMock = true;
+    SecretaryStore store(std::move(c));
+    store.setClockInterval(1ms);
+    EXPECT_TRUE(store.liveLines().isEmpty());
+    store.startRecording();
+    EXPECT_FALSE(store.recordingError().has_value());
+    ASSERT_TRUE(waitUntil([&] { return store.isLiveTranscriptComplete(); }));
+    EXPECT_EQ(store.liveLines(), LiveTranscriptLine::mockScript());
+    store.stopRecording();
+    EXPECT_TRUE(store.liveLines().isEmpty());
+    EXPECT_FALSE(store.isLiveTranscriptComplete());
+}
+
 TEST_F(SecretaryStoreTest, ARecordingWithoutAudioShowsItsErrorAndOpensNoLiveSession)
 {
     auto store = makeStore(false);

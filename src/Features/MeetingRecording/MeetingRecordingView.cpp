@@ -6,6 +6,7 @@
 #include "Features/MeetingRecording/RecIconButton.h"
 #include "Features/MeetingRecording/RecordingTabButton.h"
 #include "Features/MeetingRecording/RecordingWindowColors.h"
+#include "Features/MeetingRecording/ScriptedTranscriptView.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Shared/Extensions/KSFont.h"
@@ -99,8 +100,12 @@ MeetingRecordingView::MeetingRecordingView(QWidget* parent) : QWidget(parent)
     column->addWidget(hairline);
     m_content = new QStackedWidget;
     m_content->addWidget(buildNotes());
+    m_transcripts = new QStackedWidget;
     m_transcript = new LiveTranscriptView;
-    m_content->addWidget(m_transcript);
+    m_transcripts->addWidget(m_transcript);
+    m_script = new ScriptedTranscriptView;
+    m_transcripts->addWidget(m_script);
+    m_content->addWidget(m_transcripts);
     m_content->addWidget(buildReportPlaceholder());
     column->addWidget(m_content, 1);
     column->addWidget(buildFooter());
@@ -397,6 +402,7 @@ void MeetingRecordingView::bind(SecretaryStore* store)
                     }
                 }),
         connect(store, &SecretaryStore::recordingSecondsChanged, this, &MeetingRecordingView::refreshClock),
+        connect(store, &SecretaryStore::recordingSecondsChanged, this, &MeetingRecordingView::refreshScript),
         connect(store, &SecretaryStore::recordingErrorChanged, this, &MeetingRecordingView::refreshClock),
         connect(store, &SecretaryStore::recordingStartedAtChanged, this,
                 &MeetingRecordingView::recordingStarted),
@@ -410,10 +416,19 @@ void MeetingRecordingView::bind(SecretaryStore* store)
     m_title->setText(store->recordingTitle());
     m_notes->setPlainText(store->recordingNotes());
     m_transcript->setBubbles(store->liveBubbles());
+    m_transcripts->setCurrentWidget(store->isMock() ? static_cast<QWidget*>(m_script) : m_transcript);
+    refreshScript();
     m_started->setText(startedLabel());
     refreshClock();
     refreshStatus();
     refreshAnswer();
+}
+
+void MeetingRecordingView::refreshScript()
+{
+    if (m_store && m_store->isMock()) {
+        m_script->setLines(m_store->liveLines(), m_store->isLiveTranscriptComplete());
+    }
 }
 
 void MeetingRecordingView::recordingStarted()

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QStackedWidget;
 class RecIconButton;
 class RecordingTabButton;
+class ScriptedTranscriptView;
 
 // The content of the meeting recording window, one column: the top bar (collapse, share), the
 // header (title, start time, clock, sleep status, tabs), the selected tab (notes, live transcript,
@@ -65,6 +66,7 @@ private:
     void refreshStatus();
     void refreshClock();
     void refreshAnswer();
+    void refreshScript();
     void recordingStarted();
 
     QPointer<SecretaryStore> m_store;
@@ -81,7 +83,9 @@ private:
     QList<RecordingTabButton*> m_tabs;
     QStackedWidget* m_content = nullptr;
     QPlainTextEdit* m_notes = nullptr;
+    QStackedWidget* m_transcripts = nullptr;
     LiveTranscriptView* m_transcript = nullptr;
+    ScriptedTranscriptView* m_script = nullptr;
     LiveAnswerPanel* m_answer = nullptr;
     QLineEdit* m_question = nullptr;
     QWidget* m_quickQuestion = nullptr;

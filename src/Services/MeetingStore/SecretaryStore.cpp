@@ -585,6 +585,24 @@ void SecretaryStore::applyLiveText(const QString& text, bool isMe)
     }
 }
 
+QList<LiveTranscriptLine> SecretaryStore::liveLines() const
+{
+    if (!m_isMock || !m_recordingSeconds) {
+        return {};
+    }
+    return LiveTranscriptLine::mockScript().first(scriptedLineCount(*m_recordingSeconds));
+}
+
+qsizetype SecretaryStore::scriptedLineCount(int seconds)
+{
+    return std::min<qsizetype>(LiveTranscriptLine::mockScript().size(), std::max(0, seconds - 2) / 4);
+}
+
+bool SecretaryStore::isLiveTranscriptComplete() const
+{
+    return m_isMock && liveLines().size() == LiveTranscriptLine::mockScript().size();
+}
+
 QString SecretaryStore::liveContext() const
 {
     QStringList lines;

@@ -4,6 +4,7 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Models/Meetings/ChatMessage.h"
 #include "Models/Meetings/LiveBubble.h"
+#include "Models/Meetings/LiveTranscriptLine.h"
 #include "Models/Meetings/Meeting.h"
 #include "Models/Meetings/MeetingPlayback.h"
 #include "Services/Meeting/MeetingAudioRecorder.h"
@@ -161,6 +162,12 @@ public:
     std::optional<QDateTime> resumedAfterSleepAt() const { return m_resumedAfterSleepAt; }
     bool isScreenRecording() const;
     const QList<LiveBubble>& liveBubbles() const { return m_bubbles.bubbles(); }
+    // A demonstration store's scripted transcript, unfolding with the recording's seconds; empty
+    // for a real store or while nothing records.
+    QList<LiveTranscriptLine> liveLines() const;
+    bool isLiveTranscriptComplete() const;
+    // How many scripted lines show after `seconds`: one from 6 s on, one more every 4 s.
+    static qsizetype scriptedLineCount(int seconds);
     const QHash<QString, QList<ChatMessage>>& chats() const { return m_chats; }
     const QSet<QString>& typingIn() const { return m_typingIn; }
     const QList<ChatMessage>& liveChat() const { return m_liveChat; }
