@@ -4,6 +4,7 @@
 #include "CapturePeer.h"
 #include "Core/NotificationCenter.h"
 #include "FakeNetworkPathSource.h"
+#include "LogCapture.h"
 #include "ManualAudioInputDevice.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
 #include "Platform/Fake/FakeClipboard.h"
@@ -386,7 +387,7 @@ TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecordi
     m_peer->failNext("POST", ".*/ask", [] {
         ScriptedResponse slow =
             ScriptedResponse::json(200, QJsonObject{{"data", QJsonObject{{"answer", "поздно"}}}});
-        slow.delayMs = 300;
+        slow.delayMs = 1000;
         return slow;
     }());
     store->askDuringRecording(QStringLiteral("  Что я пропустил?  "));
@@ -397,10 +398,14 @@ TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecordi
     EXPECT_EQ(body.value("live_context").toString(),
               QStringLiteral("Вы: Привет всем\nСобеседники: Добрый день"));
 
+    LogCapture log("kestro.SecretaryStore");
     store->stopRecording();
     store->startRecording();
     EXPECT_FALSE(store->isLiveAnswering());
-    QTest::qWait(600);
+    ASSERT_TRUE(waitUntil([&] {
+        return log.messages().contains(
+            QStringLiteral("a live answer came after its recording and was dropped"));
+    }));
     EXPECT_TRUE(store->liveChat().isEmpty());
 
     // Without a reference yet the question is answered locally.

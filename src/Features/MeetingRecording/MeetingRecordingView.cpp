@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -508,7 +507,7 @@ QString MeetingRecordingView::startedLabel() const
     if (!m_store || !m_store->recordingStartedAt()) {
         return {};
     }
-    const QString time = QLocale().toString(m_store->recordingStartedAt()->time(), QLocale::ShortFormat);
+    const QString time = m_store->recordingStartedAt()->time().toString(QStringLiteral("HH:mm"));
     return time + QStringLiteral(" · ") + tr("сегодня");
 }
 

@@ -1260,8 +1260,12 @@ QCoro::Task<> SecretaryStore::askDuringRecording(QString question)
     }
     const std::optional<QString> ref = m_recordingPublicRef;
     auto answer = co_await provider->ask(ref, trimmed, history, context);
+    if (!self) {
+        co_return;
+    }
     // An answer that outlived its recording belongs to no chat on screen.
-    if (!self || !m_recordingGeneration.isCurrent(ticket)) {
+    if (!m_recordingGeneration.isCurrent(ticket)) {
+        qCInfo(lcSecretaryStore) << "a live answer came after its recording and was dropped";
         co_return;
     }
     const QString text = answer ? *answer : tr("Не удалось получить ответ. Попробуйте ещё раз.");
