@@ -7,6 +7,7 @@
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -87,6 +88,12 @@ TEST(MeetingRecordingWindowTest, QuestionsAreTrimmedAndBlankOnesStayInTheField)
     auto store = bareStore();
     MeetingRecordingView view;
     view.bind(store.get());
+    EXPECT_EQ(view.tab(), MeetingRecordingView::Tab::notes);
+    const QList<QAbstractButton*> checked = view.findChildren<QAbstractButton*>();
+    EXPECT_EQ(std::count_if(checked.cbegin(), checked.cend(),
+                            [](QAbstractButton* button) { return button->isChecked(); }),
+              1)
+        << "one tab shows as selected from the start";
     const QList<QLineEdit*> fields = view.findChildren<QLineEdit*>();
     ASSERT_EQ(fields.size(), 2);
     QLineEdit* question = fields.last();

@@ -1,6 +1,7 @@
 #include "Features/MeetingRecording/LiveBars.h"
 
 #include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSReduceMotion.h"
 
 #include <QPainter>
 
@@ -17,6 +18,11 @@ constexpr double kBarGap = 1.5;
 LiveBars::LiveBars(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(sizeHint());
+    m_step.setDuration(250);
+    m_step.setEasingCurve(QEasingCurve::InOutQuad);
+    m_step.setStartValue(0.0);
+    m_step.setEndValue(1.0);
+    connect(&m_step, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void LiveBars::setPhase(int phase)
@@ -25,7 +31,12 @@ void LiveBars::setPhase(int phase)
     if (wrapped == m_phase) {
         return;
     }
+    m_previousPhase = m_phase;
     m_phase = wrapped;
+    m_step.stop();
+    if (!DSReduceMotion::instance().isOn() && isVisible()) {
+        m_step.start();
+    }
     update();
 }
 
@@ -40,8 +51,11 @@ void LiveBars::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DSColors::dsBrand());
+    const double progress =
+        m_step.state() == QAbstractAnimation::Running ? m_step.currentValue().toDouble() : 1.0;
     for (int bar = 0; bar < 3; ++bar) {
-        const double barHeightNow = barHeight(bar, m_phase);
+        const double from = barHeight(bar, m_previousPhase);
+        const double barHeightNow = from + (barHeight(bar, m_phase) - from) * progress;
         const QRectF rect(bar * (kBarWidth + kBarGap), (height() - barHeightNow) / 2, kBarWidth,
                           barHeightNow);
         painter.drawRoundedRect(rect, 1, 1);

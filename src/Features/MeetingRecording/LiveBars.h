@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QVariantAnimation>
 #include <QWidget>
 
-// Three thin bars that step through a fixed pattern of heights as the recording's seconds go by:
-// a sign that the transcript is live, not a level meter.
+// Three thin bars that step through a fixed pattern of heights as the recording's seconds go by
+// (each step eases over a quarter second): a sign that the transcript is live, not a level meter.
 class LiveBars : public QWidget
 {
     Q_OBJECT
@@ -24,4 +25,7 @@ protected:
 
 private:
     int m_phase = 0;
+    int m_previousPhase = 0;
+    // From the previous phase's heights (0) to the current one's (1), over 0.25 s.
+    QVariantAnimation m_step;
 };

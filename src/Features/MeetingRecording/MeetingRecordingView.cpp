@@ -118,6 +118,7 @@ MeetingRecordingView::MeetingRecordingView(QWidget* parent) : QWidget(parent)
     m_statusTimer.setInterval(std::chrono::seconds(1));
     connect(&m_statusTimer, &QTimer::timeout, this, &MeetingRecordingView::refreshStatus);
     m_statusTimer.start();
+    selectTab(Tab::notes);
     bind(nullptr);
 }
 

@@ -2,8 +2,10 @@
 
 #include "Features/MeetingRecording/RecordingWindowColors.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSIcon.h"
+#include "Shared/Styles/DSReduceMotion.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +33,26 @@ RecIconButton::RecIconButton(QString symbol, QString title, const QString& help,
     setAccessibleName(title.isEmpty() ? help : title);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    const DSAnimation ease = DSAnimation::dsEase(0.15);
+    m_fade.setDuration(ease.durationMs());
+    m_fade.setEasingCurve(ease.curve);
+    m_fade.setStartValue(background());
+    m_fade.setEndValue(background());
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void RecIconButton::fadeTo(const QColor& fill)
+{
+    const QColor from = m_fade.currentValue().value<QColor>();
+    m_fade.stop();
+    m_fade.setStartValue(from);
+    m_fade.setEndValue(fill);
+    if (DSReduceMotion::instance().isOn()) {
+        m_fade.setCurrentTime(m_fade.duration());
+        update();
+        return;
+    }
+    m_fade.start();
 }
 
 QColor RecIconButton::background() const
@@ -60,7 +82,7 @@ void RecIconButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath fill;
     fill.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(fill, background());
+    painter.fillPath(fill, m_fade.currentValue().value<QColor>());
     const QColor ink = text().isEmpty() ? DSColors::dsLead() : DSColors::dsText();
     if (text().isEmpty()) {
         DSIcon::paint(painter, QRectF(rect()), m_symbol, kSymbolSize, ink, QFont::Medium);
@@ -77,13 +99,13 @@ void RecIconButton::paintEvent(QPaintEvent*)
 void RecIconButton::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
-    update();
+    fadeTo(background());
     QAbstractButton::enterEvent(event);
 }
 
 void RecIconButton::leaveEvent(QEvent* event)
 {
     m_hovered = false;
-    update();
+    fadeTo(background());
     QAbstractButton::leaveEvent(event);
 }

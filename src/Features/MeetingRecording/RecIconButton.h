@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QVariantAnimation>
 
 // The recording window's compact button: a symbol, optionally a short title after it, on a rounded
 // fill that answers the pointer. `filled` rests on the segment track colour; `onTrack` (which wins)
@@ -23,7 +24,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void fadeTo(const QColor& fill);
+
     QString m_symbol;
+    // The fill eases to its new colour over 0.15 s when the pointer comes or goes.
+    QVariantAnimation m_fade;
     bool m_filled;
     bool m_onTrack;
     bool m_hovered = false;
