@@ -11,6 +11,7 @@
 #include "Core/NotificationCenter.h"
 #include "Features/Agent/ScriptConfirmationDialog.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -31,6 +32,7 @@
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11KeyEventSource.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/Agent/QtCaptureClipboard.h"
@@ -38,6 +40,8 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/System/DictationPermissions.h"
+#include "Services/System/QtMicrophoneProbe.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -86,7 +90,8 @@ int KestroApp::run(const QList<QUrl>& urls)
 }
 
 // The desktop services of a first instance: key events, the active window, synthetic input and
-// accessibility over X11, the microphone over PulseAudio, the tray.
+// accessibility over X11, the microphone over PulseAudio, the tray, and the checks of what the
+// session allows dictation.
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
@@ -107,6 +112,11 @@ void KestroApp::buildDesktop()
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
+    m_sessionProbe = std::make_unique<X11SessionProbe>();
+    m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
+    m_microphoneProbe = std::make_unique<QtMicrophoneProbe>();
+    m_permissions =
+        std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
     buildMeetingDesktop();
 }
 
@@ -170,6 +180,6 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
-                         AppEnvironment::authIssuerURL(), m_meeting.get()});
+                         AppEnvironment::authIssuerURL(), *m_permissions, m_meeting.get()});
     m_window->show();
 }

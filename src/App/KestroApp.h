@@ -7,6 +7,7 @@
 #include <memory>
 
 class Accessibility;
+class AccessibilityBus;
 class ActiveWindowTracker;
 class AppDelegate;
 class AppURLRouter;
@@ -22,6 +23,7 @@ class OverlayWindowHints;
 class CopyChordSending;
 class DesktopEntryIndex;
 class DesktopNotifier;
+class DictationPermissions;
 class InstanceChannel;
 class KestroContentRoot;
 class KestroRootScenes;
@@ -32,6 +34,7 @@ class SystemSleepMonitor;
 class VideoEncoderFactory;
 struct MeetingPlatform;
 class KeyEventSource;
+class MicrophoneProbe;
 class NotificationCenter;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
@@ -39,6 +42,7 @@ class RestClient;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
+class SessionProbe;
 class TrayIcon;
 class UrlOpener;
 class UserDefaults;
@@ -94,6 +98,10 @@ private:
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
+    std::unique_ptr<SessionProbe> m_sessionProbe;
+    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
+    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
+    std::unique_ptr<DictationPermissions> m_permissions;
     std::unique_ptr<AudioFileFactory> m_audioFiles;
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;

@@ -21,6 +21,7 @@
 #include "Platform/Fake/FakeSleepMonitor.h"
 #include "Platform/Fake/FakeTrayIcon.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "SecretaryPeer.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
@@ -102,11 +103,12 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
     RootWindow rootWindow;
+    SettingsPreviewPlatform settingsPlatform{harness.defaults};
     KestroRootScenes scenes(root, rootWindow, harness.delegate,
                             MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
                                              harness.notifications, serverStatus, harness.rest,
                                              QStringLiteral("https://id.kestro.test/realms/kestro"),
-                                             &meeting});
+                                             settingsPlatform.permissions(), &meeting});
     rootWindow.show();
     ASSERT_EQ(scenes.currentContent(), KestroRootScenes::Content::Main);
     auto* store = scenes.mainSession()->findChild<SecretaryStore*>();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kInset = 60;
+constexpr int kTranscriptInset = 60;
 
 } // namespace
 
@@ -26,7 +26,7 @@ LiveTranscriptView::LiveTranscriptView(QWidget* parent) : QScrollArea(parent)
     content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(kInset, 20, kInset, 20);
+    m_column->setContentsMargins(kTranscriptInset, 20, kTranscriptInset, 20);
     m_column->setSpacing(0);
 
     m_listening = new DSLabel(tr("Слушаем… первые реплики появятся через пару секунд"));

@@ -15,9 +15,9 @@ namespace {
 constexpr double kSymbolSize = 12.5;
 constexpr int kMinimumSide = 30;
 constexpr int kTitlePadding = 11;
-constexpr int kGap = 6;
+constexpr int kSymbolTitleGap = 6;
 
-QFont titleFont()
+QFont buttonTitleFont()
 {
     return KSFont::ksSystem(kSymbolSize, QFont::Medium);
 }
@@ -71,8 +71,8 @@ QSize RecIconButton::sizeHint() const
     if (text().isEmpty()) {
         return {kMinimumSide, kMinimumSide};
     }
-    const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(text());
-    const int width = kTitlePadding * 2 + int(kSymbolSize + 2) + kGap + titleWidth;
+    const int titleWidth = QFontMetrics(buttonTitleFont()).horizontalAdvance(text());
+    const int width = kTitlePadding * 2 + int(kSymbolSize + 2) + kSymbolTitleGap + titleWidth;
     return {std::max(width, kMinimumSide), kMinimumSide};
 }
 
@@ -90,9 +90,10 @@ void RecIconButton::paintEvent(QPaintEvent*)
     }
     const QRectF symbolRect(kTitlePadding, 0, kSymbolSize + 2, height());
     DSIcon::paint(painter, symbolRect, m_symbol, kSymbolSize, ink, QFont::Medium);
-    painter.setFont(titleFont());
+    painter.setFont(buttonTitleFont());
     painter.setPen(ink);
-    const QRectF titleRect(symbolRect.right() + kGap, 0, width() - symbolRect.right() - kGap, height());
+    const QRectF titleRect(symbolRect.right() + kSymbolTitleGap, 0,
+                           width() - symbolRect.right() - kSymbolTitleGap, height());
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kInset = 60;
+constexpr int kScriptInset = 60;
 // Under the text column of the rows: the 40-point clock and the 14-point gap.
 constexpr int kDotsIndent = 54;
 
@@ -27,7 +27,7 @@ ScriptedTranscriptView::ScriptedTranscriptView(QWidget* parent) : QScrollArea(pa
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(kInset, 20, kInset, 20);
+    m_column->setContentsMargins(kScriptInset, 20, kScriptInset, 20);
     m_column->setSpacing(0);
     m_listening = new DSLabel(tr("Слушаем… первые реплики появятся через пару секунд"));
     m_listening->setExplicitFont(KSFont::ksSystem(13));

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kDot = 5;
-constexpr double kGap = 5;
+constexpr double kDotSize = 5;
+constexpr double kDotGap = 5;
 constexpr int kFrameMs = 33;
 
 } // namespace
@@ -39,8 +39,8 @@ void TypingDots::paintEvent(QPaintEvent*)
         QColor color = DSColors::dsBrand();
         color.setAlphaF(0.45 + 0.55 * value);
         painter.setBrush(color);
-        const double size = kDot * (0.8 + 0.2 * value);
-        const QPointF centre(kDot / 2 + dot * (kDot + kGap), height() / 2.0);
+        const double size = kDotSize * (0.8 + 0.2 * value);
+        const QPointF centre(kDotSize / 2 + dot * (kDotSize + kDotGap), height() / 2.0);
         painter.drawEllipse(centre, size / 2, size / 2);
     }
 }
