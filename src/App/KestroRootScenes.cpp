@@ -6,6 +6,7 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
+#include "Core/AppEnvironment.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Main/AppNavigationViewModel.h"
@@ -136,12 +137,11 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
 QWidget* KestroRootScenes::buildMainView()
 {
     AuthService& auth = m_root.auth();
-    m_session =
-        new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
+    m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network,
+                                      AppEnvironment::apiBaseURL(), this);
     installStartMeeting();
-    auto* view =
-        new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
-                           m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
+    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
+                                    m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
     return view;
 }

@@ -10,6 +10,7 @@
 #include "Features/Main/SidebarItem.h"
 #include "Features/Main/SidebarView.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Features/Usage/UsageScreenView.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
@@ -49,7 +50,7 @@ protected:
     StatisticsPreviewUsageStub m_usage;
     LocalStore m_store{QStringLiteral(":memory:")};
     QNetworkAccessManager m_network;
-    MainWindowSession m_session{m_auth, m_auth, m_usage, m_store, m_network};
+    MainWindowSession m_session{m_auth, m_auth, m_usage, m_store, m_network, ApiTestServer::baseUrl()};
     HomePreviewStoreStub m_history;
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
     PreviewLaunchAtLogin m_launchAtLogin;
@@ -80,6 +81,12 @@ TEST_F(MainWindowViewTest, OpensOnHomeAndShowsOnlyTheSelectedTabsScreen)
     m_view.toggleSidebar();
     EXPECT_FALSE(m_view.sidebar()->isExpanded());
     ASSERT_TRUE(waitUntil([&] { return m_view.sidebar()->width() == SidebarView::kCollapsedWidth; }));
+}
+
+TEST_F(MainWindowViewTest, TheUsageTabShowsTheUsageScreen)
+{
+    click(m_view.sidebar()->tabItem(NavTab::usage));
+    EXPECT_NE(qobject_cast<UsageScreenView*>(m_view.currentScreen()), nullptr);
 }
 
 TEST_F(MainWindowViewTest, TheSidebarOpensEachSheetAtItsSize)

@@ -6,18 +6,20 @@
 #include "Features/Main/SessionBoundWork.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
+#include "Features/Usage/UsageHeatmapViewModel.h"
 
 KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
 
 MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account,
                                      UsageProviding& usage, LocalStore& store, QNetworkAccessManager& network,
-                                     QObject* parent)
+                                     const QString& apiBaseURL, QObject* parent)
     : QObject(parent), m_statistics(std::make_unique<StatisticsViewModel>(usage, tokens)),
       m_account(std::make_unique<AccountViewModel>(account, usage))
 {
     // One token closure, asking the account for a valid token on every call.
     AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
-    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(std::move(token), store, network);
+    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(token, store, network, apiBaseURL);
+    m_heatmap = std::make_unique<UsageHeatmapViewModel>(token, store, network, apiBaseURL);
 }
 
 MainWindowSession::~MainWindowSession() = default;

@@ -16,6 +16,7 @@ class MonthlyDictationStatsViewModel;
 class QNetworkAccessManager;
 class SessionBoundWork;
 class StatisticsViewModel;
+class UsageHeatmapViewModel;
 class UsageProviding;
 class UserSessionDisplaying;
 
@@ -31,12 +32,14 @@ public:
     using MeetingStarter = std::function<void()>;
 
     MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account, UsageProviding& usage,
-                      LocalStore& store, QNetworkAccessManager& network, QObject* parent = nullptr);
+                      LocalStore& store, QNetworkAccessManager& network, const QString& apiBaseURL,
+                      QObject* parent = nullptr);
     ~MainWindowSession() override;
 
     StatisticsViewModel& statistics() { return *m_statistics; }
     AccountViewModel& account() { return *m_account; }
     MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
+    UsageHeatmapViewModel& heatmap() { return *m_heatmap; }
 
     // Held weakly: work whose owner is gone has nothing left to finish.
     void addBoundWork(QObject* owner, SessionBoundWork* work);
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<StatisticsViewModel> m_statistics;
     std::unique_ptr<AccountViewModel> m_account;
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;
+    std::unique_ptr<UsageHeatmapViewModel> m_heatmap;
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
     bool m_retiring = false;

@@ -11,6 +11,7 @@
 #include "Features/Main/SettingsSheetFrame.h"
 #include "Features/Main/SidebarView.h"
 #include "Features/Usage/StatisticsViewModel.h"
+#include "Features/Usage/UsageScreenView.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -126,6 +127,9 @@ QWidget* MainWindowView::buildScreen(NavTab tab)
     if (tab == NavTab::home && m_session) {
         return new HomeView(m_store, m_session->statistics(), m_session->monthlyStats(), m_settings,
                             m_clipboard);
+    }
+    if (tab == NavTab::usage && m_session) {
+        return new UsageScreenView(m_session->statistics(), m_session->heatmap(), m_session->monthlyStats());
     }
     return new PendingTabScreen(tab);
 }

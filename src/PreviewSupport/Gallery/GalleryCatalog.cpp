@@ -8,6 +8,10 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Onboarding/Onb.h"
+#include "Features/Usage/UsageBarChart.h"
+#include "Features/Usage/UsageHeatmap.h"
+#include "Features/Usage/UsageHeatmapView.h"
+#include "Features/Usage/UsageTimeBar.h"
 #include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
 #include "HomePreviewHost.h"
@@ -74,6 +78,7 @@
 #include "Shared/Styles/DSNumberFormat.h"
 #include "Shared/Styles/DSPulse.h"
 #include "Shared/Styles/DSRadius.h"
+#include "UsagePreviewHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -396,6 +401,29 @@ QList<GalleryEntry> GalleryCatalog::entries()
         }
         return row(chips, 6);
     });
+    add("Usage", "Activity grid", "sample", [] {
+        auto* grid = new UsageHeatmapView(UsageHeatmap::placeholderLevels());
+        grid->setFixedWidth(772);
+        return grid;
+    });
+    add("Usage", "Bar chart", "last 14 days", [] {
+        auto* chart = new UsageBarChart({0, 2, 3, 1, 0, 0, 4, 6, 2, 0, 1, 5, 3, 7}, UsageBarChart::Style{});
+        chart->setFixedWidth(240);
+        return chart;
+    });
+    add("Usage", "Time bar", "dictation and typing", [] {
+        auto* dictation = new UsageTimeBar("Диктовка", DSColors::dsBrand(), 0.8, 0, 0);
+        auto* typing = new UsageTimeBar("Печать", DSColors::dsBarMuted(), 0.9, 0, 0);
+        dictation->setHours(1, 3);
+        typing->setHours(3, 3);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setSpacing(9);
+        layout->addWidget(dictation);
+        layout->addWidget(typing);
+        column->setFixedWidth(260);
+        return column;
+    });
     add("Tokens", "Typography", "scale", [] { return typographyScale(); });
     add("Tokens", "Elevations", "all", [] { return elevations(); });
     add("Tokens", "Symbols", "all", [] { return icons(); });
@@ -695,6 +723,13 @@ QList<GalleryEntry> GalleryCatalog::entries()
         host->usage().setLoadError(QStringLiteral("Не удалось загрузить данные"));
         return host;
     });
+    add("Screens", "Usage", "sample year",
+        [] { return new UsagePreviewHost(UsagePreviewHost::Activity::sampleYear, false); });
+    add("Screens", "Usage", "no activity, meetings",
+        [] { return new UsagePreviewHost(UsagePreviewHost::Activity::none, true); });
+    add(
+        "Screens", "Main window", "usage tab", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().selectTab(NavTab::usage); }));
     add("Screens", "Account sheet", "signed in",
         [] { return accountSheet([](MainWindowPreviewAuthStub&) {}); });
     add("Screens", "Account sheet", "no name, no e-mail", [] {

@@ -33,7 +33,8 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_serverStatus(ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL())),
       m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>())
 {
-    m_session = std::make_unique<MainWindowSession>(*m_auth, *m_auth, *m_usage, *m_container, *m_network);
+    m_session = std::make_unique<MainWindowSession>(*m_auth, *m_auth, *m_usage, *m_container, *m_network,
+                                                    AppEnvironment::apiBaseURL());
     m_view = new MainWindowView(*m_nav, *m_session, *m_store, *m_settings, *m_serverStatus, *m_clipboard,
                                 *m_urlOpener, this);
     auto* layout = new QVBoxLayout(this);
