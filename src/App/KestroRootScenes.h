@@ -8,7 +8,13 @@
 #include <QPointer>
 #include <QSize>
 
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
 class AppDelegate;
+class SupportTicketsProviding;
 class KestroContentRoot;
 class MainWindowSizeConstraint;
 class RootWindow;
@@ -53,6 +59,8 @@ private:
     QWidget* buildScreen(Content content);
     QWidget* buildSetupPlaceholder();
     QWidget* buildMainView();
+    std::unique_ptr<SupportTicketsProviding> makeSupportClient();
+    static QCoro::Task<std::optional<QString>> currentName(std::optional<QString> name);
     void installStartMeeting();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();

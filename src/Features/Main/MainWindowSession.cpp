@@ -4,15 +4,18 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Main/SessionBoundWork.h"
+#include "Features/Support/SupportTicketsStore.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
+#include "Services/Support/SupportTicketsProviding.h"
 
 KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
 
 MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account,
                                      UsageProviding& usage, LocalStore& store, QNetworkAccessManager& network,
-                                     const QString& apiBaseURL, QObject* parent)
+                                     const QString& apiBaseURL,
+                                     std::unique_ptr<SupportTicketsProviding> support, QObject* parent)
     : QObject(parent), m_statistics(std::make_unique<StatisticsViewModel>(usage, tokens)),
       m_account(std::make_unique<AccountViewModel>(account, usage))
 {
@@ -20,6 +23,7 @@ MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDi
     AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
     m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(token, store, network, apiBaseURL);
     m_heatmap = std::make_unique<UsageHeatmapViewModel>(token, store, network, apiBaseURL);
+    m_support = std::make_unique<SupportTicketsStore>(std::move(support), false);
 }
 
 MainWindowSession::~MainWindowSession() = default;

@@ -16,6 +16,8 @@ class MonthlyDictationStatsViewModel;
 class QNetworkAccessManager;
 class SessionBoundWork;
 class StatisticsViewModel;
+class SupportTicketsProviding;
+class SupportTicketsStore;
 class UsageHeatmapViewModel;
 class UsageProviding;
 class UserSessionDisplaying;
@@ -33,13 +35,14 @@ public:
 
     MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account, UsageProviding& usage,
                       LocalStore& store, QNetworkAccessManager& network, const QString& apiBaseURL,
-                      QObject* parent = nullptr);
+                      std::unique_ptr<SupportTicketsProviding> support, QObject* parent = nullptr);
     ~MainWindowSession() override;
 
     StatisticsViewModel& statistics() { return *m_statistics; }
     AccountViewModel& account() { return *m_account; }
     MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
     UsageHeatmapViewModel& heatmap() { return *m_heatmap; }
+    SupportTicketsStore& support() { return *m_support; }
 
     // Held weakly: work whose owner is gone has nothing left to finish.
     void addBoundWork(QObject* owner, SessionBoundWork* work);
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<AccountViewModel> m_account;
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;
     std::unique_ptr<UsageHeatmapViewModel> m_heatmap;
+    std::unique_ptr<SupportTicketsStore> m_support;
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
     bool m_retiring = false;

@@ -8,6 +8,9 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Onboarding/Onb.h"
+#include "Features/Support/NewTicketSheet.h"
+#include "Features/Support/StatusBadge.h"
+#include "Features/Support/TicketRow.h"
 #include "Features/Usage/UsageBarChart.h"
 #include "Features/Usage/UsageHeatmap.h"
 #include "Features/Usage/UsageHeatmapView.h"
@@ -22,6 +25,7 @@
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
@@ -78,6 +82,7 @@
 #include "Shared/Styles/DSNumberFormat.h"
 #include "Shared/Styles/DSPulse.h"
 #include "Shared/Styles/DSRadius.h"
+#include "SupportPreviewHost.h"
 #include "UsagePreviewHost.h"
 
 #include <QAbstractButton>
@@ -424,6 +429,22 @@ QList<GalleryEntry> GalleryCatalog::entries()
         column->setFixedWidth(260);
         return column;
     });
+    add("Support", "Status badge", "all", [] {
+        return row({new StatusBadge(SupportTicket::Status::waitingForYou),
+                    new StatusBadge(SupportTicket::Status::inProgress),
+                    new StatusBadge(SupportTicket::Status::resolved),
+                    new StatusBadge(SupportTicket::Status::waitingForYou, true)});
+    });
+    add("Support", "Ticket row", "unread and resolved", [] {
+        const QList<SupportTicket> sample = MockSupportTicketsProvider::sample(QDateTime::currentDateTime());
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setSpacing(10);
+        layout->addWidget(new TicketRow(sample[0]));
+        layout->addWidget(new TicketRow(sample[2]));
+        column->setFixedWidth(760);
+        return column;
+    });
     add("Tokens", "Typography", "scale", [] { return typographyScale(); });
     add("Tokens", "Elevations", "all", [] { return elevations(); });
     add("Tokens", "Symbols", "all", [] { return icons(); });
@@ -730,6 +751,17 @@ QList<GalleryEntry> GalleryCatalog::entries()
     add(
         "Screens", "Main window", "usage tab", [] { return new MainWindowPreviewHost; },
         onMainWindow([](MainWindowPreviewHost& host) { host.nav().selectTab(NavTab::usage); }));
+    add(
+        "Screens", "Main window", "support tab", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().selectTab(NavTab::support); }));
+    add("Screens", "Support", "open tickets", [] { return new SupportPreviewHost(std::nullopt); });
+    add("Screens", "Support", "ticket thread", [] { return new SupportPreviewHost(1287); });
+    add("Screens", "Support", "closed ticket", [] { return new SupportPreviewHost(1204); });
+    add("Screens", "New ticket sheet", "empty", [] {
+        auto* sheet = new NewTicketSheet([](NewTicketDraft) {}, [] {});
+        sheet->setFixedSize(MainWindowView::kNewTicketSheetWidth, MainWindowView::kNewTicketSheetHeight);
+        return sheet;
+    });
     add("Screens", "Account sheet", "signed in",
         [] { return accountSheet([](MainWindowPreviewAuthStub&) {}); });
     add("Screens", "Account sheet", "no name, no e-mail", [] {

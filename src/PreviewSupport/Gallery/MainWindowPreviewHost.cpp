@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -34,7 +35,8 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>())
 {
     m_session = std::make_unique<MainWindowSession>(*m_auth, *m_auth, *m_usage, *m_container, *m_network,
-                                                    AppEnvironment::apiBaseURL());
+                                                    AppEnvironment::apiBaseURL(),
+                                                    std::make_unique<MockSupportTicketsProvider>());
     m_view = new MainWindowView(*m_nav, *m_session, *m_store, *m_settings, *m_serverStatus, *m_clipboard,
                                 *m_urlOpener, this);
     auto* layout = new QVBoxLayout(this);
