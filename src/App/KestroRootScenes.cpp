@@ -6,7 +6,6 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
-#include "Core/AppEnvironment.h"
 #include "Core/LogFile.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
@@ -111,7 +110,7 @@ QWidget* KestroRootScenes::buildScreen(Content content)
     case Content::PreviewHost:
         return new PreviewHostRootView();
     case Content::SignIn:
-        return new AuthView(m_root.authScreen(), m_platform.urlOpener);
+        return new AuthView(m_root.authScreen(), m_platform.urlOpener, m_platform.rest.baseURL());
     case Content::Setup:
         return buildSetupPlaceholder();
     case Content::Main:
@@ -146,8 +145,7 @@ std::unique_ptr<SupportTicketsProviding> KestroRootScenes::makeSupportClient()
     SupportTicketsAPIClient::NameProvider name = [auth] { return currentName(auth->userName()); };
     SupportDiagnostics diagnostics(LogFile::folder(), AppPaths::temporary() + QStringLiteral("/support"),
                                    SystemFacts::processStarted().value_or(QDateTime()));
-    return std::make_unique<SupportTicketsAPIClient>(m_platform.network, AppEnvironment::apiBaseURL(),
-                                                     std::move(token), std::move(name),
+    return std::make_unique<SupportTicketsAPIClient>(m_platform.rest, std::move(token), std::move(name),
                                                      std::move(diagnostics));
 }
 
@@ -160,8 +158,8 @@ QCoro::Task<std::optional<QString>> KestroRootScenes::currentName(std::optional<
 QWidget* KestroRootScenes::buildMainView()
 {
     AuthService& auth = m_root.auth();
-    m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network,
-                                      AppEnvironment::apiBaseURL(), makeSupportClient(), this);
+    m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
+                                      m_platform.authIssuerURL, makeSupportClient(), this);
     installStartMeeting();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QString>
+
 class Clipboard;
 class NotificationCenter;
 class QNetworkAccessManager;
+class RestClient;
 class ServerStatusMonitor;
 class UrlOpener;
 
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
-// in-process notifications (a shared meeting link) and the server status monitor (the banner). Every one
-// outlives the root scenes.
+// in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
+// API and the identity server's address (the account page). Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -17,4 +20,6 @@ struct MainViewPlatform
     QNetworkAccessManager& network;
     NotificationCenter& notifications;
     ServerStatusMonitor& serverStatus;
+    const RestClient& rest;
+    QString authIssuerURL;
 };

@@ -186,7 +186,8 @@ struct ShownScenes
         QCoro::waitFor(root->auth().restoreSession());
         scenes.emplace(*root, window, harness.delegate,
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
-                                        harness.notifications, serverStatus});
+                                        harness.notifications, serverStatus, harness.rest,
+                                        QStringLiteral("https://id.kestro.test/realms/kestro")});
         window.show();
     }
 

@@ -59,8 +59,8 @@ protected:
                                 m_auth,
                                 m_usage,
                                 m_store,
-                                m_network,
-                                ApiTestServer::baseUrl(),
+                                RestClient(m_network, ApiTestServer::baseUrl()),
+                                QStringLiteral("https://id.kestro.test/realms/kestro"),
                                 std::make_unique<MockSupportTicketsProvider>()};
     HomePreviewStoreStub m_history;
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};

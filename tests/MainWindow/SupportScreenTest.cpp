@@ -152,8 +152,8 @@ TEST(SupportReplyTest, AFailedUploadLeavesTheDraftIntact)
     QTemporaryDir dir;
     QNetworkAccessManager network;
     auto client = std::make_unique<SupportTicketsAPIClient>(
-        network, ApiTestServer::baseUrl(), [] { return textTask(QStringLiteral("composer-token")); },
-        [] { return textTask(std::nullopt); },
+        RestClient(network, ApiTestServer::baseUrl()),
+        [] { return textTask(QStringLiteral("composer-token")); }, [] { return textTask(std::nullopt); },
         SupportDiagnostics(dir.filePath(QStringLiteral("logs")), dir.filePath(QStringLiteral("out")), {}));
     SupportTicketsStore store(std::move(client), false);
     QCoro::waitFor(store.load());

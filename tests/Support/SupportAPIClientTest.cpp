@@ -62,7 +62,7 @@ protected:
     SupportTicketsAPIClient client(std::optional<QString> token = kToken)
     {
         return SupportTicketsAPIClient(
-            m_network, ApiTestServer::baseUrl(), tokenSource(std::move(token)),
+            RestClient(m_network, ApiTestServer::baseUrl()), tokenSource(std::move(token)),
             [] { return textTask(QStringLiteral("тестовый пользователь")); },
             SupportDiagnostics(m_logs, m_output, QDateTime::currentDateTimeUtc()));
     }

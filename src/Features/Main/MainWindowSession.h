@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "Services/Network/RestClient.h"
+
 #include <QCoroTask>
 
 #include <functional>
@@ -13,7 +15,6 @@ class AccessTokenProviding;
 class AccountViewModel;
 class LocalStore;
 class MonthlyDictationStatsViewModel;
-class QNetworkAccessManager;
 class SessionBoundWork;
 class StatisticsViewModel;
 class SupportTicketsProviding;
@@ -33,8 +34,9 @@ class MainWindowSession : public QObject
 public:
     using MeetingStarter = std::function<void()>;
 
+    // The REST client and the identity server's address are those of the signed-in server.
     MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account, UsageProviding& usage,
-                      LocalStore& store, QNetworkAccessManager& network, const QString& apiBaseURL,
+                      LocalStore& store, RestClient rest, const QString& authIssuerURL,
                       std::unique_ptr<SupportTicketsProviding> support, QObject* parent = nullptr);
     ~MainWindowSession() override;
 
@@ -43,6 +45,7 @@ public:
     MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
     UsageHeatmapViewModel& heatmap() { return *m_heatmap; }
     SupportTicketsStore& support() { return *m_support; }
+    const RestClient& rest() const { return m_rest; }
 
     // Held weakly: work whose owner is gone has nothing left to finish.
     void addBoundWork(QObject* owner, SessionBoundWork* work);
@@ -66,6 +69,7 @@ private:
         SessionBoundWork* work;
     };
 
+    RestClient m_rest;
     std::unique_ptr<StatisticsViewModel> m_statistics;
     std::unique_ptr<AccountViewModel> m_account;
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;

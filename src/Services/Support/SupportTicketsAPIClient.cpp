@@ -42,11 +42,10 @@ bool isLoopback(const QUrl& url)
 
 } // namespace
 
-SupportTicketsAPIClient::SupportTicketsAPIClient(QNetworkAccessManager& network, QString baseURL,
-                                                 AccessTokenProvider getToken, NameProvider myName,
-                                                 SupportDiagnostics diagnostics)
-    : m_shared(std::make_shared<Shared>(Shared{
-          &network, std::move(baseURL), std::move(getToken), std::move(myName), std::move(diagnostics), {}}))
+SupportTicketsAPIClient::SupportTicketsAPIClient(RestClient rest, AccessTokenProvider getToken,
+                                                 NameProvider myName, SupportDiagnostics diagnostics)
+    : m_shared(std::make_shared<Shared>(
+          Shared{std::move(rest), std::move(getToken), std::move(myName), std::move(diagnostics), {}}))
 {}
 
 Result<QJsonValue, SupportError> SupportTicketsAPIClient::unwrap(const QByteArray& body, bool dataRequired)
@@ -81,9 +80,9 @@ QCoro::Task<Result<QJsonValue, SupportError>>
 SupportTicketsAPIClient::send(std::shared_ptr<Shared> shared, RestClient::Method method, QString path,
                               std::optional<QJsonObject> body, bool dataRequired)
 {
-    const QString address = shared->base + path;
+    const QString address = shared->rest.baseURL() + path;
     const Result<QByteArray, RestError> answer =
-        co_await RestClient::sendWithTokenSource(shared->getToken, method, address, std::move(body));
+        co_await shared->rest.sendWithTokenSource(shared->getToken, method, address, std::move(body));
     if (!answer) {
         if (answer.error().kind == RestError::Kind::badServerResponse) {
             qCWarning(lcSupportAPI).noquote()
@@ -193,11 +192,12 @@ QCoro::Task<Result<QString, SupportError>> SupportTicketsAPIClient::uploadWith(s
         co_return makeError(decodingFailure(QStringLiteral("the attachment has no id or upload address")));
     }
     const std::optional<QUrl> target =
-        SupportAttachmentUpload::target(uploadURL.toString(), isLoopback(QUrl(shared->base)));
-    if (!target) {
+        SupportAttachmentUpload::target(uploadURL.toString(), isLoopback(QUrl(shared->rest.baseURL())));
+    QNetworkAccessManager* network = shared->rest.network();
+    if (!target || !network) {
         co_return makeError(SupportError::uploadFailed());
     }
-    const int status = co_await SupportAttachmentUpload::put(*shared->network, *target, contentType, path);
+    const int status = co_await SupportAttachmentUpload::put(*network, *target, contentType, path);
     if (status < 200 || status > 299) {
         qCWarning(lcSupportAPI) << "attachment upload failed:" << status;
         co_return makeError(SupportError::uploadFailed());

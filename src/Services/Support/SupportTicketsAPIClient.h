@@ -14,8 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 // The support service's client. Every request goes to the API base followed by its path, asks the
 // token source once (no token: nothing is sent), carries the bearer token, and counts only
 // 200..299 as success; a success answer is the {"data", "error"} envelope, whose error is looked
@@ -29,8 +27,8 @@ public:
 
     static constexpr qint64 kTimeoutMs = 60000;
 
-    SupportTicketsAPIClient(QNetworkAccessManager& network, QString baseURL, AccessTokenProvider getToken,
-                            NameProvider myName, SupportDiagnostics diagnostics);
+    SupportTicketsAPIClient(RestClient rest, AccessTokenProvider getToken, NameProvider myName,
+                            SupportDiagnostics diagnostics);
 
     QCoro::Task<Result<QList<SupportTicket>, SupportError>> tickets() override;
     QCoro::Task<Result<SupportTicket, SupportError>> create(NewTicketDraft draft) override;
@@ -48,8 +46,7 @@ public:
 private:
     struct Shared
     {
-        QNetworkAccessManager* network;
-        QString base;
+        RestClient rest;
         AccessTokenProvider getToken;
         NameProvider myName;
         SupportDiagnostics diagnostics;
