@@ -77,5 +77,4 @@ private:
     QList<TicketRow*> m_rows;
     TicketDetail* m_detail = nullptr;
     QVBoxLayout* m_content = nullptr;
-    QList<std::pair<int, QDateTime>> m_shownOrder;
 };

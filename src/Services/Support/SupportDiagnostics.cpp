@@ -1,6 +1,7 @@
 #include "Services/Support/SupportDiagnostics.h"
 
 #include "Core/LogReader.h"
+#include "Platform/AppPaths.h"
 #include "Platform/SystemFacts.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@
 namespace {
 
 const QString kSeparator = QStringLiteral(" · ");
-const QString kSubsystem = QStringLiteral("io.kestro.Kestro");
+const QString kSubsystem = QString::fromLatin1(AppPaths::bundleIdentifier);
 
 // The process id is the second field of a log line.
 bool isFromProcess(const QString& line, const QString& pid)

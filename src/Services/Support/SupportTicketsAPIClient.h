@@ -25,8 +25,6 @@ class SupportTicketsAPIClient : public SupportTicketsProviding
 public:
     using NameProvider = std::function<QCoro::Task<std::optional<QString>>()>;
 
-    static constexpr qint64 kTimeoutMs = 60000;
-
     SupportTicketsAPIClient(RestClient rest, AccessTokenProvider getToken, NameProvider myName,
                             SupportDiagnostics diagnostics);
 
