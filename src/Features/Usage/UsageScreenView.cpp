@@ -254,8 +254,10 @@ QWidget* UsageScreenView::buildSavedColumn()
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("savedColumn"));
     column->setAttribute(Qt::WA_StyledBackground);
-    column->setStyleSheet(QStringLiteral("#savedColumn { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                         " stop:0 #FAF9FC, stop:1 #FFFFFF); }"));
+    column->setStyleSheet(
+        QStringLiteral("#savedColumn { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #FAF9FC, stop:1 #FFFFFF);"
+                       " border-top-right-radius: 13px; border-bottom-right-radius: 13px; }"));
     auto* layout = columnFrame(column);
     layout->addWidget(columnLabel(tr("Экономия времени"), 0.74, column));
     m_saved = new DSCountUp(
