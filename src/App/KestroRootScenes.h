@@ -2,6 +2,7 @@
 
 #include "App/MainViewPlatform.h"
 #include "Features/Main/MainWindowSession.h"
+#include "Features/Settings/SettingsSheetContext.h"
 #include "Models/AppScreen.h"
 
 #include <QObject>
@@ -61,6 +62,7 @@ private:
     QWidget* buildMainView();
     std::unique_ptr<SupportTicketsProviding> makeSupportClient();
     static QCoro::Task<std::optional<QString>> currentName(std::optional<QString> name);
+    SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Clipboard;
+class DictationPermissions;
 class NotificationCenter;
 class QNetworkAccessManager;
 class RestClient;
@@ -12,7 +13,8 @@ class UrlOpener;
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
 // in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
-// API and the identity server's address (the account page). Every one outlives the root scenes.
+// API and the identity server's address (the account page) and the permission checks (the settings).
+// Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -22,4 +24,5 @@ struct MainViewPlatform
     ServerStatusMonitor& serverStatus;
     const RestClient& rest;
     QString authIssuerURL;
+    DictationPermissions& permissions;
 };

@@ -2,6 +2,7 @@
 
 #include "Features/Main/NavSheet.h"
 #include "Features/Main/NavTab.h"
+#include "Features/Settings/SettingsSheetContext.h"
 #include "Models/Support/NewTicketDraft.h"
 
 #include <QPointer>
@@ -17,7 +18,6 @@ class MainWindowSession;
 class QVBoxLayout;
 class ServerStatusBanner;
 class ServerStatusMonitor;
-class SettingsViewModel;
 class SidebarView;
 class TranscriptionHistoryPersisting;
 class UrlOpener;
@@ -47,7 +47,7 @@ public:
     static constexpr int kSupportPollSeconds = 300;
 
     MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
-                   TranscriptionHistoryPersisting& store, SettingsViewModel& settings,
+                   TranscriptionHistoryPersisting& store, SettingsSheetContext settings,
                    ServerStatusMonitor& monitor, Clipboard& clipboard, UrlOpener& urlOpener,
                    QWidget* parent = nullptr);
 
@@ -78,6 +78,7 @@ private:
     QPointer<AppNavigationViewModel> m_nav;
     QPointer<MainWindowSession> m_session;
     TranscriptionHistoryPersisting& m_store;
+    SettingsSheetContext m_settingsContext;
     SettingsViewModel& m_settings;
     ServerStatusMonitor& m_monitor;
     Clipboard& m_clipboard;
