@@ -64,6 +64,7 @@ private:
     static QCoro::Task<std::optional<QString>> currentName(std::optional<QString> name);
     SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
+    void installMeetingStore();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

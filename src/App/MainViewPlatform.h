@@ -4,6 +4,7 @@
 
 class Clipboard;
 class DictationPermissions;
+struct MeetingPlatform;
 class NotificationCenter;
 class QNetworkAccessManager;
 class RestClient;
@@ -13,8 +14,8 @@ class UrlOpener;
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
 // in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
-// API and the identity server's address (the account page) and the permission checks (the settings).
-// Every one outlives the root scenes.
+// API and the identity server's address (the account page), the permission checks (the settings)
+// and the meeting store's desktop. Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -25,4 +26,6 @@ struct MainViewPlatform
     const RestClient& rest;
     QString authIssuerURL;
     DictationPermissions& permissions;
+    // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
+    MeetingPlatform* meeting = nullptr;
 };
