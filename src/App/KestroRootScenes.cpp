@@ -8,18 +8,22 @@
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
+#include "Core/LogFile.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/SystemFacts.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
+#include "Services/Support/SupportTicketsAPIClient.h"
 #include "Services/System/LaunchAtLoginService.h"
 #include "Services/System/MainWindowSizeConstraint.h"
 #include "Services/Usage/UsageService.h"
@@ -136,12 +140,30 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
     return screen;
 }
 
+// The support service's client over the signed-in account: its token, its name for the user's own
+// messages, and the diagnostics of this launch from the application's log.
+std::unique_ptr<SupportTicketsProviding> KestroRootScenes::makeSupportClient()
+{
+    AuthService* auth = &m_root.auth();
+    AccessTokenProvider token = [auth] { return auth->validAccessToken(); };
+    SupportTicketsAPIClient::NameProvider name = [auth] { return currentName(auth->userName()); };
+    SupportDiagnostics diagnostics(LogFile::folder(), AppPaths::temporary() + QStringLiteral("/support"),
+                                   SystemFacts::processStarted().value_or(QDateTime()));
+    return std::make_unique<SupportTicketsAPIClient>(m_platform.rest, std::move(token), std::move(name),
+                                                     std::move(diagnostics));
+}
+
+QCoro::Task<std::optional<QString>> KestroRootScenes::currentName(std::optional<QString> name)
+{
+    co_return name;
+}
+
 // The main view and its session: the stores of its screens, made anew for every signed-in view.
 QWidget* KestroRootScenes::buildMainView()
 {
     AuthService& auth = m_root.auth();
     m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
-                                      m_platform.authIssuerURL, this);
+                                      m_platform.authIssuerURL, makeSupportClient(), this);
     installStartMeeting();
     installMeetingStore();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),

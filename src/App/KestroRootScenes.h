@@ -9,7 +9,13 @@
 #include <QPointer>
 #include <QSize>
 
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
 class AppDelegate;
+class SupportTicketsProviding;
 class KestroContentRoot;
 class MainWindowSizeConstraint;
 class RootWindow;
@@ -54,6 +60,8 @@ private:
     QWidget* buildScreen(Content content);
     QWidget* buildSetupPlaceholder();
     QWidget* buildMainView();
+    std::unique_ptr<SupportTicketsProviding> makeSupportClient();
+    static QCoro::Task<std::optional<QString>> currentName(std::optional<QString> name);
     SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
     void installMeetingStore();

@@ -12,9 +12,10 @@ namespace {
 QByteArray plistWith(const QByteArray& entries)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\"><dict>"
-           + entries + "</dict></plist>";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" +
+           entries + "</dict></plist>";
 }
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
@@ -30,10 +31,11 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
 
 TEST(InfoPlistTest, KeepsTextValuesVerbatimAndIgnoresOtherTypes)
 {
-    const InfoPlist plist = InfoPlist::fromData(plistWith("<key>KSApiBaseURL</key><string>  https://a.example/ </string>"
-                                                          "<key>Flag</key><true/>"
-                                                          "<key>Nested</key><dict><key>x</key><string>y</string></dict>"
-                                                          "<key>KSWsBaseURL</key><string>wss://b.example</string>"));
+    const InfoPlist plist =
+        InfoPlist::fromData(plistWith("<key>KSApiBaseURL</key><string>  https://a.example/ </string>"
+                                      "<key>Flag</key><true/>"
+                                      "<key>Nested</key><dict><key>x</key><string>y</string></dict>"
+                                      "<key>KSWsBaseURL</key><string>wss://b.example</string>"));
 
     EXPECT_EQ(plist.string(QStringLiteral("KSApiBaseURL")), QStringLiteral("  https://a.example/ "));
     EXPECT_EQ(plist.string(QStringLiteral("KSWsBaseURL")), QStringLiteral("wss://b.example"));
@@ -56,8 +58,10 @@ TEST(AppEnvironmentTest, MissingOrEmptyKeyGivesEmptyTextAndReportsTheKey)
     EXPECT_EQ(AppEnvironment::string(plist, QStringLiteral("KSWsBaseURL")), QString());
 
     ASSERT_EQ(capture.messages().size(), 2);
-    EXPECT_TRUE(capture.messages().at(0).startsWith(QStringLiteral("AppEnvironment: missing Info.plist key KSApiBaseURL")));
-    EXPECT_TRUE(capture.messages().at(1).startsWith(QStringLiteral("AppEnvironment: missing Info.plist key KSWsBaseURL")));
+    EXPECT_TRUE(capture.messages().at(0).startsWith(
+        QStringLiteral("AppEnvironment: missing Info.plist key KSApiBaseURL")));
+    EXPECT_TRUE(capture.messages().at(1).startsWith(
+        QStringLiteral("AppEnvironment: missing Info.plist key KSWsBaseURL")));
 }
 
 // CTest runs each suite in a process of its own. The lookups are made once per process, so each
@@ -65,10 +69,11 @@ TEST(AppEnvironmentTest, MissingOrEmptyKeyGivesEmptyTextAndReportsTheKey)
 TEST(AppEnvironmentFirstReadTest, ReadsTheFileNamedByTheEnvironmentWithSpacesKept)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, plistWith("<key>KSApiBaseURL</key><string> http://127.0.0.1:1/ </string>"
-                                                  "<key>KSWsBaseURL</key><string>ws://127.0.0.1:2</string>"
-                                                  "<key>KSAuthIssuerURL</key><string>http://127.0.0.1:1/realm</string>"
-                                                  "<key>KSOAuthRedirectScheme</key><string>kestro-test</string>"));
+    const QString path =
+        writeFile(dir, plistWith("<key>KSApiBaseURL</key><string> http://127.0.0.1:1/ </string>"
+                                 "<key>KSWsBaseURL</key><string>ws://127.0.0.1:2</string>"
+                                 "<key>KSAuthIssuerURL</key><string>http://127.0.0.1:1/realm</string>"
+                                 "<key>KSOAuthRedirectScheme</key><string>kestro-test</string>"));
     qputenv("KESTRO_INFO_PLIST", path.toLocal8Bit());
 
     EXPECT_EQ(AppEnvironment::infoPlistPath(), path);

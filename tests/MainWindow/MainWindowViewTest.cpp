@@ -10,11 +10,16 @@
 #include "Features/Main/SidebarItem.h"
 #include "Features/Main/SidebarView.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Features/Support/NewTicketSheet.h"
+#include "Features/Support/SupportTicketsStore.h"
+#include "Features/Support/SupportTicketsView.h"
+#include "Features/Usage/UsageScreenView.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
@@ -22,6 +27,7 @@
 #include "Services/Storage/LocalStore.h"
 #include "Shared/Styles/Controls/DSSheetPanel.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
+#include "Shared/Styles/Controls/DSTextField.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -55,7 +61,8 @@ protected:
                                 m_usage,
                                 m_store,
                                 RestClient(m_network, ApiTestServer::baseUrl()),
-                                QStringLiteral("https://id.kestro.test/realms/kestro")};
+                                QStringLiteral("https://id.kestro.test/realms/kestro"),
+                                std::make_unique<MockSupportTicketsProvider>()};
     HomePreviewStoreStub m_history;
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
     PreviewLaunchAtLogin m_launchAtLogin;
@@ -88,6 +95,31 @@ TEST_F(MainWindowViewTest, OpensOnHomeAndShowsOnlyTheSelectedTabsScreen)
     m_view.toggleSidebar();
     EXPECT_FALSE(m_view.sidebar()->isExpanded());
     ASSERT_TRUE(waitUntil([&] { return m_view.sidebar()->width() == SidebarView::kCollapsedWidth; }));
+}
+
+TEST_F(MainWindowViewTest, TheUsageTabShowsTheUsageScreen)
+{
+    click(m_view.sidebar()->tabItem(NavTab::usage));
+    EXPECT_NE(qobject_cast<UsageScreenView*>(m_view.currentScreen()), nullptr);
+}
+
+TEST_F(MainWindowViewTest, ANewTicketFromTheSheetOpensOnTheSupportTab)
+{
+    click(m_view.sidebar()->tabItem(NavTab::support));
+    auto* support = qobject_cast<SupportTicketsView*>(m_view.currentScreen());
+    ASSERT_NE(support, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return m_session.support().tickets().size() == 3; }));
+
+    m_view.openNewTicket();
+    ASSERT_TRUE(m_view.newTicketSheet()->isPresented());
+    auto* sheet = m_view.newTicketSheet()->panel()->findChild<NewTicketSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->subjectField()->setText(QStringLiteral("Пропадает звук"));
+    sheet->send();
+    ASSERT_TRUE(waitUntil([&] { return support->openTicketID().has_value(); }));
+    EXPECT_EQ(m_session.support().tickets().first().id, *support->openTicketID());
+    EXPECT_NE(support->detail(), nullptr);
+    EXPECT_FALSE(m_view.newTicketSheet()->isPresented());
 }
 
 TEST_F(MainWindowViewTest, TheSidebarOpensEachSheetAtItsSize)

@@ -102,6 +102,36 @@ TEST(StatisticsViewModelTest, AReloadWaitsFifteenSecondsUnlessForced)
     EXPECT_EQ(usage.tokens.first(), QString::fromLatin1(MainWindowPreviewAuthStub::kPlaceholderToken));
 }
 
+TEST(UsageSessionFormattingTest, MinutesWordsAndTimestamps)
+{
+    const std::pair<double, const char*> minutes[] = {{0, "0.0m"},  {45, "45.0m"}, {59.99, "60.0m"},
+                                                      {60, "1.0h"}, {90, "1.5h"},  {-1, "∞"}};
+    for (const auto& [value, text] : minutes) {
+        EXPECT_EQ(UsageSessionFormatting::minutesLabel(value), QString::fromUtf8(text)) << value;
+    }
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(UsageSessionFormatting::wordsLabel(1234567), QStringLiteral("1 234 567"))
+        << "a plain space even where the locale groups with a non-breaking one";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(UsageSessionFormatting::wordsLabel(1234567), QStringLiteral("1 234 567"));
+    EXPECT_EQ(UsageSessionFormatting::wordsLabel(999), QStringLiteral("999"));
+    EXPECT_EQ(UsageSessionFormatting::wordsLimitLabel(-1), QStringLiteral("∞"));
+    EXPECT_EQ(UsageSessionFormatting::wordsLimitLabel(0), QStringLiteral("0"));
+    EXPECT_EQ(UsageSessionFormatting::nextResetMonthDay(QDateTime(QDate(2026, 12, 17), QTime(12, 0))),
+              QStringLiteral("Resets on Jan 1"));
+    QLocale::setDefault(QLocale::system());
+
+    const QDateTime expected(QDate(2025, 3, 14), QTime(9, 26, 53), Qt::UTC);
+    EXPECT_EQ(UsageSessionFormatting::parseISO8601(QStringLiteral("2025-03-14T09:26:53.120Z")),
+              expected.addMSecs(120));
+    EXPECT_EQ(UsageSessionFormatting::parseISO8601(QStringLiteral("2025-03-14T09:26:53Z")), expected);
+    EXPECT_EQ(UsageSessionFormatting::parseISO8601(QStringLiteral("2025-03-14T12:26:53+03:00")), expected);
+    for (const char* refused : {"2025-03-14", "2025-03-14T09:26:53", "2025-13-14T09:26:53Z", "yesterday"}) {
+        EXPECT_EQ(UsageSessionFormatting::parseISO8601(QString::fromLatin1(refused)), std::nullopt)
+            << refused;
+    }
+}
+
 class MonthlyStatsTest : public ::testing::Test
 {
 protected:

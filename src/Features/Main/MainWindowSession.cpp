@@ -4,22 +4,28 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Main/SessionBoundWork.h"
+#include "Features/Support/SupportTicketsStore.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
+#include "Features/Usage/UsageHeatmapViewModel.h"
+#include "Services/Support/SupportTicketsProviding.h"
 
 KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
 
 MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account,
                                      UsageProviding& usage, LocalStore& store, RestClient rest,
-                                     const QString& authIssuerURL, QObject* parent)
+                                     const QString& authIssuerURL,
+                                     std::unique_ptr<SupportTicketsProviding> support, QObject* parent)
     : QObject(parent), m_rest(std::move(rest)),
       m_statistics(std::make_unique<StatisticsViewModel>(usage, tokens)),
       m_account(std::make_unique<AccountViewModel>(account, usage, authIssuerURL))
 {
     // One token closure, asking the account for a valid token on every call.
     AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
-    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(std::move(token), store,
-                                                                      *m_rest.network(), m_rest.baseURL());
+    m_monthlyStats =
+        std::make_unique<MonthlyDictationStatsViewModel>(token, store, *m_rest.network(), m_rest.baseURL());
+    m_heatmap = std::make_unique<UsageHeatmapViewModel>(token, store, *m_rest.network(), m_rest.baseURL());
+    m_support = std::make_unique<SupportTicketsStore>(std::move(support), false);
 }
 
 MainWindowSession::~MainWindowSession() = default;

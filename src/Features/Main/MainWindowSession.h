@@ -17,6 +17,9 @@ class LocalStore;
 class MonthlyDictationStatsViewModel;
 class SessionBoundWork;
 class StatisticsViewModel;
+class SupportTicketsProviding;
+class SupportTicketsStore;
+class UsageHeatmapViewModel;
 class UsageProviding;
 class UserSessionDisplaying;
 
@@ -34,12 +37,14 @@ public:
     // The REST client and the identity server's address are those of the signed-in server.
     MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account, UsageProviding& usage,
                       LocalStore& store, RestClient rest, const QString& authIssuerURL,
-                      QObject* parent = nullptr);
+                      std::unique_ptr<SupportTicketsProviding> support, QObject* parent = nullptr);
     ~MainWindowSession() override;
 
     StatisticsViewModel& statistics() { return *m_statistics; }
     AccountViewModel& account() { return *m_account; }
     MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
+    UsageHeatmapViewModel& heatmap() { return *m_heatmap; }
+    SupportTicketsStore& support() { return *m_support; }
     const RestClient& rest() const { return m_rest; }
 
     // Held weakly: work whose owner is gone has nothing left to finish.
@@ -68,6 +73,8 @@ private:
     std::unique_ptr<StatisticsViewModel> m_statistics;
     std::unique_ptr<AccountViewModel> m_account;
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;
+    std::unique_ptr<UsageHeatmapViewModel> m_heatmap;
+    std::unique_ptr<SupportTicketsStore> m_support;
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
     bool m_retiring = false;

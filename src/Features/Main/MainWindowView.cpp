@@ -10,7 +10,11 @@
 #include "Features/Main/ServerStatusBanner.h"
 #include "Features/Main/SidebarView.h"
 #include "Features/Settings/SettingsSheetView.h"
+#include "Features/Support/NewTicketSheet.h"
+#include "Features/Support/SupportTicketsStore.h"
+#include "Features/Support/SupportTicketsView.h"
 #include "Features/Usage/StatisticsViewModel.h"
+#include "Features/Usage/UsageScreenView.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -86,6 +90,12 @@ MainWindowView::MainWindowView(AppNavigationViewModel& nav, MainWindowSession& s
             });
         });
 
+    m_newTicketSheet = new DSSheetPresenter(this, kNewTicketSheetWidth, double(kNewTicketSheetHeight),
+                                            [this] { return buildNewTicketSheet(); });
+    SupportTicketsStore& support = session.support();
+    connect(&support, &SupportTicketsStore::changed, this,
+            [this, &support] { m_sidebar->setSupportUnreadCount(support.unreadCount()); });
+
     connect(&nav, &AppNavigationViewModel::changed, this, [this] {
         showSelectedTab();
         presentSheets();
@@ -128,7 +138,57 @@ QWidget* MainWindowView::buildScreen(NavTab tab)
         return new HomeView(m_store, m_session->statistics(), m_session->monthlyStats(), m_settings,
                             m_clipboard);
     }
+    if (tab == NavTab::support && m_session) {
+        auto* support = new SupportTicketsView(m_session->support(), m_urlOpener);
+        connect(support, &SupportTicketsView::newTicketRequested, this, &MainWindowView::openNewTicket);
+        return support;
+    }
+    if (tab == NavTab::usage && m_session) {
+        return new UsageScreenView(m_session->statistics(), m_session->heatmap(), m_session->monthlyStats());
+    }
     return new PendingTabScreen(tab);
+}
+
+void MainWindowView::openNewTicket()
+{
+    m_newTicketSheet->setPresented(true);
+}
+
+QWidget* MainWindowView::buildNewTicketSheet()
+{
+    return new NewTicketSheet([this](NewTicketDraft draft) { sendNewTicket(std::move(draft)); },
+                              [this] { m_newTicketSheet->setPresented(false); });
+}
+
+QCoro::Task<> MainWindowView::sendNewTicket(NewTicketDraft draft)
+{
+    QPointer self(this);
+    QPointer<MainWindowSession> session = m_session;
+    if (!session) {
+        co_return;
+    }
+    const std::optional<SupportTicket> created = co_await session->support().create(std::move(draft));
+    if (!self || !created) {
+        co_return;
+    }
+    if (auto* support = qobject_cast<SupportTicketsView*>(m_screen.data())) {
+        support->setTab(SupportTicketsView::Tab::open);
+        support->setOpenTicketID(created->id);
+    }
+}
+
+QCoro::Task<> MainWindowView::pollSupport()
+{
+    QPointer self(this);
+    QPointer<MainWindowSession> session = m_session;
+    if (!session) {
+        co_return;
+    }
+    co_await session->support().loadIfNeeded();
+    if (!self || !session) {
+        co_return;
+    }
+    co_await session->support().poll(std::chrono::seconds(kSupportPollSeconds), QPointer<QObject>(this));
 }
 
 void MainWindowView::showSelectedTab()
@@ -174,6 +234,10 @@ void MainWindowView::showEvent(QShowEvent* event)
     m_monitor.start();
     if (m_session) {
         m_session->statistics().refresh();
+    }
+    if (!m_supportPolling) {
+        m_supportPolling = true;
+        pollSupport();
     }
 }
 

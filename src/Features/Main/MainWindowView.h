@@ -3,9 +3,12 @@
 #include "Features/Main/NavSheet.h"
 #include "Features/Main/NavTab.h"
 #include "Features/Settings/SettingsSheetContext.h"
+#include "Models/Support/NewTicketDraft.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <QCoroTask>
 
 class AppNavigationViewModel;
 class Clipboard;
@@ -23,7 +26,9 @@ class UrlOpener;
 // beside the content card, whose connectivity banner stands above the selected tab's screen, and
 // the settings and account sheets over the whole window. Only the selected tab's screen exists;
 // the stores behind the screens belong to the session. Each time it comes on screen it starts the
-// server status monitor and refreshes the usage figures.
+// server status monitor and refreshes the usage figures; the first time it also loads the support
+// tickets and polls them every 300 s for the sidebar's unread count. A ticket sent from the
+// new-ticket sheet is opened on the support tab at once.
 class MainWindowView : public QWidget
 {
     Q_OBJECT
@@ -37,6 +42,9 @@ public:
     static constexpr int kBannerSideInset = 16;
     static constexpr int kBannerTopInset = 12;
     static constexpr QSize kMinimumSize{560, 400};
+    static constexpr int kNewTicketSheetWidth = 600;
+    static constexpr int kNewTicketSheetHeight = 640;
+    static constexpr int kSupportPollSeconds = 300;
 
     MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
                    TranscriptionHistoryPersisting& store, SettingsSheetContext settings,
@@ -48,6 +56,8 @@ public:
     QWidget* currentScreen() const { return m_screen; }
     QWidget* contentCard() const { return m_card; }
     DSSheetPresenter* sheetPresenter(NavSheet sheet) const;
+    DSSheetPresenter* newTicketSheet() const { return m_newTicketSheet; }
+    void openNewTicket();
     bool isSidebarExpanded() const { return m_sidebarExpanded; }
     void toggleSidebar();
 
@@ -60,6 +70,9 @@ private:
     void showSelectedTab();
     void presentSheets();
     void placeBanner(bool shown);
+    QWidget* buildNewTicketSheet();
+    QCoro::Task<> sendNewTicket(NewTicketDraft draft);
+    QCoro::Task<> pollSupport();
     DSSheetPresenter* makeSheet(NavSheet sheet, int width, int height, std::function<QWidget*()> panel);
 
     QPointer<AppNavigationViewModel> m_nav;
@@ -78,6 +91,8 @@ private:
     std::optional<NavTab> m_screenTab;
     DSSheetPresenter* m_settingsSheet = nullptr;
     DSSheetPresenter* m_accountSheet = nullptr;
+    DSSheetPresenter* m_newTicketSheet = nullptr;
+    bool m_supportPolling = false;
     DSTween* m_sidebarWidth;
     bool m_sidebarExpanded = true;
 };

@@ -1,22 +1,10 @@
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 
+#include "Features/Usage/UsageMonthRefresh.h"
+
 #include <QPointer>
 
 #include <cmath>
-
-namespace {
-
-QList<UsageDailyPoint> pointsOrNothing(const Result<QList<UsageDailyPoint>, UsageDailyAPIError>& result)
-{
-    return result ? *result : QList<UsageDailyPoint>{};
-}
-
-QCoro::Task<Result<QList<UsageDailyPoint>, UsageDailyAPIError>> noMonth()
-{
-    co_return QList<UsageDailyPoint>{};
-}
-
-} // namespace
 
 MonthlyDictationStatsViewModel::MonthlyDictationStatsViewModel(AccessTokenProvider getToken,
                                                                LocalStore& store,
@@ -40,12 +28,11 @@ qint64 MonthlyDictationStatsViewModel::averageSessionSeconds() const
 
 MonthlyDictationStatsViewModel::MonthKeys MonthlyDictationStatsViewModel::monthKeys(const QDateTime& now)
 {
-    const QString format = QStringLiteral("yyyy-MM");
-    const QDate today = now.date();
+    const QDate today = now.toLocalTime().date();
     const QDate previous = today.addMonths(-1);
-    MonthKeys keys{today.toString(format), std::nullopt};
+    MonthKeys keys{UsageMonthRefresh::monthKey(today), std::nullopt};
     if (previous.isValid()) {
-        keys.previous = previous.toString(format);
+        keys.previous = UsageMonthRefresh::monthKey(previous);
     }
     return keys;
 }
@@ -111,19 +98,22 @@ QCoro::Task<> MonthlyDictationStatsViewModel::refreshFromNetwork(MonthKeys keys)
     }
     setLoading(true);
     m_lastLoadedAt = m_now();
-    const bool previousCached = !keys.previous || !fetchCached(keys.previous).isEmpty();
-
-    // Both months are asked for at once; the answers are gathered before anything is written.
-    auto currentRequest = m_client.daily(keys.current, *token);
-    auto previousRequest = !previousCached ? m_client.daily(*keys.previous, *token) : noMonth();
-    const auto currentPoints = co_await std::move(currentRequest);
-    const auto previousPoints = co_await std::move(previousRequest);
+    QStringList months{keys.current};
+    if (keys.previous) {
+        QSet<QString> cachedMonths;
+        if (!fetchCached(keys.previous).isEmpty()) {
+            cachedMonths.insert(*keys.previous);
+        }
+        months = UsageMonthRefresh::monthsToFetch({*keys.previous, keys.current}, keys.current, cachedMonths,
+                                                  m_cache.completeMonths());
+    }
+    UsageDailyAPIClient client = m_client;
+    const UsageMonthRefresh::Answers answers =
+        co_await UsageMonthRefresh::fetch(std::move(client), std::move(months), keys.current, *token);
     if (!self) {
         co_return;
     }
-    QList<UsageDailyPoint> points = pointsOrNothing(currentPoints);
-    points.append(pointsOrNothing(previousPoints));
-    m_cache.upsertDailyPoints(points);
+    UsageMonthRefresh::store(answers, m_cache);
     applyPoints(fetchCached(keys.current), fetchCached(keys.previous));
     setLoading(false);
 }

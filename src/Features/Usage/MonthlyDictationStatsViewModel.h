@@ -18,7 +18,8 @@ class QNetworkAccessManager;
 // This month's dictation figures from the per-day usage cache: words, minutes, dictations and the
 // change of the words against last month. Every load sums what the cache holds first, so the
 // figures show at once and offline; then, at most once in 20 s, it fetches this month's days from
-// the server (and last month's while the cache has none of them) into the cache and sums again.
+// the server (and last month's until it was fetched once after its end) into the cache and sums
+// again. Months are those of the local time zone at the time of the load.
 // Main thread only.
 class MonthlyDictationStatsViewModel : public QObject
 {

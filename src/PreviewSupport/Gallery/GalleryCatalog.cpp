@@ -14,6 +14,13 @@
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsSheetView.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Features/Support/NewTicketSheet.h"
+#include "Features/Support/StatusBadge.h"
+#include "Features/Support/TicketRow.h"
+#include "Features/Usage/UsageBarChart.h"
+#include "Features/Usage/UsageHeatmap.h"
+#include "Features/Usage/UsageHeatmapView.h"
+#include "Features/Usage/UsageTimeBar.h"
 #include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
 #include "HomePreviewHost.h"
@@ -25,6 +32,7 @@
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "SettingsSheetPreviewHost.h"
@@ -83,6 +91,8 @@
 #include "Shared/Styles/DSNumberFormat.h"
 #include "Shared/Styles/DSPulse.h"
 #include "Shared/Styles/DSRadius.h"
+#include "SupportPreviewHost.h"
+#include "UsagePreviewHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -416,6 +426,45 @@ QList<GalleryEntry> GalleryCatalog::entries()
         }
         return row(chips, 6);
     });
+    add("Usage", "Activity grid", "sample", [] {
+        auto* grid = new UsageHeatmapView(UsageHeatmap::placeholderLevels());
+        grid->setFixedWidth(772);
+        return grid;
+    });
+    add("Usage", "Bar chart", "last 14 days", [] {
+        auto* chart = new UsageBarChart({0, 2, 3, 1, 0, 0, 4, 6, 2, 0, 1, 5, 3, 7}, UsageBarChart::Style{});
+        chart->setFixedWidth(240);
+        return chart;
+    });
+    add("Usage", "Time bar", "dictation and typing", [] {
+        auto* dictation = new UsageTimeBar("Диктовка", DSColors::dsBrand(), 0.8, 0, 0);
+        auto* typing = new UsageTimeBar("Печать", DSColors::dsBarMuted(), 0.9, 0, 0);
+        dictation->setHours(1, 3);
+        typing->setHours(3, 3);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setSpacing(9);
+        layout->addWidget(dictation);
+        layout->addWidget(typing);
+        column->setFixedWidth(260);
+        return column;
+    });
+    add("Support", "Status badge", "all", [] {
+        return row({new StatusBadge(SupportTicket::Status::waitingForYou),
+                    new StatusBadge(SupportTicket::Status::inProgress),
+                    new StatusBadge(SupportTicket::Status::resolved),
+                    new StatusBadge(SupportTicket::Status::waitingForYou, true)});
+    });
+    add("Support", "Ticket row", "unread and resolved", [] {
+        const QList<SupportTicket> sample = MockSupportTicketsProvider::sample(QDateTime::currentDateTime());
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setSpacing(10);
+        layout->addWidget(new TicketRow(sample[0]));
+        layout->addWidget(new TicketRow(sample[2]));
+        column->setFixedWidth(760);
+        return column;
+    });
     add("Tokens", "Typography", "scale", [] { return typographyScale(); });
     add("Tokens", "Elevations", "all", [] { return elevations(); });
     add("Tokens", "Symbols", "all", [] { return icons(); });
@@ -730,6 +779,24 @@ QList<GalleryEntry> GalleryCatalog::entries()
         host->store().setRecords({});
         host->usage().setLoadError(QStringLiteral("Не удалось загрузить данные"));
         return host;
+    });
+    add("Screens", "Usage", "sample year",
+        [] { return new UsagePreviewHost(UsagePreviewHost::Activity::sampleYear, false); });
+    add("Screens", "Usage", "no activity, meetings",
+        [] { return new UsagePreviewHost(UsagePreviewHost::Activity::none, true); });
+    add(
+        "Screens", "Main window", "usage tab", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().selectTab(NavTab::usage); }));
+    add(
+        "Screens", "Main window", "support tab", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().selectTab(NavTab::support); }));
+    add("Screens", "Support", "open tickets", [] { return new SupportPreviewHost(std::nullopt); });
+    add("Screens", "Support", "ticket thread", [] { return new SupportPreviewHost(1287); });
+    add("Screens", "Support", "closed ticket", [] { return new SupportPreviewHost(1204); });
+    add("Screens", "New ticket sheet", "empty", [] {
+        auto* sheet = new NewTicketSheet([](NewTicketDraft) {}, [] {});
+        sheet->setFixedSize(MainWindowView::kNewTicketSheetWidth, MainWindowView::kNewTicketSheetHeight);
+        return sheet;
     });
     add("Screens", "Account sheet", "signed in",
         [] { return accountSheet([](MainWindowPreviewAuthStub&) {}); });

@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
@@ -35,9 +36,9 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_serverStatus(ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL())),
       m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>())
 {
-    m_session = std::make_unique<MainWindowSession>(*m_auth, *m_auth, *m_usage, *m_container,
-                                                    RestClient(*m_network, AppEnvironment::apiBaseURL()),
-                                                    AppEnvironment::authIssuerURL());
+    m_session = std::make_unique<MainWindowSession>(
+        *m_auth, *m_auth, *m_usage, *m_container, RestClient(*m_network, AppEnvironment::apiBaseURL()),
+        AppEnvironment::authIssuerURL(), std::make_unique<MockSupportTicketsProvider>());
     m_view = new MainWindowView(*m_nav, *m_session, *m_store, m_settingsPlatform->context(*m_settings),
                                 *m_serverStatus, *m_clipboard, *m_urlOpener, this);
     auto* layout = new QVBoxLayout(this);

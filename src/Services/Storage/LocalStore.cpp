@@ -16,6 +16,7 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS CachedUsageDailyPoint ("
     " day TEXT NOT NULL UNIQUE, wordsUsed INTEGER NOT NULL, sessionsCount INTEGER NOT NULL,"
     " durationSeconds INTEGER NOT NULL, activityLevel INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS CompleteUsageMonth (month TEXT NOT NULL UNIQUE)",
     "CREATE TABLE IF NOT EXISTS CachedUsageSnapshot ("
     " id TEXT NOT NULL UNIQUE, wordsUsed INTEGER NOT NULL, wordsLimit INTEGER NOT NULL,"
     " daysUntilReset INTEGER)",

@@ -51,3 +51,34 @@ QList<CachedUsageDailyPoint> UsageDailyPointCache::points(const QString& firstDa
     }
     return rows;
 }
+
+void UsageDailyPointCache::markMonthsComplete(const QStringList& months)
+{
+    if (months.isEmpty()) {
+        return;
+    }
+    m_store.transaction([&] {
+        QSqlQuery insert =
+            m_store.prepare(QStringLiteral("INSERT OR IGNORE INTO CompleteUsageMonth (month) VALUES (?)"));
+        for (const QString& month : months) {
+            insert.bindValue(0, LocalStore::text(month));
+            if (!m_store.exec(insert)) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+QSet<QString> UsageDailyPointCache::completeMonths() const
+{
+    QSqlQuery query = m_store.prepare(QStringLiteral("SELECT month FROM CompleteUsageMonth"));
+    QSet<QString> months;
+    if (!m_store.exec(query)) {
+        return months;
+    }
+    while (query.next()) {
+        months.insert(query.value(0).toString());
+    }
+    return months;
+}

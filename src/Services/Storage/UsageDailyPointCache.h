@@ -4,7 +4,9 @@
 #include "Models/Usage/UsageDailyPoint.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class LocalStore;
 
@@ -21,6 +23,11 @@ public:
     // The rows whose day lies from firstDay to lastDay, both included, in day order. The days
     // are zero-padded, so text order is calendar order.
     QList<CachedUsageDailyPoint> points(const QString& firstDay, const QString& lastDay) const;
+
+    // Months ("yyyy-MM") whose days were fetched after the month had ended: their figures are
+    // final and need not be asked for again.
+    void markMonthsComplete(const QStringList& months);
+    QSet<QString> completeMonths() const;
 
 private:
     LocalStore& m_store;

@@ -9,6 +9,7 @@
 #include "OidcPeer.h"
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
+#include "SupportPeer.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
 #include "UsagePeer.h"
@@ -76,6 +77,44 @@ void DemoAccount::install()
     installTranscription();
     installMeetingCapture();
     installTextTransform();
+    installSupport();
+}
+
+// One answered ticket with an unread reply, and one resolved.
+void DemoAccount::installSupport()
+{
+    m_support = SupportPeer::install(m_server);
+    const QString yesterday = QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate);
+    const QString hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate);
+    const auto message = [](const char* id, const char* type, const char* text, const QString& at) {
+        return QJsonObject{{"id", QLatin1String(id)},
+                           {"author_type", QLatin1String(type)},
+                           {"author_name", QStringLiteral("Анна")},
+                           {"text", QString::fromUtf8(text)},
+                           {"created_at", at},
+                           {"attachments", QJsonArray{}}};
+    };
+    m_support->addTicket(
+        QJsonObject{{"number", 812},
+                    {"category", "billing"},
+                    {"subject", QStringLiteral("Как сменить тариф")},
+                    {"status", "resolved"},
+                    {"has_unread", false},
+                    {"created_at", yesterday},
+                    {"last_message_at", yesterday},
+                    {"messages", QJsonArray{message("d1", "user", "Где меняется тариф?", yesterday)}}});
+    m_support->addTicket(QJsonObject{
+        {"number", 845},
+        {"category", "bug"},
+        {"subject", QStringLiteral("Не вставляется текст в терминал")},
+        {"status", "answered"},
+        {"has_unread", true},
+        {"created_at", yesterday},
+        {"last_message_at", hourAgo},
+        {"messages",
+         QJsonArray{
+             message("d2", "user", "Текст распознаётся, но в терминал не попадает.", yesterday),
+             message("d3", "agent", "Попробуйте сочетание Ctrl+Shift+V в настройках вставки.", hourAgo)}}});
 }
 
 void DemoAccount::installIdentity()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class SupportPeer;
+
 class TestServer;
 struct RecordedRequest;
 struct ScriptedResponse;
@@ -33,6 +37,8 @@ private:
     // link, "explain" shows the text, "note", "event" and "reminder" send a script for Notes,
     // Calendar and Reminders; anything else pastes the text (or the selection) tidied up.
     void installTextTransform();
+    void installSupport();
 
     TestServer& m_server;
+    std::shared_ptr<SupportPeer> m_support;
 };

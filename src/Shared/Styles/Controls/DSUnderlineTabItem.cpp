@@ -31,6 +31,17 @@ DSUnderlineTabItem::DSUnderlineTabItem(const DSTab& tab, double fontSize, QWidge
     connect(m_selection, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
+void DSUnderlineTabItem::setCount(std::optional<int> count)
+{
+    if (m_tab.count == count) {
+        return;
+    }
+    m_tab.count = count;
+    setText(count ? m_tab.title + QLatin1Char(' ') + countText() : m_tab.title);
+    updateGeometry();
+    update();
+}
+
 QString DSUnderlineTabItem::countText() const
 {
     return m_tab.count ? QString::number(*m_tab.count) : QString();

@@ -17,6 +17,8 @@ public:
     DSUnderlineTabItem(const DSTab& tab, double fontSize, QWidget* parent = nullptr);
 
     const DSTab& tab() const { return m_tab; }
+    // A count that follows its data (the number of items behind the tab).
+    void setCount(std::optional<int> count);
     bool isSelected() const { return m_selected; }
     // A control built with its selection shows it at once; later changes animate.
     void setSelected(bool selected, bool animated = true);

@@ -1,0 +1,3 @@
+#include "Core/Protocols/MeetingsListing.h"
+
+MeetingsListing::~MeetingsListing() = default;
