@@ -142,6 +142,7 @@ void KestroApp::showContentOnceReady()
     }
     m_scenes = std::make_unique<KestroRootScenes>(
         *m_content, *m_window, *m_delegate,
-        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus});
+        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_appStyles,
+                         *m_desktopEntries});
     m_window->show();
 }

@@ -3,6 +3,8 @@
 #include "App/AppCoordinator.h"
 #include "App/AppDelegate.h"
 #include "App/KestroContentRoot.h"
+#include "App/MyStyleStoresFactory.h"
+#include "Features/MyStyle/MyStyleStores.h"
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
@@ -138,6 +140,8 @@ QWidget* KestroRootScenes::buildMainView()
     AuthService& auth = m_root.auth();
     m_session =
         new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
+    m_session->setMyStyle(MyStyleStoresFactory::make(auth, m_root.modelContainer(), m_platform.appStyles,
+                                                     m_platform.desktopEntries));
     installStartMeeting();
     auto* view =
         new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),

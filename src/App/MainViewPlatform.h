@@ -1,6 +1,8 @@
 #pragma once
 
+class AppStyleIndex;
 class Clipboard;
+class DesktopEntryIndex;
 class NotificationCenter;
 class QNetworkAccessManager;
 class ServerStatusMonitor;
@@ -8,7 +10,8 @@ class UrlOpener;
 
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
-// in-process notifications (a shared meeting link) and the server status monitor (the banner). Every one
+// in-process notifications (a shared meeting link), the server status monitor (the banner), the
+// style index the style groups rebuild and the installed applications (their icons). Every one
 // outlives the root scenes.
 struct MainViewPlatform
 {
@@ -17,4 +20,6 @@ struct MainViewPlatform
     QNetworkAccessManager& network;
     NotificationCenter& notifications;
     ServerStatusMonitor& serverStatus;
+    AppStyleIndex& appStyles;
+    const DesktopEntryIndex& desktopEntries;
 };

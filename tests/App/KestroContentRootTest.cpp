@@ -6,6 +6,8 @@
 #include "App/KestroRootScenes.h"
 #include "App/MenuBarController.h"
 #include "App/RootWindow.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "CoordinatorHarness.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "FakeNetworkPathSource.h"
@@ -186,7 +188,7 @@ struct ShownScenes
         QCoro::waitFor(root->auth().restoreSession());
         scenes.emplace(*root, window, harness.delegate,
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
-                                        harness.notifications, serverStatus});
+                                        harness.notifications, serverStatus, styleIndex, desktopEntries});
         window.show();
     }
 
@@ -194,6 +196,8 @@ struct ShownScenes
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    AppStyleIndex styleIndex;
+    DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
     std::optional<KestroContentRoot> root;
     RootWindow window;
     std::optional<KestroRootScenes> scenes;

@@ -4,6 +4,7 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Main/SessionBoundWork.h"
+#include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
 
@@ -21,6 +22,11 @@ MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDi
 }
 
 MainWindowSession::~MainWindowSession() = default;
+
+void MainWindowSession::setMyStyle(std::unique_ptr<MyStyleStores> stores)
+{
+    m_myStyle = std::move(stores);
+}
 
 void MainWindowSession::addBoundWork(QObject* owner, SessionBoundWork* work)
 {

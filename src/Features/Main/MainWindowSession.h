@@ -13,6 +13,7 @@ class AccessTokenProviding;
 class AccountViewModel;
 class LocalStore;
 class MonthlyDictationStatsViewModel;
+class MyStyleStores;
 class QNetworkAccessManager;
 class SessionBoundWork;
 class StatisticsViewModel;
@@ -37,6 +38,9 @@ public:
     StatisticsViewModel& statistics() { return *m_statistics; }
     AccountViewModel& account() { return *m_account; }
     MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
+    // The stores of the "Мой стиль" screen, given once by whoever makes the session; none until then.
+    void setMyStyle(std::unique_ptr<MyStyleStores> stores);
+    MyStyleStores* myStyle() const { return m_myStyle.get(); }
 
     // Held weakly: work whose owner is gone has nothing left to finish.
     void addBoundWork(QObject* owner, SessionBoundWork* work);
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<StatisticsViewModel> m_statistics;
     std::unique_ptr<AccountViewModel> m_account;
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;
+    std::unique_ptr<MyStyleStores> m_myStyle;
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
     bool m_retiring = false;

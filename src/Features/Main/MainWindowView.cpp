@@ -10,6 +10,8 @@
 #include "Features/Main/ServerStatusBanner.h"
 #include "Features/Main/SettingsSheetFrame.h"
 #include "Features/Main/SidebarView.h"
+#include "Features/MyStyle/MyStyleEditors.h"
+#include "Features/MyStyle/MyStyleScreenView.h"
 #include "Features/Usage/StatisticsViewModel.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
@@ -127,7 +129,36 @@ QWidget* MainWindowView::buildScreen(NavTab tab)
         return new HomeView(m_store, m_session->statistics(), m_session->monthlyStats(), m_settings,
                             m_clipboard);
     }
+    if (tab == NavTab::style && m_session && m_session->myStyle()) {
+        return buildMyStyleScreen(*m_session->myStyle());
+    }
     return new PendingTabScreen(tab);
+}
+
+// The screen reports its wishes; the command and dictionary sheets open over the whole window.
+QWidget* MainWindowView::buildMyStyleScreen(MyStyleStores& stores)
+{
+    if (!m_myStyleEditors) {
+        m_myStyleEditors = new MyStyleEditors(this, stores);
+    }
+    QPointer<MyStyleEditors> editors = m_myStyleEditors;
+    MyStyleScreenView::Actions actions{
+        [editors] {
+            if (editors) {
+                editors->editCommand(std::nullopt);
+            }
+        },
+        [editors](const CommandRecord& command) {
+            if (editors) {
+                editors->editCommand(command);
+            }
+        },
+        [editors](const std::optional<DictionaryEntry>& entry) {
+            if (editors) {
+                editors->editDictionaryEntry(entry);
+            }
+        }};
+    return new MyStyleScreenView(stores, std::move(actions));
 }
 
 void MainWindowView::showSelectedTab()

@@ -2,6 +2,7 @@
 
 #include "Features/Main/NavSheet.h"
 #include "Features/Main/NavTab.h"
+#include "Features/MyStyle/MyStyleEditors.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,8 @@ class Clipboard;
 class DSSheetPresenter;
 class DSTween;
 class MainWindowSession;
+
+class MyStyleStores;
 class QVBoxLayout;
 class ServerStatusBanner;
 class ServerStatusMonitor;
@@ -48,6 +51,8 @@ public:
     QWidget* currentScreen() const { return m_screen; }
     QWidget* contentCard() const { return m_card; }
     DSSheetPresenter* sheetPresenter(NavSheet sheet) const;
+    // The command and dictionary sheets of the "Мой стиль" screen; none before it was first shown.
+    MyStyleEditors* myStyleEditors() const { return m_myStyleEditors; }
     bool isSidebarExpanded() const { return m_sidebarExpanded; }
     void toggleSidebar();
 
@@ -57,6 +62,7 @@ protected:
 
 private:
     QWidget* buildScreen(NavTab tab);
+    QWidget* buildMyStyleScreen(MyStyleStores& stores);
     void showSelectedTab();
     void presentSheets();
     void placeBanner(bool shown);
@@ -77,6 +83,7 @@ private:
     std::optional<NavTab> m_screenTab;
     DSSheetPresenter* m_settingsSheet = nullptr;
     DSSheetPresenter* m_accountSheet = nullptr;
+    QPointer<MyStyleEditors> m_myStyleEditors;
     DSTween* m_sidebarWidth;
     bool m_sidebarExpanded = true;
 };
