@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::array<quint32, 10> kPalette{0x3D7FC4, 0x4A8FE0, 0x3AA0D8, 0x7C4A8A, 0x3DAA5C,
-                                          0x2E6DB0, 0xE0A24A, 0xE07A5F, 0xD9A93A, 0x3A3846};
+                                           0x2E6DB0, 0xE0A24A, 0xE07A5F, 0xD9A93A, 0x3A3846};
 constexpr int kInitialsCount = 2;
 
 bool isLetterOrNumber(char32_t codePoint)
@@ -36,7 +36,8 @@ QPixmap iconPixmap(const AppRef& app, double size, qreal dpr, AppIconResolver* i
 
 } // namespace
 
-AppIconTile::AppIconTile(const AppRef& app, double size, double radius, AppIconResolver* icons, QWidget* parent)
+AppIconTile::AppIconTile(const AppRef& app, double size, double radius, AppIconResolver* icons,
+                         QWidget* parent)
     : QWidget(parent), m_app(app), m_radius(radius), m_icon(iconPixmap(app, size, devicePixelRatioF(), icons))
 {
     const int side = static_cast<int>(std::ceil(size));

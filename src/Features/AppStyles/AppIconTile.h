@@ -15,7 +15,8 @@ class AppIconTile : public QWidget
     Q_OBJECT
 
 public:
-    AppIconTile(const AppRef& app, double size, double radius, AppIconResolver* icons, QWidget* parent = nullptr);
+    AppIconTile(const AppRef& app, double size, double radius, AppIconResolver* icons,
+                QWidget* parent = nullptr);
 
     AppRef app() const { return m_app; }
     bool showsIcon() const { return !m_icon.isNull(); }
@@ -28,7 +29,8 @@ public:
     static int colorIndex(const QString& key);
 
     // Paints the tile into `rect`: the icon, or the initials.
-    static void paint(QPainter& painter, const QRectF& rect, const AppRef& app, double radius, AppIconResolver* icons);
+    static void paint(QPainter& painter, const QRectF& rect, const AppRef& app, double radius,
+                      AppIconResolver* icons);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

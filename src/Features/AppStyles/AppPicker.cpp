@@ -11,10 +11,11 @@
 
 #include <algorithm>
 
-AppPicker::AppPicker(AppStylesStore& store, QString groupID, AppIconResolver* icons, QStringList applicationFolders,
-                     std::function<void()> onDone, std::function<void()> onPickOther, QWidget* parent)
-    : QWidget(parent), m_store(&store), m_groupID(std::move(groupID)), m_icons(icons), m_onDone(std::move(onDone)),
-      m_onPickOther(std::move(onPickOther))
+AppPicker::AppPicker(AppStylesStore& store, QString groupID, AppIconResolver* icons,
+                     QStringList applicationFolders, std::function<void()> onDone,
+                     std::function<void()> onPickOther, QWidget* parent)
+    : QWidget(parent), m_store(&store), m_groupID(std::move(groupID)), m_icons(icons),
+      m_onDone(std::move(onDone)), m_onPickOther(std::move(onPickOther))
 {
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -66,8 +67,9 @@ QList<AppRef> AppPicker::candidates(const QList<AppStyleGroup>& groups, const QL
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(result.begin(), result.end(),
-                     [&](const AppRef& lhs, const AppRef& rhs) { return collator.compare(lhs.name, rhs.name) < 0; });
+    std::stable_sort(result.begin(), result.end(), [&](const AppRef& lhs, const AppRef& rhs) {
+        return collator.compare(lhs.name, rhs.name) < 0;
+    });
     return result;
 }
 

@@ -44,7 +44,8 @@ QCoro::Task<> AppStylesStore::load()
     }
     QPointer self(this);
     setLoading(true);
-    const auto groups = co_await m_provider->list();
+    const std::shared_ptr<AppStylesProviding> provider = m_provider;
+    const auto groups = co_await provider->list();
     if (!self) {
         co_return;
     }
@@ -72,7 +73,8 @@ QCoro::Task<std::optional<AppStyleGroup>> AppStylesStore::createGroup()
         co_return std::nullopt;
     }
     QPointer self(this);
-    const auto created = co_await m_provider->create(tr("Новая группа"));
+    const std::shared_ptr<AppStylesProviding> provider = m_provider;
+    const auto created = co_await provider->create(tr("Новая группа"));
     if (!self) {
         co_return std::nullopt;
     }
@@ -109,7 +111,8 @@ QCoro::Task<bool> AppStylesStore::save(AppStyleGroup group)
     QList<AppStyleGroup> groups = m_groups;
     groups[index] = group;
     setGroups(std::move(groups));
-    const auto saved = co_await m_provider->update(group);
+    const std::shared_ptr<AppStylesProviding> provider = m_provider;
+    const auto saved = co_await provider->update(group);
     if (!self) {
         co_return false;
     }
@@ -201,7 +204,8 @@ QCoro::Task<> AppStylesStore::deleteGroup(AppStyleGroup group)
     QList<AppStyleGroup> groups = m_groups;
     groups.removeIf([&](const AppStyleGroup& candidate) { return candidate.id == group.id; });
     setGroups(std::move(groups));
-    const auto removed = co_await m_provider->remove(group.id);
+    const std::shared_ptr<AppStylesProviding> provider = m_provider;
+    const auto removed = co_await provider->remove(group.id);
     if (!self || removed) {
         co_return;
     }

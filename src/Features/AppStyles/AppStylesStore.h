@@ -66,7 +66,8 @@ private:
     void setErrorMessage(const QString& message);
     qsizetype indexOf(const QString& id) const;
 
-    std::unique_ptr<AppStylesProviding> m_provider;
+    // Shared with the operations under way, which may outlive the store.
+    std::shared_ptr<AppStylesProviding> m_provider;
     QPointer<AppStyleIndex> m_index;
     bool m_isMock;
     QList<AppStyleGroup> m_groups;

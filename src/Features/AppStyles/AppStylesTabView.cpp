@@ -22,11 +22,12 @@ constexpr int kStaggerCap = 6;
 
 } // namespace
 
-AppStylesTabView::AppStylesTabView(AppStylesStore& store, AppIconResolver* icons, QStringList applicationFolders,
-                                   QWidget* parent)
+AppStylesTabView::AppStylesTabView(AppStylesStore& store, AppIconResolver* icons,
+                                   QStringList applicationFolders, QWidget* parent)
     : QWidget(parent), m_store(&store), m_icons(icons), m_applicationFolders(std::move(applicationFolders))
 {
-    m_errorBanner = new DSSurfaceFrame(DSElevation::control, DSRadius::field, DSColors::dsWarningSoft(), this);
+    m_errorBanner =
+        new DSSurfaceFrame(DSElevation::control, DSRadius::field, DSColors::dsWarningSoft(), this);
     auto* dot = new DSSurfaceFrame(DSElevation::content, DSSurfaceFrame::kCapsule, DSColors::dsWarningRail(),
                                    m_errorBanner);
     dot->setFixedSize(7, 7);
@@ -198,12 +199,13 @@ void AppStylesTabView::render()
         m_editor = nullptr;
     }
     if (!m_editor && selected) {
-        m_editor = new GroupEditor(*m_store, *m_store->group(*selected), m_icons, m_applicationFolders,
-                                   [this] {
-                                       m_selectedID.reset();
-                                       render();
-                                   },
-                                   m_body);
+        m_editor = new GroupEditor(
+            *m_store, *m_store->group(*selected), m_icons, m_applicationFolders,
+            [this] {
+                m_selectedID.reset();
+                render();
+            },
+            m_body);
         DSEnter::apply(m_editor, DSEntrance::fade, 0.3, 0);
         m_bodyLayout->addWidget(m_editor, 1, Qt::AlignTop);
     }

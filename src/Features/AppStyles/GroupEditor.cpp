@@ -51,8 +51,8 @@ public:
         m_badge->setToolTip(tr("Убрать"));
         m_badge->setAccessibleName(tr("Убрать"));
         m_badge->setCursor(Qt::PointingHandCursor);
-        m_badge->setIcon(QIcon(DSIcon::pixmap(QStringLiteral("xmark"), 7, DSColors::dsMuted(), devicePixelRatioF(),
-                                              QFont::Bold)));
+        m_badge->setIcon(QIcon(DSIcon::pixmap(QStringLiteral("xmark"), 7, DSColors::dsMuted(),
+                                              devicePixelRatioF(), QFont::Bold)));
         m_badge->setStyleSheet(QStringLiteral("QToolButton { background: white; border-radius: 9px; "
                                               "border: 0.5px solid rgba(27, 26, 32, 31); }"));
         m_badge->setVisible(false);
@@ -99,7 +99,8 @@ protected:
             painter.setBrush(DSColors::dsDangerSoft());
             painter.drawRoundedRect(QRectF(rect()), 8, 8);
         }
-        DSIcon::paint(painter, QRectF(rect()), QStringLiteral("trash"), 12, DSColors::dsDanger(), QFont::Medium);
+        DSIcon::paint(painter, QRectF(rect()), QStringLiteral("trash"), 12, DSColors::dsDanger(),
+                      QFont::Medium);
     }
 };
 
@@ -122,7 +123,8 @@ GroupEditor::GroupEditor(AppStylesStore& store, const AppStyleGroup& group, AppI
     layout->addWidget(buildHeader());
     if (group.isRest) {
         auto* caption = new DSSurfaceFrame(DSElevation::content, DSRadius::field, DSColors::dsSheet(), card);
-        auto* text = new DSLabel(tr("Применяется во всех приложениях, которые не входят ни в одну группу."), caption);
+        auto* text =
+            new DSLabel(tr("Применяется во всех приложениях, которые не входят ни в одну группу."), caption);
         text->setExplicitFont(KSFont::ksSystem(12.5));
         text->setColor(DSColors::dsMuted());
         text->setWrapping(true);
@@ -228,7 +230,8 @@ QWidget* GroupEditor::buildFooter()
     footer->setMinimumHeight(34);
     m_savedLabel = new QWidget(footer);
     auto* check = new QLabel(m_savedLabel);
-    check->setPixmap(DSIcon::pixmap(QStringLiteral("checkmark"), 12, DSColors::dsSuccess(), devicePixelRatioF()));
+    check->setPixmap(
+        DSIcon::pixmap(QStringLiteral("checkmark"), 12, DSColors::dsSuccess(), devicePixelRatioF()));
     auto* savedText = new DSLabel(tr("Сохранено"), m_savedLabel);
     savedText->setExplicitFont(KSFont::ksSystem(12));
     savedText->setColor(DSColors::dsSuccess());
@@ -381,9 +384,9 @@ void GroupEditor::setPickerOpen(bool open)
 // Any application through its .desktop file; the file is read, never run.
 void GroupEditor::pickOther()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Выберите приложение"),
-                                                      QStringLiteral("/usr/share/applications"),
-                                                      tr("Приложения (*.desktop)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Выберите приложение"),
+                                     QStringLiteral("/usr/share/applications"), tr("Приложения (*.desktop)"));
     if (path.isEmpty()) {
         return;
     }
@@ -413,7 +416,8 @@ void GroupEditor::renderApps()
         delete item;
     }
     for (const AppRef& app : m_group.apps) {
-        m_apps->addWidget(new RemovableTile(app, m_icons, [this, app] { removeApp(app); }, m_appsHolder));
+        m_apps->addWidget(new RemovableTile(
+            app, m_icons, [this, app] { removeApp(app); }, m_appsHolder));
     }
     if (!m_addTile) {
         m_addTile = new AddAppTile(m_appsHolder);

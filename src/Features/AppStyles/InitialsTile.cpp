@@ -13,7 +13,8 @@ constexpr double kTextScale = 0.3;
 
 } // namespace
 
-InitialsTile::InitialsTile(const QString& text, const QColor& color, double size, double radius, QWidget* parent)
+InitialsTile::InitialsTile(const QString& text, const QColor& color, double size, double radius,
+                           QWidget* parent)
     : QWidget(parent), m_text(text), m_color(color), m_radius(radius)
 {
     const int side = static_cast<int>(std::ceil(size));

@@ -11,13 +11,15 @@ class InitialsTile : public QWidget
     Q_OBJECT
 
 public:
-    InitialsTile(const QString& text, const QColor& color, double size, double radius, QWidget* parent = nullptr);
+    InitialsTile(const QString& text, const QColor& color, double size, double radius,
+                 QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
 
     // Paints a tile into `rect` (also used by the icon stack, which overlaps its tiles).
-    static void paint(QPainter& painter, const QRectF& rect, const QString& text, const QColor& color, double radius);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& text, const QColor& color,
+                      double radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,8 +17,8 @@ NewGroupRow::NewGroupRow(QWidget* parent) : QAbstractButton(parent)
     const QString title = tr("Новая группа");
     setAccessibleName(title);
     auto* plus = new QLabel(this);
-    plus->setPixmap(DSIcon::pixmap(QStringLiteral("plus"), 11, DSColors::dsText(), devicePixelRatioF(),
-                                   QFont::DemiBold));
+    plus->setPixmap(
+        DSIcon::pixmap(QStringLiteral("plus"), 11, DSColors::dsText(), devicePixelRatioF(), QFont::DemiBold));
     auto* text = new DSLabel(title, this);
     text->setExplicitFont(KSFont::ksSystem(12.5, QFont::Medium));
     text->setColor(DSColors::dsText());

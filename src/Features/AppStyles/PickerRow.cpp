@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 
-PickerRow::PickerRow(const std::optional<AppRef>& app, const std::optional<QString>& note, AppIconResolver* icons,
-                     QWidget* parent)
+PickerRow::PickerRow(const std::optional<AppRef>& app, const std::optional<QString>& note,
+                     AppIconResolver* icons, QWidget* parent)
     : QAbstractButton(parent), m_app(app)
 {
     setCursor(Qt::PointingHandCursor);
@@ -33,7 +33,8 @@ PickerRow::PickerRow(const std::optional<AppRef>& app, const std::optional<QStri
         auto* folder = new QLabel(this);
         folder->setFixedSize(20, 20);
         folder->setAlignment(Qt::AlignCenter);
-        folder->setPixmap(DSIcon::pixmap(QStringLiteral("folder"), 11, DSColors::dsSecondary(), devicePixelRatioF()));
+        folder->setPixmap(
+            DSIcon::pixmap(QStringLiteral("folder"), 11, DSColors::dsSecondary(), devicePixelRatioF()));
         layout->addWidget(folder);
         auto* text = new DSLabel(title, this);
         text->setExplicitFont(KSFont::ksSystem(12.5));

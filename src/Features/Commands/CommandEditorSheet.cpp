@@ -7,6 +7,7 @@
 #include "Shared/Styles/Controls/DSTextField.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -21,13 +22,19 @@ CommandEditorSheet::CommandEditorSheet(const std::optional<CommandRecord>& comma
                                        std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), m_onSave(std::move(onSave)), m_onClose(std::move(onClose))
 {
-    m_name = new DSTextField(tr("Например: Оформить как список"), command ? command->display_name : QString());
-    m_description =
-        new DSTextArea(tr("Например: преврати текст в маркированный список, по пункту на мысль"),
-                       command ? command->description : QString(), kDescriptionMinHeight);
+    m_name =
+        new DSTextField(tr("Например: Оформить как список"), command ? command->display_name : QString());
+    m_description = new DSTextArea(tr("Например: преврати текст в маркированный список, по пункту на мысль"),
+                                   command ? command->description : QString(), kDescriptionMinHeight);
     auto* cancel = new DSButton(tr("Отмена"), DSSecondaryButtonStyle{});
     m_save = new DSButton(tr("Сохранить"), DSPrimaryButtonStyle{DSButtonSize::compact});
-    m_save->setGraphicsEffect(new QGraphicsOpacityEffect(m_save));
+    // Drawn faint while it cannot save; the effect sits on a holder, under the button's shadow.
+    auto* saveHolder = new QWidget;
+    auto* saveLayout = new QHBoxLayout(saveHolder);
+    saveLayout->setContentsMargins(0, 0, 0, 0);
+    saveLayout->addWidget(m_save);
+    m_saveOpacity = new QGraphicsOpacityEffect(saveHolder);
+    saveHolder->setGraphicsEffect(m_saveOpacity);
 
     auto* form = new DSFormSheet(
         command ? tr("Изменить команду") : tr("Новая команда"),
@@ -36,7 +43,7 @@ CommandEditorSheet::CommandEditorSheet(const std::optional<CommandRecord>& comma
                      tr("Объясните, что сделать с текстом, — по этому описанию AI поймёт, когда применять "
                         "команду"),
                      m_description)},
-        {cancel, m_save}, this);
+        {cancel, saveHolder}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
@@ -48,6 +55,11 @@ CommandEditorSheet::CommandEditorSheet(const std::optional<CommandRecord>& comma
     connect(m_name, &DSTextField::textChanged, this, &CommandEditorSheet::renderSaveButton);
     connect(m_description, &DSTextArea::textChanged, this, &CommandEditorSheet::renderSaveButton);
     renderSaveButton();
+}
+
+QSize CommandEditorSheet::sizeHint() const
+{
+    return QSize(kWidth, heightForWidth(kWidth));
 }
 
 bool CommandEditorSheet::canSave() const
@@ -67,5 +79,5 @@ void CommandEditorSheet::save()
 void CommandEditorSheet::renderSaveButton()
 {
     m_save->setEnabled(canSave());
-    static_cast<QGraphicsOpacityEffect*>(m_save->graphicsEffect())->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
+    m_saveOpacity->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
 }

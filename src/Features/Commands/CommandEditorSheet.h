@@ -8,6 +8,7 @@
 #include <optional>
 
 class DSButton;
+class QGraphicsOpacityEffect;
 class DSTextArea;
 class DSTextField;
 
@@ -21,6 +22,8 @@ class CommandEditorSheet : public QWidget
 public:
     using SaveAction = std::function<void(const QString& displayName, const QString& description)>;
 
+    static constexpr int kWidth = 560;
+
     CommandEditorSheet(const std::optional<CommandRecord>& command, SaveAction onSave,
                        std::function<void()> onClose, QWidget* parent = nullptr);
 
@@ -28,6 +31,8 @@ public:
     DSTextArea* descriptionField() const { return m_description; }
     DSButton* saveButton() const { return m_save; }
     bool canSave() const;
+    // As tall as the form is at its sheet's width, wrapped hints included.
+    QSize sizeHint() const override;
     void save();
 
 private:
@@ -38,4 +43,5 @@ private:
     DSTextField* m_name;
     DSTextArea* m_description;
     DSButton* m_save;
+    QGraphicsOpacityEffect* m_saveOpacity;
 };

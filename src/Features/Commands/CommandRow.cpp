@@ -152,7 +152,8 @@ void CommandRow::render()
     const CommandCategorizer::Category category = CommandCategorizer::categorize(m_command);
     const bool active = m_command.is_active;
     static_cast<Rail*>(m_rail)->setColor(active ? DSColors::dsBrand() : DSColors::dsRailOff());
-    static_cast<CategorySymbol*>(m_symbol)->set(category.icon, active ? DSColors::dsBrand() : DSColors::dsTertiary());
+    static_cast<CategorySymbol*>(m_symbol)->set(category.icon,
+                                                active ? DSColors::dsBrand() : DSColors::dsTertiary());
     m_title->setText(m_command.display_name);
     m_title->setColor(active ? DSColors::dsInk() : DSColors::dsSecondary());
     m_category->setText(category.name.toUpper());

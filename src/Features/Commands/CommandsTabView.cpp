@@ -56,7 +56,8 @@ double CommandsTabView::rowDelay(int index)
 QWidget* CommandsTabView::buildWarning()
 {
     auto* row = new DSSurfaceFrame(DSElevation::control, DSRadius::field, DSColors::dsWarningSoft(), this);
-    auto* dot = new DSSurfaceFrame(DSElevation::content, DSSurfaceFrame::kCapsule, DSColors::dsWarningRail(), row);
+    auto* dot =
+        new DSSurfaceFrame(DSElevation::content, DSSurfaceFrame::kCapsule, DSColors::dsWarningRail(), row);
     dot->setFixedSize(7, 7);
     m_warningText = new DSLabel({}, DSTextStyle::hint, DSColors::dsWarning(), row);
     m_warningText->setWrapping(true);
@@ -112,14 +113,14 @@ void CommandsTabView::render()
         auto* empty = new DSSurfaceFrame(DSElevation::card, DSRadius::card, DSColors::dsSurface(), this);
         empty->setMinimumHeight(kEmptyMinHeight);
         auto* symbol = new QLabel(empty);
-        symbol->setPixmap(
-            DSIcon::pixmap(QStringLiteral("sparkle"), 22, DSColors::dsBrand(), devicePixelRatioF(), QFont::Medium));
+        symbol->setPixmap(DSIcon::pixmap(QStringLiteral("sparkle"), 22, DSColors::dsBrand(),
+                                         devicePixelRatioF(), QFont::Medium));
         auto* layout = new QVBoxLayout(empty);
         layout->setSpacing(8);
         layout->addStretch(1);
         layout->addWidget(symbol, 0, Qt::AlignHCenter);
-        layout->addWidget(new DSLabel(tr("Команд пока нет"), DSTextStyle::rowTitle, DSColors::dsInk(), empty), 0,
-                          Qt::AlignHCenter);
+        layout->addWidget(new DSLabel(tr("Команд пока нет"), DSTextStyle::rowTitle, DSColors::dsInk(), empty),
+                          0, Qt::AlignHCenter);
         layout->addWidget(new DSLabel(tr("Добавьте свою — или они появятся сами при первом использовании"),
                                       DSTextStyle::hint, DSColors::dsSecondary(), empty),
                           0, Qt::AlignHCenter);

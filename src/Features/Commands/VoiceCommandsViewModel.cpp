@@ -42,7 +42,9 @@ QCoro::Task<> VoiceCommandsViewModel::load()
     }
     setLoading(true);
     setErrorMessage({});
-    const auto list = co_await m_client.list(*token);
+    // The operation keeps its own client: the view model may be gone when it resumes.
+    CommandsAPIClient client = m_client;
+    const auto list = co_await client.list(*token);
     if (!self) {
         co_return;
     }
@@ -73,7 +75,9 @@ QCoro::Task<> VoiceCommandsViewModel::toggle(CommandRecord command)
     CommandRecord optimistic = *shown;
     optimistic.is_active = flipped.is_active;
     replace(command.id, optimistic);
-    const auto answer = co_await m_client.update(command.id, flipped.is_active, *token);
+    // The operation keeps its own client: the view model may be gone when it resumes.
+    CommandsAPIClient client = m_client;
+    const auto answer = co_await client.update(command.id, flipped.is_active, *token);
     if (!self) {
         co_return;
     }
@@ -98,7 +102,9 @@ QCoro::Task<> VoiceCommandsViewModel::create(QString displayName, QString descri
     if (!self || !token) {
         co_return;
     }
-    const auto created = co_await m_client.create(displayName, description, *token);
+    // The operation keeps its own client: the view model may be gone when it resumes.
+    CommandsAPIClient client = m_client;
+    const auto created = co_await client.create(displayName, description, *token);
     if (!self) {
         co_return;
     }
@@ -125,7 +131,9 @@ QCoro::Task<> VoiceCommandsViewModel::update(CommandRecord command, QString disp
     if (!replace(command.id, edited)) {
         co_return;
     }
-    const auto answer = co_await m_client.updateContent(command.id, displayName, description, *token);
+    // The operation keeps its own client: the view model may be gone when it resumes.
+    CommandsAPIClient client = m_client;
+    const auto answer = co_await client.updateContent(command.id, displayName, description, *token);
     if (!self) {
         co_return;
     }
@@ -148,7 +156,9 @@ QCoro::Task<> VoiceCommandsViewModel::remove(CommandRecord command)
     QList<CommandRecord> remaining = m_commands;
     remaining.removeIf([&](const CommandRecord& record) { return record.id == command.id; });
     setCommands(std::move(remaining));
-    const auto answer = co_await m_client.remove(command.id, *token);
+    // The operation keeps its own client: the view model may be gone when it resumes.
+    CommandsAPIClient client = m_client;
+    const auto answer = co_await client.remove(command.id, *token);
     if (!self) {
         co_return;
     }

@@ -8,6 +8,7 @@
 #include "Shared/Styles/Controls/DSTextField.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -21,7 +22,8 @@ constexpr double kDisabledOpacity = 0.4;
 DictionaryEntrySheet::DictionaryEntrySheet(const std::optional<DictionaryEntry>& entry, SaveAction onSave,
                                            std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), m_onSave(std::move(onSave)), m_onClose(std::move(onClose)),
-      m_kind(entry ? entry->kind : DictionaryEntry::Kind::term), m_replacement(entry ? entry->replacement : QString())
+      m_kind(entry ? entry->kind : DictionaryEntry::Kind::term),
+      m_replacement(entry ? entry->replacement : QString())
 {
     m_kindPicker = new DSSegmented({{int(DictionaryEntry::Kind::term), tr("Термин")},
                                     {int(DictionaryEntry::Kind::snippet), tr("Сниппет")}},
@@ -33,12 +35,18 @@ DictionaryEntrySheet::DictionaryEntrySheet(const std::optional<DictionaryEntry>&
     m_replacementLayout->setContentsMargins(0, 0, 0, 0);
     auto* cancel = new DSButton(tr("Отмена"), DSSecondaryButtonStyle{});
     m_save = new DSButton(tr("Сохранить"), DSPrimaryButtonStyle{DSButtonSize::compact});
-    m_save->setGraphicsEffect(new QGraphicsOpacityEffect(m_save));
+    // Drawn faint while it cannot save; the effect sits on a holder, under the button's shadow.
+    auto* saveHolder = new QWidget;
+    auto* saveLayout = new QHBoxLayout(saveHolder);
+    saveLayout->setContentsMargins(0, 0, 0, 0);
+    saveLayout->addWidget(m_save);
+    m_saveOpacity = new QGraphicsOpacityEffect(saveHolder);
+    saveHolder->setGraphicsEffect(m_saveOpacity);
 
-    auto* form = new DSFormSheet(entry ? tr("Изменить замену") : tr("Новая замена"),
-                                 {new DSField(tr("Тип"), std::nullopt, m_kindPicker), m_heardField,
-                                  m_replacementHolder},
-                                 {cancel, m_save}, this);
+    auto* form = new DSFormSheet(
+        entry ? tr("Изменить замену") : tr("Новая замена"),
+        {new DSField(tr("Тип"), std::nullopt, m_kindPicker), m_heardField, m_replacementHolder},
+        {cancel, saveHolder}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
@@ -67,6 +75,11 @@ void DictionaryEntrySheet::setReplacement(const QString& text)
 {
     m_replacement = text;
     buildReplacementField();
+}
+
+QSize DictionaryEntrySheet::sizeHint() const
+{
+    return QSize(kWidth, heightForWidth(kWidth));
 }
 
 bool DictionaryEntrySheet::canSave() const
@@ -98,17 +111,17 @@ void DictionaryEntrySheet::buildReplacementField()
         connect(field->editor(), &QLineEdit::returnPressed, this, &DictionaryEntrySheet::save);
         input = field;
     } else {
-        auto* area = new DSTextArea(tr("Например: ") + QStringLiteral("anna.petrova@example.com"), m_replacement,
-                                    kSnippetMinHeight);
+        auto* area = new DSTextArea(tr("Например: ") + QStringLiteral("anna.petrova@example.com"),
+                                    m_replacement, kSnippetMinHeight);
         connect(area, &DSTextArea::textChanged, this, [this](const QString& text) {
             m_replacement = text;
             renderSaveButton();
         });
         input = area;
     }
-    auto* field = new DSField(tr("Вставит"),
-                              term ? tr("Как это должно быть написано") : tr("Текст, который появится вместо фразы"),
-                              input, m_replacementHolder);
+    auto* field = new DSField(
+        tr("Вставит"), term ? tr("Как это должно быть написано") : tr("Текст, который появится вместо фразы"),
+        input, m_replacementHolder);
     if (m_replacementField) {
         m_replacementLayout->replaceWidget(m_replacementField, field);
         m_replacementField->hide();
@@ -123,5 +136,5 @@ void DictionaryEntrySheet::buildReplacementField()
 void DictionaryEntrySheet::renderSaveButton()
 {
     m_save->setEnabled(canSave());
-    static_cast<QGraphicsOpacityEffect*>(m_save->graphicsEffect())->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
+    m_saveOpacity->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DSButton;
+class QGraphicsOpacityEffect;
 class DSSegmented;
 class DSTextField;
 class QVBoxLayout;
@@ -36,6 +37,8 @@ public:
     void setKind(DictionaryEntry::Kind kind);
     void setReplacement(const QString& text);
     bool canSave() const;
+    // As tall as the form is at its sheet's width, wrapped hints included.
+    QSize sizeHint() const override;
     void save();
 
 private:
@@ -53,4 +56,5 @@ private:
     QVBoxLayout* m_replacementLayout;
     QWidget* m_replacementField = nullptr;
     DSButton* m_save;
+    QGraphicsOpacityEffect* m_saveOpacity;
 };

@@ -27,7 +27,8 @@ DictionaryRow::DictionaryRow(const DictionaryEntry& entry, Action onEdit, Action
     : QWidget(parent), m_entry(entry)
 {
     const bool enabled = entry.isEnabled;
-    m_heard = new ElidedLabel(KSFont::ksSystem(13.5), enabled ? DSColors::dsText() : DSColors::dsSecondary(), this);
+    m_heard =
+        new ElidedLabel(KSFont::ksSystem(13.5), enabled ? DSColors::dsText() : DSColors::dsSecondary(), this);
     m_heard->setText(entry.heard);
     auto* arrow = new QLabel(this);
     arrow->setPixmap(DSIcon::pixmap(QStringLiteral("arrow.right"), 11, Color::hex(kArrowColor),
@@ -76,7 +77,8 @@ DictionaryRow::DictionaryRow(const DictionaryEntry& entry, Action onEdit, Action
 
     setToolTip((entry.heard + QStringLiteral(" → ") + entry.replacement).toHtmlEscaped());
     m_hover = new DSHoverTracker(this, DSAnimation::dsHover());
-    connect(m_hover, &DSHoverTracker::hoveredChanged, this, [this](bool hovered) { m_reveal->setVisible(hovered); });
+    connect(m_hover, &DSHoverTracker::hoveredChanged, this,
+            [this](bool hovered) { m_reveal->setVisible(hovered); });
     connect(m_edit, &QAbstractButton::clicked, this, [onEdit = std::move(onEdit)] { onEdit(); });
     connect(m_delete, &QAbstractButton::clicked, this, [onDelete = std::move(onDelete)] { onDelete(); });
     // The switch shows the entry: a click only reports the wish, the store brings the new state.
@@ -94,7 +96,8 @@ QString DictionaryRow::kindTitle(DictionaryEntry::Kind kind)
 void DictionaryRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Color::interpolate(DSColors::dsSurface(), DSColors::dsSurfaceSubtle(), m_hover->progress()));
+    painter.fillRect(
+        rect(), Color::interpolate(DSColors::dsSurface(), DSColors::dsSurfaceSubtle(), m_hover->progress()));
     QColor line = DSColors::dsLineBase();
     line.setAlphaF(0.07);
     painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), line);

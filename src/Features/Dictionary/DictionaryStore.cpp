@@ -27,7 +27,8 @@ QCoro::Task<> DictionaryStore::load()
     }
     QPointer self(this);
     setLoading(true);
-    const auto entries = co_await m_provider->list();
+    const std::shared_ptr<DictionaryProviding> provider = m_provider;
+    const auto entries = co_await provider->list();
     if (!self) {
         co_return;
     }
@@ -47,7 +48,8 @@ QCoro::Task<> DictionaryStore::create(QString heard, QString replacement, Dictio
         co_return;
     }
     QPointer self(this);
-    const auto created = co_await m_provider->create(std::move(heard), std::move(replacement), kind);
+    const std::shared_ptr<DictionaryProviding> provider = m_provider;
+    const auto created = co_await provider->create(std::move(heard), std::move(replacement), kind);
     if (!self) {
         co_return;
     }
@@ -74,7 +76,8 @@ QCoro::Task<> DictionaryStore::update(DictionaryEntry entry)
     QList<DictionaryEntry> entries = m_entries;
     entries[index] = entry;
     setEntries(std::move(entries));
-    const auto saved = co_await m_provider->update(entry);
+    const std::shared_ptr<DictionaryProviding> provider = m_provider;
+    const auto saved = co_await provider->update(entry);
     if (!self) {
         co_return;
     }
@@ -114,7 +117,8 @@ QCoro::Task<> DictionaryStore::remove(DictionaryEntry entry)
     QList<DictionaryEntry> entries = m_entries;
     entries.removeIf([&](const DictionaryEntry& candidate) { return candidate.id == entry.id; });
     setEntries(std::move(entries));
-    const auto removed = co_await m_provider->remove(entry.id);
+    const std::shared_ptr<DictionaryProviding> provider = m_provider;
+    const auto removed = co_await provider->remove(entry.id);
     if (!self || removed) {
         co_return;
     }

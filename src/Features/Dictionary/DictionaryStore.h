@@ -55,7 +55,8 @@ private:
     void setErrorMessage(const QString& message);
     qsizetype indexOf(const QString& id) const;
 
-    std::unique_ptr<DictionaryProviding> m_provider;
+    // Shared with the operations under way, which may outlive the store.
+    std::shared_ptr<DictionaryProviding> m_provider;
     bool m_isMock;
     QList<DictionaryEntry> m_entries;
     bool m_isLoading = false;

@@ -8,7 +8,6 @@
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSSurfaceFrame.h"
-#include "Shared/Styles/Controls/DSTextField.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSEnter.h"
 #include "Shared/Styles/DSIcon.h"
@@ -54,9 +53,10 @@ DictionaryTabView::DictionaryTabView(DictionaryStore& store, EditAction onEdit, 
     DSEnter::apply(table, DSEntrance::rise, 0.55, 0.3);
     layout->addWidget(table);
     layout->addSpacing(12);
-    auto* footnote = new DSLabel(tr("Замены применяются ко всей диктовке. Позже сюда добавим область действия — "
-                                    "только для выбранных приложений."),
-                                 DSTextStyle::hint, DSColors::dsTertiary(), this);
+    auto* footnote =
+        new DSLabel(tr("Замены применяются ко всей диктовке. Позже сюда добавим область действия — "
+                       "только для выбранных приложений."),
+                    DSTextStyle::hint, DSColors::dsTertiary(), this);
     footnote->setWrapping(true);
     DSEnter::apply(footnote, DSEntrance::fade, std::nullopt, 0.5);
     layout->addWidget(footnote);
@@ -99,8 +99,10 @@ void DictionaryTabView::showEvent(QShowEvent* event)
 QWidget* DictionaryTabView::buildErrorStrip()
 {
     auto* holder = new QWidget(this);
-    auto* strip = new DSSurfaceFrame(DSElevation::control, DSRadius::field, DSColors::dsWarningSoft(), holder);
-    auto* dot = new DSSurfaceFrame(DSElevation::content, DSSurfaceFrame::kCapsule, DSColors::dsWarningRail(), strip);
+    auto* strip =
+        new DSSurfaceFrame(DSElevation::control, DSRadius::field, DSColors::dsWarningSoft(), holder);
+    auto* dot =
+        new DSSurfaceFrame(DSElevation::content, DSSurfaceFrame::kCapsule, DSColors::dsWarningRail(), strip);
     dot->setFixedSize(7, 7);
     m_errorText = new DSLabel({}, DSTextStyle::hint, DSColors::dsWarning(), strip);
     m_errorText->setWrapping(true);
@@ -125,8 +127,16 @@ QWidget* DictionaryTabView::buildErrorStrip()
 QWidget* DictionaryTabView::buildSearchField()
 {
     auto* field = new DSSurfaceFrame(DSElevation::row, DSRadius::field, DSColors::dsSurface(), this);
-    m_search = new DSTextField(tr("Поиск по словарю"), {}, field);
-    m_search->editor()->setFont(KSFont::ksSystem(12.5));
+    m_search = new QLineEdit(field);
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(tr("Поиск по словарю"));
+    m_search->setAccessibleName(tr("Поиск по словарю"));
+    m_search->setFont(KSFont::ksSystem(12.5));
+    QPalette palette = m_search->palette();
+    palette.setColor(QPalette::Text, DSColors::dsText());
+    palette.setColor(QPalette::PlaceholderText, DSColors::dsTertiary());
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(palette);
     auto* clear = new QToolButton(field);
     clear->setIcon(QIcon(DSIcon::pixmap(QStringLiteral("xmark.circle.fill"), 12, DSColors::dsQuaternary(),
                                         devicePixelRatioF())));
@@ -141,7 +151,7 @@ QWidget* DictionaryTabView::buildSearchField()
     layout->addWidget(m_search, 1);
     layout->addWidget(m_clear);
     connect(m_clear, &QAbstractButton::clicked, this, [this] { m_search->setText({}); });
-    connect(m_search, &DSTextField::textChanged, this, [this](const QString& text) {
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_clear->setVisible(!text.isEmpty());
         renderTable();
     });
@@ -216,8 +226,9 @@ void DictionaryTabView::renderTable()
         if (source.isEmpty() && m_store->isLoading()) {
             layout->addWidget(new ActivitySpinner(12, holder), 0, Qt::AlignCenter);
         } else {
-            m_placeholder = source.isEmpty() ? tr("Замен пока нет — добавьте первую кнопкой «Добавить замену»")
-                                             : tr("Ничего не найдено");
+            m_placeholder = source.isEmpty()
+                                ? tr("Замен пока нет — добавьте первую кнопкой «Добавить замену»")
+                                : tr("Ничего не найдено");
             auto* text = new DSLabel(m_placeholder, DSTextStyle::hint, DSColors::dsSecondary(), holder);
             layout->addWidget(text, 0, Qt::AlignCenter);
         }

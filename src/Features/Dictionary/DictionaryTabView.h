@@ -9,7 +9,7 @@
 
 class DictionaryStore;
 class DSLabel;
-class DSTextField;
+class QLineEdit;
 class QAbstractButton;
 class QVBoxLayout;
 
@@ -27,7 +27,7 @@ public:
 
     QString query() const;
     void setQuery(const QString& query);
-    DSTextField* searchField() const { return m_search; }
+    QLineEdit* searchField() const { return m_search; }
     QAbstractButton* clearButton() const { return m_clear; }
     // The ids of the entries the table shows, in order.
     QStringList shownIds() const;
@@ -48,7 +48,7 @@ private:
     EditAction m_onEdit;
     QWidget* m_errorStrip;
     DSLabel* m_errorText;
-    DSTextField* m_search;
+    QLineEdit* m_search;
     QAbstractButton* m_clear;
     QVBoxLayout* m_rows;
     QStringList m_shownIds;

@@ -9,11 +9,11 @@
 
 MyStyleEditors::MyStyleEditors(QWidget* host, MyStyleStores& stores)
     : QObject(host), m_stores(stores),
-      m_commandSheet(new DSSheetPresenter(host, kCommandSheetWidth, std::nullopt, [this] { return buildCommandEditor(); })),
-      m_dictionarySheet(
-          new DSSheetPresenter(host, kDictionarySheetWidth, std::nullopt, [this] { return buildDictionaryEditor(); }))
-{
-}
+      m_commandSheet(new DSSheetPresenter(host, CommandEditorSheet::kWidth, std::nullopt,
+                                          [this] { return buildCommandEditor(); })),
+      m_dictionarySheet(new DSSheetPresenter(host, DictionaryEntrySheet::kWidth, std::nullopt,
+                                             [this] { return buildDictionaryEditor(); }))
+{}
 
 void MyStyleEditors::editCommand(const std::optional<CommandRecord>& command)
 {

@@ -20,9 +20,6 @@ class MyStyleEditors : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kCommandSheetWidth = 560;
-    static constexpr int kDictionarySheetWidth = 560;
-
     MyStyleEditors(QWidget* host, MyStyleStores& stores);
 
     // No command: a new one.

@@ -93,7 +93,8 @@ void MyStyleScreenView::renderHeader()
 {
     const bool isMock = (m_tab == MyStyleTab::dictionary && m_stores.dictionary().isMock()) ||
                         (m_tab == MyStyleTab::apps && m_stores.appStyles().isMock());
-    m_addButton = new DSButton(MyStyleTabInfo::addTitle(m_tab), DSPrimaryButtonStyle{}, QStringLiteral("plus"));
+    m_addButton =
+        new DSButton(MyStyleTabInfo::addTitle(m_tab), DSPrimaryButtonStyle{}, QStringLiteral("plus"));
     connect(m_addButton, &QAbstractButton::clicked, this, &MyStyleScreenView::add);
     auto* header = new DSScreenHeader(MyStyleTabInfo::eyebrowIcon(m_tab), MyStyleTabInfo::eyebrow(m_tab),
                                       tr("Мой стиль"), MyStyleTabInfo::lead(m_tab), isMock, m_addButton);
@@ -120,7 +121,8 @@ void MyStyleScreenView::renderContent()
         });
         break;
     case MyStyleTab::apps:
-        m_appsTab = new AppStylesTabView(m_stores.appStyles(), &m_stores.icons(), m_stores.applicationFolders());
+        m_appsTab =
+            new AppStylesTabView(m_stores.appStyles(), &m_stores.icons(), m_stores.applicationFolders());
         content = m_appsTab;
         break;
     }

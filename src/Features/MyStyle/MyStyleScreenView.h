@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-
 class DSButton;
 class DSUnderlineTabs;
 class MyStyleStores;

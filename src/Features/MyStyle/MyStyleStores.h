@@ -15,9 +15,9 @@ class VoiceCommandsViewModel;
 class MyStyleStores
 {
 public:
-    MyStyleStores(std::unique_ptr<VoiceCommandsViewModel> commands, std::unique_ptr<DictionaryStore> dictionary,
-                  std::unique_ptr<AppStylesStore> appStyles, std::unique_ptr<AppIconResolver> icons,
-                  QStringList applicationFolders);
+    MyStyleStores(std::unique_ptr<VoiceCommandsViewModel> commands,
+                  std::unique_ptr<DictionaryStore> dictionary, std::unique_ptr<AppStylesStore> appStyles,
+                  std::unique_ptr<AppIconResolver> icons, QStringList applicationFolders);
     ~MyStyleStores();
 
     VoiceCommandsViewModel& commands() { return *m_commands; }

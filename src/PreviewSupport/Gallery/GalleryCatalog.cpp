@@ -13,6 +13,7 @@
 #include "HomePreviewHost.h"
 #include "MainWindowPreviewHost.h"
 #include "Models/Indicator/IndicatorStyle.h"
+#include "MyStyleGallery.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
@@ -705,6 +706,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
     });
     list.append(CapsuleGallery::entries());
     list.append(CapsuleGallery::wavePillEntry());
+    list.append(MyStyleGallery::entries());
     list.append(GalleryOverlayPanels::entries());
     return list;
 }
