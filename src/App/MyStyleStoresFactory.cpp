@@ -16,9 +16,11 @@ std::unique_ptr<MyStyleStores> MyStyleStoresFactory::make(AccessTokenProviding& 
 {
     // One token closure, asking the account for a valid token on every call.
     AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
-    auto commands = std::make_unique<VoiceCommandsViewModel>(token, CommandsAPIClient{}, VoiceCommandCache(store));
+    auto commands =
+        std::make_unique<VoiceCommandsViewModel>(token, CommandsAPIClient{}, VoiceCommandCache(store));
     auto dictionary = std::make_unique<DictionaryStore>(std::make_unique<DictionaryAPIClient>(token));
-    auto appStyles = std::make_unique<AppStylesStore>(std::make_unique<AppStylesAPIClient>(token), &styleIndex);
+    auto appStyles =
+        std::make_unique<AppStylesStore>(std::make_unique<AppStylesAPIClient>(token), &styleIndex);
     return std::make_unique<MyStyleStores>(std::move(commands), std::move(dictionary), std::move(appStyles),
                                            std::make_unique<AppIconResolver>(desktopEntries),
                                            DesktopEntryIndex::standardApplicationFolders());

@@ -15,5 +15,6 @@ class MyStyleStoresFactory
 {
 public:
     static std::unique_ptr<MyStyleStores> make(AccessTokenProviding& tokens, LocalStore& store,
-                                               AppStyleIndex& styleIndex, const DesktopEntryIndex& desktopEntries);
+                                               AppStyleIndex& styleIndex,
+                                               const DesktopEntryIndex& desktopEntries);
 };

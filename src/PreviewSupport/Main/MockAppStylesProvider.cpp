@@ -27,8 +27,12 @@ MockAppStylesProvider::MockAppStylesProvider(std::chrono::milliseconds pause) : 
                       QStringLiteral("Дружелюбно, без точки в конце."),
                       false},
         AppStyleGroup{QStringLiteral("m-mail"), QStringLiteral("Почта"), {}, false, QString(), false},
-        AppStyleGroup{QStringLiteral("m-rest"), QStringLiteral("Остальные"), {}, true,
-                      QStringLiteral("Грамотно и аккуратно."), true},
+        AppStyleGroup{QStringLiteral("m-rest"),
+                      QStringLiteral("Остальные"),
+                      {},
+                      true,
+                      QStringLiteral("Грамотно и аккуратно."),
+                      true},
     };
 }
 
@@ -43,7 +47,8 @@ QCoro::Task<Result<AppStyleGroup, RestError>> MockAppStylesProvider::create(QStr
 {
     co_await pauseFor(m_pause);
     AppStyleGroup group{QUuid::createUuid().toString(QUuid::WithoutBraces), name, {}, true, QString(), false};
-    const auto rest = std::find_if(m_groups.begin(), m_groups.end(), [](const AppStyleGroup& g) { return g.isRest; });
+    const auto rest =
+        std::find_if(m_groups.begin(), m_groups.end(), [](const AppStyleGroup& g) { return g.isRest; });
     m_groups.insert(rest - m_groups.begin(), group);
     co_return group;
 }

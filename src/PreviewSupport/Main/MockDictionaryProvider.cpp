@@ -8,8 +8,8 @@ MockDictionaryProvider::MockDictionaryProvider(std::chrono::milliseconds pause) 
     m_entries = {
         {QStringLiteral("m1"), QStringLiteral("кестро"), QStringLiteral("Kestro"), Kind::term, true},
         {QStringLiteral("m2"), QStringLiteral("кубернетис"), QStringLiteral("Kubernetes"), Kind::term, true},
-        {QStringLiteral("m3"), QStringLiteral("мой email"), QStringLiteral("anna.petrova@example.com"), Kind::snippet,
-         true},
+        {QStringLiteral("m3"), QStringLiteral("мой email"), QStringLiteral("anna.petrova@example.com"),
+         Kind::snippet, true},
         {QStringLiteral("m4"), QStringLiteral("постгрес"), QStringLiteral("PostgreSQL"), Kind::term, false},
     };
 }
@@ -30,7 +30,8 @@ MockDictionaryProvider::create(QString heard, QString replacement, DictionaryEnt
     co_return entry;
 }
 
-QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>> MockDictionaryProvider::update(DictionaryEntry entry)
+QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
+MockDictionaryProvider::update(DictionaryEntry entry)
 {
     co_await pauseFor(m_pause);
     for (DictionaryEntry& stored : m_entries) {

@@ -29,14 +29,17 @@ QCoro::Task<std::optional<QString>> noToken()
 
 } // namespace
 
-std::unique_ptr<MyStyleStores> MyStylePreviewStores::make(LocalStore& cache, const DesktopEntryIndex& desktopEntries,
+std::unique_ptr<MyStyleStores> MyStylePreviewStores::make(LocalStore& cache,
+                                                          const DesktopEntryIndex& desktopEntries,
                                                           std::chrono::milliseconds pause)
 {
     VoiceCommandCache commandCache(cache);
     commandCache.replaceCachedCommands(sampleCommands());
     auto commands = std::make_unique<VoiceCommandsViewModel>(&noToken, CommandsAPIClient{}, commandCache);
-    auto dictionary = std::make_unique<DictionaryStore>(std::make_unique<MockDictionaryProvider>(pause), true);
-    auto appStyles = std::make_unique<AppStylesStore>(std::make_unique<MockAppStylesProvider>(pause), nullptr, true);
+    auto dictionary =
+        std::make_unique<DictionaryStore>(std::make_unique<MockDictionaryProvider>(pause), true);
+    auto appStyles =
+        std::make_unique<AppStylesStore>(std::make_unique<MockAppStylesProvider>(pause), nullptr, true);
     return std::make_unique<MyStyleStores>(std::move(commands), std::move(dictionary), std::move(appStyles),
                                            std::make_unique<AppIconResolver>(desktopEntries), QStringList());
 }

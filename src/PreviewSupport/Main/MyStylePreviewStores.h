@@ -14,5 +14,5 @@ class MyStylePreviewStores
 {
 public:
     static std::unique_ptr<MyStyleStores> make(LocalStore& cache, const DesktopEntryIndex& desktopEntries,
-                                                std::chrono::milliseconds pause);
+                                               std::chrono::milliseconds pause);
 };
