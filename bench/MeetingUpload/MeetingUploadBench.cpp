@@ -165,8 +165,7 @@ QCoro::Task<std::optional<QString>> benchToken()
 
 void BM_QueueUpload(benchmark::State& state)
 {
-    serverBaseUrl();
-    MeetingUploadQueue queue([] { return benchToken(); }, {});
+    MeetingUploadQueue queue(serverBaseUrl(), [] { return benchToken(); }, {});
     qint64 peakPieces = 0;
     for (auto _ : state) {
         state.PauseTiming();

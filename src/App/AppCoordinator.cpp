@@ -8,7 +8,6 @@
 #include "App/HotkeyMonitorAdapter.h"
 #include "App/MenuBarController.h"
 #include "App/ResultPanelAdapter.h"
-#include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Protocols/TranscriptionHistoryPersisting.h"
 #include "Features/Main/AppNavigationViewModel.h"
@@ -33,6 +32,7 @@
 #include "Services/Commands/ServerCommandDetector.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
 #include "Services/Dictation/RecordingFinishedHandler.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Overlay/RecordingStateController.h"
 #include "Services/Overlay/SpeechErrorMapper.h"
@@ -77,7 +77,7 @@ AppCoordinator::~AppCoordinator() = default;
 void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
 {
     m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
-    m_agentService = std::make_unique<AgentService>(platform.network, AppEnvironment::apiBaseURL());
+    m_agentService = std::make_unique<AgentService>(platform.network, platform.rest.baseURL());
     m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
     m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, platform.desktopEntries);
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
@@ -90,7 +90,7 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);
     m_resultPanel = std::make_unique<ResultPanelAdapter>(*m_stateController);
     m_hotkeyAdapter = std::make_unique<HotkeyMonitorAdapter>(*m_hotkeyMonitor);
-    m_commandDetector = std::make_unique<ServerCommandDetector>();
+    m_commandDetector = std::make_unique<ServerCommandDetector>(platform.rest);
     m_transformer = std::make_unique<AgentTextTransformer>(*m_agentService);
     m_agentResultHandler =
         std::make_unique<AgentResultHandler>(*m_systemExecutor, platform.scriptConfirmation);

@@ -1,6 +1,7 @@
 #include "App/AppServiceFactory.h"
 
 #include "App/PastePipeline.h"
+#include "Core/AppEnvironment.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
@@ -28,5 +29,5 @@ AppServiceFactory::statisticsViewModel(UsageService& usage, AccessTokenProviding
 
 std::unique_ptr<AccountViewModel> AppServiceFactory::accountViewModel(AuthService& auth, UsageService& usage)
 {
-    return std::make_unique<AccountViewModel>(auth, usage);
+    return std::make_unique<AccountViewModel>(auth, usage, AppEnvironment::authIssuerURL());
 }

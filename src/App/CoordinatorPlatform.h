@@ -14,6 +14,7 @@ class KeyEventSource;
 class OverlayWindowHints;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
+class RestClient;
 class ScriptConfirming;
 class UrlOpener;
 class UserDefaults;
@@ -26,6 +27,8 @@ struct CoordinatorPlatform
     Clipboard& clipboard;
     UrlOpener& urlOpener;
     QNetworkAccessManager& network;
+    // The REST API over that session.
+    const RestClient& rest;
     KeyEventSource& keyEvents;
     ActiveWindowTracker& activeWindow;
     const DesktopEntryIndex& desktopEntries;

@@ -29,6 +29,7 @@
 #include "Services/Agent/QtCaptureClipboard.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 
 #include <QApplication>
@@ -82,7 +83,8 @@ int KestroApp::run(const QList<QUrl>& urls)
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL());
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
+    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, m_rest->baseURL());
     m_keyEvents = std::make_unique<X11KeyEventSource>();
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
@@ -97,7 +99,7 @@ void KestroApp::buildDesktop()
     m_tray = std::make_unique<QtTrayIcon>();
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
-    m_appStyles = std::make_unique<AppStyleIndex>();
+    m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
 }
 
 void KestroApp::buildContent()
@@ -106,6 +108,7 @@ void KestroApp::buildContent()
                                       *m_clipboard,
                                       *m_urlOpener,
                                       *m_network,
+                                      *m_rest,
                                       *m_keyEvents,
                                       *m_activeWindow,
                                       *m_desktopEntries,
@@ -142,7 +145,7 @@ void KestroApp::showContentOnceReady()
     }
     m_scenes = std::make_unique<KestroRootScenes>(
         *m_content, *m_window, *m_delegate,
-        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_appStyles,
-                         *m_desktopEntries});
+        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
+                         AppEnvironment::authIssuerURL(), *m_appStyles, *m_desktopEntries});
     m_window->show();
 }

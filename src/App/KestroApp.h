@@ -28,6 +28,7 @@ class KeyEventSource;
 class NotificationCenter;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
+class RestClient;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
     std::unique_ptr<KeyEventSource> m_keyEvents;

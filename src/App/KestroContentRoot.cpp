@@ -33,7 +33,10 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     const bool previewHost = isPreviewHost();
     m_modelContainer = std::make_unique<LocalStore>();
 
-    AuthConfiguration authConfiguration = AuthConfiguration::fromEnvironment();
+    AuthConfiguration authConfiguration;
+    authConfiguration.issuerURL = AppEnvironment::authIssuerURL();
+    authConfiguration.apiBaseURL = AppEnvironment::apiBaseURL();
+    authConfiguration.redirectScheme = AppEnvironment::oauthRedirectScheme();
     authConfiguration.previewHostMode = previewHost;
     m_tokenStorage =
         std::make_unique<TokenStorage>(platform.secrets, platform.desktop.defaults, platform.desktopNotifier);

@@ -4,7 +4,6 @@
 #include "App/AppDelegate.h"
 #include "App/KestroContentRoot.h"
 #include "App/MyStyleStoresFactory.h"
-#include "Features/MyStyle/MyStyleStores.h"
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
@@ -13,6 +12,7 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
+#include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -108,7 +108,7 @@ QWidget* KestroRootScenes::buildScreen(Content content)
     case Content::PreviewHost:
         return new PreviewHostRootView();
     case Content::SignIn:
-        return new AuthView(m_root.authScreen(), m_platform.urlOpener);
+        return new AuthView(m_root.authScreen(), m_platform.urlOpener, m_platform.rest.baseURL());
     case Content::Setup:
         return buildSetupPlaceholder();
     case Content::Main:
@@ -138,14 +138,13 @@ QWidget* KestroRootScenes::buildSetupPlaceholder()
 QWidget* KestroRootScenes::buildMainView()
 {
     AuthService& auth = m_root.auth();
-    m_session =
-        new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.network, this);
-    m_session->setMyStyle(MyStyleStoresFactory::make(auth, m_root.modelContainer(), m_platform.appStyles,
-                                                     m_platform.desktopEntries));
+    m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
+                                      m_platform.authIssuerURL, this);
+    m_session->setMyStyle(MyStyleStoresFactory::make(auth, m_platform.rest, m_root.modelContainer(),
+                                                     m_platform.appStyles, m_platform.desktopEntries));
     installStartMeeting();
-    auto* view =
-        new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
-                           m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
+    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
+                                    m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
     return view;
 }

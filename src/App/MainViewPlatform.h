@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QString>
+
 class AppStyleIndex;
 class Clipboard;
 class DesktopEntryIndex;
 class NotificationCenter;
 class QNetworkAccessManager;
+class RestClient;
 class ServerStatusMonitor;
 class UrlOpener;
 
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
-// in-process notifications (a shared meeting link), the server status monitor (the banner), the
-// style index the style groups rebuild and the installed applications (their icons). Every one
-// outlives the root scenes.
+// in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
+// API and the identity server's address (the account page), the style index the style groups
+// rebuild and the installed applications (their icons). Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -20,6 +23,8 @@ struct MainViewPlatform
     QNetworkAccessManager& network;
     NotificationCenter& notifications;
     ServerStatusMonitor& serverStatus;
+    const RestClient& rest;
+    QString authIssuerURL;
     AppStyleIndex& appStyles;
     const DesktopEntryIndex& desktopEntries;
 };

@@ -7,6 +7,7 @@ class AppStyleIndex;
 class DesktopEntryIndex;
 class LocalStore;
 class MyStyleStores;
+class RestClient;
 
 // The "Мой стиль" stores of one signed-in main window, over the server's clients: the voice
 // commands (mirrored into the local cache), the dictionary and the style groups (which rebuild the
@@ -14,7 +15,7 @@ class MyStyleStores;
 class MyStyleStoresFactory
 {
 public:
-    static std::unique_ptr<MyStyleStores> make(AccessTokenProviding& tokens, LocalStore& store,
-                                               AppStyleIndex& styleIndex,
+    static std::unique_ptr<MyStyleStores> make(AccessTokenProviding& tokens, const RestClient& rest,
+                                               LocalStore& store, AppStyleIndex& styleIndex,
                                                const DesktopEntryIndex& desktopEntries);
 };

@@ -162,6 +162,7 @@ public:
     FakeClipboard clipboard;
     FakeUrlOpener urlOpener;
     QNetworkAccessManager network;
+    RestClient rest{network, ApiTestServer::baseUrl()};
     FakeKeyEventSource keyEvents;
     FakeActiveWindowTracker activeWindow;
     CountingPoster poster;
@@ -171,13 +172,25 @@ public:
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load({});
     FakeCompositorStatus compositor;
     X11OverlayWindowHints overlayWindowHints;
-    AppStyleIndex appStyles;
+    AppStyleIndex appStyles{rest};
     int mainWindowOpened = 0;
-    CoordinatorPlatform platform{
-        defaults,      clipboard,          urlOpener,        network,
-        keyEvents,     activeWindow,       desktopEntries,   poster,
-        accessibility, captureClipboard,   captureClipboard, confirmation,
-        compositor,    overlayWindowHints, appStyles,        [this] { ++mainWindowOpened; }};
+    CoordinatorPlatform platform{defaults,
+                                 clipboard,
+                                 urlOpener,
+                                 network,
+                                 rest,
+                                 keyEvents,
+                                 activeWindow,
+                                 desktopEntries,
+                                 poster,
+                                 accessibility,
+                                 captureClipboard,
+                                 captureClipboard,
+                                 confirmation,
+                                 compositor,
+                                 overlayWindowHints,
+                                 appStyles,
+                                 [this] { ++mainWindowOpened; }};
 
     MemorySecretStore secretStore;
     CachedSecretStore secrets{secretStore};

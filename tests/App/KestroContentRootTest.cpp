@@ -6,8 +6,6 @@
 #include "App/KestroRootScenes.h"
 #include "App/MenuBarController.h"
 #include "App/RootWindow.h"
-#include "Platform/DesktopEntryIndex.h"
-#include "Services/AppStyles/AppStyleIndex.h"
 #include "CoordinatorHarness.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "FakeNetworkPathSource.h"
@@ -20,9 +18,11 @@
 #include "Features/Main/MainWindowView.h"
 #include "Features/Main/SessionBoundWork.h"
 #include "Features/Onboarding/Onb.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
@@ -188,7 +188,9 @@ struct ShownScenes
         QCoro::waitFor(root->auth().restoreSession());
         scenes.emplace(*root, window, harness.delegate,
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
-                                        harness.notifications, serverStatus, styleIndex, desktopEntries});
+                                        harness.notifications, serverStatus, harness.rest,
+                                        QStringLiteral("https://id.kestro.test/realms/kestro"), styleIndex,
+                                        desktopEntries});
         window.show();
     }
 
@@ -196,7 +198,7 @@ struct ShownScenes
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
-    AppStyleIndex styleIndex;
+    AppStyleIndex styleIndex{harness.rest};
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
     std::optional<KestroContentRoot> root;
     RootWindow window;

@@ -63,7 +63,7 @@ protected:
     }
 
     QDateTime m_now = kStart;
-    AppStyleIndex m_index{[this] { return m_now; }};
+    AppStyleIndex m_index{ApiTestServer::restClient(), [this] { return m_now; }};
 };
 
 TEST_F(AppStyleIndexTest, OnlyEnabledOrdinaryGroupsWithAPromptGiveBadges)

@@ -50,7 +50,7 @@ protected:
 
     static TestServer& server() { return ApiTestServer::instance(); }
 
-    AppStylesAPIClient m_client{fixedTokenSource(QStringLiteral("token-1"))};
+    AppStylesAPIClient m_client{ApiTestServer::restClient(), fixedTokenSource(QStringLiteral("token-1"))};
 };
 
 TEST_F(AppStylesAPIClientTest, ListMapsEveryGroupInTheServersOrder)
@@ -151,7 +151,7 @@ TEST_F(AppStylesAPIClientTest, RefusedStatusesAndMissingTokensFail)
     EXPECT_EQ(refused.error(), RestError::badServerResponse(503));
 
     server().clearRequests();
-    AppStylesAPIClient signedOut(fixedTokenSource(std::nullopt));
+    AppStylesAPIClient signedOut(ApiTestServer::restClient(), fixedTokenSource(std::nullopt));
     const QList<Kind> kinds{QCoro::waitFor(signedOut.list()).error().kind,
                             QCoro::waitFor(signedOut.create(QStringLiteral("a"))).error().kind,
                             QCoro::waitFor(signedOut.update(group("g1"))).error().kind,

@@ -56,10 +56,15 @@ protected:
 
     static TestServer& server() { return ApiTestServer::instance(); }
 
+    CommandsAPIClient& client() { return m_client; }
+
     static std::optional<RecordedRequest> last(const QString& path = kBase)
     {
         return server().lastRequest(path);
     }
+
+private:
+    CommandsAPIClient m_client{ApiTestServer::restClient()};
 };
 
 TEST_F(CommandsAPIClientTest, ListGivesTheCommandsInTheServersOrder)
@@ -68,7 +73,7 @@ TEST_F(CommandsAPIClientTest, ListGivesTheCommandsInTheServersOrder)
         "GET", kBase, 200,
         QJsonObject{{QStringLiteral("commands"), QJsonArray{commandJson("b", 2), commandJson("a", 1)}}});
 
-    const auto commands = QCoro::waitFor(CommandsAPIClient::list(QStringLiteral("token-1")));
+    const auto commands = QCoro::waitFor(client().list(QStringLiteral("token-1")));
 
     ASSERT_TRUE(commands) << commands.error().text().toStdString();
     EXPECT_EQ(*commands, (QList<CommandRecord>{commandRecord("b", 2), commandRecord("a", 1)}));
@@ -88,7 +93,7 @@ TEST_F(CommandsAPIClientTest, AListWithOneBadCommandFailsAsAWhole)
     };
     for (const auto& [name, body] : cases) {
         server().respondJson("GET", kBase, 200, body);
-        const auto commands = QCoro::waitFor(CommandsAPIClient::list(QString()));
+        const auto commands = QCoro::waitFor(client().list(QString()));
         if (QByteArray(name) == "empty list") {
             ASSERT_TRUE(commands);
             EXPECT_TRUE(commands->isEmpty());
@@ -108,7 +113,7 @@ TEST_F(CommandsAPIClientTest, AListWithOneBadCommandFailsAsAWhole)
     for (const auto& [name, element] : badElements) {
         server().respondJson("GET", kBase, 200,
                              QJsonObject{{QStringLiteral("commands"), QJsonArray{good, element}}});
-        const auto commands = QCoro::waitFor(CommandsAPIClient::list(QString()));
+        const auto commands = QCoro::waitFor(client().list(QString()));
         ASSERT_FALSE(commands) << name;
         EXPECT_EQ(commands.error().kind, Kind::decodingError) << name;
     }
@@ -120,14 +125,13 @@ TEST_F(CommandsAPIClientTest, ChangesSendOnlyTheirFieldsAndGiveTheServersVersion
     server().respondJson("POST", kBase, 201, commandJson("new", 9));
     server().respondJson("PUT", item, 200, commandJson("c1", 3));
 
-    const auto created = QCoro::waitFor(CommandsAPIClient::create(
-        QStringLiteral("Письмо"), QStringLiteral("Оформи как письмо"), QStringLiteral("t")));
+    const auto created = QCoro::waitFor(
+        client().create(QStringLiteral("Письмо"), QStringLiteral("Оформи как письмо"), QStringLiteral("t")));
     const auto createBody = last()->jsonObject();
-    const auto switched =
-        QCoro::waitFor(CommandsAPIClient::update(QStringLiteral("c1"), false, QStringLiteral("t")));
+    const auto switched = QCoro::waitFor(client().update(QStringLiteral("c1"), false, QStringLiteral("t")));
     const auto switchBody = last(item)->jsonObject();
-    const auto edited = QCoro::waitFor(CommandsAPIClient::updateContent(
-        QStringLiteral("c1"), QStringLiteral("Итог"), QStringLiteral("Кратко"), QStringLiteral("t")));
+    const auto edited = QCoro::waitFor(client().updateContent(QStringLiteral("c1"), QStringLiteral("Итог"),
+                                                              QStringLiteral("Кратко"), QStringLiteral("t")));
     const auto editBody = last(item)->jsonObject();
 
     ASSERT_TRUE(created);
@@ -150,8 +154,7 @@ TEST_F(CommandsAPIClientTest, DeleteSucceedsOnAnyTwoHundredAndNeverReadsTheBody)
     const QString item = kBase + QStringLiteral("/c1");
     for (const QByteArray& body : {QByteArray(), QByteArray("not json"), QByteArray(R"({"deleted":true})")}) {
         server().respondJson("DELETE", item, body.isEmpty() ? 204 : 200, body);
-        const auto removed =
-            QCoro::waitFor(CommandsAPIClient::remove(QStringLiteral("c1"), QStringLiteral("t")));
+        const auto removed = QCoro::waitFor(client().remove(QStringLiteral("c1"), QStringLiteral("t")));
         EXPECT_TRUE(removed) << body.constData();
     }
     EXPECT_TRUE(last(item)->body.isEmpty());
@@ -169,14 +172,13 @@ TEST_F(CommandsAPIClientTest, AnEmptySuccessfulAnswerFailsEveryReadingOperation)
     }
 
     const QList<RestError::Kind> kinds{
-        QCoro::waitFor(CommandsAPIClient::list(QString())).error().kind,
-        QCoro::waitFor(CommandsAPIClient::create(QString(), QString(), QString())).error().kind,
-        QCoro::waitFor(CommandsAPIClient::update(QStringLiteral("c1"), true, QString())).error().kind,
-        QCoro::waitFor(
-            CommandsAPIClient::updateContent(QStringLiteral("c1"), QString(), QString(), QString()))
+        QCoro::waitFor(client().list(QString())).error().kind,
+        QCoro::waitFor(client().create(QString(), QString(), QString())).error().kind,
+        QCoro::waitFor(client().update(QStringLiteral("c1"), true, QString())).error().kind,
+        QCoro::waitFor(client().updateContent(QStringLiteral("c1"), QString(), QString(), QString()))
             .error()
             .kind,
-        QCoro::waitFor(CommandsAPIClient::detect(QStringLiteral("text"), QString())).error().kind};
+        QCoro::waitFor(client().detect(QStringLiteral("text"), QString())).error().kind};
 
     EXPECT_EQ(kinds, QList<RestError::Kind>(5, Kind::decodingError));
 }
@@ -191,7 +193,7 @@ TEST_F(CommandsAPIClientTest, RefusedAnswersKeepTheStatusAndTheBodyText)
     for (const auto& [status, body, text] : cases) {
         server().respondJson("GET", kBase, status, body);
         server().clearRequests();
-        const auto commands = QCoro::waitFor(CommandsAPIClient::list(QStringLiteral("t")));
+        const auto commands = QCoro::waitFor(client().list(QStringLiteral("t")));
         ASSERT_FALSE(commands) << status;
         EXPECT_EQ(commands.error().kind, Kind::httpError);
         EXPECT_EQ(commands.error().status, status);
@@ -237,8 +239,7 @@ TEST_F(CommandsAPIClientTest, DetectGivesACommandOnlyWhenTheServerDetectedOne)
     };
     for (const Case& item : cases) {
         server().respondJson("POST", detect, 200, item.answer);
-        const auto result =
-            QCoro::waitFor(CommandsAPIClient::detect(QStringLiteral("оформи письмом"), QString()));
+        const auto result = QCoro::waitFor(client().detect(QStringLiteral("оформи письмом"), QString()));
         ASSERT_TRUE(result) << item.name << ": " << result.error().text().toStdString();
         EXPECT_EQ(*result, item.expected) << item.name;
     }
@@ -250,7 +251,7 @@ TEST_F(CommandsAPIClientTest, DetectGivesACommandOnlyWhenTheServerDetectedOne)
           QJsonObject{{QStringLiteral("detected"), true},
                       {QStringLiteral("command"), without(command, QStringLiteral("display_name"))}}}) {
         server().respondJson("POST", detect, 200, malformed);
-        const auto result = QCoro::waitFor(CommandsAPIClient::detect(QStringLiteral("x"), QString()));
+        const auto result = QCoro::waitFor(client().detect(QStringLiteral("x"), QString()));
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, Kind::decodingError);
     }
@@ -259,10 +260,8 @@ TEST_F(CommandsAPIClientTest, DetectGivesACommandOnlyWhenTheServerDetectedOne)
 TEST_F(CommandsAPIClientTest, IdentifiersThatNameNoCommandAreRefusedBeforeSending)
 {
     for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
-        EXPECT_EQ(QCoro::waitFor(CommandsAPIClient::remove(id, QStringLiteral("t"))).error().kind,
-                  Kind::badURL);
-        EXPECT_EQ(QCoro::waitFor(CommandsAPIClient::update(id, true, QStringLiteral("t"))).error().kind,
-                  Kind::badURL);
+        EXPECT_EQ(QCoro::waitFor(client().remove(id, QStringLiteral("t"))).error().kind, Kind::badURL);
+        EXPECT_EQ(QCoro::waitFor(client().update(id, true, QStringLiteral("t"))).error().kind, Kind::badURL);
     }
     EXPECT_TRUE(server().requests().isEmpty());
 }
@@ -273,8 +272,7 @@ TEST_F(CommandsAPIClientTest, AnIdentifierWithASlashStaysInsideTheCollection)
         return ScriptedResponse::json(200, commandJson("a/b"));
     });
 
-    const auto updated =
-        QCoro::waitFor(CommandsAPIClient::update(QStringLiteral("a/b"), true, QStringLiteral("t")));
+    const auto updated = QCoro::waitFor(client().update(QStringLiteral("a/b"), true, QStringLiteral("t")));
 
     ASSERT_TRUE(updated) << updated.error().text().toStdString();
     EXPECT_EQ(server().requests().size(), 1);
@@ -287,19 +285,18 @@ TEST_F(CommandsAPIClientTest, EveryOperationWorksAgainstTheServersCommands)
     CommandsPeer::install(server(), QJsonArray{commandJson("p2", 2), commandJson("p1", 1)});
     const QString token = QStringLiteral("token-1");
 
-    const auto listed = QCoro::waitFor(CommandsAPIClient::list(token));
+    const auto listed = QCoro::waitFor(client().list(token));
     const auto created = QCoro::waitFor(
-        CommandsAPIClient::create(QStringLiteral("Сделай кратко"), QStringLiteral("Три предложения"), token));
+        client().create(QStringLiteral("Сделай кратко"), QStringLiteral("Три предложения"), token));
     ASSERT_TRUE(created);
-    const auto detected =
-        QCoro::waitFor(CommandsAPIClient::detect(QStringLiteral("Текст. СДЕЛАЙ КРАТКО"), token));
-    const auto switched = QCoro::waitFor(CommandsAPIClient::update(created->id, false, token));
-    const auto edited = QCoro::waitFor(CommandsAPIClient::updateContent(created->id, QStringLiteral("Кратко"),
-                                                                        QStringLiteral("Одно"), token));
-    const auto removed = QCoro::waitFor(CommandsAPIClient::remove(QStringLiteral("p1"), token));
-    const auto removedAgain = QCoro::waitFor(CommandsAPIClient::remove(QStringLiteral("p1"), token));
-    const auto refused = QCoro::waitFor(CommandsAPIClient::list(QStringLiteral("stale-token")));
-    const auto remaining = QCoro::waitFor(CommandsAPIClient::list(token));
+    const auto detected = QCoro::waitFor(client().detect(QStringLiteral("Текст. СДЕЛАЙ КРАТКО"), token));
+    const auto switched = QCoro::waitFor(client().update(created->id, false, token));
+    const auto edited = QCoro::waitFor(
+        client().updateContent(created->id, QStringLiteral("Кратко"), QStringLiteral("Одно"), token));
+    const auto removed = QCoro::waitFor(client().remove(QStringLiteral("p1"), token));
+    const auto removedAgain = QCoro::waitFor(client().remove(QStringLiteral("p1"), token));
+    const auto refused = QCoro::waitFor(client().list(QStringLiteral("stale-token")));
+    const auto remaining = QCoro::waitFor(client().list(token));
 
     ASSERT_TRUE(listed);
     EXPECT_EQ(*listed, (QList<CommandRecord>{commandRecord("p1", 1), commandRecord("p2", 2)}));
@@ -324,7 +321,7 @@ TEST_F(CommandsAPIClientTest, EveryOperationWorksAgainstTheServersCommands)
 TEST_F(CommandsAPIClientTest, TheDictationRoadGetsTheDetectedCommandOrNoneOnFailure)
 {
     const QString detect = kBase + QStringLiteral("/detect");
-    ServerCommandDetector detector;
+    ServerCommandDetector detector(ApiTestServer::restClient());
     server().respondJson(
         "POST", detect, 200,
         QJsonObject{{QStringLiteral("detected"), true},

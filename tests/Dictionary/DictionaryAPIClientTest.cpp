@@ -46,7 +46,7 @@ protected:
 
     static TestServer& server() { return ApiTestServer::instance(); }
 
-    DictionaryAPIClient m_client{fixedTokenSource(QStringLiteral("token-1"))};
+    DictionaryAPIClient m_client{ApiTestServer::restClient(), fixedTokenSource(QStringLiteral("token-1"))};
 };
 
 TEST_F(DictionaryAPIClientTest, ListReadsEveryEntryAndMapsTheKindExactly)
@@ -171,7 +171,7 @@ TEST_F(DictionaryAPIClientTest, DeleteIgnoresTheBodyAndAnEmptyAnswerFailsTheWrit
 
 TEST_F(DictionaryAPIClientTest, WithoutATokenNothingIsSent)
 {
-    DictionaryAPIClient signedOut(fixedTokenSource(std::nullopt));
+    DictionaryAPIClient signedOut(ApiTestServer::restClient(), fixedTokenSource(std::nullopt));
 
     const QList<std::optional<RestError::Kind>> kinds{
         restKind(QCoro::waitFor(signedOut.list()).error()),

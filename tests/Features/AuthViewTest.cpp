@@ -49,7 +49,7 @@ protected:
     {
         useTestEndpoints();
         viewModel = std::make_unique<AuthViewModel>(auth, network);
-        view = std::make_unique<AuthView>(*viewModel, opener);
+        view = std::make_unique<AuthView>(*viewModel, opener, kApiBase);
     }
 
     template <typename T = QWidget>
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(States, AuthViewStates,
 TEST_F(AuthViewTest, OpensOnTheStateItIsGivenWithoutAFade)
 {
     auth.setAwaitingBrowser(true);
-    AuthView waitingView(*viewModel, opener);
+    AuthView waitingView(*viewModel, opener, kApiBase);
     waitingView.show();
     EXPECT_TRUE(waitingView.findChild<QWidget*>(QStringLiteral("waitingBlock"))->isVisible());
     EXPECT_FALSE(waitingView.findChild<QWidget*>(QStringLiteral("idleBlock"))->isVisible());

@@ -162,7 +162,7 @@ QStringList cutTextsOfSignIn(const Configure& configure)
     FakeUrlOpener opener;
     configure(auth, network);
     AuthViewModel viewModel(auth, network);
-    AuthView view(viewModel, opener);
+    AuthView view(viewModel, opener, QStringLiteral("https://api.kestro.test"));
     view.resize(1080, 716);
     view.show();
     ScreenshotWriter::settle(&view);

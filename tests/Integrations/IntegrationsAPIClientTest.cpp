@@ -58,6 +58,11 @@ protected:
     void SetUp() override { server().clearRequests(); }
 
     static TestServer& server() { return ApiTestServer::instance(); }
+
+    IntegrationsAPIClient& client() { return m_client; }
+
+private:
+    IntegrationsAPIClient m_client{ApiTestServer::restClient()};
 };
 
 TEST_F(IntegrationsAPIClientTest, ListsComeBackInTheServersOrderUnfilteredWithTheirJsonIntact)
@@ -68,8 +73,8 @@ TEST_F(IntegrationsAPIClientTest, ListsComeBackInTheServersOrderUnfilteredWithTh
     server().respondJson("GET", kBase, 200,
                          QJsonObject{{QStringLiteral("integrations"), QJsonArray{userJson("telegram")}}});
 
-    const auto catalog = QCoro::waitFor(IntegrationsAPIClient::catalog(QStringLiteral("t")));
-    const auto mine = QCoro::waitFor(IntegrationsAPIClient::list(QStringLiteral("t")));
+    const auto catalog = QCoro::waitFor(client().catalog(QStringLiteral("t")));
+    const auto mine = QCoro::waitFor(client().list(QStringLiteral("t")));
 
     ASSERT_TRUE(catalog) << catalog.error().text().toStdString();
     ASSERT_EQ(catalog->size(), 2);
@@ -103,13 +108,13 @@ TEST_F(IntegrationsAPIClientTest, OneMalformedEntryFailsTheWholeList)
          QJsonDocument(QJsonObject{{QStringLiteral("integrations"), QJsonArray{schemaArray}}}).toJson()}};
     for (const auto& [name, body] : cases) {
         server().respondJson("GET", kBase + QStringLiteral("/catalog"), 200, body);
-        const auto catalog = QCoro::waitFor(IntegrationsAPIClient::catalog(QString()));
+        const auto catalog = QCoro::waitFor(client().catalog(QString()));
         ASSERT_FALSE(catalog) << name;
         EXPECT_EQ(catalog.error().kind, Kind::decodingError) << name;
     }
     server().respondJson("GET", kBase + QStringLiteral("/catalog"), 200,
                          QByteArray(R"({"integrations":[]})"));
-    EXPECT_TRUE(QCoro::waitFor(IntegrationsAPIClient::catalog(QString()))->isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(client().catalog(QString()))->isEmpty());
 }
 
 TEST_F(IntegrationsAPIClientTest, SwitchingSendsNoBodyAndReadsTheUsersRecord)
@@ -118,10 +123,8 @@ TEST_F(IntegrationsAPIClientTest, SwitchingSendsNoBodyAndReadsTheUsersRecord)
     server().respondJson("PUT", kBase + QStringLiteral("/telegram/disable"), 200,
                          userJson("telegram", false));
 
-    const auto enabled =
-        QCoro::waitFor(IntegrationsAPIClient::enable(QStringLiteral("telegram"), QStringLiteral("t")));
-    const auto disabled =
-        QCoro::waitFor(IntegrationsAPIClient::disable(QStringLiteral("telegram"), QStringLiteral("t")));
+    const auto enabled = QCoro::waitFor(client().enable(QStringLiteral("telegram"), QStringLiteral("t")));
+    const auto disabled = QCoro::waitFor(client().disable(QStringLiteral("telegram"), QStringLiteral("t")));
 
     ASSERT_TRUE(enabled);
     EXPECT_TRUE(enabled->is_enabled);
@@ -140,11 +143,11 @@ TEST_F(IntegrationsAPIClientTest, UpdateConfigSendsTheMapUnderConfig)
     const QString path = kBase + QStringLiteral("/telegram/config");
     server().respondJson("PUT", path, 200, userJson("telegram"));
 
-    const auto saved = QCoro::waitFor(
-        IntegrationsAPIClient::updateConfig(QStringLiteral("telegram"), kConfig, QStringLiteral("t")));
+    const auto saved =
+        QCoro::waitFor(client().updateConfig(QStringLiteral("telegram"), kConfig, QStringLiteral("t")));
     const auto savedBody = server().lastRequest(path)->jsonObject();
-    const auto emptied = QCoro::waitFor(
-        IntegrationsAPIClient::updateConfig(QStringLiteral("telegram"), {}, QStringLiteral("t")));
+    const auto emptied =
+        QCoro::waitFor(client().updateConfig(QStringLiteral("telegram"), {}, QStringLiteral("t")));
 
     ASSERT_TRUE(saved);
     EXPECT_EQ(savedBody, (QJsonObject{{QStringLiteral("config"), kConfig}}));
@@ -157,11 +160,10 @@ TEST_F(IntegrationsAPIClientTest, UnwritableSettingsAndHostileNamesFailBeforeSen
 {
     const QJsonObject unwritable{{QStringLiteral("ratio"), qInf()}};
 
-    const auto encoding = QCoro::waitFor(
-        IntegrationsAPIClient::updateConfig(QStringLiteral("telegram"), unwritable, QStringLiteral("t")));
-    const auto dotted =
-        QCoro::waitFor(IntegrationsAPIClient::enable(QStringLiteral(".."), QStringLiteral("t")));
-    const auto empty = QCoro::waitFor(IntegrationsAPIClient::disable(QString(), QStringLiteral("t")));
+    const auto encoding =
+        QCoro::waitFor(client().updateConfig(QStringLiteral("telegram"), unwritable, QStringLiteral("t")));
+    const auto dotted = QCoro::waitFor(client().enable(QStringLiteral(".."), QStringLiteral("t")));
+    const auto empty = QCoro::waitFor(client().disable(QString(), QStringLiteral("t")));
 
     EXPECT_EQ(encoding.error().kind, Kind::encodingFailed);
     EXPECT_EQ(dotted.error().kind, Kind::badURL);
@@ -174,8 +176,7 @@ TEST_F(IntegrationsAPIClientTest, ANameWithASlashCannotReachAnotherOperation)
     server().routePrefix("PUT", kBase + QLatin1Char('/'),
                          [](const RecordedRequest&) { return ScriptedResponse::json(200, userJson("x")); });
 
-    ASSERT_TRUE(
-        QCoro::waitFor(IntegrationsAPIClient::enable(QStringLiteral("a/disable?x"), QStringLiteral("t"))));
+    ASSERT_TRUE(QCoro::waitFor(client().enable(QStringLiteral("a/disable?x"), QStringLiteral("t"))));
 
     ASSERT_EQ(server().requests().size(), 1);
     EXPECT_EQ(server().requests().first().path, kBase + QStringLiteral("/a/disable?x/enable"));
@@ -203,8 +204,7 @@ TEST_F(IntegrationsAPIClientTest, FailuresNameTheirCaseAndValues)
     for (const Case& item : cases) {
         server().route("PUT", kBase + QStringLiteral("/telegram/enable"),
                        [item](const RecordedRequest&) { return item.answer; });
-        const auto result =
-            QCoro::waitFor(IntegrationsAPIClient::enable(QStringLiteral("telegram"), QStringLiteral("t")));
+        const auto result = QCoro::waitFor(client().enable(QStringLiteral("telegram"), QStringLiteral("t")));
         ASSERT_FALSE(result) << item.answer.status;
         EXPECT_EQ(result.error().kind, item.kind) << item.answer.status;
         if (!item.text.isEmpty()) {
@@ -220,14 +220,13 @@ TEST_F(IntegrationsAPIClientTest, EveryOperationWorksAgainstTheServersIntegratio
                               QJsonArray());
     const QString token = QStringLiteral("token-1");
 
-    const auto catalog = QCoro::waitFor(IntegrationsAPIClient::catalog(token));
-    const auto before = QCoro::waitFor(IntegrationsAPIClient::list(token));
-    const auto enabled = QCoro::waitFor(IntegrationsAPIClient::enable(QStringLiteral("slack"), token));
-    const auto configured =
-        QCoro::waitFor(IntegrationsAPIClient::updateConfig(QStringLiteral("slack"), kConfig, token));
-    const auto disabled = QCoro::waitFor(IntegrationsAPIClient::disable(QStringLiteral("slack"), token));
-    const auto unknown = QCoro::waitFor(IntegrationsAPIClient::enable(QStringLiteral("mail"), token));
-    const auto after = QCoro::waitFor(IntegrationsAPIClient::list(token));
+    const auto catalog = QCoro::waitFor(client().catalog(token));
+    const auto before = QCoro::waitFor(client().list(token));
+    const auto enabled = QCoro::waitFor(client().enable(QStringLiteral("slack"), token));
+    const auto configured = QCoro::waitFor(client().updateConfig(QStringLiteral("slack"), kConfig, token));
+    const auto disabled = QCoro::waitFor(client().disable(QStringLiteral("slack"), token));
+    const auto unknown = QCoro::waitFor(client().enable(QStringLiteral("mail"), token));
+    const auto after = QCoro::waitFor(client().list(token));
 
     ASSERT_TRUE(catalog);
     EXPECT_EQ(catalog->size(), 2);

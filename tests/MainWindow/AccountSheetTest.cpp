@@ -62,7 +62,7 @@ protected:
 
     RecordingSession m_session;
     StatisticsPreviewUsageStub m_usage;
-    AccountViewModel m_model{m_session, m_usage};
+    AccountViewModel m_model{m_session, m_usage, QString()};
     NameRow m_row{m_model};
 };
 
@@ -122,11 +122,10 @@ TEST(AccountSheetTest, TheAccountPageOpensOnlyOverHttpsOrOnThisMachine)
 
 TEST(AccountSheetTest, ThePasswordLinkOpensTheAccountPageAndSignOutClosesTheSheetFirst)
 {
-    // The issuer is the local test server's: plain http on this machine.
-    ApiTestServer::instance();
+    // The issuer is on the local test server: plain http on this machine.
     RecordingSession session;
     StatisticsPreviewUsageStub usage;
-    AccountViewModel model(session, usage);
+    AccountViewModel model(session, usage, ApiTestServer::baseUrl() + QStringLiteral("/realms/kestro"));
     FakeUrlOpener opener;
     QStringList steps;
     session.onLogout = [&steps] { steps.append(QStringLiteral("sign out")); };

@@ -44,7 +44,7 @@ TEST(AccountViewModelTest, InitialsAndDisplayNameComeFromTheNameThenTheEmail)
         StatisticsPreviewUsageStub usage;
         auth.setUserName(c.name);
         auth.setUserEmail(c.email);
-        AccountViewModel model(auth, usage);
+        AccountViewModel model(auth, usage, QString());
         EXPECT_EQ(model.initials(), c.initials) << c.name.value_or("<none>").toStdString();
         EXPECT_EQ(model.displayName(), c.displayName) << c.name.value_or("<none>").toStdString();
     }
@@ -71,7 +71,7 @@ TEST(AccountViewModelTest, ChangesOfEitherServiceAreAnnouncedLater)
 {
     MainWindowPreviewAuthStub auth;
     StatisticsPreviewUsageStub usage;
-    AccountViewModel model(auth, usage);
+    AccountViewModel model(auth, usage, QString());
     QSignalSpy changes(&model, &AccountViewModel::changed);
 
     auth.setUserName(some("Борис"));

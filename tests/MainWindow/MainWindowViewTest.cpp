@@ -49,7 +49,12 @@ protected:
     StatisticsPreviewUsageStub m_usage;
     LocalStore m_store{QStringLiteral(":memory:")};
     QNetworkAccessManager m_network;
-    MainWindowSession m_session{m_auth, m_auth, m_usage, m_store, m_network};
+    MainWindowSession m_session{m_auth,
+                                m_auth,
+                                m_usage,
+                                m_store,
+                                RestClient(m_network, ApiTestServer::baseUrl()),
+                                QStringLiteral("https://id.kestro.test/realms/kestro")};
     HomePreviewStoreStub m_history;
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
     PreviewLaunchAtLogin m_launchAtLogin;

@@ -92,7 +92,7 @@ protected:
 TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAndNoSavedStepRepeated)
 {
     recording("probe");
-    MeetingUploadQueue probe([] { return tokenOf(kToken); }, {});
+    MeetingUploadQueue probe(ApiTestServer::baseUrl(), [] { return tokenOf(kToken); }, {});
     ASSERT_TRUE(QCoro::waitFor(probe.run(MeetingUploadQueue::directory("probe"))));
     const int steps = m_peer->handled();
     for (int step = 0; step < steps; ++step) {
@@ -107,7 +107,7 @@ TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAn
         ASSERT_TRUE(saved);
         const qsizetype from = server().requests().size();
 
-        MeetingUploadQueue queue([] { return tokenOf(kToken); }, {});
+        MeetingUploadQueue queue(ApiTestServer::baseUrl(), [] { return tokenOf(kToken); }, {});
         const auto resumed = QCoro::waitFor(queue.run(dir));
         ASSERT_TRUE(resumed) << resumed.error().description().toStdString();
 

@@ -113,7 +113,7 @@ protected:
 
     MeetingUploadQueue::RunResult run(const QString& dir, bool untilProcessed = false)
     {
-        MeetingUploadQueue queue(tokenSource(kToken), m_progress.handler());
+        MeetingUploadQueue queue(ApiTestServer::baseUrl(), tokenSource(kToken), m_progress.handler());
         return QCoro::waitFor(queue.run(dir, untilProcessed));
     }
 
@@ -444,7 +444,7 @@ TEST_F(MeetingUploadQueueTest, ASecondRunOfARunningFolderReturnsAtOnce)
     const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}});
     m_peer->failNext("PATCH", ".*",
                      ScriptedResponse::json(200, QJsonObject{{"data", QJsonObject()}}).withDelay(500));
-    MeetingUploadQueue queue(tokenSource(kToken), {});
+    MeetingUploadQueue queue(ApiTestServer::baseUrl(), tokenSource(kToken), {});
     auto first = queue.run(dir);
     ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/capture/recordings/m-1").isEmpty(); }));
     const auto second = QCoro::waitFor(queue.run(dir));

@@ -65,13 +65,15 @@ protected:
                                                              groupJson("code", {"code", "emacs"}),
                                                              groupJson("rest", {}, true)});
         m_store = std::make_unique<AppStylesStore>(
-            std::make_unique<AppStylesAPIClient>(fixedTokenSource(QStringLiteral("token-1"))), &m_index);
+            std::make_unique<AppStylesAPIClient>(ApiTestServer::restClient(),
+                                                 fixedTokenSource(QStringLiteral("token-1"))),
+            &m_index);
         QCoro::waitFor(m_store->load());
     }
 
     static TestServer& server() { return ApiTestServer::instance(); }
 
-    AppStyleIndex m_index;
+    AppStyleIndex m_index{ApiTestServer::restClient()};
     std::shared_ptr<AppStylesPeer> m_peer;
     std::unique_ptr<AppStylesStore> m_store;
 };

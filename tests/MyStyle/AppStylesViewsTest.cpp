@@ -171,7 +171,9 @@ protected:
                                 {QStringLiteral("apps"), QJsonArray{app}}};
         m_peer = AppStylesPeer::install(ApiTestServer::instance(), QJsonArray{chats});
         m_store = std::make_unique<AppStylesStore>(
-            std::make_unique<AppStylesAPIClient>(fixedTokenSource(QStringLiteral("token-1"))), &m_index);
+            std::make_unique<AppStylesAPIClient>(ApiTestServer::restClient(),
+                                                 fixedTokenSource(QStringLiteral("token-1"))),
+            &m_index);
         QCoro::waitFor(m_store->load());
     }
 
@@ -181,7 +183,7 @@ protected:
                                              [] {});
     }
 
-    AppStyleIndex m_index;
+    AppStyleIndex m_index{ApiTestServer::restClient()};
     std::shared_ptr<AppStylesPeer> m_peer;
     std::unique_ptr<AppStylesStore> m_store;
 };

@@ -46,8 +46,8 @@ protected:
                        entryJson("d2", QStringLiteral("кестро"), QStringLiteral("Kestro")),
                        entryJson("d3", QStringLiteral("мой email"), QStringLiteral("me@example.org"))},
             4);
-        m_store = std::make_unique<DictionaryStore>(
-            std::make_unique<DictionaryAPIClient>(fixedTokenSource(QStringLiteral("token-1"))));
+        m_store = std::make_unique<DictionaryStore>(std::make_unique<DictionaryAPIClient>(
+            ApiTestServer::restClient(), fixedTokenSource(QStringLiteral("token-1"))));
         QCoro::waitFor(m_store->loadIfNeeded());
     }
 

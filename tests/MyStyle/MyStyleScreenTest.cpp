@@ -31,7 +31,7 @@ class MyStyleScreenTest : public ::testing::Test
 {
 protected:
     MyStyleScreenTest()
-        : m_stores(MyStylePreviewStores::make(m_cache, m_entries, 0ms)),
+        : m_stores(MyStylePreviewStores::make(m_cache, ApiTestServer::restClient(), m_entries, 0ms)),
           m_screen(*m_stores, MyStyleScreenView::Actions{
                                   [this] { ++m_addCommand; },
                                   [this](const CommandRecord& command) { m_edited.append(command.id); },

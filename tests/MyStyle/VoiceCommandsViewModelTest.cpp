@@ -72,8 +72,8 @@ protected:
     makeModel(std::optional<QString> token = QStringLiteral("token-1"))
     {
         return std::make_unique<VoiceCommandsViewModel>(fixedTokenSource(std::move(token)),
-                                                        CommandsAPIClient{}, VoiceCommandCache(m_store),
-                                                        [this] { return m_now; });
+                                                        CommandsAPIClient(ApiTestServer::restClient()),
+                                                        VoiceCommandCache(m_store), [this] { return m_now; });
     }
 
     qsizetype listRequests() const { return server().requests(kBase).size(); }

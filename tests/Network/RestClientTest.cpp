@@ -5,10 +5,13 @@
 
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -34,7 +37,7 @@ protected:
                                               std::optional<QJsonObject> body = {},
                                               const QString& token = QStringLiteral("token-1"))
     {
-        return QCoro::waitFor(RestClient::send(method, to, std::move(body), token));
+        return QCoro::waitFor(ApiTestServer::restClient().send(method, to, std::move(body), token));
     }
 
     static constexpr auto kPath = "/api/things";
@@ -159,9 +162,9 @@ TEST_F(RestClientTest, ANumberJsonCannotHoldFailsEncodingBeforeSending)
 TEST_F(RestClientTest, TheTokenSourceIsAskedOnceAndNoTokenSendsNothing)
 {
     int calls = 0;
-    const auto missing = QCoro::waitFor(RestClient::sendWithTokenSource(
+    const auto missing = QCoro::waitFor(ApiTestServer::restClient().sendWithTokenSource(
         fixedTokenSource(std::nullopt, &calls), Method::get, address(), std::nullopt));
-    const auto present = QCoro::waitFor(RestClient::sendWithTokenSource(
+    const auto present = QCoro::waitFor(ApiTestServer::restClient().sendWithTokenSource(
         fixedTokenSource(QStringLiteral("token-2"), &calls), Method::get, address(), std::nullopt));
 
     ASSERT_FALSE(missing);
@@ -176,13 +179,34 @@ TEST_F(RestClientTest, TokenSourceStyleReportsARefusedStatusWithoutTheBody)
 {
     server().respondJson("GET", kPath, 401, QByteArray("expired"));
 
-    const auto result = QCoro::waitFor(RestClient::sendWithTokenSource(fixedTokenSource(QStringLiteral("t")),
-                                                                       Method::get, address(), std::nullopt));
+    const auto result = QCoro::waitFor(ApiTestServer::restClient().sendWithTokenSource(
+        fixedTokenSource(QStringLiteral("t")), Method::get, address(), std::nullopt));
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, Kind::badServerResponse);
     EXPECT_EQ(result.error().status, 401);
     EXPECT_TRUE(result.error().bodyText.isEmpty());
+    EXPECT_EQ(server().requests().size(), 1);
+}
+
+TEST_F(RestClientTest, TheClientsSessionAndBaseAreTheOnesItWasMadeWith)
+{
+    server().respondJson("GET", kPath, 200, QJsonObject{});
+    auto session = std::make_unique<QNetworkAccessManager>();
+    auto client = std::make_unique<RestClient>(*session, ApiTestServer::baseUrl());
+    EXPECT_EQ(client->collectionAddress(QStringLiteral("/api/things")), address());
+
+    // The request holds what it needs: the client may go before the answer comes.
+    auto running = client->send(Method::get, address(), std::nullopt, QStringLiteral("t"));
+    client.reset();
+    EXPECT_TRUE(QCoro::waitFor(std::move(running)));
+
+    const RestClient orphan(*session, ApiTestServer::baseUrl());
+    session.reset();
+    const auto result =
+        QCoro::waitFor(orphan.send(Method::get, address(), std::nullopt, QStringLiteral("t")));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, Kind::networkError);
     EXPECT_EQ(server().requests().size(), 1);
 }
 

@@ -86,7 +86,7 @@ protected:
     }
 
     std::shared_ptr<SecretaryPeer> m_peer;
-    SecretaryAPIClient m_client{tokenSource(kToken)};
+    SecretaryAPIClient m_client{ApiTestServer::restClient(), tokenSource(kToken)};
     QTemporaryDir m_dir;
 };
 
@@ -141,7 +141,7 @@ TEST_F(SecretaryAPIClientTest, EveryOperationPassesTheServersRefusalOn)
 
 TEST_F(SecretaryAPIClientTest, WithoutATokenNothingIsSent)
 {
-    SecretaryAPIClient signedOut(tokenSource(std::nullopt));
+    SecretaryAPIClient signedOut(ApiTestServer::restClient(), tokenSource(std::nullopt));
     const auto result = QCoro::waitFor(signedOut.meeting("m-1"));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind(), Kind::userAuthenticationRequired);
@@ -151,7 +151,7 @@ TEST_F(SecretaryAPIClientTest, WithoutATokenNothingIsSent)
 TEST_F(SecretaryAPIClientTest, TheFrameSendsTheBearerTokenAndContentTypeOnlyWithABody)
 {
     m_peer->addMeeting(record("m-1"));
-    SecretaryAPIClient emptyToken(tokenSource(QString()));
+    SecretaryAPIClient emptyToken(ApiTestServer::restClient(), tokenSource(QString()));
     QCoro::waitFor(emptyToken.meeting("m-1"));
     EXPECT_EQ(server().lastRequest("/api/capture/recordings/m-1")->header("authorization"), "Bearer");
     ASSERT_TRUE(QCoro::waitFor(m_client.saveNotes("m-1", " заметки \n")));

@@ -1,6 +1,5 @@
 #include "Features/Account/AccountViewModel.h"
 
-#include "Core/AppEnvironment.h"
 #include "Core/Protocols/UsageProviding.h"
 #include "Core/Protocols/UserSessionDisplaying.h"
 
@@ -49,8 +48,9 @@ QString initialsOf(const QStringList& words)
 
 } // namespace
 
-AccountViewModel::AccountViewModel(UserSessionDisplaying& auth, UsageProviding& usage, QObject* parent)
-    : QObject(parent), m_auth(auth)
+AccountViewModel::AccountViewModel(UserSessionDisplaying& auth, UsageProviding& usage, QString authIssuerURL,
+                                   QObject* parent)
+    : QObject(parent), m_auth(auth), m_authIssuerURL(std::move(authIssuerURL))
 {
     auth.observeChanges(
         this, [this] { QMetaObject::invokeMethod(this, &AccountViewModel::changed, Qt::QueuedConnection); });
@@ -102,7 +102,7 @@ QString AccountViewModel::initials(const std::optional<QString>& name, const std
 
 std::optional<QUrl> AccountViewModel::accountConsoleURL() const
 {
-    return accountConsoleURL(AppEnvironment::authIssuerURL());
+    return accountConsoleURL(m_authIssuerURL);
 }
 
 std::optional<QUrl> AccountViewModel::accountConsoleURL(const QString& issuer)

@@ -23,7 +23,9 @@ class AccountViewModel : public QObject
     Q_OBJECT
 
 public:
-    AccountViewModel(UserSessionDisplaying& auth, UsageProviding& usage, QObject* parent = nullptr);
+    // The account page lives under authIssuerURL.
+    AccountViewModel(UserSessionDisplaying& auth, UsageProviding& usage, QString authIssuerURL,
+                     QObject* parent = nullptr);
 
     std::optional<QString> userEmail() const;
     std::optional<QString> userName() const;
@@ -47,4 +49,5 @@ signals:
 
 private:
     UserSessionDisplaying& m_auth;
+    QString m_authIssuerURL;
 };

@@ -1,6 +1,5 @@
 #include "Features/Auth/AuthView.h"
 
-#include "Core/AppEnvironment.h"
 #include "Features/Auth/AuthLegalLine.h"
 #include "Features/Auth/AuthOfflineBanner.h"
 #include "Features/Auth/AuthStatusCapsule.h"
@@ -71,7 +70,7 @@ QHBoxLayout* row(int spacing)
 
 } // namespace
 
-AuthView::AuthView(AuthViewModel& viewModel, UrlOpener& urlOpener, QWidget* parent)
+AuthView::AuthView(AuthViewModel& viewModel, UrlOpener& urlOpener, const QString& apiBaseURL, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel), m_fade(new DSTween(0, this))
 {
     setObjectName(QStringLiteral("authView"));
@@ -84,7 +83,7 @@ AuthView::AuthView(AuthViewModel& viewModel, UrlOpener& urlOpener, QWidget* pare
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    columns->addWidget(buildLeftColumn(urlOpener), 1);
+    columns->addWidget(buildLeftColumn(urlOpener, apiBaseURL), 1);
     auto* illustration = new OnbIllustration(QStringLiteral("onb-login"), Color::hex(0xB9ACE6));
     illustration->setObjectName(QStringLiteral("illustration"));
     illustration->setFixedWidth(kIllustrationWidth);
@@ -109,7 +108,7 @@ QString AuthView::mainButtonTitle()
     return tr("Войти через браузер  ↗");
 }
 
-QWidget* AuthView::buildLeftColumn(UrlOpener& urlOpener)
+QWidget* AuthView::buildLeftColumn(UrlOpener& urlOpener, const QString& apiBaseURL)
 {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("leftColumn"));
@@ -121,7 +120,7 @@ QWidget* AuthView::buildLeftColumn(UrlOpener& urlOpener)
     auto* blocks = new QWidget;
     auto* overlay = new QGridLayout(blocks);
     overlay->setContentsMargins(0, 0, 0, 0);
-    m_idle = buildIdleBlock(urlOpener);
+    m_idle = buildIdleBlock(urlOpener, apiBaseURL);
     m_waiting = buildWaitingBlock();
     overlay->addWidget(m_idle, 0, 0);
     overlay->addWidget(m_waiting, 0, 0);
@@ -160,7 +159,7 @@ QWidget* AuthView::buildErrorLine(DSLabel*& errorLabel)
     return holder;
 }
 
-QWidget* AuthView::buildIdleBlock(UrlOpener& urlOpener)
+QWidget* AuthView::buildIdleBlock(UrlOpener& urlOpener, const QString& apiBaseURL)
 {
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("idleBlock"));
@@ -186,7 +185,7 @@ QWidget* AuthView::buildIdleBlock(UrlOpener& urlOpener)
     layout->addWidget(m_idleErrorLine);
     layout->addStretch(1);
 
-    auto* legal = new AuthLegalLine(urlOpener, AppEnvironment::apiBaseURL());
+    auto* legal = new AuthLegalLine(urlOpener, apiBaseURL);
     legal->setObjectName(QStringLiteral("legalLine"));
     layout->addWidget(legal);
     return block;

@@ -31,7 +31,9 @@ public:
     static constexpr int kBannerTop = 16;
 
     // The view model and the URL opener are not owned and must outlive the screen.
-    AuthView(AuthViewModel& viewModel, UrlOpener& urlOpener, QWidget* parent = nullptr);
+    // The legal line links to pages under apiBaseURL.
+    AuthView(AuthViewModel& viewModel, UrlOpener& urlOpener, const QString& apiBaseURL,
+             QWidget* parent = nullptr);
 
     static QString mainButtonTitle();
 
@@ -41,9 +43,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* buildLeftColumn(UrlOpener& urlOpener);
+    QWidget* buildLeftColumn(UrlOpener& urlOpener, const QString& apiBaseURL);
     QWidget* buildLogoRow();
-    QWidget* buildIdleBlock(UrlOpener& urlOpener);
+    QWidget* buildIdleBlock(UrlOpener& urlOpener, const QString& apiBaseURL);
     QWidget* buildWaitingBlock();
     QWidget* buildErrorLine(DSLabel*& label);
 

@@ -3,6 +3,7 @@
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSField.h"
 #include "Shared/Styles/Controls/DSFormSheet.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSTextArea.h"
 #include "Shared/Styles/Controls/DSTextField.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr double kDescriptionMinHeight = 130;
 constexpr double kDisabledOpacity = 0.4;
+// The sheet's width less the form's side margins and the field's inset.
+constexpr double kHintWidth = CommandEditorSheet::kWidth - 2 * 26 - 2;
 
 } // namespace
 
@@ -36,14 +39,19 @@ CommandEditorSheet::CommandEditorSheet(const std::optional<CommandRecord>& comma
     m_saveOpacity = new QGraphicsOpacityEffect(saveHolder);
     saveHolder->setGraphicsEffect(m_saveOpacity);
 
-    auto* form = new DSFormSheet(
-        command ? tr("Изменить команду") : tr("Новая команда"),
-        {new DSField(tr("Название"), std::nullopt, m_name),
-         new DSField(tr("Описание для AI"),
-                     tr("Объясните, что сделать с текстом, — по этому описанию AI поймёт, когда применять "
-                        "команду"),
-                     m_description)},
-        {cancel, saveHolder}, this);
+    const QString hint =
+        tr("Объясните, что сделать с текстом, — по этому описанию AI поймёт, когда применять команду");
+    auto* descriptionField = new DSField(tr("Описание для AI"), hint, m_description);
+    // The hint takes two lines at the sheet's width: the field's label is told that width, so the
+    // form is measured with both lines.
+    for (DSLabel* label : descriptionField->findChildren<DSLabel*>()) {
+        if (label->text() == hint) {
+            label->setWrapping(true, kHintWidth);
+        }
+    }
+    auto* form = new DSFormSheet(command ? tr("Изменить команду") : tr("Новая команда"),
+                                 {new DSField(tr("Название"), std::nullopt, m_name), descriptionField},
+                                 {cancel, saveHolder}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);

@@ -11,14 +11,16 @@
 KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
 
 MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account,
-                                     UsageProviding& usage, LocalStore& store, QNetworkAccessManager& network,
-                                     QObject* parent)
-    : QObject(parent), m_statistics(std::make_unique<StatisticsViewModel>(usage, tokens)),
-      m_account(std::make_unique<AccountViewModel>(account, usage))
+                                     UsageProviding& usage, LocalStore& store, RestClient rest,
+                                     const QString& authIssuerURL, QObject* parent)
+    : QObject(parent), m_rest(std::move(rest)),
+      m_statistics(std::make_unique<StatisticsViewModel>(usage, tokens)),
+      m_account(std::make_unique<AccountViewModel>(account, usage, authIssuerURL))
 {
     // One token closure, asking the account for a valid token on every call.
     AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
-    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(std::move(token), store, network);
+    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(std::move(token), store,
+                                                                      *m_rest.network(), m_rest.baseURL());
 }
 
 MainWindowSession::~MainWindowSession() = default;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "Services/Network/RestClient.h"
+
 #include <QCoroTask>
 
 #include <functional>
@@ -14,7 +16,6 @@ class AccountViewModel;
 class LocalStore;
 class MonthlyDictationStatsViewModel;
 class MyStyleStores;
-class QNetworkAccessManager;
 class SessionBoundWork;
 class StatisticsViewModel;
 class UsageProviding;
@@ -31,13 +32,16 @@ class MainWindowSession : public QObject
 public:
     using MeetingStarter = std::function<void()>;
 
+    // The REST client and the identity server's address are those of the signed-in server.
     MainWindowSession(AccessTokenProviding& tokens, UserSessionDisplaying& account, UsageProviding& usage,
-                      LocalStore& store, QNetworkAccessManager& network, QObject* parent = nullptr);
+                      LocalStore& store, RestClient rest, const QString& authIssuerURL,
+                      QObject* parent = nullptr);
     ~MainWindowSession() override;
 
     StatisticsViewModel& statistics() { return *m_statistics; }
     AccountViewModel& account() { return *m_account; }
     MonthlyDictationStatsViewModel& monthlyStats() { return *m_monthlyStats; }
+    const RestClient& rest() const { return m_rest; }
     // The stores of the "Мой стиль" screen, given once by whoever makes the session; none until then.
     void setMyStyle(std::unique_ptr<MyStyleStores> stores);
     MyStyleStores* myStyle() const { return m_myStyle.get(); }
@@ -64,6 +68,7 @@ private:
         SessionBoundWork* work;
     };
 
+    RestClient m_rest;
     std::unique_ptr<StatisticsViewModel> m_statistics;
     std::unique_ptr<AccountViewModel> m_account;
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/AppEnvironment.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Models/Usage/CachedUsageDailyPoint.h"
 #include "Services/Storage/UsageDailyPointCache.h"
@@ -38,8 +37,7 @@ public:
     };
 
     MonthlyDictationStatsViewModel(AccessTokenProvider getToken, LocalStore& store,
-                                   QNetworkAccessManager& network,
-                                   const QString& apiBaseURL = AppEnvironment::apiBaseURL(),
+                                   QNetworkAccessManager& network, const QString& apiBaseURL,
                                    QObject* parent = nullptr);
 
     qint64 wordsUsed() const { return m_wordsUsed; }

@@ -1,6 +1,7 @@
 #include "GalleryCatalog.h"
 
 #include "CapsuleGallery.h"
+#include "Core/AppEnvironment.h"
 #include "Features/Account/AccountSheetView.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthView.h"
@@ -329,7 +330,7 @@ QWidget* signInStill(const std::function<void(AuthPreviewAuthStub&, AuthPreviewN
     FakeUrlOpener opener;
     configure(auth, network);
     AuthViewModel viewModel(auth, network);
-    AuthView view(viewModel, opener);
+    AuthView view(viewModel, opener, AppEnvironment::apiBaseURL());
     view.resize(Onb::windowSize);
     auto* still = new QLabel;
     still->setPixmap(view.grab());
@@ -344,7 +345,7 @@ QWidget* accountSheet(const std::function<void(MainWindowPreviewAuthStub&)>& con
     auto* usage = new StatisticsPreviewUsageStub(host);
     auto* opener = new FakeUrlOpener(host);
     configure(*auth);
-    auto* model = new AccountViewModel(*auth, *usage, host);
+    auto* model = new AccountViewModel(*auth, *usage, AppEnvironment::authIssuerURL(), host);
     auto* sheet = new AccountSheetView(
         *model, *opener, [] {}, host);
     auto* layout = new QVBoxLayout(host);

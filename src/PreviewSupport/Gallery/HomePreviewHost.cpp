@@ -1,5 +1,6 @@
 #include "HomePreviewHost.h"
 
+#include "Core/AppEnvironment.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
@@ -32,7 +33,8 @@ HomePreviewHost::HomePreviewHost(QWidget* parent)
 {
     MainWindowPreviewAuthStub* tokens = m_tokens.get();
     AccessTokenProvider placeholder = [tokens] { return tokens->validAccessToken(); };
-    m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(placeholder, *m_container, *m_network);
+    m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(placeholder, *m_container, *m_network,
+                                                                 AppEnvironment::apiBaseURL());
     m_view = new HomeView(*m_store, *m_statistics, *m_monthly, *m_settings, *m_clipboard, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,8 +5,8 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MyStyle/MyStyleStores.h"
-#include "Platform/DesktopEntryIndex.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
@@ -37,8 +37,11 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>()),
       m_desktopEntries(std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load(QStringList())))
 {
-    m_session = std::make_unique<MainWindowSession>(*m_auth, *m_auth, *m_usage, *m_container, *m_network);
-    m_session->setMyStyle(MyStylePreviewStores::make(*m_container, *m_desktopEntries, std::chrono::milliseconds(0)));
+    m_session = std::make_unique<MainWindowSession>(*m_auth, *m_auth, *m_usage, *m_container,
+                                                    RestClient(*m_network, AppEnvironment::apiBaseURL()),
+                                                    AppEnvironment::authIssuerURL());
+    m_session->setMyStyle(MyStylePreviewStores::make(*m_container, m_session->rest(), *m_desktopEntries,
+                                                     std::chrono::milliseconds(0)));
     m_view = new MainWindowView(*m_nav, *m_session, *m_store, *m_settings, *m_serverStatus, *m_clipboard,
                                 *m_urlOpener, this);
     auto* layout = new QVBoxLayout(this);

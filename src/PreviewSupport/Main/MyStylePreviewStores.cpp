@@ -29,13 +29,13 @@ QCoro::Task<std::optional<QString>> noToken()
 
 } // namespace
 
-std::unique_ptr<MyStyleStores> MyStylePreviewStores::make(LocalStore& cache,
+std::unique_ptr<MyStyleStores> MyStylePreviewStores::make(LocalStore& cache, const RestClient& rest,
                                                           const DesktopEntryIndex& desktopEntries,
                                                           std::chrono::milliseconds pause)
 {
     VoiceCommandCache commandCache(cache);
     commandCache.replaceCachedCommands(sampleCommands());
-    auto commands = std::make_unique<VoiceCommandsViewModel>(&noToken, CommandsAPIClient{}, commandCache);
+    auto commands = std::make_unique<VoiceCommandsViewModel>(&noToken, CommandsAPIClient(rest), commandCache);
     auto dictionary =
         std::make_unique<DictionaryStore>(std::make_unique<MockDictionaryProvider>(pause), true);
     auto appStyles =

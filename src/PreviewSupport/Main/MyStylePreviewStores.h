@@ -6,6 +6,7 @@
 class DesktopEntryIndex;
 class LocalStore;
 class MyStyleStores;
+class RestClient;
 
 // The "Мой стиль" stores for previews: sample voice commands in the given cache (the preview has
 // no account, so a load says there is no token), and in-memory style groups and dictionary whose
@@ -13,6 +14,7 @@ class MyStyleStores;
 class MyStylePreviewStores
 {
 public:
-    static std::unique_ptr<MyStyleStores> make(LocalStore& cache, const DesktopEntryIndex& desktopEntries,
+    static std::unique_ptr<MyStyleStores> make(LocalStore& cache, const RestClient& rest,
+                                               const DesktopEntryIndex& desktopEntries,
                                                std::chrono::milliseconds pause);
 };

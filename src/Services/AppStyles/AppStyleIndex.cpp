@@ -13,7 +13,9 @@ bool isActive(const AppStyleGroup& group)
 
 } // namespace
 
-AppStyleIndex::AppStyleIndex(Clock now, QObject* parent) : QObject(parent), m_now(std::move(now)) {}
+AppStyleIndex::AppStyleIndex(RestClient rest, Clock now, QObject* parent)
+    : QObject(parent), m_rest(std::move(rest)), m_now(std::move(now))
+{}
 
 void AppStyleIndex::update(const QList<AppStyleGroup>& groups)
 {
@@ -44,7 +46,7 @@ void AppStyleIndex::refreshIfStale(AccessTokenProvider getToken, int maxAgeSecon
 QCoro::Task<> AppStyleIndex::fetch(AccessTokenProvider getToken)
 {
     QPointer self(this);
-    AppStylesAPIClient client(std::move(getToken));
+    AppStylesAPIClient client(m_rest, std::move(getToken));
     const auto groups = co_await client.list();
     if (!self) {
         co_return;

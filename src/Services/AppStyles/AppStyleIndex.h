@@ -2,6 +2,7 @@
 
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Services/AppStyles/AppStyleGroup.h"
+#include "Services/Network/RestClient.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,7 +29,8 @@ public:
 
     static constexpr int kDefaultMaxAgeSeconds = 300;
 
-    explicit AppStyleIndex(Clock now = &QDateTime::currentDateTimeUtc, QObject* parent = nullptr);
+    explicit AppStyleIndex(RestClient rest, Clock now = &QDateTime::currentDateTimeUtc,
+                           QObject* parent = nullptr);
 
     QSet<QString> styledBundleIDs() const { return m_styledBundleIDs; }
     std::optional<QDateTime> lastRefresh() const { return m_lastRefresh; }
@@ -53,6 +55,7 @@ signals:
 private:
     QCoro::Task<> fetch(AccessTokenProvider getToken);
 
+    RestClient m_rest;
     Clock m_now;
     QSet<QString> m_styledBundleIDs;
     std::optional<QDateTime> m_lastRefresh;

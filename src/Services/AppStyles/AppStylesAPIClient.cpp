@@ -38,16 +38,14 @@ QJsonObject updateBody(const AppStyleGroup& group)
 
 } // namespace
 
-const QString& AppStylesAPIClient::base()
-{
-    static const QString address = RestClient::collectionAddress(QLatin1String(kPath));
-    return address;
-}
+AppStylesAPIClient::AppStylesAPIClient(RestClient rest, AccessTokenProvider getToken)
+    : m_rest(std::move(rest)), m_getToken(std::move(getToken)),
+      m_base(m_rest.collectionAddress(QLatin1String(kPath)))
+{}
 
 QCoro::Task<Result<QList<AppStyleGroup>, RestError>> AppStylesAPIClient::list()
 {
-    const auto answer =
-        co_await RestClient::sendWithTokenSource(m_getToken, Method::get, base(), std::nullopt);
+    const auto answer = co_await m_rest.sendWithTokenSource(m_getToken, Method::get, m_base, std::nullopt);
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -68,7 +66,7 @@ QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::create(QString
 {
     QJsonObject body{{QStringLiteral("name"), name}};
     const auto answer =
-        co_await RestClient::sendWithTokenSource(m_getToken, Method::post, base(), std::move(body));
+        co_await m_rest.sendWithTokenSource(m_getToken, Method::post, m_base, std::move(body));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -77,12 +75,12 @@ QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::create(QString
 
 QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::update(AppStyleGroup group)
 {
-    const auto address = RestClient::itemAddress(base(), group.id);
+    const auto address = RestClient::itemAddress(m_base, group.id);
     if (!address) {
         co_return makeError(address.error());
     }
     const auto answer =
-        co_await RestClient::sendWithTokenSource(m_getToken, Method::put, *address, updateBody(group));
+        co_await m_rest.sendWithTokenSource(m_getToken, Method::put, *address, updateBody(group));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -91,12 +89,12 @@ QCoro::Task<Result<AppStyleGroup, RestError>> AppStylesAPIClient::update(AppStyl
 
 QCoro::Task<Result<void, RestError>> AppStylesAPIClient::remove(QString id)
 {
-    const auto address = RestClient::itemAddress(base(), id);
+    const auto address = RestClient::itemAddress(m_base, id);
     if (!address) {
         co_return makeError(address.error());
     }
     const auto answer =
-        co_await RestClient::sendWithTokenSource(m_getToken, Method::remove, *address, std::nullopt);
+        co_await m_rest.sendWithTokenSource(m_getToken, Method::remove, *address, std::nullopt);
     if (!answer) {
         co_return makeError(answer.error());
     }

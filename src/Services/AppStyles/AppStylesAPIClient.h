@@ -2,16 +2,18 @@
 
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Services/AppStyles/AppStylesProviding.h"
+#include "Services/Network/RestClient.h"
 
 // The user's style groups on the server. Asks its token source once per operation (no token:
 // userAuthenticationRequired, nothing sent), sends at most one request and reports a refused
-// status as badServerResponse. Copies share the token source; no other state.
+// status as badServerResponse. Copies share the token source and the HTTP session; no other
+// state.
 class AppStylesAPIClient : public AppStylesProviding
 {
 public:
     static constexpr auto kPath = "/api/voice-commands/app-styles";
 
-    explicit AppStylesAPIClient(AccessTokenProvider getToken) : m_getToken(std::move(getToken)) {}
+    AppStylesAPIClient(RestClient rest, AccessTokenProvider getToken);
 
     QCoro::Task<Result<QList<AppStyleGroup>, RestError>> list() override;
     QCoro::Task<Result<AppStyleGroup, RestError>> create(QString name) override;
@@ -20,7 +22,7 @@ public:
     QCoro::Task<Result<void, RestError>> remove(QString id) override;
 
 private:
-    static const QString& base();
-
+    RestClient m_rest;
     AccessTokenProvider m_getToken;
+    QString m_base;
 };

@@ -16,6 +16,4 @@ struct AuthConfiguration
     bool previewHostMode = false;
 
     QString redirectURI() const { return redirectScheme + QStringLiteral("://oauth/callback"); }
-
-    static AuthConfiguration fromEnvironment();
 };

@@ -46,15 +46,13 @@ Result<std::optional<DetectedCommand>, RestError> decodeDetection(const QByteArr
 
 } // namespace
 
-const QString& CommandsAPIClient::base()
-{
-    static const QString address = RestClient::collectionAddress(QLatin1String(kPath));
-    return address;
-}
+CommandsAPIClient::CommandsAPIClient(RestClient rest)
+    : m_rest(std::move(rest)), m_base(m_rest.collectionAddress(QLatin1String(kPath)))
+{}
 
 QCoro::Task<Result<QList<CommandRecord>, CommandsAPIError>> CommandsAPIClient::list(QString token)
 {
-    const auto body = co_await RestClient::send(Method::get, base(), std::nullopt, std::move(token));
+    const auto body = co_await m_rest.send(Method::get, m_base, std::nullopt, std::move(token));
     if (!body) {
         co_return makeError(body.error());
     }
@@ -66,13 +64,13 @@ CommandsAPIClient::create(QString displayName, QString description, QString toke
 {
     QJsonObject body{{QStringLiteral("display_name"), displayName},
                      {QStringLiteral("description"), description}};
-    co_return co_await sendForRecord(Method::post, base(), std::move(body), std::move(token));
+    co_return co_await sendForRecord(Method::post, m_base, std::move(body), std::move(token));
 }
 
 QCoro::Task<Result<CommandRecord, CommandsAPIError>> CommandsAPIClient::update(QString id, bool isActive,
                                                                                QString token)
 {
-    const auto address = RestClient::itemAddress(base(), id);
+    const auto address = RestClient::itemAddress(m_base, id);
     if (!address) {
         co_return makeError(address.error());
     }
@@ -83,7 +81,7 @@ QCoro::Task<Result<CommandRecord, CommandsAPIError>> CommandsAPIClient::update(Q
 QCoro::Task<Result<CommandRecord, CommandsAPIError>>
 CommandsAPIClient::updateContent(QString id, QString displayName, QString description, QString token)
 {
-    const auto address = RestClient::itemAddress(base(), id);
+    const auto address = RestClient::itemAddress(m_base, id);
     if (!address) {
         co_return makeError(address.error());
     }
@@ -94,11 +92,11 @@ CommandsAPIClient::updateContent(QString id, QString displayName, QString descri
 
 QCoro::Task<Result<void, CommandsAPIError>> CommandsAPIClient::remove(QString id, QString token)
 {
-    const auto address = RestClient::itemAddress(base(), id);
+    const auto address = RestClient::itemAddress(m_base, id);
     if (!address) {
         co_return makeError(address.error());
     }
-    const auto body = co_await RestClient::send(Method::remove, *address, std::nullopt, std::move(token));
+    const auto body = co_await m_rest.send(Method::remove, *address, std::nullopt, std::move(token));
     if (!body) {
         co_return makeError(body.error());
     }
@@ -109,9 +107,9 @@ QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> CommandsAP
                                                                                                 QString token)
 {
     QJsonObject body{{QStringLiteral("text"), text}};
-    QString address = base() + QStringLiteral("/detect");
+    QString address = m_base + QStringLiteral("/detect");
     const auto answer =
-        co_await RestClient::send(Method::post, std::move(address), std::move(body), std::move(token));
+        co_await m_rest.send(Method::post, std::move(address), std::move(body), std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -121,8 +119,7 @@ QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> CommandsAP
 QCoro::Task<Result<CommandRecord, CommandsAPIError>>
 CommandsAPIClient::sendForRecord(RestClient::Method method, QString address, QJsonObject body, QString token)
 {
-    const auto answer =
-        co_await RestClient::send(method, std::move(address), std::move(body), std::move(token));
+    const auto answer = co_await m_rest.send(method, std::move(address), std::move(body), std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }

@@ -18,29 +18,32 @@
 using CommandsAPIError = RestError;
 
 // The server's voice commands of the signed-in user: list, create, switch, edit, delete, and the
-// detection of a command in a finished dictation. Stateless: every operation takes the access
-// token (sent as given, even empty) and sends exactly one request; runs on the main thread.
+// detection of a command in a finished dictation. Holds no state of its own: every operation takes
+// the access token (sent as given, even empty) and sends exactly one request; runs on the main
+// thread. The client outlives the operations it starts.
 class CommandsAPIClient
 {
 public:
     static constexpr auto kPath = "/api/voice-commands/commands";
 
-    static QCoro::Task<Result<QList<CommandRecord>, CommandsAPIError>> list(QString token);
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> create(QString displayName,
+    explicit CommandsAPIClient(RestClient rest);
+
+    QCoro::Task<Result<QList<CommandRecord>, CommandsAPIError>> list(QString token);
+    QCoro::Task<Result<CommandRecord, CommandsAPIError>> create(QString displayName, QString description,
+                                                                QString token);
+    QCoro::Task<Result<CommandRecord, CommandsAPIError>> update(QString id, bool isActive, QString token);
+    QCoro::Task<Result<CommandRecord, CommandsAPIError>> updateContent(QString id, QString displayName,
                                                                        QString description, QString token);
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>> update(QString id, bool isActive,
-                                                                       QString token);
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>>
-    updateContent(QString id, QString displayName, QString description, QString token);
     // Returns once the server has accepted the deletion; the answer's body is not read.
-    static QCoro::Task<Result<void, CommandsAPIError>> remove(QString id, QString token);
+    QCoro::Task<Result<void, CommandsAPIError>> remove(QString id, QString token);
     // The command the server recognised in the text, or none (also when it names a command but
     // says "detected": false).
-    static QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> detect(QString text,
-                                                                                        QString token);
+    QCoro::Task<Result<std::optional<DetectedCommand>, CommandsAPIError>> detect(QString text, QString token);
 
 private:
-    static const QString& base();
-    static QCoro::Task<Result<CommandRecord, CommandsAPIError>>
+    QCoro::Task<Result<CommandRecord, CommandsAPIError>>
     sendForRecord(RestClient::Method method, QString address, QJsonObject body, QString token);
+
+    RestClient m_rest;
+    QString m_base;
 };

@@ -1,7 +1,6 @@
 #include "Services/Commands/ServerCommandDetector.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Services/Commands/CommandsAPIClient.h"
 
 KESTRO_LOGGING_CATEGORY(lcCommandDetection, "CommandDetection")
 
@@ -10,7 +9,7 @@ QCoro::Task<std::optional<DictationCommand>> ServerCommandDetector::detect(const
 {
     QString sentText = text;
     QString sentToken = token;
-    const auto detected = co_await CommandsAPIClient::detect(std::move(sentText), std::move(sentToken));
+    const auto detected = co_await m_client.detect(std::move(sentText), std::move(sentToken));
     if (!detected) {
         qCInfo(lcCommandDetection).noquote()
             << "detection failed, going on without a command:" << detected.error().text().left(200);

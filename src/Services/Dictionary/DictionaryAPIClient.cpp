@@ -47,18 +47,17 @@ Error dictionaryError(const RestError& error, Method method)
 
 } // namespace
 
-const QString& DictionaryAPIClient::base()
-{
-    static const QString address = RestClient::collectionAddress(QLatin1String(kPath));
-    return address;
-}
+DictionaryAPIClient::DictionaryAPIClient(RestClient rest, AccessTokenProvider getToken)
+    : m_rest(std::move(rest)), m_getToken(std::move(getToken)),
+      m_base(m_rest.collectionAddress(QLatin1String(kPath)))
+{}
 
 QCoro::Task<Result<QByteArray, DictionaryProviding::Error>>
-DictionaryAPIClient::request(AccessTokenProvider getToken, RestClient::Method method, QString address,
-                             std::optional<QJsonObject> body)
+DictionaryAPIClient::request(RestClient rest, AccessTokenProvider getToken, RestClient::Method method,
+                             QString address, std::optional<QJsonObject> body)
 {
-    auto answer = co_await RestClient::sendWithTokenSource(std::move(getToken), method, std::move(address),
-                                                           std::move(body));
+    auto answer =
+        co_await rest.sendWithTokenSource(std::move(getToken), method, std::move(address), std::move(body));
     if (!answer) {
         co_return makeError(dictionaryError(answer.error(), method));
     }
@@ -67,7 +66,7 @@ DictionaryAPIClient::request(AccessTokenProvider getToken, RestClient::Method me
 
 QCoro::Task<Result<QList<DictionaryEntry>, DictionaryProviding::Error>> DictionaryAPIClient::list()
 {
-    const auto answer = co_await request(m_getToken, Method::get, base(), std::nullopt);
+    const auto answer = co_await request(m_rest, m_getToken, Method::get, m_base, std::nullopt);
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -88,7 +87,7 @@ QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 DictionaryAPIClient::create(QString heard, QString replacement, DictionaryEntry::Kind kind)
 {
     const auto answer =
-        co_await request(m_getToken, Method::post, base(), contentBody(heard, replacement, kind));
+        co_await request(m_rest, m_getToken, Method::post, m_base, contentBody(heard, replacement, kind));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -98,13 +97,13 @@ DictionaryAPIClient::create(QString heard, QString replacement, DictionaryEntry:
 QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 DictionaryAPIClient::update(DictionaryEntry entry)
 {
-    const auto address = RestClient::itemAddress(base(), entry.id);
+    const auto address = RestClient::itemAddress(m_base, entry.id);
     if (!address) {
         co_return makeError(Error(address.error()));
     }
     QJsonObject body = contentBody(entry.heard, entry.replacement, entry.kind);
     body.insert(QStringLiteral("is_enabled"), entry.isEnabled);
-    const auto answer = co_await request(m_getToken, Method::put, *address, std::move(body));
+    const auto answer = co_await request(m_rest, m_getToken, Method::put, *address, std::move(body));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -113,11 +112,11 @@ DictionaryAPIClient::update(DictionaryEntry entry)
 
 QCoro::Task<Result<void, DictionaryProviding::Error>> DictionaryAPIClient::remove(QString id)
 {
-    const auto address = RestClient::itemAddress(base(), id);
+    const auto address = RestClient::itemAddress(m_base, id);
     if (!address) {
         co_return makeError(Error(address.error()));
     }
-    const auto answer = co_await request(m_getToken, Method::remove, *address, std::nullopt);
+    const auto answer = co_await request(m_rest, m_getToken, Method::remove, *address, std::nullopt);
     if (!answer) {
         co_return makeError(answer.error());
     }

@@ -33,18 +33,15 @@ Result<UserIntegrationRecord, RestError> decodeUserAnswer(const QByteArray& body
 
 } // namespace
 
-const QString& IntegrationsAPIClient::base()
-{
-    static const QString address = RestClient::collectionAddress(QLatin1String(kPath));
-    return address;
-}
+IntegrationsAPIClient::IntegrationsAPIClient(RestClient rest)
+    : m_rest(std::move(rest)), m_base(m_rest.collectionAddress(QLatin1String(kPath)))
+{}
 
 QCoro::Task<Result<QList<IntegrationCatalogRecord>, IntegrationsAPIError>>
 IntegrationsAPIClient::catalog(QString token)
 {
-    QString address = base() + QStringLiteral("/catalog");
-    const auto answer =
-        co_await RestClient::send(Method::get, std::move(address), std::nullopt, std::move(token));
+    QString address = m_base + QStringLiteral("/catalog");
+    const auto answer = co_await m_rest.send(Method::get, std::move(address), std::nullopt, std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -54,7 +51,7 @@ IntegrationsAPIClient::catalog(QString token)
 QCoro::Task<Result<QList<UserIntegrationRecord>, IntegrationsAPIError>>
 IntegrationsAPIClient::list(QString token)
 {
-    const auto answer = co_await RestClient::send(Method::get, base(), std::nullopt, std::move(token));
+    const auto answer = co_await m_rest.send(Method::get, m_base, std::nullopt, std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -83,11 +80,11 @@ IntegrationsAPIClient::updateConfig(QString name, QJsonObject config, QString to
 QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>>
 IntegrationsAPIClient::put(QString name, QString suffix, std::optional<QJsonObject> body, QString token)
 {
-    const auto address = RestClient::itemAddress(base(), name, suffix);
+    const auto address = RestClient::itemAddress(m_base, name, suffix);
     if (!address) {
         co_return makeError(address.error());
     }
-    const auto answer = co_await RestClient::send(Method::put, *address, std::move(body), std::move(token));
+    const auto answer = co_await m_rest.send(Method::put, *address, std::move(body), std::move(token));
     if (!answer) {
         co_return makeError(answer.error());
     }

@@ -18,24 +18,27 @@
 using IntegrationsAPIError = RestError;
 
 // The server's integrations: the catalogue it offers and the user's own integrations, switched on
-// and off and configured one by one. Stateless: every operation takes the access token (sent as
-// given) and sends exactly one request; lists come back in the server's order, unfiltered.
+// and off and configured one by one. Holds no state of its own: every operation takes the access
+// token (sent as given) and sends exactly one request; lists come back in the server's order,
+// unfiltered. The client outlives the operations it starts.
 class IntegrationsAPIClient
 {
 public:
     static constexpr auto kPath = "/api/voice-commands/integrations";
 
-    static QCoro::Task<Result<QList<IntegrationCatalogRecord>, IntegrationsAPIError>> catalog(QString token);
-    static QCoro::Task<Result<QList<UserIntegrationRecord>, IntegrationsAPIError>> list(QString token);
-    static QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>> enable(QString name,
-                                                                                   QString token);
-    static QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>> disable(QString name,
-                                                                                    QString token);
-    static QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>>
+    explicit IntegrationsAPIClient(RestClient rest);
+
+    QCoro::Task<Result<QList<IntegrationCatalogRecord>, IntegrationsAPIError>> catalog(QString token);
+    QCoro::Task<Result<QList<UserIntegrationRecord>, IntegrationsAPIError>> list(QString token);
+    QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>> enable(QString name, QString token);
+    QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>> disable(QString name, QString token);
+    QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>>
     updateConfig(QString name, QJsonObject config, QString token);
 
 private:
-    static const QString& base();
-    static QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>>
+    QCoro::Task<Result<UserIntegrationRecord, IntegrationsAPIError>>
     put(QString name, QString suffix, std::optional<QJsonObject> body, QString token);
+
+    RestClient m_rest;
+    QString m_base;
 };

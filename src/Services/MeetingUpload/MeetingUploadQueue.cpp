@@ -54,13 +54,15 @@ QCoro::Task<> runOnWorker(MeetingUploadWorker* worker, QString dir, bool untilPr
 
 } // namespace
 
-MeetingUploadQueue::MeetingUploadQueue(AccessTokenProvider getToken, UploadMeter::Handler onProgress,
-                                       MeetingMediaAdopting* adopter, QObject* parent)
+MeetingUploadQueue::MeetingUploadQueue(QString apiBaseURL, AccessTokenProvider getToken,
+                                       UploadMeter::Handler onProgress, MeetingMediaAdopting* adopter,
+                                       QObject* parent)
     : QObject(parent)
 {
     QPointer<QObject> home(this);
     AccessTokenProvider relayed = [home, getToken] { return tokenFrom(home, getToken); };
-    auto* worker = new MeetingUploadWorker(std::move(relayed), std::move(onProgress), adopter);
+    auto* worker =
+        new MeetingUploadWorker(std::move(apiBaseURL), std::move(relayed), std::move(onProgress), adopter);
     worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
     m_worker = worker;

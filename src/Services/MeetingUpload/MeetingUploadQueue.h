@@ -38,7 +38,7 @@ class MeetingUploadQueue : public QObject
 public:
     using RunResult = Result<std::optional<QString>, SecretaryError>;
 
-    MeetingUploadQueue(AccessTokenProvider getToken, UploadMeter::Handler onProgress,
+    MeetingUploadQueue(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                        MeetingMediaAdopting* adopter = nullptr, QObject* parent = nullptr);
     ~MeetingUploadQueue() override;
 

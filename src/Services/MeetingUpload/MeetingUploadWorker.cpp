@@ -4,7 +4,6 @@
 #include "Services/MeetingUpload/MeetingMediaAdopting.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/JsonReader.h"
-#include "Services/Secretary/StorageAddress.h"
 #include "Services/Secretary/StorageTransfer.h"
 
 #include <QCoreApplication>
@@ -151,12 +150,12 @@ Result<QList<OfferedPiece>, RestError> offeredPieces(const QJsonValue& value)
     return JsonReader::judged(reader, pieces.value_or(QList<OfferedPiece>()));
 }
 
-std::optional<QString> pathOf(const std::optional<QString>& text)
+std::optional<QString> pathOf(const SecretaryAPIClient& api, const std::optional<QString>& text)
 {
     if (!text) {
         return std::nullopt;
     }
-    const auto url = StorageAddress::parse(*text);
+    const auto url = api.storageAddress(*text);
     return url ? std::optional(url->path()) : std::nullopt;
 }
 
@@ -194,16 +193,17 @@ private:
 
 } // namespace
 
-MeetingUploadWorker::MeetingUploadWorker(AccessTokenProvider getToken, UploadMeter::Handler onProgress,
-                                         MeetingMediaAdopting* adopter)
-    : m_getToken(std::move(getToken)), m_onProgress(std::move(onProgress)), m_adopter(adopter)
+MeetingUploadWorker::MeetingUploadWorker(QString apiBaseURL, AccessTokenProvider getToken,
+                                         UploadMeter::Handler onProgress, MeetingMediaAdopting* adopter)
+    : m_apiBaseURL(std::move(apiBaseURL)), m_getToken(std::move(getToken)),
+      m_onProgress(std::move(onProgress)), m_adopter(adopter)
 {}
 
 SecretaryAPIClient& MeetingUploadWorker::api()
 {
     if (!m_api) {
         m_session = new QNetworkAccessManager(this);
-        m_api.emplace(m_getToken, m_session);
+        m_api.emplace(RestClient(*m_session, m_apiBaseURL), m_getToken);
     }
     return *m_api;
 }
@@ -432,9 +432,10 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::upload(MeetingUpl
             m.fragment = part->partIndex;
         }
         singleUrl = part->url;
-        entry.remotePath = pathOf(
-            part->url ? part->url
-                      : (part->pieceUrls.isEmpty() ? std::nullopt : std::optional(part->pieceUrls.first())));
+        entry.remotePath =
+            pathOf(api(), part->url ? part->url
+                                    : (part->pieceUrls.isEmpty() ? std::nullopt
+                                                                 : std::optional(part->pieceUrls.first())));
         save(m, dir);
     }
     const auto sent = co_await sendBytes(m, index, ref, dir, meter, singleUrl);
@@ -477,7 +478,7 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::sendBytes(Meeting
         }
         url = *fresh;
     }
-    const auto target = StorageAddress::parse(*url);
+    const auto target = api().storageAddress(*url);
     if (!target) {
         co_return makeError(failed(Kind::badURL, QStringLiteral("storage address refused")));
     }
@@ -488,7 +489,8 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::sendBytes(Meeting
                                     ? QStringLiteral("video/mp4")
                                     : QStringLiteral("audio/mp4");
     auto onSent = [meter](qint64 sent) { meter.report(sent); };
-    const auto put = co_await StorageTransfer::putFile(api().session(), *target, contentType, path, onSent);
+    const auto put =
+        co_await StorageTransfer::putFile(api().rest().network(), *target, contentType, path, onSent);
     if (!put) {
         co_return makeError(put.error());
     }
@@ -560,7 +562,7 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::uploadPieces(Meet
                 // Never more than the file still holds, whatever piece size the server set.
                 QByteArray bytes =
                     source.read(std::min(pieceSize, std::max<qint64>(0, source.size() - source.pos())));
-                const auto target = StorageAddress::parse(piece.url);
+                const auto target = api().storageAddress(piece.url);
                 if (!target) {
                     co_return makeError(failed(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));
                 }
@@ -569,8 +571,8 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::uploadPieces(Meet
                 }
                 const qint64 base = std::min(size, qint64(m.files.at(index).etags.size()) * pieceSize);
                 auto onSent = [meter, base](qint64 sent) { meter.report(base + sent); };
-                const auto put =
-                    co_await StorageTransfer::putBytes(api().session(), *target, std::move(bytes), onSent);
+                const auto put = co_await StorageTransfer::putBytes(api().rest().network(), *target,
+                                                                    std::move(bytes), onSent);
                 if (!put) {
                     co_return makeError(put.error());
                 }

@@ -25,7 +25,7 @@ class MeetingUploadWorker : public QObject
 public:
     using RunResult = Result<std::optional<QString>, SecretaryError>;
 
-    MeetingUploadWorker(AccessTokenProvider getToken, UploadMeter::Handler onProgress,
+    MeetingUploadWorker(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                         MeetingMediaAdopting* adopter);
 
     // Takes the recording folder to the server as far as it can; the meeting reference.
@@ -53,6 +53,7 @@ private:
     SecretaryAPIClient& api();
     void save(const MeetingUploadManifest& manifest, const QString& dir) const;
 
+    QString m_apiBaseURL;
     AccessTokenProvider m_getToken;
     UploadMeter::Handler m_onProgress;
     MeetingMediaAdopting* m_adopter = nullptr;

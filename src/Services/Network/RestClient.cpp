@@ -2,10 +2,8 @@
 
 #include "Core/BearerEndpoint.h"
 
-#include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,11 +120,57 @@ QString summary(const RestError& error)
                                                     : error.text();
 }
 
+// The coroutines hold their own copy of the session pointer, never the client.
+QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManager> network,
+                                                    RestClient::Method method, QString address,
+                                                    std::optional<QJsonObject> body, QString token)
+{
+    const auto url = parseAddress(address);
+    if (!url) {
+        co_return makeError(url.error());
+    }
+    if (body && hasNonFiniteNumber(*body)) {
+        co_return makeError(RestError::encodingFailed(QStringLiteral("a number that JSON cannot hold")));
+    }
+    if (!network) {
+        co_return makeError(RestError::transport(QNetworkReply::UnknownNetworkError,
+                                                 QStringLiteral("the HTTP session has ended")));
+    }
+    ReplyPointer reply(start(*network, makeRequest(*url, token), method, body));
+    co_await reply.get();
+    auto result = judge(*reply);
+    if (!result) {
+        qCInfo(lcRest).noquote() << RestClient::verb(method) << url->adjusted(QUrl::RemoveQuery).toString()
+                                 << "failed:" << summary(result.error());
+    }
+    co_return result;
+}
+
+QCoro::Task<Result<QByteArray, RestError>> exchangeWithTokenSource(QPointer<QNetworkAccessManager> network,
+                                                                   AccessTokenProvider getToken,
+                                                                   RestClient::Method method, QString address,
+                                                                   std::optional<QJsonObject> body)
+{
+    const std::optional<QString> token = co_await getToken();
+    if (!token) {
+        co_return makeError(RestError::userAuthenticationRequired());
+    }
+    auto result = co_await exchange(network, method, std::move(address), std::move(body), *token);
+    if (!result && result.error().kind == RestError::Kind::httpError) {
+        co_return makeError(RestError::badServerResponse(result.error().status));
+    }
+    co_return result;
+}
+
 } // namespace
 
-QString RestClient::collectionAddress(const QString& fixedPath)
+RestClient::RestClient(QNetworkAccessManager& network, QString baseURL)
+    : m_network(&network), m_baseURL(std::move(baseURL))
+{}
+
+QString RestClient::collectionAddress(const QString& fixedPath) const
 {
-    return AppEnvironment::apiBaseURL() + fixedPath;
+    return m_baseURL + fixedPath;
 }
 
 Result<QString, RestError> RestClient::itemAddress(const QString& collection, const QString& identifier,
@@ -161,47 +205,16 @@ bool RestClient::isTrustedEndpoint(const QUrl& url)
     return BearerEndpoint::isTrusted(url);
 }
 
-QNetworkAccessManager& RestClient::network()
+QCoro::Task<Result<QByteArray, RestError>>
+RestClient::send(Method method, QString address, std::optional<QJsonObject> body, QString token) const
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    }
-    return *manager;
+    return exchange(m_network, method, std::move(address), std::move(body), std::move(token));
 }
 
-QCoro::Task<Result<QByteArray, RestError>> RestClient::send(Method method, QString address,
-                                                            std::optional<QJsonObject> body, QString token,
-                                                            QNetworkAccessManager* session)
+QCoro::Task<Result<QByteArray, RestError>>
+RestClient::sendWithTokenSource(AccessTokenProvider getToken, Method method, QString address,
+                                std::optional<QJsonObject> body) const
 {
-    const auto url = parseAddress(address);
-    if (!url) {
-        co_return makeError(url.error());
-    }
-    if (body && hasNonFiniteNumber(*body)) {
-        co_return makeError(RestError::encodingFailed(QStringLiteral("a number that JSON cannot hold")));
-    }
-    ReplyPointer reply(start(session ? *session : network(), makeRequest(*url, token), method, body));
-    co_await reply.get();
-    auto result = judge(*reply);
-    if (!result) {
-        qCInfo(lcRest).noquote() << verb(method) << url->adjusted(QUrl::RemoveQuery).toString()
-                                 << "failed:" << summary(result.error());
-    }
-    co_return result;
-}
-
-QCoro::Task<Result<QByteArray, RestError>> RestClient::sendWithTokenSource(AccessTokenProvider getToken,
-                                                                           Method method, QString address,
-                                                                           std::optional<QJsonObject> body)
-{
-    const std::optional<QString> token = co_await getToken();
-    if (!token) {
-        co_return makeError(RestError::userAuthenticationRequired());
-    }
-    auto result = co_await send(method, std::move(address), std::move(body), *token);
-    if (!result && result.error().kind == RestError::Kind::httpError) {
-        co_return makeError(RestError::badServerResponse(result.error().status));
-    }
-    co_return result;
+    return exchangeWithTokenSource(m_network, std::move(getToken), method, std::move(address),
+                                   std::move(body));
 }

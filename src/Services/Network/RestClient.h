@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -15,8 +16,8 @@
 
 class QNetworkAccessManager;
 
-// The one way the application talks to its REST API. Every request goes to an address under
-// AppEnvironment::apiBaseURL(), carries "Authorization: Bearer <token>", has "Content-Type:
+// The one way the application talks to its REST API. Every request goes to an address under the
+// API base address the client was made with, carries "Authorization: Bearer <token>", has "Content-Type:
 // application/json" only when it carries a JSON body, gives up after 60 seconds, and counts only
 // 200..299 as success. No retry, no cache of answers, no token renewal on 401.
 //
@@ -26,6 +27,11 @@ class QNetworkAccessManager;
 //
 // The token is only ever sent to an https address or to this machine, and a request never
 // follows a redirect to another origin, so the token cannot be carried elsewhere.
+//
+// The client is a small value made by the composition root: the HTTP session of the thread it is
+// used on and the API base address. Copies share the session; operations copy what they need
+// before their first wait, so a caller may let its client go while they run. A request whose
+// session is gone fails as a transport error.
 class RestClient
 {
 public:
@@ -40,8 +46,13 @@ public:
 
     static constexpr int kTimeoutMs = 60000;
 
+    RestClient(QNetworkAccessManager& network, QString baseURL);
+
+    QNetworkAccessManager* network() const { return m_network.data(); }
+    const QString& baseURL() const { return m_baseURL; }
+
     // The base address followed directly by a fixed path beginning with "/".
-    static QString collectionAddress(const QString& fixedPath);
+    QString collectionAddress(const QString& fixedPath) const;
 
     // collection + "/" + the identifier percent-encoded as one path segment, then the fixed
     // suffix (e.g. "/enable"). An empty identifier, or one that is a dot segment ("." or ".."),
@@ -49,23 +60,21 @@ public:
     static Result<QString, RestError> itemAddress(const QString& collection, const QString& identifier,
                                                   const QString& suffix = QString());
 
-    // Static-token style: the token is sent as given, even when empty. A client that lives on
-    // another thread passes that thread's HTTP session; without one the main thread's is used.
-    static QCoro::Task<Result<QByteArray, RestError>> send(Method method, QString address,
-                                                           std::optional<QJsonObject> body, QString token,
-                                                           QNetworkAccessManager* session = nullptr);
+    // Static-token style: the token is sent as given, even when empty.
+    QCoro::Task<Result<QByteArray, RestError>> send(Method method, QString address,
+                                                    std::optional<QJsonObject> body, QString token) const;
 
     // Token-source style: no token means userAuthenticationRequired and nothing is sent.
-    static QCoro::Task<Result<QByteArray, RestError>> sendWithTokenSource(AccessTokenProvider getToken,
-                                                                          Method method, QString address,
-                                                                          std::optional<QJsonObject> body);
+    QCoro::Task<Result<QByteArray, RestError>> sendWithTokenSource(AccessTokenProvider getToken,
+                                                                   Method method, QString address,
+                                                                   std::optional<QJsonObject> body) const;
 
     static QByteArray verb(Method method);
 
     // Whether a bearer token may travel to this address: https, or plain http to a loopback host.
     static bool isTrustedEndpoint(const QUrl& url);
 
-    // The process-wide HTTP session (main thread), created on first use and owned by the
-    // application object.
-    static QNetworkAccessManager& network();
+private:
+    QPointer<QNetworkAccessManager> m_network;
+    QString m_baseURL;
 };

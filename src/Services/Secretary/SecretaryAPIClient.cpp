@@ -1,6 +1,5 @@
 #include "Services/Secretary/SecretaryAPIClient.h"
 
-#include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
 #include "Platform/SuspendAwareClock.h"
@@ -290,7 +289,7 @@ Result<MediaPart, RestError> mediaPart(const QJsonObject& object)
 
 // Media addresses that are not https (or plain http to the local test server) are dropped like
 // addresses that do not parse.
-Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value)
+Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value, const SecretaryAPIClient& client)
 {
     const auto object = JsonReader::dataObject(value);
     if (!object) {
@@ -301,12 +300,12 @@ Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value)
     const QList<MediaPart> video = reader.list<MediaPart>(QStringLiteral("video"), mediaPart);
     MeetingPlayback playback;
     for (const MediaPart& part : audio) {
-        if (const auto url = StorageAddress::parse(part.url)) {
+        if (const auto url = client.storageAddress(part.url)) {
             playback.audio.append(*url);
         }
     }
     for (const MediaPart& part : video) {
-        if (const auto url = StorageAddress::parse(part.url)) {
+        if (const auto url = client.storageAddress(part.url)) {
             playback.videos.append({*url, part.startSeconds.value_or(0)});
         }
     }
@@ -323,7 +322,8 @@ QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QS
     if (!answer) {
         co_return makeError(answer.error());
     }
-    co_return answer->payload<MeetingPlayback>(playbackOf);
+    co_return answer->payload<MeetingPlayback>(
+        [&client](const QJsonValue& value) { return playbackOf(value, client); });
 }
 
 // ---- Part upload -------------------------------------------------------------------------
@@ -441,11 +441,12 @@ QCoro::Task<Outcome<void>> sendPieces(SecretaryAPIClient client, QString ref, QS
         // Never more than the file still holds, whatever piece size the server set.
         QByteArray bytes =
             file.read(std::min(*plan.pieceSize, std::max<qint64>(0, file.size() - file.pos())));
-        const auto url = StorageAddress::parse(piece.url);
+        const auto url = client.storageAddress(piece.url);
         if (!url) {
             co_return makeError(failed(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));
         }
-        const auto answer = co_await StorageTransfer::putBytes(client.session(), *url, std::move(bytes), {});
+        const auto answer =
+            co_await StorageTransfer::putBytes(client.rest().network(), *url, std::move(bytes), {});
         if (!answer) {
             co_return makeError(answer.error());
         }
@@ -493,7 +494,7 @@ QCoro::Task<Outcome<qint64>> sendPart(SecretaryAPIClient client, QString ref, QS
     }
     const qint64 serverIndex = plan->partIndex;
     const std::optional<QUrl> single =
-        plan->mode == QLatin1String("single") && plan->url ? StorageAddress::parse(*plan->url) : std::nullopt;
+        plan->mode == QLatin1String("single") && plan->url ? client.storageAddress(*plan->url) : std::nullopt;
     if (!single) {
         const auto sent = co_await sendPieces(client, ref, info.filePath(), info.size(), std::move(*plan));
         if (!sent) {
@@ -502,7 +503,7 @@ QCoro::Task<Outcome<qint64>> sendPart(SecretaryAPIClient client, QString ref, QS
         co_return serverIndex;
     }
     const auto put =
-        co_await StorageTransfer::putFile(client.session(), *single, contentType, info.filePath(), {});
+        co_await StorageTransfer::putFile(client.rest().network(), *single, contentType, info.filePath(), {});
     if (!put) {
         co_return makeError(put.error());
     }
@@ -614,9 +615,14 @@ QCoro::Task<Outcome<Meeting>> handOver(SecretaryAPIClient client, RecordingDraft
 
 } // namespace
 
-SecretaryAPIClient::SecretaryAPIClient(AccessTokenProvider getToken, QNetworkAccessManager* session)
-    : m_getToken(std::move(getToken)), m_session(session)
+SecretaryAPIClient::SecretaryAPIClient(RestClient rest, AccessTokenProvider getToken)
+    : m_rest(std::move(rest)), m_getToken(std::move(getToken))
 {}
+
+std::optional<QUrl> SecretaryAPIClient::storageAddress(const QString& text) const
+{
+    return StorageAddress::parse(text, m_rest.baseURL());
+}
 
 Result<QString, SecretaryError> SecretaryAPIClient::pathSegment(const QString& identifier)
 {
@@ -630,8 +636,7 @@ Result<QString, SecretaryError> SecretaryAPIClient::pathSegment(const QString& i
 QCoro::Task<Result<SecretaryEnvelope, SecretaryError>>
 SecretaryAPIClient::send(Method method, QString path, std::optional<QJsonObject> body) const
 {
-    const auto answer =
-        co_await exchange(m_getToken, m_session.data(), method, std::move(path), std::move(body));
+    const auto answer = co_await exchange(m_rest, m_getToken, method, std::move(path), std::move(body));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -641,16 +646,15 @@ SecretaryAPIClient::send(Method method, QString path, std::optional<QJsonObject>
 QCoro::Task<Result<void, SecretaryError>>
 SecretaryAPIClient::sendWithoutPayload(Method method, QString path, std::optional<QJsonObject> body) const
 {
-    const auto answer =
-        co_await exchange(m_getToken, m_session.data(), method, std::move(path), std::move(body));
+    const auto answer = co_await exchange(m_rest, m_getToken, method, std::move(path), std::move(body));
     if (!answer) {
         co_return makeError(answer.error());
     }
     co_return Result<void, SecretaryError>();
 }
 
-QCoro::Task<Result<QByteArray, SecretaryError>> SecretaryAPIClient::exchange(AccessTokenProvider getToken,
-                                                                             QNetworkAccessManager* session,
+QCoro::Task<Result<QByteArray, SecretaryError>> SecretaryAPIClient::exchange(RestClient rest,
+                                                                             AccessTokenProvider getToken,
                                                                              Method method, QString path,
                                                                              std::optional<QJsonObject> body)
 {
@@ -658,8 +662,8 @@ QCoro::Task<Result<QByteArray, SecretaryError>> SecretaryAPIClient::exchange(Acc
     if (!token) {
         co_return makeError(failed(Kind::userAuthenticationRequired));
     }
-    QString address = AppEnvironment::apiBaseURL() + path;
-    auto answer = co_await RestClient::send(method, std::move(address), std::move(body), *token, session);
+    QString address = rest.collectionAddress(path);
+    auto answer = co_await rest.send(method, std::move(address), std::move(body), *token);
     if (answer) {
         co_return *answer;
     }

@@ -19,8 +19,9 @@ class QNetworkAccessManager;
 // message of the body, and a success answer is unwrapped from its envelope. Nothing is retried.
 // Server identifiers go into paths percent-encoded as one segment each.
 //
-// The client is a value: copies share the token source and the HTTP session. A client used on
-// another thread than the main one is given that thread's session. Operations copy the client
+// The client is a value: copies share the token source and the REST client (HTTP session and API
+// base). A client used on another thread than the main one is given a REST client over that
+// thread's session. Operations copy the client
 // before their first wait, so a caller may let its client go while they run.
 class SecretaryAPIClient : public SecretaryProviding
 {
@@ -30,7 +31,7 @@ public:
     static constexpr std::chrono::milliseconds kReportPollInterval{3000};
     static constexpr int kReportPolls = 100;
 
-    explicit SecretaryAPIClient(AccessTokenProvider getToken, QNetworkAccessManager* session = nullptr);
+    SecretaryAPIClient(RestClient rest, AccessTokenProvider getToken);
 
     // The request frame, for this client's operations and for the upload queue's own records.
     QCoro::Task<Result<SecretaryEnvelope, SecretaryError>> send(Method method, QString path,
@@ -63,15 +64,17 @@ public:
     // How long the report poll waits before each read.
     void setReportPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
 
-    QNetworkAccessManager* session() const { return m_session.data(); }
+    const RestClient& rest() const { return m_rest; }
+    // A storage or media address the service handed out, judged against this client's API base.
+    std::optional<QUrl> storageAddress(const QString& text) const;
 
 private:
-    static QCoro::Task<Result<QByteArray, SecretaryError>> exchange(AccessTokenProvider getToken,
-                                                                    QNetworkAccessManager* session,
+    static QCoro::Task<Result<QByteArray, SecretaryError>> exchange(RestClient rest,
+                                                                    AccessTokenProvider getToken,
                                                                     Method method, QString path,
                                                                     std::optional<QJsonObject> body);
 
+    RestClient m_rest;
     AccessTokenProvider m_getToken;
-    QPointer<QNetworkAccessManager> m_session;
     std::chrono::milliseconds m_pollInterval = kReportPollInterval;
 };

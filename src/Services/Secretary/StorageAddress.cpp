@@ -1,7 +1,5 @@
 #include "Services/Secretary/StorageAddress.h"
 
-#include "Core/AppEnvironment.h"
-
 #include <QHostAddress>
 
 namespace {
@@ -12,18 +10,15 @@ bool isLoopback(const QUrl& url)
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
-bool apiBaseIsLocal()
+bool isLocal(const QString& apiBaseURL)
 {
-    static const bool local = [] {
-        const QUrl base(AppEnvironment::apiBaseURL(), QUrl::StrictMode);
-        return base.isValid() && isLoopback(base);
-    }();
-    return local;
+    const QUrl base(apiBaseURL, QUrl::StrictMode);
+    return base.isValid() && isLoopback(base);
 }
 
 } // namespace
 
-std::optional<QUrl> StorageAddress::parse(const QString& text)
+std::optional<QUrl> StorageAddress::parse(const QString& text, const QString& apiBaseURL)
 {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
@@ -32,7 +27,7 @@ std::optional<QUrl> StorageAddress::parse(const QString& text)
     if (url.scheme() == QLatin1String("https")) {
         return url;
     }
-    if (url.scheme() == QLatin1String("http") && apiBaseIsLocal()) {
+    if (url.scheme() == QLatin1String("http") && isLocal(apiBaseURL)) {
         return url;
     }
     return std::nullopt;

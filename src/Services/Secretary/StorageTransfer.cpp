@@ -1,6 +1,5 @@
 #include "Services/Secretary/StorageTransfer.h"
 
-#include "Services/Network/RestClient.h"
 #include "Services/Secretary/StorageAddress.h"
 
 #include <QFile>
@@ -26,6 +25,11 @@ QNetworkRequest storageRequest(const QUrl& url)
     request.setTransferTimeout(StorageTransfer::kTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
+}
+
+SecretaryError noSession()
+{
+    return SecretaryError::of(SecretaryError::Kind::network, QStringLiteral("the HTTP session has ended"));
 }
 
 // Qt's own error text carries the whole address, signature included, so it is not used.
@@ -72,8 +76,10 @@ StorageTransfer::putFile(QNetworkAccessManager* session, QUrl url, QString conte
     }
     QNetworkRequest request = storageRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
-    QNetworkAccessManager& network = session ? *session : RestClient::network();
-    QNetworkReply* reply = network.put(request, file.get());
+    if (!session) {
+        co_return makeError(noSession());
+    }
+    QNetworkReply* reply = session->put(request, file.get());
     file.release()->setParent(reply);
     co_return co_await finish(reply, std::move(url), std::move(onSent));
 }
@@ -81,8 +87,10 @@ StorageTransfer::putFile(QNetworkAccessManager* session, QUrl url, QString conte
 QCoro::Task<Result<StorageTransfer::Answer, SecretaryError>>
 StorageTransfer::putBytes(QNetworkAccessManager* session, QUrl url, QByteArray bytes, Progress onSent)
 {
-    QNetworkAccessManager& network = session ? *session : RestClient::network();
-    QNetworkReply* reply = network.put(storageRequest(url), bytes);
+    if (!session) {
+        co_return makeError(noSession());
+    }
+    QNetworkReply* reply = session->put(storageRequest(url), bytes);
     bytes.clear();
     co_return co_await finish(reply, std::move(url), std::move(onSent));
 }

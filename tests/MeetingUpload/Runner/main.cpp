@@ -1,6 +1,7 @@
 // Usage: kestro-meeting-upload-runner <recording folder> <access token>
 // Runs the upload queue once over the folder against the API base of the Info.plist named by
 // KESTRO_INFO_PLIST; exits 0 when the run succeeded, 1 when it failed.
+#include "Core/AppEnvironment.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::optional<QString> token = arguments.at(2);
-    MeetingUploadQueue queue([token] { return tokenOf(token); }, {});
+    MeetingUploadQueue queue(AppEnvironment::apiBaseURL(), [token] { return tokenOf(token); }, {});
     const auto result = QCoro::waitFor(queue.run(arguments.at(1)));
     if (!result) {
         std::fprintf(stderr, "%s\n", qPrintable(result.error().description()));

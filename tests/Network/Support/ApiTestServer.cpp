@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,12 @@ TestServer& ApiTestServer::instance()
 QString ApiTestServer::baseUrl()
 {
     return instance().httpBaseUrl();
+}
+
+RestClient ApiTestServer::restClient()
+{
+    static auto* network = new QNetworkAccessManager(QCoreApplication::instance());
+    return RestClient(*network, baseUrl());
 }
 
 bool waitUntil(const std::function<bool()>& predicate, int ceilingMs)

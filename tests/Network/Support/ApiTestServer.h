@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/Network/RestClient.h"
 #include "TestServer.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ public:
     static TestServer& instance();
     // The server's base address; also what AppEnvironment::apiBaseURL() gives.
     static QString baseUrl();
+    // A REST client addressing the server through the test process's HTTP session.
+    static RestClient restClient();
 };
 
 // Runs the event loop until the predicate holds or the generous ceiling passes.
