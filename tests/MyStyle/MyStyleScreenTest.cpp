@@ -2,8 +2,10 @@
 
 #include "Features/AppStyles/AppStylesStore.h"
 #include "Features/AppStyles/AppStylesTabView.h"
+#include "Features/Commands/CommandEditorSheet.h"
 #include "Features/Commands/CommandsTabView.h"
 #include "Features/Commands/VoiceCommandsViewModel.h"
+#include "Features/Dictionary/DictionaryEntrySheet.h"
 #include "Features/Dictionary/DictionaryStore.h"
 #include "Features/Dictionary/DictionaryTabView.h"
 #include "Features/MyStyle/MyStyleStores.h"
@@ -11,6 +13,8 @@
 #include "PreviewSupport/Main/MyStylePreviewStores.h"
 #include "Services/Storage/LocalStore.h"
 #include "Shared/Styles/Controls/DSButton.h"
+#include "Shared/Styles/Controls/DSTextArea.h"
+#include "Shared/Styles/Controls/DSTextField.h"
 #include "Shared/Styles/Controls/DSUnderlineTabItem.h"
 #include "Shared/Styles/Controls/DSUnderlineTabs.h"
 
@@ -147,6 +151,45 @@ TEST_F(MyStyleScreenTest, AddingAnApplicationOnTheCatchAllGroupMakesAGroupAndOpe
     EXPECT_TRUE(tab->editor()->isPickerOpen());
     EXPECT_EQ(m_stores->appStyles().groups().size(), before + 1);
     EXPECT_EQ(m_screen.addAppRequest(), 2);
+}
+
+TEST(MyStyleSheetsTest, TheCommandEditorSavesTrimmedTextsOnlyWhenBothHoldMoreThanBlanks)
+{
+    QStringList saved;
+    int closed = 0;
+    CommandEditorSheet sheet(
+        std::nullopt, [&](const QString& name, const QString& text) { saved << name << text; },
+        [&] { ++closed; });
+    sheet.nameField()->setText(QStringLiteral("  Список "));
+    sheet.descriptionField()->setText(QStringLiteral(" \n "));
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    sheet.save();
+    EXPECT_TRUE(saved.isEmpty());
+
+    sheet.descriptionField()->setText(QStringLiteral("\nПо пункту на мысль\n"));
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+    sheet.saveButton()->click();
+    EXPECT_EQ(saved, (QStringList{"Список", "По пункту на мысль"}));
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(MyStyleSheetsTest, TheEntryEditorKeepsTheReplacementWhenTheKindChanges)
+{
+    std::optional<std::tuple<QString, QString, DictionaryEntry::Kind>> saved;
+    DictionaryEntrySheet sheet(
+        DictionaryEntry{QStringLiteral("d1"), QStringLiteral("мой email"),
+                        QStringLiteral("a@example.org\nАнна"), DictionaryEntry::Kind::snippet, true},
+        [&](const QString& heard, const QString& replacement, DictionaryEntry::Kind kind) {
+            saved.emplace(heard, replacement, kind);
+        },
+        [] {});
+    sheet.setKind(DictionaryEntry::Kind::term);
+    EXPECT_EQ(sheet.replacement(), QStringLiteral("a@example.org\nАнна"));
+    sheet.heardField()->setText(QStringLiteral(" почта "));
+    sheet.save();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, std::make_tuple(QStringLiteral("почта"), QStringLiteral("a@example.org\nАнна"),
+                                      DictionaryEntry::Kind::term));
 }
 
 } // namespace

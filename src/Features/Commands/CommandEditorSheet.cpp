@@ -7,8 +7,6 @@
 #include "Shared/Styles/Controls/DSTextArea.h"
 #include "Shared/Styles/Controls/DSTextField.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -31,13 +29,6 @@ CommandEditorSheet::CommandEditorSheet(const std::optional<CommandRecord>& comma
                                    command ? command->description : QString(), kDescriptionMinHeight);
     auto* cancel = new DSButton(tr("Отмена"), DSSecondaryButtonStyle{});
     m_save = new DSButton(tr("Сохранить"), DSPrimaryButtonStyle{DSButtonSize::compact});
-    // Drawn faint while it cannot save; the effect sits on a holder, under the button's shadow.
-    auto* saveHolder = new QWidget;
-    auto* saveLayout = new QHBoxLayout(saveHolder);
-    saveLayout->setContentsMargins(0, 0, 0, 0);
-    saveLayout->addWidget(m_save);
-    m_saveOpacity = new QGraphicsOpacityEffect(saveHolder);
-    saveHolder->setGraphicsEffect(m_saveOpacity);
 
     const QString hint =
         tr("Объясните, что сделать с текстом, — по этому описанию AI поймёт, когда применять команду");
@@ -51,7 +42,7 @@ CommandEditorSheet::CommandEditorSheet(const std::optional<CommandRecord>& comma
     }
     auto* form = new DSFormSheet(command ? tr("Изменить команду") : tr("Новая команда"),
                                  {new DSField(tr("Название"), std::nullopt, m_name), descriptionField},
-                                 {cancel, saveHolder}, this);
+                                 {cancel, m_save}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
@@ -87,5 +78,5 @@ void CommandEditorSheet::save()
 void CommandEditorSheet::renderSaveButton()
 {
     m_save->setEnabled(canSave());
-    m_saveOpacity->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
+    m_save->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
 }

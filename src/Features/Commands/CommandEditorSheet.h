@@ -8,7 +8,6 @@
 #include <optional>
 
 class DSButton;
-class QGraphicsOpacityEffect;
 class DSTextArea;
 class DSTextField;
 
@@ -43,5 +42,4 @@ private:
     DSTextField* m_name;
     DSTextArea* m_description;
     DSButton* m_save;
-    QGraphicsOpacityEffect* m_saveOpacity;
 };

@@ -7,8 +7,6 @@
 #include "Shared/Styles/Controls/DSTextArea.h"
 #include "Shared/Styles/Controls/DSTextField.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -35,18 +33,11 @@ DictionaryEntrySheet::DictionaryEntrySheet(const std::optional<DictionaryEntry>&
     m_replacementLayout->setContentsMargins(0, 0, 0, 0);
     auto* cancel = new DSButton(tr("Отмена"), DSSecondaryButtonStyle{});
     m_save = new DSButton(tr("Сохранить"), DSPrimaryButtonStyle{DSButtonSize::compact});
-    // Drawn faint while it cannot save; the effect sits on a holder, under the button's shadow.
-    auto* saveHolder = new QWidget;
-    auto* saveLayout = new QHBoxLayout(saveHolder);
-    saveLayout->setContentsMargins(0, 0, 0, 0);
-    saveLayout->addWidget(m_save);
-    m_saveOpacity = new QGraphicsOpacityEffect(saveHolder);
-    saveHolder->setGraphicsEffect(m_saveOpacity);
 
     auto* form = new DSFormSheet(
         entry ? tr("Изменить замену") : tr("Новая замена"),
         {new DSField(tr("Тип"), std::nullopt, m_kindPicker), m_heardField, m_replacementHolder},
-        {cancel, saveHolder}, this);
+        {cancel, m_save}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
@@ -136,5 +127,5 @@ void DictionaryEntrySheet::buildReplacementField()
 void DictionaryEntrySheet::renderSaveButton()
 {
     m_save->setEnabled(canSave());
-    m_saveOpacity->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
+    m_save->setOpacity(canSave() ? 1.0 : kDisabledOpacity);
 }

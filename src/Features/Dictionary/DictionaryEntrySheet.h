@@ -8,7 +8,6 @@
 #include <optional>
 
 class DSButton;
-class QGraphicsOpacityEffect;
 class DSSegmented;
 class DSTextField;
 class QVBoxLayout;
@@ -56,5 +55,4 @@ private:
     QVBoxLayout* m_replacementLayout;
     QWidget* m_replacementField = nullptr;
     DSButton* m_save;
-    QGraphicsOpacityEffect* m_saveOpacity;
 };
