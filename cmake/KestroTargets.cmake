@@ -110,10 +110,10 @@ endfunction()
 
 # kestro_add_test(<target> [SUBDIRS <dir>...] [RESOURCE_LOCK <name>...] [TIMEOUT <seconds>]
 #                  DEPS <target>...)
-# One executable per test folder, run by CTest through gtest_discover_tests. Tests that share a
-# process-wide resource of the test session (the X display's keyboard focus and input, the audio
-# devices, the accessibility bus's switch) name it in RESOURCE_LOCK ("x11", "audio", "a11y") so
-# CTest never runs two of them at once.
+# One executable per test folder; CTest runs each GoogleTest suite of it as one test. Tests that
+# share a process-wide resource of the test session (the X display's keyboard focus and input, the
+# audio devices, the accessibility bus's switch) name it in RESOURCE_LOCK ("x11", "audio", "a11y")
+# so CTest never runs two of them at once.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes.
 function(kestro_add_test target)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SUBDIRS;DEPS;RESOURCE_LOCK" ${ARGN})
@@ -131,17 +131,21 @@ function(kestro_add_test target)
     if(ARG_TIMEOUT)
         set(_timeout ${ARG_TIMEOUT})
     endif()
-    # NO_PRETTY_VALUES: a value-parameterized case keeps its index in its name, not a dump of its
-    # value, which for a struct holds pointer bytes that change from build to build.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT ${_timeout})
-    if(ARG_RESOURCE_LOCK)
-        # The discovery script splits list values apart, so the locks are set by a CTest include
-        # file of their own, read after the list of discovered tests (<target>_TESTS).
-        set(_locks_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_locks.cmake")
-        file(WRITE "${_locks_file}"
-            "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\")\nendif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_locks_file}")
-    endif()
+    # One CTest test per GoogleTest suite, listed after every build of the executable: a process
+    # per suite instead of one per case. A single case runs with
+    # `<executable> --gtest_filter=Suite.Case`.
+    set(_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    string(REPLACE ";" "," _locks "${ARG_RESOURCE_LOCK}")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
+                -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
+                -D "LOCKS=${_locks}" -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
+        BYPRODUCTS "${_suites_file}"
+        VERBATIM)
+    set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    file(WRITE "${_include_file}"
+        "if(EXISTS \"${_suites_file}\")\n  include(\"${_suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
 endfunction()
 
 # kestro_add_fuzz_target(<name> [SOURCES <file>...] DEPS <target>...)

@@ -60,8 +60,9 @@ TEST(AppEnvironmentTest, MissingOrEmptyKeyGivesEmptyTextAndReportsTheKey)
     EXPECT_TRUE(capture.messages().at(1).startsWith(QStringLiteral("AppEnvironment: missing Info.plist key KSWsBaseURL")));
 }
 
-// Each test runs in its own process under CTest, so the one-time lookups start fresh here.
-TEST(AppEnvironmentTest, ReadsTheFileNamedByTheEnvironmentWithSpacesKept)
+// CTest runs each suite in a process of its own. The lookups are made once per process, so each
+// test that reads them is the only test of its suite.
+TEST(AppEnvironmentFirstReadTest, ReadsTheFileNamedByTheEnvironmentWithSpacesKept)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, plistWith("<key>KSApiBaseURL</key><string> http://127.0.0.1:1/ </string>"
@@ -78,7 +79,7 @@ TEST(AppEnvironmentTest, ReadsTheFileNamedByTheEnvironmentWithSpacesKept)
     qunsetenv("KESTRO_INFO_PLIST");
 }
 
-TEST(AppEnvironmentTest, MissingSchemeIsReportedOnlyWhenFirstReadAndValuesStayFixed)
+TEST(AppEnvironmentFixedValuesTest, MissingSchemeIsReportedOnlyWhenFirstReadAndValuesStayFixed)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, plistWith("<key>KSApiBaseURL</key><string>http://one</string>"));

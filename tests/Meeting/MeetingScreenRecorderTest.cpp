@@ -84,7 +84,12 @@ TEST(MeetingScreenRecorder, TwoPiecesGiveTwoPlayableFilesWithTheirOffsets)
     f.recorder.toggle(f.dir.path(), meetingStart);
     f.recorder.toggle(f.dir.path(), meetingStart);
     EXPECT_EQ(f.picker.presentations, 1) << "a toggle while the picker is up is ignored";
+    const auto secondsIn = [&meetingStart] {
+        return double(meetingStart.msecsTo(QDateTime::currentDateTime())) / 1000.0;
+    };
+    const double chosenFrom = secondsIn();
     f.picker.choose(window(640, 480));
+    const double chosenBy = secondsIn();
     ASSERT_TRUE(f.recorder.isRecording());
     EXPECT_EQ(f.source.latest->maxFramesPerSecond(), 15);
     f.deliver(20);
@@ -101,7 +106,9 @@ TEST(MeetingScreenRecorder, TwoPiecesGiveTwoPlayableFilesWithTheirOffsets)
     EXPECT_EQ(f.states, QList<bool>({true, false, true, false}));
     ASSERT_EQ(results.size(), 2);
     EXPECT_NE(results[0].fileURL, results[1].fileURL);
-    EXPECT_NEAR(results[0].startOffsetSeconds, 330.25, 0.5);
+    // The piece starts when the window is chosen, counted from the meeting's start.
+    EXPECT_GE(results[0].startOffsetSeconds, chosenFrom);
+    EXPECT_LE(results[0].startOffsetSeconds, chosenBy);
     EXPECT_GT(results[1].startOffsetSeconds, results[0].startOffsetSeconds + 0.25);
     const auto first = MediaProbe::video(results[0].fileURL);
     const auto second = MediaProbe::video(results[1].fileURL);
