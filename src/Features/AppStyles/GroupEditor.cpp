@@ -376,6 +376,8 @@ void GroupEditor::setPickerOpen(bool open)
         this);
     m_picker->setWindowFlags(Qt::Popup);
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
+    // A click on the add tile while the list is open only closes it.
+    m_picker->setAttribute(Qt::WA_NoMouseReplay);
     const QWidget* anchor = m_addTile ? static_cast<QWidget*>(m_addTile) : this;
     m_picker->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
     m_picker->show();

@@ -142,21 +142,22 @@ QWidget* MainWindowView::buildMyStyleScreen(MyStyleStores& stores)
         m_myStyleEditors = new MyStyleEditors(this, stores);
     }
     QPointer<MyStyleEditors> editors = m_myStyleEditors;
-    MyStyleScreenView::Actions actions{[editors] {
-                                           if (editors) {
-                                               editors->editCommand(std::nullopt);
-                                           }
-                                       },
-                                       [editors](const CommandRecord& command) {
-                                           if (editors) {
-                                               editors->editCommand(command);
-                                           }
-                                       },
-                                       [editors](const std::optional<DictionaryEntry>& entry) {
-                                           if (editors) {
-                                               editors->editDictionaryEntry(entry);
-                                           }
-                                       }};
+    auto addCommand = [editors] {
+        if (editors) {
+            editors->editCommand(std::nullopt);
+        }
+    };
+    auto editCommand = [editors](const CommandRecord& command) {
+        if (editors) {
+            editors->editCommand(command);
+        }
+    };
+    auto editEntry = [editors](const std::optional<DictionaryEntry>& entry) {
+        if (editors) {
+            editors->editDictionaryEntry(entry);
+        }
+    };
+    MyStyleScreenView::Actions actions{addCommand, editCommand, editEntry};
     return new MyStyleScreenView(stores, std::move(actions));
 }
 
