@@ -9,6 +9,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Agent/ScriptConfirmationDialog.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -24,6 +25,7 @@
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11KeyEventSource.h"
+#include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/Agent/QtCaptureClipboard.h"
@@ -31,6 +33,8 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/System/DictationPermissions.h"
+#include "Services/System/QtMicrophoneProbe.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -79,7 +83,8 @@ int KestroApp::run(const QList<QUrl>& urls)
 }
 
 // The desktop services of a first instance: key events, the active window, synthetic input and
-// accessibility over X11, the microphone over PulseAudio, the tray.
+// accessibility over X11, the microphone over PulseAudio, the tray, and the checks of what the
+// session allows dictation.
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
@@ -100,6 +105,11 @@ void KestroApp::buildDesktop()
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
+    m_sessionProbe = std::make_unique<X11SessionProbe>();
+    m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
+    m_microphoneProbe = std::make_unique<QtMicrophoneProbe>();
+    m_permissions =
+        std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
 }
 
 void KestroApp::buildContent()
@@ -146,6 +156,6 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
-                         AppEnvironment::authIssuerURL(), *m_appStyles, *m_desktopEntries});
+                         AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries});
     m_window->show();
 }

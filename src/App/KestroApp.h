@@ -7,6 +7,7 @@
 #include <memory>
 
 class Accessibility;
+class AccessibilityBus;
 class ActiveWindowTracker;
 class AppDelegate;
 class AppURLRouter;
@@ -21,10 +22,12 @@ class OverlayWindowHints;
 class CopyChordSending;
 class DesktopEntryIndex;
 class DesktopNotifier;
+class DictationPermissions;
 class InstanceChannel;
 class KestroContentRoot;
 class KestroRootScenes;
 class KeyEventSource;
+class MicrophoneProbe;
 class NotificationCenter;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
@@ -32,6 +35,7 @@ class RestClient;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
+class SessionProbe;
 class TrayIcon;
 class UrlOpener;
 class UserDefaults;
@@ -86,6 +90,10 @@ private:
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
+    std::unique_ptr<SessionProbe> m_sessionProbe;
+    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
+    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
+    std::unique_ptr<DictationPermissions> m_permissions;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

@@ -50,6 +50,7 @@ public:
     TranscriptionStore& store() { return *m_store; }
     AppNavigationViewModel& nav() { return *m_nav; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
+    LaunchAtLoginService& launchAtLogin() { return *m_launchAtLogin; }
     // Absent in a preview host.
     MenuBarController* menuBar() { return m_menuBar.get(); }
     LocalStore& modelContainer() { return *m_modelContainer; }

@@ -2,6 +2,7 @@
 
 #include "App/AppCoordinator.h"
 #include "App/AppDelegate.h"
+#include "App/ApplicationFilePicker.h"
 #include "App/KestroContentRoot.h"
 #include "App/MyStyleStoresFactory.h"
 #include "App/PlaceholderScreen.h"
@@ -14,11 +15,13 @@
 #include "Features/Main/MainWindowView.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
+#include "Services/System/LaunchAtLoginService.h"
 #include "Services/System/MainWindowSizeConstraint.h"
 #include "Services/Usage/UsageService.h"
 
@@ -143,10 +146,32 @@ QWidget* KestroRootScenes::buildMainView()
     m_session->setMyStyle(MyStyleStoresFactory::make(auth, m_platform.rest, m_root.modelContainer(),
                                                      m_platform.appStyles, m_platform.desktopEntries));
     installStartMeeting();
-    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), m_root.settings(),
+    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
     return view;
+}
+
+// The settings sheet's desktop: the installed applications are read from the .desktop files afresh
+// at every scan, so an application installed since shows up.
+SettingsSheetContext KestroRootScenes::settingsSheetContext()
+{
+    QPointer<KestroContentRoot> root(&m_root);
+    UrlOpener* opener = &m_platform.urlOpener;
+    return SettingsSheetContext{
+        m_root.settings(),
+        m_root.updateChecker(),
+        m_platform.permissions,
+        QCoreApplication::applicationVersion(),
+        [root, opener] {
+            if (root) {
+                root->launchAtLogin().openSystemSettings(*opener);
+            }
+        },
+        [] { return BubbleAppsRegistry::resolveInstalled(DesktopEntryIndex::load()); },
+        &ApplicationFilePicker::pick,
+        {},
+    };
 }
 
 // While the main view is in the window, a shared meeting link selects the secretary tab and brings

@@ -2,6 +2,7 @@
 
 #include "App/MainViewPlatform.h"
 #include "Features/Main/MainWindowSession.h"
+#include "Features/Settings/SettingsSheetContext.h"
 #include "Models/AppScreen.h"
 
 #include <QObject>
@@ -53,6 +54,7 @@ private:
     QWidget* buildScreen(Content content);
     QWidget* buildSetupPlaceholder();
     QWidget* buildMainView();
+    SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();

@@ -5,6 +5,7 @@
 class AppStyleIndex;
 class Clipboard;
 class DesktopEntryIndex;
+class DictationPermissions;
 class NotificationCenter;
 class QNetworkAccessManager;
 class RestClient;
@@ -14,8 +15,9 @@ class UrlOpener;
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
 // in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
-// API and the identity server's address (the account page), the style index the style groups
-// rebuild and the installed applications (their icons). Every one outlives the root scenes.
+// API and the identity server's address (the account page), the permission checks (the settings),
+// the style index the style groups rebuild and the installed applications (their icons). Every one
+// outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -25,6 +27,7 @@ struct MainViewPlatform
     ServerStatusMonitor& serverStatus;
     const RestClient& rest;
     QString authIssuerURL;
+    DictationPermissions& permissions;
     AppStyleIndex& appStyles;
     const DesktopEntryIndex& desktopEntries;
 };

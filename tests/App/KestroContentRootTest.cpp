@@ -18,15 +18,22 @@
 #include "Features/Main/MainWindowView.h"
 #include "Features/Main/SessionBoundWork.h"
 #include "Features/Onboarding/Onb.h"
+#include "Features/Settings/SettingsGeneralTab.h"
+#include "Features/Settings/SettingsSheetView.h"
+#include "Features/Settings/SettingsViewModel.h"
+#include "KeySender.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
+#include "Shared/Components/System/KeyCaptureView.h"
+#include "Shared/Styles/Controls/DSButton.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -189,8 +196,8 @@ struct ShownScenes
         scenes.emplace(*root, window, harness.delegate,
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
                                         harness.notifications, serverStatus, harness.rest,
-                                        QStringLiteral("https://id.kestro.test/realms/kestro"), styleIndex,
-                                        desktopEntries});
+                                        QStringLiteral("https://id.kestro.test/realms/kestro"),
+                                        settingsPlatform.permissions(), styleIndex, desktopEntries});
         window.show();
     }
 
@@ -198,6 +205,7 @@ struct ShownScenes
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    SettingsPreviewPlatform settingsPlatform{harness.defaults};
     AppStyleIndex styleIndex{harness.rest};
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
     std::optional<KestroContentRoot> root;
@@ -230,6 +238,39 @@ TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
 
     root.auth().logout();
     ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+}
+
+// A key chosen in the settings sheet opened from the main view is stored, re-arms the push-to-talk
+// monitor at once and starts a dictation.
+TEST(KestroRootScenesTest, AKeyChosenInTheSettingsSheetStartsTheNextDictation)
+{
+    constexpr quint16 kNewKey = 30;
+    ShownScenes shown(true);
+    RootHarness& harness = shown.harness;
+    KestroContentRoot& root = *shown.root;
+    ASSERT_EQ(shown.scenes->currentContent(), Content::Main);
+    root.coordinator().startHotkeyIfNeeded();
+
+    root.nav().setOpenSheet(NavSheet::settings);
+    ASSERT_TRUE(waitUntil([&] { return shown.window.findChild<SettingsSheetView*>() != nullptr; }));
+    auto* sheet = shown.window.findChild<SettingsSheetView*>();
+    auto* general = qobject_cast<SettingsGeneralTab*>(sheet->tabContent());
+    ASSERT_NE(general, nullptr);
+    general->changeKeyButton()->click();
+    KeySender::flushQueuedCalls();
+    KeySender::press(*sheet, KeySender::Key{Qt::Key_A, kNewKey, QStringLiteral("a")});
+    KeySender::flushQueuedCalls();
+    ASSERT_FALSE(sheet->keyCapture()->isCapturing());
+    EXPECT_EQ(root.settings().pushToTalkKeyCode(), kNewKey);
+    EXPECT_EQ(harness.defaults.intValue(QStringLiteral("pushToTalkKeyCode")), kNewKey);
+
+    ASSERT_TRUE(waitUntil([&] { return root.coordinator().hotkeyMonitor().installedKeyCode() == kNewKey; }));
+    EXPECT_EQ(root.coordinator().hotkeyMonitor().installedUsesFlags(), false);
+
+    harness.keyEvents.send(KeyEvent{kNewKey, true, false, 0});
+    ASSERT_TRUE(waitUntil([&] { return root.speech().isRecording(); }));
+    harness.keyEvents.send(KeyEvent{kNewKey, false, false, 0});
+    ASSERT_TRUE(waitUntil([&] { return !root.speech().isRecording(); }));
 }
 
 // The main view keeps the window at its minimum content size; signing out hands the window to the

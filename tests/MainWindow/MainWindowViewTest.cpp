@@ -16,6 +16,7 @@
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Storage/LocalStore.h"
@@ -59,12 +60,14 @@ protected:
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
     PreviewLaunchAtLogin m_launchAtLogin;
     SettingsViewModel m_settings{m_defaults, m_launchAtLogin};
+    SettingsPreviewPlatform m_settingsPlatform{m_defaults};
     ServerStatusMonitor m_monitor{m_network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
                                   std::make_unique<FakeNetworkPathSource>(),
                                   std::make_unique<FakeWakeSource>(), 400};
     FakeClipboard m_clipboard;
     FakeUrlOpener m_opener;
-    MainWindowView m_view{m_nav, m_session, m_history, m_settings, m_monitor, m_clipboard, m_opener};
+    MainWindowView m_view{m_nav,     m_session,   m_history, m_settingsPlatform.context(m_settings),
+                          m_monitor, m_clipboard, m_opener};
 };
 
 } // namespace

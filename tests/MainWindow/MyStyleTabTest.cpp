@@ -25,6 +25,7 @@
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/AppStyles/AppStylesAPIClient.h"
 #include "Services/Dictionary/DictionaryAPIClient.h"
@@ -73,7 +74,8 @@ protected:
             std::make_unique<DictionaryStore>(std::make_unique<DictionaryAPIClient>(rest, token)),
             std::make_unique<AppStylesStore>(std::make_unique<AppStylesAPIClient>(rest, token), nullptr),
             std::make_unique<AppIconResolver>(m_entries), QStringList()));
-        m_view = std::make_unique<MainWindowView>(m_nav, m_session, m_history, m_settings, m_monitor,
+        m_view = std::make_unique<MainWindowView>(m_nav, m_session, m_history,
+                                                  m_settingsPlatform.context(m_settings), m_monitor,
                                                   m_clipboard, m_opener);
         m_view->resize(1157, 852);
         m_view->show();
@@ -99,6 +101,7 @@ protected:
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
     PreviewLaunchAtLogin m_launchAtLogin;
     SettingsViewModel m_settings{m_defaults, m_launchAtLogin};
+    SettingsPreviewPlatform m_settingsPlatform{m_defaults};
     ServerStatusMonitor m_monitor{m_network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
                                   std::make_unique<FakeNetworkPathSource>(),
                                   std::make_unique<FakeWakeSource>(), 400};

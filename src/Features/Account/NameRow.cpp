@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTitleWidth = 120;
+constexpr int kNameTitleWidth = 120;
 constexpr int kIndicatorWidth = 14;
 
 } // namespace
@@ -30,7 +30,7 @@ NameRow::NameRow(AccountViewModel& viewModel, QWidget* parent)
     auto* title = new DSLabel(tr("Имя"), this);
     title->setExplicitFont(KSFont::ksSystem(13, QFont::Medium));
     title->setColor(DSColors::dsInk());
-    title->setFixedWidth(kTitleWidth);
+    title->setFixedWidth(kNameTitleWidth);
 
     // The field takes the focus from a click on the row, not when the sheet opens.
     m_field->setFocusPolicy(Qt::ClickFocus);

@@ -1,6 +1,6 @@
 #include "Features/AppStyles/GroupEditor.h"
 
-#include "Features/AppStyles/AddAppTile.h"
+#include "Features/AppStyles/AddToGroupTile.h"
 #include "Features/AppStyles/AppIconTile.h"
 #include "Features/AppStyles/AppPicker.h"
 #include "Features/AppStyles/AppStylesStore.h"
@@ -422,7 +422,7 @@ void GroupEditor::renderApps()
             app, m_icons, [this, app] { removeApp(app); }, m_appsHolder));
     }
     if (!m_addTile) {
-        m_addTile = new AddAppTile(m_appsHolder);
+        m_addTile = new AddToGroupTile(m_appsHolder);
         connect(m_addTile, &QAbstractButton::clicked, this, [this] { setPickerOpen(!isPickerOpen()); });
     }
     m_apps->addWidget(m_addTile);

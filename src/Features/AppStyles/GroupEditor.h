@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class AddAppTile;
+class AddToGroupTile;
 class AppIconResolver;
 
 class AppStylesStore;
@@ -82,7 +82,7 @@ private:
     DSSwitch* m_switch;
     QWidget* m_appsHolder = nullptr;
     FlowLayout* m_apps = nullptr;
-    AddAppTile* m_addTile = nullptr;
+    AddToGroupTile* m_addTile = nullptr;
     DSTextArea* m_prompt;
     QWidget* m_savedLabel;
     QWidget* m_dirtyBar;

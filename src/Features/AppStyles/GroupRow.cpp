@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kRadius = 11;
+constexpr double kRowRadius = 11;
 constexpr int kDot = 7;
 
 } // namespace
@@ -26,7 +26,7 @@ GroupRow::GroupRow(const AppStyleGroup& group, bool isSelected, AppIconResolver*
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(shownName());
-    m_card = new DSSurfaceFrame(DSElevation::card, kRadius, DSColors::dsSurface(), this);
+    m_card = new DSSurfaceFrame(DSElevation::card, kRowRadius, DSColors::dsSurface(), this);
     m_card->lower();
 
     auto* name = new ElidedLabel(KSFont::ksSystem(13.5, QFont::DemiBold), DSColors::dsInk(), this);
@@ -89,5 +89,5 @@ void GroupRow::paintEvent(QPaintEvent*)
     fill.setAlphaF(0.7 * m_hover->progress());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()), kRowRadius, kRowRadius);
 }

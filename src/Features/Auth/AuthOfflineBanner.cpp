@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr double kInset = 12;
-constexpr double kGap = 6;
+constexpr double kBannerInset = 12;
+constexpr double kBannerGap = 6;
 constexpr double kSymbolSize = 12;
 const QString kSymbol = QStringLiteral("wifi.slash");
 
@@ -34,7 +34,7 @@ AuthOfflineBanner::AuthOfflineBanner(QWidget* parent)
 QSize AuthOfflineBanner::sizeHint() const
 {
     const double textWidth = QFontMetricsF(bannerFont()).horizontalAdvance(m_text);
-    const double width = kInset + kSymbolSize + kGap + textWidth + kInset;
+    const double width = kBannerInset + kSymbolSize + kBannerGap + textWidth + kBannerInset;
     return QSize(static_cast<int>(std::ceil(width)), kHeight);
 }
 
@@ -47,10 +47,10 @@ void AuthOfflineBanner::paintEvent(QPaintEvent*)
     painter.setBrush(Color::hex(0xD9822B));
     painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
 
-    DSIcon::paint(painter, QRectF(kInset, 0, kSymbolSize, bounds.height()), kSymbol, kSymbolSize, Qt::white,
+    DSIcon::paint(painter, QRectF(kBannerInset, 0, kSymbolSize, bounds.height()), kSymbol, kSymbolSize, Qt::white,
                   QFont::Medium);
     painter.setFont(bannerFont());
     painter.setPen(Qt::white);
-    const QRectF textRect(kInset + kSymbolSize + kGap, 0, bounds.width(), bounds.height());
+    const QRectF textRect(kBannerInset + kSymbolSize + kBannerGap, 0, bounds.width(), bounds.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }

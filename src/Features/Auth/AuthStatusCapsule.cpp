@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kInset = 24;
+constexpr double kCapsuleInset = 24;
 constexpr double kDot = 8;
-constexpr double kGap = 10;
+constexpr double kCapsuleGap = 10;
 
 QFont capsuleFont()
 {
@@ -31,7 +31,7 @@ AuthStatusCapsule::AuthStatusCapsule(QWidget* parent) : QWidget(parent), m_text(
 QSize AuthStatusCapsule::sizeHint() const
 {
     const double textWidth = QFontMetricsF(capsuleFont()).horizontalAdvance(m_text);
-    return QSize(static_cast<int>(std::ceil(kInset + kDot + kGap + textWidth + kInset)), kHeight);
+    return QSize(static_cast<int>(std::ceil(kCapsuleInset + kDot + kCapsuleGap + textWidth + kCapsuleInset)), kHeight);
 }
 
 void AuthStatusCapsule::paintEvent(QPaintEvent*)
@@ -51,10 +51,10 @@ void AuthStatusCapsule::paintEvent(QPaintEvent*)
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Onb::lavender());
-    painter.drawEllipse(QRectF(kInset, (bounds.height() - kDot) / 2, kDot, kDot));
+    painter.drawEllipse(QRectF(kCapsuleInset, (bounds.height() - kDot) / 2, kDot, kDot));
 
     painter.setFont(capsuleFont());
     painter.setPen(Onb::muted());
-    const QRectF textRect(kInset + kDot + kGap, 0, bounds.width(), bounds.height());
+    const QRectF textRect(kCapsuleInset + kDot + kCapsuleGap, 0, bounds.width(), bounds.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }

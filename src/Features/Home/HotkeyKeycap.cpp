@@ -11,7 +11,7 @@ namespace {
 constexpr int kMinWidth = 26;
 constexpr int kMinHeight = 21;
 constexpr int kPadding = 7;
-constexpr double kRadius = 6;
+constexpr double kKeycapRadius = 6;
 constexpr double kEdgeDrop = 1.5;
 // Room below the cap for its edge and shadow.
 constexpr int kShadowRoom = 6;
@@ -44,7 +44,7 @@ void HotkeyKeycap::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF cap(0, 0, width(), kMinHeight);
     QPainterPath shape;
-    shape.addRoundedRect(cap, kRadius, kRadius);
+    shape.addRoundedRect(cap, kKeycapRadius, kKeycapRadius);
 
     QColor shadow = DSColors::dsBrand();
     shadow.setAlphaF(0.35 / 4);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kRadius = 8;
+constexpr double kButtonRadius = 8;
 constexpr int kLeading = 8;
 constexpr int kTrailing = 10;
 constexpr int kVertical = 5;
@@ -82,7 +82,7 @@ QList<DSShadowCaster::Shape> RecognitionCopyButton::castShadows() const
     const QRectF pill = QRectF(rect()).translated(0, -kRevealDistance * (1 - shown));
     for (DSShadow shadow : DSElevationSpec::of(DSElevation::control).shadows) {
         shadow.color.setAlphaF(shadow.color.alphaF() * shown);
-        shapes.append({pill, kRadius, shadow});
+        shapes.append({pill, kButtonRadius, shadow});
     }
     return shapes;
 }
@@ -97,7 +97,8 @@ void RecognitionCopyButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(shown);
     painter.translate(0, -kRevealDistance * (1 - shown));
-    DSSurfacePainter::paintBody(painter, QRectF(rect()), kRadius, DSColors::dsFill(), DSElevation::control);
+    DSSurfacePainter::paintBody(painter, QRectF(rect()), kButtonRadius, DSColors::dsFill(),
+                                DSElevation::control);
     const QColor color = m_copied ? DSColors::dsSuccess() : DSColors::dsText();
     const QRectF icon(kLeading, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
     DSIcon::paint(painter, icon, m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kBadgeSize = 32;
-constexpr double kSymbolSize = 14;
+constexpr double kErrorSymbolSize = 14;
 
 QLabel* plainLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color)
 {
@@ -46,7 +46,7 @@ QLabel* iconBadge(const OverlayError& error)
     painter.setBrush(IndicatorStyle::tone(error.tone));
     const QRectF disc(0, 0, kBadgeSize, kBadgeSize);
     painter.drawEllipse(disc);
-    DSIcon::paint(painter, disc, error.icon, kSymbolSize, Qt::white, QFont::DemiBold);
+    DSIcon::paint(painter, disc, error.icon, kErrorSymbolSize, Qt::white, QFont::DemiBold);
     painter.end();
     badge->setPixmap(picture);
     return badge;

@@ -8,10 +8,10 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/PendingTabScreen.h"
 #include "Features/Main/ServerStatusBanner.h"
-#include "Features/Main/SettingsSheetFrame.h"
 #include "Features/Main/SidebarView.h"
 #include "Features/MyStyle/MyStyleEditors.h"
 #include "Features/MyStyle/MyStyleScreenView.h"
+#include "Features/Settings/SettingsSheetView.h"
 #include "Features/Usage/StatisticsViewModel.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
@@ -37,11 +37,12 @@ const char* nameOf(NavSheet sheet)
 } // namespace
 
 MainWindowView::MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
-                               TranscriptionHistoryPersisting& store, SettingsViewModel& settings,
+                               TranscriptionHistoryPersisting& store, SettingsSheetContext settings,
                                ServerStatusMonitor& monitor, Clipboard& clipboard, UrlOpener& urlOpener,
                                QWidget* parent)
-    : QWidget(parent), m_nav(&nav), m_session(&session), m_store(store), m_settings(settings),
-      m_monitor(monitor), m_clipboard(clipboard), m_urlOpener(urlOpener),
+    : QWidget(parent), m_nav(&nav), m_session(&session), m_store(store),
+      m_settingsContext(std::move(settings)), m_settings(m_settingsContext.settings), m_monitor(monitor),
+      m_clipboard(clipboard), m_urlOpener(urlOpener),
       m_sidebar(new SidebarView(
           nav, true, [this] { toggleSidebar(); }, 0, FeatureAvailability::secretary, this)),
       m_card(new MainWindowContentCard(this)), m_cardLayout(new QVBoxLayout(m_card)),
@@ -69,7 +70,7 @@ MainWindowView::MainWindowView(AppNavigationViewModel& nav, MainWindowSession& s
             [this](qreal width) { m_sidebar->setColumnWidth(int(std::round(width))); });
 
     m_settingsSheet = makeSheet(NavSheet::settings, kSettingsSheetWidth, kSettingsSheetHeight, [this] {
-        return new SettingsSheetFrame([this] {
+        return new SettingsSheetView(m_settingsContext, [this] {
             if (m_nav) {
                 m_nav->setOpenSheet(std::nullopt);
             }

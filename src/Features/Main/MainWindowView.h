@@ -3,6 +3,7 @@
 #include "Features/Main/NavSheet.h"
 #include "Features/Main/NavTab.h"
 #include "Features/MyStyle/MyStyleEditors.h"
+#include "Features/Settings/SettingsSheetContext.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,6 @@ class MyStyleStores;
 class QVBoxLayout;
 class ServerStatusBanner;
 class ServerStatusMonitor;
-class SettingsViewModel;
 class SidebarView;
 class TranscriptionHistoryPersisting;
 class UrlOpener;
@@ -42,7 +42,7 @@ public:
     static constexpr QSize kMinimumSize{560, 400};
 
     MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
-                   TranscriptionHistoryPersisting& store, SettingsViewModel& settings,
+                   TranscriptionHistoryPersisting& store, SettingsSheetContext settings,
                    ServerStatusMonitor& monitor, Clipboard& clipboard, UrlOpener& urlOpener,
                    QWidget* parent = nullptr);
 
@@ -71,6 +71,7 @@ private:
     QPointer<AppNavigationViewModel> m_nav;
     QPointer<MainWindowSession> m_session;
     TranscriptionHistoryPersisting& m_store;
+    SettingsSheetContext m_settingsContext;
     SettingsViewModel& m_settings;
     ServerStatusMonitor& m_monitor;
     Clipboard& m_clipboard;

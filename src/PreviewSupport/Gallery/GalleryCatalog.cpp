@@ -9,6 +9,9 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Onboarding/Onb.h"
+#include "Features/Settings/SettingsGeneralTab.h"
+#include "Features/Settings/SettingsSheetView.h"
+#include "Features/Settings/SettingsViewModel.h"
 #include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
 #include "HomePreviewHost.h"
@@ -21,6 +24,7 @@
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+#include "SettingsSheetPreviewHost.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
 #include "Shared/Components/D2ConfigButton.h"
@@ -690,6 +694,22 @@ QList<GalleryEntry> GalleryCatalog::entries()
     add(
         "Screens", "Main window", "account sheet", [] { return new MainWindowPreviewHost; },
         onMainWindow([](MainWindowPreviewHost& host) { host.nav().setOpenSheet(NavSheet::account); }));
+    add(
+        "Screens", "Main window", "settings sheet", [] { return new MainWindowPreviewHost; },
+        onMainWindow([](MainWindowPreviewHost& host) { host.nav().setOpenSheet(NavSheet::settings); }));
+    add("Screens", "Settings sheet", "general", [] { return new SettingsSheetPreviewHost; });
+    add("Screens", "Settings sheet", "indicator everywhere, key being chosen", [] {
+        auto* host = new SettingsSheetPreviewHost;
+        host->settings().setBubbleMode(BubbleMode::everywhere);
+        if (auto* general = qobject_cast<SettingsGeneralTab*>(host->sheet()->tabContent())) {
+            general->changeKeyButton()->click();
+        }
+        return host;
+    });
+    add("Screens", "Settings sheet", "permissions",
+        [] { return new SettingsSheetPreviewHost(SettingsTab::permissions); });
+    add("Screens", "Settings sheet", "updates",
+        [] { return new SettingsSheetPreviewHost(SettingsTab::updates); });
     add("Screens", "Home", "three dictations", [] { return new HomePreviewHost; });
     add("Screens", "Home", "empty week, figures not loaded", [] {
         auto* host = new HomePreviewHost;

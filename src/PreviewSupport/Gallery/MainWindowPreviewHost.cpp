@@ -14,6 +14,7 @@
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/MyStylePreviewStores.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Storage/LocalStore.h"
@@ -30,6 +31,7 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_defaults(std::make_unique<UserDefaults>(m_folder->filePath(QStringLiteral("Kestro.conf")))),
       m_launchAtLogin(std::make_unique<PreviewLaunchAtLogin>()),
       m_settings(std::make_unique<SettingsViewModel>(*m_defaults, *m_launchAtLogin)),
+      m_settingsPlatform(std::make_unique<SettingsPreviewPlatform>(*m_defaults)),
       m_store(std::make_unique<HomePreviewStoreStub>()),
       m_container(std::make_unique<LocalStore>(QStringLiteral(":memory:"))),
       m_network(std::make_unique<QNetworkAccessManager>()),
@@ -42,8 +44,8 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
                                                     AppEnvironment::authIssuerURL());
     m_session->setMyStyle(MyStylePreviewStores::make(*m_container, m_session->rest(), *m_desktopEntries,
                                                      std::chrono::milliseconds(0)));
-    m_view = new MainWindowView(*m_nav, *m_session, *m_store, *m_settings, *m_serverStatus, *m_clipboard,
-                                *m_urlOpener, this);
+    m_view = new MainWindowView(*m_nav, *m_session, *m_store, m_settingsPlatform->context(*m_settings),
+                                *m_serverStatus, *m_clipboard, *m_urlOpener, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

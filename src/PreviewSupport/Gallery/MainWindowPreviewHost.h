@@ -17,6 +17,7 @@ class PreviewLaunchAtLogin;
 class QNetworkAccessManager;
 class ServerStatusMonitor;
 class QTemporaryDir;
+class SettingsPreviewPlatform;
 class SettingsViewModel;
 class StatisticsPreviewUsageStub;
 class UserDefaults;
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<PreviewLaunchAtLogin> m_launchAtLogin;
     std::unique_ptr<SettingsViewModel> m_settings;
+    std::unique_ptr<SettingsPreviewPlatform> m_settingsPlatform;
     std::unique_ptr<HomePreviewStoreStub> m_store;
     std::unique_ptr<LocalStore> m_container;
     std::unique_ptr<QNetworkAccessManager> m_network;

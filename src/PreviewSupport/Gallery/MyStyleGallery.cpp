@@ -24,7 +24,7 @@ using Kind = DictionaryEntry::Kind;
 
 constexpr int kRowWidth = 760;
 
-QWidget* column(const QList<QWidget*>& items, int width, int spacing = 10)
+QWidget* styleColumn(const QList<QWidget*>& items, int width, int spacing = 10)
 {
     auto* host = new QWidget;
     host->setAutoFillBackground(true);
@@ -146,23 +146,24 @@ QList<GalleryEntry> MyStyleGallery::entries()
         }));
 
     add("My style", "Command row", "on and off", [] {
-        return column({new CommandRow(
-                           command(QStringLiteral("Сократи"), QStringLiteral("Сделай текст короче"), true),
-                           [] {}, [] {}, [] {}),
-                       new CommandRow(
-                           command(QStringLiteral("Без канцелярита"),
-                                   QStringLiteral("Убери канцелярские обороты и воду"), false),
-                           [] {}, [] {}, [] {})},
-                      kRowWidth);
+        return styleColumn(
+            {new CommandRow(
+                 command(QStringLiteral("Сократи"), QStringLiteral("Сделай текст короче"), true), [] {},
+                 [] {}, [] {}),
+             new CommandRow(
+                 command(QStringLiteral("Без канцелярита"),
+                         QStringLiteral("Убери канцелярские обороты и воду"), false),
+                 [] {}, [] {}, [] {})},
+            kRowWidth);
     });
     add("My style", "Command editor", "edit", [] {
         auto* sheet = new CommandEditorSheet(
             command(QStringLiteral("На английский"), QStringLiteral("Переведи текст на английский"), true),
             [](const QString&, const QString&) {}, [] {});
-        return column({sheet}, 600);
+        return styleColumn({sheet}, 600);
     });
     add("My style", "Dictionary row", "term and snippet", [] {
-        return column(
+        return styleColumn(
             {new DictionaryRow(
                  {QStringLiteral("d1"), QStringLiteral("кестро"), QStringLiteral("Kestro"), Kind::term, true},
                  [] {}, [] {}, [] {}),
@@ -177,14 +178,15 @@ QList<GalleryEntry> MyStyleGallery::entries()
             DictionaryEntry{QStringLiteral("d2"), QStringLiteral("мой email"),
                             QStringLiteral("anna.petrova@example.com"), Kind::snippet, true},
             [](const QString&, const QString&, Kind) {}, [] {});
-        return column({sheet}, 600);
+        return styleColumn({sheet}, 600);
     });
     add("My style", "Group rows", "selected, plain, catch-all, new", [] {
-        return column({new GroupRow(group("g1", QStringLiteral("Код"), 6, true), true, nullptr),
-                       new GroupRow(group("g2", QString(), 0, false), false, nullptr),
-                       new GroupRow(group("g3", QStringLiteral("Остальные"), 0, true, true), false, nullptr),
-                       new NewGroupRow},
-                      290, 3);
+        return styleColumn(
+            {new GroupRow(group("g1", QStringLiteral("Код"), 6, true), true, nullptr),
+             new GroupRow(group("g2", QString(), 0, false), false, nullptr),
+             new GroupRow(group("g3", QStringLiteral("Остальные"), 0, true, true), false, nullptr),
+             new NewGroupRow},
+            290, 3);
     });
     add("My style", "Group editor", "ordinary group", groupEditor);
     add("My style", "Application picker", "other groups", picker);

@@ -26,7 +26,7 @@ struct MeetingScreenRecorder::Piece
 
 namespace {
 
-QString fileName(const QString& path)
+QString pieceName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
@@ -153,7 +153,7 @@ void MeetingScreenRecorder::startPiece(const ScreenCaptureTarget& target)
     m_piece = std::move(piece);
     notifyState(true);
     qCInfo(lcMeetingScreen, "screen started %ldx%ld file=%s", long(size.width()), long(size.height()),
-           qUtf8Printable(fileName(file)));
+           qUtf8Printable(pieceName(file)));
 }
 
 QCoro::Task<void> MeetingScreenRecorder::stopCurrent()
@@ -174,7 +174,7 @@ QCoro::Task<void> MeetingScreenRecorder::stopCurrent()
     }
     notifyState(false);
     qCInfo(lcMeetingScreen, "screen stopped ok=%d file=%s", int(completed),
-           qUtf8Printable(fileName(piece->fileURL)));
+           qUtf8Printable(pieceName(piece->fileURL)));
     if (--m_stopsInFlight == 0) {
         emit stopsSettled();
     }

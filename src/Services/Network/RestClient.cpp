@@ -3,6 +3,7 @@
 #include "Core/BearerEndpoint.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Services/Network/NetworkReplyPointer.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -21,13 +22,6 @@
 KESTRO_LOGGING_CATEGORY(lcRest, "REST")
 
 namespace {
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-using ReplyPointer = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 bool isDotSegment(const QString& identifier)
 {
@@ -136,7 +130,7 @@ QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManag
         co_return makeError(RestError::transport(QNetworkReply::UnknownNetworkError,
                                                  QStringLiteral("the HTTP session has ended")));
     }
-    ReplyPointer reply(start(*network, makeRequest(*url, token), method, body));
+    NetworkReplyPointer reply(start(*network, makeRequest(*url, token), method, body));
     co_await reply.get();
     auto result = judge(*reply);
     if (!result) {

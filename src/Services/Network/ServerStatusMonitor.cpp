@@ -4,6 +4,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
 #include "Services/Network/LogindWakeSource.h"
+#include "Services/Network/NetworkReplyPointer.h"
 #include "Services/Network/QtNetworkPathSource.h"
 
 #include <QNetworkAccessManager>
@@ -20,11 +21,6 @@ KESTRO_LOGGING_CATEGORY(lcServerStatus, "ServerStatus")
 namespace {
 
 constexpr int kFailuresUntilDown = 2;
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 // Errors that say the machine itself has no network, whatever the path monitor last said.
 bool isOffline(QNetworkReply::NetworkError error)
@@ -90,7 +86,7 @@ QCoro::Task<> ServerStatusMonitor::checkNow()
     QNetworkRequest request(m_healthURL);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(m_timeoutMs);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.get(request));
+    NetworkReplyPointer reply(m_network.get(request));
     co_await reply.get();
     if (!self) {
         co_return;

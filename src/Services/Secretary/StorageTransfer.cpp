@@ -1,5 +1,6 @@
 #include "Services/Secretary/StorageTransfer.h"
 
+#include "Services/Network/NetworkReplyPointer.h"
 #include "Services/Secretary/StorageAddress.h"
 
 #include <QFile>
@@ -13,11 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 QNetworkRequest storageRequest(const QUrl& url)
 {
@@ -43,7 +39,7 @@ QString transportDetail(QNetworkReply& reply, const QUrl& url)
 QCoro::Task<Result<StorageTransfer::Answer, SecretaryError>> finish(QNetworkReply* started, QUrl url,
                                                                     StorageTransfer::Progress onSent)
 {
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(started);
+    NetworkReplyPointer reply(started);
     if (onSent) {
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [onSent](qint64 sent, qint64) { onSent(sent); });

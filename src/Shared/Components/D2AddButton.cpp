@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kRadius = 12;
-constexpr double kGap = 8;
-constexpr double kSymbol = 15;
+constexpr double kButtonRadius = 12;
+constexpr double kPlusGap = 8;
+constexpr double kPlusSize = 15;
 
 } // namespace
 
@@ -48,7 +48,7 @@ QSize D2AddButton::sizeHint() const
     const double vertical = m_compact ? 9 : 11;
     double width = title.width() + 2 * horizontal;
     if (!m_symbol.isEmpty()) {
-        width += kSymbol + kGap;
+        width += kPlusSize + kPlusGap;
     }
     return QSize(static_cast<int>(std::ceil(width)),
                  static_cast<int>(std::ceil(title.height() + 2 * vertical)));
@@ -56,7 +56,7 @@ QSize D2AddButton::sizeHint() const
 
 QList<DSShadowCaster::Shape> D2AddButton::castShadows() const
 {
-    return {{QRectF(rect()), kRadius, {Color::withOpacity(KSColors::ksBrand(), 0.4), 9, 8}}};
+    return {{QRectF(rect()), kButtonRadius, {Color::withOpacity(KSColors::ksBrand(), 0.4), 9, 8}}};
 }
 
 void D2AddButton::paintEvent(QPaintEvent*)
@@ -69,12 +69,12 @@ void D2AddButton::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, gradientBottom());
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
-    painter.drawRoundedRect(bounds, kRadius, kRadius);
+    painter.drawRoundedRect(bounds, kButtonRadius, kButtonRadius);
     double x = m_compact ? 15 : 18;
     if (!m_symbol.isEmpty()) {
-        DSIcon::paint(painter, QRectF(x, 0, kSymbol, bounds.height()), m_symbol, kSymbol, Qt::white,
+        DSIcon::paint(painter, QRectF(x, 0, kPlusSize, bounds.height()), m_symbol, kPlusSize, Qt::white,
                       QFont::DemiBold);
-        x += kSymbol + kGap;
+        x += kPlusSize + kPlusGap;
     }
     const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
     DSTextLayout::draw(painter, QPointF(x, (bounds.height() - title.height()) / 2), text(),

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kRadius = 16;
+constexpr double kCardRadius = 16;
 
 DSAnimation easeOut()
 {
@@ -73,7 +73,7 @@ QList<DSShadowCaster::Shape> D2Card::castShadows() const
     const double t = m_raise->value();
     const QColor tint = Color::hex(0x463778);
     const DSShadow shadow{Color::withOpacity(tint, 0.03 + (0.18 - 0.03) * t), 2 + 14 * t, 1 + 7 * t};
-    return {{QRectF(rect()), kRadius, shadow}};
+    return {{QRectF(rect()), kCardRadius, shadow}};
 }
 
 void D2Card::paintEvent(QPaintEvent*)
@@ -83,8 +83,8 @@ void D2Card::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_off ? Color::hex(0xFBFBFC) : QColor(Qt::white));
-    painter.drawRoundedRect(bounds, kRadius, kRadius);
+    painter.drawRoundedRect(bounds, kCardRadius, kCardRadius);
     painter.setPen(QPen(m_off ? Color::hex(0xECECF0) : Color::hex(0xEFEDF4), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double kSymbol = 13;
-constexpr double kGap = 8;
+constexpr double kTrashSize = 13;
+constexpr double kTrashGap = 8;
 
 } // namespace
 
@@ -39,7 +39,7 @@ QColor D2DestructiveButton::borderColor() const
 QSize D2DestructiveButton::sizeHint() const
 {
     const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
-    return QSize(static_cast<int>(std::ceil(kSymbol + kGap + title.width() + 32)),
+    return QSize(static_cast<int>(std::ceil(kTrashSize + kTrashGap + title.width() + 32)),
                  static_cast<int>(std::ceil(title.height() + 20)));
 }
 
@@ -55,10 +55,11 @@ void D2DestructiveButton::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     const QColor red = Color::hex(0xC0453D);
-    DSIcon::paint(painter, QRectF(16, 0, kSymbol, bounds.height()), m_symbol, kSymbol, red, QFont::DemiBold);
+    DSIcon::paint(painter, QRectF(16, 0, kTrashSize, bounds.height()), m_symbol, kTrashSize, red,
+                  QFont::DemiBold);
     const QSizeF title = DSTextLayout::measure(text(), KSFont::ksBodyStrong());
-    DSTextLayout::draw(painter, QPointF(16 + kSymbol + kGap, (bounds.height() - title.height()) / 2), text(),
-                       KSFont::ksBodyStrong(), red);
+    DSTextLayout::draw(painter, QPointF(16 + kTrashSize + kTrashGap, (bounds.height() - title.height()) / 2),
+                       text(), KSFont::ksBodyStrong(), red);
 }
 
 bool D2DestructiveButton::isHovering() const

@@ -81,7 +81,10 @@ void DSLabel::setWrapping(bool wrap, double maxWidth)
     m_maxWrapWidth = maxWidth;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wrap);
-    policy.setHorizontalPolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Preferred);
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    // A wrapped label is as tall as its lines at the width it gets; a fixed height would hold it to
+    // the one line of its size hint.
+    policy.setVerticalPolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     setSizePolicy(policy);
     updateGeometry();
 }

@@ -1,4 +1,4 @@
-#include "Features/AppStyles/AddAppTile.h"
+#include "Features/AppStyles/AddToGroupTile.h"
 
 #include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr double kRadius = 10;
+constexpr double kAddTileRadius = 10;
 constexpr double kStroke = 1.5;
 
 } // namespace
 
-AddAppTile::AddAppTile(QWidget* parent) : QAbstractButton(parent)
+AddToGroupTile::AddToGroupTile(QWidget* parent) : QAbstractButton(parent)
 {
     setFixedSize(kSize, kSize);
     setCursor(Qt::PointingHandCursor);
@@ -23,7 +23,7 @@ AddAppTile::AddAppTile(QWidget* parent) : QAbstractButton(parent)
     m_hover = new DSHoverTracker(this, DSAnimation::dsHover());
 }
 
-void AddAppTile::paintEvent(QPaintEvent*)
+void AddToGroupTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -32,7 +32,7 @@ void AddAppTile::paintEvent(QPaintEvent*)
     if (hovered) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(DSColors::dsBrandSoft());
-        painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+        painter.drawRoundedRect(QRectF(rect()), kAddTileRadius, kAddTileRadius);
     }
     QColor stroke = DSColors::dsBrand();
     stroke.setAlphaF(hovered ? 1.0 : 0.55);
@@ -40,6 +40,6 @@ void AddAppTile::paintEvent(QPaintEvent*)
     pen.setDashPattern({3 / kStroke, 2.5 / kStroke});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(outline, kRadius - kStroke / 2, kRadius - kStroke / 2);
+    painter.drawRoundedRect(outline, kAddTileRadius - kStroke / 2, kAddTileRadius - kStroke / 2);
     DSIcon::paint(painter, QRectF(rect()), QStringLiteral("plus"), 12, DSColors::dsBrand(), QFont::DemiBold);
 }

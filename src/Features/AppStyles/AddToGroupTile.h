@@ -5,14 +5,14 @@
 class DSHoverTracker;
 
 // The dashed "+" tile after a group's applications that opens the application picker.
-class AddAppTile : public QAbstractButton
+class AddToGroupTile : public QAbstractButton
 {
     Q_OBJECT
 
 public:
     static constexpr int kSize = 34;
 
-    explicit AddAppTile(QWidget* parent = nullptr);
+    explicit AddToGroupTile(QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return QSize(kSize, kSize); }
 

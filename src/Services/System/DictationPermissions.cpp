@@ -1,0 +1,22 @@
+#include "Services/System/DictationPermissions.h"
+
+#include "Platform/MicrophoneProbe.h"
+
+DictationPermissions::DictationPermissions(MicrophoneProbe& microphone, const SessionProbe& session,
+                                           AccessibilityBus& bus)
+    : m_microphone(microphone), m_accessibility(session, bus)
+{}
+
+DictationPermissions::Status DictationPermissions::check()
+{
+    Status status;
+    status.microphone = m_microphone.probe().usable();
+    status.sessionInput = m_accessibility.isTrusted();
+    status.accessibilityBus = m_accessibility.isAccessibilityBusEnabled();
+    return status;
+}
+
+Result<void, QString> DictationPermissions::enableAccessibility()
+{
+    return m_accessibility.promptIfNeeded();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+#include "Services/System/AccessibilityHelper.h"
+
+#include <QString>
+
+class AccessibilityBus;
+class MicrophoneProbe;
+class SessionProbe;
+
+// The two things dictation needs of the desktop, as the settings and the first-run setup show
+// them: the microphone (an input device exists and opens) and access to other applications (the
+// session lets this application watch the push-to-talk key everywhere and type the paste
+// keystroke, and the accessibility bus is on so their text fields can be read). Each check asks
+// the desktop afresh. Main thread only.
+class DictationPermissions
+{
+public:
+    struct Status
+    {
+        bool microphone = false;
+        // Watching keys and typing into other windows: up to the session, not to a switch.
+        bool sessionInput = false;
+        bool accessibilityBus = false;
+
+        bool accessibility() const { return sessionInput && accessibilityBus; }
+        bool allGranted() const { return microphone && accessibility(); }
+    };
+
+    DictationPermissions(MicrophoneProbe& microphone, const SessionProbe& session, AccessibilityBus& bus);
+
+    Status check();
+    // Switches the accessibility bus on when it is off; the error says why it could not be done.
+    Result<void, QString> enableAccessibility();
+
+private:
+    MicrophoneProbe& m_microphone;
+    AccessibilityHelper m_accessibility;
+};

@@ -1,0 +1,86 @@
+#include "Features/Settings/SettingsPermissionsTab.h"
+
+#include "SettingsTestFixture.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+const QStringList kGranted{QStringLiteral("Разрешено")};
+const QStringList kOpen{QStringLiteral("Не выдано"), QStringLiteral("Открыть")};
+const QStringList kNeedsX11{QStringLiteral("Не выдано"), QStringLiteral("Нужен сеанс X11")};
+constexpr int kMicrophone = 0;
+constexpr int kAccessibility = 1;
+
+class SettingsPermissionsTabTest : public SettingsTestFixture
+{
+protected:
+    SettingsPermissionsTab m_tab{m_platform.permissions()};
+};
+
+} // namespace
+
+// Each row follows its checks, faked at the platform interfaces, when the tab is shown.
+TEST_F(SettingsPermissionsTabTest, RowsShowTheChecksAndWhatCanBeDone)
+{
+    struct Case
+    {
+        MicrophoneProbe::Status microphone;
+        SessionCapabilities::SessionType session;
+        bool bus;
+        QStringList microphoneRow;
+        QStringList accessibilityRow;
+    };
+    using Session = SessionCapabilities::SessionType;
+    const Case cases[] = {
+        {{true, true}, Session::X11, true, kGranted, kGranted},
+        {{true, false}, Session::X11, false, kOpen, kOpen},
+        {{false, false}, Session::Wayland, true, kOpen, kNeedsX11},
+    };
+    for (const Case& c : cases) {
+        m_platform.microphone().status = c.microphone;
+        SessionCapabilities capabilities;
+        capabilities.sessionType = c.session;
+        capabilities.x11Display = true;
+        capabilities.xTest = c.session == Session::X11;
+        capabilities.xInput2 = c.session == Session::X11;
+        m_platform.session().capabilities = capabilities;
+        m_platform.accessibilityBus().enabled = c.bus;
+        m_tab.refresh();
+        EXPECT_EQ(m_tab.rowTexts(kMicrophone), c.microphoneRow);
+        EXPECT_EQ(m_tab.rowTexts(kAccessibility), c.accessibilityRow);
+    }
+}
+
+TEST_F(SettingsPermissionsTabTest, OpenSwitchesTheAccessibilityBusOnAndShowsItAtOnce)
+{
+    m_tab.show();
+    ASSERT_EQ(m_tab.rowTexts(kAccessibility), kOpen);
+    m_tab.pressFix(kAccessibility);
+    EXPECT_EQ(m_platform.accessibilityBus().enableCalls, 1);
+    EXPECT_EQ(m_tab.rowTexts(kAccessibility), kGranted);
+
+    m_platform.microphone().status = {true, false};
+    m_tab.refresh();
+    m_platform.microphone().status = {true, true};
+    m_tab.pressFix(kMicrophone);
+    EXPECT_EQ(m_tab.rowTexts(kMicrophone), kGranted) << "the microphone is opened again";
+}
+
+// The checks run again every second while the tab is on screen, in both directions, and stop
+// when it leaves.
+TEST_F(SettingsPermissionsTabTest, ChangesShowWhileTheTabIsOnScreen)
+{
+    m_tab.show();
+    ASSERT_TRUE(m_tab.isPolling());
+    ASSERT_EQ(m_tab.rowTexts(kMicrophone), kGranted);
+
+    m_platform.microphone().status = {false, false};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tab.rowTexts(kMicrophone) == kOpen; }, kWaitMs));
+    m_platform.accessibilityBus().enabled = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tab.rowTexts(kAccessibility) == kGranted; }, kWaitMs));
+
+    m_tab.hide();
+    EXPECT_FALSE(m_tab.isPolling());
+}
