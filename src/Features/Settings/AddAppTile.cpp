@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double kSymbol = 10;
-constexpr int kSpacing = 6;
+constexpr int kPlusSpacing = 6;
 
 } // namespace
 
@@ -24,7 +24,7 @@ AddAppTile::AddAppTile(QWidget* parent) : QAbstractButton(parent)
 QSize AddAppTile::sizeHint() const
 {
     const QFontMetrics metrics(DSTextSpec::of(DSTextStyle::control).font());
-    return QSize(int(kSymbol) + kSpacing + metrics.horizontalAdvance(text()) + 20, kMinimumHeight);
+    return QSize(int(kSymbol) + kPlusSpacing + metrics.horizontalAdvance(text()) + 20, kMinimumHeight);
 }
 
 void AddAppTile::paintEvent(QPaintEvent*)
@@ -40,13 +40,14 @@ void AddAppTile::paintEvent(QPaintEvent*)
     const QColor ink = m_hovered ? DSColors::dsBrandDeep() : DSColors::dsSecondary();
     const QFont font = DSTextSpec::of(DSTextStyle::control).font();
     const int textWidth = QFontMetrics(font).horizontalAdvance(text());
-    const double total = kSymbol + kSpacing + textWidth;
+    const double total = kSymbol + kPlusSpacing + textWidth;
     const double left = (width() - total) / 2;
     DSIcon::paint(painter, QRectF(left, 0, kSymbol, height()), QStringLiteral("plus"), kSymbol, ink,
                   QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRectF(left + kSymbol + kSpacing, 0, textWidth + 1, height()), Qt::AlignVCenter, text());
+    painter.drawText(QRectF(left + kSymbol + kPlusSpacing, 0, textWidth + 1, height()), Qt::AlignVCenter,
+                     text());
 }
 
 void AddAppTile::enterEvent(QEnterEvent* event)

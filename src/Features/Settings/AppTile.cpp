@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kIcon = 22;
+constexpr int kAppIconSize = 22;
 constexpr int kCheck = 16;
-constexpr int kSpacing = 9;
+constexpr int kIconSpacing = 9;
 // The room a name is given in the size hint; the grid's columns share the width evenly anyway.
 constexpr int kNameHint = 80;
 constexpr QMargins kPadding{10, 8, 10, 8};
@@ -65,7 +65,8 @@ void AppTile::requestRemoval()
 
 QSize AppTile::sizeHint() const
 {
-    return QSize(kPadding.left() + kIcon + kSpacing + kNameHint + kSpacing + kCheck + kPadding.right(),
+    return QSize(kPadding.left() + kAppIconSize + kIconSpacing + kNameHint + kIconSpacing + kCheck +
+                     kPadding.right(),
                  kHeight);
 }
 
@@ -80,7 +81,7 @@ void AppTile::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(shape, DSRadius::nav, DSRadius::nav);
 
     const QRect content = rect().marginsRemoved(kPadding);
-    const QRect icon(content.left(), content.center().y() - kIcon / 2 + 1, kIcon, kIcon);
+    const QRect icon(content.left(), content.center().y() - kAppIconSize / 2 + 1, kAppIconSize, kAppIconSize);
     m_icon.paint(&painter, icon);
 
     const QRectF check(content.right() - kCheck + 1, content.center().y() - kCheck / 2.0 + 0.5, kCheck,
@@ -96,8 +97,8 @@ void AppTile::paintEvent(QPaintEvent*)
         painter.drawEllipse(check.adjusted(0.6, 0.6, -0.6, -0.6));
     }
 
-    const QRect text(icon.right() + 1 + kSpacing, content.top(),
-                     int(check.left()) - kSpacing - (icon.right() + 1 + kSpacing), content.height());
+    const QRect text(icon.right() + 1 + kIconSpacing, content.top(),
+                     int(check.left()) - kIconSpacing - (icon.right() + 1 + kIconSpacing), content.height());
     const QFont font = DSTextSpec::of(DSTextStyle::meta).font();
     painter.setFont(font);
     painter.setPen(DSColors::dsText());

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kEntranceSeconds = 0.4;
+constexpr double kGeneralEntranceSeconds = 0.4;
 constexpr double kDimmedOpacity = 0.4;
 constexpr int kWarningDot = 7;
 
@@ -93,9 +93,9 @@ SettingsGeneralTab::SettingsGeneralTab(const SettingsSheetContext& context, KeyC
     layout->addWidget(dictation);
     layout->addWidget(m_indicator);
     layout->addWidget(system);
-    DSEnter::apply(dictation, DSEntrance::rise, kEntranceSeconds, 0.05);
-    DSEnter::apply(m_indicator, DSEntrance::rise, kEntranceSeconds, 0.1);
-    DSEnter::apply(system, DSEntrance::rise, kEntranceSeconds, 0.15);
+    DSEnter::apply(dictation, DSEntrance::rise, kGeneralEntranceSeconds, 0.05);
+    DSEnter::apply(m_indicator, DSEntrance::rise, kGeneralEntranceSeconds, 0.1);
+    DSEnter::apply(system, DSEntrance::rise, kGeneralEntranceSeconds, 0.15);
 
     connect(&m_capture, &KeyCaptureView::capturingChanged, this, &SettingsGeneralTab::showHotkey);
     connect(&m_settings, &SettingsViewModel::changed, this, [this] {

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kEntranceSeconds = 0.4;
-constexpr int kIcon = 44;
+constexpr double kUpdatesEntranceSeconds = 0.4;
+constexpr int kUpdateIconSize = 44;
 constexpr double kIconRadius = 12;
 constexpr quint32 kIconTop = 0x8A7FC8;
 
@@ -27,7 +27,7 @@ constexpr quint32 kIconTop = 0x8A7FC8;
 class UpdateIcon : public QWidget
 {
 public:
-    UpdateIcon() { setFixedSize(kIcon, kIcon); }
+    UpdateIcon() { setFixedSize(kUpdateIconSize, kUpdateIconSize); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,8 +56,8 @@ SettingsUpdatesTab::SettingsUpdatesTab(UpdateChecker& updates, QString appVersio
     m_options = buildOptions();
     layout->addWidget(card);
     layout->addWidget(m_options);
-    DSEnter::apply(card, DSEntrance::rise, kEntranceSeconds, 0.05);
-    DSEnter::apply(m_options, DSEntrance::rise, kEntranceSeconds, 0.1);
+    DSEnter::apply(card, DSEntrance::rise, kUpdatesEntranceSeconds, 0.05);
+    DSEnter::apply(m_options, DSEntrance::rise, kUpdatesEntranceSeconds, 0.1);
 
     connect(&m_updates, &UpdateChecker::changed, this, &SettingsUpdatesTab::showState);
     connect(&m_updates, &UpdateChecker::checkFinished, this,
