@@ -2,6 +2,7 @@
 
 #include "App/BubbleDictation.h"
 #include "App/ConfiguredTranscriptPaste.h"
+#include "App/DictationAgent.h"
 #include "App/DictationHistoryAdapter.h"
 #include "App/DictationOverlayAdapter.h"
 #include "App/DictationSettingsAdapter.h"
@@ -19,20 +20,12 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/UrlOpener.h"
-#include "Services/Agent/ActiveWindowFrontmostApplication.h"
-#include "Services/Agent/AgentResultHandler.h"
-#include "Services/Agent/AgentSelectedTextCapturer.h"
-#include "Services/Agent/AgentService.h"
-#include "Services/Agent/AgentTextTransformer.h"
 #include "Services/Agent/DictationAgentResultHandler.h"
-#include "Services/Agent/SelectedTextCapture.h"
 #include "Services/Agent/SystemActionExecutor.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
-#include "Services/Commands/ServerCommandDetector.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
 #include "Services/Dictation/RecordingFinishedHandler.h"
-#include "Services/Network/RestClient.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Overlay/RecordingStateController.h"
 #include "Services/Overlay/SpeechErrorMapper.h"
@@ -77,8 +70,6 @@ AppCoordinator::~AppCoordinator() = default;
 void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
 {
     m_hotkeyMonitor = std::make_unique<GlobalHotkeyMonitor>(platform.keyEvents);
-    m_agentService = std::make_unique<AgentService>(platform.network, platform.rest.baseURL());
-    m_systemExecutor = std::make_unique<SystemActionExecutor>(platform.urlOpener);
     m_focusMonitor = std::make_unique<TextFieldFocusMonitor>(platform.activeWindow, platform.desktopEntries);
     m_stateController = std::make_unique<RecordingStateController>(platform.clipboard);
     m_overlayController = std::make_unique<OverlayWindowController>(
@@ -90,22 +81,17 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);
     m_resultPanel = std::make_unique<ResultPanelAdapter>(*m_stateController);
     m_hotkeyAdapter = std::make_unique<HotkeyMonitorAdapter>(*m_hotkeyMonitor);
-    m_commandDetector = std::make_unique<ServerCommandDetector>(platform.rest);
-    m_transformer = std::make_unique<AgentTextTransformer>(*m_agentService);
-    m_agentResultHandler =
-        std::make_unique<AgentResultHandler>(*m_systemExecutor, platform.scriptConfirmation);
-    m_dictationResults = std::make_unique<DictationAgentResultHandler>(*m_agentResultHandler, *m_resultPanel);
-    m_frontmost = std::make_unique<ActiveWindowFrontmostApplication>(platform.activeWindow);
-    m_selectedTextCapture = std::make_unique<SelectedTextCapture>(
-        *m_frontmost, platform.accessibility, platform.captureClipboard, platform.copyChord);
-    m_selectedText = std::make_unique<AgentSelectedTextCapturer>(*m_selectedTextCapture);
+    m_agent = std::make_unique<DictationAgent>(platform);
+    m_dictationResults =
+        std::make_unique<DictationAgentResultHandler>(m_agent->resultHandler(), *m_resultPanel);
 
     m_recordingFinishedHandler = std::make_unique<RecordingFinishedHandler>(
-        *m_dictationOverlay, *m_commandDetector, *m_transformer, *m_dictationResults);
-    m_hotkeyHandler = std::make_unique<HotkeyRecordingHandler>(
-        *m_hotkeyAdapter, *m_dictationOverlay, *m_meetingIndicator, *m_selectedText, platform.defaults);
+        *m_dictationOverlay, m_agent->commandDetector(), m_agent->transformer(), *m_dictationResults);
+    m_hotkeyHandler =
+        std::make_unique<HotkeyRecordingHandler>(*m_hotkeyAdapter, *m_dictationOverlay, *m_meetingIndicator,
+                                                 m_agent->selectedText(), platform.defaults);
     m_bubbleDictation = std::make_unique<BubbleDictation>(
-        BubbleDictation::Parts{*m_stateController, *m_meetingIndicator, *m_selectedText,
+        BubbleDictation::Parts{*m_stateController, *m_meetingIndicator, m_agent->selectedText(),
                                *m_recordingFinishedHandler, platform.activeWindow});
     m_bubblePresenter =
         std::make_unique<BubblePresenter>(*m_focusMonitor, *m_overlayController, m_stateController->model());

@@ -10,15 +10,11 @@
 #include <memory>
 #include <optional>
 
-class ActiveWindowFrontmostApplication;
-class AgentResultHandler;
-class AgentSelectedTextCapturer;
-class AgentService;
-class AgentTextTransformer;
 class AppNavigationViewModel;
 class AuthService;
 class BubbleDictation;
 class BubblePresenter;
+class DictationAgent;
 class DictationAgentResultHandler;
 class DictationHistoryAdapter;
 class DictationOverlayAdapter;
@@ -32,12 +28,9 @@ class OverlayWindowController;
 class RecordingFinishedHandler;
 class RecordingStateController;
 class ResultPanelAdapter;
-class SelectedTextCapture;
-class ServerCommandDetector;
 class SettingsViewModel;
 class SpeechRecordingService;
 struct SpeechError;
-class SystemActionExecutor;
 class TextFieldFocusMonitor;
 class TranscriptionHistoryPersisting;
 class TranscriptPasteToFocusedAppUseCase;
@@ -118,20 +111,13 @@ private:
     std::unique_ptr<OverlayWindowController> m_overlayController;
     std::unique_ptr<MeetingIndicator> m_meetingIndicator;
     std::unique_ptr<GlobalHotkeyMonitor> m_hotkeyMonitor;
-    std::unique_ptr<AgentService> m_agentService;
-    std::unique_ptr<SystemActionExecutor> m_systemExecutor;
     std::unique_ptr<TextFieldFocusMonitor> m_focusMonitor;
-    std::unique_ptr<AgentResultHandler> m_agentResultHandler;
 
     std::unique_ptr<DictationOverlayAdapter> m_dictationOverlay;
     std::unique_ptr<ResultPanelAdapter> m_resultPanel;
     std::unique_ptr<HotkeyMonitorAdapter> m_hotkeyAdapter;
-    std::unique_ptr<ServerCommandDetector> m_commandDetector;
-    std::unique_ptr<AgentTextTransformer> m_transformer;
+    std::unique_ptr<DictationAgent> m_agent;
     std::unique_ptr<DictationAgentResultHandler> m_dictationResults;
-    std::unique_ptr<ActiveWindowFrontmostApplication> m_frontmost;
-    std::unique_ptr<SelectedTextCapture> m_selectedTextCapture;
-    std::unique_ptr<AgentSelectedTextCapturer> m_selectedText;
     // The adapters stay while their settings and store stay: a dictation in flight keeps its own.
     std::unique_ptr<DictationSettingsAdapter> m_dictationSettings;
     const SettingsViewModel* m_adaptedSettings = nullptr;

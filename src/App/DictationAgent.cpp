@@ -1,0 +1,26 @@
+#include "App/DictationAgent.h"
+
+#include "App/CoordinatorPlatform.h"
+#include "Services/Agent/ActiveWindowFrontmostApplication.h"
+#include "Services/Agent/AgentResultHandler.h"
+#include "Services/Agent/AgentSelectedTextCapturer.h"
+#include "Services/Agent/AgentService.h"
+#include "Services/Agent/AgentTextTransformer.h"
+#include "Services/Agent/SelectedTextCapture.h"
+#include "Services/Agent/SystemActionExecutor.h"
+#include "Services/Commands/ServerCommandDetector.h"
+#include "Services/Network/RestClient.h"
+
+DictationAgent::DictationAgent(const CoordinatorPlatform& platform)
+    : m_service(std::make_unique<AgentService>(platform.network, platform.rest.baseURL())),
+      m_systemExecutor(std::make_unique<SystemActionExecutor>(platform.urlOpener)),
+      m_commandDetector(std::make_unique<ServerCommandDetector>(platform.rest)),
+      m_transformer(std::make_unique<AgentTextTransformer>(*m_service)),
+      m_resultHandler(std::make_unique<AgentResultHandler>(*m_systemExecutor, platform.scriptConfirmation)),
+      m_frontmost(std::make_unique<ActiveWindowFrontmostApplication>(platform.activeWindow)),
+      m_selectedTextCapture(std::make_unique<SelectedTextCapture>(
+          *m_frontmost, platform.accessibility, platform.captureClipboard, platform.copyChord)),
+      m_selectedText(std::make_unique<AgentSelectedTextCapturer>(*m_selectedTextCapture))
+{}
+
+DictationAgent::~DictationAgent() = default;
