@@ -5,6 +5,7 @@
 // maps of an integration must come back unchanged from the local cache's text form, and a failed
 // list read keeps nothing.
 
+#include "Features/Integrations/IntegrationConfigForm.h"
 #include "Models/Integrations/CachedIntegration.h"
 #include "NamedDecoder.h"
 #include "Services/AppStyles/AppStyleGroupJson.h"
@@ -78,11 +79,34 @@ void checkCachedMap(const QJsonObject& map)
     }
 }
 
+// The settings form reads the schema as sent: every field it makes names a described property,
+// and a picker always has an option to show.
+void checkSettingsForm(const QJsonObject& schema)
+{
+    const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
+    for (const IntegrationConfigField& field : IntegrationConfigForm::fields(schema)) {
+        const bool pickerWithoutOptions =
+            field.kind == IntegrationConfigField::Kind::stringEnum && field.options.isEmpty();
+        if (!properties.value(field.id).isObject() || pickerWithoutOptions) {
+            std::abort();
+        }
+    }
+}
+
+// Settings no control changed go back to the server exactly as they came.
+void checkUntouchedSettings(const QJsonObject& config)
+{
+    if (IntegrationConfigForm(config).savedConfig() != config) {
+        std::abort();
+    }
+}
+
 void checkCatalogRecord(const QJsonObject& object)
 {
     checkRoundTrip(object, &IntegrationRecordJson::decodeCatalog, &encodeCatalog);
     if (const auto record = IntegrationRecordJson::decodeCatalog(object)) {
         checkCachedMap(record->config_schema);
+        checkSettingsForm(record->config_schema);
     }
 }
 
@@ -91,6 +115,7 @@ void checkUserRecord(const QJsonObject& object)
     checkRoundTrip(object, &IntegrationRecordJson::decodeUser, &encodeUser);
     if (const auto record = IntegrationRecordJson::decodeUser(object)) {
         checkCachedMap(record->config);
+        checkUntouchedSettings(record->config);
     }
 }
 

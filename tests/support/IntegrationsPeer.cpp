@@ -18,13 +18,44 @@ std::shared_ptr<IntegrationsPeer> IntegrationsPeer::install(TestServer& server, 
     const auto bearer = TestServer::Access::BearerRequired;
     server.route(
         "GET", kCollection + QStringLiteral("/catalog"),
-        [peer](const RecordedRequest&) { return peer->catalog(); }, bearer);
+        [peer](const RecordedRequest&) {
+            return peer->answer(Operation::catalog, [peer] { return peer->catalog(); });
+        },
+        bearer);
     server.route(
-        "GET", kCollection, [peer](const RecordedRequest&) { return peer->list(); }, bearer);
+        "GET", kCollection,
+        [peer](const RecordedRequest&) {
+            return peer->answer(Operation::list, [peer] { return peer->list(); });
+        },
+        bearer);
     server.routePrefix(
-        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->change(r); },
+        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->put(r); },
         bearer);
     return peer;
+}
+
+void IntegrationsPeer::setCatalog(const QJsonArray& catalog)
+{
+    m_catalog = PeerResponses::objects(catalog);
+}
+
+void IntegrationsPeer::answerNext(Operation operation, const ScriptedResponse& answer)
+{
+    m_nextAnswers.insert(operation, answer);
+}
+
+void IntegrationsPeer::delayNext(Operation operation, int milliseconds)
+{
+    m_nextDelays.insert(operation, milliseconds);
+}
+
+ScriptedResponse IntegrationsPeer::answer(Operation operation, const std::function<ScriptedResponse()>& make)
+{
+    ScriptedResponse response = m_nextAnswers.contains(operation) ? m_nextAnswers.take(operation) : make();
+    if (m_nextDelays.contains(operation)) {
+        response = response.withDelay(m_nextDelays.take(operation));
+    }
+    return response;
 }
 
 ScriptedResponse IntegrationsPeer::catalog() const
@@ -39,13 +70,23 @@ ScriptedResponse IntegrationsPeer::list() const
         200, QJsonObject{{QStringLiteral("integrations"), PeerResponses::array(m_user)}});
 }
 
-ScriptedResponse IntegrationsPeer::change(const RecordedRequest& request)
+ScriptedResponse IntegrationsPeer::put(const RecordedRequest& request)
 {
     const QString tail = PeerResponses::itemId(request.path, kCollection);
     const qsizetype slash = tail.lastIndexOf(QLatin1Char('/'));
-    const QString name = tail.left(slash);
+    const QString name = slash < 0 ? QString() : tail.left(slash);
     const QString action = tail.mid(slash + 1);
-    const qsizetype entry = slash < 0 ? -1 : PeerResponses::indexOf(m_catalog, name, QStringLiteral("name"));
+    const Operation operation = action == QLatin1String("config")   ? Operation::config
+                                : action == QLatin1String("enable") ? Operation::enable
+                                                                    : Operation::disable;
+    return answer(operation, [this, &request, &name, &action] { return change(request, name, action); });
+}
+
+ScriptedResponse IntegrationsPeer::change(const RecordedRequest& request, const QString& name,
+                                          const QString& action)
+{
+    const qsizetype entry =
+        name.isEmpty() ? -1 : PeerResponses::indexOf(m_catalog, name, QStringLiteral("name"));
     if (entry < 0) {
         return PeerResponses::notFound();
     }

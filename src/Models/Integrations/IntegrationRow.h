@@ -16,5 +16,11 @@ struct IntegrationRow
     QJsonObject config;
     QJsonObject configSchema;
 
+    QString id() const { return name; }
+
+    // Whether there are settings to edit: the schema's "type" is the string "object" (exactly)
+    // and its "properties" is an object with at least one entry.
+    bool hasConfig() const;
+
     friend bool operator==(const IntegrationRow&, const IntegrationRow&) = default;
 };

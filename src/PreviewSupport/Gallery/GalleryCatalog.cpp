@@ -15,6 +15,7 @@
 #include "GalleryOverlayPanels.h"
 #include "GallerySwatches.h"
 #include "HomePreviewHost.h"
+#include "IntegrationsGallery.h"
 #include "MainWindowPreviewHost.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
@@ -725,6 +726,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
             auth.setUserEmail(std::nullopt);
         });
     });
+    list.append(IntegrationsGallery::entries());
     list.append(CapsuleGallery::entries());
     list.append(CapsuleGallery::wavePillEntry());
     list.append(MyStyleGallery::entries());

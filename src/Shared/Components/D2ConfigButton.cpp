@@ -36,6 +36,7 @@ void D2ConfigButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
     const QRectF bounds(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fillColor());
@@ -44,6 +45,12 @@ void D2ConfigButton::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     DSIcon::paint(painter, bounds, m_symbol, 13, symbolColor(), QFont::Medium);
+}
+
+void D2ConfigButton::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    update();
 }
 
 bool D2ConfigButton::isHovering() const

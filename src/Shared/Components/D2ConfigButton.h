@@ -19,6 +19,9 @@ public:
     QColor fillColor() const;
     QColor borderColor() const;
     QSize sizeHint() const override { return QSize(32, 32); }
+    // The whole button is drawn at this opacity (1 unless told otherwise).
+    void setOpacity(qreal opacity);
+    qreal opacity() const { return m_opacity; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,4 +29,5 @@ protected:
 private:
     QString m_symbol;
     DSHoverTracker* m_hover;
+    qreal m_opacity = 1;
 };
