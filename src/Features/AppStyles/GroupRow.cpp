@@ -2,7 +2,7 @@
 
 #include "Features/AppStyles/AppIconStack.h"
 #include "Features/AppStyles/AppPlural.h"
-#include "Shared/Components/ElidedLabel.h"
+#include "Shared/Components/ElidedTextLabel.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/Controls/DSLabel.h"
@@ -29,7 +29,7 @@ GroupRow::GroupRow(const AppStyleGroup& group, bool isSelected, AppIconResolver*
     m_card = new DSSurfaceFrame(DSElevation::card, kRowRadius, DSColors::dsSurface(), this);
     m_card->lower();
 
-    auto* name = new ElidedLabel(KSFont::ksSystem(13.5, QFont::DemiBold), DSColors::dsInk(), this);
+    auto* name = new ElidedTextLabel(KSFont::ksSystem(13.5, QFont::DemiBold), DSColors::dsInk(), this);
     name->setText(shownName());
     auto* count = new DSLabel(countLabel(), this);
     count->setExplicitFont(KSFont::ksSystem(11));

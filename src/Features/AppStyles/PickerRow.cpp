@@ -1,7 +1,7 @@
 #include "Features/AppStyles/PickerRow.h"
 
 #include "Features/AppStyles/AppIconTile.h"
-#include "Shared/Components/ElidedLabel.h"
+#include "Shared/Components/ElidedTextLabel.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/Controls/DSLabel.h"
@@ -24,7 +24,7 @@ PickerRow::PickerRow(const std::optional<AppRef>& app, const std::optional<QStri
     if (app) {
         setAccessibleName(app->name);
         layout->addWidget(new AppIconTile(*app, 20, 6, icons, this));
-        auto* name = new ElidedLabel(KSFont::ksSystem(12.5), DSColors::dsText(), this);
+        auto* name = new ElidedTextLabel(KSFont::ksSystem(12.5), DSColors::dsText(), this);
         name->setText(app->name);
         layout->addWidget(name, 1);
     } else {

@@ -1,7 +1,7 @@
 #include "Features/Commands/CommandRow.h"
 
 #include "Features/Commands/CommandCategorizer.h"
-#include "Shared/Components/ElidedLabel.h"
+#include "Shared/Components/ElidedTextLabel.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/Controls/DSIconButton.h"
@@ -83,14 +83,14 @@ CommandRow::CommandRow(const CommandRecord& command, Action onEdit, Action onDel
     m_surface = new DSSurfaceFrame(DSElevation::row, 12, DSColors::dsSurface(), this);
     m_rail = new Rail(m_surface);
     m_symbol = new CategorySymbol(m_surface);
-    m_title = new ElidedLabel(DSTextSpec::of(DSTextStyle::rowTitle).font(), DSColors::dsInk(), m_surface);
+    m_title = new ElidedTextLabel(DSTextSpec::of(DSTextStyle::rowTitle).font(), DSColors::dsInk(), m_surface);
     m_category = new DSLabel({}, m_surface);
     QFont captionFont = KSFont::ksSystem(10, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     m_category->setExplicitFont(captionFont);
     m_category->setColor(DSColors::dsTertiary());
     m_description =
-        new ElidedLabel(DSTextSpec::of(DSTextStyle::caption).font(), DSColors::dsSecondary(), m_surface);
+        new ElidedTextLabel(DSTextSpec::of(DSTextStyle::caption).font(), DSColors::dsSecondary(), m_surface);
 
     auto* actions = new QWidget(m_surface);
     m_edit = new DSIconButton(QStringLiteral("pencil"), false, tr("Изменить"), actions);

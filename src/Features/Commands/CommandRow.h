@@ -12,7 +12,7 @@ class DSIconButton;
 class DSLabel;
 class DSSurfaceFrame;
 class DSSwitch;
-class ElidedLabel;
+class ElidedTextLabel;
 
 // One voice command in the commands tab: the activity rail, the category symbol, the name over
 // the upper-case category and the description, edit and delete buttons shown under the pointer,
@@ -43,9 +43,9 @@ private:
     DSSurfaceFrame* m_surface;
     QWidget* m_rail;
     QWidget* m_symbol;
-    ElidedLabel* m_title;
+    ElidedTextLabel* m_title;
     DSLabel* m_category;
-    ElidedLabel* m_description;
+    ElidedTextLabel* m_description;
     DSIconButton* m_edit;
     DSIconButton* m_delete;
     DSSwitch* m_switch;

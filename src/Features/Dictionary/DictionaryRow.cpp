@@ -1,6 +1,6 @@
 #include "Features/Dictionary/DictionaryRow.h"
 
-#include "Shared/Components/ElidedLabel.h"
+#include "Shared/Components/ElidedTextLabel.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSHoverTracker.h"
@@ -27,14 +27,14 @@ DictionaryRow::DictionaryRow(const DictionaryEntry& entry, Action onEdit, Action
     : QWidget(parent), m_entry(entry)
 {
     const bool enabled = entry.isEnabled;
-    m_heard =
-        new ElidedLabel(KSFont::ksSystem(13.5), enabled ? DSColors::dsText() : DSColors::dsSecondary(), this);
+    m_heard = new ElidedTextLabel(KSFont::ksSystem(13.5),
+                                  enabled ? DSColors::dsText() : DSColors::dsSecondary(), this);
     m_heard->setText(entry.heard);
     auto* arrow = new QLabel(this);
     arrow->setPixmap(DSIcon::pixmap(QStringLiteral("arrow.right"), 11, Color::hex(kArrowColor),
                                     devicePixelRatioF(), QFont::Medium));
-    m_replacement = new ElidedLabel(KSFont::ksSystem(13.5, QFont::Medium),
-                                    enabled ? DSColors::dsInk() : DSColors::dsSecondary(), this);
+    m_replacement = new ElidedTextLabel(KSFont::ksSystem(13.5, QFont::Medium),
+                                        enabled ? DSColors::dsInk() : DSColors::dsSecondary(), this);
     m_replacement->setText(entry.replacement);
     auto* replacement = new QHBoxLayout;
     replacement->setSpacing(8);

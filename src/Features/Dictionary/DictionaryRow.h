@@ -10,7 +10,7 @@ class DSHoverReveal;
 class DSHoverTracker;
 class DSIconButton;
 class DSSwitch;
-class ElidedLabel;
+class ElidedTextLabel;
 
 // One entry of the dictionary table: the heard phrase, an arrow and the replacement, the kind's
 // tag, edit and delete buttons shown under the pointer, and the switch. The row changes nothing
@@ -42,8 +42,8 @@ protected:
 
 private:
     DictionaryEntry m_entry;
-    ElidedLabel* m_heard;
-    ElidedLabel* m_replacement;
+    ElidedTextLabel* m_heard;
+    ElidedTextLabel* m_replacement;
     DSIconButton* m_edit;
     DSIconButton* m_delete;
     DSSwitch* m_switch;

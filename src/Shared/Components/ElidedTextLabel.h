@@ -7,12 +7,12 @@
 
 // One line of text that ends in an ellipsis where its box is too narrow: names and descriptions
 // in list rows, which never push the row wider. The text is drawn as plain text.
-class ElidedLabel : public QWidget
+class ElidedTextLabel : public QWidget
 {
     Q_OBJECT
 
 public:
-    ElidedLabel(const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    ElidedTextLabel(const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString& text);

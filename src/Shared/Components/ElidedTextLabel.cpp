@@ -1,47 +1,47 @@
-#include "Shared/Components/ElidedLabel.h"
+#include "Shared/Components/ElidedTextLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
-ElidedLabel::ElidedLabel(const QFont& font, const QColor& color, QWidget* parent)
+ElidedTextLabel::ElidedTextLabel(const QFont& font, const QColor& color, QWidget* parent)
     : QWidget(parent), m_font(font), m_color(color)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::setText(const QString& text)
+void ElidedTextLabel::setText(const QString& text)
 {
     m_text = text;
     updateGeometry();
     update();
 }
 
-void ElidedLabel::setColor(const QColor& color)
+void ElidedTextLabel::setColor(const QColor& color)
 {
     m_color = color;
     update();
 }
 
-QString ElidedLabel::visibleText() const
+QString ElidedTextLabel::visibleText() const
 {
     return QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width());
 }
 
-QSize ElidedLabel::sizeHint() const
+QSize ElidedTextLabel::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
     return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))),
                  static_cast<int>(std::ceil(metrics.height())));
 }
 
-QSize ElidedLabel::minimumSizeHint() const
+QSize ElidedTextLabel::minimumSizeHint() const
 {
     return QSize(0, sizeHint().height());
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*)
+void ElidedTextLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
