@@ -5,26 +5,33 @@
 #include "App/ContentRootPlatform.h"
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
+#include "App/MeetingPlatform.h"
 #include "App/RootWindow.h"
 #include "Core/AppEnvironment.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Agent/ScriptConfirmationDialog.h"
+#include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
+#include "Platform/Linux/LogindSleepMonitor.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11KeyEventSource.h"
+#include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
@@ -110,6 +117,23 @@ void KestroApp::buildDesktop()
     m_microphoneProbe = std::make_unique<QtMicrophoneProbe>();
     m_permissions =
         std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
+    buildMeetingDesktop();
+}
+
+// Meetings record the microphone and everything the desktop plays over PulseAudio, the screen over
+// X11, pause over suspend (logind) and show in a window of their own.
+void KestroApp::buildMeetingDesktop()
+{
+    m_audioFiles = std::make_unique<FFmpegAudioFileFactory>();
+    auto screens = std::make_unique<X11ScreenCaptureSource>();
+    m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
+    m_screens = std::move(screens);
+    m_videoEncoders = std::make_unique<FFmpegVideoEncoderFactory>();
+    m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
+    m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
+    m_meeting = std::make_unique<MeetingPlatform>(
+        MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
+                        *m_desktopNotifier, *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL()});
 }
 
 void KestroApp::buildContent()
@@ -156,6 +180,7 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
-                         AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries});
+                         AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries,
+                         m_meeting.get()});
     m_window->show();
 }

@@ -11,6 +11,7 @@ class AccessibilityBus;
 class ActiveWindowTracker;
 class AppDelegate;
 class AppURLRouter;
+class AudioFileFactory;
 class AudioInputDevice;
 class CachedSecretStore;
 class CaptureClipboard;
@@ -26,6 +27,12 @@ class DictationPermissions;
 class InstanceChannel;
 class KestroContentRoot;
 class KestroRootScenes;
+class MeetingRecordingWindow;
+class ScreenCaptureSource;
+class ScreenContentPicker;
+class SystemSleepMonitor;
+class VideoEncoderFactory;
+struct MeetingPlatform;
 class KeyEventSource;
 class MicrophoneProbe;
 class NotificationCenter;
@@ -61,6 +68,7 @@ public:
 private:
     void buildDesktop();
     void buildContent();
+    void buildMeetingDesktop();
     void showContentOnceReady();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -94,6 +102,13 @@ private:
     std::unique_ptr<AccessibilityBus> m_accessibilityBus;
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;
+    std::unique_ptr<AudioFileFactory> m_audioFiles;
+    std::unique_ptr<ScreenCaptureSource> m_screens;
+    std::unique_ptr<ScreenContentPicker> m_screenPicker;
+    std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
+    std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
+    std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
+    std::unique_ptr<MeetingPlatform> m_meeting;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/ApplicationFilePicker.h"
 #include "App/KestroContentRoot.h"
+#include "App/MeetingStoreAssembly.h"
 #include "App/MyStyleStoresFactory.h"
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
@@ -146,6 +147,7 @@ QWidget* KestroRootScenes::buildMainView()
     m_session->setMyStyle(MyStyleStoresFactory::make(auth, m_platform.rest, m_root.modelContainer(),
                                                      m_platform.appStyles, m_platform.desktopEntries));
     installStartMeeting();
+    installMeetingStore();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
@@ -208,6 +210,19 @@ void KestroRootScenes::installStartMeeting()
             meeting->openSecretary();
         }
     };
+}
+
+// The session's meeting store records, uploads and follows the recording window; its sign-out work
+// finishes a live recording's manifest before the session goes.
+void KestroRootScenes::installMeetingStore()
+{
+    if (!m_platform.meeting) {
+        return;
+    }
+    AuthService& auth = m_root.auth();
+    MeetingStoreAssembly::install(*m_session, auth,
+                                  {*m_platform.meeting, m_root.coordinator().meetingIndicator(),
+                                   m_platform.notifications, m_platform.clipboard, m_platform.rest});
 }
 
 void KestroRootScenes::retireMainSession()

@@ -56,6 +56,7 @@ private:
     QWidget* buildMainView();
     SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
+    void installMeetingStore();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

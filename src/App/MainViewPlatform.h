@@ -6,6 +6,7 @@ class AppStyleIndex;
 class Clipboard;
 class DesktopEntryIndex;
 class DictationPermissions;
+struct MeetingPlatform;
 class NotificationCenter;
 class QNetworkAccessManager;
 class RestClient;
@@ -16,8 +17,8 @@ class UrlOpener;
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
 // in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
 // API and the identity server's address (the account page), the permission checks (the settings),
-// the style index the style groups rebuild and the installed applications (their icons). Every one
-// outlives the root scenes.
+// the style index the style groups rebuild, the installed applications (their icons) and the
+// meeting store's desktop. Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -30,4 +31,6 @@ struct MainViewPlatform
     DictationPermissions& permissions;
     AppStyleIndex& appStyles;
     const DesktopEntryIndex& desktopEntries;
+    // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
+    MeetingPlatform* meeting = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // One line of a scripted live transcript (the demonstration shown while a mock store records).
@@ -10,6 +11,10 @@ struct LiveTranscriptLine
     QString speaker;
     quint32 colorHex = 0;
     QString text;
+
+    // The sample transcript a demonstration store shows while it records: eight lines, line i
+    // spoken at 4·i + 3 seconds.
+    static QList<LiveTranscriptLine> mockScript();
 
     friend bool operator==(const LiveTranscriptLine& a, const LiveTranscriptLine& b);
 };

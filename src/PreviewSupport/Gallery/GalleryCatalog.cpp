@@ -8,6 +8,8 @@
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowView.h"
+#include "Features/MeetingRecording/LiveLineRow.h"
+#include "Features/MeetingRecording/MeetingRecordingView.h"
 #include "Features/Onboarding/Onb.h"
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsSheetView.h"
@@ -25,6 +27,7 @@
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+#include "Services/MeetingStore/SecretaryStore.h"
 #include "SettingsSheetPreviewHost.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
@@ -297,6 +300,17 @@ QWidget* sheetHost()
     });
     presenter->setObjectName(QStringLiteral("presenter"));
     return host;
+}
+
+// The recording window's content over a store of its own, without a server or devices.
+QWidget* meetingRecording(const std::function<void(SecretaryStore&, MeetingRecordingView&)>& prepare)
+{
+    auto* view = new MeetingRecordingView;
+    view->setFixedSize(640, 800);
+    auto* store = new SecretaryStore(SecretaryStore::Collaborators{}, view);
+    view->bind(store);
+    prepare(*store, *view);
+    return view;
 }
 
 QWidget* d2Page()
@@ -725,6 +739,36 @@ QList<GalleryEntry> GalleryCatalog::entries()
             auth.setUserName(std::nullopt);
             auth.setUserEmail(std::nullopt);
         });
+    });
+    add("Screens", "Meeting recording", "notes", [] {
+        return meetingRecording([](SecretaryStore& store, MeetingRecordingView&) {
+            store.setRecordingTitle(QStringLiteral("Планёрка по релизу"));
+            store.setRecordingNotes(
+                QStringLiteral("Обсудить сроки бета-версии\nКто готовит заметки к выпуску"));
+        });
+    });
+    add("Screens", "Meeting recording", "live transcript", [] {
+        return meetingRecording([](SecretaryStore& store, MeetingRecordingView& view) {
+            store.handleLive(
+                MeetingLiveEvent::transcript(QStringLiteral("Коллеги, начнём с плана на неделю.")), true);
+            store.handleLive(MeetingLiveEvent::transcript(QStringLiteral("Да, у нас два вопроса по релизу.")),
+                             false);
+            view.selectTab(MeetingRecordingView::Tab::transcript);
+        });
+    });
+    add("Screens", "Meeting recording", "audio unavailable", [] {
+        return meetingRecording([](SecretaryStore& store, MeetingRecordingView&) { store.startRecording(); });
+    });
+    add("Screens", "Meeting recording", "report placeholder", [] {
+        return meetingRecording([](SecretaryStore&, MeetingRecordingView& view) {
+            view.selectTab(MeetingRecordingView::Tab::report);
+        });
+    });
+    add("Screens", "Live line row", "normal", [] {
+        auto* row = new LiveLineRow({1, 65, QStringLiteral("Анна"), 0x7C70C0,
+                                     QStringLiteral("Предлагаю перенести демонстрацию на четверг.")});
+        row->setFixedWidth(480);
+        return row;
     });
     list.append(IntegrationsGallery::entries());
     list.append(CapsuleGallery::entries());

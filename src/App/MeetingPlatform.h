@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class AppURLRouter;
+class AudioFileFactory;
+class DesktopNotifier;
+class MeetingRecordingWindow;
+class ScreenCaptureSource;
+class ScreenContentPicker;
+class SystemSleepMonitor;
+class VideoEncoderFactory;
+
+// What the meeting store of every signed-in main view records and reports with: the audio file
+// writers, the screen capture, its picker and the video encoders, suspend and resume, desktop
+// notifications, the shared-link router, the one recording window of the process and the live
+// transcription's WebSocket base. Every object outlives the root scenes.
+struct MeetingPlatform
+{
+    AudioFileFactory& audioFiles;
+    ScreenCaptureSource& screens;
+    ScreenContentPicker& screenPicker;
+    VideoEncoderFactory& videoEncoders;
+    SystemSleepMonitor& sleepMonitor;
+    DesktopNotifier& notifier;
+    AppURLRouter& router;
+    MeetingRecordingWindow& recordingWindow;
+    QString wsBaseURL;
+};

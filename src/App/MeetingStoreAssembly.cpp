@@ -1,0 +1,61 @@
+#include "App/MeetingStoreAssembly.h"
+
+#include "App/AppURLRouter.h"
+#include "App/SecretaryStoreSignOutWork.h"
+#include "Core/Protocols/AccessTokenProviding.h"
+#include "Features/Main/MainWindowSession.h"
+#include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+#include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/Network/QtNetworkPathSource.h"
+#include "Services/Overlay/MeetingIndicator.h"
+#include "Services/Secretary/SecretaryAPIClient.h"
+
+SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, AccessTokenProviding& tokens,
+                                              Process process)
+{
+    // One token closure, asking the account for a valid token on every call.
+    AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
+    MeetingPlatform& platform = process.meeting;
+
+    SecretaryStore::Collaborators c;
+    c.provider = std::make_shared<SecretaryAPIClient>(process.rest, token);
+    c.getToken = token;
+    c.makeUploadQueue = [apiBaseURL = process.rest.baseURL(), token](UploadMeter::Handler onProgress) {
+        return std::make_unique<MeetingUploadQueue>(apiBaseURL, token, std::move(onProgress));
+    };
+    c.capture.makeMicrophone = [] {
+        return std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource,
+                                                       "Meeting microphone");
+    };
+    c.capture.makeSystemAudio = [] {
+        return std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultMonitor,
+                                                       "Meeting system audio");
+    };
+    c.capture.files = &platform.audioFiles;
+    c.capture.picker = &platform.screenPicker;
+    c.capture.screens = &platform.screens;
+    c.capture.encoders = &platform.videoEncoders;
+    c.capture.wsBaseURL = platform.wsBaseURL;
+    c.indicator = &process.indicator;
+    c.notifier = &platform.notifier;
+    c.clipboard = &process.clipboard;
+    c.sleepMonitor = &platform.sleepMonitor;
+    c.notifications = &process.notifications;
+    c.networkPath = std::make_unique<QtNetworkPathSource>();
+    c.takePendingSharedToken = [&router = platform.router] { return router.takePendingSharedToken(); };
+
+    auto* store = new SecretaryStore(std::move(c), &session);
+    platform.recordingWindow.follow(store);
+    session.addBoundWork(store, new SecretaryStoreSignOutWork(*store));
+    QPointer<SecretaryStore> weak(store);
+    session.setMeetingStarter([weak] {
+        if (weak) {
+            weak->startRecording();
+        }
+    });
+    // Loading also takes up the recordings an earlier run left waiting for upload.
+    store->loadIfNeeded();
+    return store;
+}

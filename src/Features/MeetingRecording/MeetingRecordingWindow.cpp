@@ -1,0 +1,64 @@
+#include "Features/MeetingRecording/MeetingRecordingWindow.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Features/MeetingRecording/MeetingRecordingView.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+KESTRO_LOGGING_CATEGORY(lcRecordingWindow, "RecordingWindow")
+
+MeetingRecordingWindow::MeetingRecordingWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QLatin1String(kObjectName));
+    setWindowTitle(tr("Запись встречи"));
+    setMinimumSize(kMinimumSize);
+    resize(kContentSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new MeetingRecordingView;
+    layout->addWidget(m_view);
+}
+
+void MeetingRecordingWindow::follow(SecretaryStore* store)
+{
+    connect(store, &SecretaryStore::isRecordingWindowOpenChanged, this,
+            [this, store](bool open) { update(open, store); });
+}
+
+void MeetingRecordingWindow::update(bool open, SecretaryStore* store)
+{
+    qCInfo(lcRecordingWindow) << "update open=" << open << "shown before=" << m_placed;
+    if (!open) {
+        // Only the store the window shows may hide it.
+        if (store == m_view->store()) {
+            hide();
+        }
+        return;
+    }
+    if (store != m_view->store()) {
+        m_view->bind(store);
+    }
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void MeetingRecordingWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (SecretaryStore* store = m_view->store()) {
+        store->setRecordingWindowOpen(false);
+        return;
+    }
+    hide();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class MeetingRecordingView;
+class SecretaryStore;
+
+// The window of a running meeting recording ("kestro.meeting-recording"), made on its first show
+// and then only shown and hidden for the rest of the process. It shows whichever store last asked
+// for it: a store made after a sign-in takes the window over from the one before. Closing the
+// window only hides it and tells the store; the recording goes on.
+class MeetingRecordingWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kObjectName = "kestro.meeting-recording";
+    static constexpr QSize kContentSize{640, 800};
+    static constexpr QSize kMinimumSize{520, 560};
+
+    explicit MeetingRecordingWindow(QWidget* parent = nullptr);
+
+    // Shows the window for `store` or hides it; the store's flag drives every call.
+    void update(bool open, SecretaryStore* store);
+    // Follows the store's flag from now on.
+    void follow(SecretaryStore* store);
+    MeetingRecordingView& view() { return *m_view; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MeetingRecordingView* m_view;
+    bool m_placed = false;
+};

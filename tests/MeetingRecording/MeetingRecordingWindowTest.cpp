@@ -1,0 +1,138 @@
+#include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Features/MeetingRecording/LiveBars.h"
+#include "Features/MeetingRecording/LiveTranscriptView.h"
+#include "Features/MeetingRecording/MeetingRecordingView.h"
+#include "Features/MeetingRecording/ScriptedTranscriptView.h"
+#include "Features/MeetingRecording/TypingDots.h"
+#include "Models/Meetings/MeetingFormat.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<SecretaryStore> bareStore()
+{
+    return std::make_unique<SecretaryStore>(SecretaryStore::Collaborators{});
+}
+
+} // namespace
+
+TEST(MeetingFormatTest, ClockReadsMinutesUnderAnHourAndHoursFromThere)
+{
+    const std::pair<qint64, QString> cases[] = {{-3, "00:00"},   {0, "00:00"},      {59, "00:59"},
+                                                {3599, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"}};
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(MeetingFormat::clock(seconds), text) << seconds;
+    }
+}
+
+TEST(LiveBarsTest, PhasesStepThroughTheFixedHeights)
+{
+    EXPECT_EQ(LiveBars::barHeight(0, 0), 5);
+    EXPECT_EQ(LiveBars::barHeight(1, 1), 6);
+    EXPECT_EQ(LiveBars::barHeight(2, 2), 5);
+    EXPECT_EQ(LiveBars::barHeight(0, 7), 11);
+    EXPECT_DOUBLE_EQ(TypingDots::pulse(1, 0.15 + 0.25), 1.0);
+}
+
+TEST(MeetingRecordingWindowTest, TheWindowFollowsTheStoreThatLastAskedForIt)
+{
+    auto first = bareStore();
+    auto second = bareStore();
+    MeetingRecordingWindow window;
+    window.follow(first.get());
+    window.follow(second.get());
+
+    first->startRecording();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.view().store(), first.get());
+    EXPECT_EQ(window.size(), MeetingRecordingWindow::kContentSize);
+
+    second->startRecording();
+    EXPECT_EQ(window.view().store(), second.get());
+    // The earlier store's stop does not hide the window of the later one.
+    first->stopRecording();
+    EXPECT_TRUE(window.isVisible());
+
+    // Closing only hides and tells the store shown; its recording goes on.
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(second->isRecordingWindowOpen());
+    EXPECT_TRUE(second->isRecording());
+    second->recordButtonTapped();
+    EXPECT_TRUE(window.isVisible());
+    second->stopRecording();
+}
+
+TEST(MeetingRecordingWindowTest, ARecordingWithoutAudioShowsItsErrorInPlaceOfTheClock)
+{
+    auto store = bareStore();
+    MeetingRecordingView view;
+    view.bind(store.get());
+    store->startRecording();
+    view.show();
+    EXPECT_TRUE(store->recordingError().has_value());
+    EXPECT_FALSE(view.showsClock());
+    EXPECT_EQ(view.recordingErrorText(), *store->recordingError());
+    EXPECT_TRUE(view.startedLabel().endsWith(QStringLiteral(" · сегодня")));
+    store->stopRecording();
+}
+
+TEST(MeetingRecordingWindowTest, QuestionsAreTrimmedAndBlankOnesStayInTheField)
+{
+    auto store = bareStore();
+    MeetingRecordingView view;
+    view.bind(store.get());
+    EXPECT_EQ(view.tab(), MeetingRecordingView::Tab::notes);
+    const QList<QAbstractButton*> checked = view.findChildren<QAbstractButton*>();
+    EXPECT_EQ(std::count_if(checked.cbegin(), checked.cend(),
+                            [](QAbstractButton* button) { return button->isChecked(); }),
+              1)
+        << "one tab shows as selected from the start";
+    const QList<QLineEdit*> fields = view.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    QLineEdit* question = fields.last();
+    question->setText(QStringLiteral("   \n"));
+    view.sendQuestion(question->text());
+    EXPECT_EQ(view.question(), QStringLiteral("   \n"));
+    question->setText(QStringLiteral("  Что решили?  "));
+    view.sendQuestion(question->text());
+    EXPECT_EQ(view.question(), QString());
+}
+
+TEST(MeetingRecordingWindowTest, TheTranscriptAddsAndRewritesRowsInPlace)
+{
+    LiveTranscriptView transcript;
+    transcript.show();
+    EXPECT_TRUE(transcript.showsListeningHint());
+    EXPECT_FALSE(transcript.showsTypingDots());
+    transcript.setBubbles({{0, true, QStringLiteral("Привет")}});
+    transcript.setBubbles(
+        {{0, true, QStringLiteral("Привет всем")}, {1, false, QStringLiteral("Добрый день")}});
+    EXPECT_EQ(transcript.rowCount(), 2);
+    EXPECT_FALSE(transcript.showsListeningHint());
+    EXPECT_TRUE(transcript.showsTypingDots());
+    transcript.setBubbles({});
+    EXPECT_EQ(transcript.rowCount(), 0);
+    EXPECT_TRUE(transcript.showsListeningHint());
+}
+
+TEST(MeetingRecordingWindowTest, TheScriptedTranscriptShowsDotsUntilTheScriptIsComplete)
+{
+    const QList<LiveTranscriptLine> script = LiveTranscriptLine::mockScript();
+    ScriptedTranscriptView transcript;
+    transcript.show();
+    transcript.setLines(script.first(3), false);
+    EXPECT_EQ(transcript.rowCount(), 3);
+    EXPECT_TRUE(transcript.showsTypingDots());
+    transcript.setLines(script, true);
+    EXPECT_EQ(transcript.rowCount(), script.size());
+    EXPECT_FALSE(transcript.showsTypingDots());
+    transcript.setLines({}, false);
+    EXPECT_EQ(transcript.rowCount(), 0);
+}

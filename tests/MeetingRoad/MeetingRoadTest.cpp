@@ -1,0 +1,147 @@
+#include "App/AppCoordinator.h"
+#include "App/AppDelegate.h"
+#include "App/AppURLRouter.h"
+#include "App/ContentRootPlatform.h"
+#include "App/KestroContentRoot.h"
+#include "App/KestroRootScenes.h"
+#include "App/MeetingPlatform.h"
+#include "App/RootWindow.h"
+#include "CapturePeer.h"
+#include "CoordinatorHarness.h"
+#include "FakeNetworkPathSource.h"
+#include "FakeWakeSource.h"
+#include "Features/Main/MainWindowSession.h"
+#include "Features/MeetingRecording/MeetingRecordingView.h"
+#include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "ManualScreenPicker.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
+#include "Platform/Fake/FakeInstanceBus.h"
+#include "Platform/Fake/FakeInstanceChannel.h"
+#include "Platform/Fake/FakeSleepMonitor.h"
+#include "Platform/Fake/FakeTrayIcon.h"
+#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "PreviewSupport/Main/SettingsPreviewPlatform.h"
+#include "SecretaryPeer.h"
+#include "Services/AppStyles/AppStyleIndex.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+#include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Overlay/MeetingIndicator.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Set before anything reads the data folder.
+QString dataHome(const QTemporaryDir& dir)
+{
+    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    return dir.path();
+}
+
+class SignedInHarness : public CoordinatorHarness
+{
+public:
+    SignedInHarness()
+    {
+        tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
+        tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
+        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600),
+                    QStringLiteral("tokenExpiry"));
+    }
+
+    FakeInstanceBus bus;
+    FakeInstanceChannel channel{bus};
+    AppURLRouter router{notifications};
+    AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
+    FakeTrayIcon tray;
+    ContentRootPlatform rootPlatform{platform, notifications, secrets, notifier, microphone, tray, delegate};
+};
+
+} // namespace
+
+TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUploads)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
+    }
+    QTemporaryDir home;
+    dataHome(home);
+    std::shared_ptr<SecretaryPeer> secretary = SecretaryPeer::install(ApiTestServer::instance());
+    secretary->setStatusesAfterProcessing({QStringLiteral("processing"), QStringLiteral("completed")});
+    // The live capture opens the meeting on the server; the upload adds the recording to it.
+    secretary->addMeeting({{"public_ref", "road-ref"},
+                           {"title", ""},
+                           {"status", "recording"},
+                           {"created_at", "2026-12-17T10:00:00Z"},
+                           {"action_items", QJsonArray()},
+                           {"speakers", QJsonArray()},
+                           {"segments", QJsonArray()}});
+    CapturePeer capture(ApiTestServer::instance());
+    CapturePeer::Script script;
+    script.newPublicRef = QStringLiteral("road-ref");
+    script.transcriptsAfterChunks = {{2, QStringLiteral("Начинаем встречу.")}};
+    capture.setScript(script);
+
+    SignedInHarness harness;
+    harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
+    FFmpegAudioFileFactory audioFiles;
+    X11ScreenCaptureSource screens;
+    ManualScreenPicker picker;
+    FFmpegVideoEncoderFactory encoders;
+    FakeSleepMonitor sleep;
+    MeetingRecordingWindow window;
+    MeetingPlatform meeting{audioFiles,     screens, picker,
+                            encoders,       sleep,   harness.notifier,
+                            harness.router, window,  ApiTestServer::instance().wsBaseUrl()};
+    KestroContentRoot root(harness.rootPlatform);
+    QCoro::waitFor(root.auth().restoreSession());
+    ServerStatusMonitor serverStatus{
+        harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
+        std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    RootWindow rootWindow;
+    SettingsPreviewPlatform settingsPlatform{harness.defaults};
+    AppStyleIndex styleIndex(harness.rest);
+    const DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
+    KestroRootScenes scenes(
+        root, rootWindow, harness.delegate,
+        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network, harness.notifications,
+                         serverStatus, harness.rest, QStringLiteral("https://id.kestro.test/realms/kestro"),
+                         settingsPlatform.permissions(), styleIndex, desktopEntries, &meeting});
+    rootWindow.show();
+    ASSERT_EQ(scenes.currentContent(), KestroRootScenes::Content::Main);
+    auto* store = scenes.mainSession()->findChild<SecretaryStore*>();
+    ASSERT_NE(store, nullptr);
+
+    root.coordinator().meetingIndicator().requestStart();
+    ASSERT_TRUE(store->isRecording());
+    EXPECT_EQ(store->recordingError(), std::nullopt);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.view().store(), store);
+    ASSERT_TRUE(waitUntil([&] { return store->recordingPublicRef() == QStringLiteral("road-ref"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !store->liveBubbles().isEmpty(); }, 20000));
+    EXPECT_EQ(store->liveBubbles().first().text, QStringLiteral("Начинаем встречу"));
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+
+    store->stopRecording();
+    EXPECT_FALSE(window.isVisible());
+    // The card shows at once; the upload follows once the live sessions have closed.
+    ASSERT_TRUE(store->meeting(QStringLiteral("road-ref")).has_value());
+    EXPECT_TRUE(store->meeting(QStringLiteral("road-ref"))->isTranscribing);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !secretary->parts().isEmpty() && store->activeUploads().isEmpty() &&
+                   MeetingUploadQueue::pending().isEmpty();
+        },
+        30000));
+    EXPECT_TRUE(store->uploadErrors().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !store->meeting(QStringLiteral("road-ref"))->isBusy(); }, 30000));
+    ASSERT_FALSE(capture.connections().isEmpty());
+    EXPECT_TRUE(capture.connections().last().ended) << capture.connections().size();
+    EXPECT_TRUE(MeetingUploadQueue::pending().isEmpty());
+}
