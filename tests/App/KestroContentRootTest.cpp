@@ -6,7 +6,6 @@
 #include "App/KestroRootScenes.h"
 #include "App/MenuBarController.h"
 #include "App/RootWindow.h"
-#include "CoordinatorHarness.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "FakeNetworkPathSource.h"
 #include "FakeWakeSource.h"
@@ -34,6 +33,7 @@
 #include "Services/System/GlobalHotkeyMonitor.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/Styles/Controls/DSButton.h"
+#include "SignedInRootHarness.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -57,26 +57,6 @@ public:
 
 private:
     static constexpr auto kName = "XCODE_RUNNING_FOR_PLAYGROUNDS";
-};
-
-// The content root over the coordinator harness's fake desktop.
-class RootHarness : public CoordinatorHarness
-{
-public:
-    RootHarness()
-    {
-        tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
-        tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
-        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600),
-                    QStringLiteral("tokenExpiry"));
-    }
-
-    FakeInstanceBus bus;
-    FakeInstanceChannel channel{bus};
-    AppURLRouter router{notifications};
-    AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
-    FakeTrayIcon tray;
-    ContentRootPlatform rootPlatform{platform, notifications, secrets, notifier, microphone, tray, delegate};
 };
 
 } // namespace
@@ -115,7 +95,7 @@ TEST(KestroRootScenesTest, TheSignInComesBeforeTheSetup)
 
 TEST(KestroContentRootTest, ANormalLaunchHasATrayItemAndNavigation)
 {
-    RootHarness harness;
+    SignedInRootHarness harness;
     KestroContentRoot root(harness.rootPlatform);
 
     EXPECT_NE(root.menuBar(), nullptr);
@@ -127,7 +107,7 @@ TEST(KestroContentRootTest, ANormalLaunchHasATrayItemAndNavigation)
 // A preview host restores no sign-in, monitors no network and shows no tray item.
 TEST(KestroContentRootTest, APreviewHostBuildsTheRestAsUsual)
 {
-    RootHarness harness;
+    SignedInRootHarness harness;
     PreviewHostVariable variable("1");
     KestroContentRoot root(harness.rootPlatform);
 
@@ -140,7 +120,7 @@ TEST(KestroContentRootTest, APreviewHostBuildsTheRestAsUsual)
 // Each change of a forwarded service is one change of the root, on a later turn of the loop.
 TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
 {
-    RootHarness harness;
+    SignedInRootHarness harness;
     PreviewHostVariable quietNetwork("1");
     KestroContentRoot root(harness.rootPlatform);
     QSignalSpy changes(&root, &KestroContentRoot::changed);
@@ -162,7 +142,7 @@ TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
 // changes the root only as often as the recording's other published state changes.
 TEST(KestroContentRootTest, TheMicrophoneLevelIsNotForwarded)
 {
-    RootHarness harness;
+    SignedInRootHarness harness;
     PreviewHostVariable quietNetwork("1");
     KestroContentRoot root(harness.rootPlatform);
     QCoreApplication::processEvents();
@@ -176,7 +156,7 @@ TEST(KestroContentRootTest, TheMicrophoneLevelIsNotForwarded)
     QObject::connect(&speech, &SpeechRecordingService::errorMessageChanged, count);
     QObject::connect(&speech, &SpeechRecordingService::isSessionReadyChanged, count);
 
-    speech.startRecording(QString::fromLatin1(RootHarness::kToken), QStringLiteral("auto"));
+    speech.startRecording(QString::fromLatin1(SignedInRootHarness::kToken), QStringLiteral("auto"));
     ASSERT_TRUE(waitUntil([&] { return levels.count() >= 5; }));
     speech.stopRecording();
     QCoreApplication::processEvents();
@@ -201,7 +181,7 @@ struct ShownScenes
         window.show();
     }
 
-    RootHarness harness;
+    SignedInRootHarness harness;
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
@@ -218,7 +198,7 @@ struct ShownScenes
 TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
 {
     ShownScenes shown(false);
-    RootHarness& harness = shown.harness;
+    SignedInRootHarness& harness = shown.harness;
     KestroContentRoot& root = *shown.root;
     KestroRootScenes& scenes = *shown.scenes;
 
@@ -246,7 +226,7 @@ TEST(KestroRootScenesTest, AKeyChosenInTheSettingsSheetStartsTheNextDictation)
 {
     constexpr quint16 kNewKey = 30;
     ShownScenes shown(true);
-    RootHarness& harness = shown.harness;
+    SignedInRootHarness& harness = shown.harness;
     KestroContentRoot& root = *shown.root;
     ASSERT_EQ(shown.scenes->currentContent(), Content::Main);
     root.coordinator().startHotkeyIfNeeded();

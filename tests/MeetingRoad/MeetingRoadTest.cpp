@@ -7,7 +7,6 @@
 #include "App/MeetingPlatform.h"
 #include "App/RootWindow.h"
 #include "CapturePeer.h"
-#include "CoordinatorHarness.h"
 #include "FakeNetworkPathSource.h"
 #include "FakeWakeSource.h"
 #include "Features/Main/MainWindowSession.h"
@@ -29,6 +28,7 @@
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
+#include "SignedInRootHarness.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -43,25 +43,6 @@ QString dataHome(const QTemporaryDir& dir)
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     return dir.path();
 }
-
-class SignedInHarness : public CoordinatorHarness
-{
-public:
-    SignedInHarness()
-    {
-        tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
-        tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
-        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600),
-                    QStringLiteral("tokenExpiry"));
-    }
-
-    FakeInstanceBus bus;
-    FakeInstanceChannel channel{bus};
-    AppURLRouter router{notifications};
-    AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
-    FakeTrayIcon tray;
-    ContentRootPlatform rootPlatform{platform, notifications, secrets, notifier, microphone, tray, delegate};
-};
 
 } // namespace
 
@@ -88,7 +69,7 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
     script.transcriptsAfterChunks = {{2, QStringLiteral("Начинаем встречу.")}};
     capture.setScript(script);
 
-    SignedInHarness harness;
+    SignedInRootHarness harness;
     harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
     FFmpegAudioFileFactory audioFiles;
     X11ScreenCaptureSource screens;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "App/AppDelegate.h"
+#include "App/AppURLRouter.h"
+#include "App/ContentRootPlatform.h"
+#include "CoordinatorHarness.h"
+#include "Platform/Fake/FakeInstanceBus.h"
+#include "Platform/Fake/FakeInstanceChannel.h"
+#include "Platform/Fake/FakeTrayIcon.h"
+
+#include <QDateTime>
+
+// The content root's platform over the coordinator harness's fake desktop, with a stored session
+// that is still valid for an hour: a root made from it opens signed in.
+class SignedInRootHarness : public CoordinatorHarness
+{
+public:
+    SignedInRootHarness()
+    {
+        tokens.save(QString::fromLatin1(kToken), QStringLiteral("accessToken"));
+        tokens.save(QStringLiteral("refresh"), QStringLiteral("refreshToken"));
+        tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() + 3600),
+                    QStringLiteral("tokenExpiry"));
+    }
+
+    FakeInstanceBus bus;
+    FakeInstanceChannel channel{bus};
+    AppURLRouter router{notifications};
+    AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
+    FakeTrayIcon tray;
+    ContentRootPlatform rootPlatform{platform, notifications, secrets, notifier, microphone, tray, delegate};
+};
