@@ -180,6 +180,7 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
-                         AppEnvironment::authIssuerURL(), *m_permissions, m_meeting.get()});
+                         AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries,
+                         m_meeting.get()});
     m_window->show();
 }

@@ -5,6 +5,7 @@
 #include "App/ApplicationFilePicker.h"
 #include "App/KestroContentRoot.h"
 #include "App/MeetingStoreAssembly.h"
+#include "App/MyStyleStoresFactory.h"
 #include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
@@ -14,6 +15,7 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
+#include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -164,6 +166,8 @@ QWidget* KestroRootScenes::buildMainView()
     AuthService& auth = m_root.auth();
     m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
                                       m_platform.authIssuerURL, makeSupportClient(), this);
+    m_session->setMyStyle(MyStyleStoresFactory::make(auth, m_platform.rest, m_root.modelContainer(),
+                                                     m_platform.appStyles, m_platform.desktopEntries));
     installStartMeeting();
     installMeetingStore();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class AppStyleIndex;
 class Clipboard;
+class DesktopEntryIndex;
 class DictationPermissions;
 struct MeetingPlatform;
 class NotificationCenter;
@@ -14,8 +16,9 @@ class UrlOpener;
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
 // dictation), the URL opener (the sign-in screen's links, the account page), the network and the
 // in-process notifications (a shared meeting link), the server status monitor (the banner), the REST
-// API and the identity server's address (the account page), the permission checks (the settings)
-// and the meeting store's desktop. Every one outlives the root scenes.
+// API and the identity server's address (the account page), the permission checks (the settings),
+// the style index the style groups rebuild, the installed applications (their icons) and the
+// meeting store's desktop. Every one outlives the root scenes.
 struct MainViewPlatform
 {
     Clipboard& clipboard;
@@ -26,6 +29,8 @@ struct MainViewPlatform
     const RestClient& rest;
     QString authIssuerURL;
     DictationPermissions& permissions;
+    AppStyleIndex& appStyles;
+    const DesktopEntryIndex& desktopEntries;
     // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
     MeetingPlatform* meeting = nullptr;
 };

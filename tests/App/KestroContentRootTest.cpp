@@ -21,10 +21,12 @@
 #include "Features/Settings/SettingsSheetView.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "KeySender.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
@@ -175,7 +177,7 @@ struct ShownScenes
                        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
                                         harness.notifications, serverStatus, harness.rest,
                                         QStringLiteral("https://id.kestro.test/realms/kestro"),
-                                        settingsPlatform.permissions()});
+                                        settingsPlatform.permissions(), styleIndex, desktopEntries});
         window.show();
     }
 
@@ -184,6 +186,8 @@ struct ShownScenes
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
+    AppStyleIndex styleIndex{harness.rest};
+    DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
     std::optional<KestroContentRoot> root;
     RootWindow window;
     std::optional<KestroRootScenes> scenes;

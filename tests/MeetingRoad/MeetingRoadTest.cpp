@@ -13,6 +13,7 @@
 #include "Features/MeetingRecording/MeetingRecordingView.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "ManualScreenPicker.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Fake/FakeInstanceBus.h"
@@ -22,6 +23,7 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "SecretaryPeer.h"
+#include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -85,11 +87,13 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
     RootWindow rootWindow;
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
-    KestroRootScenes scenes(root, rootWindow, harness.delegate,
-                            MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network,
-                                             harness.notifications, serverStatus, harness.rest,
-                                             QStringLiteral("https://id.kestro.test/realms/kestro"),
-                                             settingsPlatform.permissions(), &meeting});
+    AppStyleIndex styleIndex(harness.rest);
+    const DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
+    KestroRootScenes scenes(
+        root, rootWindow, harness.delegate,
+        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network, harness.notifications,
+                         serverStatus, harness.rest, QStringLiteral("https://id.kestro.test/realms/kestro"),
+                         settingsPlatform.permissions(), styleIndex, desktopEntries, &meeting});
     rootWindow.show();
     ASSERT_EQ(scenes.currentContent(), KestroRootScenes::Content::Main);
     auto* store = scenes.mainSession()->findChild<SecretaryStore*>();

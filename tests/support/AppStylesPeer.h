@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerFailures.h"
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
 
@@ -24,6 +25,9 @@ public:
 
     QList<QJsonObject> groups() const { return m_groups; }
 
+    // Refusals scripted by the tests, answered before the handlers below.
+    PeerFailures& failures() { return m_failures; }
+
     // The collection's request handlers (see installCollectionRoutes).
     ScriptedResponse list() const;
     ScriptedResponse create(const RecordedRequest& request);
@@ -31,6 +35,7 @@ public:
     ScriptedResponse remove(const RecordedRequest& request);
 
 private:
+    PeerFailures m_failures;
     QList<QJsonObject> m_groups;
     int m_created = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerFailures.h"
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
 
@@ -24,6 +25,9 @@ public:
 
     QList<QJsonObject> entries() const { return m_entries; }
 
+    // Refusals scripted by the tests, answered before the handlers below.
+    PeerFailures& failures() { return m_failures; }
+
     // The collection's request handlers (see installCollectionRoutes).
     ScriptedResponse list() const;
     ScriptedResponse create(const RecordedRequest& request);
@@ -31,6 +35,7 @@ public:
     ScriptedResponse remove(const RecordedRequest& request);
 
 private:
+    PeerFailures m_failures;
     bool isTaken(const QString& heard, const QString& exceptId) const;
 
     QList<QJsonObject> m_entries;

@@ -5,6 +5,7 @@
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Main/SessionBoundWork.h"
 #include "Features/Support/SupportTicketsStore.h"
+#include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
@@ -29,6 +30,11 @@ MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDi
 }
 
 MainWindowSession::~MainWindowSession() = default;
+
+void MainWindowSession::setMyStyle(std::unique_ptr<MyStyleStores> stores)
+{
+    m_myStyle = std::move(stores);
+}
 
 void MainWindowSession::addBoundWork(QObject* owner, SessionBoundWork* work)
 {

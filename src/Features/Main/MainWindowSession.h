@@ -15,6 +15,7 @@ class AccessTokenProviding;
 class AccountViewModel;
 class LocalStore;
 class MonthlyDictationStatsViewModel;
+class MyStyleStores;
 class SessionBoundWork;
 class StatisticsViewModel;
 class SupportTicketsProviding;
@@ -46,6 +47,9 @@ public:
     UsageHeatmapViewModel& heatmap() { return *m_heatmap; }
     SupportTicketsStore& support() { return *m_support; }
     const RestClient& rest() const { return m_rest; }
+    // The stores of the "Мой стиль" screen, given once by whoever makes the session; none until then.
+    void setMyStyle(std::unique_ptr<MyStyleStores> stores);
+    MyStyleStores* myStyle() const { return m_myStyle.get(); }
 
     // Held weakly: work whose owner is gone has nothing left to finish.
     void addBoundWork(QObject* owner, SessionBoundWork* work);
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<MonthlyDictationStatsViewModel> m_monthlyStats;
     std::unique_ptr<UsageHeatmapViewModel> m_heatmap;
     std::unique_ptr<SupportTicketsStore> m_support;
+    std::unique_ptr<MyStyleStores> m_myStyle;
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
     bool m_retiring = false;

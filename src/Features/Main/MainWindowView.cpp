@@ -9,6 +9,8 @@
 #include "Features/Main/PendingTabScreen.h"
 #include "Features/Main/ServerStatusBanner.h"
 #include "Features/Main/SidebarView.h"
+#include "Features/MyStyle/MyStyleEditors.h"
+#include "Features/MyStyle/MyStyleScreenView.h"
 #include "Features/Settings/SettingsSheetView.h"
 #include "Features/Support/NewTicketSheet.h"
 #include "Features/Support/SupportTicketsStore.h"
@@ -146,6 +148,9 @@ QWidget* MainWindowView::buildScreen(NavTab tab)
     if (tab == NavTab::usage && m_session) {
         return new UsageScreenView(m_session->statistics(), m_session->heatmap(), m_session->monthlyStats());
     }
+    if (tab == NavTab::style && m_session && m_session->myStyle()) {
+        return buildMyStyleScreen(*m_session->myStyle());
+    }
     return new PendingTabScreen(tab);
 }
 
@@ -189,6 +194,32 @@ QCoro::Task<> MainWindowView::pollSupport()
         co_return;
     }
     co_await session->support().poll(std::chrono::seconds(kSupportPollSeconds), QPointer<QObject>(this));
+}
+
+// The screen reports its wishes; the command and dictionary sheets open over the whole window.
+QWidget* MainWindowView::buildMyStyleScreen(MyStyleStores& stores)
+{
+    if (!m_myStyleEditors) {
+        m_myStyleEditors = new MyStyleEditors(this, stores);
+    }
+    QPointer<MyStyleEditors> editors = m_myStyleEditors;
+    auto addCommand = [editors] {
+        if (editors) {
+            editors->editCommand(std::nullopt);
+        }
+    };
+    auto editCommand = [editors](const CommandRecord& command) {
+        if (editors) {
+            editors->editCommand(command);
+        }
+    };
+    auto editEntry = [editors](const std::optional<DictionaryEntry>& entry) {
+        if (editors) {
+            editors->editDictionaryEntry(entry);
+        }
+    };
+    MyStyleScreenView::Actions actions{addCommand, editCommand, editEntry};
+    return new MyStyleScreenView(stores, std::move(actions));
 }
 
 void MainWindowView::showSelectedTab()

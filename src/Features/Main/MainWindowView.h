@@ -2,6 +2,7 @@
 
 #include "Features/Main/NavSheet.h"
 #include "Features/Main/NavTab.h"
+#include "Features/MyStyle/MyStyleEditors.h"
 #include "Features/Settings/SettingsSheetContext.h"
 #include "Models/Support/NewTicketDraft.h"
 
@@ -15,6 +16,8 @@ class Clipboard;
 class DSSheetPresenter;
 class DSTween;
 class MainWindowSession;
+
+class MyStyleStores;
 class QVBoxLayout;
 class ServerStatusBanner;
 class ServerStatusMonitor;
@@ -58,6 +61,8 @@ public:
     DSSheetPresenter* sheetPresenter(NavSheet sheet) const;
     DSSheetPresenter* newTicketSheet() const { return m_newTicketSheet; }
     void openNewTicket();
+    // The command and dictionary sheets of the "Мой стиль" screen; none before it was first shown.
+    MyStyleEditors* myStyleEditors() const { return m_myStyleEditors; }
     bool isSidebarExpanded() const { return m_sidebarExpanded; }
     void toggleSidebar();
 
@@ -67,6 +72,7 @@ protected:
 
 private:
     QWidget* buildScreen(NavTab tab);
+    QWidget* buildMyStyleScreen(MyStyleStores& stores);
     void showSelectedTab();
     void presentSheets();
     void placeBanner(bool shown);
@@ -93,6 +99,7 @@ private:
     DSSheetPresenter* m_accountSheet = nullptr;
     DSSheetPresenter* m_newTicketSheet = nullptr;
     bool m_supportPolling = false;
+    QPointer<MyStyleEditors> m_myStyleEditors;
     DSTween* m_sidebarWidth;
     bool m_sidebarExpanded = true;
 };

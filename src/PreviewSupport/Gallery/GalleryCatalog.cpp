@@ -27,6 +27,7 @@
 #include "IntegrationsGallery.h"
 #include "MainWindowPreviewHost.h"
 #include "Models/Indicator/IndicatorStyle.h"
+#include "MyStyleGallery.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
@@ -839,6 +840,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(IntegrationsGallery::entries());
     list.append(CapsuleGallery::entries());
     list.append(CapsuleGallery::wavePillEntry());
+    list.append(MyStyleGallery::entries());
     list.append(GalleryOverlayPanels::entries());
     return list;
 }

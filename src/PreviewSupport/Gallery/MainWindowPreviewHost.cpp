@@ -4,13 +4,16 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
+#include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/MockSupportTicketsProvider.h"
+#include "PreviewSupport/Main/MyStylePreviewStores.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
@@ -34,11 +37,14 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_container(std::make_unique<LocalStore>(QStringLiteral(":memory:"))),
       m_network(std::make_unique<QNetworkAccessManager>()),
       m_serverStatus(ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL())),
-      m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>())
+      m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>()),
+      m_desktopEntries(std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load(QStringList())))
 {
     m_session = std::make_unique<MainWindowSession>(
         *m_auth, *m_auth, *m_usage, *m_container, RestClient(*m_network, AppEnvironment::apiBaseURL()),
         AppEnvironment::authIssuerURL(), std::make_unique<MockSupportTicketsProvider>());
+    m_session->setMyStyle(MyStylePreviewStores::make(*m_container, m_session->rest(), *m_desktopEntries,
+                                                     std::chrono::milliseconds(0)));
     m_view = new MainWindowView(*m_nav, *m_session, *m_store, m_settingsPlatform->context(*m_settings),
                                 *m_serverStatus, *m_clipboard, *m_urlOpener, this);
     auto* layout = new QVBoxLayout(this);

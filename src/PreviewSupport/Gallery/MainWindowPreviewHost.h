@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppNavigationViewModel;
+class DesktopEntryIndex;
 class FakeClipboard;
 class FakeUrlOpener;
 class HomePreviewStoreStub;
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<FakeClipboard> m_clipboard;
     std::unique_ptr<FakeUrlOpener> m_urlOpener;
+    std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
     std::unique_ptr<MainWindowSession> m_session;
     MainWindowView* m_view = nullptr;
 };

@@ -107,13 +107,17 @@ QList<DSShadowCaster::Shape> DSButton::castShadows() const
         m_style);
 }
 
+void DSButton::setOpacity(double opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
 void DSButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown()) {
-        painter.setOpacity(kPressedOpacity);
-    }
+    painter.setOpacity(isDown() ? m_opacity * kPressedOpacity : m_opacity);
     const QRectF bounds(rect());
     const double radius = bounds.height() / 2;
     const qreal t = m_hover->progress();

@@ -20,6 +20,9 @@ public:
 
     const DSButtonStyle& buttonStyle() const { return m_style; }
     bool isHovered() const;
+    // The whole button drawn at this opacity (a form's faded, unavailable action); 1 by default.
+    void setOpacity(double opacity);
+    double opacity() const { return m_opacity; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     QList<Shape> castShadows() const override;
@@ -44,4 +47,5 @@ private:
     DSButtonStyle m_style;
     QString m_icon;
     DSHoverTracker* m_hover;
+    double m_opacity = 1.0;
 };
