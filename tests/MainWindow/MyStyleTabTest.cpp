@@ -24,6 +24,7 @@
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
@@ -95,7 +96,8 @@ protected:
                                 m_usage,
                                 m_store,
                                 RestClient(m_network, ApiTestServer::baseUrl()),
-                                QStringLiteral("https://id.kestro.test/realms/kestro")};
+                                QStringLiteral("https://id.kestro.test/realms/kestro"),
+                                std::make_unique<MockSupportTicketsProvider>()};
     DesktopEntryIndex m_entries = DesktopEntryIndex::load(QStringList());
     HomePreviewStoreStub m_history;
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
