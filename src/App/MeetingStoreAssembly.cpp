@@ -1,6 +1,7 @@
 #include "App/MeetingStoreAssembly.h"
 
 #include "App/AppURLRouter.h"
+#include "App/SecretaryStoreMeetings.h"
 #include "App/SecretaryStoreSignOutWork.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Features/Main/MainWindowSession.h"
@@ -49,6 +50,7 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
     auto* store = new SecretaryStore(std::move(c), &session);
     platform.recordingWindow.follow(store);
     session.addBoundWork(store, new SecretaryStoreSignOutWork(*store));
+    session.setMeetings(new SecretaryStoreMeetings(*store, store));
     QPointer<SecretaryStore> weak(store);
     session.setMeetingStarter([weak] {
         if (weak) {

@@ -125,4 +125,9 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
     ASSERT_FALSE(capture.connections().isEmpty());
     EXPECT_TRUE(capture.connections().last().ended) << capture.connections().size();
     EXPECT_TRUE(MeetingUploadQueue::pending().isEmpty());
+    // The usage screen counts the store's meetings.
+    MeetingsListing* listed = scenes.mainSession()->meetings();
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(std::any_of(listed->meetings().begin(), listed->meetings().end(),
+                            [](const Meeting& m) { return m.id == QStringLiteral("road-ref"); }));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Core/Protocols/MeetingsListing.h"
+#include "Services/Network/RestClient.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
-
-#include "Services/Network/RestClient.h"
 
 #include <QCoroTask>
 
@@ -57,6 +58,9 @@ public:
 
     // The store that records meetings starts one; none until such a store exists.
     void setMeetingStarter(MeetingStarter starter) { m_meetingStarter = std::move(starter); }
+    // The meetings the usage screen counts, from the store that records them; none until it exists.
+    void setMeetings(MeetingsListing* meetings) { m_meetings = meetings; }
+    MeetingsListing* meetings() const { return m_meetings; }
     bool canStartMeeting() const { return static_cast<bool>(m_meetingStarter); }
     void startMeeting();
 
@@ -82,5 +86,6 @@ private:
     std::unique_ptr<MyStyleStores> m_myStyle;
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
+    QPointer<MeetingsListing> m_meetings;
     bool m_retiring = false;
 };

@@ -146,7 +146,8 @@ QWidget* MainWindowView::buildScreen(NavTab tab)
         return support;
     }
     if (tab == NavTab::usage && m_session) {
-        return new UsageScreenView(m_session->statistics(), m_session->heatmap(), m_session->monthlyStats());
+        return new UsageScreenView(m_session->statistics(), m_session->heatmap(), m_session->monthlyStats(),
+                                   m_session->meetings());
     }
     if (tab == NavTab::style && m_session && m_session->myStyle()) {
         return buildMyStyleScreen(*m_session->myStyle());
