@@ -47,8 +47,10 @@ SettingsSheetView::SettingsSheetView(SettingsSheetContext context, std::function
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The sheet's own background shows through; no style sheet, so the scroll bar keeps the
+    // application's style.
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,6 +114,7 @@ void SettingsSheetView::showTab(SettingsTab tab)
     layout->addStretch(1);
     // Replacing the scroll area's widget deletes the previous tab with its state.
     m_scroll->setWidget(page);
+    page->setAutoFillBackground(false);
     m_content = content;
 }
 
