@@ -169,20 +169,27 @@ QCoro::Task<> waitAcrossSuspend(std::chrono::milliseconds interval)
     }
 }
 
-QCoro::Task<Outcome<Meeting>> pollReport(SecretaryAPIClient client, QString ref,
-                                         std::chrono::milliseconds interval)
+// Asks the service to process the recording, and to write its report when `report` is true; the
+// status it answers.
+QCoro::Task<Outcome<QString>> requestProcessing(SecretaryAPIClient client, QString ref, bool report)
 {
     const auto path = itemPath(kProcessor, ref, QStringLiteral("/process"));
     if (!path) {
         co_return makeError(path.error());
     }
-    QJsonObject body{{QStringLiteral("report"), true}};
+    QJsonObject body{{QStringLiteral("report"), report}};
     const auto queued = co_await client.send(Method::post, *path, std::move(body));
     if (!queued) {
         co_return makeError(queued.error());
     }
-    const auto status =
-        queued->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
+    co_return queued->payload<QString>(
+        [](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
+}
+
+QCoro::Task<Outcome<Meeting>> pollReport(SecretaryAPIClient client, QString ref,
+                                         std::chrono::milliseconds interval)
+{
+    const auto status = co_await requestProcessing(client, ref, true);
     if (!status) {
         co_return makeError(status.error());
     }
@@ -596,14 +603,7 @@ QCoro::Task<Outcome<Meeting>> handOver(SecretaryAPIClient client, RecordingDraft
             co_return makeError(system.error());
         }
     }
-    const auto processPath = itemPath(kProcessor, ref, QStringLiteral("/process"));
-    QJsonObject process{{QStringLiteral("report"), false}};
-    const auto queued = co_await client.send(Method::post, *processPath, std::move(process));
-    if (!queued) {
-        co_return makeError(queued.error());
-    }
-    const auto status =
-        queued->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
+    const auto status = co_await requestProcessing(client, ref, false);
     if (!status) {
         co_return makeError(status.error());
     }
