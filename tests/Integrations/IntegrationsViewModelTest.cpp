@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,79 @@ TEST_F(IntegrationsViewModelTest, ALoadJoinsTheActiveCatalogueWithTheUsersStateA
     QCoro::waitFor(viewModel->load());
     EXPECT_TRUE(viewModel->rows().isEmpty());
     EXPECT_TRUE(cachedRows().isEmpty());
+}
+
+QJsonObject catalogEntryWithSecret(const QString& name)
+{
+    const QJsonObject properties{
+        {QStringLiteral("folder"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}}},
+        {QStringLiteral("apiKey"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                               {QStringLiteral("format"), "password"}}},
+        {QStringLiteral("webhook"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                                {QStringLiteral("writeOnly"), true}}}};
+    QJsonObject entry = catalogEntry(name, QStringLiteral("Трекер"));
+    entry.insert(QStringLiteral("config_schema"),
+                 QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}, {"properties", properties}});
+    return entry;
+}
+
+TEST_F(IntegrationsViewModelTest, SecretSettingsNeverReachTheCacheAndASaveFromCachedRowsKeepsThem)
+{
+    const QJsonObject stored{{QStringLiteral("folder"), QStringLiteral("Входящие")},
+                             {QStringLiteral("apiKey"), QStringLiteral("s3cr3t-key")},
+                             {QStringLiteral("webhook"), QStringLiteral("https://hook.example/s3cr3t")}};
+    install(QJsonArray{catalogEntryWithSecret("tracker")}, QJsonArray{userRecord("tracker", true, stored)});
+    QCoro::waitFor(makeViewModel()->load());
+
+    // The cache holds the plain settings only, in no column.
+    ASSERT_EQ(cachedRows().size(), 1);
+    EXPECT_EQ(cachedRows().first().config,
+              (QJsonObject{{QStringLiteral("folder"), QStringLiteral("Входящие")}}));
+    QSqlQuery everything = m_store.prepare(QStringLiteral("SELECT * FROM CachedIntegration"));
+    ASSERT_TRUE(m_store.exec(everything));
+    while (everything.next()) {
+        for (int column = 0; column < everything.record().count(); ++column) {
+            EXPECT_FALSE(everything.value(column).toString().contains(QStringLiteral("s3cr3t")));
+        }
+    }
+
+    // A later start shows the cached row; saving its settings untouched must not wipe the secrets.
+    const auto restarted = makeViewModel();
+    const QJsonObject edited{{QStringLiteral("folder"), QStringLiteral("Работа")}};
+    QCoro::waitFor(restarted->updateConfig(QStringLiteral("tracker"), edited));
+    auto saved = server().lastRequest(kBase + QStringLiteral("/tracker/config"));
+    ASSERT_TRUE(saved);
+    QJsonObject expected = stored;
+    expected.insert(QStringLiteral("folder"), QStringLiteral("Работа"));
+    EXPECT_EQ(saved->jsonObject()->value(QStringLiteral("config")).toObject(), expected);
+    EXPECT_FALSE(restarted->errorMessage());
+
+    // A secret the user emptied is sent empty; one the server never had stays absent.
+    install(QJsonArray{catalogEntryWithSecret("tracker")}, QJsonArray{userRecord("tracker", true, edited)});
+    const auto fresh = makeViewModel();
+    QCoro::waitFor(fresh->load());
+    const QJsonObject cleared{{QStringLiteral("folder"), QStringLiteral("Работа")},
+                              {QStringLiteral("apiKey"), QString()}};
+    QCoro::waitFor(fresh->updateConfig(QStringLiteral("tracker"), cleared));
+    saved = server().lastRequest(kBase + QStringLiteral("/tracker/config"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->jsonObject()->value(QStringLiteral("config")).toObject(), cleared);
+}
+
+TEST_F(IntegrationsViewModelTest, ASaveFromCachedRowsIsNotSentWhenTheServersSecretsCannotBeRead)
+{
+    const auto peer = install(QJsonArray{catalogEntryWithSecret("tracker")},
+                              QJsonArray{userRecord("tracker", true, {{QStringLiteral("apiKey"), "k"}})});
+    QCoro::waitFor(makeViewModel()->load());
+    peer->answerNext(Operation::list, ScriptedResponse::raw(503, "down", "text/plain"));
+    server().clearRequests();
+    const auto restarted = makeViewModel();
+
+    QCoro::waitFor(restarted->updateConfig(QStringLiteral("tracker"), {{QStringLiteral("folder"), "x"}}));
+
+    ASSERT_TRUE(restarted->errorMessage());
+    EXPECT_TRUE(restarted->errorMessage()->startsWith(QStringLiteral("Ошибка сохранения настроек: ")));
+    EXPECT_FALSE(server().lastRequest(kBase + QStringLiteral("/tracker/config")));
 }
 
 TEST_F(IntegrationsViewModelTest, LoadIfNeededWaitsThirtySecondsFromTheLastSuccessfulLoad)

@@ -1,5 +1,7 @@
 #include "Features/Integrations/IntegrationConfigForm.h"
 
+#include "Models/Integrations/IntegrationConfigSecrets.h"
+
 #include <QCollator>
 #include <QJsonArray>
 #include <QSet>
@@ -43,12 +45,6 @@ QStringList stringsOf(const QJsonValue& value)
     return strings;
 }
 
-bool isSecret(const QJsonObject& property)
-{
-    return property.value(QStringLiteral("format")).toString() == QLatin1String("password") ||
-           property.value(QStringLiteral("writeOnly")).toBool();
-}
-
 std::optional<IntegrationConfigField> fieldOf(const QString& key, const QJsonValue& value,
                                               const QSet<QString>& required)
 {
@@ -69,7 +65,8 @@ std::optional<IntegrationConfigField> fieldOf(const QString& key, const QJsonVal
         return std::nullopt;
     }
     field.kind = *kind;
-    field.secret = *kind == IntegrationConfigField::Kind::string && isSecret(property);
+    field.secret =
+        *kind == IntegrationConfigField::Kind::string && IntegrationConfigSecrets::isSecret(property);
     return field;
 }
 

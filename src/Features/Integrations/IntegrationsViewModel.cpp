@@ -1,6 +1,7 @@
 #include "Features/Integrations/IntegrationsViewModel.h"
 
 #include "Core/Base/AssignAndEmit.h"
+#include "Models/Integrations/IntegrationConfigSecrets.h"
 
 #include <QCollator>
 #include <QHash>
@@ -128,6 +129,7 @@ QCoro::Task<> IntegrationsViewModel::load()
         co_return;
     }
     const QList<IntegrationRow> rows = join(*catalog, *mine);
+    rememberServerConfigs(*mine);
     setRows(rows);
     m_lastLoadedAt = m_now();
     m_cache.replaceCachedIntegrations(rows);
@@ -168,7 +170,20 @@ QCoro::Task<> IntegrationsViewModel::updateConfig(QString name, QJsonObject conf
         setErrorMessage(kNoToken);
         co_return;
     }
-    auto request = m_client.updateConfig(name, config, *token);
+    const QJsonObject schema = schemaOf(name);
+    if (!IntegrationConfigSecrets::keys(schema).isEmpty() && !m_serverConfigs) {
+        const std::optional<QString> failure = co_await fetchServerConfigs(*token);
+        if (!self) {
+            co_return;
+        }
+        if (failure) {
+            setErrorMessage(kSaveFailed + *failure);
+            co_return;
+        }
+    }
+    const QJsonObject stored = m_serverConfigs ? m_serverConfigs->value(name) : QJsonObject();
+    const QJsonObject complete = IntegrationConfigSecrets::keepingStored(config, stored, schema);
+    auto request = m_client.updateConfig(name, complete, *token);
     const auto saved = co_await std::move(request);
     if (!self) {
         co_return;
@@ -178,4 +193,39 @@ QCoro::Task<> IntegrationsViewModel::updateConfig(QString name, QJsonObject conf
         co_return;
     }
     co_await load();
+}
+
+QJsonObject IntegrationsViewModel::schemaOf(const QString& name) const
+{
+    for (const IntegrationRow& row : m_rows) {
+        if (row.name == name) {
+            return row.configSchema;
+        }
+    }
+    return {};
+}
+
+void IntegrationsViewModel::rememberServerConfigs(const QList<UserIntegrationRecord>& mine)
+{
+    QHash<QString, QJsonObject> configs;
+    for (const UserIntegrationRecord& record : mine) {
+        if (!configs.contains(record.name)) {
+            configs.insert(record.name, record.config);
+        }
+    }
+    m_serverConfigs = configs;
+}
+
+// The failure's text, or nothing once the server's settings are known.
+QCoro::Task<std::optional<QString>> IntegrationsViewModel::fetchServerConfigs(QString token)
+{
+    QPointer self(this);
+    const auto mine = co_await m_client.list(token);
+    if (!mine) {
+        co_return mine.error().text();
+    }
+    if (self) {
+        rememberServerConfigs(*mine);
+    }
+    co_return std::nullopt;
 }

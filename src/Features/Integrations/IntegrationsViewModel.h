@@ -7,6 +7,7 @@
 #include "Services/Storage/IntegrationCache.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -57,7 +58,9 @@ public:
     // Switches one integration on or off on the server, then reloads; the row changes only
     // through that reload.
     QCoro::Task<> setEnabled(bool enabled, QString name);
-    // Saves an integration's complete settings on the server, then reloads.
+    // Saves an integration's complete settings on the server, then reloads. Rows read from the
+    // cache lack secret values: a secret the submission lacks keeps the server's value (asked for
+    // first when no load has brought it yet).
     QCoro::Task<> updateConfig(QString name, QJsonObject config);
 
     // The active catalogue entries in display-name order (localized, case-insensitive), each
@@ -79,6 +82,9 @@ private:
     void setRows(const QList<IntegrationRow>& rows);
     void setErrorMessage(const std::optional<QString>& message);
     QCoro::Task<std::optional<QString>> token();
+    QJsonObject schemaOf(const QString& name) const;
+    void rememberServerConfigs(const QList<UserIntegrationRecord>& mine);
+    QCoro::Task<std::optional<QString>> fetchServerConfigs(QString token);
 
     IntegrationsAPIClient m_client;
     AccessTokenProvider m_getToken;
@@ -86,6 +92,8 @@ private:
     Clock m_now = [] { return QDateTime::currentDateTimeUtc(); };
     Generation m_loads;
     std::optional<QDateTime> m_lastLoadedAt;
+    // The user's settings as the server last sent them, secrets included; never cached.
+    std::optional<QHash<QString, QJsonObject>> m_serverConfigs;
 
     bool m_isLoading = false;
     QList<IntegrationRow> m_rows;

@@ -1,5 +1,7 @@
 #include "Models/Integrations/CachedIntegration.h"
 
+#include "Models/Integrations/IntegrationConfigSecrets.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -17,7 +19,7 @@ void CachedIntegration::apply(const IntegrationRow& row)
     integrationType = row.integrationType;
     fixedActionType = row.fixedActionType;
     isEnabled = row.isEnabled;
-    configData = encodeMap(row.config);
+    configData = encodeMap(IntegrationConfigSecrets::withheld(row.config, row.configSchema));
     configSchemaData = encodeMap(row.configSchema);
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 // A row of the local cache's integration table, keyed by the integration's name. The two maps
-// are kept as compact UTF-8 JSON object text.
+// are kept as compact UTF-8 JSON object text; the settings without their secret values.
 struct CachedIntegration
 {
     QString name;
