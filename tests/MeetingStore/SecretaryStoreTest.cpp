@@ -219,6 +219,7 @@ TEST_F(SecretaryStoreTest, SleepPausesTheClockAndTheRecorderAndWakeResumesWithAN
     EXPECT_TRUE(store->resumedAfterSleepAt().has_value());
     ASSERT_EQ(m_notifier.shown().size(), 1);
     EXPECT_EQ(m_notifier.shown().first().title, QStringLiteral("Запись встречи продолжается"));
+    EXPECT_EQ(m_notifier.shown().first().identifier, QStringLiteral("meeting-resumed"));
     EXPECT_EQ(m_notifier.shown().first().body,
               QStringLiteral(
                   "«Планёрка»: Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу."));

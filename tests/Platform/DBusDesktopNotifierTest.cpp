@@ -13,35 +13,85 @@ namespace {
 
 constexpr int kGenerousWaitMs = 20000;
 
-TEST(DBusDesktopNotifierTest, AsksTheNotificationServerToShowTitleAndBody)
+const QString kNotificationServerName = QStringLiteral("kestro-notification-server");
+const QString kNotifierClientName = QStringLiteral("kestro-notifier");
+
+// A recording notification server registered on the session bus for one test.
+class DBusDesktopNotifierTest : public ::testing::Test
 {
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        GTEST_SKIP() << "no D-Bus session bus";
-    }
-    const QString serverName = QStringLiteral("kestro-notification-server");
-    QDBusConnection server = QDBusConnection::connectToBus(QDBusConnection::SessionBus, serverName);
-    RecordingNotificationServer recorder;
-    ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &recorder,
-                                      QDBusConnection::ExportAllSlots));
-    if (!server.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
-        QDBusConnection::disconnectFromBus(serverName);
-        GTEST_SKIP() << "a notification server already runs on this bus";
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            GTEST_SKIP() << "no D-Bus session bus";
+        }
+        QDBusConnection server =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kNotificationServerName);
+        ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &recorder,
+                                          QDBusConnection::ExportAllSlots));
+        if (!server.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
+            QDBusConnection::disconnectFromBus(kNotificationServerName);
+            GTEST_SKIP() << "a notification server already runs on this bus";
+        }
+        m_registered = true;
     }
 
-    const QString clientName = QStringLiteral("kestro-notifier");
-    DBusDesktopNotifier notifier(QDBusConnection::connectToBus(QDBusConnection::SessionBus, clientName));
+    void TearDown() override
+    {
+        if (!m_registered) {
+            return;
+        }
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kNotificationServerName)
+            .unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(kNotificationServerName);
+        QDBusConnection::disconnectFromBus(kNotifierClientName);
+    }
+
+    bool waitForCalls(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return recorder.calls.size() >= count; }, kGenerousWaitMs);
+    }
+
+    static QDBusConnection clientBus()
+    {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, kNotifierClientName);
+    }
+
+    RecordingNotificationServer recorder;
+
+private:
+    bool m_registered = false;
+};
+
+TEST_F(DBusDesktopNotifierTest, AsksTheNotificationServerToShowTitleAndBody)
+{
+    DBusDesktopNotifier notifier(clientBus());
     notifier.notify(QStringLiteral("Kestro"), QStringLiteral("Recording saved"));
 
-    const bool delivered = QTest::qWaitFor([&] { return !recorder.calls.isEmpty(); }, kGenerousWaitMs);
-    server.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    QDBusConnection::disconnectFromBus(serverName);
-    QDBusConnection::disconnectFromBus(clientName);
-
-    ASSERT_TRUE(delivered);
+    ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(recorder.calls.at(0).appName, QStringLiteral("Kestro"));
     EXPECT_EQ(recorder.calls.at(0).summary, QStringLiteral("Kestro"));
     EXPECT_EQ(recorder.calls.at(0).body, QStringLiteral("Recording saved"));
     EXPECT_EQ(recorder.calls.at(0).expireTimeout, -1);
+    EXPECT_EQ(recorder.calls.at(0).replacesId, 0u);
+}
+
+TEST_F(DBusDesktopNotifierTest, ANotificationUnderAnIdentifierReplacesTheOneShownBeforeUnderIt)
+{
+    DBusDesktopNotifier notifier(clientBus());
+    notifier.notify(QStringLiteral("resumed"), QStringLiteral("Recording goes on"), QStringLiteral("first"));
+    notifier.notify(QStringLiteral("resumed"), QStringLiteral("Recording goes on"), QStringLiteral("second"));
+    notifier.notify(QStringLiteral("other"), QStringLiteral("Other"), QStringLiteral("unrelated"));
+    notifier.notify(QStringLiteral("Plain"), QStringLiteral("never replaces"));
+    ASSERT_TRUE(waitForCalls(4));
+
+    // The recording server answers the n-th call with the id n; the second notification under
+    // "resumed" waits for the first one's id, so it arrives last.
+    ASSERT_EQ(recorder.calls.at(3).body, QStringLiteral("second"));
+    EXPECT_EQ(recorder.calls.at(0).replacesId, 0u);
+    EXPECT_EQ(recorder.calls.at(3).replacesId, 1u);
+    EXPECT_EQ(recorder.calls.at(1).replacesId, 0u);
+    EXPECT_EQ(recorder.calls.at(2).replacesId, 0u);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ public:
         QString summary;
         QString body;
         int expireTimeout = 0;
+        uint replacesId = 0;
     };
 
     QList<Call> calls;
@@ -26,11 +27,10 @@ public Q_SLOTS:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout)
     {
-        Q_UNUSED(replacesId);
         Q_UNUSED(appIcon);
         Q_UNUSED(actions);
         Q_UNUSED(hints);
-        calls.append({appName, summary, body, expireTimeout});
+        calls.append({appName, summary, body, expireTimeout, replacesId});
         return static_cast<uint>(calls.size());
     }
 };

@@ -14,6 +14,7 @@ public:
     {
         QString title;
         QString body;
+        QString identifier;
 
         bool operator==(const Notification&) const = default;
     };
@@ -21,6 +22,10 @@ public:
     using DesktopNotifier::DesktopNotifier;
 
     void notify(const QString& title, const QString& body) override { m_shown.append({title, body}); }
+    void notify(const QString& identifier, const QString& title, const QString& body) override
+    {
+        m_shown.append({title, body, identifier});
+    }
 
     QList<Notification> shown() const { return m_shown; }
 

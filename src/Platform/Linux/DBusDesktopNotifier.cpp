@@ -24,8 +24,22 @@ DBusDesktopNotifier::DBusDesktopNotifier(QDBusConnection connection, QObject* pa
 
 void DBusDesktopNotifier::notify(const QString& title, const QString& body)
 {
+    send(QString(), title, body);
+}
+
+void DBusDesktopNotifier::notify(const QString& identifier, const QString& title, const QString& body)
+{
+    send(identifier, title, body);
+}
+
+void DBusDesktopNotifier::send(const QString& identifier, const QString& title, const QString& body)
+{
     if (!m_connection.isConnected()) {
         qCDebug(lcNotifier) << "No session bus; notification not shown";
+        return;
+    }
+    if (m_unanswered.contains(identifier)) {
+        m_waiting.insert(identifier, Waiting{title, body});
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -34,13 +48,33 @@ void DBusDesktopNotifier::notify(const QString& title, const QString& body)
     // The desktop entry lets the server show the application's own name and icon.
     const QVariantMap hints{
         {QStringLiteral("desktop-entry"), QString::fromLatin1(AppPaths::bundleIdentifier)}};
-    call << QString::fromLatin1(kAppName) << 0u << QString() << title << body << QStringList() << hints
-         << kServerDefaultTimeout;
+    const uint replacesId = identifier.isEmpty() ? 0u : m_shownIds.value(identifier, 0u);
+    call << QString::fromLatin1(kAppName) << replacesId << QString() << title << body << QStringList()
+         << hints << kServerDefaultTimeout;
+    if (!identifier.isEmpty()) {
+        m_unanswered.insert(identifier);
+    }
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        if (finished->isError()) {
-            qCDebug(lcNotifier) << "Notification not shown:" << finished->error().name();
-        }
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, identifier](QDBusPendingCallWatcher* finished) { answered(identifier, finished); });
+}
+
+void DBusDesktopNotifier::answered(const QString& identifier, QDBusPendingCallWatcher* finished)
+{
+    finished->deleteLater();
+    const QDBusPendingReply<uint> reply = *finished;
+    if (reply.isError()) {
+        qCDebug(lcNotifier) << "Notification not shown:" << reply.error().name();
+    } else if (!identifier.isEmpty()) {
+        m_shownIds.insert(identifier, reply.value());
+    }
+    if (identifier.isEmpty()) {
+        return;
+    }
+    m_unanswered.remove(identifier);
+    if (const auto waiting = m_waiting.constFind(identifier); waiting != m_waiting.constEnd()) {
+        const Waiting next = *waiting;
+        m_waiting.erase(waiting);
+        send(identifier, next.title, next.body);
+    }
 }

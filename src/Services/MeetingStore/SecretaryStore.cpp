@@ -552,7 +552,7 @@ void SecretaryStore::notifyResumed()
     const QString sentence = tr("Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу.");
     const QString body =
         m_recordingTitle.isEmpty() ? sentence : QStringLiteral("«%1»: %2").arg(m_recordingTitle, sentence);
-    m_notifier->notify(tr("Запись встречи продолжается"), body);
+    m_notifier->notify(QStringLiteral("meeting-resumed"), tr("Запись встречи продолжается"), body);
 }
 
 // ---- Live transcript ----
