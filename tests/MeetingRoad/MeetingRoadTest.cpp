@@ -46,31 +46,35 @@ QString dataHome(const QTemporaryDir& dir)
 
 } // namespace
 
-TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUploads)
+// The application as the composition root assembles it, signed in, over the test session's
+// audio and screen: one of these is one run of the application.
+struct MeetingApp
 {
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
+    MeetingApp()
+    {
+        QCoro::waitFor(root.auth().restoreSession());
+        scenes = std::make_unique<KestroRootScenes>(
+            root, rootWindow, harness.delegate,
+            MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network, harness.notifications,
+                             serverStatus, harness.rest,
+                             QStringLiteral("https://id.kestro.test/realms/kestro"),
+                             settingsPlatform.permissions(), styleIndex, desktopEntries, &meeting});
+        rootWindow.show();
     }
-    QTemporaryDir home;
-    dataHome(home);
-    std::shared_ptr<SecretaryPeer> secretary = SecretaryPeer::install(ApiTestServer::instance());
-    secretary->setStatusesAfterProcessing({QStringLiteral("processing"), QStringLiteral("completed")});
-    // The live capture opens the meeting on the server; the upload adds the recording to it.
-    secretary->addMeeting({{"public_ref", "road-ref"},
-                           {"title", ""},
-                           {"status", "recording"},
-                           {"created_at", "2026-12-17T10:00:00Z"},
-                           {"action_items", QJsonArray()},
-                           {"speakers", QJsonArray()},
-                           {"segments", QJsonArray()}});
-    CapturePeer capture(ApiTestServer::instance());
-    CapturePeer::Script script;
-    script.newPublicRef = QStringLiteral("road-ref");
-    script.transcriptsAfterChunks = {{2, QStringLiteral("Начинаем встречу.")}};
-    capture.setScript(script);
+
+    SecretaryStore* store() const
+    {
+        return scenes->mainSession() ? scenes->mainSession()->findChild<SecretaryStore*>() : nullptr;
+    }
+
+    static bool completeSetup(SignedInRootHarness& harness)
+    {
+        harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
+        return true;
+    }
 
     SignedInRootHarness harness;
-    harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
+    bool setupComplete = completeSetup(harness);
     FFmpegAudioFileFactory audioFiles;
     X11ScreenCaptureSource screens;
     ManualScreenPicker picker;
@@ -80,26 +84,72 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
     MeetingPlatform meeting{audioFiles,     screens, picker,
                             encoders,       sleep,   harness.notifier,
                             harness.router, window,  ApiTestServer::instance().wsBaseUrl()};
-    KestroContentRoot root(harness.rootPlatform);
-    QCoro::waitFor(root.auth().restoreSession());
+    KestroContentRoot root{harness.rootPlatform};
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
         std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
     RootWindow rootWindow;
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
-    AppStyleIndex styleIndex(harness.rest);
+    AppStyleIndex styleIndex{harness.rest};
     const DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());
-    KestroRootScenes scenes(
-        root, rootWindow, harness.delegate,
-        MainViewPlatform{harness.clipboard, harness.urlOpener, harness.network, harness.notifications,
-                         serverStatus, harness.rest, QStringLiteral("https://id.kestro.test/realms/kestro"),
-                         settingsPlatform.permissions(), styleIndex, desktopEntries, &meeting});
-    rootWindow.show();
-    ASSERT_EQ(scenes.currentContent(), KestroRootScenes::Content::Main);
-    auto* store = scenes.mainSession()->findChild<SecretaryStore*>();
+    std::unique_ptr<KestroRootScenes> scenes;
+};
+
+// The server side of a meeting started from the overlay: the live capture opens "road-ref",
+// whose transcript begins after two chunks.
+std::shared_ptr<SecretaryPeer> installRoadMeeting()
+{
+    std::shared_ptr<SecretaryPeer> secretary = SecretaryPeer::install(ApiTestServer::instance());
+    secretary->setStatusesAfterProcessing({QStringLiteral("processing"), QStringLiteral("completed")});
+    secretary->addMeeting({{"public_ref", "road-ref"},
+                           {"title", ""},
+                           {"status", "recording"},
+                           {"created_at", "2026-12-17T10:00:00Z"},
+                           {"action_items", QJsonArray()},
+                           {"speakers", QJsonArray()},
+                           {"segments", QJsonArray()}});
+    return secretary;
+}
+
+CapturePeer::Script roadCaptureScript()
+{
+    CapturePeer::Script script;
+    script.newPublicRef = QStringLiteral("road-ref");
+    script.transcriptsAfterChunks = {{2, QStringLiteral("Начинаем встречу.")}};
+    return script;
+}
+
+// Starts a meeting from the overlay, waits for its first live words and a second of recording,
+// and stops it.
+void recordAndStop(MeetingApp& app)
+{
+    SecretaryStore* store = app.store();
+    ASSERT_NE(store, nullptr);
+    app.root.coordinator().meetingIndicator().requestStart();
+    ASSERT_TRUE(store->isRecording());
+    ASSERT_TRUE(waitUntil([&] { return store->recordingPublicRef() == QStringLiteral("road-ref"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !store->liveBubbles().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+    store->stopRecording();
+}
+
+TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUploads)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
+    }
+    QTemporaryDir home;
+    dataHome(home);
+    std::shared_ptr<SecretaryPeer> secretary = installRoadMeeting();
+    CapturePeer capture(ApiTestServer::instance());
+    capture.setScript(roadCaptureScript());
+    MeetingApp app;
+    MeetingRecordingWindow& window = app.window;
+    ASSERT_EQ(app.scenes->currentContent(), KestroRootScenes::Content::Main);
+    SecretaryStore* store = app.store();
     ASSERT_NE(store, nullptr);
 
-    root.coordinator().meetingIndicator().requestStart();
+    app.root.coordinator().meetingIndicator().requestStart();
     ASSERT_TRUE(store->isRecording());
     EXPECT_EQ(store->recordingError(), std::nullopt);
     EXPECT_TRUE(window.isVisible());
@@ -126,8 +176,45 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
     EXPECT_TRUE(capture.connections().last().ended) << capture.connections().size();
     EXPECT_TRUE(MeetingUploadQueue::pending().isEmpty());
     // The usage screen counts the store's meetings.
-    MeetingsListing* listed = scenes.mainSession()->meetings();
+    MeetingsListing* listed = app.scenes->mainSession()->meetings();
     ASSERT_NE(listed, nullptr);
     EXPECT_TRUE(std::any_of(listed->meetings().begin(), listed->meetings().end(),
                             [](const Meeting& m) { return m.id == QStringLiteral("road-ref"); }));
+}
+
+TEST(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
+    }
+    QTemporaryDir home;
+    dataHome(home);
+    std::shared_ptr<SecretaryPeer> secretary = installRoadMeeting();
+    CapturePeer capture(ApiTestServer::instance());
+    capture.setScript(roadCaptureScript());
+    // Every part the first run offers is cut off, as when the application is killed mid-upload.
+    secretary->failNext("POST", QStringLiteral(".*/parts"), ScriptedResponse::dropped(), 1000);
+
+    auto first = std::make_unique<MeetingApp>();
+    recordAndStop(*first);
+    SecretaryStore* store = first->store();
+    ASSERT_TRUE(waitUntil([&] { return !store->uploadErrors().isEmpty(); }, 30000));
+    ASSERT_EQ(MeetingUploadQueue::pending().size(), 1);
+    EXPECT_TRUE(secretary->parts().isEmpty());
+    first.reset();
+
+    secretary->clearFailures();
+    MeetingApp second;
+    SecretaryStore* restarted = second.store();
+    ASSERT_NE(restarted, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return MeetingUploadQueue::pending().isEmpty(); }, 30000))
+        << MeetingUploadQueue::pending().size();
+    EXPECT_FALSE(secretary->parts().isEmpty());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<Meeting> meeting = restarted->meeting(QStringLiteral("road-ref"));
+            return meeting && !meeting->isBusy();
+        },
+        30000));
+    EXPECT_TRUE(restarted->uploadErrors().isEmpty());
 }
