@@ -9,6 +9,7 @@
 #include "OidcPeer.h"
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
+#include "SecretaryPeer.h"
 #include "SupportPeer.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
@@ -294,9 +295,24 @@ void DemoAccount::installTranscription()
 // of 0.1 s chunks); the meeting's reference is the one the client sent, else a fixed new one.
 void DemoAccount::installMeetingCapture()
 {
+    m_secretary = SecretaryPeer::install(m_server);
+    m_secretary->setStatusesAfterProcessing({QStringLiteral("processing"), QStringLiteral("completed")});
     auto* peer = new CapturePeer(m_server, &m_server);
+    const QString ref = QStringLiteral("demo-meeting");
+    QObject::connect(peer, &CapturePeer::connectionOpened, peer, [secretary = m_secretary, ref](int) {
+        if (secretary->hasMeeting(ref)) {
+            return;
+        }
+        secretary->addMeeting({{"public_ref", ref},
+                               {"title", ""},
+                               {"status", "recording"},
+                               {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                               {"action_items", QJsonArray()},
+                               {"speakers", QJsonArray()},
+                               {"segments", QJsonArray()}});
+    });
     CapturePeer::Script script;
-    script.newPublicRef = QStringLiteral("demo-meeting");
+    script.newPublicRef = ref;
     script.transcriptsAfterChunks = {{10, QStringLiteral("Проверка")},
                                      {20, QStringLiteral("Проверка встречи")}};
     peer->setScript(script);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class SecretaryPeer;
 class SupportPeer;
 
 class TestServer;
@@ -32,6 +33,8 @@ private:
     void installDictionary();
     void installIntegrations();
     void installTranscription();
+    // The meeting service: a meeting the live capture opens is listed from its first connection
+    // on, takes uploads and reads as processed after its processing request.
     void installMeetingCapture();
     // POST /api/text/transform with every action type: a voice command named "search" opens a
     // link, "explain" shows the text, "note", "event" and "reminder" send a script for Notes,
@@ -41,4 +44,5 @@ private:
 
     TestServer& m_server;
     std::shared_ptr<SupportPeer> m_support;
+    std::shared_ptr<SecretaryPeer> m_secretary;
 };
