@@ -34,11 +34,6 @@ Result<SupportWireTicket::Message, RestError> decodeMessage(const QJsonObject& o
     return JsonReader::judged(reader, std::move(message));
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SupportWireTicket", text);
-}
-
 bool isLoopbackHost(const QString& host)
 {
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
@@ -151,9 +146,11 @@ SupportTicket SupportWireTicket::model(const QString& myName, const FallbackDate
         message.id = wire.id;
         message.fromSupport = wire.authorType == QLatin1String("agent");
         if (message.fromSupport) {
-            message.author = wire.authorName ? *wire.authorName : tr("Поддержка");
+            message.author = wire.authorName ? *wire.authorName
+                                             : QCoreApplication::translate("SupportWireTicket", "Поддержка");
         } else {
-            message.author = myName.isEmpty() ? tr("Вы") : myName;
+            message.author =
+                myName.isEmpty() ? QCoreApplication::translate("SupportWireTicket", "Вы") : myName;
         }
         message.initials = initials(message.author);
         const std::optional<QDateTime> date = wire.createdAt ? parseDate(*wire.createdAt) : std::nullopt;
