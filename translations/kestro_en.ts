@@ -43,6 +43,29 @@
     </message>
 </context>
 <context>
+    <name>AgentResultHandler</name>
+    <message>
+        <source>Создаю событие...</source>
+        <translation>Creating an event...</translation>
+    </message>
+    <message>
+        <source>Создаю заметку...</source>
+        <translation>Creating a note...</translation>
+    </message>
+    <message>
+        <source>Создаю напоминание...</source>
+        <translation>Creating a reminder...</translation>
+    </message>
+    <message>
+        <source>Не удалось выполнить команду</source>
+        <translation>Couldn’t run the command</translation>
+    </message>
+    <message>
+        <source>Ошибка: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+</context>
+<context>
     <name>AppPicker</name>
     <message>
         <source>из «%1»</source>
@@ -1299,6 +1322,33 @@
     </message>
 </context>
 <context>
+    <name>ScreenPickerDialog</name>
+    <message>
+        <source>Экран %1 (%2)</source>
+        <translation>Screen %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Окно без названия</source>
+        <translation>Untitled window</translation>
+    </message>
+    <message>
+        <source>Что записать</source>
+        <translation>What to record</translation>
+    </message>
+    <message>
+        <source>Выберите окно или экран</source>
+        <translation>Choose a window or screen</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ScriptConfirmationDialog</name>
     <message>
         <source>Выполнить скрипт из ответа сервера?</source>
@@ -1893,6 +1943,13 @@
     <message>
         <source>В системе нет хранилища паролей (Secret Service): вход сохранится только до выхода из приложения.</source>
         <translation>There’s no password store (Secret Service) on this system: you’ll stay signed in only until you quit the app.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateChecker</name>
+    <message>
+        <source>Kestro обновляется через менеджер пакетов системы.</source>
+        <translation>Kestro is updated through your system’s package manager.</translation>
     </message>
 </context>
 <context>

@@ -206,6 +206,11 @@ TEST_F(InterfaceLocaleTest, ChoosingALanguageRetitlesTheOpenWindowsAtOnce)
     EXPECT_TRUE(english.contains(QStringLiteral("Hotkey")));
     EXPECT_FALSE(english.contains(QStringLiteral("Язык интерфейса")));
 
+    choose(QStringLiteral("de"));
+    EXPECT_EQ(locale.table(), QStringLiteral("en")) << "German has no table of its own";
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_EQ(sidebarLabels(*m_sidebar).first(), QStringLiteral("Home"));
+
     choose(QStringLiteral("ru"));
     EXPECT_TRUE(locale.table().isEmpty());
     EXPECT_EQ(QLocale().language(), QLocale::Russian);

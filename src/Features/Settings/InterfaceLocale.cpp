@@ -5,6 +5,7 @@
 #include "Features/Settings/SettingsViewModel.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTranslator>
 
@@ -74,19 +75,25 @@ QString InterfaceLocale::tableFor(const QLocale& locale)
 void InterfaceLocale::apply()
 {
     const QString id = m_settings.appInterfaceLanguageID();
+    const QLocale previous = m_locale;
     m_locale = id == InterfaceLanguage::system().id ? m_desktopLocale() : QLocale(id);
     QLocale::setDefault(m_locale);
-    installTable(tableFor(m_locale));
+    // A new table makes Qt tell every window; a new locale over the same table (German after
+    // English) is told the same way, so dates and numbers follow at once too.
+    if (!installTable(tableFor(m_locale)) && m_locale != previous) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    }
     qCInfo(lcInterfaceLocale) << "interface language" << id << "→" << m_locale.name()
                               << (m_table.isEmpty() ? QStringLiteral("(texts as written)") : m_table);
-    emit localeChanged(m_locale);
+    Q_EMIT localeChanged(m_locale);
 }
 
 // The new table goes in before the old one leaves, so the windows never show a mix of the two.
-void InterfaceLocale::installTable(const QString& table)
+bool InterfaceLocale::installTable(const QString& table)
 {
     if (table == m_table && (table.isEmpty() || m_translator)) {
-        return;
+        return false;
     }
     std::unique_ptr<QTranslator> next;
     if (!table.isEmpty()) {
@@ -102,6 +109,8 @@ void InterfaceLocale::installTable(const QString& table)
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator.get());
     }
+    const bool changed = m_translator || next;
     m_translator = std::move(next);
     m_table = m_translator ? table : QString();
+    return changed;
 }

@@ -43,7 +43,8 @@ Q_SIGNALS:
 
 private:
     void apply();
-    void installTable(const QString& table);
+    // True when a translator went in or out (Qt then tells every window).
+    bool installTable(const QString& table);
 
     SettingsViewModel& m_settings;
     DesktopLocale m_desktopLocale;
