@@ -1849,6 +1849,26 @@
         <source>Вы</source>
         <translation>You</translation>
     </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Bug</translation>
+    </message>
+    <message>
+        <source>Распознавание</source>
+        <translation>Recognition</translation>
+    </message>
+    <message>
+        <source>Оплата</source>
+        <translation>Billing</translation>
+    </message>
+    <message>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Идея</source>
+        <translation>Idea</translation>
+    </message>
 </context>
 <context>
     <name>TicketDetail</name>
@@ -1943,6 +1963,13 @@
     <message>
         <source>В системе нет хранилища паролей (Secret Service): вход сохранится только до выхода из приложения.</source>
         <translation>There’s no password store (Secret Service) on this system: you’ll stay signed in only until you quit the app.</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLanguage</name>
+    <message>
+        <source>Авто</source>
+        <translation>Auto</translation>
     </message>
 </context>
 <context>

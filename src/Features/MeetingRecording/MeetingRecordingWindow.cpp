@@ -71,6 +71,7 @@ void MeetingRecordingWindow::rebuildView()
     view->bind(m_view->store());
     view->selectTab(m_view->tab());
     layout()->replaceWidget(m_view, view);
+    view->show();
     m_view->hide();
     m_view->deleteLater();
     m_view = view;

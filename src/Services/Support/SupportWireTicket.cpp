@@ -61,11 +61,12 @@ Result<SupportWireTicket, RestError> SupportWireTicket::decode(const QJsonObject
 
 QList<std::pair<QString, QString>> SupportWireTicket::categoryCodes()
 {
-    return {{QStringLiteral("Ошибка"), QStringLiteral("bug")},
-            {QStringLiteral("Распознавание"), QStringLiteral("recognition")},
-            {QStringLiteral("Оплата"), QStringLiteral("billing")},
-            {QStringLiteral("Вопрос"), QStringLiteral("question")},
-            {QStringLiteral("Идея"), QStringLiteral("idea")}};
+    return {{QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Ошибка")), QStringLiteral("bug")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Распознавание")),
+             QStringLiteral("recognition")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Оплата")), QStringLiteral("billing")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Вопрос")), QStringLiteral("question")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Идея")), QStringLiteral("idea")}};
 }
 
 QString SupportWireTicket::codeFor(const QString& title)
