@@ -11,6 +11,7 @@
 #include "Core/NotificationCenter.h"
 #include "Features/Agent/ScriptConfirmationDialog.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Features/Settings/InterfaceLocale.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
@@ -162,6 +163,9 @@ void KestroApp::buildContent()
     const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
                                        *m_microphone, *m_tray,          *m_delegate};
     m_content = std::make_unique<KestroContentRoot>(platform);
+    // The interface language is in place before the first window is built.
+    m_interfaceLocale =
+        std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
     m_window = std::make_unique<RootWindow>();
     QCoro::connect(m_content->auth().restoreSession(), this, [this] {
         m_sessionRestored = true;

@@ -25,6 +25,7 @@ class DesktopEntryIndex;
 class DesktopNotifier;
 class DictationPermissions;
 class InstanceChannel;
+class InterfaceLocale;
 class KestroContentRoot;
 class KestroRootScenes;
 class MeetingRecordingWindow;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<MeetingPlatform> m_meeting;
 
     std::unique_ptr<KestroContentRoot> m_content;
+    std::unique_ptr<InterfaceLocale> m_interfaceLocale;
     std::unique_ptr<RootWindow> m_window;
     std::unique_ptr<KestroRootScenes> m_scenes;
     bool m_launched = false;

@@ -32,6 +32,8 @@
 
 #include "Core/Base/LogCategory.h"
 
+#include <QEvent>
+
 KESTRO_LOGGING_CATEGORY(lcRootScenes, "RootScenes")
 
 namespace {
@@ -60,6 +62,7 @@ KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, 
     connect(&root, &KestroContentRoot::changed, this, &KestroRootScenes::evaluate);
     connect(&window, &RootWindow::shown, this, &KestroRootScenes::contentAppeared);
     connect(&window, &RootWindow::hidden, this, &KestroRootScenes::contentDisappeared);
+    window.installEventFilter(this);
     evaluate();
 }
 
@@ -108,6 +111,18 @@ void KestroRootScenes::evaluate()
     if (visible) {
         contentAppeared();
     }
+}
+
+// The sign-in and setup screens put their texts together when they are built: a new interface
+// language builds them again. The main view rebuilds its own screen and keeps its state.
+bool KestroRootScenes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::LanguageChange && m_hasContent &&
+        (m_content == Content::SignIn || m_content == Content::Setup)) {
+        qCInfo(lcRootScenes) << "new interface language: building the" << nameOf(m_content) << "screen again";
+        m_window->setScreen(buildScreen(m_content));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QWidget* KestroRootScenes::buildScreen(Content content)

@@ -30,7 +30,7 @@ class RootWindow;
 // Whenever a screen comes on screen (the first show, a switch, the window shown again after it was
 // closed) the window's open action is registered with the delegate and, outside a preview host,
 // the coordinator is attached; the setup screen marks the coordinator's onboarding as active for
-// as long as it is on screen.
+// as long as it is on screen. A new interface language builds the sign-in or setup screen again.
 class KestroRootScenes : public QObject
 {
     Q_OBJECT
@@ -55,6 +55,9 @@ public:
     MainWindowSession* mainSession() const { return m_session; }
 
     void evaluate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildScreen(Content content);

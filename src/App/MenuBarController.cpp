@@ -8,7 +8,9 @@
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/System/WindowActivation.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QWindow>
 
@@ -79,11 +81,29 @@ MenuBarController::~MenuBarController()
 // life rather than built per click.
 void MenuBarController::buildMenu()
 {
-    m_menu.addAction(QStringLiteral("Открыть Kestro"), this, &MenuBarController::openApp);
-    m_menu.addAction(QStringLiteral("Стенд дизайна (dev)"), this, &MenuBarController::openMotionPlayground);
+    m_openAction = m_menu.addAction(QString(), this, &MenuBarController::openApp);
+    m_playgroundAction = m_menu.addAction(QString(), this, &MenuBarController::openMotionPlayground);
     m_menu.addSeparator();
-    m_menu.addAction(QStringLiteral("Завершить"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
-                     &QApplication::quit);
+    m_quitAction =
+        m_menu.addAction(QString(), QKeySequence(QStringLiteral("Ctrl+Q")), qApp, &QApplication::quit);
+    retranslateMenu();
+    m_menu.installEventFilter(this);
+}
+
+void MenuBarController::retranslateMenu()
+{
+    m_openAction->setText(tr("Открыть Kestro"));
+    m_playgroundAction->setText(tr("Стенд дизайна (dev)"));
+    m_quitAction->setText(tr("Завершить"));
+}
+
+// The menu is a top-level widget, so a new interface language reaches it even while it is hidden.
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_menu && event->type() == QEvent::LanguageChange) {
+        retranslateMenu();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MenuBarController::setRecording(bool value)

@@ -13,7 +13,7 @@ class TrayIcon;
 // The tray item. Its icon shows three bars over the logo, moving while the recording service
 // records. A left click brings the first ordinary application window to the front, or has the
 // delegate open the main window when there is none; the context menu offers "Открыть Kestro",
-// the motion playground and "Завершить". Main thread only.
+// the motion playground and "Завершить", in the interface language of the moment. Main thread only.
 class MenuBarController : public QObject
 {
     Q_OBJECT
@@ -32,8 +32,12 @@ public:
     // pop-up, and not the motion playground.
     static QWidget* findAppWindow();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMenu();
+    void retranslateMenu();
     void setRecording(bool value);
     void startAnimation();
     void stopAnimation();
@@ -45,6 +49,9 @@ private:
     TrayIcon& m_tray;
     AppDelegate& m_delegate;
     QMenu m_menu;
+    QAction* m_openAction = nullptr;
+    QAction* m_playgroundAction = nullptr;
+    QAction* m_quitAction = nullptr;
     MenuBarIcon m_icon;
     bool m_isRecording = false;
     double m_phase = 0;

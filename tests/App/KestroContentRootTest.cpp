@@ -17,6 +17,7 @@
 #include "Features/Main/MainWindowView.h"
 #include "Features/Main/SessionBoundWork.h"
 #include "Features/Onboarding/Onb.h"
+#include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsSheetView.h"
 #include "Features/Settings/SettingsViewModel.h"
@@ -35,6 +36,7 @@
 #include "Shared/Styles/Controls/DSButton.h"
 #include "SignedInRootHarness.h"
 
+#include <QAbstractButton>
 #include <QCoroFuture>
 #include <QPromise>
 #include <QScreen>
@@ -218,6 +220,41 @@ TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
 
     root.auth().logout();
     ASSERT_TRUE(waitUntil([&] { return scenes.currentContent() == Content::SignIn; }));
+}
+
+// The setup screen is built again in a new interface language; the main view stays the same view
+// and builds only its selected tab's screen again.
+TEST(KestroRootScenesTest, ANewInterfaceLanguageBuildsTheSetupScreenAgainAndKeepsTheMainView)
+{
+    ShownScenes shown(false);
+    KestroContentRoot& root = *shown.root;
+    InterfaceLocale locale(root.settings(), [] { return QLocale(QLocale::Russian); });
+    const auto buttonTexts = [&shown] {
+        QStringList texts;
+        for (const QAbstractButton* button : shown.window.currentScreen()->findChildren<QAbstractButton*>()) {
+            texts.append(button->text());
+        }
+        return texts;
+    };
+    const auto deliver = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const QPointer<QWidget> russian = shown.window.currentScreen();
+    ASSERT_TRUE(buttonTexts().contains(QStringLiteral("Завершить настройку")));
+
+    root.settings().setInterfaceLanguage(QStringLiteral("en"));
+    deliver();
+    EXPECT_TRUE(russian.isNull());
+    EXPECT_EQ(shown.scenes->currentContent(), Content::Setup);
+    EXPECT_TRUE(buttonTexts().contains(QStringLiteral("Finish setup")));
+
+    root.settings().completeSetup();
+    ASSERT_TRUE(waitUntil([&] { return shown.scenes->currentContent() == Content::Main; }));
+    const QPointer<QWidget> main = shown.window.currentScreen();
+    root.settings().setInterfaceLanguage(QStringLiteral("ru"));
+    deliver();
+    EXPECT_EQ(shown.window.currentScreen(), main.data());
 }
 
 // A key chosen in the settings sheet opened from the main view is stored, re-arms the push-to-talk

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,26 @@ TEST_F(MenuBarControllerTest, TheContextMenuOffersOpenPlaygroundAndQuitInThisOrd
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), QStringLiteral("Завершить"));
     EXPECT_EQ(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+// The menu is built once; a new interface language retitles its entries, shown or not.
+TEST_F(MenuBarControllerTest, TheMenuFollowsTheInterfaceLanguage)
+{
+    const auto controller = makeController();
+    const QList<QAction*> actions = tray.contextMenu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kestro_en.qm")));
+
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Open Kestro"));
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("Quit"));
+
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Открыть Kestro"));
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("Завершить"));
 }
 
 TEST_F(MenuBarControllerTest, OpenFromTheMenuWithoutAWindowAsksTheDelegateForTheMainWindow)

@@ -9,6 +9,7 @@
 #include "Features/Main/PendingTabScreen.h"
 #include "Features/Main/SidebarItem.h"
 #include "Features/Main/SidebarView.h"
+#include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Features/Support/NewTicketSheet.h"
 #include "Features/Support/SupportTicketsStore.h"
@@ -25,6 +26,7 @@
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Storage/LocalStore.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSSheetPanel.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 #include "Shared/Styles/Controls/DSTextField.h"
@@ -101,6 +103,37 @@ TEST_F(MainWindowViewTest, TheUsageTabShowsTheUsageScreen)
 {
     click(m_view.sidebar()->tabItem(NavTab::usage));
     EXPECT_NE(qobject_cast<UsageScreenView*>(m_view.currentScreen()), nullptr);
+}
+
+// The screens put their texts together when they are built: a new interface language builds the
+// selected tab's screen again, on the same tab.
+TEST_F(MainWindowViewTest, ANewInterfaceLanguageBuildsTheSelectedTabsScreenAgain)
+{
+    const auto labels = [](const QWidget* screen) {
+        QStringList texts;
+        for (const DSLabel* label : screen->findChildren<DSLabel*>()) {
+            texts.append(label->text());
+        }
+        return texts;
+    };
+    InterfaceLocale locale(m_settings, [] { return QLocale(QLocale::Russian); });
+    click(m_view.sidebar()->tabItem(NavTab::usage));
+    const QPointer<QWidget> russian = m_view.currentScreen();
+    ASSERT_TRUE(labels(russian).contains(QStringLiteral("Слова")));
+
+    m_settings.setInterfaceLanguage(QStringLiteral("en"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(russian.isNull()) << "the screen in the old language is gone";
+    ASSERT_NE(qobject_cast<UsageScreenView*>(m_view.currentScreen()), nullptr);
+    EXPECT_TRUE(labels(m_view.currentScreen()).contains(QStringLiteral("Words")));
+    EXPECT_EQ(m_view.sidebar()->tabItem(NavTab::usage)->label(), QStringLiteral("Usage"));
+    EXPECT_EQ(m_nav.selectedTab(), NavTab::usage);
+
+    m_settings.setInterfaceLanguage(QStringLiteral("ru"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_TRUE(labels(m_view.currentScreen()).contains(QStringLiteral("Слова")));
+    EXPECT_EQ(m_view.sidebar()->tabItem(NavTab::usage)->label(), QStringLiteral("Использование"));
 }
 
 TEST_F(MainWindowViewTest, ANewTicketFromTheSheetOpensOnTheSupportTab)

@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,32 @@ TEST(MeetingRecordingWindowTest, TheWindowFollowsTheStoreThatLastAskedForIt)
     second->recordButtonTapped();
     EXPECT_TRUE(window.isVisible());
     second->stopRecording();
+}
+
+// The view puts its texts together when it is built: a new interface language builds it again over
+// the same store, on the same tab, with the store's notes.
+TEST(MeetingRecordingWindowTest, ANewInterfaceLanguageBuildsTheViewAgainOverTheSameStore)
+{
+    auto store = bareStore();
+    MeetingRecordingWindow window;
+    window.follow(store.get());
+    store->startRecording();
+    store->setRecordingNotes(QStringLiteral("Договорились о сроках"));
+    window.view().selectTab(MeetingRecordingView::Tab::transcript);
+    const QPointer<MeetingRecordingView> before = &window.view();
+
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&window, &change);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(window.view().store(), store.get());
+    EXPECT_EQ(window.view().tab(), MeetingRecordingView::Tab::transcript);
+    EXPECT_TRUE(window.view().isVisible());
+    const QList<QPlainTextEdit*> notes = window.view().findChildren<QPlainTextEdit*>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first()->toPlainText(), QStringLiteral("Договорились о сроках"));
+    store->stopRecording();
 }
 
 TEST(MeetingRecordingWindowTest, ARecordingWithoutAudioShowsItsErrorInPlaceOfTheClock)

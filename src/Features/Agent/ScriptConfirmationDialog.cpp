@@ -13,9 +13,9 @@ ScriptConfirmationDialog::~ScriptConfirmationDialog()
 QString ScriptConfirmationDialog::question(const std::optional<QString>& appName)
 {
     if (!appName || appName->isEmpty()) {
-        return QStringLiteral("Выполнить скрипт из ответа сервера?");
+        return tr("Выполнить скрипт из ответа сервера?");
     }
-    return QStringLiteral("Выполнить скрипт для приложения «%1» из ответа сервера?").arg(*appName);
+    return tr("Выполнить скрипт для приложения «%1» из ответа сервера?").arg(*appName);
 }
 
 void ScriptConfirmationDialog::confirm(const QString& script, const std::optional<QString>& appName,
@@ -28,10 +28,10 @@ void ScriptConfirmationDialog::confirm(const QString& script, const std::optiona
     // The application's name comes from the server: shown as written, never as markup or links.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(QStringLiteral("Текст скрипта — в подробностях."));
+    box->setInformativeText(tr("Текст скрипта — в подробностях."));
     box->setDetailedText(script);
-    QPushButton* run = box->addButton(QString::fromUtf8(kRunTitle), QMessageBox::AcceptRole);
-    box->setDefaultButton(box->addButton(QString::fromUtf8(kCancelTitle), QMessageBox::RejectRole));
+    QPushButton* run = box->addButton(tr(kRunTitle), QMessageBox::AcceptRole);
+    box->setDefaultButton(box->addButton(tr(kCancelTitle), QMessageBox::RejectRole));
     // A message box can report finished() more than once while it closes; only its first answer
     // counts.
     connect(

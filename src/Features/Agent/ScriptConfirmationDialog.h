@@ -15,8 +15,8 @@ class ScriptConfirmationDialog : public QObject, public ScriptConfirming
     Q_OBJECT
 
 public:
-    static constexpr auto kRunTitle = "Выполнить";
-    static constexpr auto kCancelTitle = "Отмена";
+    static constexpr auto kRunTitle = QT_TRANSLATE_NOOP("ScriptConfirmationDialog", "Выполнить");
+    static constexpr auto kCancelTitle = QT_TRANSLATE_NOOP("ScriptConfirmationDialog", "Отмена");
 
     using QObject::QObject;
     ~ScriptConfirmationDialog() override;

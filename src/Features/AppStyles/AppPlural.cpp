@@ -1,18 +1,12 @@
 #include "Features/AppStyles/AppPlural.h"
 
+#include "Shared/Extensions/PluralText.h"
+
 #include <QCoreApplication>
 
 QString AppPlural::apps(int count)
 {
-    const int lastTwo = count % 100;
-    const int last = count % 10;
-    const char* word = "приложений";
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1) {
-            word = "приложение";
-        } else if (last >= 2 && last <= 4) {
-            word = "приложения";
-        }
-    }
-    return QStringLiteral("%1 %2").arg(count).arg(QCoreApplication::translate("AppPlural", word));
+    return PluralText::pick(
+        QCoreApplication::translate("AppPlural", "%n приложение|%n приложения|%n приложений", nullptr, count),
+        count);
 }

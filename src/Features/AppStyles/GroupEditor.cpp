@@ -16,6 +16,7 @@
 #include "Shared/Styles/DSIcon.h"
 #include "Shared/Styles/DSRadius.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -37,6 +38,8 @@ constexpr double kTileRadius = 10;
 // pointer is over the tile.
 class RemovableTile : public QWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(RemovableTile)
+
 public:
     RemovableTile(const AppRef& app, AppIconResolver* icons, std::function<void()> onRemove, QWidget* parent)
         : QWidget(parent)
@@ -79,6 +82,8 @@ private:
 // The trash button of an ordinary group: one click deletes it.
 class DeleteGroupButton : public QToolButton
 {
+    Q_DECLARE_TR_FUNCTIONS(DeleteGroupButton)
+
 public:
     explicit DeleteGroupButton(QWidget* parent) : QToolButton(parent)
     {

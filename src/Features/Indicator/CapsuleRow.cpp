@@ -521,6 +521,10 @@ void CapsuleRow::paintEvent(QPaintEvent*)
 
 bool CapsuleRow::event(QEvent* event)
 {
+    // The elements' texts are put together with them: a new interface language lays them out again.
+    if (event->type() == QEvent::LanguageChange && m_built) {
+        rebuild(false);
+    }
     if (event->type() != QEvent::ToolTip) {
         return QWidget::event(event);
     }

@@ -110,9 +110,8 @@ QWidget* IntegrationsScreenView::buildColumn()
     layout->setSpacing(0);
     layout->addWidget(new ScreenHero(
         QStringLiteral("sparkles"), tr("Интеграции"), tr("Приложения"),
-        QStringLiteral(
-            "Kestro отправляет распознанный текст прямо в ваши приложения — голосом, без переключения окон."),
-        QStringLiteral("голосом")));
+        tr("Kestro отправляет распознанный текст прямо в ваши приложения — голосом, без переключения окон."),
+        tr("голосом", "the highlighted word of the lead text")));
     m_stateHolder = new QVBoxLayout;
     m_stateHolder->setContentsMargins(0, 26, 0, 0);
     layout->addLayout(m_stateHolder);

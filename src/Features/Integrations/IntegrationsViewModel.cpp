@@ -12,10 +12,11 @@
 
 namespace {
 
-const QString kNoToken = QStringLiteral("Нет токена авторизации");
-const QString kLoadFailed = QStringLiteral("Ошибка загрузки: ");
-const QString kUpdateFailed = QStringLiteral("Ошибка обновления интеграции: ");
-const QString kSaveFailed = QStringLiteral("Ошибка сохранения настроек: ");
+const char* const kNoToken = QT_TRANSLATE_NOOP("IntegrationsViewModel", "Нет токена авторизации");
+const char* const kLoadFailed = QT_TRANSLATE_NOOP("IntegrationsViewModel", "Ошибка загрузки: ");
+const char* const kUpdateFailed =
+    QT_TRANSLATE_NOOP("IntegrationsViewModel", "Ошибка обновления интеграции: ");
+const char* const kSaveFailed = QT_TRANSLATE_NOOP("IntegrationsViewModel", "Ошибка сохранения настроек: ");
 
 } // namespace
 
@@ -110,7 +111,7 @@ QCoro::Task<> IntegrationsViewModel::load()
         co_return;
     }
     if (!token) {
-        setErrorMessage(kNoToken);
+        setErrorMessage(tr(kNoToken));
         setIsLoading(false);
         co_return;
     }
@@ -124,7 +125,7 @@ QCoro::Task<> IntegrationsViewModel::load()
     }
     if (!catalog || !mine) {
         const IntegrationsAPIError& error = !catalog ? catalog.error() : mine.error();
-        setErrorMessage(kLoadFailed + error.text());
+        setErrorMessage(tr(kLoadFailed) + error.text());
         setIsLoading(false);
         co_return;
     }
@@ -144,7 +145,7 @@ QCoro::Task<> IntegrationsViewModel::setEnabled(bool enabled, QString name)
         co_return;
     }
     if (!token) {
-        setErrorMessage(kNoToken);
+        setErrorMessage(tr(kNoToken));
         co_return;
     }
     auto request = enabled ? m_client.enable(name, *token) : m_client.disable(name, *token);
@@ -153,7 +154,7 @@ QCoro::Task<> IntegrationsViewModel::setEnabled(bool enabled, QString name)
         co_return;
     }
     if (!changed) {
-        setErrorMessage(kUpdateFailed + changed.error().text());
+        setErrorMessage(tr(kUpdateFailed) + changed.error().text());
         co_return;
     }
     co_await load();
@@ -167,7 +168,7 @@ QCoro::Task<> IntegrationsViewModel::updateConfig(QString name, QJsonObject conf
         co_return;
     }
     if (!token) {
-        setErrorMessage(kNoToken);
+        setErrorMessage(tr(kNoToken));
         co_return;
     }
     const QJsonObject schema = schemaOf(name);
@@ -189,7 +190,7 @@ QCoro::Task<> IntegrationsViewModel::updateConfig(QString name, QJsonObject conf
         co_return;
     }
     if (!saved) {
-        setErrorMessage(kSaveFailed + saved.error().text());
+        setErrorMessage(tr(kSaveFailed) + saved.error().text());
         co_return;
     }
     co_await load();

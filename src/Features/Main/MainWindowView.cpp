@@ -23,6 +23,7 @@
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSTween.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -241,6 +242,19 @@ void MainWindowView::showSelectedTab()
     m_screen = screen;
     m_screenTab = tab;
     screen->show();
+}
+
+// The screens put their texts together when they are built: a new interface language builds the
+// selected tab's screen again (the sidebar, the banner and an open settings sheet retitle
+// themselves; the other sheets are built anew at each opening).
+void MainWindowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) {
+        return;
+    }
+    m_screenTab.reset();
+    showSelectedTab();
 }
 
 void MainWindowView::placeBanner(bool shown)

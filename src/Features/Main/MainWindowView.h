@@ -31,7 +31,8 @@ class UrlOpener;
 // the stores behind the screens belong to the session. Each time it comes on screen it starts the
 // server status monitor and refreshes the usage figures; the first time it also loads the support
 // tickets and polls them every 300 s for the sidebar's unread count. A ticket sent from the
-// new-ticket sheet is opened on the support tab at once.
+// new-ticket sheet is opened on the support tab at once. A new interface language builds the selected
+// tab's screen again.
 class MainWindowView : public QWidget
 {
     Q_OBJECT
@@ -68,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

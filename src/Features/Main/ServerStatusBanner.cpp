@@ -11,6 +11,7 @@
 #include "Shared/Styles/DSTransformEffect.h"
 #include "Shared/Styles/DSTween.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 #include <QVBoxLayout>
@@ -39,14 +40,12 @@ ServerStatusBanner::ServerStatusBanner(ServerStatusMonitor& monitor, QWidget* pa
     m_title->setExplicitFont(KSFont::ksSystem(13, QFont::DemiBold));
     m_title->setColor(DSColors::dsWarning());
     m_title->setWrapping(true);
-    auto* explanation = new DSLabel(tr("Диктовка и данные аккаунта пока недоступны. Вход сохранён — всё "
-                                       "заработает, как только связь вернётся."),
-                                    DSTextStyle::hint, DSColors::dsSecondary(), surface);
-    explanation->setWrapping(true);
+    m_explanation = new DSLabel(explanationText(), DSTextStyle::hint, DSColors::dsSecondary(), surface);
+    m_explanation->setWrapping(true);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_title);
-    texts->addWidget(explanation);
+    texts->addWidget(m_explanation);
 
     m_check = new DSButton(tr("Проверить"), DSTextButtonStyle{DSColors::dsText()}, {}, surface);
     connect(m_check, &DSButton::clicked, this, [this] {
@@ -121,6 +120,23 @@ void ServerStatusBanner::applyProgress(qreal progress)
 {
     m_effect->setTransform(progress, 1.0, QPointF(0, -kSlide * (1 - progress)));
     updateGeometry();
+}
+
+QString ServerStatusBanner::explanationText()
+{
+    return tr("Диктовка и данные аккаунта пока недоступны. Вход сохранён — всё заработает, как только связь "
+              "вернётся.");
+}
+
+void ServerStatusBanner::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) {
+        return;
+    }
+    m_explanation->setText(explanationText());
+    m_check->setText(tr("Проверить"));
+    render();
 }
 
 QString ServerStatusBanner::titleFor(ServerStatusMonitor::Status status)

@@ -39,12 +39,17 @@ signals:
     // The banner came or went (it animates the card's layout with it).
     void shownChanged(bool shown);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    static QString explanationText();
     void render();
     void applyProgress(qreal progress);
 
     QPointer<ServerStatusMonitor> m_monitor;
     DSLabel* m_title;
+    DSLabel* m_explanation = nullptr;
     DSButton* m_check;
     ActivitySpinner* m_spinner;
     QWidget* m_surface;

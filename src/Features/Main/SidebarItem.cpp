@@ -65,6 +65,12 @@ void SidebarItem::setIcon(const QString& icon)
     update();
 }
 
+void SidebarItem::setLabel(const QString& label)
+{
+    m_label = label;
+    update();
+}
+
 void SidebarItem::setActive(bool active)
 {
     if (m_active == active) {

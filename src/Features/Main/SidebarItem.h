@@ -29,6 +29,7 @@ public:
     bool isHovered() const;
 
     void setIcon(const QString& icon);
+    void setLabel(const QString& label);
     void setActive(bool active);
     void setExpanded(bool expanded);
     void setBadge(qint64 badge);

@@ -5,6 +5,7 @@
 #include "Features/Main/SidebarItem.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -31,24 +32,24 @@ SidebarView::SidebarView(AppNavigationViewModel& nav, bool expanded, std::functi
     auto* tabs = new QVBoxLayout;
     tabs->setSpacing(2);
     tabs->addWidget(
-        addTab(NavTab::home, QStringLiteral("house"), QStringLiteral("house.fill"), tr("Главная")));
+        addTab(NavTab::home, QStringLiteral("house"), QStringLiteral("house.fill"), title(NavTab::home)));
     tabs->addWidget(addTab(NavTab::usage, QStringLiteral("chart.bar"), QStringLiteral("chart.bar.fill"),
-                           tr("Использование")));
+                           title(NavTab::usage)));
     tabs->addWidget(
-        addTab(NavTab::style, QStringLiteral("sun.max"), QStringLiteral("sun.max"), tr("Мой стиль")));
+        addTab(NavTab::style, QStringLiteral("sun.max"), QStringLiteral("sun.max"), title(NavTab::style)));
     if (secretaryAvailable) {
         tabs->addWidget(addTab(NavTab::secretary, QStringLiteral("smallcircle.circle"),
-                               QStringLiteral("smallcircle.circle"), tr("Секретарь")));
+                               QStringLiteral("smallcircle.circle"), title(NavTab::secretary)));
     }
     SidebarItem* support = addTab(NavTab::support, QStringLiteral("bubble.left.and.bubble.right"),
-                                  QStringLiteral("bubble.left.and.bubble.right"), tr("Поддержка"));
+                                  QStringLiteral("bubble.left.and.bubble.right"), title(NavTab::support));
     support->setBadge(supportUnreadCount);
     tabs->addWidget(support);
 
     auto* sheets = new QVBoxLayout;
     sheets->setSpacing(2);
-    sheets->addWidget(addSheet(NavSheet::settings, QStringLiteral("gearshape"), tr("Настройки")));
-    sheets->addWidget(addSheet(NavSheet::account, QStringLiteral("person"), tr("Аккаунт")));
+    sheets->addWidget(addSheet(NavSheet::settings, QStringLiteral("gearshape"), title(NavSheet::settings)));
+    sheets->addWidget(addSheet(NavSheet::account, QStringLiteral("person"), title(NavSheet::account)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 14);
@@ -113,6 +114,43 @@ void SidebarView::setExpanded(bool expanded)
     for (SidebarItem* item : tabItems() + sheetItems()) {
         item->setExpanded(expanded);
     }
+}
+
+QString SidebarView::title(NavTab tab)
+{
+    switch (tab) {
+    case NavTab::home:
+        return tr("Главная");
+    case NavTab::usage:
+        return tr("Использование");
+    case NavTab::style:
+        return tr("Мой стиль");
+    case NavTab::secretary:
+        return tr("Секретарь");
+    case NavTab::support:
+        return tr("Поддержка");
+    }
+    return {};
+}
+
+QString SidebarView::title(NavSheet sheet)
+{
+    return sheet == NavSheet::settings ? tr("Настройки") : tr("Аккаунт");
+}
+
+void SidebarView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) {
+        return;
+    }
+    for (const TabEntry& entry : std::as_const(m_tabs)) {
+        entry.item->setLabel(title(entry.tab));
+    }
+    for (const SheetEntry& entry : std::as_const(m_sheets)) {
+        entry.item->setLabel(title(entry.sheet));
+    }
+    setExpanded(m_expanded);
 }
 
 void SidebarView::setColumnWidth(int width)

@@ -45,6 +45,13 @@ public:
     // The column's width as it stands now (it moves between the two widths while animating).
     void setColumnWidth(int width);
 
+    static QString title(NavTab tab);
+    static QString title(NavSheet sheet);
+
+protected:
+    // A new interface language retitles the entries and the collapse button at once.
+    void changeEvent(QEvent* event) override;
+
 private:
     struct TabEntry
     {

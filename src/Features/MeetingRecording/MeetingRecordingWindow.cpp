@@ -5,6 +5,7 @@
 #include "Services/MeetingStore/SecretaryStore.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -51,6 +52,29 @@ void MeetingRecordingWindow::update(bool open, SecretaryStore* store)
     show();
     raise();
     activateWindow();
+}
+
+void MeetingRecordingWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) {
+        return;
+    }
+    setWindowTitle(tr("Запись встречи"));
+    rebuildView();
+}
+
+// The view reads the title, the notes and the transcript from its store when it is bound.
+void MeetingRecordingWindow::rebuildView()
+{
+    auto* view = new MeetingRecordingView;
+    view->bind(m_view->store());
+    view->selectTab(m_view->tab());
+    layout()->replaceWidget(m_view, view);
+    view->show();
+    m_view->hide();
+    m_view->deleteLater();
+    m_view = view;
 }
 
 void MeetingRecordingWindow::closeEvent(QCloseEvent* event)

@@ -9,7 +9,8 @@ class SecretaryStore;
 // The window of a running meeting recording ("kestro.meeting-recording"), made on its first show
 // and then only shown and hidden for the rest of the process. It shows whichever store last asked
 // for it: a store made after a sign-in takes the window over from the one before. Closing the
-// window only hides it and tells the store; the recording goes on.
+// window only hides it and tells the store; the recording goes on. A new interface language builds
+// the view again over the same store, on the same tab.
 class MeetingRecordingWindow : public QWidget
 {
     Q_OBJECT
@@ -29,8 +30,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void rebuildView();
+
     MeetingRecordingView* m_view;
     bool m_placed = false;
 };

@@ -4,15 +4,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString text(const char* source)
-{
-    return QCoreApplication::translate("MyStyleScreenView", source);
-}
-
-} // namespace
-
 QList<MyStyleTab> MyStyleTabInfo::available()
 {
     QList<MyStyleTab> tabs{MyStyleTab::commands};
@@ -29,11 +20,11 @@ QString MyStyleTabInfo::title(MyStyleTab tab)
 {
     switch (tab) {
     case MyStyleTab::commands:
-        return text("Команды");
+        return QCoreApplication::translate("MyStyleScreenView", "Команды");
     case MyStyleTab::dictionary:
-        return text("Словарь");
+        return QCoreApplication::translate("MyStyleScreenView", "Словарь");
     case MyStyleTab::apps:
-        return text("Приложения");
+        return QCoreApplication::translate("MyStyleScreenView", "Приложения");
     }
     return {};
 }
@@ -55,11 +46,11 @@ QString MyStyleTabInfo::eyebrow(MyStyleTab tab)
 {
     switch (tab) {
     case MyStyleTab::commands:
-        return text("Ваши команды");
+        return QCoreApplication::translate("MyStyleScreenView", "Ваши команды");
     case MyStyleTab::dictionary:
-        return text("Ваш словарь");
+        return QCoreApplication::translate("MyStyleScreenView", "Ваш словарь");
     case MyStyleTab::apps:
-        return text("Ваши приложения");
+        return QCoreApplication::translate("MyStyleScreenView", "Ваши приложения");
     }
     return {};
 }
@@ -68,16 +59,21 @@ QString MyStyleTabInfo::lead(MyStyleTab tab)
 {
     switch (tab) {
     case MyStyleTab::commands:
-        return text(
+        return QCoreApplication::translate(
+            "MyStyleScreenView",
             "Команда — это правило обработки надиктованного текста: переписать грамотно, оформить "
             "письмом, сократить. Достаточно сказать вслух — руки остаются на месте, горячие клавиши не "
             "нужны.");
     case MyStyleTab::dictionary:
-        return text("Словарь заменяет услышанное на нужное: имена, термины, личные данные. «Мой email» — и в "
-                    "тексте появляется полный адрес.");
+        return QCoreApplication::translate(
+            "MyStyleScreenView",
+            "Словарь заменяет услышанное на нужное: имена, термины, личные данные. «Мой email» — и в "
+            "тексте появляется полный адрес.");
     case MyStyleTab::apps:
-        return text("Соберите приложения в группы — для кода, мессенджеров, соцсетей — и задайте один стиль "
-                    "текста на всю группу. В группе может быть и одно приложение.");
+        return QCoreApplication::translate(
+            "MyStyleScreenView",
+            "Соберите приложения в группы — для кода, мессенджеров, соцсетей — и задайте один стиль "
+            "текста на всю группу. В группе может быть и одно приложение.");
     }
     return {};
 }
@@ -86,11 +82,11 @@ QString MyStyleTabInfo::addTitle(MyStyleTab tab)
 {
     switch (tab) {
     case MyStyleTab::commands:
-        return text("Добавить");
+        return QCoreApplication::translate("MyStyleScreenView", "Добавить");
     case MyStyleTab::dictionary:
-        return text("Добавить замену");
+        return QCoreApplication::translate("MyStyleScreenView", "Добавить замену");
     case MyStyleTab::apps:
-        return text("Добавить приложение");
+        return QCoreApplication::translate("MyStyleScreenView", "Добавить приложение");
     }
     return {};
 }

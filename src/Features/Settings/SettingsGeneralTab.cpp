@@ -16,6 +16,7 @@
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSEnter.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -61,7 +62,9 @@ QList<DSDropdown::Option> transcriptionOptions()
 {
     QList<DSDropdown::Option> options;
     for (const TranscriptionLanguage& language : TranscriptionLanguage::all()) {
-        options.append({language.id, language.displayName});
+        // Only "Авто" has a name to translate; the languages are named in English everywhere.
+        options.append({language.id, QCoreApplication::translate("TranscriptionLanguage",
+                                                                 language.displayName.toUtf8().constData())});
     }
     return options;
 }

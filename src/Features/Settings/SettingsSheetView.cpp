@@ -38,11 +38,10 @@ SettingsSheetView::SettingsSheetView(SettingsSheetContext context, std::function
     : QWidget(parent), m_context(std::move(context)), m_capture(new KeyCaptureView(this)),
       m_tabs(new DSUnderlineTabs(tabEntries(bool(m_context.agentTab)), static_cast<int>(SettingsTab::general),
                                  kTabFontSize, kTabSpacing)),
-      m_header(new DSSheetHeader(tr("Настройки"), m_tabs)), m_scroll(new QScrollArea)
+      m_header(new DSSheetHeader(tr("Настройки"), m_tabs)), m_scroll(new QScrollArea),
+      m_onClose(std::move(onClose))
 {
-    connect(m_header, &DSSheetHeader::closeRequested, this, [onClose = std::move(onClose)] { onClose(); });
-    connect(m_tabs, &DSUnderlineTabs::selectionChanged, this,
-            [this](const QVariant& value) { showTab(static_cast<SettingsTab>(value.toInt())); });
+    bindHeader();
 
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -91,6 +90,30 @@ QString SettingsSheetView::title(SettingsTab tab)
         return tr("Обновления");
     }
     return {};
+}
+
+void SettingsSheetView::bindHeader()
+{
+    connect(m_header, &DSSheetHeader::closeRequested, this, [this] { m_onClose(); });
+    connect(m_tabs, &DSUnderlineTabs::selectionChanged, this,
+            [this](const QVariant& value) { showTab(static_cast<SettingsTab>(value.toInt())); });
+}
+
+// The header and the selected tab are built again in the new language; the tab stays selected and
+// an armed key capture stays armed.
+void SettingsSheetView::retranslate()
+{
+    auto* tabs = new DSUnderlineTabs(tabEntries(bool(m_context.agentTab)), static_cast<int>(m_tab),
+                                     kTabFontSize, kTabSpacing);
+    auto* header = new DSSheetHeader(tr("Настройки"), tabs);
+    layout()->replaceWidget(m_header, header);
+    m_header->hide();
+    m_header->deleteLater();
+    m_header = header;
+    m_tabs = tabs;
+    bindHeader();
+    m_content = nullptr;
+    showTab(m_tab);
 }
 
 void SettingsSheetView::selectTab(SettingsTab tab)
@@ -169,5 +192,8 @@ void SettingsSheetView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         tearDownKeyCapture();
+    }
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
     }
 }

@@ -20,9 +20,10 @@ class QScrollArea;
 //
 // The push-to-talk key capture belongs to the sheet, not to the general tab: a capture armed there
 // goes on across tab switches and ends only when a key is taken, which writes the key to the
-// preferences at once (completeSetup()). Closing the sheet (its dismissal disables it, then
-// destroys it) tears an armed capture down without taking a key or writing anything, so no key
-// pressed later is kept from the application.
+// preferences at once (completeSetup()). A new interface language builds the header and the
+// selected tab again, keeping the tab and an armed capture. Closing the sheet (its dismissal disables it,
+// then destroys it) tears an armed capture down without taking a key or writing anything, so no key pressed
+// later is kept from the application.
 class SettingsSheetView : public QWidget
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void bindHeader();
+    void retranslate();
     QWidget* buildTab(SettingsTab tab);
     void showTab(SettingsTab tab);
     void bindKeyCapture();
@@ -58,5 +61,6 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
     SettingsTab m_tab = SettingsTab::general;
+    std::function<void()> m_onClose;
     QMetaObject::Connection m_captureEnd;
 };

@@ -2,7 +2,8 @@
 
 TranscriptionLanguage TranscriptionLanguage::automatic()
 {
-    return TranscriptionLanguage{QStringLiteral("auto"), QStringLiteral("Авто")};
+    return TranscriptionLanguage{QStringLiteral("auto"),
+                                 QStringLiteral(QT_TRANSLATE_NOOP("TranscriptionLanguage", "Авто"))};
 }
 
 const QList<TranscriptionLanguage>& TranscriptionLanguage::all()

@@ -12,6 +12,7 @@
 #include "Shared/Styles/Controls/DSTextField.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -64,7 +65,8 @@ QWidget* NewTicketSheet::buildCategories()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     for (const QString& title : SupportTicketsStore::categories()) {
-        auto* chip = new CategoryChip(title, tr(title.toUtf8().constData()), row);
+        auto* chip = new CategoryChip(
+            title, QCoreApplication::translate("SupportWireTicket", title.toUtf8().constData()), row);
         connect(chip, &CategoryChip::clicked, this, [this, title] {
             m_draft.category = title;
             renderChips();

@@ -16,6 +16,7 @@
 #include "Shared/Styles/DSEnter.h"
 #include "Shared/Styles/DSRadius.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -262,10 +263,11 @@ void TicketDetail::setTicket(const SupportTicket& ticket)
 void TicketDetail::renderThread()
 {
     m_subject->setText(m_ticket.subject);
-    m_meta->setText(QStringLiteral("#%1 · %2 · %3")
-                        .arg(m_ticket.id)
-                        .arg(tr(m_ticket.category.toUtf8().constData()),
-                             tr("создано %1").arg(TicketFormat::day(m_ticket.createdAt))));
+    m_meta->setText(
+        QStringLiteral("#%1 · %2 · %3")
+            .arg(m_ticket.id)
+            .arg(QCoreApplication::translate("SupportWireTicket", m_ticket.category.toUtf8().constData()),
+                 tr("создано %1").arg(TicketFormat::day(m_ticket.createdAt))));
     m_badge->setStatus(m_ticket.status);
     for (QWidget* row : m_messageRows) {
         row->deleteLater();

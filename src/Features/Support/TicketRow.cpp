@@ -7,6 +7,7 @@
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,10 +85,12 @@ QWidget* TicketRow::buildMain(const SupportTicket& ticket)
     title->addStretch(1);
 
     const QString last = ticket.messages.isEmpty() ? QString() : ticket.messages.last().text;
-    m_meta = {metaLabel(QStringLiteral("#%1").arg(ticket.id), DSColors::dsTertiary(), main),
-              metaLabel(QStringLiteral("·"), kSeparator, main),
-              metaLabel(tr(ticket.category.toUtf8().constData()), DSColors::dsSecondary(), main),
-              metaLabel(QStringLiteral("·"), kSeparator, main)};
+    m_meta = {
+        metaLabel(QStringLiteral("#%1").arg(ticket.id), DSColors::dsTertiary(), main),
+        metaLabel(QStringLiteral("·"), kSeparator, main),
+        metaLabel(QCoreApplication::translate("SupportWireTicket", ticket.category.toUtf8().constData()),
+                  DSColors::dsSecondary(), main),
+        metaLabel(QStringLiteral("·"), kSeparator, main)};
     m_lastMessage = new ElidedLine(last.simplified(), main);
     auto* meta = new QHBoxLayout;
     meta->setSpacing(8);

@@ -2,13 +2,18 @@
 
 #include "Shared/Styles/DSColors.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
 QStringList UsageHeatmap::days()
 {
-    return {QStringLiteral("Вс"), QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"),
-            QStringLiteral("Чт"), QStringLiteral("Пт"), QStringLiteral("Сб")};
+    return {
+        QCoreApplication::translate("UsageHeatmap", "Вс"), QCoreApplication::translate("UsageHeatmap", "Пн"),
+        QCoreApplication::translate("UsageHeatmap", "Вт"), QCoreApplication::translate("UsageHeatmap", "Ср"),
+        QCoreApplication::translate("UsageHeatmap", "Чт"), QCoreApplication::translate("UsageHeatmap", "Пт"),
+        QCoreApplication::translate("UsageHeatmap", "Сб")};
 }
 
 namespace {

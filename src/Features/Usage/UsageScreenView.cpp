@@ -11,6 +11,7 @@
 #include "Features/Usage/UsageSessionFormatting.h"
 #include "Features/Usage/UsageTimeBar.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Extensions/PluralText.h"
 #include "Shared/Styles/Controls/DSCountUp.h"
 #include "Shared/Styles/Controls/DSEyebrow.h"
 #include "Shared/Styles/Controls/DSLabel.h"
@@ -82,15 +83,7 @@ UsageScreenView::UsageScreenView(StatisticsViewModel& statistics, UsageHeatmapVi
 
 QString UsageScreenView::daysWord(qint64 n)
 {
-    const qint64 tens = n % 100;
-    const qint64 ones = n % 10;
-    if (ones == 1 && tens != 11) {
-        return QStringLiteral("день");
-    }
-    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) {
-        return QStringLiteral("дня");
-    }
-    return QStringLiteral("дней");
+    return PluralText::pick(tr("день|дня|дней", "the word after a count of days", int(n)), n);
 }
 
 qint64 UsageScreenView::averageSessionSeconds(qint64 durationSeconds, qint64 sessions)
@@ -286,8 +279,8 @@ void UsageScreenView::renderFigures()
     }
     const int current = m_heatmap->currentStreakDays();
     const int record = m_heatmap->recordStreakDays();
-    m_currentStreak->setText(QStringLiteral("%1 %2 подряд").arg(current).arg(daysWord(current)));
-    m_record->setText(QStringLiteral("Рекорд: %1 %2").arg(record).arg(daysWord(record)));
+    m_currentStreak->setText(tr("%1 %2 подряд").arg(current).arg(daysWord(current)));
+    m_record->setText(tr("Рекорд: %1 %2").arg(record).arg(daysWord(record)));
     m_heatmapView->setCells(m_heatmap->cells());
 
     m_words->setValue(double(m_heatmap->yearWords()));

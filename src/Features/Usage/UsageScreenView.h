@@ -31,7 +31,7 @@ public:
                     MonthlyDictationStatsViewModel& monthly, MeetingsListing* meetings = nullptr,
                     QWidget* parent = nullptr);
 
-    // The Russian word for "day" that agrees with n: "день", "дня" or "дней".
+    // The word for "day" that agrees with n in the interface language: "день", "дня" or "дней".
     static QString daysWord(qint64 n);
 
     // Rounded to the nearest second, halves up; 0 without sessions.

@@ -4,20 +4,17 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("OverlayError", text);
-}
-
 OverlayError makeMicrophonePermission()
 {
     return OverlayError{
         .icon = QStringLiteral("mic.slash.fill"),
-        .title = tr("Нет доступа к микрофону"),
+        .title = QCoreApplication::translate("OverlayError", "Нет доступа к микрофону"),
         // Short enough for the card's text column beside its button; the settings say the rest.
-        .detail = tr("Включите микрофон в настройках звука. Для Flatpak и Snap разрешите доступ к нему."),
+        .detail = QCoreApplication::translate(
+            "OverlayError",
+            "Включите микрофон в настройках звука. Для Flatpak и Snap разрешите доступ к нему."),
         .tone = OverlayError::Tone::Permission,
-        .buttonTitle = tr("Открыть настройки"),
+        .buttonTitle = QCoreApplication::translate("OverlayError", "Открыть настройки"),
         // Desktops share no address for their sound or accessibility panels, so the button opens
         // Kestro's own settings, whose permission rows say the same for the desktop in use.
         .action = OverlayErrorAction::openAppSettings(),
@@ -28,10 +25,11 @@ OverlayError makeAccessibilityPermission()
 {
     return OverlayError{
         .icon = QStringLiteral("lock.fill"),
-        .title = tr("Нужно разрешение «Универсальный доступ»"),
-        .detail = tr("Вставке текста нужен сеанс X11: выберите сеанс Xorg при входе в систему."),
+        .title = QCoreApplication::translate("OverlayError", "Нужно разрешение «Универсальный доступ»"),
+        .detail = QCoreApplication::translate(
+            "OverlayError", "Вставке текста нужен сеанс X11: выберите сеанс Xorg при входе в систему."),
         .tone = OverlayError::Tone::Permission,
-        .buttonTitle = tr("Открыть настройки"),
+        .buttonTitle = QCoreApplication::translate("OverlayError", "Открыть настройки"),
         .action = OverlayErrorAction::openAppSettings(),
     };
 }
@@ -55,8 +53,9 @@ OverlayError OverlayError::connection(const QString& message)
     Q_UNUSED(message)
     return OverlayError{
         .icon = QStringLiteral("wifi.slash"),
-        .title = tr("Нет соединения с интернетом"),
-        .detail = tr("Распознавание недоступно. Проверьте сеть — Kestro продолжит сам."),
+        .title = QCoreApplication::translate("OverlayError", "Нет соединения с интернетом"),
+        .detail = QCoreApplication::translate(
+            "OverlayError", "Распознавание недоступно. Проверьте сеть — Kestro продолжит сам."),
         .tone = Tone::Network,
         .buttonTitle = std::nullopt,
         .action = std::nullopt,

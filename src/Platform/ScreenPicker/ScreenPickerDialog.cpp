@@ -1,5 +1,6 @@
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,9 +19,11 @@ QString ScreenPickerDialog::entryText(const ScreenCaptureTarget& target, int scr
 {
     const QString size = QStringLiteral("%1×%2").arg(target.geometry.width()).arg(target.geometry.height());
     if (target.kind == ScreenCaptureTarget::Kind::Screen) {
-        return QStringLiteral("Экран %1 (%2)").arg(screenNumber).arg(size);
+        return QCoreApplication::translate("ScreenPickerDialog", "Экран %1 (%2)").arg(screenNumber).arg(size);
     }
-    const QString title = target.title.isEmpty() ? QStringLiteral("Окно без названия") : target.title;
+    const QString title = target.title.isEmpty()
+                              ? QCoreApplication::translate("ScreenPickerDialog", "Окно без названия")
+                              : target.title;
     return QStringLiteral("%1 (%2)").arg(title, size);
 }
 
@@ -31,9 +34,10 @@ void ScreenPickerDialog::present(AnswerCallback onAnswer)
     m_targets = m_source.targets();
     auto* dialog = new QDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Что записать"));
+    dialog->setWindowTitle(QCoreApplication::translate("ScreenPickerDialog", "Что записать"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Выберите окно или экран"), dialog));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("ScreenPickerDialog", "Выберите окно или экран"), dialog));
     m_list = new QListWidget(dialog);
     int screenNumber = 0;
     for (const ScreenCaptureTarget& target : m_targets) {
@@ -43,8 +47,10 @@ void ScreenPickerDialog::present(AnswerCallback onAnswer)
     }
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* record = buttons->addButton(QStringLiteral("Записать"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    QPushButton* record = buttons->addButton(QCoreApplication::translate("ScreenPickerDialog", "Записать"),
+                                             QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("ScreenPickerDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     record->setEnabled(false);
     QObject::connect(m_list, &QListWidget::currentRowChanged, record,
                      [record](int row) { record->setEnabled(row >= 0); });

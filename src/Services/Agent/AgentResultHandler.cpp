@@ -33,13 +33,13 @@ AgentResultHandler::feedbackFor(const std::optional<QString>& appName)
 {
     const QString name = appName.value_or(QString());
     if (name == QLatin1String("Calendar")) {
-        return Feedback{QStringLiteral("Создаю событие..."), QStringLiteral("calendar")};
+        return Feedback{tr("Создаю событие..."), QStringLiteral("calendar")};
     }
     if (name == QLatin1String("Notes")) {
-        return Feedback{QStringLiteral("Создаю заметку..."), QStringLiteral("notes")};
+        return Feedback{tr("Создаю заметку..."), QStringLiteral("notes")};
     }
     if (name == QLatin1String("Reminders")) {
-        return Feedback{QStringLiteral("Создаю напоминание..."), QStringLiteral("reminder")};
+        return Feedback{tr("Создаю напоминание..."), QStringLiteral("reminder")};
     }
     return std::nullopt;
 }
@@ -75,8 +75,7 @@ void AgentResultHandler::handle(const AgentResult& result, const std::optional<Q
     }
 }
 
-void AgentResultHandler::showShortlyOrDismiss(const QString& display,
-                                              ResultPresenting& stateController)
+void AgentResultHandler::showShortlyOrDismiss(const QString& display, ResultPresenting& stateController)
 {
     if (display.isEmpty()) {
         stateController.dismiss();
@@ -87,8 +86,8 @@ void AgentResultHandler::showShortlyOrDismiss(const QString& display,
 
 void AgentResultHandler::showFailure(const QString& text, ResultPresenting& stateController)
 {
-    const QString reason = text.isEmpty() ? QStringLiteral("Не удалось выполнить команду") : text;
-    stateController.showResult(QStringLiteral("Ошибка: ") + reason, kErrorDisplayMs);
+    const QString reason = text.isEmpty() ? tr("Не удалось выполнить команду") : text;
+    stateController.showResult(tr("Ошибка: %1").arg(reason), kErrorDisplayMs);
 }
 
 void AgentResultHandler::handleOpenURL(const AgentResult& result, ResultPresenting& stateController)

@@ -242,7 +242,7 @@ void AuthService::browserNotOpened()
     m_loginTimeout.stop();
     endLoginAttempt();
     setAwaitingBrowser(false);
-    setAuthError(loginError("Не удалось открыть окно авторизации."));
+    setAuthError(loginError(QT_TRANSLATE_NOOP("AuthService", "Не удалось открыть окно авторизации.")));
 }
 
 void AuthService::cancelLogin()
@@ -262,7 +262,8 @@ void AuthService::loginTimedOut()
 {
     endLoginAttempt();
     setAwaitingBrowser(false);
-    setAuthError(loginError("Нет ответа от сервера. Проверьте подключение к интернету."));
+    setAuthError(loginError(
+        QT_TRANSLATE_NOOP("AuthService", "Нет ответа от сервера. Проверьте подключение к интернету.")));
     qCWarning(lcAuth) << "AuthService: таймаут ожидания OAuth callback";
 }
 

@@ -495,8 +495,8 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::sendBytes(Meeting
         co_return makeError(put.error());
     }
     if (put->status != 200) {
-        co_return makeError(
-            SecretaryError(SecretaryFailure::http(put->status, textFor("хранилище не приняло файл"))));
+        co_return makeError(SecretaryError(SecretaryFailure::http(
+            put->status, textFor(QT_TRANSLATE_NOOP("MeetingUploadQueue", "хранилище не приняло файл")))));
     }
     co_return co_await complete(ref, partID, m.files.at(index).etags);
 }
@@ -577,8 +577,9 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::uploadPieces(Meet
                     co_return makeError(put.error());
                 }
                 if (put->status != 200 || !put->etag) {
-                    co_return makeError(SecretaryError(
-                        SecretaryFailure::http(put->status, textFor("хранилище не приняло кусок видео"))));
+                    co_return makeError(SecretaryError(SecretaryFailure::http(
+                        put->status, textFor(QT_TRANSLATE_NOOP("MeetingUploadQueue",
+                                                               "хранилище не приняло кусок видео")))));
                 }
                 m.files[index].etags.insert(key, QString::fromUtf8(*put->etag));
                 save(m, dir);

@@ -127,7 +127,7 @@ void RecordingStateController::showResult(const QString& text, std::optional<dou
                                           RecordingOverlayModel::Action onOpen)
 {
     m_model.onOpenResult = std::move(onOpen);
-    m_model.openResultTitle = openTitle.value_or(QStringLiteral("Открыть"));
+    m_model.openResultTitle = openTitle.value_or(tr("Открыть"));
     m_model.resultIcon = icon;
     m_model.disableAutoClose = disableAutoClose;
     setState(OverlayState::result(text));

@@ -10,11 +10,6 @@ namespace {
 
 using Record = SecretaryMeetingRecord;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SecretaryAPIClient", text);
-}
-
 QStringList words(const QString& text)
 {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -66,7 +61,8 @@ QList<MeetingPerson> participants(const QList<Record::Speaker>& speakers,
         const Record::Speaker& speaker = speakers.at(i);
         MeetingPerson person;
         if (speaker.label == QLatin1String("Me")) {
-            person = {SecretaryMeetingMapping::meKey(), speaker.displayName.value_or(tr("Вы")),
+            person = {SecretaryMeetingMapping::meKey(),
+                      speaker.displayName.value_or(QCoreApplication::translate("SecretaryAPIClient", "Вы")),
                       SecretaryMeetingMapping::kPalette[0]};
         } else {
             const QStringList labelWords = words(speaker.label);
@@ -74,7 +70,9 @@ QList<MeetingPerson> participants(const QList<Record::Speaker>& speakers,
             const QString initials = speaker.displayName
                                          ? SecretaryMeetingMapping::initials(*speaker.displayName)
                                          : QStringLiteral("С") + number;
-            person = {initials, speaker.displayName.value_or(tr("Спикер %1").arg(number)),
+            person = {initials,
+                      speaker.displayName.value_or(
+                          QCoreApplication::translate("SecretaryAPIClient", "Спикер %1").arg(number)),
                       SecretaryMeetingMapping::kPalette[(i + 1) % SecretaryMeetingMapping::kPalette.size()]};
         }
         result.append(person);
@@ -173,12 +171,13 @@ Meeting SecretaryMeetingMapping::meeting(const SecretaryMeetingRecord& record, c
     QHash<QString, MeetingPerson> people;
     Meeting built;
     built.id = record.publicRef;
-    built.title = record.title.value_or(tr("Без названия"));
+    built.title = record.title.value_or(QCoreApplication::translate("SecretaryAPIClient", "Без названия"));
     built.startedAt = parseDate(record.startedAt.value_or(record.createdAt)).value_or(now);
     built.durationSeconds = record.durationSeconds.value_or(0);
     built.participants = participants(record.speakers, people);
     if (record.readOnly.value_or(false)) {
-        built.sharedBy = record.sharedBy.value_or(tr("Автор записи"));
+        built.sharedBy =
+            record.sharedBy.value_or(QCoreApplication::translate("SecretaryAPIClient", "Автор записи"));
     }
     if (record.summary) {
         built.report = report(record, people);

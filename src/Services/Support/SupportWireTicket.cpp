@@ -34,11 +34,6 @@ Result<SupportWireTicket::Message, RestError> decodeMessage(const QJsonObject& o
     return JsonReader::judged(reader, std::move(message));
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SupportWireTicket", text);
-}
-
 bool isLoopbackHost(const QString& host)
 {
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
@@ -66,11 +61,12 @@ Result<SupportWireTicket, RestError> SupportWireTicket::decode(const QJsonObject
 
 QList<std::pair<QString, QString>> SupportWireTicket::categoryCodes()
 {
-    return {{QStringLiteral("Ошибка"), QStringLiteral("bug")},
-            {QStringLiteral("Распознавание"), QStringLiteral("recognition")},
-            {QStringLiteral("Оплата"), QStringLiteral("billing")},
-            {QStringLiteral("Вопрос"), QStringLiteral("question")},
-            {QStringLiteral("Идея"), QStringLiteral("idea")}};
+    return {{QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Ошибка")), QStringLiteral("bug")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Распознавание")),
+             QStringLiteral("recognition")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Оплата")), QStringLiteral("billing")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Вопрос")), QStringLiteral("question")},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SupportWireTicket", "Идея")), QStringLiteral("idea")}};
 }
 
 QString SupportWireTicket::codeFor(const QString& title)
@@ -151,9 +147,11 @@ SupportTicket SupportWireTicket::model(const QString& myName, const FallbackDate
         message.id = wire.id;
         message.fromSupport = wire.authorType == QLatin1String("agent");
         if (message.fromSupport) {
-            message.author = wire.authorName ? *wire.authorName : tr("Поддержка");
+            message.author = wire.authorName ? *wire.authorName
+                                             : QCoreApplication::translate("SupportWireTicket", "Поддержка");
         } else {
-            message.author = myName.isEmpty() ? tr("Вы") : myName;
+            message.author =
+                myName.isEmpty() ? QCoreApplication::translate("SupportWireTicket", "Вы") : myName;
         }
         message.initials = initials(message.author);
         const std::optional<QDateTime> date = wire.createdAt ? parseDate(*wire.createdAt) : std::nullopt;

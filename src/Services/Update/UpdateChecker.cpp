@@ -31,7 +31,7 @@ UpdateChecker::UpdateChecker(UserDefaults& defaults, PackageVersionQuery& query,
 
 QString UpdateChecker::updateSourceText()
 {
-    return QStringLiteral("Kestro обновляется через менеджер пакетов системы.");
+    return tr("Kestro обновляется через менеджер пакетов системы.");
 }
 
 QCoro::Task<UpdateChecker::CheckResult> UpdateChecker::checkForUpdates()

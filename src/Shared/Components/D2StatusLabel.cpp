@@ -24,7 +24,7 @@ D2StatusLabel::D2StatusLabel(bool isOn, QWidget* parent) : QWidget(parent), m_on
 
 QString D2StatusLabel::text() const
 {
-    return m_on ? QStringLiteral("Подключено") : QStringLiteral("Отключено");
+    return m_on ? tr("Подключено") : tr("Отключено");
 }
 
 QColor D2StatusLabel::dotColor() const

@@ -1,5 +1,7 @@
 #include "DSNumberFormat.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -55,7 +57,8 @@ QString DSNumberFormat::hoursDecimal(double hours)
     // decimal separator, which printf would after the application adopts that locale.
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, hours, std::chars_format::fixed, 1);
-    return QString::fromLatin1(buffer, result.ptr - buffer) + QStringLiteral("ч");
+    return QString::fromLatin1(buffer, result.ptr - buffer) +
+           QCoreApplication::translate("DSNumberFormat", "ч");
 }
 
 QString DSNumberFormat::hoursMinutes(double minutes)
@@ -66,6 +69,6 @@ QString DSNumberFormat::hoursMinutes(double minutes)
     }
     const long long hours = *total / 60;
     const long long rest = *total % 60;
-    return QString::asprintf("%lld", hours) + QStringLiteral("ч ") + QString::asprintf("%02lld", rest) +
-           QStringLiteral("м");
+    return QCoreApplication::translate("DSNumberFormat", "%1ч %2м")
+        .arg(QString::asprintf("%lld", hours), QString::asprintf("%02lld", rest));
 }

@@ -34,10 +34,10 @@ QPixmap symbol(const QString& name, const QFont& font, const QColor& color, qrea
 PermissionRow::PermissionRow(const QString& icon, const QString& title, const QString& description,
                              QWidget* parent)
     : QWidget(parent), m_icon(icon), m_badge(new QLabel), m_checkLabel(new QLabel),
-      m_grantedLabel(labelIn(QStringLiteral("Разрешено"), KSFont::ksBodyMedium(),
-                             PermissionRowStyle::grantedStyleSheet())),
+      m_grantedLabel(
+          labelIn(tr("Разрешено"), KSFont::ksBodyMedium(), PermissionRowStyle::grantedStyleSheet())),
       m_noteLabel(labelIn(QString(), KSFont::ksBody(), PermissionRowStyle::noteStyleSheet())),
-      m_button(new QPushButton(QStringLiteral("Разрешить")))
+      m_button(new QPushButton(tr("Разрешить")))
 {
     setObjectName(QStringLiteral("permissionRow"));
     setAttribute(Qt::WA_StyledBackground);

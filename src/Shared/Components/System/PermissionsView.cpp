@@ -19,19 +19,19 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(1500);
 PermissionsView::PermissionsView(const SessionProbe& session, AccessibilityBus& bus,
                                  MicrophoneProbe& microphone, QWidget* parent)
     : QWidget(parent), m_session(session), m_bus(bus), m_microphone(microphone),
-      m_microphoneRow(new PermissionRow(QStringLiteral("mic.fill"), QStringLiteral("Микрофон"),
-                                        QStringLiteral("Запись голоса для распознавания речи"))),
-      m_inputRow(new PermissionRow(QStringLiteral("accessibility"), QStringLiteral("Универсальный доступ"),
-                                   QStringLiteral("Горячие клавиши работают в фоне"))),
+      m_microphoneRow(new PermissionRow(QStringLiteral("mic.fill"), tr("Микрофон"),
+                                        tr("Запись голоса для распознавания речи"))),
+      m_inputRow(new PermissionRow(QStringLiteral("accessibility"), tr("Универсальный доступ"),
+                                   tr("Горячие клавиши работают в фоне"))),
       m_accessibilityRow(new PermissionRow(QStringLiteral("character.cursor.ibeam"),
-                                           QStringLiteral("Специальные возможности"),
-                                           QStringLiteral("Чтение полей ввода в других приложениях")))
+                                           tr("Специальные возможности"),
+                                           tr("Чтение полей ввода в других приложениях")))
 {
     // Opening the microphone again is all the application can do about it: a device that was
     // busy or unplugged may be there now.
     m_microphoneRow->setFixAction([this] { refresh(); });
     // Watching keys and typing into other windows is up to the session, not to a switch.
-    m_inputRow->setNote(QStringLiteral("Нужен сеанс X11"));
+    m_inputRow->setNote(tr("Нужен сеанс X11"));
     m_accessibilityRow->setFixAction([this] { fixAccessibility(); });
 
     auto* layout = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) {
-            return control()->isChecked() ? DSSwitch::kOnValue : DSSwitch::kOffValue;
+            return control()->isChecked() ? DSSwitch::onValue() : DSSwitch::offValue();
         }
         return QAccessibleWidget::text(t);
     }

@@ -10,7 +10,7 @@
 DSCloseButton::DSCloseButton(QWidget* parent)
     : QAbstractButton(parent), m_hover(new DSHoverTracker(this, DSAnimation::dsEase(0.16)))
 {
-    const QString close = QStringLiteral("Закрыть");
+    const QString close = tr("Закрыть");
     setFixedSize(kSize, kSize);
     setToolTip(close);
     setText(close);

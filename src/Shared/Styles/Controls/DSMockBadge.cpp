@@ -28,7 +28,7 @@ QFont mockFont()
 
 DSMockBadge::DSMockBadge(QWidget* parent) : QWidget(parent)
 {
-    setToolTip(QStringLiteral("Данные раздела — моки, только в Dev-сборке"));
+    setToolTip(tr("Данные раздела — моки, только в Dev-сборке"));
     setAccessibleName(kText);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -9,8 +9,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
-const QString DSSwitch::kOnValue = QStringLiteral("Вкл");
-const QString DSSwitch::kOffValue = QStringLiteral("Выкл");
+QString DSSwitch::onValue()
+{
+    return tr("Вкл");
+}
+
+QString DSSwitch::offValue()
+{
+    return tr("Выкл");
+}
 
 DSSwitch::DSSwitch(bool isOn, QWidget* parent)
     : QAbstractButton(parent), m_position(new DSTween(isOn ? 1 : 0, this))

@@ -17,12 +17,13 @@ public:
     static constexpr int kWidth = 38;
     static constexpr int kHeight = 21;
     static constexpr double kKnob = 17;
-    static const QString kOnValue;
-    static const QString kOffValue;
+    // What screen readers hear: "Вкл" or "Выкл", in the interface language.
+    static QString onValue();
+    static QString offValue();
 
     bool isOn() const { return isChecked(); }
     void setOn(bool on) { setChecked(on); }
-    QString accessibleValue() const { return isOn() ? kOnValue : kOffValue; }
+    QString accessibleValue() const { return isOn() ? onValue() : offValue(); }
     // 0 while off, 1 while on, in between while it slides.
     qreal position() const;
     double knobOffset() const;

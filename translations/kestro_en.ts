@@ -1,0 +1,2126 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>AccountSheetView</name>
+    <message>
+        <source>Аккаунт</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Личные данные</source>
+        <translation>Personal details</translation>
+    </message>
+    <message>
+        <source>Эл. почта</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Откроет настройки входа в браузере</source>
+        <translation>Opens your sign-in settings in the browser</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+</context>
+<context>
+    <name>AddAppTile</name>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>AddToGroupTile</name>
+    <message>
+        <source>Добавить приложение</source>
+        <translation>Add app</translation>
+    </message>
+</context>
+<context>
+    <name>AgentResultHandler</name>
+    <message>
+        <source>Создаю событие...</source>
+        <translation>Creating an event...</translation>
+    </message>
+    <message>
+        <source>Создаю заметку...</source>
+        <translation>Creating a note...</translation>
+    </message>
+    <message>
+        <source>Создаю напоминание...</source>
+        <translation>Creating a reminder...</translation>
+    </message>
+    <message>
+        <source>Не удалось выполнить команду</source>
+        <translation>Couldn’t run the command</translation>
+    </message>
+    <message>
+        <source>Ошибка: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AppPicker</name>
+    <message>
+        <source>из «%1»</source>
+        <translation>from “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>AppPlural</name>
+    <message numerus="yes">
+        <source>%n приложение|%n приложения|%n приложений</source>
+        <translation>
+            <numerusform>%n app</numerusform>
+            <numerusform>%n apps</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AppStylesStore</name>
+    <message>
+        <source>Не удалось загрузить группы</source>
+        <translation>Couldn’t load the groups</translation>
+    </message>
+    <message>
+        <source>Новая группа</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>Не удалось создать группу</source>
+        <translation>Couldn’t create the group</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить группу</source>
+        <translation>Couldn’t save the group</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить группу</source>
+        <translation>Couldn’t delete the group</translation>
+    </message>
+</context>
+<context>
+    <name>AppStylesTabView</name>
+    <message>
+        <source>Повторить</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>AppTile</name>
+    <message>
+        <source>Убрать из списка</source>
+        <translation>Remove from list</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentChip</name>
+    <message>
+        <source>Диагностика</source>
+        <translation>Diagnostics</translation>
+    </message>
+    <message>
+        <source>Открыть %1</source>
+        <translation>Open %1</translation>
+    </message>
+</context>
+<context>
+    <name>AuthLegalLine</name>
+    <message>
+        <source>Продолжая, вы принимаете [Условия](%1/terms) и [Политику конфиденциальности](%2/privacy)</source>
+        <translation>By continuing, you accept the [Terms](%1/terms) and the [Privacy Policy](%2/privacy)</translation>
+    </message>
+</context>
+<context>
+    <name>AuthOfflineBanner</name>
+    <message>
+        <source>Нет подключения к интернету</source>
+        <translation>No internet connection</translation>
+    </message>
+</context>
+<context>
+    <name>AuthService</name>
+    <message>
+        <source>Не удалось открыть окно авторизации.</source>
+        <translation>Couldn’t open the sign-in window.</translation>
+    </message>
+    <message>
+        <source>Нет ответа от сервера. Проверьте подключение к интернету.</source>
+        <translation>The server isn’t responding. Check your internet connection.</translation>
+    </message>
+</context>
+<context>
+    <name>AuthStatusCapsule</name>
+    <message>
+        <source>Ждём подтверждения…</source>
+        <translation>Waiting for confirmation…</translation>
+    </message>
+</context>
+<context>
+    <name>AuthTypingLine</name>
+    <message>
+        <source>Kestro напишет.</source>
+        <translation>Kestro writes it.</translation>
+    </message>
+</context>
+<context>
+    <name>AuthView</name>
+    <message>
+        <source>Войти через браузер  ↗</source>
+        <translation>Sign in with browser  ↗</translation>
+    </message>
+    <message>
+        <source>Говорите.</source>
+        <translation>Speak.</translation>
+    </message>
+    <message>
+        <source>Диктовка и протоколы встреч для Linux. Нажмите клавишу и просто говорите — текст появится там, где стоит курсор.</source>
+        <translation>Dictation and meeting notes for Linux. Press a key and just speak — the text appears wherever your cursor is.</translation>
+    </message>
+    <message>
+        <source>Проверьте</source>
+        <translation>Check your</translation>
+    </message>
+    <message>
+        <source>браузер.</source>
+        <translation>browser.</translation>
+    </message>
+    <message>
+        <source>Мы открыли страницу входа. Подтвердите вход — Kestro продолжит сам.</source>
+        <translation>We’ve opened the sign-in page. Confirm there and Kestro will take it from here.</translation>
+    </message>
+    <message>
+        <source>Открыть снова</source>
+        <translation>Open again</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BubbleMode</name>
+    <message>
+        <source>Везде</source>
+        <translation>Everywhere</translation>
+    </message>
+    <message>
+        <source>В приложениях</source>
+        <translation>In apps</translation>
+    </message>
+    <message>
+        <source>Выключен</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>CapsuleRow</name>
+    <message>
+        <source>Стиль «%1» не применяется — нажмите, чтобы вернуть</source>
+        <translation>The “%1” style is off — click to turn it back on</translation>
+    </message>
+    <message>
+        <source>Текст подстроится под «%1» — нажмите, чтобы не применять</source>
+        <translation>Text will match “%1” — click to turn this off</translation>
+    </message>
+    <message>
+        <source>Kes · %1</source>
+        <translation>Kes · %1</translation>
+    </message>
+    <message>
+        <source>Kes — голосовой ассистент</source>
+        <translation>Kes — voice assistant</translation>
+    </message>
+    <message>
+        <source>Диктовка — удерживайте клавишу или нажмите</source>
+        <translation>Dictation — hold the key or click</translation>
+    </message>
+    <message>
+        <source>Слышу вас</source>
+        <translation>Listening</translation>
+    </message>
+    <message>
+        <source>Агент ждёт — просто заговорите или нажмите</source>
+        <translation>The agent is waiting — just start talking or click</translation>
+    </message>
+    <message>
+        <source>%1 — нажмите, чтобы сменить агента</source>
+        <translation>%1 — click to switch agents</translation>
+    </message>
+    <message>
+        <source>Микрофон выключен — нажмите, чтобы Kes снова слышал</source>
+        <translation>Microphone is off — click so Kes can hear you again</translation>
+    </message>
+    <message>
+        <source>Выключить микрофон — Kes не будет вас слышать</source>
+        <translation>Turn off the microphone — Kes won’t hear you</translation>
+    </message>
+    <message>
+        <source>Остановить запись экрана</source>
+        <translation>Stop screen recording</translation>
+    </message>
+    <message>
+        <source>Записать экран — выбрать экран или окно</source>
+        <translation>Record the screen — choose a screen or window</translation>
+    </message>
+    <message>
+        <source>Секретарь — записать встречу</source>
+        <translation>Secretary — record a meeting</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Остановить запись</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Остановить работу агента</source>
+        <translation>Stop the agent</translation>
+    </message>
+    <message>
+        <source>Выключить Kes</source>
+        <translation>Turn off Kes</translation>
+    </message>
+</context>
+<context>
+    <name>CommandCategorizer</name>
+    <message>
+        <source>Перевод</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>Тон</source>
+        <translation>Tone</translation>
+    </message>
+    <message>
+        <source>Краткость</source>
+        <translation>Brevity</translation>
+    </message>
+    <message>
+        <source>Грамматика</source>
+        <translation>Grammar</translation>
+    </message>
+    <message>
+        <source>Формат</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Письмо</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Стиль</source>
+        <translation>Style</translation>
+    </message>
+</context>
+<context>
+    <name>CommandEditorSheet</name>
+    <message>
+        <source>Например: Оформить как список</source>
+        <translation>For example: Make it a list</translation>
+    </message>
+    <message>
+        <source>Например: преврати текст в маркированный список, по пункту на мысль</source>
+        <translation>For example: turn the text into a bulleted list, one point per idea</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Объясните, что сделать с текстом, — по этому описанию AI поймёт, когда применять команду</source>
+        <translation>Explain what to do with the text — the AI uses this description to know when to apply the command</translation>
+    </message>
+    <message>
+        <source>Описание для AI</source>
+        <translation>Description for the AI</translation>
+    </message>
+    <message>
+        <source>Изменить команду</source>
+        <translation>Edit command</translation>
+    </message>
+    <message>
+        <source>Новая команда</source>
+        <translation>New command</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>CommandRow</name>
+    <message>
+        <source>Изменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>CommandsTabView</name>
+    <message>
+        <source>Повторить</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Загрузка…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>Команд пока нет</source>
+        <translation>No commands yet</translation>
+    </message>
+    <message>
+        <source>Добавьте свою — или они появятся сами при первом использовании</source>
+        <translation>Add your own — or they’ll appear on their own the first time you use one</translation>
+    </message>
+</context>
+<context>
+    <name>D2StatusLabel</name>
+    <message>
+        <source>Подключено</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Отключено</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>DSCloseButton</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DSMockBadge</name>
+    <message>
+        <source>Данные раздела — моки, только в Dev-сборке</source>
+        <translation>This section shows mock data, dev builds only</translation>
+    </message>
+</context>
+<context>
+    <name>DSNumberFormat</name>
+    <message>
+        <source>ч</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>%1ч %2м</source>
+        <translation>%1h %2m</translation>
+    </message>
+</context>
+<context>
+    <name>DSSwitch</name>
+    <message>
+        <source>Вкл</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteGroupButton</name>
+    <message>
+        <source>Удалить группу</source>
+        <translation>Delete group</translation>
+    </message>
+</context>
+<context>
+    <name>DictionaryEntrySheet</name>
+    <message>
+        <source>Термин</source>
+        <translation>Term</translation>
+    </message>
+    <message>
+        <source>Сниппет</source>
+        <translation>Snippet</translation>
+    </message>
+    <message>
+        <source>Услышал</source>
+        <translation>Heard</translation>
+    </message>
+    <message>
+        <source>Как это звучит в речи</source>
+        <translation>How it sounds when spoken</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Изменить замену</source>
+        <translation>Edit replacement</translation>
+    </message>
+    <message>
+        <source>Новая замена</source>
+        <translation>New replacement</translation>
+    </message>
+    <message>
+        <source>Тип</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Например: свифт дата</source>
+        <translation>For example: swift data</translation>
+    </message>
+    <message>
+        <source>Например: мой email</source>
+        <translation>For example: my email</translation>
+    </message>
+    <message>
+        <source>Например: SwiftData</source>
+        <translation>For example: SwiftData</translation>
+    </message>
+    <message>
+        <source>Например: </source>
+        <translation>For example: </translation>
+    </message>
+    <message>
+        <source>Вставит</source>
+        <translation>Inserts</translation>
+    </message>
+    <message>
+        <source>Как это должно быть написано</source>
+        <translation>How it should be written</translation>
+    </message>
+    <message>
+        <source>Текст, который появится вместо фразы</source>
+        <translation>The text that appears in place of the phrase</translation>
+    </message>
+</context>
+<context>
+    <name>DictionaryRow</name>
+    <message>
+        <source>Изменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>термин</source>
+        <translation>term</translation>
+    </message>
+    <message>
+        <source>сниппет</source>
+        <translation>snippet</translation>
+    </message>
+</context>
+<context>
+    <name>DictionaryStore</name>
+    <message>
+        <source>Не удалось загрузить словарь</source>
+        <translation>Couldn’t load the dictionary</translation>
+    </message>
+    <message>
+        <source>Не удалось добавить замену</source>
+        <translation>Couldn’t add the replacement</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить замену</source>
+        <translation>Couldn’t save the replacement</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить замену</source>
+        <translation>Couldn’t delete the replacement</translation>
+    </message>
+    <message>
+        <source>Такая фраза уже есть в словаре</source>
+        <translation>This phrase is already in the dictionary</translation>
+    </message>
+    <message>
+        <source>В словаре уже максимум замен — удалите ненужные</source>
+        <translation>The dictionary is full — delete replacements you no longer need</translation>
+    </message>
+</context>
+<context>
+    <name>DictionaryTabView</name>
+    <message>
+        <source>Замены применяются ко всей диктовке. Позже сюда добавим область действия — только для выбранных приложений.</source>
+        <translation>Replacements apply to all dictation. Later you’ll be able to limit them to selected apps.</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Поиск по словарю</source>
+        <translation>Search the dictionary</translation>
+    </message>
+    <message>
+        <source>Услышал</source>
+        <translation>Heard</translation>
+    </message>
+    <message>
+        <source>Вставит</source>
+        <translation>Inserts</translation>
+    </message>
+    <message>
+        <source>Тип</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Вкл</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Замен пока нет — добавьте первую кнопкой «Добавить замену»</source>
+        <translation>No replacements yet — add the first one with “Add replacement”</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorCardView</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>GroupEditor</name>
+    <message>
+        <source>Применяется во всех приложениях, которые не входят ни в одну группу.</source>
+        <translation>Applies in every app that isn’t in a group.</translation>
+    </message>
+    <message>
+        <source>Название группы</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>Группа включена</source>
+        <translation>Group on</translation>
+    </message>
+    <message>
+        <source>Приложения</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Стиль текста</source>
+        <translation>Text style</translation>
+    </message>
+    <message>
+        <source>Опишите, как писать текст в этих приложениях: тон, длина, оформление</source>
+        <translation>Describe how text should be written in these apps: tone, length, formatting</translation>
+    </message>
+    <message>
+        <source>Сохранено</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Есть несохранённые изменения</source>
+        <translation>You have unsaved changes</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Выберите приложение</source>
+        <translation>Choose an app</translation>
+    </message>
+    <message>
+        <source>Приложения (*.desktop)</source>
+        <translation>Applications (*.desktop)</translation>
+    </message>
+</context>
+<context>
+    <name>GroupRow</name>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>всё, что не в группах</source>
+        <translation>everything not in a group</translation>
+    </message>
+</context>
+<context>
+    <name>HomeView</name>
+    <message>
+        <source>Сводка</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>С возвращением</source>
+        <translation>Welcome back</translation>
+    </message>
+    <message>
+        <source>Удерживайте</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>, говорите — и Kestro превратит речь в готовый текст.</source>
+        <translation>, speak, and Kestro turns your speech into ready-to-use text.</translation>
+    </message>
+    <message>
+        <source>Слов в этом месяце</source>
+        <translation>Words this month</translation>
+    </message>
+    <message>
+        <source>Дней до сброса</source>
+        <translation>Days until reset</translation>
+    </message>
+    <message>
+        <source>Последние распознавания</source>
+        <translation>Recent dictations</translation>
+    </message>
+    <message>
+        <source>%1 за неделю</source>
+        <translation>%1 this week</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeyName</name>
+    <message>
+        <source>Пробел</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Клавиша %1</source>
+        <translation>Key %1</translation>
+    </message>
+</context>
+<context>
+    <name>IndicatorSection</name>
+    <message>
+        <source>Показывать индикатор</source>
+        <translation>Show indicator</translation>
+    </message>
+    <message>
+        <source>Плашка поверх окон, пока идёт запись</source>
+        <translation>A badge over other windows while recording</translation>
+    </message>
+    <message>
+        <source>Индикатор записи</source>
+        <translation>Recording indicator</translation>
+    </message>
+    <message>
+        <source>Выбрать все</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Сбросить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Выбрано &lt;b&gt;%1&lt;/b&gt; из %2</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt; of %2 selected</translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationCard</name>
+    <message>
+        <source>Настроить</source>
+        <translation>Configure</translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationConfigSheet</name>
+    <message>
+        <source>Настройки: </source>
+        <translation>Settings: </translation>
+    </message>
+    <message>
+        <source>Для этой интеграции нет настроек.</source>
+        <translation>This integration has no settings.</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationsErrorCard</name>
+    <message>
+        <source>Повторить</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationsScreenView</name>
+    <message>
+        <source>Интеграции</source>
+        <translation>Integrations</translation>
+    </message>
+    <message>
+        <source>Приложения</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Kestro отправляет распознанный текст прямо в ваши приложения — голосом, без переключения окон.</source>
+        <translation>Kestro sends recognized text straight into your apps — by voice, without switching windows.</translation>
+    </message>
+    <message>
+        <source>голосом</source>
+        <comment>the highlighted word of the lead text</comment>
+        <translation>by voice</translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationsViewModel</name>
+    <message>
+        <source>Нет токена авторизации</source>
+        <translation>No sign-in token</translation>
+    </message>
+    <message>
+        <source>Ошибка загрузки: </source>
+        <translation>Loading failed: </translation>
+    </message>
+    <message>
+        <source>Ошибка обновления интеграции: </source>
+        <translation>Couldn’t update the integration: </translation>
+    </message>
+    <message>
+        <source>Ошибка сохранения настроек: </source>
+        <translation>Couldn’t save the settings: </translation>
+    </message>
+</context>
+<context>
+    <name>KestroRootScenes</name>
+    <message>
+        <source>Настройка Kestro</source>
+        <translation>Kestro setup</translation>
+    </message>
+    <message>
+        <source>Мастер первого запуска появится в следующей версии. Клавиша диктовки и язык распознавания берутся из настроек.</source>
+        <translation>The setup wizard is coming in the next version. The dictation key and recognition language are taken from your settings.</translation>
+    </message>
+    <message>
+        <source>Завершить настройку</source>
+        <translation>Finish setup</translation>
+    </message>
+</context>
+<context>
+    <name>LiveAnswerPanel</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>LiveBubbleRow</name>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Собеседники</source>
+        <translation>Others</translation>
+    </message>
+</context>
+<context>
+    <name>LiveTranscriptView</name>
+    <message>
+        <source>Слушаем… первые реплики появятся через пару секунд</source>
+        <translation>Listening… the first lines will appear in a few seconds</translation>
+    </message>
+    <message>
+        <source>Спикеры появятся после обработки</source>
+        <translation>Speakers will appear after processing</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingRecordingView</name>
+    <message>
+        <source>Свернуть в Секретарь</source>
+        <translation>Collapse into Secretary</translation>
+    </message>
+    <message>
+        <source>Ещё</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Поделиться</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Скопировать ссылку на протокол</source>
+        <translation>Copy link to the notes</translation>
+    </message>
+    <message>
+        <source>Скопировать ссылку</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>Новая запись</source>
+        <translation>New recording</translation>
+    </message>
+    <message>
+        <source>Мои заметки</source>
+        <translation>My notes</translation>
+    </message>
+    <message>
+        <source>Расшифровка</source>
+        <translation>Transcript</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Пишите заметки по ходу встречи. Протокол мы соберём отдельно в конце.</source>
+        <translation>Take notes as the meeting goes. We’ll put together the meeting notes separately at the end.</translation>
+    </message>
+    <message>
+        <source>Протокол появится после встречи</source>
+        <translation>The notes will appear after the meeting</translation>
+    </message>
+    <message>
+        <source>Нажмите «Стоп» — соберём обзор, решения, задачи и вопросы без ответа.</source>
+        <translation>Press “Stop” and we’ll put together a summary, decisions, tasks and open questions.</translation>
+    </message>
+    <message>
+        <source>Всегда предупреждайте участников, что встреча записывается. </source>
+        <translation>Always let participants know the meeting is being recorded. </translation>
+    </message>
+    <message>
+        <source>Подробнее</source>
+        <translation>Learn more</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Спросите что угодно</source>
+        <translation>Ask anything</translation>
+    </message>
+    <message>
+        <source>Что я пропустил?</source>
+        <translation>What did I miss?</translation>
+    </message>
+    <message>
+        <source>Коротко о последних минутах встречи</source>
+        <translation>A quick recap of the last few minutes</translation>
+    </message>
+    <message>
+        <source>сегодня</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>Продолжили после сна</source>
+        <translation>Resumed after sleep</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingRecordingWindow</name>
+    <message>
+        <source>Запись встречи</source>
+        <translation>Meeting recording</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingUploadQueue</name>
+    <message>
+        <source>хранилище не приняло файл</source>
+        <translation>the storage rejected the file</translation>
+    </message>
+    <message>
+        <source>хранилище не приняло кусок видео</source>
+        <translation>the storage rejected a video segment</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarController</name>
+    <message>
+        <source>Открыть Kestro</source>
+        <translation>Open Kestro</translation>
+    </message>
+    <message>
+        <source>Стенд дизайна (dev)</source>
+        <translation>Design playground (dev)</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>MyStyleScreenView</name>
+    <message>
+        <source>Мой стиль</source>
+        <translation>My style</translation>
+    </message>
+    <message>
+        <source>Команды</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Словарь</source>
+        <translation>Dictionary</translation>
+    </message>
+    <message>
+        <source>Приложения</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Ваши команды</source>
+        <translation>Your commands</translation>
+    </message>
+    <message>
+        <source>Ваш словарь</source>
+        <translation>Your dictionary</translation>
+    </message>
+    <message>
+        <source>Ваши приложения</source>
+        <translation>Your apps</translation>
+    </message>
+    <message>
+        <source>Команда — это правило обработки надиктованного текста: переписать грамотно, оформить письмом, сократить. Достаточно сказать вслух — руки остаются на месте, горячие клавиши не нужны.</source>
+        <translation>A command is a rule for processing dictated text: tidy up the wording, turn it into an email, shorten it. Just say it out loud — your hands stay where they are, no shortcuts needed.</translation>
+    </message>
+    <message>
+        <source>Словарь заменяет услышанное на нужное: имена, термины, личные данные. «Мой email» — и в тексте появляется полный адрес.</source>
+        <translation>The dictionary swaps what it hears for what you need: names, terms, personal details. Say “my email” and the full address appears in the text.</translation>
+    </message>
+    <message>
+        <source>Соберите приложения в группы — для кода, мессенджеров, соцсетей — и задайте один стиль текста на всю группу. В группе может быть и одно приложение.</source>
+        <translation>Gather apps into groups — for code, messengers, social media — and give the whole group one text style. A group can hold a single app, too.</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Добавить замену</source>
+        <translation>Add replacement</translation>
+    </message>
+    <message>
+        <source>Добавить приложение</source>
+        <translation>Add app</translation>
+    </message>
+</context>
+<context>
+    <name>NameRow</name>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Как к вам обращаться</source>
+        <translation>What should we call you</translation>
+    </message>
+</context>
+<context>
+    <name>NewGroupRow</name>
+    <message>
+        <source>Новая группа</source>
+        <translation>New group</translation>
+    </message>
+</context>
+<context>
+    <name>NewTicketSheet</name>
+    <message>
+        <source>Например: не вставляется текст в Telegram</source>
+        <translation>For example: text doesn’t paste into Telegram</translation>
+    </message>
+    <message>
+        <source>Что делали, что ожидали, что произошло</source>
+        <translation>What you did, what you expected, what happened</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Новое обращение</source>
+        <translation>New request</translation>
+    </message>
+    <message>
+        <source>Тема</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>Коротко</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>Подробности</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Приложить диагностику</source>
+        <translation>Attach diagnostics</translation>
+    </message>
+    <message>
+        <source>Версия Kestro, системы и журнал за последние 24 часа — без записей голоса</source>
+        <translation>Kestro and system versions and the log of the last 24 hours — no voice recordings</translation>
+    </message>
+</context>
+<context>
+    <name>OverlayError</name>
+    <message>
+        <source>Нет соединения с интернетом</source>
+        <translation>No internet connection</translation>
+    </message>
+    <message>
+        <source>Распознавание недоступно. Проверьте сеть — Kestro продолжит сам.</source>
+        <translation>Recognition is unavailable. Check your network — Kestro will pick up on its own.</translation>
+    </message>
+    <message>
+        <source>Нет доступа к микрофону</source>
+        <translation>No access to the microphone</translation>
+    </message>
+    <message>
+        <source>Включите микрофон в настройках звука. Для Flatpak и Snap разрешите доступ к нему.</source>
+        <translation>Turn on the microphone in your sound settings. For Flatpak and Snap, allow access to it.</translation>
+    </message>
+    <message>
+        <source>Открыть настройки</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>Нужно разрешение «Универсальный доступ»</source>
+        <translation>The “Universal Access” permission is needed</translation>
+    </message>
+    <message>
+        <source>Вставке текста нужен сеанс X11: выберите сеанс Xorg при входе в систему.</source>
+        <translation>Pasting text needs an X11 session: choose the Xorg session when you log in.</translation>
+    </message>
+</context>
+<context>
+    <name>PendingTabScreen</name>
+    <message>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Использование</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>Ваши команды</source>
+        <translation>Your commands</translation>
+    </message>
+    <message>
+        <source>Мой стиль</source>
+        <translation>My style</translation>
+    </message>
+    <message>
+        <source>Команда — это правило обработки надиктованного текста: переписать грамотно, оформить письмом, сократить. Достаточно сказать вслух — руки остаются на месте, горячие клавиши не нужны.</source>
+        <translation>A command is a rule for processing dictated text: tidy up the wording, turn it into an email, shorten it. Just say it out loud — your hands stay where they are, no shortcuts needed.</translation>
+    </message>
+    <message>
+        <source>Команд пока нет</source>
+        <translation>No commands yet</translation>
+    </message>
+    <message>
+        <source>Добавьте свою — или они появятся сами при первом использовании</source>
+        <translation>Add your own — or they’ll appear on their own the first time you use one</translation>
+    </message>
+    <message>
+        <source>Встречи</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>Секретарь</source>
+        <translation>Secretary</translation>
+    </message>
+    <message>
+        <source>Записывает встречи и собирает протокол: решения, задачи и вопросы, которые остались без ответа.</source>
+        <translation>Records meetings and writes up the notes: decisions, tasks and questions left unanswered.</translation>
+    </message>
+    <message>
+        <source>Запись встреч появится в следующей версии приложения.</source>
+        <translation>Meeting recording is coming in the next version of the app.</translation>
+    </message>
+    <message>
+        <source>Обращения</source>
+        <translation>Requests</translation>
+    </message>
+    <message>
+        <source>Поддержка</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Опишите проблему — мы ответим здесь и продублируем на почту. Обычно отвечаем в течение нескольких часов.</source>
+        <translation>Describe the problem — we’ll reply here and by email. We usually answer within a few hours.</translation>
+    </message>
+    <message>
+        <source>Открытых обращений нет</source>
+        <translation>No open requests</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionRow</name>
+    <message>
+        <source>Разрешено</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>Разрешить</source>
+        <translation>Allow</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionsView</name>
+    <message>
+        <source>Микрофон</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Запись голоса для распознавания речи</source>
+        <translation>Records your voice for speech recognition</translation>
+    </message>
+    <message>
+        <source>Универсальный доступ</source>
+        <translation>Universal Access</translation>
+    </message>
+    <message>
+        <source>Горячие клавиши работают в фоне</source>
+        <translation>Hotkeys work in the background</translation>
+    </message>
+    <message>
+        <source>Специальные возможности</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>Чтение полей ввода в других приложениях</source>
+        <translation>Reads text fields in other apps</translation>
+    </message>
+    <message>
+        <source>Нужен сеанс X11</source>
+        <translation>Needs an X11 session</translation>
+    </message>
+</context>
+<context>
+    <name>PickerRow</name>
+    <message>
+        <source>Другое приложение…</source>
+        <translation>Other app…</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileUpdateError</name>
+    <message>
+        <source>Не удалось сохранить (HTTP %1)</source>
+        <translation>Couldn’t save (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>Имя не может быть пустым</source>
+        <translation>The name can’t be empty</translation>
+    </message>
+    <message>
+        <source>Нет входа в аккаунт</source>
+        <translation>Not signed in</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Выберите приложение</source>
+        <translation>Choose an app</translation>
+    </message>
+    <message>
+        <source>Приложения (*.desktop)</source>
+        <translation>Applications (*.desktop)</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Загрузка...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Нет доступных интеграций</source>
+        <translation>No integrations available</translation>
+    </message>
+    <message>
+        <source>Интеграции появятся здесь, когда будут доступны в продукте</source>
+        <translation>Integrations will show up here once they’re available</translation>
+    </message>
+</context>
+<context>
+    <name>RecentRecognitions</name>
+    <message>
+        <source>Сегодня, %1</source>
+        <translation>Today, %1</translation>
+    </message>
+    <message>
+        <source>Вчера, %1</source>
+        <translation>Yesterday, %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecognitionCopyButton</name>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Скопировать</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>RecognitionsList</name>
+    <message>
+        <source>Распознаваний пока нет</source>
+        <translation>No dictations yet</translation>
+    </message>
+    <message>
+        <source>Удерживайте %1 и говорите — текст появится здесь</source>
+        <translation>Hold %1 and speak — the text will appear here</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingStateController</name>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>RemovableTile</name>
+    <message>
+        <source>Убрать</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenPickerDialog</name>
+    <message>
+        <source>Экран %1 (%2)</source>
+        <translation>Screen %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Окно без названия</source>
+        <translation>Untitled window</translation>
+    </message>
+    <message>
+        <source>Что записать</source>
+        <translation>What to record</translation>
+    </message>
+    <message>
+        <source>Выберите окно или экран</source>
+        <translation>Choose a window or screen</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptConfirmationDialog</name>
+    <message>
+        <source>Выполнить скрипт из ответа сервера?</source>
+        <translation>Run the script from the server’s response?</translation>
+    </message>
+    <message>
+        <source>Выполнить скрипт для приложения «%1» из ответа сервера?</source>
+        <translation>Run the script for “%1” from the server’s response?</translation>
+    </message>
+    <message>
+        <source>Текст скрипта — в подробностях.</source>
+        <translation>The script’s text is in the details.</translation>
+    </message>
+    <message>
+        <source>Выполнить</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptedTranscriptView</name>
+    <message>
+        <source>Слушаем… первые реплики появятся через пару секунд</source>
+        <translation>Listening… the first lines will appear in a few seconds</translation>
+    </message>
+</context>
+<context>
+    <name>SecretaryAPIClient</name>
+    <message>
+        <source>Не удалось обработать запись</source>
+        <translation>Couldn’t process the recording</translation>
+    </message>
+    <message>
+        <source>Запись не найдена на сервере (404)</source>
+        <translation>The recording wasn’t found on the server (404)</translation>
+    </message>
+    <message>
+        <source>Сервер ответил ошибкой %1: %2</source>
+        <translation>The server returned error %1: %2</translation>
+    </message>
+    <message>
+        <source>Сервер ответил ошибкой %1</source>
+        <translation>The server returned error %1</translation>
+    </message>
+    <message>
+        <source>Запись встреч появится в следующем обновлении</source>
+        <translation>Meeting recording is coming in the next update</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Спикер %1</source>
+        <translation>Speaker %1</translation>
+    </message>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Автор записи</source>
+        <translation>Recording owner</translation>
+    </message>
+</context>
+<context>
+    <name>SecretaryStore</name>
+    <message>
+        <source>Не удалось загрузить встречи</source>
+        <translation>Couldn’t load meetings</translation>
+    </message>
+    <message>
+        <source>Запись звука недоступна: нет микрофона</source>
+        <translation>Audio recording is unavailable: no microphone</translation>
+    </message>
+    <message>
+        <source>Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу.</source>
+        <translation>The computer went to sleep — the recording was paused and then continued in the same meeting.</translation>
+    </message>
+    <message>
+        <source>Запись встречи продолжается</source>
+        <translation>Meeting recording continues</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Собеседники</source>
+        <translation>Others</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить запись: </source>
+        <translation>Couldn’t load the recording: </translation>
+    </message>
+    <message>
+        <source>Не удалось удалить запись</source>
+        <translation>Couldn’t delete the recording</translation>
+    </message>
+    <message>
+        <source>Не удалось создать протокол</source>
+        <translation>Couldn’t create the notes</translation>
+    </message>
+    <message>
+        <source>Не удалось получить ответ. Попробуйте ещё раз.</source>
+        <translation>Couldn’t get an answer. Please try again.</translation>
+    </message>
+    <message>
+        <source>Запись ещё подключается — спросите через пару секунд.</source>
+        <translation>The recording is still connecting — ask again in a few seconds.</translation>
+    </message>
+    <message>
+        <source>Ссылка не работает — возможно, автор выключил доступ</source>
+        <translation>The link doesn’t work — the owner may have turned off access</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить доступ по ссылке</source>
+        <translation>Couldn’t change link access</translation>
+    </message>
+    <message>
+        <source>Не удалось получить ссылку</source>
+        <translation>Couldn’t get the link</translation>
+    </message>
+</context>
+<context>
+    <name>SecretaryUsageSection</name>
+    <message>
+        <source>Секретарь</source>
+        <translation>Secretary</translation>
+    </message>
+    <message>
+        <source>Встречи в этом месяце</source>
+        <translation>Meetings this month</translation>
+    </message>
+    <message>
+        <source>≈ %1 мин в среднем</source>
+        <translation>≈ %1 min on average</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatusBanner</name>
+    <message>
+        <source>Диктовка и данные аккаунта пока недоступны. Вход сохранён — всё заработает, как только связь вернётся.</source>
+        <translation>Dictation and account data are unavailable for now. You’re still signed in — everything will work again as soon as the connection is back.</translation>
+    </message>
+    <message>
+        <source>Проверить</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Нет подключения к интернету</source>
+        <translation>No internet connection</translation>
+    </message>
+    <message>
+        <source>Нет связи с сервером Kestro</source>
+        <translation>Can’t reach the Kestro server</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsGeneralTab</name>
+    <message>
+        <source>Как в системе</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>Не задана</source>
+        <translation>Not set</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Горячая клавиша</source>
+        <translation>Hotkey</translation>
+    </message>
+    <message>
+        <source>Удерживайте, чтобы диктовать</source>
+        <translation>Hold to dictate</translation>
+    </message>
+    <message>
+        <source>Язык распознавания</source>
+        <translation>Recognition language</translation>
+    </message>
+    <message>
+        <source>На каком языке вы диктуете</source>
+        <translation>The language you dictate in</translation>
+    </message>
+    <message>
+        <source>Диктовка</source>
+        <translation>Dictation</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>Язык меню и подсказок Kestro</source>
+        <translation>The language of Kestro’s menus and hints</translation>
+    </message>
+    <message>
+        <source>Запуск при входе в систему</source>
+        <translation>Launch at login</translation>
+    </message>
+    <message>
+        <source>Kestro откроется автоматически после входа в систему</source>
+        <translation>Kestro opens automatically when you log in</translation>
+    </message>
+    <message>
+        <source>Показывать на панели задач</source>
+        <translation>Show in the taskbar</translation>
+    </message>
+    <message>
+        <source>Если выключено — Kestro живёт только в области уведомлений</source>
+        <translation>When off, Kestro lives in the system tray only</translation>
+    </message>
+    <message>
+        <source>Система</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Автозапуск отключён в настройках системы</source>
+        <translation>Autostart is turned off in the system settings</translation>
+    </message>
+    <message>
+        <source>Нажмите клавишу…</source>
+        <translation>Press a key…</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPermissionsTab</name>
+    <message>
+        <source>Микрофон</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Нужен, чтобы слышать вашу речь</source>
+        <translation>Needed to hear your speech</translation>
+    </message>
+    <message>
+        <source>Универсальный доступ</source>
+        <translation>Universal Access</translation>
+    </message>
+    <message>
+        <source>Нужен, чтобы слышать горячую клавишу и вставлять текст в любое приложение</source>
+        <translation>Needed to hear the hotkey and paste text into any app</translation>
+    </message>
+    <message>
+        <source>Кнопка включит специальные возможности рабочего стола или снова проверит микрофон. Горячая клавиша и вставка работают в сеансе X11.</source>
+        <translation>The button turns on the desktop’s accessibility or checks the microphone again. The hotkey and pasting work in an X11 session.</translation>
+    </message>
+    <message>
+        <source>Доступ к системе</source>
+        <translation>System access</translation>
+    </message>
+    <message>
+        <source>Нужен сеанс X11</source>
+        <translation>Needs an X11 session</translation>
+    </message>
+    <message>
+        <source>Разрешено</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>Не выдано</source>
+        <translation>Not granted</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheetView</name>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Основные</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Разрешения</source>
+        <translation>Permissions</translation>
+    </message>
+    <message>
+        <source>Обновления</source>
+        <translation>Updates</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsUpdatesTab</name>
+    <message>
+        <source>Обновления ещё не проверялись</source>
+        <translation>Updates haven’t been checked yet</translation>
+    </message>
+    <message>
+        <source>Проверено сегодня в %1</source>
+        <translation>Checked today at %1</translation>
+    </message>
+    <message>
+        <source>Проверено вчера в %1</source>
+        <translation>Checked yesterday at %1</translation>
+    </message>
+    <message>
+        <source>Проверено %1</source>
+        <translation>Checked %1</translation>
+    </message>
+    <message>
+        <source>Установлена последняя версия.</source>
+        <translation>You have the latest version.</translation>
+    </message>
+    <message>
+        <source>Доступна версия %1: установите её через менеджер пакетов.</source>
+        <translation>Version %1 is available: install it with your package manager.</translation>
+    </message>
+    <message>
+        <source>Эта копия установлена не из пакета: обновите её тем же способом, каким установили.</source>
+        <translation>This copy wasn’t installed from a package: update it the same way you installed it.</translation>
+    </message>
+    <message>
+        <source>Не удалось проверить обновления.</source>
+        <translation>Couldn’t check for updates.</translation>
+    </message>
+    <message>
+        <source>Проверить</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Устанавливать автоматически</source>
+        <translation>Install automatically</translation>
+    </message>
+    <message>
+        <source>Обновления скачиваются в фоне и ставятся при перезапуске</source>
+        <translation>Updates download in the background and install when you restart</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Options</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>Главная</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Использование</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>Мой стиль</source>
+        <translation>My style</translation>
+    </message>
+    <message>
+        <source>Секретарь</source>
+        <translation>Secretary</translation>
+    </message>
+    <message>
+        <source>Поддержка</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Аккаунт</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Развернуть</source>
+        <translation>Expand</translation>
+    </message>
+</context>
+<context>
+    <name>SignOutRow</name>
+    <message>
+        <source>Выйти из аккаунта</source>
+        <translation>Sign out</translation>
+    </message>
+</context>
+<context>
+    <name>StaffAccount</name>
+    <message>
+        <source>Это аккаунт сотрудника Kestro — в приложение с ним не войти. Войдите под обычным аккаунтом, а раздел сотрудника откройте на сайте.</source>
+        <translation>This is a Kestro staff account — it can’t be used to sign in to the app. Sign in with a regular account, and open the staff area on the website.</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsViewModel</name>
+    <message>
+        <source>Сброс </source>
+        <translation>Resets </translation>
+    </message>
+</context>
+<context>
+    <name>SupportError</name>
+    <message>
+        <source>Не удалось загрузить файл</source>
+        <translation>Couldn’t upload the file</translation>
+    </message>
+    <message>
+        <source>Файл больше 20 МБ</source>
+        <translation>The file is larger than 20 MB</translation>
+    </message>
+    <message>
+        <source>Слишком много обращений за сутки — попробуйте завтра</source>
+        <translation>Too many requests today — please try again tomorrow</translation>
+    </message>
+    <message>
+        <source>Обращение закрыто — откройте его снова</source>
+        <translation>The request is closed — reopen it</translation>
+    </message>
+</context>
+<context>
+    <name>SupportTicketsStore</name>
+    <message>
+        <source>Не удалось загрузить обращения</source>
+        <translation>Couldn’t load requests</translation>
+    </message>
+    <message>
+        <source>Не удалось отправить обращение</source>
+        <translation>Couldn’t send the request</translation>
+    </message>
+    <message>
+        <source>Не удалось отправить ответ</source>
+        <translation>Couldn’t send the reply</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить статус</source>
+        <translation>Couldn’t change the status</translation>
+    </message>
+</context>
+<context>
+    <name>SupportTicketsView</name>
+    <message>
+        <source>Новое обращение</source>
+        <translation>New request</translation>
+    </message>
+    <message>
+        <source>Обращения</source>
+        <translation>Requests</translation>
+    </message>
+    <message>
+        <source>Поддержка</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Опишите проблему — мы ответим здесь и продублируем на почту. Обычно отвечаем в течение нескольких часов.</source>
+        <translation>Describe the problem — we’ll reply here and by email. We usually answer within a few hours.</translation>
+    </message>
+    <message>
+        <source>Открытые</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Закрытые</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Отправляем обращение — собираем диагностику…</source>
+        <translation>Sending the request — collecting diagnostics…</translation>
+    </message>
+    <message>
+        <source>Открытых обращений нет</source>
+        <translation>No open requests</translation>
+    </message>
+    <message>
+        <source>Закрытых обращений нет</source>
+        <translation>No closed requests</translation>
+    </message>
+</context>
+<context>
+    <name>SupportWireTicket</name>
+    <message>
+        <source>Поддержка</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Bug</translation>
+    </message>
+    <message>
+        <source>Распознавание</source>
+        <translation>Recognition</translation>
+    </message>
+    <message>
+        <source>Оплата</source>
+        <translation>Billing</translation>
+    </message>
+    <message>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Идея</source>
+        <translation>Idea</translation>
+    </message>
+</context>
+<context>
+    <name>TicketDetail</name>
+    <message>
+        <source>Изображения, PDF, текст, журналы, ZIP, видео (*.png *.jpg *.jpeg *.gif *.heic *.webp *.bmp *.tiff *.pdf *.txt *.log *.zip *.mp4 *.mov *.mkv *.webm *.avi)</source>
+        <translation>Images, PDF, text, logs, ZIP, video (*.png *.jpg *.jpeg *.gif *.heic *.webp *.bmp *.tiff *.pdf *.txt *.log *.zip *.mp4 *.mov *.mkv *.webm *.avi)</translation>
+    </message>
+    <message>
+        <source>Все обращения</source>
+        <translation>All requests</translation>
+    </message>
+    <message>
+        <source>Ответить поддержке…</source>
+        <translation>Reply to support…</translation>
+    </message>
+    <message>
+        <source>Прикрепить</source>
+        <translation>Attach</translation>
+    </message>
+    <message>
+        <source>Убрать вложение</source>
+        <translation>Remove attachment</translation>
+    </message>
+    <message>
+        <source>Вопрос решён</source>
+        <translation>Resolved</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Обращение закрыто. Если проблема вернулась — откройте его снова.</source>
+        <translation>This request is closed. If the problem is back, reopen it.</translation>
+    </message>
+    <message>
+        <source>Открыть снова</source>
+        <translation>Open again</translation>
+    </message>
+    <message>
+        <source>Поддержка Kestro</source>
+        <translation>Kestro Support</translation>
+    </message>
+    <message>
+        <source>создано %1</source>
+        <translation>created %1</translation>
+    </message>
+    <message>
+        <source>Файл больше 20 МБ</source>
+        <translation>The file is larger than 20 MB</translation>
+    </message>
+</context>
+<context>
+    <name>TicketFormat</name>
+    <message>
+        <source>сегодня, %1</source>
+        <translation>today, %1</translation>
+    </message>
+    <message>
+        <source>вчера, %1</source>
+        <translation>yesterday, %1</translation>
+    </message>
+</context>
+<context>
+    <name>TicketStatusStyle</name>
+    <message>
+        <source>Ждёт вашего ответа</source>
+        <translation>Awaiting your reply</translation>
+    </message>
+    <message>
+        <source>В работе</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>Решён</source>
+        <translation>Resolved</translation>
+    </message>
+</context>
+<context>
+    <name>TokenError</name>
+    <message>
+        <source>Нет связи с сервером авторизации: %1</source>
+        <translation>Can’t reach the sign-in server: %1</translation>
+    </message>
+    <message>
+        <source>Непонятный ответ сервера авторизации: %1</source>
+        <translation>Unexpected response from the sign-in server: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TokenStorage</name>
+    <message>
+        <source>В системе нет хранилища паролей (Secret Service): вход сохранится только до выхода из приложения.</source>
+        <translation>There’s no password store (Secret Service) on this system: you’ll stay signed in only until you quit the app.</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionLanguage</name>
+    <message>
+        <source>Авто</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateChecker</name>
+    <message>
+        <source>Kestro обновляется через менеджер пакетов системы.</source>
+        <translation>Kestro is updated through your system’s package manager.</translation>
+    </message>
+</context>
+<context>
+    <name>UsageHeatmap</name>
+    <message>
+        <source>Вс</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>Пн</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Вт</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Ср</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Чт</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Пт</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Сб</source>
+        <translation>Sat</translation>
+    </message>
+</context>
+<context>
+    <name>UsageHeatmapView</name>
+    <message>
+        <source>Меньше</source>
+        <translation>Less</translation>
+    </message>
+    <message>
+        <source>Больше</source>
+        <translation>More</translation>
+    </message>
+</context>
+<context>
+    <name>UsageScreenView</name>
+    <message>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Использование</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>Слова</source>
+        <translation>Words</translation>
+    </message>
+    <message>
+        <source>за год</source>
+        <translation>this year</translation>
+    </message>
+    <message>
+        <source>Сброс счётчика через </source>
+        <translation>Counter resets in </translation>
+    </message>
+    <message>
+        <source>Сессии распознавания</source>
+        <translation>Dictation sessions</translation>
+    </message>
+    <message>
+        <source>%1 сессий</source>
+        <translation>%1 sessions</translation>
+    </message>
+    <message>
+        <source>последние 14 дней</source>
+        <translation>last 14 days</translation>
+    </message>
+    <message>
+        <source>Экономия времени</source>
+        <translation>Time saved</translation>
+    </message>
+    <message>
+        <source>против печати</source>
+        <translation>compared with typing</translation>
+    </message>
+    <message>
+        <source>Диктовка</source>
+        <translation>Dictation</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Typing</translation>
+    </message>
+    <message>
+        <source>расчёт по ~%1 сл/мин</source>
+        <translation>based on ~%1 wpm</translation>
+    </message>
+    <message>
+        <source>≈ %1 средняя</source>
+        <translation>≈ %1 average</translation>
+    </message>
+    <message numerus="yes">
+        <source>день|дня|дней</source>
+        <comment>the word after a count of days</comment>
+        <translation>
+            <numerusform>day</numerusform>
+            <numerusform>days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2 подряд</source>
+        <translation>%1 %2 in a row</translation>
+    </message>
+    <message>
+        <source>Рекорд: %1 %2</source>
+        <translation>Record: %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceCommandsViewModel</name>
+    <message>
+        <source>Нет токена авторизации</source>
+        <translation>No sign-in token</translation>
+    </message>
+    <message>
+        <source>Не удалось создать команду</source>
+        <translation>Couldn’t create the command</translation>
+    </message>
+    <message>
+        <source>Не удалось обновить команду</source>
+        <translation>Couldn’t update the command</translation>
+    </message>
+    <message>
+        <source>Ошибка сервера: HTTP %1 — %2</source>
+        <translation>Server error: HTTP %1 — %2</translation>
+    </message>
+    <message>
+        <source>Нет соединения: %1</source>
+        <translation>No connection: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+</context>
+</TS>
