@@ -1,16 +1,24 @@
 #include "PreviewSupport/Main/MockDictionaryProvider.h"
 
 #include "Core/Base/PauseFor.h"
+#include "PreviewSupport/Main/MockRecordID.h"
 
-MockDictionaryProvider::MockDictionaryProvider(std::chrono::milliseconds pause) : m_pause(pause)
+#include <algorithm>
+
+MockDictionaryProvider::MockDictionaryProvider(std::chrono::milliseconds pause)
+    : m_pause(pause), m_entries(sampleEntries())
+{}
+
+QList<DictionaryEntry> MockDictionaryProvider::sampleEntries()
 {
     using Kind = DictionaryEntry::Kind;
-    m_entries = {
-        {QStringLiteral("m1"), QStringLiteral("кестро"), QStringLiteral("Kestro"), Kind::term, true},
-        {QStringLiteral("m2"), QStringLiteral("кубернетис"), QStringLiteral("Kubernetes"), Kind::term, true},
-        {QStringLiteral("m3"), QStringLiteral("мой email"), QStringLiteral("anna.petrova@example.com"),
-         Kind::snippet, true},
-        {QStringLiteral("m4"), QStringLiteral("постгрес"), QStringLiteral("PostgreSQL"), Kind::term, false},
+    return {
+        {QStringLiteral("m1"), QStringLiteral("мой email"), QStringLiteral("alex@example.com"), Kind::snippet,
+         true},
+        {QStringLiteral("m2"), QStringLiteral("кэс тро"), QStringLiteral("Kestro"), Kind::term, true},
+        {QStringLiteral("m3"), QStringLiteral("свифт дата"), QStringLiteral("SwiftData"), Kind::term, true},
+        {QStringLiteral("m4"), QStringLiteral("адрес офиса"), QStringLiteral("ул. Садовая, д. 12, офис 305"),
+         Kind::snippet, false},
     };
 }
 
@@ -25,7 +33,7 @@ QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 MockDictionaryProvider::create(QString heard, QString replacement, DictionaryEntry::Kind kind)
 {
     co_await pauseFor(m_pause);
-    DictionaryEntry entry{QStringLiteral("m%1").arg(++m_created), heard, replacement, kind, true};
+    DictionaryEntry entry{mockRecordID(), heard, replacement, kind, true};
     m_entries.append(entry);
     co_return entry;
 }
@@ -34,10 +42,10 @@ QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 MockDictionaryProvider::update(DictionaryEntry entry)
 {
     co_await pauseFor(m_pause);
-    for (DictionaryEntry& stored : m_entries) {
-        if (stored.id == entry.id) {
-            stored = entry;
-        }
+    const auto stored = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const DictionaryEntry& e) { return e.id == entry.id; });
+    if (stored != m_entries.end()) {
+        *stored = entry;
     }
     co_return entry;
 }
