@@ -1,6 +1,8 @@
 #include "PreviewSupport/Main/MockSecretaryProvider.h"
 #include "Models/Meetings/LiveTranscriptLine.h"
 #include "PreviewSupport/Main/MockSecretarySamples.h"
+#include "PreviewSupport/Main/SecretaryPreviewStore.h"
+#include "Services/MeetingStore/SecretaryStore.h"
 
 #include <QCoro/QCoroTask>
 
@@ -304,4 +306,23 @@ TEST(MockLiveTranscriptScriptTest, SevenLinesFourSecondsApartOfThreeSpeakers)
     }
     EXPECT_EQ(script.last().text, QStringLiteral("Давай в конце, если останется время."));
     EXPECT_EQ(LiveTranscriptLine::mockScript(), script) << "one shared list";
+}
+
+TEST(SecretaryPreviewStoreTest, TheStoreShowsTheSampleMeetingsAndReportsARefusedReport)
+{
+    const std::unique_ptr<SecretaryStore> store = SecretaryPreviewStore::make({0ms, 40ms, 0ms});
+    EXPECT_TRUE(store->isMock());
+    EXPECT_FALSE(store->hasUploadQueue());
+    QCoro::waitFor(store->load());
+    ASSERT_EQ(store->meetings().size(), 5);
+    EXPECT_EQ(store->errorMessage(), std::nullopt);
+
+    const Meeting sync = *std::find_if(store->meetings().begin(), store->meetings().end(),
+                                       [](const Meeting& m) { return m.id == QStringLiteral("sync"); });
+    auto report = store->generateReport(sync.id);
+    QCoro::waitFor(store->deleteMeeting(sync));
+    QCoro::waitFor(std::move(report));
+    EXPECT_EQ(store->errorMessage(), QStringLiteral("Не удалось создать протокол"))
+        << "a meeting that is gone is reported, not dropped";
+    EXPECT_EQ(store->meetings().size(), 4);
 }
