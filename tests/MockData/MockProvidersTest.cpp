@@ -259,3 +259,19 @@ TEST(MockSupportTicketsProviderTest, RepliesAndStatusChangesOfKnownAndUnknownTic
     }
     EXPECT_EQ(*done(provider.tickets()), after);
 }
+
+TEST(MockProvidersLifetimeTest, ACallStillEndsWhenItsProviderGoesWhileItWaits)
+{
+    auto tickets = std::make_unique<MockSupportTicketsProvider>(20ms);
+    auto listing = tickets->tickets();
+    auto styles = std::make_unique<MockAppStylesProvider>(20ms);
+    auto created = styles->create(QStringLiteral("Группа"));
+    auto dictionary = std::make_unique<MockDictionaryProvider>(20ms);
+    auto removal = dictionary->remove(QStringLiteral("m1"));
+    tickets.reset();
+    styles.reset();
+    dictionary.reset();
+    EXPECT_EQ(done(std::move(listing))->size(), 3);
+    EXPECT_EQ(done(std::move(created))->name, QStringLiteral("Группа"));
+    EXPECT_TRUE(done(std::move(removal)));
+}

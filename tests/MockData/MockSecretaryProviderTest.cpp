@@ -326,3 +326,13 @@ TEST(SecretaryPreviewStoreTest, TheStoreShowsTheSampleMeetingsAndReportsARefused
         << "a meeting that is gone is reported, not dropped";
     EXPECT_EQ(store->meetings().size(), 4);
 }
+
+TEST(MockSecretaryProviderTest, ACallStillEndsWhenTheProviderGoesWhileItWaits)
+{
+    auto provider = std::make_unique<MockSecretaryProvider>(MockSecretaryProvider::Pauses{20ms, 20ms, 20ms});
+    auto listing = provider->meetings();
+    auto answer = provider->ask(std::nullopt, QStringLiteral("кто"), {}, std::nullopt);
+    provider.reset();
+    EXPECT_EQ(settled(std::move(listing))->size(), 5);
+    EXPECT_TRUE(settled(std::move(answer))->startsWith(QStringLiteral("По последней встрече")));
+}

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 MockAppStylesProvider::MockAppStylesProvider(std::chrono::milliseconds pause)
-    : m_pause(pause), m_groups(sampleGroups())
+    : m_pause(pause), m_groups(std::make_shared<QList<AppStyleGroup>>(sampleGroups()))
 {}
 
 // Applications are named by the identifiers ApplicationIdentity gives them.
@@ -53,27 +53,30 @@ QList<AppStyleGroup> MockAppStylesProvider::sampleGroups()
 
 QCoro::Task<Result<QList<AppStyleGroup>, RestError>> MockAppStylesProvider::list()
 {
+    const auto stored = m_groups;
     co_await pauseFor(m_pause);
-    QList<AppStyleGroup> groups = m_groups;
+    QList<AppStyleGroup> groups = *stored;
     co_return groups;
 }
 
 QCoro::Task<Result<AppStyleGroup, RestError>> MockAppStylesProvider::create(QString name)
 {
+    const auto groups = m_groups;
     co_await pauseFor(m_pause);
     AppStyleGroup group{mockRecordID(), name, {}, true, QString(), false};
     const auto rest =
-        std::find_if(m_groups.cbegin(), m_groups.cend(), [](const AppStyleGroup& g) { return g.isRest; });
-    m_groups.insert(rest - m_groups.cbegin(), group);
+        std::find_if(groups->cbegin(), groups->cend(), [](const AppStyleGroup& g) { return g.isRest; });
+    groups->insert(rest - groups->cbegin(), group);
     co_return group;
 }
 
 QCoro::Task<Result<AppStyleGroup, RestError>> MockAppStylesProvider::update(AppStyleGroup group)
 {
+    const auto groups = m_groups;
     co_await pauseFor(m_pause);
-    const auto stored = std::find_if(m_groups.begin(), m_groups.end(),
+    const auto stored = std::find_if(groups->begin(), groups->end(),
                                      [&](const AppStyleGroup& g) { return g.id == group.id; });
-    if (stored != m_groups.end()) {
+    if (stored != groups->end()) {
         *stored = group;
     }
     co_return group;
@@ -81,7 +84,8 @@ QCoro::Task<Result<AppStyleGroup, RestError>> MockAppStylesProvider::update(AppS
 
 QCoro::Task<Result<void, RestError>> MockAppStylesProvider::remove(QString id)
 {
+    const auto groups = m_groups;
     co_await pauseFor(m_pause);
-    m_groups.removeIf([&](const AppStyleGroup& group) { return group.id == id && !group.isRest; });
+    groups->removeIf([&](const AppStyleGroup& group) { return group.id == id && !group.isRest; });
     co_return Result<void, RestError>();
 }

@@ -3,12 +3,14 @@
 #include "Services/AppStyles/AppStylesProviding.h"
 
 #include <chrono>
+#include <memory>
 
 // Style groups kept in memory for previews and tests: "code", "chat", "mail" and the catch-all
 // "rest", in that order. Every call waits the given pause (a quarter of a second by default, as
 // the service would take) and then reads and changes the groups in one step, so calls that
 // overlap apply in the order their pauses end. Nothing ever fails: an id that matches no group
-// changes nothing, and the catch-all group is never deleted.
+// changes nothing, and the catch-all group is never deleted. The groups live as long as the
+// last call under way, so a call whose provider goes while it waits still ends cleanly.
 class MockAppStylesProvider : public AppStylesProviding
 {
 public:
@@ -26,5 +28,5 @@ public:
 
 private:
     std::chrono::milliseconds m_pause;
-    QList<AppStyleGroup> m_groups;
+    std::shared_ptr<QList<AppStyleGroup>> m_groups;
 };

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 MockDictionaryProvider::MockDictionaryProvider(std::chrono::milliseconds pause)
-    : m_pause(pause), m_entries(sampleEntries())
+    : m_pause(pause), m_entries(std::make_shared<QList<DictionaryEntry>>(sampleEntries()))
 {}
 
 QList<DictionaryEntry> MockDictionaryProvider::sampleEntries()
@@ -24,27 +24,30 @@ QList<DictionaryEntry> MockDictionaryProvider::sampleEntries()
 
 QCoro::Task<Result<QList<DictionaryEntry>, DictionaryProviding::Error>> MockDictionaryProvider::list()
 {
+    const auto stored = m_entries;
     co_await pauseFor(m_pause);
-    QList<DictionaryEntry> entries = m_entries;
+    QList<DictionaryEntry> entries = *stored;
     co_return entries;
 }
 
 QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 MockDictionaryProvider::create(QString heard, QString replacement, DictionaryEntry::Kind kind)
 {
+    const auto entries = m_entries;
     co_await pauseFor(m_pause);
     DictionaryEntry entry{mockRecordID(), heard, replacement, kind, true};
-    m_entries.append(entry);
+    entries->append(entry);
     co_return entry;
 }
 
 QCoro::Task<Result<DictionaryEntry, DictionaryProviding::Error>>
 MockDictionaryProvider::update(DictionaryEntry entry)
 {
+    const auto entries = m_entries;
     co_await pauseFor(m_pause);
-    const auto stored = std::find_if(m_entries.begin(), m_entries.end(),
+    const auto stored = std::find_if(entries->begin(), entries->end(),
                                      [&](const DictionaryEntry& e) { return e.id == entry.id; });
-    if (stored != m_entries.end()) {
+    if (stored != entries->end()) {
         *stored = entry;
     }
     co_return entry;
@@ -52,7 +55,8 @@ MockDictionaryProvider::update(DictionaryEntry entry)
 
 QCoro::Task<Result<void, DictionaryProviding::Error>> MockDictionaryProvider::remove(QString id)
 {
+    const auto entries = m_entries;
     co_await pauseFor(m_pause);
-    m_entries.removeIf([&](const DictionaryEntry& entry) { return entry.id == id; });
+    entries->removeIf([&](const DictionaryEntry& entry) { return entry.id == id; });
     co_return Result<void, DictionaryProviding::Error>();
 }

@@ -3,11 +3,13 @@
 #include "Services/Dictionary/DictionaryProviding.h"
 
 #include <chrono>
+#include <memory>
 
 // A dictionary kept in memory for previews and tests: four sample entries ("m1" to "m4", the last
 // one switched off). Every call waits the given pause (a quarter of a second by default) and then
 // reads and changes the entries in one step. Nothing ever fails: a phrase already in the
-// dictionary is accepted again, and an id that matches no entry changes nothing.
+// dictionary is accepted again, and an id that matches no entry changes nothing. The entries live
+// as long as the last call under way.
 class MockDictionaryProvider : public DictionaryProviding
 {
 public:
@@ -25,5 +27,5 @@ public:
 
 private:
     std::chrono::milliseconds m_pause;
-    QList<DictionaryEntry> m_entries;
+    std::shared_ptr<QList<DictionaryEntry>> m_entries;
 };

@@ -85,7 +85,7 @@ QString reportAnswer(const Meeting& meeting, const QString& question)
 MockSecretaryProvider::MockSecretaryProvider() : MockSecretaryProvider(Pauses{}) {}
 
 MockSecretaryProvider::MockSecretaryProvider(Pauses pauses, const QDateTime& now)
-    : m_pauses(pauses), m_meetings(MockSecretarySamples::meetings(now))
+    : m_pauses(pauses), m_meetings(std::make_shared<QList<Meeting>>(MockSecretarySamples::meetings(now)))
 {}
 
 SecretaryError MockSecretaryProvider::notFound()
@@ -93,17 +93,17 @@ SecretaryError MockSecretaryProvider::notFound()
     return SecretaryFailure::api(QLatin1String(kNotFoundCode), QStringLiteral("Встреча не найдена"));
 }
 
-Meeting* MockSecretaryProvider::find(const QString& meetingID)
+Meeting* MockSecretaryProvider::find(QList<Meeting>& meetings, const QString& meetingID)
 {
-    const auto found = std::find_if(m_meetings.begin(), m_meetings.end(),
+    const auto found = std::find_if(meetings.begin(), meetings.end(),
                                     [&](const Meeting& meeting) { return meeting.id == meetingID; });
-    return found == m_meetings.end() ? nullptr : &*found;
+    return found == meetings.end() ? nullptr : &*found;
 }
 
-std::optional<Meeting> MockSecretaryProvider::latestReported() const
+std::optional<Meeting> MockSecretaryProvider::latestReported(const QList<Meeting>& meetings)
 {
     std::optional<Meeting> latest;
-    for (const Meeting& meeting : m_meetings) {
+    for (const Meeting& meeting : meetings) {
         if (meeting.report && !meeting.isShared() && (!latest || meeting.startedAt > latest->startedAt)) {
             latest = meeting;
         }
@@ -113,8 +113,9 @@ std::optional<Meeting> MockSecretaryProvider::latestReported() const
 
 SecretaryProviding::Answer<QList<Meeting>> MockSecretaryProvider::meetings()
 {
+    const auto stored = m_meetings;
     co_await pauseFor(m_pauses.call);
-    QList<Meeting> meetings = m_meetings;
+    QList<Meeting> meetings = *stored;
     std::stable_sort(meetings.begin(), meetings.end(),
                      [](const Meeting& a, const Meeting& b) { return a.startedAt > b.startedAt; });
     co_return meetings;
@@ -122,15 +123,17 @@ SecretaryProviding::Answer<QList<Meeting>> MockSecretaryProvider::meetings()
 
 SecretaryProviding::Answer<void> MockSecretaryProvider::deleteMeeting(QString meetingID)
 {
+    const auto meetings = m_meetings;
     co_await pauseFor(m_pauses.call);
-    m_meetings.removeIf([&](const Meeting& meeting) { return meeting.id == meetingID; });
+    meetings->removeIf([&](const Meeting& meeting) { return meeting.id == meetingID; });
     co_return Result<void, SecretaryError>();
 }
 
 SecretaryProviding::Answer<Meeting> MockSecretaryProvider::generateReport(QString meetingID)
 {
+    const auto meetings = m_meetings;
     co_await pauseFor(m_pauses.report);
-    Meeting* meeting = find(meetingID);
+    Meeting* meeting = find(*meetings, meetingID);
     if (!meeting) {
         co_return makeError(notFound());
     }
@@ -146,7 +149,7 @@ SecretaryProviding::Answer<Meeting> MockSecretaryProvider::generateReport(QStrin
 
 SecretaryProviding::Answer<void> MockSecretaryProvider::setTask(QString meetingID, QString taskID, bool done)
 {
-    Meeting* meeting = find(meetingID);
+    Meeting* meeting = find(*m_meetings, meetingID);
     if (meeting && meeting->report) {
         for (MeetingTask& task : meeting->report->tasks) {
             if (task.id == taskID) {
@@ -160,7 +163,7 @@ SecretaryProviding::Answer<void> MockSecretaryProvider::setTask(QString meetingI
 
 SecretaryProviding::Answer<void> MockSecretaryProvider::saveNotes(QString meetingID, QString notes)
 {
-    if (Meeting* meeting = find(meetingID)) {
+    if (Meeting* meeting = find(*m_meetings, meetingID)) {
         meeting->myNotes = notes;
     }
     co_return Result<void, SecretaryError>();
@@ -168,6 +171,7 @@ SecretaryProviding::Answer<void> MockSecretaryProvider::saveNotes(QString meetin
 
 SecretaryProviding::Answer<Meeting> MockSecretaryProvider::finishRecording(RecordingDraft draft)
 {
+    const auto meetings = m_meetings;
     co_await pauseFor(m_pauses.call);
     Meeting meeting;
     meeting.id = mockRecordID();
@@ -176,13 +180,13 @@ SecretaryProviding::Answer<Meeting> MockSecretaryProvider::finishRecording(Recor
     meeting.durationSeconds = draft.durationSeconds;
     meeting.participants = {MockSecretarySamples::user()};
     meeting.myNotes = draft.notes;
-    m_meetings.append(meeting);
+    meetings->append(meeting);
     co_return meeting;
 }
 
 SecretaryProviding::Answer<Meeting> MockSecretaryProvider::meeting(QString meetingID)
 {
-    const Meeting* found = find(meetingID);
+    const Meeting* found = find(*m_meetings, meetingID);
     if (!found) {
         co_return makeError(notFound());
     }
@@ -207,13 +211,14 @@ SecretaryProviding::Answer<QString> MockSecretaryProvider::ask(std::optional<QSt
                                                                QList<ChatMessage> /*history*/,
                                                                std::optional<QString> /*liveContext*/)
 {
+    const auto meetings = m_meetings;
     co_await pauseFor(m_pauses.answer);
     if (meetingID) {
-        const Meeting* found = find(*meetingID);
+        const Meeting* found = find(*meetings, *meetingID);
         QString text = answer(found ? std::optional<Meeting>(*found) : std::nullopt, question);
         co_return text;
     }
-    const std::optional<Meeting> latest = latestReported();
+    const std::optional<Meeting> latest = latestReported(*meetings);
     if (!latest) {
         QString none = answer(std::nullopt, question);
         co_return none;
@@ -225,12 +230,13 @@ SecretaryProviding::Answer<QString> MockSecretaryProvider::ask(std::optional<QSt
 
 SecretaryProviding::Answer<QString> MockSecretaryProvider::addShared(QString /*token*/)
 {
-    if (m_meetings.isEmpty()) {
+    const QList<Meeting>& meetings = *m_meetings;
+    if (meetings.isEmpty()) {
         co_return makeError(notFound());
     }
-    const auto shared = std::find_if(m_meetings.cbegin(), m_meetings.cend(),
+    const auto shared = std::find_if(meetings.cbegin(), meetings.cend(),
                                      [](const Meeting& meeting) { return meeting.isShared(); });
-    QString id = shared != m_meetings.cend() ? shared->id : m_meetings.first().id;
+    QString id = shared != meetings.cend() ? shared->id : meetings.first().id;
     co_return id;
 }
 

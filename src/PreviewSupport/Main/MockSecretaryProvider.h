@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <memory>
 
 // The meeting service in memory, for previews and tests: it starts with the sample meetings
 // (MockSecretarySamples), keeps every change for its own life, builds a plain report from a
@@ -12,7 +13,8 @@
 // of the question. It records, uploads and sends nothing. Operations that wait do so first and then
 // read and change the meetings in one step, so a deletion that ends during a report's wait makes
 // the report fail. A meeting that does not exist is reported with the provider's own refusal
-// ("NOT_FOUND"), which the store shows like any other.
+// ("NOT_FOUND"), which the store shows like any other. The meetings live as long as the last call
+// under way.
 class MockSecretaryProvider : public SecretaryProviding
 {
 public:
@@ -55,9 +57,9 @@ public:
     static QString answer(const std::optional<Meeting>& meeting, const QString& question);
 
 private:
-    Meeting* find(const QString& meetingID);
-    std::optional<Meeting> latestReported() const;
+    static Meeting* find(QList<Meeting>& meetings, const QString& meetingID);
+    static std::optional<Meeting> latestReported(const QList<Meeting>& meetings);
 
     Pauses m_pauses;
-    QList<Meeting> m_meetings;
+    std::shared_ptr<QList<Meeting>> m_meetings;
 };

@@ -47,7 +47,7 @@ SupportTicket sampleTicket(int id, const QString& subject, const QString& catego
 } // namespace
 
 MockSupportTicketsProvider::MockSupportTicketsProvider(std::chrono::milliseconds pause)
-    : m_pause(pause), m_tickets(sample(QDateTime::currentDateTime()))
+    : m_pause(pause), m_state(std::make_shared<State>(State{sample(QDateTime::currentDateTime())}))
 {}
 
 QDateTime MockSupportTicketsProvider::at(int days, int hour, int minute, const QDateTime& now)
@@ -113,17 +113,18 @@ QList<SupportTicket> MockSupportTicketsProvider::sample(const QDateTime& now)
     return {waiting, working, resolved};
 }
 
-SupportTicket* MockSupportTicketsProvider::find(int ticketID)
+SupportTicket* MockSupportTicketsProvider::State::find(int ticketID)
 {
-    const auto found = std::find_if(m_tickets.begin(), m_tickets.end(),
+    const auto found = std::find_if(tickets.begin(), tickets.end(),
                                     [&](const SupportTicket& ticket) { return ticket.id == ticketID; });
-    return found == m_tickets.end() ? nullptr : &*found;
+    return found == tickets.end() ? nullptr : &*found;
 }
 
 QCoro::Task<Result<QList<SupportTicket>, SupportError>> MockSupportTicketsProvider::tickets()
 {
+    const auto state = m_state;
     co_await pauseFor(m_pause);
-    QList<SupportTicket> tickets = m_tickets;
+    QList<SupportTicket> tickets = state->tickets;
     std::stable_sort(tickets.begin(), tickets.end(), [](const SupportTicket& a, const SupportTicket& b) {
         return a.updatedAt > b.updatedAt;
     });
@@ -132,6 +133,7 @@ QCoro::Task<Result<QList<SupportTicket>, SupportError>> MockSupportTicketsProvid
 
 QCoro::Task<Result<SupportTicket, SupportError>> MockSupportTicketsProvider::create(NewTicketDraft draft)
 {
+    const auto state = m_state;
     co_await pauseFor(m_pause);
     const QDateTime now = QDateTime::currentDateTime();
     TicketMessage first = userMessage(now, draft.details.isEmpty() ? draft.subject : draft.details);
@@ -139,17 +141,18 @@ QCoro::Task<Result<SupportTicket, SupportError>> MockSupportTicketsProvider::cre
         first.attachments.append(
             mockAttachment(QStringLiteral("diagnostics-%1.txt").arg(fileStamp(now.date())), true));
     }
-    SupportTicket ticket =
-        sampleTicket(m_nextID++, draft.subject, draft.category, SupportTicket::Status::inProgress, {first});
-    m_tickets.append(ticket);
+    SupportTicket ticket = sampleTicket(state->nextID++, draft.subject, draft.category,
+                                        SupportTicket::Status::inProgress, {first});
+    state->tickets.append(ticket);
     co_return ticket;
 }
 
 QCoro::Task<Result<SupportTicket, SupportError>>
 MockSupportTicketsProvider::reply(int ticketID, QString text, std::optional<QString> attachment)
 {
+    const auto state = m_state;
     co_await pauseFor(m_pause);
-    SupportTicket* ticket = find(ticketID);
+    SupportTicket* ticket = state->find(ticketID);
     if (!ticket) {
         co_return makeError(notFound());
     }
@@ -167,8 +170,9 @@ MockSupportTicketsProvider::reply(int ticketID, QString text, std::optional<QStr
 QCoro::Task<Result<SupportTicket, SupportError>> MockSupportTicketsProvider::setClosed(int ticketID,
                                                                                        bool closed)
 {
+    const auto state = m_state;
     co_await pauseFor(m_pause);
-    SupportTicket* ticket = find(ticketID);
+    SupportTicket* ticket = state->find(ticketID);
     if (!ticket) {
         co_return makeError(notFound());
     }
@@ -181,7 +185,7 @@ QCoro::Task<Result<SupportTicket, SupportError>> MockSupportTicketsProvider::set
 
 QCoro::Task<Result<void, SupportError>> MockSupportTicketsProvider::markRead(int ticketID)
 {
-    if (SupportTicket* ticket = find(ticketID)) {
+    if (SupportTicket* ticket = m_state->find(ticketID)) {
         ticket->hasUnread = false;
     }
     co_return Result<void, SupportError>{};

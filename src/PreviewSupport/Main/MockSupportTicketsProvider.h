@@ -3,6 +3,7 @@
 #include "Services/Support/SupportTicketsProviding.h"
 
 #include <chrono>
+#include <memory>
 
 // Sample tickets in memory for previews and tests: 1048 (waiting for the user, with an unread
 // answer), 1045 (in progress) and the closed 1019, each with the user's question and one answer
@@ -10,7 +11,7 @@
 // (300 ms by default) and then reads and changes the tickets in one step. Support never answers:
 // every message added is the user's own, and a reply's file is listed by its name only (nothing
 // is read or uploaded). A reply to or a status change of a ticket that does not exist fails with
-// the service's own "not found" refusal.
+// the service's own "not found" refusal. The tickets live as long as the last call under way.
 class MockSupportTicketsProvider : public SupportTicketsProviding
 {
 public:
@@ -37,9 +38,14 @@ public:
     static SupportError notFound();
 
 private:
-    SupportTicket* find(int ticketID);
+    struct State
+    {
+        QList<SupportTicket> tickets;
+        int nextID = kFirstNewTicketID;
+
+        SupportTicket* find(int ticketID);
+    };
 
     std::chrono::milliseconds m_pause;
-    QList<SupportTicket> m_tickets;
-    int m_nextID = kFirstNewTicketID;
+    std::shared_ptr<State> m_state;
 };

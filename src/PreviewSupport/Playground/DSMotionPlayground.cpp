@@ -91,9 +91,7 @@ void DSMotionPlayground::setSheetOpen(bool open)
         return;
     }
     if (!open) {
-        // Closed from the sheet's own click: it goes once that event is over.
-        m_sheet->hide();
-        m_sheet->deleteLater();
+        m_sheet->leave();
         m_sheet = nullptr;
         return;
     }

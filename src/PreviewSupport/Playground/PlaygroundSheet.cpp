@@ -32,6 +32,14 @@ PlaygroundSheet::PlaygroundSheet(QWidget* parent)
     m_backdrop->animateTo(1, DSAnimation::dsSnappy(0.32));
 }
 
+void PlaygroundSheet::leave()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_panel->hide();
+    connect(m_backdrop, &DSTween::finished, this, &QObject::deleteLater);
+    m_backdrop->animateTo(0, DSAnimation::dsSnappy(0.32));
+}
+
 void PlaygroundSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

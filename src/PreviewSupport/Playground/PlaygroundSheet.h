@@ -19,6 +19,9 @@ public:
     explicit PlaygroundSheet(QWidget* parent = nullptr);
 
     DSSurfaceFrame* panel() const { return m_panel; }
+    // Takes the panel away and fades the backdrop out; the sheet deletes itself when it is clear.
+    // It takes no clicks meanwhile.
+    void leave();
 
 signals:
     void closeRequested();
