@@ -11,6 +11,7 @@
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Playground/DSMotionPlaygroundWindow.h"
+#include "PreviewSupport/Playground/DSPlayground.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
@@ -253,6 +254,31 @@ TEST_F(MenuBarControllerTest, ThePlaygroundItemOpensOnePlaygroundWindowAndReuses
     playground->trigger();
     EXPECT_EQ(playgrounds(), QList<QWidget*>{window});
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MenuBarControllerTest, ThePlaygroundWindowShowsBothPagesAndKeepsTheLastOneWhenClosed)
+{
+    const auto controller = makeController();
+    QAction* playground = menuAction(QStringLiteral("Стенд дизайна (dev)"));
+    ASSERT_NE(playground, nullptr);
+    playground->trigger();
+    EXPECT_EQ(tray.contextMenu()->actions().at(1), playground)
+        << "the second item, under the one that opens Kestro";
+    auto* root = qobject_cast<DSPlayground*>(DSMotionPlaygroundWindow::window());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->windowTitle(), QStringLiteral("Стенд дизайна"));
+    root->setPage(DSPlayground::Page::motion);
+    EXPECT_NE(root->motionPage(), nullptr);
+    root->setPage(DSPlayground::Page::components);
+    EXPECT_NE(root->componentsPage(), nullptr);
+
+    root->close();
+    EXPECT_FALSE(root->isVisible());
+    playground->trigger();
+    EXPECT_EQ(DSMotionPlaygroundWindow::window(), root) << "closing only hides the window";
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(root->page(), DSPlayground::Page::components);
+    EXPECT_NE(root->componentsPage(), nullptr);
 }
 
 TEST_F(MenuBarControllerTest, ALeftClickWithOnlyPanelsAndThePlaygroundOpensTheMainWindow)

@@ -70,27 +70,27 @@ TEST_F(SupportScreenTest, ListsTheTabsTicketsLatestFirstAndOpensAThread)
 {
     auto view = screen();
     ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 2; }));
-    EXPECT_EQ(view->rows()[0]->ticketID(), 1287) << "changed an hour ago";
-    EXPECT_EQ(view->rows()[1]->ticketID(), 1279);
+    EXPECT_EQ(view->rows()[0]->ticketID(), 1048) << "answered today";
+    EXPECT_EQ(view->rows()[1]->ticketID(), 1045);
     EXPECT_TRUE(view->rows()[0]->unreadDot()->isVisibleTo(view->rows()[0]));
-    EXPECT_TRUE(view->rows()[0]->metaText().startsWith(QStringLiteral("#1287 · Ошибка · ")));
+    EXPECT_TRUE(view->rows()[0]->metaText().startsWith(QStringLiteral("#1048 · Ошибка · ")));
     EXPECT_EQ(m_store.unreadCount(), 1);
 
     view->setTab(SupportTicketsView::Tab::closed);
     ASSERT_EQ(view->rows().size(), 1);
-    EXPECT_EQ(view->rows()[0]->ticketID(), 1204);
+    EXPECT_EQ(view->rows()[0]->ticketID(), 1019);
     view->setTab(SupportTicketsView::Tab::open);
 
     click(view->rows()[0]);
     ASSERT_NE(view->detail(), nullptr);
-    EXPECT_EQ(view->detail()->ticketID(), 1287);
+    EXPECT_EQ(view->detail()->ticketID(), 1048);
     EXPECT_FALSE(view->tabs()->isVisibleTo(view.get())) << "the tabs hide while a thread is open";
     EXPECT_TRUE(waitUntil([&] { return m_store.unreadCount() == 0; })) << "opening the thread marks it read";
     EXPECT_EQ(view->detail()->messageRows().size(), 2);
     EXPECT_TRUE(view->detail()->composer()->isVisibleTo(view->detail()));
     EXPECT_FALSE(view->detail()->closedBar()->isVisibleTo(view->detail()));
 
-    QCoro::waitFor(m_store.setClosed(1287, true));
+    QCoro::waitFor(m_store.setClosed(1048, true));
     EXPECT_TRUE(view->detail()->closedBar()->isVisibleTo(view->detail()))
         << "the closed bar replaces the composer";
     click(view->detail()->reopenButton());
@@ -105,7 +105,7 @@ TEST_F(SupportScreenTest, TheComposerSendsOnlyTextAndRefusesLargeFiles)
 {
     auto view = screen();
     ASSERT_TRUE(waitUntil([&] { return !view->rows().isEmpty(); }));
-    view->setOpenTicketID(1279);
+    view->setOpenTicketID(1045);
     TicketDetail* detail = view->detail();
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(waitUntil([&] { return detail->isVisible(); }));
@@ -130,11 +130,11 @@ TEST_F(SupportScreenTest, TheComposerSendsOnlyTextAndRefusesLargeFiles)
     detail->replyBox()->setText(QStringLiteral("Вот архив"));
     ASSERT_TRUE(detail->sendButton()->isEnabled());
     click(detail->sendButton());
-    ASSERT_TRUE(waitUntil([&] { return m_store.ticket(1279)->messages.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return m_store.ticket(1045)->messages.size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return !detail->isSending(); }));
     EXPECT_EQ(detail->replyBox()->text(), QString()) << "a sent reply clears the composer";
     EXPECT_EQ(detail->attachment(), std::nullopt);
-    EXPECT_EQ(m_store.ticket(1279)->messages.last().attachments.first().name, QStringLiteral("large.zip"));
+    EXPECT_EQ(m_store.ticket(1045)->messages.last().attachments.first().name, QStringLiteral("large.zip"));
 }
 
 TEST(SupportReplyTest, AFailedUploadLeavesTheDraftIntact)

@@ -165,7 +165,7 @@ TEST_F(SecretaryStoreTest, StartingOpensTheWindowAndTheClockInAFreshFolderAndASe
 
 TEST_F(SecretaryStoreTest, ADemonstrationStoreUnfoldsItsScriptWithTheSecondsAndRecordsNothing)
 {
-    const std::pair<int, qsizetype> cases[] = {{0, 0}, {5, 0}, {6, 1}, {33, 7}, {34, 8}, {500, 8}};
+    const std::pair<int, qsizetype> cases[] = {{0, 0}, {5, 0}, {6, 1}, {29, 6}, {30, 7}, {500, 7}};
     for (const auto& [seconds, lines] : cases) {
         EXPECT_EQ(SecretaryStore::scriptedLineCount(seconds), lines) << seconds;
     }

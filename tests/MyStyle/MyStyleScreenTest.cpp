@@ -104,9 +104,9 @@ TEST_F(MyStyleScreenTest, TheDictionarySearchFindsPhrasesAndReplacementsWhatever
     ASSERT_TRUE(waitUntil([&] { return tab->shownIds().size() == 4; }));
 
     const QList<std::tuple<QString, QStringList, QString>> cases{
-        {QStringLiteral("KUB"), {"m2"}, {}},
-        {QStringLiteral("\u00A0 sql\t"), {"m4"}, {}},
-        {QStringLiteral("e"), {"m1", "m2", "m3", "m4"}, {}},
+        {QStringLiteral("KEST"), {"m2"}, {}},
+        {QStringLiteral("\u00A0 ОФИС\t"), {"m4"}, {}},
+        {QStringLiteral("e"), {"m1", "m2"}, {}},
         {QStringLiteral("zzz"), {}, QStringLiteral("Ничего не найдено")},
         {QString(), {"m1", "m2", "m3", "m4"}, {}},
     };

@@ -18,27 +18,25 @@ size_t qHash(const LiveTranscriptLine& line, size_t seed)
 
 QList<LiveTranscriptLine> LiveTranscriptLine::mockScript()
 {
-    const QString anna = QStringLiteral("Анна");
-    const QString igor = QStringLiteral("Игорь");
-    const QString you = QStringLiteral("Вы");
-    constexpr quint32 kAnna = 0x7C70C0;
-    constexpr quint32 kIgor = 0xE07A5F;
-    constexpr quint32 kYou = 0x3D8B6E;
-    const std::pair<QString, quint32> speakers[] = {{anna, kAnna}, {igor, kIgor}, {you, kYou}};
-    const std::pair<int, QString> lines[] = {
-        {0, QStringLiteral("Давайте начнём: сегодня сверяем план выпуска на следующую неделю.")},
-        {1, QStringLiteral("Сборка готова, осталось закрыть две ошибки в экспорте.")},
-        {2, QStringLiteral("Кто возьмёт ошибки? Хочется успеть до среды.")},
-        {1, QStringLiteral("Я возьму обе, к вторнику будут исправлены.")},
-        {0, QStringLiteral("Тогда заметки к выпуску готовлю я, черновик пришлю в понедельник.")},
-        {2, QStringLiteral("Отлично. Что с проверкой на старых версиях системы?")},
-        {1, QStringLiteral("Прогоню в четверг, результаты выложу в общий канал.")},
-        {0, QStringLiteral("Договорились. Встречаемся снова в пятницу в это же время.")},
-    };
-    QList<LiveTranscriptLine> script;
-    for (qsizetype i = 0; i < qsizetype(std::size(lines)); ++i) {
-        const auto& [speaker, colour] = speakers[lines[i].first];
-        script.append({i, 4 * i + 3, speaker, colour, lines[i].second});
-    }
+    static const QList<LiveTranscriptLine> script = [] {
+        const std::pair<QString, quint32> speakers[] = {{QStringLiteral("Спикер 1"), 0x7C70C0},
+                                                        {QStringLiteral("Спикер 2"), 0xE07A5F},
+                                                        {QStringLiteral("Спикер 3"), 0x3D8A9A}};
+        const std::pair<int, QString> lines[] = {
+            {0, QStringLiteral("Так, все подключились? Начинаем, у нас есть полчаса.")},
+            {1, QStringLiteral("Да, я тут. Мария подключится через пару минут, начинайте.")},
+            {0, QStringLiteral("Хорошо. Первый пункт — релиз. Успеваем к четвергу?")},
+            {1, QStringLiteral("По Telegram обходной путь готов, остались только тесты.")},
+            {2, QStringLiteral("Транслит тоже в ветке, сборка будет вечером.")},
+            {0, QStringLiteral("Отлично. Тогда фиксируем четверг, идём дальше.")},
+            {0, QStringLiteral("Давай в конце, если останется время.")},
+        };
+        QList<LiveTranscriptLine> built;
+        for (qsizetype i = 0; i < qsizetype(std::size(lines)); ++i) {
+            const auto& [speaker, colour] = speakers[lines[i].first];
+            built.append({i, 4 * i + 3, speaker, colour, lines[i].second});
+        }
+        return built;
+    }();
     return script;
 }

@@ -12,8 +12,8 @@ struct LiveTranscriptLine
     quint32 colorHex = 0;
     QString text;
 
-    // The sample transcript a demonstration store shows while it records: eight lines, line i
-    // spoken at 4·i + 3 seconds.
+    // The sample transcript a demonstration store shows while it records: seven lines of three
+    // speakers, line i spoken at 4·i + 3 seconds. Built once and shared.
     static QList<LiveTranscriptLine> mockScript();
 
     friend bool operator==(const LiveTranscriptLine& a, const LiveTranscriptLine& b);

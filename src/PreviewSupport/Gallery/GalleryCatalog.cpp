@@ -29,6 +29,7 @@
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "PlaygroundGallery.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
@@ -842,5 +843,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(CapsuleGallery::wavePillEntry());
     list.append(MyStyleGallery::entries());
     list.append(GalleryOverlayPanels::entries());
+    list.append(PlaygroundGallery::entries());
     return list;
 }

@@ -14,6 +14,7 @@
 #include "Features/MyStyle/MyStyleScreenView.h"
 #include "MainWindowPreviewHost.h"
 #include "PreviewSupport/Main/MockAppStylesProvider.h"
+#include "PreviewSupport/Main/MockDictionaryProvider.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QVBoxLayout>
@@ -94,7 +95,7 @@ QWidget* picker()
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->addWidget(new AppPicker(
-        *store, QStringLiteral("m-mail"), nullptr, {}, [] {}, [] {}, host));
+        *store, QStringLiteral("mail"), nullptr, {}, [] {}, [] {}, host));
     layout->addStretch(1);
     host->setFixedSize(280, 320);
     return host;
@@ -163,21 +164,16 @@ QList<GalleryEntry> MyStyleGallery::entries()
         return styleColumn({sheet}, 600);
     });
     add("My style", "Dictionary row", "term and snippet", [] {
-        return styleColumn(
-            {new DictionaryRow(
-                 {QStringLiteral("d1"), QStringLiteral("кестро"), QStringLiteral("Kestro"), Kind::term, true},
-                 [] {}, [] {}, [] {}),
-             new DictionaryRow(
-                 {QStringLiteral("d2"), QStringLiteral("мой email"),
-                  QStringLiteral("anna.petrova@example.com"), Kind::snippet, false},
-                 [] {}, [] {}, [] {})},
-            kRowWidth, 0);
+        return styleColumn({new DictionaryRow(
+                                MockDictionaryProvider::sampleEntries().at(1), [] {}, [] {}, [] {}),
+                            new DictionaryRow(
+                                MockDictionaryProvider::sampleEntries().at(3), [] {}, [] {}, [] {})},
+                           kRowWidth, 0);
     });
     add("My style", "Dictionary entry editor", "snippet", [] {
         auto* sheet = new DictionaryEntrySheet(
-            DictionaryEntry{QStringLiteral("d2"), QStringLiteral("мой email"),
-                            QStringLiteral("anna.petrova@example.com"), Kind::snippet, true},
-            [](const QString&, const QString&, Kind) {}, [] {});
+            MockDictionaryProvider::sampleEntries().at(0), [](const QString&, const QString&, Kind) {},
+            [] {});
         return styleColumn({sheet}, 600);
     });
     add("My style", "Group rows", "selected, plain, catch-all, new", [] {

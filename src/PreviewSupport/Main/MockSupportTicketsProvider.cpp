@@ -1,117 +1,164 @@
 #include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 
+#include "Core/Base/PauseFor.h"
+#include "PreviewSupport/Main/MockRecordID.h"
+
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
-TicketMessage message(const QString& id, bool fromSupport, const QString& text, const QDateTime& date)
+const QString kMockUserName = QStringLiteral("Алексей Смирнов");
+const QString kMockUserInitials = QStringLiteral("АС");
+const QString kMockAgentA = QStringLiteral("Марина");
+const QString kMockAgentB = QStringLiteral("Олег");
+
+TicketAttachment mockAttachment(const QString& name, bool diagnostics)
 {
-    TicketMessage message;
-    message.id = id;
-    message.fromSupport = fromSupport;
-    message.author = fromSupport ? QStringLiteral("Анна") : QStringLiteral("Вы");
-    message.initials = fromSupport ? QStringLiteral("А") : QStringLiteral("В");
-    message.date = date;
-    message.text = text;
-    return message;
+    return TicketAttachment{mockRecordID(), name, MockSupportTicketsProvider::kMockAttachmentBytes,
+                            std::nullopt, diagnostics};
 }
 
-SupportError notFound()
+TicketMessage userMessage(const QDateTime& date, const QString& text)
 {
-    return SupportError::api(QStringLiteral("NOT_FOUND"), QStringLiteral("Обращение не найдено"));
+    return TicketMessage{mockRecordID(), false, kMockUserName, kMockUserInitials, date, text, {}};
+}
+
+TicketMessage supportMessage(const QString& agent, const QDateTime& date, const QString& text)
+{
+    return TicketMessage{mockRecordID(), true, agent, agent.left(1), date, text, {}};
+}
+
+SupportTicket sampleTicket(int id, const QString& subject, const QString& category,
+                           SupportTicket::Status status, QList<TicketMessage> messages)
+{
+    SupportTicket ticket;
+    ticket.id = id;
+    ticket.subject = subject;
+    ticket.category = category;
+    ticket.status = status;
+    ticket.createdAt = messages.first().date;
+    ticket.updatedAt = messages.last().date;
+    ticket.messages = std::move(messages);
+    return ticket;
 }
 
 } // namespace
 
-MockSupportTicketsProvider::MockSupportTicketsProvider() : m_tickets(sample(QDateTime::currentDateTime())) {}
+MockSupportTicketsProvider::MockSupportTicketsProvider(std::chrono::milliseconds pause)
+    : m_pause(pause), m_state(std::make_shared<State>(State{sample(QDateTime::currentDateTime())}))
+{}
+
+QDateTime MockSupportTicketsProvider::at(int days, int hour, int minute, const QDateTime& now)
+{
+    const QDate day = now.date().addDays(-days);
+    // A local time that a clock change skips comes out as the next time that exists.
+    const QDateTime moment(day.isValid() ? day : now.date(), QTime(hour, minute));
+    const QDateTime latest = now.addSecs(-600);
+    return moment.isValid() ? std::min(moment, latest) : std::min(now, latest);
+}
+
+QString MockSupportTicketsProvider::fileStamp(const QDate& date)
+{
+    return date.toString(QStringLiteral("ddMM"));
+}
+
+SupportError MockSupportTicketsProvider::notFound()
+{
+    return SupportError::api(QStringLiteral("NOT_FOUND"), QStringLiteral("Обращение не найдено"));
+}
 
 QList<SupportTicket> MockSupportTicketsProvider::sample(const QDateTime& now)
 {
-    SupportTicket waiting;
-    waiting.id = 1287;
-    waiting.subject = QStringLiteral("Не вставляется текст в Telegram");
-    waiting.category = QStringLiteral("Ошибка");
-    waiting.status = SupportTicket::Status::waitingForYou;
-    waiting.createdAt = now.addDays(-1);
-    waiting.updatedAt = now.addSecs(-3600);
+    using Status = SupportTicket::Status;
+    TicketMessage question = userMessage(
+        at(1, 18, 2, now), QStringLiteral("После обновления диктовка распознаётся, но в Telegram текст "
+                                          "не вставляется — поле остаётся пустым. В Заметках и Chrome "
+                                          "всё работает."));
+    question.attachments.append(mockAttachment(QStringLiteral("diagnostics.zip"), true));
+    SupportTicket waiting = sampleTicket(
+        1048, QStringLiteral("Не вставляется текст в Telegram"), QStringLiteral("Ошибка"),
+        Status::waitingForYou,
+        {question,
+         supportMessage(kMockAgentA, at(0, 20, 41, now),
+                        QStringLiteral("Спасибо, журнал получили. Похоже, Telegram перехватывает вставку. "
+                                       "Подскажите, пожалуйста, версию системы и включена ли для Kestro "
+                                       "поддержка специальных возможностей в настройках рабочего стола?"))});
     waiting.hasUnread = true;
-    TicketMessage first = message(
-        QStringLiteral("s1"), false,
-        QStringLiteral("Диктую в окне Telegram, текст распознаётся, но не вставляется."), waiting.createdAt);
-    first.attachments.append(TicketAttachment{QStringLiteral("a1"), QStringLiteral("kestro-diagnostics.txt"),
-                                              48213, QUrl(QStringLiteral("https://example.org/a1")), true});
-    waiting.messages = {first, message(QStringLiteral("s2"), true,
-                                       QStringLiteral("Спасибо! Проверьте, пожалуйста, включён ли доступ к "
-                                                      "специальным возможностям, и напишите, помогло ли."),
-                                       waiting.updatedAt)};
 
-    SupportTicket working;
-    working.id = 1279;
-    working.subject = QStringLiteral("Путает термины в медицинских текстах");
-    working.category = QStringLiteral("Распознавание");
-    working.status = SupportTicket::Status::inProgress;
-    working.createdAt = now.addDays(-3);
-    working.updatedAt = now.addDays(-2);
-    working.messages = {message(QStringLiteral("s3"), false,
-                                QStringLiteral("«Анамнез» пишет как «на мне мест»."), working.updatedAt)};
+    SupportTicket working = sampleTicket(
+        1045, QStringLiteral("Путает английские термины в русской речи"), QStringLiteral("Распознавание"),
+        Status::inProgress,
+        {userMessage(
+             at(3, 11, 24, now),
+             QStringLiteral("Когда говорю «SwiftData» или «pull request» посреди русской фразы, получается "
+                            "транслит. Можно ли это исправить без словаря?")),
+         supportMessage(
+             kMockAgentB, at(1, 14, 10, now),
+             QStringLiteral("Передали пример команде распознавания — улучшение смешанной речи уже в "
+                            "работе. Пока можно добавить термины в «Мой стиль → Словарь», это сработает "
+                            "сразу."))});
 
-    SupportTicket resolved;
-    resolved.id = 1204;
-    resolved.subject = QStringLiteral("Как сменить тариф");
-    resolved.category = QStringLiteral("Оплата");
-    resolved.status = SupportTicket::Status::resolved;
+    SupportTicket resolved = sampleTicket(
+        1019, QStringLiteral("Как перенести словарь на другой компьютер"), QStringLiteral("Вопрос"),
+        Status::resolved,
+        {userMessage(at(27, 19, 40, now),
+                     QStringLiteral("Купил новый ноутбук — перенесётся ли словарь и команды?")),
+         supportMessage(
+             kMockAgentB, at(26, 9, 12, now),
+             QStringLiteral("Да, всё хранится в аккаунте: войдите на новом компьютере, и словарь с "
+                            "командами подтянутся автоматически."))});
     resolved.isClosed = true;
-    resolved.createdAt = now.addDays(-20);
-    resolved.updatedAt = now.addDays(-19);
-    resolved.messages = {message(QStringLiteral("s4"), true,
-                                 QStringLiteral("Тариф меняется в настройках аккаунта."),
-                                 resolved.updatedAt)};
     return {waiting, working, resolved};
 }
 
-SupportTicket* MockSupportTicketsProvider::find(int ticketID)
+SupportTicket* MockSupportTicketsProvider::State::find(int ticketID)
 {
-    for (SupportTicket& ticket : m_tickets) {
-        if (ticket.id == ticketID) {
-            return &ticket;
-        }
-    }
-    return nullptr;
+    const auto found = std::find_if(tickets.begin(), tickets.end(),
+                                    [&](const SupportTicket& ticket) { return ticket.id == ticketID; });
+    return found == tickets.end() ? nullptr : &*found;
 }
 
 QCoro::Task<Result<QList<SupportTicket>, SupportError>> MockSupportTicketsProvider::tickets()
 {
-    // co_return moves from an lvalue: the list is copied first.
-    QList<SupportTicket> tickets = m_tickets;
+    const auto state = m_state;
+    co_await pauseFor(m_pause);
+    QList<SupportTicket> tickets = state->tickets;
+    std::stable_sort(tickets.begin(), tickets.end(), [](const SupportTicket& a, const SupportTicket& b) {
+        return a.updatedAt > b.updatedAt;
+    });
     co_return tickets;
 }
 
 QCoro::Task<Result<SupportTicket, SupportError>> MockSupportTicketsProvider::create(NewTicketDraft draft)
 {
-    SupportTicket ticket;
-    ticket.id = m_nextID++;
-    ticket.subject = draft.subject;
-    ticket.category = draft.category;
-    ticket.createdAt = QDateTime::currentDateTime();
-    ticket.updatedAt = ticket.createdAt;
-    ticket.messages = {message(QStringLiteral("n%1").arg(ticket.id), false, draft.details, ticket.createdAt)};
-    m_tickets.prepend(ticket);
+    const auto state = m_state;
+    co_await pauseFor(m_pause);
+    const QDateTime now = QDateTime::currentDateTime();
+    TicketMessage first = userMessage(now, draft.details.isEmpty() ? draft.subject : draft.details);
+    if (draft.attachDiagnostics) {
+        first.attachments.append(
+            mockAttachment(QStringLiteral("diagnostics-%1.txt").arg(fileStamp(now.date())), true));
+    }
+    SupportTicket ticket = sampleTicket(state->nextID++, draft.subject, draft.category,
+                                        SupportTicket::Status::inProgress, {first});
+    state->tickets.append(ticket);
     co_return ticket;
 }
 
 QCoro::Task<Result<SupportTicket, SupportError>>
 MockSupportTicketsProvider::reply(int ticketID, QString text, std::optional<QString> attachment)
 {
-    SupportTicket* ticket = find(ticketID);
+    const auto state = m_state;
+    co_await pauseFor(m_pause);
+    SupportTicket* ticket = state->find(ticketID);
     if (!ticket) {
         co_return makeError(notFound());
     }
-    TicketMessage sent = message(QStringLiteral("r%1").arg(ticket->messages.size()), false, text,
-                                 QDateTime::currentDateTime());
+    TicketMessage sent = userMessage(QDateTime::currentDateTime(), text);
     if (attachment) {
-        const QFileInfo file(*attachment);
-        sent.attachments.append(TicketAttachment{QStringLiteral("f%1").arg(ticketID), file.fileName(),
-                                                 file.size(), std::nullopt, false});
+        sent.attachments.append(mockAttachment(QFileInfo(*attachment).fileName(), false));
     }
     ticket->messages.append(sent);
     ticket->updatedAt = sent.date;
@@ -123,19 +170,22 @@ MockSupportTicketsProvider::reply(int ticketID, QString text, std::optional<QStr
 QCoro::Task<Result<SupportTicket, SupportError>> MockSupportTicketsProvider::setClosed(int ticketID,
                                                                                        bool closed)
 {
-    SupportTicket* ticket = find(ticketID);
+    const auto state = m_state;
+    co_await pauseFor(m_pause);
+    SupportTicket* ticket = state->find(ticketID);
     if (!ticket) {
         co_return makeError(notFound());
     }
     ticket->isClosed = closed;
     ticket->status = closed ? SupportTicket::Status::resolved : SupportTicket::Status::inProgress;
+    ticket->updatedAt = QDateTime::currentDateTime();
     SupportTicket updated = *ticket;
     co_return updated;
 }
 
 QCoro::Task<Result<void, SupportError>> MockSupportTicketsProvider::markRead(int ticketID)
 {
-    if (SupportTicket* ticket = find(ticketID)) {
+    if (SupportTicket* ticket = m_state->find(ticketID)) {
         ticket->hasUnread = false;
     }
     co_return Result<void, SupportError>{};

@@ -22,6 +22,6 @@ public:
     void setLoadError(const std::optional<QString>& error);
 
 private:
-    std::optional<UsageSummary> m_usage = UsageSummary{3125, 10000, 7};
+    std::optional<UsageSummary> m_usage = UsageSummary{3125, 8000, 7};
     std::optional<QString> m_loadError;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
-// The motion playground: one window with the design system's animated controls (counters, hover
-// lift, pulse, hover reveal) running live. The window is made on first use and kept; every
-// show() brings it to the front. Its object name is `identifier`, so the rest of the application
-// can tell it from its own windows. Main thread only.
+class QWidget;
+
+// The design playground window ("Стенд дизайна"): the design system's motion and controls on
+// sample pages (DSPlayground). It is made on the first show() and kept for the rest of the
+// process: closing only hides it, with its page and state, and every later show() brings that
+// same window to the front. Its object name is `identifier`, so the rest of the application can
+// tell it from its own windows. Main thread only.
 class DSMotionPlaygroundWindow
 {
 public:
@@ -12,4 +15,6 @@ public:
     DSMotionPlaygroundWindow() = delete;
 
     static void show();
+    // The window, once show() has made it.
+    static QWidget* window();
 };
