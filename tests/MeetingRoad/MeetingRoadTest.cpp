@@ -133,16 +133,29 @@ void recordAndStop(MeetingApp& app)
     store->stopRecording();
 }
 
-TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUploads)
+// A private data folder and the server side of the road meeting for each test.
+class MeetingRoadTest : public ::testing::Test
 {
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+            GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
+        }
+        dataHome(home);
+        // The meeting service goes first: the capture peer answers beside its routes.
+        secretary = installRoadMeeting();
+        capture = std::make_unique<CapturePeer>(ApiTestServer::instance());
+        capture->setScript(roadCaptureScript());
     }
+
     QTemporaryDir home;
-    dataHome(home);
-    std::shared_ptr<SecretaryPeer> secretary = installRoadMeeting();
-    CapturePeer capture(ApiTestServer::instance());
-    capture.setScript(roadCaptureScript());
+    std::shared_ptr<SecretaryPeer> secretary;
+    std::unique_ptr<CapturePeer> capture;
+};
+
+TEST_F(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUploads)
+{
     MeetingApp app;
     MeetingRecordingWindow& window = app.window;
     ASSERT_EQ(app.scenes->currentContent(), KestroRootScenes::Content::Main);
@@ -172,26 +185,22 @@ TEST(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndUpl
         30000));
     EXPECT_TRUE(store->uploadErrors().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !store->meeting(QStringLiteral("road-ref"))->isBusy(); }, 30000));
-    ASSERT_FALSE(capture.connections().isEmpty());
-    EXPECT_TRUE(capture.connections().last().ended) << capture.connections().size();
+    ASSERT_FALSE(capture->connections().isEmpty());
+    EXPECT_TRUE(capture->connections().last().ended) << capture->connections().size();
     EXPECT_TRUE(MeetingUploadQueue::pending().isEmpty());
     // The usage screen counts the store's meetings.
     MeetingsListing* listed = app.scenes->mainSession()->meetings();
     ASSERT_NE(listed, nullptr);
-    EXPECT_TRUE(std::any_of(listed->meetings().begin(), listed->meetings().end(),
-                            [](const Meeting& m) { return m.id == QStringLiteral("road-ref"); }));
+    // A reload of the list may still be on its way; it must end with the meeting listed.
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<Meeting> meetings = listed->meetings();
+        return std::any_of(meetings.begin(), meetings.end(),
+                           [](const Meeting& m) { return m.id == QStringLiteral("road-ref"); });
+    }));
 }
 
-TEST(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)
+TEST_F(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)
 {
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
-    }
-    QTemporaryDir home;
-    dataHome(home);
-    std::shared_ptr<SecretaryPeer> secretary = installRoadMeeting();
-    CapturePeer capture(ApiTestServer::instance());
-    capture.setScript(roadCaptureScript());
     // Every part the first run offers is cut off, as when the application is killed mid-upload.
     secretary->failNext("POST", QStringLiteral(".*/parts"), ScriptedResponse::dropped(), 1000);
 
