@@ -6,6 +6,7 @@
 #include "Shared/Styles/DSEnter.h"
 #include "Shared/Styles/DSNumberFormat.h"
 #include "Shared/Styles/DSReveal.h"
+#include "Shared/Styles/DSTrackPainter.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -67,17 +68,7 @@ void UsageTimeBar::paintEvent(QPaintEvent*)
     if (trackWidth <= 0) {
         return;
     }
-    const QRectF track(left, (height() - kBarHeight) / 2, trackWidth, kBarHeight);
-    const double radius = kBarHeight / 2;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DSColors::dsTrack());
-    painter.drawRoundedRect(track, radius, radius);
-    const double fill = trackWidth * fillFraction();
-    if (fill <= 0) {
-        return;
-    }
-    painter.setBrush(m_color);
-    painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, kBarHeight), radius, radius);
+    DSTrackPainter::paint(painter, QRectF(left, (height() - kBarHeight) / 2, trackWidth, kBarHeight),
+                          fillFraction(), m_color);
 }

@@ -3,6 +3,7 @@
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSReveal.h"
+#include "Shared/Styles/DSTrackPainter.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,18 +39,7 @@ void PlaygroundShareBar::paintEvent(QPaintEvent*)
     if (width <= 0) {
         return;
     }
-    const QRectF track(left, (height() - kTrackHeight) / 2.0, width, kTrackHeight);
-    const double radius = kTrackHeight / 2.0;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DSColors::dsTrack());
-    painter.drawRoundedRect(track, radius, radius);
-    const double fill = width * fillFraction();
-    if (fill <= 0) {
-        return;
-    }
-    painter.setBrush(m_color);
-    painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, kTrackHeight), std::min(radius, fill / 2),
-                            radius);
+    DSTrackPainter::paint(painter, QRectF(left, (height() - kTrackHeight) / 2.0, width, kTrackHeight),
+                          fillFraction(), m_color);
 }
