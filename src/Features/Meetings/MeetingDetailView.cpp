@@ -418,14 +418,19 @@ void MeetingDetailView::renderTitleBlock(const Meeting& meeting)
     meta->setColor(DSColors::dsSecondary());
     meta->setWrapping(true);
     row->addWidget(meta);
-    auto* avatars = new QHBoxLayout;
-    avatars->setSpacing(-5);
-    for (const MeetingPerson& person : meeting.participants) {
-        auto* avatar = new PersonAvatar(person, 22, metaRow);
+    // Each avatar overlaps the one before it by 5 pt and is drawn over it.
+    auto* avatars = new QWidget(metaRow);
+    avatars->setObjectName(QStringLiteral("participants"));
+    const qsizetype count = meeting.participants.size();
+    avatars->setFixedSize(count == 0 ? 0 : int(22 + (count - 1) * 17), 22);
+    for (qsizetype i = 0; i < count; ++i) {
+        const MeetingPerson& person = meeting.participants[i];
+        auto* avatar = new PersonAvatar(person, 22, avatars);
+        avatar->setRing(Color::hex(kPageBackground));
         avatar->setToolTip(person.name.toHtmlEscaped());
-        avatars->addWidget(avatar);
+        avatar->move(int(i * 17), 0);
     }
-    row->addLayout(avatars);
+    row->addWidget(avatars);
     row->addStretch(1);
     column->addWidget(metaRow);
     if (first) {

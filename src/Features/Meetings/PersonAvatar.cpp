@@ -19,6 +19,12 @@ QColor PersonAvatar::discColor() const
     return Color::hex(m_person.colorHex & 0xFFFFFF);
 }
 
+void PersonAvatar::setRing(const QColor& color)
+{
+    m_ring = color;
+    update();
+}
+
 void PersonAvatar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -27,6 +33,11 @@ void PersonAvatar::paintEvent(QPaintEvent*)
     painter.setBrush(discColor());
     const QRectF disc(0, 0, m_size, m_size);
     painter.drawEllipse(disc);
+    if (m_ring) {
+        painter.setPen(QPen(*m_ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
+    }
     painter.setFont(KSFont::ksSystem(m_size * 0.42, QFont::DemiBold));
     painter.setPen(Qt::white);
     painter.drawText(disc, Qt::AlignCenter, m_person.initials);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 // A participant's round badge: a disc in the participant's colour with the initials in white.
 class PersonAvatar : public QWidget
 {
@@ -13,6 +15,9 @@ public:
     PersonAvatar(const MeetingPerson& person, double size, QWidget* parent = nullptr);
 
     QColor discColor() const;
+    // A ring of this colour stroked 2 pt wide inside the disc's edge (the page colour between
+    // overlapping avatars); none by default.
+    void setRing(const QColor& color);
     QString initials() const { return m_person.initials; }
 
 protected:
@@ -21,4 +26,5 @@ protected:
 private:
     MeetingPerson m_person;
     double m_size;
+    std::optional<QColor> m_ring;
 };

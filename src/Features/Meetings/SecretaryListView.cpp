@@ -25,6 +25,22 @@ namespace {
 
 constexpr int kSecretarySidebarWidth = 286;
 
+// A status item with its gap above, in a holder that is shown and hidden in its place, so a
+// hidden item leaves no gap.
+QWidget* paddedAbove(QWidget* item, int gap)
+{
+    auto* holder = new QWidget(item->parentWidget());
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, gap, 0, 0);
+    layout->addWidget(item);
+    return holder;
+}
+
+void showHolderOf(QWidget* item, bool shown)
+{
+    item->parentWidget()->setVisible(shown);
+}
+
 double rowEntranceDelay(int row, int group)
 {
     return 0.32 + 0.06 * std::min(row + 2 * group, 6);
@@ -91,8 +107,7 @@ QWidget* SecretaryListView::buildContent()
     m_listLayout->addWidget(m_tabs);
 
     m_banner = new PendingUploadsBanner(*m_store, list);
-    m_listLayout->addSpacing(14);
-    m_listLayout->addWidget(m_banner);
+    m_listLayout->addWidget(paddedAbove(m_banner, 14));
 
     m_errorStrip = new DSSurfaceFrame(DSElevation::control, DSRadius::field, DSColors::dsWarningSoft(), list);
     m_errorText = new DSLabel({}, DSTextStyle::hint, DSColors::dsWarning(), m_errorStrip);
@@ -108,15 +123,13 @@ QWidget* SecretaryListView::buildContent()
     errorRow->setSpacing(10);
     errorRow->addWidget(m_errorText, 1);
     errorRow->addWidget(m_errorRetry, 0, Qt::AlignVCenter);
-    m_listLayout->addSpacing(14);
-    m_listLayout->addWidget(m_errorStrip);
+    m_listLayout->addWidget(paddedAbove(m_errorStrip, 14));
 
     m_spinner = new ActivitySpinner(16, list);
-    m_listLayout->addSpacing(24);
-    m_listLayout->addWidget(m_spinner, 0, Qt::AlignLeft);
+    m_listLayout->addWidget(paddedAbove(m_spinner, 24), 0, Qt::AlignLeft);
     m_emptyText = new DSLabel({}, DSTextStyle::hint, DSColors::dsSecondary(), list);
     m_emptyText->setWrapping(true);
-    m_listLayout->addWidget(m_emptyText);
+    m_listLayout->addWidget(paddedAbove(m_emptyText, 24));
     m_sections = new QWidget(list);
     m_listLayout->addWidget(m_sections);
     m_listLayout->addStretch(1);
@@ -254,17 +267,17 @@ void SecretaryListView::renderStatus()
         return;
     }
     const bool mine = m_tab == Tab::mine;
-    m_banner->setVisible(mine && !m_store->stalledUploads().isEmpty());
+    showHolderOf(m_banner, mine && !m_store->stalledUploads().isEmpty());
     const std::optional<QString> error = m_store->errorMessage();
-    m_errorStrip->setVisible(error.has_value());
+    showHolderOf(m_errorStrip, error.has_value());
     m_errorText->setText(error.value_or(QString()));
     m_errorRetry->setVisible(!m_store->isLoaded() && !m_store->isLoading());
     const bool loadingFirst = m_store->meetings().isEmpty() && m_store->isLoading();
-    m_spinner->setVisible(loadingFirst);
+    showHolderOf(m_spinner, loadingFirst);
     const bool empty = m_rows.isEmpty() && !loadingFirst && m_store->isLoaded();
     m_emptyText->setText(mine ? tr("Записей пока нет — нажмите «Начать запись»")
                               : tr("С вами пока ничем не поделились"));
-    m_emptyText->setVisible(empty);
+    showHolderOf(m_emptyText, empty);
 }
 
 void SecretaryListView::renderPreview()

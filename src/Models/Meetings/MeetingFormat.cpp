@@ -152,7 +152,7 @@ QString MeetingFormat::dayLabel(const QDateTime& date)
 
 QString MeetingFormat::shortTime(const QDateTime& date, const MeetingCalendar& calendar)
 {
-    return calendar.locale.toString(date.toTimeZone(calendar.zone).time(), QLocale::ShortFormat);
+    return LocaleDateText::format(date, QStringLiteral("jm"), calendar.locale, calendar.zone);
 }
 
 QString MeetingFormat::rowMeta(const Meeting& meeting, const MeetingCalendar& calendar)

@@ -31,7 +31,7 @@ public:
     // "Сегодня, 17 дек." and "Вчера, ..." with the day and month; otherwise as dayWord.
     static QString dayLabel(const QDateTime& date, const MeetingCalendar& calendar);
     static QString dayLabel(const QDateTime& date);
-    // The time of day in the locale's short style.
+    // The time of day as hours and minutes, in the locale's own style.
     static QString shortTime(const QDateTime& date, const MeetingCalendar& calendar);
 
     // A row's second line: start time · length · who shared it, or the participants when more than one.
