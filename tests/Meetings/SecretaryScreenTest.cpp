@@ -259,3 +259,41 @@ TEST_F(SecretaryScreenTest, ARequestedMeetingOpensOnceTheStoreHoldsIt)
     EXPECT_TRUE(
         screen.page()->actionsMenu()->actions().first()->text().startsWith(QStringLiteral("Поделился: ")));
 }
+
+TEST_F(SecretaryScreenTest, DeletingFromARowsMenuRemovesTheMeetingHereAndOnTheServer)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { return store->isLoaded() && screen.list()->rows().size() == 2; }));
+    QMenu* menu = screen.list()->rows()[1]->menu();
+    EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "no report to copy";
+    menu->actions().last()->trigger();
+    EXPECT_EQ(screen.list()->rows().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !m_peer->hasMeeting(QStringLiteral("older")); }));
+    EXPECT_EQ(screen.list()->rows().first()->meeting().id, QStringLiteral("today"));
+}
+
+TEST_F(SecretaryScreenTest, ClosingThePageSavesTheNotesAtOnceAndItsDeleteClosesItFirst)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { return store->isLoaded(); }));
+    screen.setOpenMeetingID(QStringLiteral("today"));
+    ASSERT_NE(screen.page(), nullptr);
+    screen.page()->setTab(MeetingDetailView::Tab::notes);
+    screen.page()->setNotesDraft(QStringLiteral("черновик"));
+    screen.setOpenMeetingID(std::nullopt);
+    EXPECT_EQ(store->meeting(QStringLiteral("today"))->myNotes, QStringLiteral("черновик"));
+
+    screen.setOpenMeetingID(QStringLiteral("today"));
+    ASSERT_NE(screen.page(), nullptr);
+    EXPECT_EQ(screen.page()->notesDraft(), QStringLiteral("черновик"));
+    QList<QAction*> actions = screen.page()->actionsMenu()->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    actions.last()->trigger();
+    ASSERT_TRUE(waitFor([&] { return screen.page() == nullptr && !screen.openMeetingID(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_peer->hasMeeting(QStringLiteral("today")); }));
+    EXPECT_FALSE(store->meeting(QStringLiteral("today")).has_value());
+}

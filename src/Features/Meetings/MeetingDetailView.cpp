@@ -191,6 +191,16 @@ void MeetingDetailView::showEvent(QShowEvent* event)
     }
 }
 
+// Leaving the screen pauses playback and saves a changed draft at once.
+void MeetingDetailView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_player) {
+        m_player->pause();
+    }
+    saveNotes();
+}
+
 void MeetingDetailView::appear(const Meeting& meeting)
 {
     if (m_player) {

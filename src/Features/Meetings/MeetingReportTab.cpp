@@ -1,6 +1,7 @@
 #include "Features/Meetings/MeetingReportTab.h"
 
 #include "Features/Meetings/MeetingFigureFont.h"
+#include "Features/Meetings/SelectableText.h"
 #include "Features/Meetings/TaskRow.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Shared/Components/ActivitySpinner.h"
@@ -36,15 +37,10 @@ protected:
     }
 };
 
-DSLabel* reportText(const QString& text, double size, double lineFactor, const QColor& color, QWidget* parent,
-                    QFont::Weight weight = QFont::Normal)
+QLabel* reportText(const QString& text, double size, double lineFactor, const QColor& color, QWidget* parent,
+                   QFont::Weight weight = QFont::Normal)
 {
-    auto* label = new DSLabel(text, parent);
-    label->setExplicitFont(KSFont::ksSystem(size, weight));
-    label->setExtraLineSpacing(size * lineFactor);
-    label->setColor(color);
-    label->setWrapping(true);
-    return label;
+    return SelectableText::make(text, KSFont::ksSystem(size, weight), color, size * lineFactor, parent);
 }
 
 QHBoxLayout* bulletRow(QWidget* marker, QWidget* text)
@@ -84,10 +80,15 @@ void MeetingReportTab::buildEmptyState(const Meeting&)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* title = reportText(tr("Протокол ещё не создан"), 16, 0, DSColors::dsInk(), box, QFont::DemiBold);
+    auto* title = new DSLabel(tr("Протокол ещё не создан"), box);
+    title->setExplicitFont(KSFont::ksSystem(16, QFont::DemiBold));
+    title->setColor(DSColors::dsInk());
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto* lead = reportText(tr("Соберём обзор, решения, задачи и вопросы без ответа по расшифровке встречи."),
-                            13, 0.3, DSColors::dsSecondary(), box);
+    auto* lead =
+        new DSLabel(tr("Соберём обзор, решения, задачи и вопросы без ответа по расшифровке встречи."), box);
+    lead->setExplicitFont(KSFont::ksSystem(13));
+    lead->setExtraLineSpacing(3.9);
+    lead->setColor(DSColors::dsSecondary());
     lead->setWrapping(true, 360);
     lead->setMaximumWidth(360);
     column->addWidget(lead, 0, Qt::AlignHCenter);

@@ -2,6 +2,7 @@
 
 #include "Features/Meetings/MeetingFigureFont.h"
 #include "Features/Meetings/PersonAvatar.h"
+#include "Features/Meetings/SelectableText.h"
 #include "Features/Meetings/TranscriptChapters.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Shared/Extensions/KSFont.h"
@@ -91,11 +92,9 @@ QWidget* MeetingTranscriptTab::chapterHeader(const MeetingChapter& chapter)
     row->addWidget(
         timeButton(chapter.start, QFont::DemiBold, DSColors::dsPrimary(), tr("Перейти к началу главы")), 0,
         Qt::AlignTop);
-    auto* title = new DSLabel(chapter.title, header);
-    title->setExplicitFont(KSFont::ksSystem(14.5, QFont::DemiBold));
-    title->setColor(DSColors::dsInk());
-    title->setWrapping(true);
-    row->addWidget(title, 1);
+    row->addWidget(SelectableText::make(chapter.title, KSFont::ksSystem(14.5, QFont::DemiBold),
+                                        DSColors::dsInk(), 0, header),
+                   1);
     return header;
 }
 
@@ -126,12 +125,8 @@ QWidget* MeetingTranscriptTab::transcriptRow(const TranscriptLine& line, const M
     speaker->addWidget(name);
     speaker->addStretch(1);
     column->addLayout(speaker);
-    auto* text = new DSLabel(line.text, frame);
-    text->setExplicitFont(KSFont::ksSystem(13.5));
-    text->setExtraLineSpacing(5.4);
-    text->setColor(DSColors::dsTextSoft());
-    text->setWrapping(true);
-    column->addWidget(text);
+    column->addWidget(
+        SelectableText::make(line.text, KSFont::ksSystem(13.5), DSColors::dsTextSoft(), 5.4, frame));
     row->addLayout(column, 1);
     if (animate && line.id <= kTranscriptAnimatedLines) {
         DSEnter::apply(frame, DSEntrance::rise, 0.35, double(line.id) * 0.05);
