@@ -11,6 +11,7 @@
 #include "Shared/Styles/DSEnter.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
