@@ -3,7 +3,9 @@
 #include "Features/Meetings/MeetingFigureFont.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
+#include "Shared/Extensions/Color.h"
 #include "Shared/Styles/Controls/DSLabel.h"
+#include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSPulse.h"
 
@@ -45,6 +47,12 @@ RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
     m_text->setColor(Qt::white);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pulse = DSPulse::apply(m_dot, false, 1.2, 0);
+    const DSAnimation ease = DSAnimation::dsEase(0.2);
+    m_recordingFill.setDuration(ease.durationMs());
+    m_recordingFill.setEasingCurve(ease.curve);
+    m_recordingFill.setStartValue(0.0);
+    m_recordingFill.setEndValue(1.0);
+    connect(&m_recordingFill, &QVariantAnimation::valueChanged, this, [this] { update(); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 20, 12);
     row->setSpacing(10);
@@ -85,7 +93,18 @@ bool RecordButton::isPulsing() const
 QColor RecordButton::fill() const
 {
     const bool recording = m_store && m_store->isRecording();
-    return recording || m_hovered ? DSColors::dsPrimaryHover() : DSColors::dsPrimary();
+    if (recording || m_hovered) {
+        const QColor from = m_hovered ? DSColors::dsPrimaryHover() : DSColors::dsPrimary();
+        return m_recordingFill.state() == QAbstractAnimation::Running && recording
+                   ? Color::interpolate(from, DSColors::dsPrimaryHover(),
+                                        m_recordingFill.currentValue().toDouble())
+                   : DSColors::dsPrimaryHover();
+    }
+    if (m_recordingFill.state() == QAbstractAnimation::Running) {
+        return Color::interpolate(DSColors::dsPrimaryHover(), DSColors::dsPrimary(),
+                                  m_recordingFill.currentValue().toDouble());
+    }
+    return DSColors::dsPrimary();
 }
 
 void RecordButton::render()
@@ -95,6 +114,11 @@ void RecordButton::render()
     }
     m_text->setText(labelFor(m_store->recordingSeconds(), m_store->isRecordingWindowOpen()));
     m_pulse->setActive(m_store->isRecording());
+    if (m_store->isRecording() != m_wasRecording) {
+        m_wasRecording = m_store->isRecording();
+        m_recordingFill.stop();
+        m_recordingFill.start();
+    }
     updateGeometry();
     update();
 }

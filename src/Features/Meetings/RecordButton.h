@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QVariantAnimation>
 
 class DSLabel;
 class DSPulse;
@@ -37,4 +38,7 @@ private:
     QWidget* m_dot;
     DSPulse* m_pulse;
     bool m_hovered = false;
+    bool m_wasRecording = false;
+    // Starting and stopping ease the fill over 0.2 s; hovering changes it at once.
+    QVariantAnimation m_recordingFill;
 };
