@@ -229,13 +229,11 @@ QWidget* MeetingReportTab::protocolItem(const MeetingProtocolItem& item)
         field->setWordWrap(true);
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
         field->setFont(KSFont::ksSystem(13.5));
-        QString shown = value.toHtmlEscaped();
-        shown.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        shown.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+        // The value keeps its spaces and line breaks and still wraps at the column's width.
         field->setText(QStringLiteral("<span style=\"color:%1;font-weight:600\">%2</span>"
-                                      "<span style=\"color:%3\">: %4</span>")
+                                      "<span style=\"color:%3;white-space:pre-wrap\">: %4</span>")
                            .arg(DSColors::dsSecondary().name(), label.toHtmlEscaped(),
-                                DSColors::dsText().name(), shown));
+                                DSColors::dsText().name(), value.toHtmlEscaped()));
         column->addWidget(field);
     }
     return box;

@@ -835,11 +835,11 @@ QList<GalleryEntry> GalleryCatalog::entries()
     });
     add("Screens", "Meetings", "list", [] { return new SecretaryPreviewHost; });
     add("Screens", "Meetings", "page, short report",
-        [] { return new SecretaryPreviewHost(QStringLiteral("preview-planning")); });
+        [] { return new SecretaryPreviewHost(QStringLiteral("weights")); });
     add("Screens", "Meetings", "page, detailed report",
-        [] { return new SecretaryPreviewHost(QStringLiteral("preview-review")); });
+        [] { return new SecretaryPreviewHost(QStringLiteral("sync")); });
     add("Screens", "Meetings", "page, no report yet",
-        [] { return new SecretaryPreviewHost(QStringLiteral("preview-interview")); });
+        [] { return new SecretaryPreviewHost(QStringLiteral("pending")); });
     add("Screens", "Live line row", "normal", [] {
         auto* row = new LiveLineRow({1, 65, QStringLiteral("Анна"), 0x7C70C0,
                                      QStringLiteral("Предлагаю перенести демонстрацию на четверг.")});

@@ -2,7 +2,7 @@
 
 #include "Features/Meetings/SecretaryScreenView.h"
 #include "Platform/Fake/FakeClipboard.h"
-#include "PreviewSupport/Main/SecretaryPreviewProvider.h"
+#include "PreviewSupport/Main/SecretaryPreviewStore.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Shared/Styles/DSColors.h"
 
@@ -12,11 +12,9 @@
 SecretaryPreviewHost::SecretaryPreviewHost(const std::optional<QString>& openMeetingID, QWidget* parent)
     : QWidget(parent), m_clipboard(std::make_unique<FakeClipboard>())
 {
-    SecretaryStore::Collaborators collaborators;
-    collaborators.provider = std::make_shared<SecretaryPreviewProvider>(
-        SecretaryPreviewProvider::sampleMeetings(QDateTime::currentDateTime()));
-    collaborators.clipboard = m_clipboard.get();
-    m_store = std::make_unique<SecretaryStore>(std::move(collaborators));
+    const MockSecretaryProvider::Pauses immediate{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                                                  std::chrono::milliseconds(0)};
+    m_store = SecretaryPreviewStore::make(immediate, m_clipboard.get());
     m_store->loadIfNeeded();
     MeetingPageContext context;
     context.clipboard = m_clipboard.get();
