@@ -78,11 +78,12 @@ QCoro::Task<> PlaybackClock::load(QList<QUrl> parts)
     m_simulated->stop();
     m_urls = parts;
     m_offsets = offsets;
-    m_duration = std::max(m_duration, qint64(std::llround(total)));
-    emit changed();
     // The replaced player goes with its observers: nothing of it reaches the clock any more.
     m_player = m_players.create(parts, lengths);
     m_player->setEndHandler([this](int part) { onPartEnded(part); });
+    // Announced with the player in place, so views that show whether there is sound see it.
+    m_duration = std::max(m_duration, qint64(std::llround(total)));
+    emit changed();
     m_audioObserver->start();
     if (m_time > 0) {
         seek(qint64(m_time));
@@ -121,7 +122,6 @@ void PlaybackClock::seek(qint64 seconds)
     if (m_isPlaying) {
         m_player->play(m_speed);
     }
-    syncVideo();
 }
 
 void PlaybackClock::play()
@@ -135,7 +135,6 @@ void PlaybackClock::play()
     setPlaying(true);
     if (m_player) {
         m_player->play(m_speed);
-        syncVideo();
         return;
     }
     m_simulated->start();
@@ -166,7 +165,6 @@ void PlaybackClock::cycleSpeed()
     if (m_isPlaying && m_player) {
         m_player->setRate(m_speed);
     }
-    syncVideo();
 }
 
 void PlaybackClock::observeAudio()
@@ -179,7 +177,6 @@ void PlaybackClock::observeAudio()
         return;
     }
     setTime(m_offsets[*part] + m_player->currentTime());
-    syncVideo();
 }
 
 void PlaybackClock::onPartEnded(int part)
@@ -198,5 +195,3 @@ void PlaybackClock::tickSimulated()
         pause();
     }
 }
-
-void PlaybackClock::syncVideo() {}

@@ -58,7 +58,6 @@ private:
     void observeAudio();
     void onPartEnded(int part);
     void tickSimulated();
-    void syncVideo();
 
     AudioPartsPlayerFactory& m_players;
     double m_time = 0;
@@ -69,7 +68,6 @@ private:
     std::unique_ptr<AudioPartsPlayer> m_player;
     QList<QUrl> m_urls;
     QList<double> m_offsets;
-    // The part at the head of the player's queue, as the clock queued it.
     QTimer* m_simulated = nullptr;
     QTimer* m_audioObserver = nullptr;
     Generation m_loads;
