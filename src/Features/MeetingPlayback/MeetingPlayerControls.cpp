@@ -32,13 +32,18 @@ MeetingPlayerControls::MeetingPlayerControls(Meeting meeting, PlaybackClock& clo
     : QWidget(parent), m_meeting(std::move(meeting)), m_clock(&clock)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
+    // The time labels' row reaches 8 pt past the other rows on each side.
+    column->setContentsMargins(8, 14, 8, 14);
     column->setSpacing(0);
     column->addWidget(buildButtonRow());
     column->addSpacing(14);
     column->addWidget(buildSpeakerRow());
     column->addSpacing(8);
-    column->addWidget(new SpeakerTimeline(m_meeting, clock, SpeakerTimeline::Style::Card, this));
+    auto* line = new QWidget(this);
+    auto* lineLayout = new QVBoxLayout(line);
+    lineLayout->setContentsMargins(8, 0, 8, 0);
+    lineLayout->addWidget(new SpeakerTimeline(m_meeting, clock, SpeakerTimeline::Style::Card, line));
+    column->addWidget(line);
     column->addSpacing(2);
     column->addWidget(new MeetingPlayerTicks(m_meeting.durationSeconds, clock, this));
     connect(&clock, &PlaybackClock::changed, this, &MeetingPlayerControls::follow);
@@ -49,7 +54,7 @@ QWidget* MeetingPlayerControls::buildButtonRow()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(10);
     m_play = new PlayerGlyphButton(QSize(32, 32), DSColors::dsPrimary(), Qt::white, 12, row);
     connect(m_play, &QAbstractButton::clicked, this, [this] {
@@ -88,7 +93,7 @@ QWidget* MeetingPlayerControls::buildSpeakerRow()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(6);
     m_chapter = new QLabel(row);
     m_chapter->setTextFormat(Qt::PlainText);

@@ -11,6 +11,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The labels at the ends reach past the time line's edges: the row is this much wider on each side.
+constexpr int kTicksBleed = 8;
+
+} // namespace
+
 MeetingPlayerTicks::MeetingPlayerTicks(qint64 meetingDuration, PlaybackClock& clock, QWidget* parent)
     : QWidget(parent), m_meetingDuration(meetingDuration), m_clock(&clock)
 {
@@ -30,9 +37,11 @@ void MeetingPlayerTicks::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(DSColors::dsTertiary());
     const double length = MeetingPlaybackFigures::length(m_clock->duration(), m_meetingDuration);
+    const double line = width() - 2 * kTicksBleed;
     for (qint64 tick : MeetingPlaybackFigures::tickValues(length)) {
         const QString label = MeetingFormat::clock(tick);
-        const double centre = std::min(std::max(width() * double(tick) / length, 14.0), width() - 14.0);
+        const double centre =
+            kTicksBleed + std::min(std::max(line * double(tick) / length, 14.0), line - 14.0);
         const double labelWidth = metrics.horizontalAdvance(label);
         painter.drawText(QRectF(centre - labelWidth / 2, 0, labelWidth, 12), Qt::AlignCenter, label);
     }
