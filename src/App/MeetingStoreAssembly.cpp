@@ -51,6 +51,7 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
     platform.recordingWindow.follow(store);
     session.addBoundWork(store, new SecretaryStoreSignOutWork(*store));
     session.setMeetings(new SecretaryStoreMeetings(*store, store));
+    session.setSecretary(store);
     QPointer<SecretaryStore> weak(store);
     session.setMeetingStarter([weak] {
         if (weak) {

@@ -4,11 +4,12 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Main/SessionBoundWork.h"
-#include "Features/Support/SupportTicketsStore.h"
 #include "Features/MyStyle/MyStyleStores.h"
+#include "Features/Support/SupportTicketsStore.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
+#include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Support/SupportTicketsProviding.h"
 
 KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
@@ -76,4 +77,14 @@ QCoro::Task<> MainWindowSession::retire()
     }
     Q_EMIT retired();
     deleteLater();
+}
+
+void MainWindowSession::setSecretary(SecretaryStore* store)
+{
+    m_secretary = store;
+}
+
+SecretaryStore* MainWindowSession::secretary() const
+{
+    return m_secretary;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Protocols/MeetingsListing.h"
+#include "Features/Meetings/MeetingPageContext.h"
 #include "Services/Network/RestClient.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ class AccountViewModel;
 class LocalStore;
 class MonthlyDictationStatsViewModel;
 class MyStyleStores;
+class SecretaryStore;
 class SessionBoundWork;
 class StatisticsViewModel;
 class SupportTicketsProviding;
@@ -61,6 +63,12 @@ public:
     // The meetings the usage screen counts, from the store that records them; none until it exists.
     void setMeetings(MeetingsListing* meetings) { m_meetings = meetings; }
     MeetingsListing* meetings() const { return m_meetings; }
+    // The meeting store the secretary tab shows, and what its meeting page takes beyond the store
+    // and the clipboard (the player card, the chat, the share sheet, the exports); none until set.
+    void setSecretary(SecretaryStore* store);
+    SecretaryStore* secretary() const;
+    void setMeetingPage(MeetingPageContext context) { m_meetingPage = std::move(context); }
+    const MeetingPageContext& meetingPage() const { return m_meetingPage; }
     bool canStartMeeting() const { return static_cast<bool>(m_meetingStarter); }
     void startMeeting();
 
@@ -87,5 +95,7 @@ private:
     QList<BoundWork> m_boundWork;
     MeetingStarter m_meetingStarter;
     QPointer<MeetingsListing> m_meetings;
+    QPointer<SecretaryStore> m_secretary;
+    MeetingPageContext m_meetingPage;
     bool m_retiring = false;
 };

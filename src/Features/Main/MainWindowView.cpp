@@ -9,6 +9,7 @@
 #include "Features/Main/PendingTabScreen.h"
 #include "Features/Main/ServerStatusBanner.h"
 #include "Features/Main/SidebarView.h"
+#include "Features/Meetings/SecretaryScreenView.h"
 #include "Features/MyStyle/MyStyleEditors.h"
 #include "Features/MyStyle/MyStyleScreenView.h"
 #include "Features/Settings/SettingsSheetView.h"
@@ -151,6 +152,11 @@ QWidget* MainWindowView::buildScreen(NavTab tab)
     }
     if (tab == NavTab::style && m_session && m_session->myStyle()) {
         return buildMyStyleScreen(*m_session->myStyle());
+    }
+    if (tab == NavTab::secretary && m_session && m_session->secretary()) {
+        MeetingPageContext page = m_session->meetingPage();
+        page.clipboard = &m_clipboard;
+        return new SecretaryScreenView(*m_session->secretary(), std::move(page));
     }
     return new PendingTabScreen(tab);
 }

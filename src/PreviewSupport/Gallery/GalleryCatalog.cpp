@@ -36,6 +36,7 @@
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+#include "SecretaryPreviewHost.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "SettingsSheetPreviewHost.h"
 #include "Shared/Components/D2AddButton.h"
@@ -832,6 +833,13 @@ QList<GalleryEntry> GalleryCatalog::entries()
             view.selectTab(MeetingRecordingView::Tab::report);
         });
     });
+    add("Screens", "Meetings", "list", [] { return new SecretaryPreviewHost; });
+    add("Screens", "Meetings", "page, short report",
+        [] { return new SecretaryPreviewHost(QStringLiteral("preview-planning")); });
+    add("Screens", "Meetings", "page, detailed report",
+        [] { return new SecretaryPreviewHost(QStringLiteral("preview-review")); });
+    add("Screens", "Meetings", "page, no report yet",
+        [] { return new SecretaryPreviewHost(QStringLiteral("preview-interview")); });
     add("Screens", "Live line row", "normal", [] {
         auto* row = new LiveLineRow({1, 65, QStringLiteral("Анна"), 0x7C70C0,
                                      QStringLiteral("Предлагаю перенести демонстрацию на четверг.")});

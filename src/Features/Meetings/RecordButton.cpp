@@ -1,0 +1,129 @@
+#include "Features/Meetings/RecordButton.h"
+
+#include "Features/Meetings/MeetingFigureFont.h"
+#include "Models/Meetings/MeetingFormat.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+#include "Shared/Styles/Controls/DSLabel.h"
+#include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSPulse.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kRecordDotSize = 9;
+
+class RecordDot : public QWidget
+{
+public:
+    explicit RecordDot(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(kRecordDotSize, kRecordDotSize);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DSColors::dsRecording());
+        painter.drawEllipse(rect());
+    }
+};
+
+} // namespace
+
+RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
+    : QAbstractButton(parent), m_store(&store), m_text(new DSLabel({}, this)), m_dot(new RecordDot(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    m_text->setExplicitFont(MeetingFigureFont::make(14, QFont::DemiBold));
+    m_text->setColor(Qt::white);
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pulse = DSPulse::apply(m_dot, false, 1.2, 0);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 20, 12);
+    row->setSpacing(10);
+    row->addWidget(m_dot, 0, Qt::AlignVCenter);
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
+    if (store.isMock()) {
+        setToolTip(tr("На моках: только таймер, звук не записывается"));
+    }
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_store) {
+            m_store->recordButtonTapped();
+        }
+    });
+    connect(&store, &SecretaryStore::recordingSecondsChanged, this, &RecordButton::render);
+    connect(&store, &SecretaryStore::isRecordingWindowOpenChanged, this, &RecordButton::render);
+    render();
+}
+
+QString RecordButton::labelFor(const std::optional<int>& recordingSeconds, bool windowOpen)
+{
+    if (!recordingSeconds) {
+        return tr("Начать запись");
+    }
+    const QString clock = MeetingFormat::clock(*recordingSeconds);
+    return windowOpen ? tr("Остановить · %1").arg(clock) : tr("Открыть запись · %1").arg(clock);
+}
+
+QString RecordButton::label() const
+{
+    return m_text->text();
+}
+
+bool RecordButton::isPulsing() const
+{
+    return m_pulse->isActive();
+}
+
+QColor RecordButton::fill() const
+{
+    const bool recording = m_store && m_store->isRecording();
+    return recording || m_hovered ? DSColors::dsPrimaryHover() : DSColors::dsPrimary();
+}
+
+void RecordButton::render()
+{
+    if (!m_store) {
+        return;
+    }
+    m_text->setText(labelFor(m_store->recordingSeconds(), m_store->isRecordingWindowOpen()));
+    m_pulse->setActive(m_store->isRecording());
+    updateGeometry();
+    update();
+}
+
+void RecordButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0, -0.5, -1.5);
+    const double radius = capsule.height() / 2;
+    QColor shadow(0, 0, 0);
+    shadow.setAlphaF(0.14);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shadow);
+    painter.drawRoundedRect(capsule.translated(0, 1), radius, radius);
+    painter.setBrush(fill());
+    painter.drawRoundedRect(capsule, radius, radius);
+}
+
+void RecordButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RecordButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,0 +1,299 @@
+#include "ApiTestServer.h"
+#include "Core/NotificationCenter.h"
+#include "Features/Meetings/MeetingDetailView.h"
+#include "Features/Meetings/MeetingReportTab.h"
+#include "Features/Meetings/MeetingRow.h"
+#include "Features/Meetings/MeetingTranscriptTab.h"
+#include "Features/Meetings/PendingUploadsBanner.h"
+#include "Features/Meetings/RecordButton.h"
+#include "Features/Meetings/ReportPreviewCard.h"
+#include "Features/Meetings/SecretaryListView.h"
+#include "Features/Meetings/SecretaryScreenView.h"
+#include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeDesktopNotifier.h"
+#include "Platform/Fake/FakeSleepMonitor.h"
+#include "SecretaryPeer.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+#include "Services/Secretary/SecretaryAPIClient.h"
+#include "Shared/Styles/DSColors.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QJsonArray>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kScreenToken = QStringLiteral("meetings-screen-token");
+
+QCoro::Task<std::optional<QString>> screenTokenOf(std::optional<QString> token)
+{
+    co_return token;
+}
+
+AccessTokenProvider screenTokens()
+{
+    return [] { return screenTokenOf(kScreenToken); };
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+QJsonObject meetingRecord(const QString& ref, const QString& createdAt, bool withReport)
+{
+    QJsonObject record{
+        {"public_ref", ref},
+        {"title", "Встреча " + ref},
+        {"status", "completed"},
+        {"created_at", createdAt},
+        {"duration_seconds", 1800},
+        {"action_items",
+         QJsonArray{QJsonObject{
+             {"id", "t1"}, {"title", "Собрать сборку"}, {"is_done", false}, {"due_hint", "пятница"}}}},
+        {"speakers", QJsonArray{QJsonObject{
+                         {"id", "s1"}, {"label", "АК"}, {"display_name", "Анна Ким"}, {"sort_order", 0}}}},
+        {"segments",
+         QJsonArray{
+             QJsonObject{{"speaker_id", "s1"}, {"start_ms", 0}, {"end_ms", 4000}, {"text", "Начинаем."}},
+             QJsonObject{
+                 {"speaker_id", "s1"}, {"start_ms", 65000}, {"end_ms", 70000}, {"text", "Про релиз."}}}}};
+    if (withReport) {
+        record.insert("summary", QJsonObject{{"summary_text", "Обсудили релиз."},
+                                             {"decisions", QJsonArray{"Выпускаем в пятницу"}},
+                                             {"open_questions", QJsonArray{"Кто дежурит?"}},
+                                             {"chapters",
+                                              QJsonArray{QJsonObject{{"start_s", 0}, {"title", "Начало"}},
+                                                         QJsonObject{{"start_s", 60}, {"title", "Релиз"}}}}});
+    }
+    return record;
+}
+
+class SecretaryScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+        ApiTestServer::instance().acceptToken(kScreenToken);
+        m_peer = SecretaryPeer::install(ApiTestServer::instance());
+        m_peer->addMeeting(
+            meetingRecord("today", QDateTime::currentDateTimeUtc().toString(Qt::ISODate), true));
+        m_peer->addMeeting(
+            meetingRecord("older", QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate), false));
+        QJsonObject theirs =
+            meetingRecord("theirs", QDateTime::currentDateTimeUtc().toString(Qt::ISODate), true);
+        theirs.insert("read_only", true);
+        theirs.insert("shared_by", "Анна");
+        m_peer->addMeeting(theirs, true);
+    }
+
+    std::unique_ptr<SecretaryStore> makeStore()
+    {
+        SecretaryStore::Collaborators c;
+        c.provider = std::make_shared<SecretaryAPIClient>(ApiTestServer::restClient(), screenTokens());
+        c.getToken = screenTokens();
+        c.notifier = &m_notifier;
+        c.clipboard = &m_clipboard;
+        c.sleepMonitor = &m_sleep;
+        c.notifications = &m_notifications;
+        return std::make_unique<SecretaryStore>(std::move(c));
+    }
+
+    MeetingPageContext context() { return MeetingPageContext{&m_clipboard, {}, {}, {}, {}, {}, {}, {}}; }
+
+    QTemporaryDir m_home;
+    std::shared_ptr<SecretaryPeer> m_peer;
+    FakeClipboard m_clipboard;
+    FakeDesktopNotifier m_notifier;
+    FakeSleepMonitor m_sleep;
+    NotificationCenter m_notifications;
+};
+
+} // namespace
+
+TEST_F(SecretaryScreenTest, TheListLoadsGroupsByDayAndSeparatesSharedMeetings)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.resize(1200, 800);
+    screen.show();
+    SecretaryListView* list = screen.list();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return store->isLoaded(); }));
+    ASSERT_EQ(list->rows().size(), 2);
+    EXPECT_EQ(list->rows()[0]->meeting().id, QStringLiteral("today"));
+    EXPECT_EQ(list->sectionLabels().size(), 2);
+    EXPECT_TRUE(list->sectionLabels()[0].startsWith(QStringLiteral("Сегодня, ")));
+    // The older meeting has no report: its row offers to create one.
+    const QStringList older = list->rows()[1]->secondLineTexts();
+    EXPECT_TRUE(older.contains(QStringLiteral("протокол не создан"))) << older.join('|').toStdString();
+    EXPECT_TRUE(list->rows()[1]->createButton()->isEnabled());
+    // The newest meeting with a report over both tabs is previewed.
+    ASSERT_NE(list->previewCard(), nullptr);
+    EXPECT_EQ(list->previewCard()->heading(), QStringLiteral("Последний протокол"));
+    list->rowHovered(QStringLiteral("older"), true);
+    EXPECT_EQ(list->previewCard()->heading(), QStringLiteral("Протокол"));
+    EXPECT_EQ(list->previewCard()->overviewColor(), DSColors::dsSecondary());
+    list->rowHovered(QStringLiteral("today"), true);
+    list->rowHovered(QStringLiteral("older"), false);
+    EXPECT_EQ(list->hoveredID(), QStringLiteral("today"));
+    EXPECT_EQ(list->recordButton()->label(), QStringLiteral("Начать запись"));
+    EXPECT_FALSE(list->banner()->isVisibleTo(list));
+
+    list->setTab(SecretaryListView::Tab::shared);
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_TRUE(list->rows()[0]->secondLineTexts().first().contains(QStringLiteral("поделилась")));
+    EXPECT_FALSE(list->rows()[0]->menu()->actions().first()->isEnabled());
+
+    const QImage shot = screen.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width(), screen.width() * int(screen.devicePixelRatioF()));
+}
+
+TEST_F(SecretaryScreenTest, AFailedFirstLoadShowsTheErrorNotAnEmptyListAndRetries)
+{
+    m_peer->failNext("GET", ".*", ScriptedResponse::json(500, QJsonObject{{"detail", "сбой"}}));
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { return store->errorMessage().has_value() && !store->isLoading(); }));
+    SecretaryListView* list = screen.list();
+    EXPECT_EQ(list->statusText(), QStringLiteral("Не удалось загрузить встречи"));
+    EXPECT_TRUE(list->rows().isEmpty());
+    store->loadIfNeeded();
+    ASSERT_TRUE(waitFor([&] { return store->isLoaded(); }));
+    EXPECT_EQ(list->rows().size(), 2);
+    EXPECT_EQ(list->statusText(), QString());
+}
+
+TEST_F(SecretaryScreenTest, TheRecordButtonMirrorsTheStore)
+{
+    auto store = makeStore();
+    RecordButton button(*store);
+    EXPECT_EQ(RecordButton::labelFor(std::nullopt, false), QStringLiteral("Начать запись"));
+    EXPECT_EQ(RecordButton::labelFor(65, true), QStringLiteral("Остановить · 01:05"));
+    EXPECT_EQ(RecordButton::labelFor(3725, false), QStringLiteral("Открыть запись · 1:02:05"));
+    EXPECT_EQ(button.fill(), DSColors::dsPrimary());
+    EXPECT_FALSE(button.isPulsing());
+    EXPECT_TRUE(button.toolTip().isEmpty());
+}
+
+TEST_F(SecretaryScreenTest, ARowOpensItsPageWhichStepsClosesAndCopies)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.resize(1200, 900);
+    screen.show();
+    ASSERT_TRUE(
+        waitFor([&] { return store->isLoaded() && screen.list() && screen.list()->rows().size() == 2; }));
+    QTest::mouseClick(screen.list()->rows()[0], Qt::LeftButton, {}, QPoint(200, 20));
+    ASSERT_TRUE(waitFor([&] { return screen.page() != nullptr; }));
+    MeetingDetailView* page = screen.page();
+    EXPECT_EQ(page->meetingID(), QStringLiteral("today"));
+    EXPECT_EQ(page->tab(), MeetingDetailView::Tab::report);
+    auto* report = qobject_cast<MeetingReportTab*>(page->tabContent());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->sectionTitles(), (QStringList{"Обзор", "Решения", "Задачи", "Осталось без ответа"}));
+    EXPECT_EQ(report->state().action, ReportTabState::Action::rebuildButton);
+
+    page->copyTab();
+    EXPECT_TRUE(page->isCopied());
+    EXPECT_TRUE(m_clipboard.text().startsWith(QStringLiteral("Встреча today\n")));
+
+    page->setTab(MeetingDetailView::Tab::transcript);
+    auto* transcript = qobject_cast<MeetingTranscriptTab*>(page->tabContent());
+    ASSERT_NE(transcript, nullptr);
+    EXPECT_EQ(transcript->chapterTitles(), (QStringList{"Начало", "Релиз"}));
+
+    page->setTab(MeetingDetailView::Tab::notes);
+    auto* editor = page->findChild<QPlainTextEdit*>(QStringLiteral("notesEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(page->canCopyTab());
+    editor->setPlainText(QStringLiteral("  итоги\n"));
+    EXPECT_TRUE(page->canCopyTab());
+    ASSERT_TRUE(waitFor([&] { return store->meeting("today")->myNotes == QStringLiteral("  итоги\n"); }));
+    ASSERT_TRUE(waitFor([&] { return m_peer->meeting("today").value("notes").toString() == "  итоги\n"; }));
+
+    // Own meetings newest first: "today" has no newer neighbour, "older" follows it.
+    const QList<Meeting> siblings = page->siblings();
+    ASSERT_EQ(siblings.size(), 2);
+    EXPECT_EQ(siblings[1].id, QStringLiteral("older"));
+    auto* next = page->topBar()->findChild<QAbstractButton*>(QStringLiteral("next"));
+    auto* previous = page->topBar()->findChild<QAbstractButton*>(QStringLiteral("previous"));
+    EXPECT_FALSE(previous->isEnabled());
+    next->click();
+    ASSERT_TRUE(
+        waitFor([&] { return screen.page() && screen.page()->meetingID() == QStringLiteral("older"); }));
+    const QImage shot = screen.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    auto* empty = qobject_cast<MeetingReportTab*>(screen.page()->tabContent());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->state().action, ReportTabState::Action::create);
+    EXPECT_FALSE(screen.page()->canCopyTab());
+
+    screen.page()->topBar()->findChild<QAbstractButton*>(QStringLiteral("back"))->click();
+    ASSERT_TRUE(waitFor([&] { return screen.page() == nullptr && screen.list() != nullptr; }));
+    EXPECT_EQ(screen.list()->tab(), SecretaryListView::Tab::mine);
+}
+
+TEST_F(SecretaryScreenTest, ARequestedMeetingOpensOnceTheStoreHoldsIt)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.setOpenMeetingID(QStringLiteral("theirs"));
+    EXPECT_EQ(screen.page(), nullptr);
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { return screen.page() != nullptr; }));
+    EXPECT_EQ(screen.page()->meetingID(), QStringLiteral("theirs"));
+    // A meeting shared with the user has no notes tab and its menu names the sharer only.
+    screen.page()->setTab(MeetingDetailView::Tab::notes);
+    EXPECT_EQ(screen.page()->tab(), MeetingDetailView::Tab::report);
+    ASSERT_EQ(screen.page()->actionsMenu()->actions().size(), 1);
+    EXPECT_TRUE(
+        screen.page()->actionsMenu()->actions().first()->text().startsWith(QStringLiteral("Поделился: ")));
+}
+
+TEST_F(SecretaryScreenTest, DeletingFromARowsMenuRemovesTheMeetingHereAndOnTheServer)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { return store->isLoaded() && screen.list()->rows().size() == 2; }));
+    QMenu* menu = screen.list()->rows()[1]->menu();
+    EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "no report to copy";
+    menu->actions().last()->trigger();
+    EXPECT_EQ(screen.list()->rows().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !m_peer->hasMeeting(QStringLiteral("older")); }));
+    EXPECT_EQ(screen.list()->rows().first()->meeting().id, QStringLiteral("today"));
+}
+
+TEST_F(SecretaryScreenTest, ClosingThePageSavesTheNotesAtOnceAndItsDeleteClosesItFirst)
+{
+    auto store = makeStore();
+    SecretaryScreenView screen(*store, context());
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { return store->isLoaded(); }));
+    screen.setOpenMeetingID(QStringLiteral("today"));
+    ASSERT_NE(screen.page(), nullptr);
+    screen.page()->setTab(MeetingDetailView::Tab::notes);
+    screen.page()->setNotesDraft(QStringLiteral("черновик"));
+    screen.setOpenMeetingID(std::nullopt);
+    EXPECT_EQ(store->meeting(QStringLiteral("today"))->myNotes, QStringLiteral("черновик"));
+
+    screen.setOpenMeetingID(QStringLiteral("today"));
+    ASSERT_NE(screen.page(), nullptr);
+    EXPECT_EQ(screen.page()->notesDraft(), QStringLiteral("черновик"));
+    QList<QAction*> actions = screen.page()->actionsMenu()->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    actions.last()->trigger();
+    ASSERT_TRUE(waitFor([&] { return screen.page() == nullptr && !screen.openMeetingID(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_peer->hasMeeting(QStringLiteral("today")); }));
+    EXPECT_FALSE(store->meeting(QStringLiteral("today")).has_value());
+}
