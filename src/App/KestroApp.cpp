@@ -11,6 +11,7 @@
 #include "Core/NotificationCenter.h"
 #include "Features/Agent/ScriptConfirmationDialog.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
@@ -25,6 +26,7 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
+#include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/UserDefaults.h"
@@ -134,6 +136,9 @@ void KestroApp::buildMeetingDesktop()
     m_meeting = std::make_unique<MeetingPlatform>(
         MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
                         *m_desktopNotifier, *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL()});
+    // Meeting media plays from https addresses or from the media cache folder.
+    m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(
+        MediaSourcePolicy(AppPaths::cachesBundle() + QStringLiteral("/MeetingMedia")));
 }
 
 void KestroApp::buildContent()
@@ -181,6 +186,6 @@ void KestroApp::showContentOnceReady()
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
                          AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries,
-                         m_meeting.get()});
+                         m_meeting.get(), m_meetingAudio.get()});
     m_window->show();
 }

@@ -33,6 +33,7 @@ class ScreenContentPicker;
 class SystemSleepMonitor;
 class VideoEncoderFactory;
 struct MeetingPlatform;
+class AudioPartsPlayerFactory;
 class KeyEventSource;
 class MicrophoneProbe;
 class NotificationCenter;
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
     std::unique_ptr<MeetingPlatform> m_meeting;
+    std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

@@ -65,6 +65,7 @@ private:
     SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
     void installMeetingStore();
+    void installMeetingPlayer();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

@@ -4,6 +4,7 @@
 #include "Features/MeetingPlayback/MeetingFullscreenView.h"
 #include "Features/MeetingPlayback/MeetingPlayer.h"
 #include "Features/MeetingPlayback/MeetingPlayerControls.h"
+#include "Features/MeetingPlayback/MeetingPlayerHost.h"
 #include "Features/MeetingPlayback/MeetingPlayerStage.h"
 #include "Features/MeetingPlayback/PlayerCapsuleButton.h"
 #include "Features/MeetingPlayback/PlayerGlyphButton.h"
@@ -181,6 +182,28 @@ TEST_F(MeetingPlayerViewsTest, FullscreenControlsShowOnlyInTheBottomBand)
     }
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(600, 100));
     EXPECT_TRUE(clock.isPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MeetingPlayerHostTest, ThePagesPlayerLoadsTheAudioAndKeepsTheClockWithinTheLength)
+{
+    FakeAudioPartsPlayerFactory players;
+    const QUrl part(QStringLiteral("https://media.example/audio-0.m4a"));
+    players.lengths = {{part, 1200.4}};
+    MeetingPlayerHost host(sampleMeeting(), players);
+    ASSERT_NE(host.card(), nullptr);
+    EXPECT_EQ(host.duration(), 1000);
+    host.seek(5000);
+    EXPECT_DOUBLE_EQ(host.clock().time(), 1000.0);
+    host.setMedia(MeetingPlayback{{part}, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&host] { return host.clock().hasAudio(); }, 5000));
+    EXPECT_EQ(host.duration(), 1200);
+    host.clock().play();
+    host.pause();
+    EXPECT_FALSE(host.clock().isPlaying());
 }
 
 } // namespace
