@@ -27,6 +27,7 @@
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
+#include "Platform/Playback/QtScreenVideoPlayer.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/UserDefaults.h"
@@ -137,8 +138,9 @@ void KestroApp::buildMeetingDesktop()
         MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
                         *m_desktopNotifier, *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL()});
     // Meeting media plays from https addresses or from the media cache folder.
-    m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(
-        MediaSourcePolicy(AppPaths::cachesBundle() + QStringLiteral("/MeetingMedia")));
+    const MediaSourcePolicy meetingMedia(AppPaths::cachesBundle() + QStringLiteral("/MeetingMedia"));
+    m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
+    m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
 }
 
 void KestroApp::buildContent()
@@ -186,6 +188,6 @@ void KestroApp::showContentOnceReady()
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
                          AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries,
-                         m_meeting.get(), m_meetingAudio.get()});
+                         m_meeting.get(), m_meetingAudio.get(), m_meetingVideos.get()});
     m_window->show();
 }

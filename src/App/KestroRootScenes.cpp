@@ -253,12 +253,13 @@ void KestroRootScenes::installMeetingStore()
 void KestroRootScenes::installMeetingPlayer()
 {
     AudioPartsPlayerFactory* players = m_platform.meetingAudio;
-    if (!players) {
+    ScreenVideoPlayerFactory* videos = m_platform.meetingVideos;
+    if (!players || !videos) {
         return;
     }
     MeetingPageContext page = m_session->meetingPage();
-    page.makePlayer = [players](const Meeting& meeting) -> std::unique_ptr<MeetingPlayerHosting> {
-        return std::make_unique<MeetingPlayerHost>(meeting, *players);
+    page.makePlayer = [players, videos](const Meeting& meeting) -> std::unique_ptr<MeetingPlayerHosting> {
+        return std::make_unique<MeetingPlayerHost>(meeting, *players, *videos);
     };
     m_session->setMeetingPage(std::move(page));
 }

@@ -4,6 +4,7 @@
 
 class AppStyleIndex;
 class AudioPartsPlayerFactory;
+class ScreenVideoPlayerFactory;
 class Clipboard;
 class DesktopEntryIndex;
 class DictationPermissions;
@@ -36,4 +37,5 @@ struct MainViewPlatform
     MeetingPlatform* meeting = nullptr;
     // Plays a meeting's audio on its page; without it (tests of the scenes) the page shows no player.
     AudioPartsPlayerFactory* meetingAudio = nullptr;
+    ScreenVideoPlayerFactory* meetingVideos = nullptr;
 };

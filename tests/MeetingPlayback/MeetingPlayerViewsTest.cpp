@@ -10,6 +10,7 @@
 #include "Features/MeetingPlayback/PlayerGlyphButton.h"
 #include "Features/MeetingPlayback/SpeakerTimeline.h"
 #include "Platform/Fake/FakeAudioPartsPlayer.h"
+#include "Platform/Fake/FakeScreenVideoPlayer.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
 #include <QApplication>
@@ -57,7 +58,8 @@ protected:
     }
 
     FakeAudioPartsPlayerFactory players;
-    PlaybackClock clock{players};
+    FakeScreenVideoPlayerFactory videos;
+    PlaybackClock clock{players, videos};
 };
 
 TEST_F(MeetingPlayerViewsTest, ClicksOnTheTimeLineSeekTheClock)
@@ -191,9 +193,10 @@ namespace {
 TEST(MeetingPlayerHostTest, ThePagesPlayerLoadsTheAudioAndKeepsTheClockWithinTheLength)
 {
     FakeAudioPartsPlayerFactory players;
+    FakeScreenVideoPlayerFactory videos;
     const QUrl part(QStringLiteral("https://media.example/audio-0.m4a"));
     players.lengths = {{part, 1200.4}};
-    MeetingPlayerHost host(sampleMeeting(), players);
+    MeetingPlayerHost host(sampleMeeting(), players, videos);
     ASSERT_NE(host.card(), nullptr);
     EXPECT_EQ(host.duration(), 1000);
     host.seek(5000);

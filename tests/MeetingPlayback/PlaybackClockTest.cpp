@@ -1,5 +1,6 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 #include "Platform/Fake/FakeAudioPartsPlayer.h"
+#include "Platform/Fake/FakeScreenVideoPlayer.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -27,7 +28,8 @@ protected:
     }
 
     FakeAudioPartsPlayerFactory players;
-    PlaybackClock clock{players};
+    FakeScreenVideoPlayerFactory videos;
+    PlaybackClock clock{players, videos};
 };
 
 TEST_F(PlaybackClockTest, LoadRaisesTheLengthToTheRoundedTotalAndNeverLowersIt)
@@ -40,7 +42,7 @@ TEST_F(PlaybackClockTest, LoadRaisesTheLengthToTheRoundedTotalAndNeverLowersIt)
     for (const Case& c : {Case{0, 61}, Case{60, 61}, Case{90, 90}}) {
         FakeAudioPartsPlayerFactory factory;
         factory.lengths = {{part(0), 10.0}, {part(1), 20.4}, {part(2), 30.2}};
-        PlaybackClock subject(factory);
+        PlaybackClock subject(factory, videos);
         subject.setDuration(c.ownerDuration);
         QCoro::waitFor(subject.load({part(0), part(1), part(2)}));
         EXPECT_EQ(subject.duration(), c.expected) << c.ownerDuration;
@@ -48,7 +50,7 @@ TEST_F(PlaybackClockTest, LoadRaisesTheLengthToTheRoundedTotalAndNeverLowersIt)
     }
     FakeAudioPartsPlayerFactory halves;
     halves.lengths = {{part(0), 59.5}};
-    PlaybackClock rounded(halves);
+    PlaybackClock rounded(halves, videos);
     QCoro::waitFor(rounded.load({part(0)}));
     EXPECT_EQ(rounded.duration(), 60);
 }
@@ -138,7 +140,7 @@ TEST_F(PlaybackClockTest, PlayNearTheEndStartsOverAndAZeroLengthNeverPlays)
     for (const Case& c : {Case{10, 0}, Case{9.75, 0}, Case{9.5, 9.5}}) {
         FakeAudioPartsPlayerFactory factory;
         factory.lengths = {{part(0), 10.0}};
-        PlaybackClock subject(factory);
+        PlaybackClock subject(factory, videos);
         QCoro::waitFor(subject.load({part(0)}));
         subject.play();
         factory.player->hear(c.heard);
@@ -233,6 +235,127 @@ TEST_F(PlaybackClockTest, ASupersededLoadIsDroppedAndTheLastLoadWins)
     QCoro::waitFor(std::move(first));
     EXPECT_EQ(players.created, 1);
     EXPECT_EQ(clock.duration(), 20);
+}
+
+} // namespace
+
+namespace {
+
+QUrl video(int index)
+{
+    return QUrl(QStringLiteral("https://media.example/screen-%1.mp4").arg(index));
+}
+
+// A clock with 1000 s of audio, so seeks keep the videos in step.
+class PlaybackClockVideoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        players.lengths = {{part(0), 1000.0}};
+        QCoro::waitFor(clock.load({part(0)}));
+    }
+
+    FakeScreenVideoPlayer* shown() const { return static_cast<FakeScreenVideoPlayer*>(clock.videoPlayer()); }
+
+    FakeAudioPartsPlayerFactory players;
+    FakeScreenVideoPlayerFactory videos;
+    PlaybackClock clock{players, videos};
+};
+
+TEST_F(PlaybackClockVideoTest, TheVideoCoveringTheTimeIsShownAtItsOwnPosition)
+{
+    clock.setVideos({{video(1), 600}, {video(0), 0}});
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->url, video(0));
+    FakeScreenVideoPlayer* first = shown();
+    first->becomes(ScreenVideoPlayer::Status::Ready, 300);
+    clock.seek(650);
+    FakeScreenVideoPlayer* second = videos.playerFor(video(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(shown(), second);
+    // Shown while it loads; placed once it is ready.
+    EXPECT_TRUE(second->seeks.isEmpty());
+    second->becomes(ScreenVideoPlayer::Status::Ready, 120);
+    QTest::qWait(0);
+    EXPECT_EQ(second->seeks, QStringList{"50±0.1"});
+    second->finishSeek();
+    QTest::qWait(0);
+    struct Case
+    {
+        qint64 at;
+        FakeScreenVideoPlayer* video;
+        double position;
+    };
+    for (const Case& c :
+         {Case{100, first, 100}, Case{350, nullptr, 0}, Case{650, second, 50}, Case{800, nullptr, 0}}) {
+        clock.seek(c.at);
+        first->finishSeek();
+        QTest::qWait(0);
+        EXPECT_EQ(shown(), c.video) << c.at;
+        if (c.video) {
+            EXPECT_DOUBLE_EQ(c.video->currentTime(), c.position) << c.at;
+        }
+    }
+    EXPECT_EQ(videos.made.size(), 2);
+}
+
+TEST_F(PlaybackClockVideoTest, DriftIsCorrectedAboveHalfASecondOneSeekAtATime)
+{
+    clock.setVideos({{video(0), 10}});
+    clock.seek(20);
+    FakeScreenVideoPlayer* player = videos.playerFor(video(0));
+    ASSERT_NE(player, nullptr);
+    player->hear(9.5);
+    player->becomes(ScreenVideoPlayer::Status::Ready);
+    QTest::qWait(0);
+    EXPECT_TRUE(player->seeks.isEmpty());
+    player->hear(9.49);
+    clock.seek(20);
+    EXPECT_EQ(player->seeks, QStringList{"10±0.1"});
+    player->hear(3);
+    clock.seek(20);
+    EXPECT_EQ(player->seeks.size(), 1);
+    player->hear(3);
+    player->finishSeek();
+    QTest::qWait(0);
+    EXPECT_EQ(player->seeks.size(), 2);
+}
+
+TEST_F(PlaybackClockVideoTest, TheShownVideoFollowsPlayPauseAndSpeed)
+{
+    clock.setVideos({{video(0), 0}});
+    FakeScreenVideoPlayer* player = shown();
+    ASSERT_NE(player, nullptr);
+    clock.play();
+    EXPECT_DOUBLE_EQ(player->rate(), 1.0);
+    clock.cycleSpeed();
+    EXPECT_DOUBLE_EQ(player->rate(), 1.5);
+    clock.pause();
+    EXPECT_DOUBLE_EQ(player->rate(), 0.0);
+}
+
+TEST_F(PlaybackClockVideoTest, AFailedVideoStaysHiddenUntilTheVideosAreSetAgain)
+{
+    const QList<MeetingPlayback::Video> list = {{video(0), 0}};
+    clock.setVideos(list);
+    shown()->becomes(ScreenVideoPlayer::Status::Failed);
+    QTest::qWait(0);
+    EXPECT_EQ(shown(), nullptr);
+    clock.seek(5);
+    EXPECT_EQ(shown(), nullptr);
+    clock.setVideos(list);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(videos.made.size(), 2);
+}
+
+TEST_F(PlaybackClockVideoTest, OfTwoVideosWithOneStartTheLaterIsShownAndAnEmptyListShowsNone)
+{
+    clock.setVideos({{video(0), 0}, {video(1), 0}});
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->url, video(1));
+    clock.setVideos({});
+    EXPECT_EQ(clock.videoPlayer(), nullptr);
 }
 
 } // namespace

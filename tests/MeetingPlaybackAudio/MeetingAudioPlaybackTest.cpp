@@ -1,4 +1,5 @@
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Platform/Fake/FakeScreenVideoPlayer.h"
 #include "Platform/Playback/AudioPartDecoder.h"
 #include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
 #include "Platform/Playback/PlaybackFormat.h"
@@ -198,7 +199,8 @@ protected:
 
     QTemporaryDir cache;
     FFmpegAudioPartsPlayerFactory players{MediaSourcePolicy(cache.path())};
-    PlaybackClock clock{players};
+    FakeScreenVideoPlayerFactory videos;
+    PlaybackClock clock{players, videos};
 };
 
 TEST_F(MeetingAudioPlaybackTest, DecodedPartsJoinWithoutPrimingOrPadding)

@@ -2,6 +2,7 @@
 
 #include "Features/MeetingPlayback/MeetingFullscreenControls.h"
 #include "Features/MeetingPlayback/MeetingPlaybackFigures.h"
+#include "Features/MeetingPlayback/VideoPicture.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
@@ -34,7 +35,13 @@ MeetingFullscreenView::MeetingFullscreenView(Meeting meeting, PlaybackClock& clo
     auto* opacity = new QGraphicsOpacityEffect(m_controls);
     opacity->setOpacity(1.0);
     m_controls->setGraphicsEffect(opacity);
-    connect(&clock, &PlaybackClock::changed, this, qOverload<>(&QWidget::update));
+    m_video = new VideoPicture(this);
+    connect(m_video, &VideoPicture::updated, this, qOverload<>(&QWidget::update));
+    connect(&clock, &PlaybackClock::changed, this, [this] {
+        m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
+        update();
+    });
+    m_video->follow(clock.videoPlayer());
 }
 
 void MeetingFullscreenView::setControlsShown(bool shown)
@@ -73,6 +80,11 @@ void MeetingFullscreenView::paintEvent(QPaintEvent*)
     if (!m_clock) {
         return;
     }
+    if (m_video->isShown()) {
+        m_video->paint(painter, rect());
+        paintControlsVeil(painter);
+        return;
+    }
     const auto segment = MeetingPlaybackFigures::segmentIndex(m_meeting, m_clock->time());
     const auto person = segment ? m_meeting.person(m_meeting.segments[*segment].speaker) : std::nullopt;
     const QFont captionFont = KSFont::ksSystem(15);
@@ -92,13 +104,19 @@ void MeetingFullscreenView::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(0, disc.bottom() + 18, width(), captionHeight), Qt::AlignHCenter | Qt::AlignTop,
                      person ? QStringLiteral("Говорит ") + person->name
                             : QStringLiteral("Пауза в разговоре"));
-    if (m_showControls) {
-        const double top = m_controls->geometry().top() - kFullscreenPadTop;
-        QLinearGradient veil(0, top, 0, height());
-        veil.setColorAt(0, Qt::transparent);
-        veil.setColorAt(1, Color::withOpacity(Qt::black, 0.75));
-        painter.fillRect(QRectF(0, top, width(), height() - top), veil);
+    paintControlsVeil(painter);
+}
+
+void MeetingFullscreenView::paintControlsVeil(QPainter& painter) const
+{
+    if (!m_showControls) {
+        return;
     }
+    const double top = m_controls->geometry().top() - kFullscreenPadTop;
+    QLinearGradient veil(0, top, 0, height());
+    veil.setColorAt(0, Qt::transparent);
+    veil.setColorAt(1, Color::withOpacity(Qt::black, 0.75));
+    painter.fillRect(QRectF(0, top, width(), height() - top), veil);
 }
 
 void MeetingFullscreenView::mouseMoveEvent(QMouseEvent* event)

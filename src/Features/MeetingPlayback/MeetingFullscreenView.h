@@ -9,6 +9,7 @@
 
 class MeetingFullscreenControls;
 class PlaybackClock;
+class VideoPicture;
 
 // The content of the full-screen player: who is speaking, large, at the bottom centre of a black
 // screen, and the controls over a dark gradient along the bottom, shown while the pointer is in
@@ -32,9 +33,11 @@ protected:
 private:
     void setControlsShown(bool shown);
     void placeControls();
+    void paintControlsVeil(QPainter& painter) const;
 
     Meeting m_meeting;
     QPointer<PlaybackClock> m_clock;
     MeetingFullscreenControls* m_controls = nullptr;
+    VideoPicture* m_video = nullptr;
     bool m_showControls = true;
 };

@@ -3,8 +3,9 @@
 #include "Features/MeetingPlayback/MeetingPlayer.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
-MeetingPlayerHost::MeetingPlayerHost(const Meeting& meeting, AudioPartsPlayerFactory& players)
-    : m_clock(std::make_unique<PlaybackClock>(players)), m_card(new MeetingPlayer(meeting, *m_clock))
+MeetingPlayerHost::MeetingPlayerHost(const Meeting& meeting, AudioPartsPlayerFactory& players,
+                                     ScreenVideoPlayerFactory& videos)
+    : m_clock(std::make_unique<PlaybackClock>(players, videos)), m_card(new MeetingPlayer(meeting, *m_clock))
 {
     m_clock->setDuration(meeting.durationSeconds);
 }
@@ -34,8 +35,20 @@ void MeetingPlayerHost::setDuration(qint64 seconds)
 
 void MeetingPlayerHost::setMedia(const MeetingPlayback& playback)
 {
-    if (!playback.audio.isEmpty()) {
-        m_clock->load(playback.audio);
+    if (playback.audio.isEmpty()) {
+        m_clock->setVideos(playback.videos);
+        return;
+    }
+    loadMedia(m_clock.get(), playback);
+}
+
+QCoro::Task<> MeetingPlayerHost::loadMedia(QPointer<PlaybackClock> clock, MeetingPlayback playback)
+{
+    // The videos follow once the audio is in place, so they start in step with it.
+    auto loading = clock->load(playback.audio);
+    co_await loading;
+    if (clock) {
+        clock->setVideos(playback.videos);
     }
 }
 

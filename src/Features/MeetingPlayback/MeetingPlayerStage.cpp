@@ -2,6 +2,7 @@
 
 #include "Features/MeetingPlayback/MeetingPlaybackFigures.h"
 #include "Features/MeetingPlayback/PlayerGlyph.h"
+#include "Features/MeetingPlayback/VideoPicture.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
@@ -23,8 +24,9 @@ const char* const kStageNoSoundHint = "На моках — без звука: в
 } // namespace
 
 MeetingPlayerStage::MeetingPlayerStage(Meeting meeting, PlaybackClock& clock, QWidget* parent)
-    : QWidget(parent), m_meeting(std::move(meeting)), m_clock(&clock)
+    : QWidget(parent), m_meeting(std::move(meeting)), m_clock(&clock), m_video(new VideoPicture(this))
 {
+    connect(m_video, &VideoPicture::updated, this, qOverload<>(&QWidget::update));
     setFixedHeight(300);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -35,6 +37,7 @@ MeetingPlayerStage::MeetingPlayerStage(Meeting meeting, PlaybackClock& clock, QW
 void MeetingPlayerStage::follow()
 {
     setToolTip(m_clock && !m_clock->hasAudio() ? QString::fromUtf8(kStageNoSoundHint) : QString());
+    m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
     update();
 }
 
@@ -53,7 +56,11 @@ void MeetingPlayerStage::paintEvent(QPaintEvent*)
     if (!m_clock) {
         return;
     }
-    paintSpeaker(painter);
+    if (m_video->isShown()) {
+        m_video->paint(painter, rect());
+    } else {
+        paintSpeaker(painter);
+    }
     if (!m_clock->isPlaying()) {
         paintPauseVeil(painter);
     }

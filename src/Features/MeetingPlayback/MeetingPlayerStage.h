@@ -6,10 +6,11 @@
 #include <QWidget>
 
 class PlaybackClock;
+class VideoPicture;
 
-// The upper part of the player card: who is speaking at the clock's position on a dark backdrop,
-// a veil with a play circle while paused, and the time in a capsule. A click anywhere toggles
-// playback.
+// The upper part of the player card: the clock's screen video, or who is speaking at the clock's
+// position on a dark backdrop; a veil with a play circle while paused, and the time in a capsule. A click
+// anywhere toggles playback.
 class MeetingPlayerStage : public QWidget
 {
 public:
@@ -29,4 +30,5 @@ private:
 
     Meeting m_meeting;
     QPointer<PlaybackClock> m_clock;
+    VideoPicture* m_video = nullptr;
 };

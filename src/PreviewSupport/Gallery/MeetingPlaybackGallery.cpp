@@ -3,6 +3,7 @@
 #include "Features/MeetingPlayback/MeetingFullscreenView.h"
 #include "Features/MeetingPlayback/MeetingPlayer.h"
 #include "Platform/Fake/FakeAudioPartsPlayer.h"
+#include "Platform/Fake/FakeScreenVideoPlayer.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
 #include <QVBoxLayout>
@@ -38,7 +39,8 @@ class PlaybackGalleryHost : public QWidget
 public:
     explicit PlaybackGalleryHost(qint64 at, bool playing, bool fullscreen)
         : m_players(std::make_unique<FakeAudioPartsPlayerFactory>()),
-          m_clock(new PlaybackClock(*m_players, this))
+          m_videos(std::make_unique<FakeScreenVideoPlayerFactory>()),
+          m_clock(new PlaybackClock(*m_players, *m_videos, this))
     {
         const Meeting meeting = playbackGalleryMeeting();
         m_clock->setDuration(meeting.durationSeconds);
@@ -63,6 +65,7 @@ public:
 
 private:
     std::unique_ptr<FakeAudioPartsPlayerFactory> m_players;
+    std::unique_ptr<FakeScreenVideoPlayerFactory> m_videos;
     PlaybackClock* m_clock = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
 #include "Platform/AudioPartsPlayer.h"
+#include "Platform/ScreenVideoPlayer.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -8,6 +9,7 @@
 
 #include <QCoroFuture>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +18,9 @@ constexpr int kClockTickMs = 250;
 constexpr double kClockTickSeconds = 0.25;
 // A play() this close to the end starts over.
 constexpr double kRestartNearEnd = 0.3;
+// A shown video more than this far from the clock is placed again, within this tolerance.
+constexpr double kVideoDrift = 0.5;
+constexpr double kVideoSeekTolerance = 0.1;
 
 QFuture<std::optional<double>> measurePart(AudioPartsPlayerFactory* players, QUrl part)
 {
@@ -24,8 +29,10 @@ QFuture<std::optional<double>> measurePart(AudioPartsPlayerFactory* players, QUr
 
 } // namespace
 
-PlaybackClock::PlaybackClock(AudioPartsPlayerFactory& players, QObject* parent)
-    : QObject(parent), m_players(players), m_simulated(new QTimer(this)), m_audioObserver(new QTimer(this))
+PlaybackClock::PlaybackClock(AudioPartsPlayerFactory& players, ScreenVideoPlayerFactory& videos,
+                             QObject* parent)
+    : QObject(parent), m_players(players), m_videoPlayers(videos), m_simulated(new QTimer(this)),
+      m_audioObserver(new QTimer(this))
 {
     m_simulated->setInterval(kClockTickMs);
     m_simulated->setTimerType(Qt::PreciseTimer);
@@ -122,6 +129,7 @@ void PlaybackClock::seek(qint64 seconds)
     if (m_isPlaying) {
         m_player->play(m_speed);
     }
+    syncVideo();
 }
 
 void PlaybackClock::play()
@@ -135,6 +143,7 @@ void PlaybackClock::play()
     setPlaying(true);
     if (m_player) {
         m_player->play(m_speed);
+        syncVideo();
         return;
     }
     m_simulated->start();
@@ -145,6 +154,9 @@ void PlaybackClock::pause()
     setPlaying(false);
     if (m_player) {
         m_player->pause();
+    }
+    if (m_videoPlayer) {
+        m_videoPlayer->pause();
     }
     m_simulated->stop();
 }
@@ -165,6 +177,7 @@ void PlaybackClock::cycleSpeed()
     if (m_isPlaying && m_player) {
         m_player->setRate(m_speed);
     }
+    syncVideo();
 }
 
 void PlaybackClock::observeAudio()
@@ -177,6 +190,7 @@ void PlaybackClock::observeAudio()
         return;
     }
     setTime(m_offsets[*part] + m_player->currentTime());
+    syncVideo();
 }
 
 void PlaybackClock::onPartEnded(int part)
@@ -193,5 +207,124 @@ void PlaybackClock::tickSimulated()
     setTime(std::min(double(m_duration), m_time + m_speed * kClockTickSeconds));
     if (m_time >= double(m_duration)) {
         pause();
+    }
+}
+
+void PlaybackClock::setVideos(QList<MeetingPlayback::Video> videos)
+{
+    std::stable_sort(
+        videos.begin(), videos.end(),
+        [](const MeetingPlayback::Video& a, const MeetingPlayback::Video& b) { return a.start < b.start; });
+    m_videoLists.next();
+    // The shown video goes with its list: an empty list shows none.
+    if (m_videoPlayer) {
+        setVideoPlayer(nullptr);
+    }
+    m_videos = std::move(videos);
+    m_videoPlayersMade.clear();
+    m_failedVideos.clear();
+    m_videoSeeking = false;
+    syncVideo();
+}
+
+void PlaybackClock::setVideoPlayer(ScreenVideoPlayer* player)
+{
+    m_videoPlayer = player;
+    emit changed();
+}
+
+ScreenVideoPlayer& PlaybackClock::videoPlayerAt(int index)
+{
+    auto found = m_videoPlayersMade.find(index);
+    if (found != m_videoPlayersMade.end()) {
+        return *found->second;
+    }
+    std::unique_ptr<ScreenVideoPlayer> made = m_videoPlayers.create(m_videos[index].url);
+    QPointer self(this);
+    const auto list = m_videoLists.current();
+    made->setStatusHandler([self, list] {
+        QMetaObject::invokeMethod(
+            self,
+            [self, list] {
+                if (self && self->m_videoLists.isCurrent(list)) {
+                    self->syncVideo();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    ScreenVideoPlayer& player = *made;
+    m_videoPlayersMade.emplace(index, std::move(made));
+    return player;
+}
+
+void PlaybackClock::hideVideo()
+{
+    if (!m_videoPlayer) {
+        return;
+    }
+    m_videoPlayer->pause();
+    setVideoPlayer(nullptr);
+}
+
+void PlaybackClock::syncVideo()
+{
+    if (m_videos.isEmpty()) {
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < m_videos.size(); ++i) {
+        if (m_videos[i].start <= m_time) {
+            index = i;
+        }
+    }
+    if (index < 0 || m_failedVideos.count(index) > 0) {
+        hideVideo();
+        return;
+    }
+    ScreenVideoPlayer& player = videoPlayerAt(index);
+    if (!player.hasItem()) {
+        return;
+    }
+    if (player.status() == ScreenVideoPlayer::Status::Failed) {
+        m_failedVideos.insert(index);
+        hideVideo();
+        return;
+    }
+    const double local = m_time - m_videos[index].start;
+    const std::optional<double> length = player.duration();
+    if (length && std::isfinite(*length) && local > *length) {
+        hideVideo();
+        return;
+    }
+    if (m_videoPlayer != &player) {
+        for (auto& [other, made] : m_videoPlayersMade) {
+            if (made.get() != &player) {
+                made->pause();
+            }
+        }
+        setVideoPlayer(&player);
+    }
+    if (player.status() == ScreenVideoPlayer::Status::Ready && !m_videoSeeking &&
+        std::abs(player.currentTime() - local) > kVideoDrift) {
+        m_videoSeeking = true;
+        QPointer self(this);
+        const auto list = m_videoLists.current();
+        player.seek(local, kVideoSeekTolerance, [self, list] {
+            QMetaObject::invokeMethod(
+                self,
+                [self, list] {
+                    if (!self || !self->m_videoLists.isCurrent(list)) {
+                        return;
+                    }
+                    self->m_videoSeeking = false;
+                    self->syncVideo();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (m_isPlaying && player.rate() != m_speed) {
+        player.play(m_speed);
+    } else if (!m_isPlaying && player.rate() != 0) {
+        player.pause();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Models/Meetings/MeetingPlayback.h"
 
 #include <QList>
 #include <QObject>
@@ -8,22 +9,28 @@
 
 #include <QCoroTask>
 
+#include <map>
 #include <memory>
+#include <set>
 
 class AudioPartsPlayer;
 class AudioPartsPlayerFactory;
+class ScreenVideoPlayer;
+class ScreenVideoPlayerFactory;
 class QTimer;
 
 // The one clock of an opened meeting, shared by every view that shows or moves its playback. It
 // plays the meeting's audio parts back to back as one time line; without audio it runs as a
-// simulated clock over the length its owner gives it. Every assignment to one of its values is
-// announced by changed(), equal values included. Main thread only.
+// simulated clock over the length its owner gives it. It shows at most one of the meeting's screen
+// videos, the one covering its time, kept in step with it. Every assignment to one of its values
+// is announced by changed(), equal values included. Main thread only.
 class PlaybackClock : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PlaybackClock(AudioPartsPlayerFactory& players, QObject* parent = nullptr);
+    PlaybackClock(AudioPartsPlayerFactory& players, ScreenVideoPlayerFactory& videos,
+                  QObject* parent = nullptr);
     ~PlaybackClock() override;
 
     double time() const { return m_time; }
@@ -47,6 +54,11 @@ public:
 
     bool hasAudio() const { return m_player != nullptr; }
 
+    // The meeting's screen videos, in any order; failures of earlier videos are forgotten.
+    void setVideos(QList<MeetingPlayback::Video> videos);
+    // The video the views show, none while no video covers the time.
+    ScreenVideoPlayer* videoPlayer() const { return m_videoPlayer; }
+
 signals:
     void changed();
 
@@ -58,8 +70,13 @@ private:
     void observeAudio();
     void onPartEnded(int part);
     void tickSimulated();
+    void syncVideo();
+    void hideVideo();
+    void setVideoPlayer(ScreenVideoPlayer* player);
+    ScreenVideoPlayer& videoPlayerAt(int index);
 
     AudioPartsPlayerFactory& m_players;
+    ScreenVideoPlayerFactory& m_videoPlayers;
     double m_time = 0;
     bool m_isPlaying = false;
     double m_speed = 1;
@@ -71,4 +88,13 @@ private:
     QTimer* m_simulated = nullptr;
     QTimer* m_audioObserver = nullptr;
     Generation m_loads;
+
+    QList<MeetingPlayback::Video> m_videos;
+    std::map<int, std::unique_ptr<ScreenVideoPlayer>> m_videoPlayersMade;
+    std::set<int> m_failedVideos;
+    ScreenVideoPlayer* m_videoPlayer = nullptr;
+    // A drift correction is in flight (one for the whole clock).
+    bool m_videoSeeking = false;
+    // Ends the replaced videos' late seek and status callbacks.
+    Generation m_videoLists;
 };
