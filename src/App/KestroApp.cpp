@@ -12,6 +12,7 @@
 #include "Features/Agent/ScriptConfirmationDialog.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Features/Settings/InterfaceLocale.h"
+#include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
@@ -26,6 +27,8 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
+#include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
+#include "Platform/Playback/QtScreenVideoPlayer.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/UserDefaults.h"
@@ -135,6 +138,10 @@ void KestroApp::buildMeetingDesktop()
     m_meeting = std::make_unique<MeetingPlatform>(
         MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
                         *m_desktopNotifier, *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL()});
+    // Meeting media plays from https addresses or from the media cache folder.
+    const MediaSourcePolicy meetingMedia(AppPaths::cachesBundle() + QStringLiteral("/MeetingMedia"));
+    m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
+    m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
 }
 
 void KestroApp::buildContent()
@@ -185,6 +192,6 @@ void KestroApp::showContentOnceReady()
         *m_content, *m_window, *m_delegate,
         MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
                          AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries,
-                         m_meeting.get()});
+                         m_meeting.get(), m_meetingAudio.get(), m_meetingVideos.get()});
     m_window->show();
 }

@@ -34,6 +34,8 @@ class ScreenContentPicker;
 class SystemSleepMonitor;
 class VideoEncoderFactory;
 struct MeetingPlatform;
+class AudioPartsPlayerFactory;
+class ScreenVideoPlayerFactory;
 class KeyEventSource;
 class MicrophoneProbe;
 class NotificationCenter;
@@ -110,6 +112,8 @@ private:
     std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
     std::unique_ptr<MeetingPlatform> m_meeting;
+    std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
+    std::unique_ptr<ScreenVideoPlayerFactory> m_meetingVideos;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<InterfaceLocale> m_interfaceLocale;

@@ -15,6 +15,7 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
+#include "Features/MeetingPlayback/MeetingPlayerHost.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
@@ -185,6 +186,7 @@ QWidget* KestroRootScenes::buildMainView()
                                                      m_platform.appStyles, m_platform.desktopEntries));
     installStartMeeting();
     installMeetingStore();
+    installMeetingPlayer();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
@@ -260,6 +262,21 @@ void KestroRootScenes::installMeetingStore()
     MeetingStoreAssembly::install(*m_session, auth,
                                   {*m_platform.meeting, m_root.coordinator().meetingIndicator(),
                                    m_platform.notifications, m_platform.clipboard, m_platform.rest});
+}
+
+// The meeting page's player card, with a playback clock of its own for every opened meeting.
+void KestroRootScenes::installMeetingPlayer()
+{
+    AudioPartsPlayerFactory* players = m_platform.meetingAudio;
+    ScreenVideoPlayerFactory* videos = m_platform.meetingVideos;
+    if (!players || !videos) {
+        return;
+    }
+    MeetingPageContext page = m_session->meetingPage();
+    page.makePlayer = [players, videos](const Meeting& meeting) -> std::unique_ptr<MeetingPlayerHosting> {
+        return std::make_unique<MeetingPlayerHost>(meeting, *players, *videos);
+    };
+    m_session->setMeetingPage(std::move(page));
 }
 
 void KestroRootScenes::retireMainSession()

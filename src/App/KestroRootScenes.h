@@ -68,6 +68,7 @@ private:
     SettingsSheetContext settingsSheetContext();
     void installStartMeeting();
     void installMeetingStore();
+    void installMeetingPlayer();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

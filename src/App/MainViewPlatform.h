@@ -3,6 +3,8 @@
 #include <QString>
 
 class AppStyleIndex;
+class AudioPartsPlayerFactory;
+class ScreenVideoPlayerFactory;
 class Clipboard;
 class DesktopEntryIndex;
 class DictationPermissions;
@@ -33,4 +35,7 @@ struct MainViewPlatform
     const DesktopEntryIndex& desktopEntries;
     // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
     MeetingPlatform* meeting = nullptr;
+    // Plays a meeting's audio on its page; without it (tests of the scenes) the page shows no player.
+    AudioPartsPlayerFactory* meetingAudio = nullptr;
+    ScreenVideoPlayerFactory* meetingVideos = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "HomePreviewHost.h"
 #include "IntegrationsGallery.h"
 #include "MainWindowPreviewHost.h"
+#include "MeetingPlaybackGallery.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -852,5 +853,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(MyStyleGallery::entries());
     list.append(GalleryOverlayPanels::entries());
     list.append(PlaygroundGallery::entries());
+    list.append(MeetingPlaybackGallery::entries());
     return list;
 }

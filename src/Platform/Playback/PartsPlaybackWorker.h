@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Platform/Playback/AudioPartDecoder.h"
+#include "Platform/Playback/PlaybackPosition.h"
+#include "Platform/Playback/TempoStretcher.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QAudioSink;
+class QIODevice;
+class QTimer;
+
+// The playing side of the parts player, on a thread of its own: decodes the queue's parts one
+// after another into a single stream, stretches it to the rate and keeps the audio output fed a
+// quarter of a second ahead. The position heard is published under a lock for the main thread.
+class PartsPlaybackWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    PartsPlaybackWorker(QList<QUrl> parts, QList<double> lengths);
+    ~PartsPlaybackWorker() override;
+
+    // Follows a command: a new generation starts the queue anew at its position.
+    void apply(const PlaybackCommand& command);
+    PlaybackPosition position() const;
+    void publish(const PlaybackPosition& position);
+
+signals:
+    // A part was heard to its end (the last one: the queue ran out).
+    void partEnded(int part, quint64 generation);
+
+private:
+    // Written output frames up to `outputEnd` end at `seconds` of `part`.
+    struct Mark
+    {
+        qint64 outputEnd = 0;
+        int part = 0;
+        double seconds = 0;
+    };
+
+    void restart(const PlaybackCommand& command);
+    void startOutput();
+    void stopOutput();
+    void feed();
+    bool readChunk(std::vector<float>& output);
+    void advanceCursor(qint64 frames);
+    void followHeard();
+    qint64 heardFrames() const;
+
+    QList<QUrl> m_parts;
+    QList<double> m_lengths;
+    PlaybackCommand m_command;
+    mutable QMutex m_positionLock;
+    PlaybackPosition m_position;
+
+    QAudioSink* m_sink = nullptr;
+    QIODevice* m_output = nullptr;
+    QTimer* m_feeder = nullptr;
+    bool m_outputStarted = false;
+
+    int m_decodingPart = -1;
+    std::unique_ptr<AudioPartDecoder> m_decoder;
+    std::unique_ptr<TempoStretcher> m_stretcher;
+    bool m_inputDone = true;
+    int m_cursorPart = -1;
+    double m_cursorSeconds = 0;
+    qint64 m_written = 0;
+    std::deque<Mark> m_marks;
+    std::vector<float> m_decoded;
+    std::vector<float> m_stretched;
+    QByteArray m_unwritten;
+    int m_heardPart = -1;
+    int m_drainTicks = 0;
+};

@@ -1,0 +1,87 @@
+#include "Platform/Playback/QtScreenVideoPlayer.h"
+
+#include <QTimer>
+#include <QVideoSink>
+
+QtScreenVideoPlayer::QtScreenVideoPlayer(const QUrl& url, const MediaSourcePolicy& policy)
+{
+    QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
+                     [this](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::InvalidMedia) {
+                             setStatus(Status::Failed);
+                         } else if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia &&
+                                    m_status == Status::Unknown) {
+                             setStatus(Status::Ready);
+                         }
+                     });
+    QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
+                     [this](QMediaPlayer::Error error, const QString&) {
+                         if (error != QMediaPlayer::NoError) {
+                             setStatus(Status::Failed);
+                         }
+                     });
+    if (!policy.allows(url)) {
+        m_status = Status::Failed;
+        return;
+    }
+    m_player.setSource(url);
+}
+
+void QtScreenVideoPlayer::setStatus(Status status)
+{
+    m_status = status;
+    if (m_onStatus) {
+        m_onStatus();
+    }
+}
+
+std::optional<double> QtScreenVideoPlayer::duration() const
+{
+    const qint64 length = m_player.duration();
+    return length > 0 ? std::optional<double>(double(length) / 1000.0) : std::nullopt;
+}
+
+double QtScreenVideoPlayer::currentTime() const
+{
+    return double(m_player.position()) / 1000.0;
+}
+
+void QtScreenVideoPlayer::play(double rate)
+{
+    if (m_status == Status::Failed) {
+        return;
+    }
+    m_rate = rate;
+    m_player.setPlaybackRate(rate);
+    m_player.play();
+}
+
+void QtScreenVideoPlayer::pause()
+{
+    m_rate = 0;
+    m_player.pause();
+}
+
+void QtScreenVideoPlayer::seek(double seconds, double, std::function<void()> done)
+{
+    // The player seeks on its own time; the seek counts as done once the event loop has passed it on.
+    m_player.setPosition(qint64(seconds * 1000.0));
+    QTimer::singleShot(0, &m_player, [done = std::move(done)] {
+        if (done) {
+            done();
+        }
+    });
+}
+
+void QtScreenVideoPlayer::setVideoOutput(QVideoSink* sink)
+{
+    m_player.setVideoOutput(sink);
+}
+
+QtScreenVideoPlayerFactory::QtScreenVideoPlayerFactory(MediaSourcePolicy policy) : m_policy(std::move(policy))
+{}
+
+std::unique_ptr<ScreenVideoPlayer> QtScreenVideoPlayerFactory::create(const QUrl& url)
+{
+    return std::make_unique<QtScreenVideoPlayer>(url, m_policy);
+}
