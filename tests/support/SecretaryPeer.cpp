@@ -49,7 +49,7 @@ QStringList segmentsAfter(const QString& path, const QString& prefix)
 std::shared_ptr<SecretaryPeer> SecretaryPeer::install(TestServer& server)
 {
     auto peer = std::make_shared<SecretaryPeer>();
-    peer->m_base = server.httpBaseUrl();
+    peer->m_server = &server;
     const auto bearer = TestServer::Access::BearerRequired;
     auto handler = [peer](const RecordedRequest& request) { return peer->handle(request); };
     for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"}) {
@@ -204,7 +204,7 @@ ScriptedResponse SecretaryPeer::recordings(const RecordedRequest& request, const
             record.remove(QStringLiteral("share_url"));
             return data(QJsonObject());
         }
-        const QString url = m_base + QStringLiteral("/s/") + ref;
+        const QString url = m_server->httpBaseUrl() + QStringLiteral("/s/") + ref;
         record.insert(QStringLiteral("share_url"), url);
         return data(QJsonObject{{QStringLiteral("url"), url}});
     }
@@ -412,8 +412,8 @@ ScriptedResponse SecretaryPeer::store(const RecordedRequest& request)
 
 QString SecretaryPeer::storageUrl(const QString& partID, qint64 piece) const
 {
-    return m_base + QLatin1String(kStoragePrefix) + partID + QLatin1Char('/') + QString::number(piece) +
-           QStringLiteral("?sig=") + signature(partID, piece);
+    return m_server->httpBaseUrl() + QLatin1String(kStoragePrefix) + partID + QLatin1Char('/') +
+           QString::number(piece) + QStringLiteral("?sig=") + signature(partID, piece);
 }
 
 QString SecretaryPeer::signature(const QString& partID, qint64 piece)

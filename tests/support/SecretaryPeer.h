@@ -115,7 +115,8 @@ private:
     QString storageUrl(const QString& partID, qint64 piece) const;
     static QString signature(const QString& partID, qint64 piece);
 
-    QString m_base;
+    // Read at each answer: a server started on port 0 knows its port only once it listens.
+    const TestServer* m_server = nullptr;
     QMap<QString, QJsonObject> m_meetings;
     QStringList m_own;
     QStringList m_shared;

@@ -304,7 +304,6 @@ void DemoAccount::installMeetingCapture()
             return;
         }
         secretary->addMeeting({{"public_ref", ref},
-                               {"title", ""},
                                {"status", "recording"},
                                {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                                {"action_items", QJsonArray()},
