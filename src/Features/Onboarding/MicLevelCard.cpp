@@ -70,18 +70,25 @@ double MicLevelCard::litAmount(int index) const
     return m_from.value(index) + (m_to.value(index) - m_from.value(index)) * progress;
 }
 
+// A bar whose colour does not change keeps its running fade, so a level that moves every frame
+// still brings its bars all the way.
 void MicLevelCard::setLevel(double level)
 {
+    m_level = level;
+    const int lit = litCount(level);
+    QList<double> targets(kSegmentCount);
+    for (int index = 0; index < kSegmentCount; ++index) {
+        targets[index] = index < lit ? 1.0 : 0.0;
+    }
+    if (targets == m_to) {
+        return;
+    }
     QList<double> drawn(kSegmentCount);
     for (int index = 0; index < kSegmentCount; ++index) {
         drawn[index] = litAmount(index);
     }
-    m_level = level;
-    const int lit = litCount(level);
-    for (int index = 0; index < kSegmentCount; ++index) {
-        m_to[index] = index < lit ? 1.0 : 0.0;
-    }
     m_from = drawn;
+    m_to = targets;
     m_fade.stop();
     m_fade.start();
     update();

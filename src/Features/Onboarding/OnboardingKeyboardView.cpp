@@ -100,7 +100,8 @@ OnboardingKeyboardView::CapLook OnboardingKeyboardView::drawnLook(const KKey& ke
     return {from.chosen + (to.chosen - from.chosen) * progress, from.held + (to.held - from.held) * progress};
 }
 
-// Every cap fades from what is drawn now; a change of a chosen cap takes the longer fade.
+// Every cap fades from what is drawn now; a change of a chosen cap takes the longer fade. Events
+// that change no cap (a key's auto-repeat) leave a running fade alone.
 void OnboardingKeyboardView::followKeys()
 {
     QHash<QString, CapLook> drawn;
@@ -114,6 +115,9 @@ void OnboardingKeyboardView::followKeys()
             targets.insert(key.id, target);
             chosenChanged = chosenChanged || now.chosen != target.chosen;
         }
+    }
+    if (targets == m_fadeTo) {
+        return;
     }
     m_fade.stop();
     m_fadeFrom = drawn;

@@ -36,6 +36,8 @@ private:
     {
         double chosen = 0;
         double held = 0;
+
+        friend bool operator==(const CapLook&, const CapLook&) = default;
     };
 
     void followKeys();

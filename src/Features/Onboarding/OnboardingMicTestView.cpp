@@ -91,6 +91,11 @@ QWidget* OnboardingMicTestView::makeRightPanel()
     return panel;
 }
 
+MicPickerPopover* OnboardingMicTestView::picker() const
+{
+    return m_picker;
+}
+
 void OnboardingMicTestView::openPicker()
 {
     if (m_picker) {

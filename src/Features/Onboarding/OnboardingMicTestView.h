@@ -33,7 +33,7 @@ public:
     OnbSecondaryButton* changeButton() const { return m_change; }
     OnbPrimaryButton* continueButton() const { return m_continue; }
     // The open microphone list, if any.
-    MicPickerPopover* picker() const { return m_picker; }
+    MicPickerPopover* picker() const;
     void openPicker();
 
 protected:

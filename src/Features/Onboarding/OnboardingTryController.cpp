@@ -120,6 +120,7 @@ std::optional<float> OnboardingTryController::pillAmplitude() const
 
 void OnboardingTryController::appear()
 {
+    m_appeared = true;
     setField(isDictation() ? QString() : commandText());
     m_keyMonitor = std::make_unique<KeyboardMonitorView>(
         m_keyCode, m_keyUsesFlags, [this] { setKey(true); }, [this] { setKey(false); });
@@ -138,6 +139,9 @@ void OnboardingTryController::appear()
 
 void OnboardingTryController::disappear()
 {
+    if (!std::exchange(m_appeared, false)) {
+        return;
+    }
     m_typer.stop();
     m_keyMonitor.reset();
     for (const QMetaObject::Connection& connection : std::as_const(m_bridgeConnections)) {

@@ -70,6 +70,7 @@ public:
     // The trial came on screen: the notes text for its kind, the key watched.
     void appear();
     // The trial left the screen: typing and key watching end, a live take still held is stopped.
+    // Only the first call after appear() does anything.
     void disappear();
 
     // The watched key went down (true) or up; a repeated state changes nothing.
@@ -108,6 +109,7 @@ private:
     QString m_field;
     std::optional<QString> m_hint;
     bool m_keyDown = false;
+    bool m_appeared = false;
     std::optional<QFuture<void>> m_startTask;
     std::unique_ptr<KeyboardMonitorView> m_keyMonitor;
     QTimer m_typer;

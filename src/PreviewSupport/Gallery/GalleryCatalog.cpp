@@ -28,6 +28,7 @@
 #include "MainWindowPreviewHost.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
+#include "OnboardingChecksGallery.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
@@ -842,5 +843,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(CapsuleGallery::wavePillEntry());
     list.append(MyStyleGallery::entries());
     list.append(GalleryOverlayPanels::entries());
+    list.append(OnboardingChecksGallery::entries());
     return list;
 }
