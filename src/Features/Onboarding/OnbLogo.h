@@ -14,10 +14,14 @@ public:
     // The white tile inside the square.
     QRectF tileRect() const;
     double tileRadius() const;
+    // Draws the tile and the logo scaled about the square's centre (an entrance); 1 at rest.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int m_size;
+    double m_scale = 1;
 };
