@@ -72,7 +72,8 @@ TEST(HotkeyStepTest, ChoosesKeysTypedThroughXTest)
     EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Super Space"));
     EXPECT_EQ(step.hintLead(), QStringLiteral("Вы выбрали"));
     EXPECT_EQ(step.hintTail(), QStringLiteral("— зажимайте её и говорите."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return step.keyboard()->heldAmount(capOf(57)) == 1.0; }, kHotkeyWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return step.keyboard()->heldAmount(capOf(57)) == 1.0; }, kHotkeyWaitMs));
     EXPECT_EQ(step.keyboard()->chosenAmount(capOf(57)), 1.0);
     EXPECT_EQ(step.keyboard()->chosenAmount(capOf(30)), 0.0);
     EXPECT_EQ(step.monitor().scrollX(), 240 - (114 + 366) / 2.0);
@@ -80,7 +81,8 @@ TEST(HotkeyStepTest, ChoosesKeysTypedThroughXTest)
     x.release(57);
     x.release(ModifierKeyMapping::kLeftSuper);
     ASSERT_TRUE(QTest::qWaitFor([&] { return step.monitor().pressed().isEmpty(); }, kHotkeyWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return step.keyboard()->heldAmount(capOf(57)) == 0.0; }, kHotkeyWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return step.keyboard()->heldAmount(capOf(57)) == 0.0; }, kHotkeyWaitMs));
     EXPECT_EQ(step.keyboard()->chosenAmount(capOf(57)), 1.0);
     EXPECT_TRUE(step.continueButton()->isEnabled());
 

@@ -2,8 +2,13 @@
 #include "Features/Onboarding/MicCapture.h"
 #include "Features/Onboarding/MicLevelCard.h"
 #include "Features/Onboarding/MicPickerPopover.h"
-#include "Features/Onboarding/OnboardingMicTestView.h"
 #include "Features/Onboarding/OnbPrimaryButton.h"
+#include "Features/Onboarding/OnbTextButton.h"
+#include "Features/Onboarding/OnboardingChecksSteps.h"
+#include "Features/Onboarding/OnboardingDictation.h"
+#include "Features/Onboarding/OnboardingHotkeyTestView.h"
+#include "Features/Onboarding/OnboardingMicTestView.h"
+#include "Features/Onboarding/OnboardingTryView.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
@@ -45,7 +50,8 @@ MicCapture::DeviceFactory pulseDevices(QList<QByteArray>* opened = nullptr)
             opened->append(source);
         }
         return std::make_unique<PulseAudioInputDevice>(
-            source.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : source, "Microphone check");
+            source.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : source,
+            "Microphone check");
     };
 }
 
@@ -65,10 +71,8 @@ TEST(MicLevelTest, LevelOfABufferIsItsFirstChannelsLoudness)
         std::optional<double> level;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 0, 0}, 1, 0.0},
-        {{0.02f, -0.02f, 0.02f, -0.02f}, 1, 0.28},
-        {{0.1f, -0.1f}, 1, 1.0},
-        {{0, 0.5f, 0, -0.5f}, 2, 0.0},
+        {{0, 0, 0, 0}, 1, 0.0},  {{0.02f, -0.02f, 0.02f, -0.02f}, 1, 0.28},
+        {{0.1f, -0.1f}, 1, 1.0}, {{0, 0.5f, 0, -0.5f}, 2, 0.0},
         {{}, 1, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -87,8 +91,8 @@ TEST(MicLevelTest, LevelOfABufferIsItsFirstChannelsLoudness)
 
 TEST(MicLevelTest, BarsLightFromTheLeft)
 {
-    const std::vector<std::pair<double, int>> cases = {{0, 0},      {0.001, 1},  {1.0 / 28, 1}, {0.28, 8},
-                                                       {0.5, 14},   {0.97, 28},  {1, 28}};
+    const std::vector<std::pair<double, int>> cases = {{0, 0},    {0.001, 1}, {1.0 / 28, 1}, {0.28, 8},
+                                                       {0.5, 14}, {0.97, 28}, {1, 28}};
     for (const auto& [level, lit] : cases) {
         EXPECT_EQ(MicLevelCard::litCount(level), lit) << level;
     }
@@ -107,8 +111,8 @@ TEST(MicCaptureTest, ChoosesTheDefaultSourceAndKeepsAChosenOne)
     MicCapture mic(sources, [&](const QByteArray& source) -> std::unique_ptr<AudioInputDevice> {
         opened.append(source);
         const AudioStreamFormat format{48000, 1, SampleFormat::Float32};
-        return std::make_unique<SampleAudioInputDevice>(format, AudioSamples::sineFloat(format, 3, 440, 0.1f), 480,
-                                                        SampleAudioInputDevice::Pacing::RealTime);
+        return std::make_unique<SampleAudioInputDevice>(format, AudioSamples::sineFloat(format, 3, 440, 0.1f),
+                                                        480, SampleAudioInputDevice::Pacing::RealTime);
     });
     mic.start();
     EXPECT_EQ(mic.selectedID(), QByteArray("builtin"));
@@ -200,11 +204,12 @@ TEST(MicCheckStepTest, ToneMovesTheMeter)
     }
     QTemporaryDir dir;
     const QString wavPath = dir.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(AudioSamples::writeToneWav(wavPath, AudioStreamFormat{48000, 1, SampleFormat::Float32}, 3.0, 440,
-                                           0.3f));
+    ASSERT_TRUE(AudioSamples::writeToneWav(wavPath, AudioStreamFormat{48000, 1, SampleFormat::Float32}, 3.0,
+                                           440, 0.3f));
     PulseAudioSourceCatalog catalog;
     int nexts = 0;
-    OnboardingMicTestView step(catalog, pulseDevices(), [&] { ++nexts; }, [] {});
+    OnboardingMicTestView step(
+        catalog, pulseDevices(), [&] { ++nexts; }, [] {});
     step.resize(1080, 680);
     step.show();
     ASSERT_TRUE(step.capture().isActive());
@@ -212,7 +217,8 @@ TEST(MicCheckStepTest, ToneMovesTheMeter)
 
     QProcess player;
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), wavPath});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return step.capture().level() > 0.5; }, kMicWaitMs)) << step.capture().level() << " starts " << step.capture().engineStarts();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step.capture().level() > 0.5; }, kMicWaitMs))
+        << step.capture().level() << " starts " << step.capture().engineStarts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return step.levelCard()->litAmount(10) == 1.0; }, kMicWaitMs));
     EXPECT_GT(MicLevelCard::litCount(step.levelCard()->level()), 14);
     player.waitForFinished(kMicWaitMs);
@@ -234,8 +240,8 @@ TEST(MicCheckStepTest, PickerListsTheSourcesAndSwitchesTheCapture)
         sources,
         [&](const QByteArray& source) -> std::unique_ptr<AudioInputDevice> {
             opened.append(source);
-            return std::make_unique<SampleAudioInputDevice>(AudioStreamFormat{48000, 1, SampleFormat::Float32},
-                                                            QByteArray(), 480);
+            return std::make_unique<SampleAudioInputDevice>(
+                AudioStreamFormat{48000, 1, SampleFormat::Float32}, QByteArray(), 480);
         },
         [] {}, [] {});
     step.resize(1080, 680);
@@ -252,4 +258,30 @@ TEST(MicCheckStepTest, PickerListsTheSourcesAndSwitchesTheCapture)
     EXPECT_EQ(opened.last(), QByteArray("usb"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return step.picker() == nullptr; }, kMicWaitMs));
     EXPECT_TRUE(step.capture().isActive());
+}
+
+TEST(OnboardingChecksStepsTest, BuildsTheStepsTheWizardAsksFor)
+{
+    ListedSources sources;
+    OnboardingChecksSteps steps(sources,
+                                [](const QByteArray&) { return std::unique_ptr<AudioInputDevice>(); });
+    OnboardingDictation bridge;
+    int calls = 0;
+    const std::unique_ptr<QWidget> mic(steps.micTest([&] { ++calls; }, [] {}));
+    EXPECT_NE(qobject_cast<OnboardingMicTestView*>(mic.get()), nullptr);
+    const std::unique_ptr<QWidget> key(steps.hotkeyTest([](const QSet<int>&) {}, [] {}));
+    EXPECT_NE(qobject_cast<OnboardingHotkeyTestView*>(key.get()), nullptr);
+    OnboardingHandsOnSteps::TrySetup setup;
+    setup.kind = OnboardingHandsOnSteps::TryKind::command;
+    setup.keyLabel = QStringLiteral("AltGr");
+    setup.keyCode = 100;
+    setup.keyUsesFlags = true;
+    const std::unique_ptr<QWidget> trial(steps.tryStep(
+        setup, bridge, [] {}, [&] { ++calls; }, [] {}));
+    auto* view = qobject_cast<OnboardingTryView*>(trial.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->trial().kind(), OnboardingTryView::Kind::command);
+    EXPECT_EQ(view->trial().statusTitle(), QStringLiteral("Удерживайте AltGr и говорите"));
+    view->skipButton()->click();
+    EXPECT_EQ(calls, 1);
 }

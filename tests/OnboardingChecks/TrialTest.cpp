@@ -39,8 +39,8 @@ class LiveTrialRoad
 public:
     LiveTrialRoad()
         : device(AudioStreamFormat{16000, 1, SampleFormat::Float32},
-                 AudioSamples::sineFloat(AudioStreamFormat{16000, 1, SampleFormat::Float32}, 5, 440, 0.2f), 320,
-                 SampleAudioInputDevice::Pacing::RealTime),
+                 AudioSamples::sineFloat(AudioStreamFormat{16000, 1, SampleFormat::Float32}, 5, 440, 0.2f),
+                 320, SampleAudioInputDevice::Pacing::RealTime),
           speech(device, (server.start(), server.wsBaseUrl()))
     {
         server.acceptToken(kTrialToken);
@@ -97,7 +97,8 @@ TEST(TrialControllerTest, DemonstrationTypesThePhraseAndStartsOverFromDone)
     EXPECT_EQ(trial.phase(), Phase::typing);
     EXPECT_EQ(trial.statusTitle(), QStringLiteral("Печатаю…"));
     QStringList typed;
-    QObject::connect(&trial, &OnboardingTryController::fieldChanged, [&](const QString& field) { typed << field; });
+    QObject::connect(&trial, &OnboardingTryController::fieldChanged,
+                     [&](const QString& field) { typed << field; });
     ASSERT_TRUE(waitFor([&] { return trial.phase() == Phase::done; }));
     EXPECT_EQ(trial.field(), OnboardingTryController::phrase());
     EXPECT_EQ(typed.first(), QStringLiteral("Пр"));
@@ -148,8 +149,8 @@ TEST(TrialViewTest, ThePushToTalkKeyDrivesTheDemonstration)
     OnboardingDictation demo;
     int nexts = 0;
     int skips = 0;
-    OnboardingTryView view(Kind::dictation, QStringLiteral("Space"), 57, false, demo, [&] { ++nexts; },
-                           [&] { ++skips; }, [] {});
+    OnboardingTryView view(
+        Kind::dictation, QStringLiteral("Space"), 57, false, demo, [&] { ++nexts; }, [&] { ++skips; }, [] {});
     view.resize(1080, 664);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -177,7 +178,8 @@ TEST(TrialViewTest, ThePushToTalkKeyDrivesTheDemonstration)
 TEST(TrialViewTest, MouseHoldOnTheDrawnKeyIsAHold)
 {
     OnboardingDictation demo;
-    OnboardingTryView view(Kind::command, QStringLiteral("Ctrl"), 97, true, demo, [] {}, [] {}, [] {});
+    OnboardingTryView view(
+        Kind::command, QStringLiteral("Ctrl"), 97, true, demo, [] {}, [] {}, [] {});
     view.resize(1080, 664);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -215,10 +217,11 @@ TEST(LiveTrialTest, DictationRunsAgainstTheLocalServer)
     EXPECT_GT(trial.pillAmplitude().value_or(0), 0.0f);
     trial.holdEnd();
     ASSERT_TRUE(waitFor([&] { return trial.phase() == Phase::done; }));
-    EXPECT_EQ(titles, (QStringList{"Слушаю… отпустите, когда закончите", "Распознаю…", "Готово! Текст вставлен"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Слушаю… отпустите, когда закончите", "Распознаю…", "Готово! Текст вставлен"}));
     EXPECT_EQ(pills, (QList<OnbDictationPill::State>{OnbDictationPill::State::listening,
-                                                      OnbDictationPill::State::processing,
-                                                      OnbDictationPill::State::idle}));
+                                                     OnbDictationPill::State::processing,
+                                                     OnbDictationPill::State::idle}));
     EXPECT_EQ(trial.field(), QStringLiteral("Привет, Анна"));
     EXPECT_EQ(trial.statusCaption(), QStringLiteral("Можно ещё раз — скажите что-нибудь своё"));
     EXPECT_EQ(road.starts, 1);

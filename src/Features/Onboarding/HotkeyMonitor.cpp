@@ -1,7 +1,7 @@
 #include "Features/Onboarding/HotkeyMonitor.h"
 
 #include "Core/Base/AssignAndEmit.h"
-#include "Features/Onboarding/KeyChoice.h"
+#include "Features/Onboarding/OnboardingHotkeyChoice.h"
 #include "Features/Onboarding/OnboardingKeyboardLayout.h"
 #include "Platform/NativeKeyCode.h"
 
@@ -37,7 +37,7 @@ void HotkeyMonitor::stop()
 
 QString HotkeyMonitor::selectedLabel() const
 {
-    return KeyChoice::label(m_selected);
+    return OnboardingHotkeyChoice::label(m_selected);
 }
 
 bool HotkeyMonitor::eventFilter(QObject* watched, QEvent* event)

@@ -31,7 +31,7 @@ public:
     QSet<int> selected() const { return m_selected; }
     // Never positive, never below kVisibleWidth minus the keyboard's width.
     double scrollX() const { return m_scrollX; }
-    // The chosen keys' names (KeyChoice::label); empty before any choice.
+    // The chosen keys' names as the wizard labels them; empty before any choice.
     QString selectedLabel() const;
 
     // One key event as the application delivers it to a window: a press (repeats too) or a release.

@@ -1,7 +1,6 @@
 #include "Features/Onboarding/OnboardingHotkeyTestView.h"
 
 #include "Features/Onboarding/HotkeyMonitor.h"
-#include "Features/Onboarding/KeyChoice.h"
 #include "Features/Onboarding/Onb.h"
 #include "Features/Onboarding/OnbBack.h"
 #include "Features/Onboarding/OnbKeyBadge.h"
@@ -9,6 +8,7 @@
 #include "Features/Onboarding/OnbPrimaryButton.h"
 #include "Features/Onboarding/OnbSplit.h"
 #include "Features/Onboarding/OnbTitle.h"
+#include "Features/Onboarding/OnboardingHotkeyChoice.h"
 #include "Features/Onboarding/OnboardingKeyboardView.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "Shared/Extensions/KSFont.h"
@@ -133,7 +133,7 @@ void OnboardingHotkeyTestView::followChoice()
 {
     const bool chosen = !m_monitor->selected().isEmpty();
     m_lead->setText(chosen ? hotkeyText("Вы выбрали") : hotkeyText("Рекомендуем"));
-    m_badge->setText(chosen ? m_monitor->selectedLabel() : KeyChoice::keyName(recommendedKey()));
+    m_badge->setText(chosen ? m_monitor->selectedLabel() : OnboardingHotkeyChoice::label({recommendedKey()}));
     m_tail->setText(chosen ? hotkeyText("— зажимайте её и говорите.")
                            : hotkeyText("— удобно зажимать одним пальцем."));
     m_continue->setEnabled(chosen);

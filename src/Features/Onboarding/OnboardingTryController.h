@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Onboarding/OnbDictationPill.h"
+#include "Features/Onboarding/OnboardingDictation.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class KeyboardMonitorView;
-class OnboardingDictation;
 
 // The logic of the wizard's two trials. In the dictation trial the user holds the push-to-talk key
 // (or the drawn key), speaks and lets go; with a live bridge the real dictation runs and its text

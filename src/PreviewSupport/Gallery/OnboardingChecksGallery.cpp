@@ -39,7 +39,8 @@ std::unique_ptr<AudioInputDevice> previewMicrophone(const QByteArray&)
     for (int index = 0; index < format.sampleRate * 10; ++index) {
         values[index] = float(0.03 * std::sin(2 * M_PI * 220 * index / format.sampleRate));
     }
-    return std::make_unique<SampleAudioInputDevice>(format, samples, 1024, SampleAudioInputDevice::Pacing::RealTime);
+    return std::make_unique<SampleAudioInputDevice>(format, samples, 1024,
+                                                    SampleAudioInputDevice::Pacing::RealTime);
 }
 
 QWidget* hotkeyStep(const QList<int>& held)
@@ -58,7 +59,8 @@ QWidget* micStep()
 {
     auto* host = new QWidget;
     static PreviewMicrophones microphones;
-    auto* step = new OnboardingMicTestView(microphones, previewMicrophone, [] {}, [] {}, host);
+    auto* step = new OnboardingMicTestView(
+        microphones, previewMicrophone, [] {}, [] {}, host);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(step);
@@ -70,8 +72,9 @@ QWidget* trialStep(OnboardingTryView::Kind kind, const std::function<void(Onboar
 {
     auto* host = new QWidget;
     auto* bridge = new OnboardingDictation(host);
-    auto* view = new OnboardingTryView(kind, QStringLiteral("Ctrl"), OnboardingTryView::kDefaultKeyCode,
-                                       OnboardingTryView::kDefaultKeyUsesFlags, *bridge, [] {}, [] {}, [] {}, host);
+    auto* view = new OnboardingTryView(
+        kind, QStringLiteral("Ctrl"), OnboardingTryView::kDefaultKeyCode,
+        OnboardingTryView::kDefaultKeyUsesFlags, *bridge, [] {}, [] {}, [] {}, host);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -104,9 +107,8 @@ QList<GalleryEntry> OnboardingChecksGallery::entries()
     add("Push-to-talk key step", "Super and Space held", [] { return hotkeyStep({125, 57}); });
     add("Microphone check", "sample microphone", [] { return micStep(); });
     add("Dictation trial", "demonstration", [] { return trialStep(Kind::dictation, nullptr); });
-    add("Dictation trial", "listening", [] {
-        return trialStep(Kind::dictation, [](OnboardingTryController& trial) { trial.holdStart(); });
-    });
+    add("Dictation trial", "listening",
+        [] { return trialStep(Kind::dictation, [](OnboardingTryController& trial) { trial.holdStart(); }); });
     add("Command trial", "selected text", [] { return trialStep(Kind::command, nullptr); });
     add("Dictation pill", "idle", [] { return pill(OnbDictationPill::State::idle); });
     add("Dictation pill", "listening", [] { return pill(OnbDictationPill::State::listening); });

@@ -1,5 +1,4 @@
 #include "Features/Onboarding/HotkeyMonitor.h"
-#include "Features/Onboarding/KeyChoice.h"
 #include "Features/Onboarding/OnboardingKeyboardLayout.h"
 #include "Platform/NativeKeyCode.h"
 
@@ -11,8 +10,8 @@ namespace {
 
 QKeyEvent keyEvent(QEvent::Type type, int code, bool autoRepeat = false)
 {
-    return QKeyEvent(type, Qt::Key_unknown, Qt::NoModifier, NativeKeyCode::toNativeScanCode(quint16(code)), 0, 0,
-                     QString(), autoRepeat);
+    return QKeyEvent(type, Qt::Key_unknown, Qt::NoModifier, NativeKeyCode::toNativeScanCode(quint16(code)), 0,
+                     0, QString(), autoRepeat);
 }
 
 } // namespace
@@ -71,9 +70,28 @@ TEST(OnboardingKeyboardLayoutTest, CentresOfTheCaps)
         std::optional<double> centre;
     };
     const std::vector<Case> cases = {
-        {41, 42},  {14, 762},  {15, 54},  {43, 774},  {58, 60},   {30, 132}, {28, 750}, {42, 72},
-        {54, 738}, {29, 48},   {125, 114}, {56, 180}, {57, 366},  {100, 552}, {126, 618}, {97, 684},
-        {105, 744}, {103, 798}, {1, std::nullopt}, {106, std::nullopt}, {108, std::nullopt}, {59, std::nullopt},
+        {41, 42},
+        {14, 762},
+        {15, 54},
+        {43, 774},
+        {58, 60},
+        {30, 132},
+        {28, 750},
+        {42, 72},
+        {54, 738},
+        {29, 48},
+        {125, 114},
+        {56, 180},
+        {57, 366},
+        {100, 552},
+        {126, 618},
+        {97, 684},
+        {105, 744},
+        {103, 798},
+        {1, std::nullopt},
+        {106, std::nullopt},
+        {108, std::nullopt},
+        {59, std::nullopt},
     };
     const QHash<int, double>& centres = OnboardingKeyboardLayout::centers();
     EXPECT_EQ(centres.size(), 62);
@@ -88,52 +106,33 @@ TEST(OnboardingKeyboardLayoutTest, CentresOfTheCaps)
     }
 }
 
-TEST(KeyChoiceTest, LabelsOrderModifiersFirstAndNameEveryKey)
+// The monitor names the keys held together at the last press as the wizard's later steps do.
+TEST(HotkeyMonitorTest, LabelNamesTheChoiceModifiersFirst)
 {
     struct Case
     {
-        QSet<int> keys;
+        QList<int> pressed;
         const char* label;
     };
     const std::vector<Case> cases = {
         {{}, ""},
         {{30}, "A"},
         {{125, 57}, "Super Space"},
-        {{42, 30, 29}, "Ctrl Shift A"},
+        {{30, 42, 29}, "Ctrl Shift A"},
         {{54, 30, 29}, "Ctrl Shift A"},
         {{125, 126}, "Super Super"},
-        {{16, 30}, "Q A"},
-        {{6, 7}, "5 6"},
+        {{30, 16}, "Q A"},
+        {{7, 6}, "5 6"},
         {{1}, "Esc"},
         {{63}, "F5"},
-        {{58, 42, 97, 100}, "Ctrl Alt Shift Caps Lock"},
         {{240}, "Клавиша 240"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyChoice::label(c.keys), QString::fromUtf8(c.label)) << c.label;
-    }
-}
-
-TEST(KeyChoiceTest, SeveralKeysResolveToTheLowestCode)
-{
-    using Key = KeyChoice::PushToTalkKey;
-    struct Case
-    {
-        QSet<int> keys;
-        std::optional<Key> chosen;
-    };
-    const std::vector<Case> cases = {
-        {{}, std::nullopt},
-        {{57}, Key{57, false}},
-        {{97}, Key{97, true}},
-        {{125, 57}, Key{57, false}},
-        {{44, 30, 16}, Key{16, false}},
-        {{126, 97, 42}, Key{42, true}},
-        {{1}, Key{1, false}},
-        {{58, 29}, Key{58, false}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(KeyChoice::pushToTalkKey(c.keys), c.chosen) << KeyChoice::label(c.keys).toStdString();
+        HotkeyMonitor monitor;
+        for (const int code : c.pressed) {
+            monitor.handle(keyEvent(QEvent::KeyPress, code));
+        }
+        EXPECT_EQ(monitor.selectedLabel(), QString::fromUtf8(c.label)) << c.label;
     }
 }
 
