@@ -28,6 +28,7 @@
 #include "MainWindowPreviewHost.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
+#include "OnboardingChecksGallery.h"
 #include "OnboardingPreviewHost.h"
 #include "PermissionsWalkthroughStill.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -867,5 +868,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(CapsuleGallery::wavePillEntry());
     list.append(MyStyleGallery::entries());
     list.append(GalleryOverlayPanels::entries());
+    list.append(OnboardingChecksGallery::entries());
     return list;
 }
