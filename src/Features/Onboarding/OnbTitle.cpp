@@ -10,10 +10,11 @@ namespace {
 
 constexpr double kSubtitleMaxWidth = 440;
 
+// A line break written into a title stays one: the text layout breaks lines only at a line separator.
 DSLabel* titleText(const QString& text, const QFont& font, const QColor& color, double lineSpacing,
                    double maxWidth = -1)
 {
-    auto* label = new DSLabel(text);
+    auto* label = new DSLabel(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
     label->setExplicitFont(font);
     label->setExtraLineSpacing(lineSpacing);
     label->setColor(color);

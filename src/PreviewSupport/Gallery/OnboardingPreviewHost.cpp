@@ -19,6 +19,11 @@ OnboardingPreviewHost::OnboardingPreviewHost(OnboardingStep step, Desktop deskto
     m_bus.enabled = true;
     m_microphone.status = {desktop == Desktop::granted, desktop == Desktop::granted};
     setFixedSize(Onb::windowSize.width(), Onb::windowSize.height() - Onb::topBarHeight);
+    // The wizard's own white ground under the step.
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildStep(step));
