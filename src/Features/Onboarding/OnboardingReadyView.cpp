@@ -58,8 +58,10 @@ OnboardingReadyView::OnboardingReadyView(const QString& hotkeyLabel, std::functi
     auto* block = new QVBoxLayout(m_block);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(0);
+    m_logo->setShadow(QColor(60, 40, 140, qRound(0.18 * 255)), 12, QPointF(0, 14));
     block->addWidget(m_logo, 0, Qt::AlignHCenter);
-    block->addSpacing(32);
+    // The shadow's room below the logo counts towards the space above the title.
+    block->addSpacing(std::max(0, 32 - m_logo->shadowRoom().bottom()));
     block->addWidget(title, 0, Qt::AlignHCenter);
     block->addSpacing(18);
     block->addWidget(m_sentence, 0, Qt::AlignHCenter);
