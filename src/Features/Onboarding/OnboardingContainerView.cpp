@@ -16,6 +16,7 @@
 #include "Shared/Styles/DSTween.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -107,7 +108,7 @@ void OnboardingContainerView::showStep(OnboardingStep step)
     if (!view) {
         return;
     }
-    delete m_stepView;
+    fadeOutLeavingStep();
     m_stepView = view;
     view->setParent(m_stage);
     m_stepFade = new QGraphicsOpacityEffect(view);
@@ -116,6 +117,25 @@ void OnboardingContainerView::showStep(OnboardingStep step)
     placeStep();
     view->show();
     m_transition->animateTo(1, DSAnimation::cubic({0.42, 0.0}, {0.58, 1.0}, 0.22));
+}
+
+// The step being left goes at once; a picture of it fades out under the new one.
+void OnboardingContainerView::fadeOutLeavingStep()
+{
+    if (!m_stepView) {
+        return;
+    }
+    auto* picture = new QLabel(m_stage);
+    picture->setPixmap(m_stepView->grab());
+    picture->setGeometry(m_stepView->geometry());
+    auto* fade = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(fade);
+    picture->show();
+    delete m_stepView;
+    auto* leaving = new DSTween(1, picture);
+    connect(leaving, &DSTween::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
+    connect(leaving, &DSTween::finished, picture, &QObject::deleteLater);
+    leaving->animateTo(0, DSAnimation::cubic({0.42, 0.0}, {0.58, 1.0}, 0.22));
 }
 
 QWidget* OnboardingContainerView::buildStep(OnboardingStep step)

@@ -19,9 +19,9 @@ class OnboardingViewModel;
 class QGraphicsOpacityEffect;
 
 // The first-run wizard: the top bar over the current step, a new view for every step change
-// (sliding in from 16 points to the right while it fades in, 0.22 s), the push-to-talk key chosen
-// on the key step applied to the preferences in memory with its label kept for the later steps,
-// and the completion action run from the last step. It pins its window to the onboarding size while
+// (sliding in from 16 points to the right while it fades in and the step left fades out, 0.22 s),
+// the push-to-talk key chosen on the key step applied to the preferences in memory with its label
+// kept for the later steps, and the completion action run from the last step. It pins its window to the onboarding size while
 // it is shown. It stores nothing itself.
 class OnboardingContainerView : public QWidget
 {
@@ -60,6 +60,7 @@ private:
     QWidget* buildStep(OnboardingStep step);
     QWidget* buildHandsOnStep(OnboardingStep step);
     void placeStep();
+    void fadeOutLeavingStep();
 
     OnboardingKeySettings& m_keys;
     DictationPermissions& m_permissions;
