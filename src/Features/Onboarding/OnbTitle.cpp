@@ -13,7 +13,8 @@ constexpr double kSubtitleMaxWidth = 440;
 DSLabel* titleText(const QString& text, const QFont& font, const QColor& color, double lineSpacing,
                    double maxWidth = -1)
 {
-    auto* label = new DSLabel(text);
+    // A line break in the text starts a new line of the block.
+    auto* label = new DSLabel(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
     label->setExplicitFont(font);
     label->setExtraLineSpacing(lineSpacing);
     label->setColor(color);
