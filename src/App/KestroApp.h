@@ -13,6 +13,7 @@ class AppDelegate;
 class AppURLRouter;
 class AudioFileFactory;
 class AudioInputDevice;
+class AudioSourceCatalog;
 class CachedSecretStore;
 class CaptureClipboard;
 class Clipboard;
@@ -36,6 +37,7 @@ struct MeetingPlatform;
 class KeyEventSource;
 class MicrophoneProbe;
 class NotificationCenter;
+class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RestClient;
@@ -109,6 +111,8 @@ private:
     std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
     std::unique_ptr<MeetingPlatform> m_meeting;
+    std::unique_ptr<AudioSourceCatalog> m_audioSources;
+    std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<RootWindow> m_window;

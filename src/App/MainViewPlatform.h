@@ -8,6 +8,7 @@ class DesktopEntryIndex;
 class DictationPermissions;
 struct MeetingPlatform;
 class NotificationCenter;
+class OnboardingHandsOnSteps;
 class QNetworkAccessManager;
 class RestClient;
 class ServerStatusMonitor;
@@ -33,4 +34,7 @@ struct MainViewPlatform
     const DesktopEntryIndex& desktopEntries;
     // The meeting store's desktop; without it (tests of the scenes) the main view records no meetings.
     MeetingPlatform* meeting = nullptr;
+    // The first-run wizard's microphone, key and trial steps; without them the wizard passes over
+    // those steps.
+    OnboardingHandsOnSteps* onboardingSteps = nullptr;
 };

@@ -10,10 +10,10 @@ namespace {
 
 constexpr double kSubtitleMaxWidth = 440;
 
+// A line break written into a title stays one: the text layout breaks lines only at a line separator.
 DSLabel* titleText(const QString& text, const QFont& font, const QColor& color, double lineSpacing,
                    double maxWidth = -1)
 {
-    // A line break in the text starts a new line of the block.
     auto* label = new DSLabel(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
     label->setExplicitFont(font);
     label->setExtraLineSpacing(lineSpacing);

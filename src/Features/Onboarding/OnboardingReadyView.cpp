@@ -7,6 +7,7 @@
 #include "Features/Onboarding/OnbTextButton.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSTween.h"
 
 #include <QGraphicsOpacityEffect>
@@ -33,14 +34,13 @@ OnboardingReadyView::OnboardingReadyView(const QString& hotkeyLabel, std::functi
       m_sentence(new QLabel(sentence(hotkeyLabel))), m_start(new OnbPrimaryButton(tr("Начать работу  →"))),
       m_fade(new QGraphicsOpacityEffect(m_block)), m_entrance(new DSTween(0, this))
 {
-    auto* title = new QLabel(tr("Всё готово."));
+    auto* title = new DSLabel(tr("Всё готово."));
     QFont display = Onb::display();
     display.setLetterSpacing(QFont::AbsoluteSpacing, -3.4);
-    title->setFont(display);
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, Onb::text());
-    title->setPalette(titlePalette);
-    title->setAlignment(Qt::AlignCenter);
+    title->setExplicitFont(display);
+    title->setColor(Onb::text());
+    // The tight tracking ends the text's advance before the ink of its last glyph.
+    title->setFixedSize(title->sizeHint() + QSize(4, 0));
 
     m_sentence->setFont(KSFont::ksSystem(16));
     QPalette mutedPalette = m_sentence->palette();

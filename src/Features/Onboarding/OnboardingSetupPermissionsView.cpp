@@ -72,6 +72,9 @@ OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissi
     layout->setSpacing(0);
     layout->addWidget(column);
     layout->addWidget(panel, 1);
+    // The rows and the walkthrough start from what the desktop allows now; the walkthrough's stage
+    // comes on screen before the step's own show checks again.
+    refreshGranted();
 }
 
 OnboardingSetupPermissionsView::~OnboardingSetupPermissionsView() = default;

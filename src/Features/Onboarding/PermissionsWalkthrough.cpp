@@ -45,7 +45,7 @@ const std::array<QString, 2>& PermissionsWalkthrough::sectionDescs()
 
 const std::array<QString, 2>& PermissionsWalkthrough::rowTitles()
 {
-    static const std::array<QString, 2> rows{QStringLiteral("Специальные возможности"),
+    static const std::array<QString, 2> rows{QStringLiteral("Чтение полей ввода"),
                                              QStringLiteral("Встроенный микрофон")};
     return rows;
 }

@@ -29,6 +29,8 @@
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
 #include "OnboardingChecksGallery.h"
+#include "OnboardingPreviewHost.h"
+#include "PermissionsWalkthroughStill.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
@@ -749,6 +751,29 @@ QList<GalleryEntry> GalleryCatalog::entries()
             auth.setAuthError(QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
         });
     });
+    add("Screens", "Wizard: discovery", "nothing chosen",
+        [] { return new OnboardingPreviewHost(OnboardingStep::discovery); });
+    add("Screens", "Wizard: use case", "nothing chosen",
+        [] { return new OnboardingPreviewHost(OnboardingStep::useCase); });
+    add("Screens", "Wizard: permissions", "granted",
+        [] { return new OnboardingPreviewHost(OnboardingStep::setup); });
+    add("Screens", "Wizard: permissions", "microphone missing", [] {
+        return new OnboardingPreviewHost(OnboardingStep::setup,
+                                         OnboardingPreviewHost::Desktop::microphoneMissing);
+    });
+    add("Screens", "Wizard: secretary", "static",
+        [] { return new OnboardingPreviewHost(OnboardingStep::secretary); });
+    add("Screens", "Wizard: ready", "appeared",
+        [] { return new OnboardingPreviewHost(OnboardingStep::ready); });
+    add(
+        "Screens", "Permission walkthrough", "alert", [] { return new PermissionsWalkthroughStill; },
+        onFirst<PermissionsWalkthroughStill>(
+            [](PermissionsWalkthroughStill* still) { still->playUntil(1.0); }));
+    add(
+        "Screens", "Permission walkthrough", "settings zoomed",
+        [] { return new PermissionsWalkthroughStill; },
+        onFirst<PermissionsWalkthroughStill>(
+            [](PermissionsWalkthroughStill* still) { still->playUntil(5.3); }));
     add("Screens", "Main window", "home", [] { return new MainWindowPreviewHost; });
     add(
         "Screens", "Main window", "collapsed sidebar", [] { return new MainWindowPreviewHost; },
