@@ -1,4 +1,7 @@
 #include "Features/Onboarding/PermissionsWalkthrough.h"
+#include "Features/Onboarding/PermissionsWalkthroughStage.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,29 @@ TEST(PermissionsWalkthrough, StoppingRetiresEveryWaitingStep)
     w.clock.advanceTo(20);
     EXPECT_FALSE(w.state().alertVisible);
     EXPECT_TRUE(w.clock.idle());
+    EXPECT_FALSE(w.walkthrough.isPlaying());
+}
+
+// The stage hands a click on the alert's "Разрешить" and on a scene indicator to the script; the
+// stage's showing starts the scenes and its hiding stops them.
+TEST(PermissionsWalkthroughStage, ClicksReachTheScriptAndShowingStartsIt)
+{
+    Walkthrough w({false, false});
+    PermissionsWalkthroughStage stage(w.walkthrough);
+    stage.resize(500, 664);
+    stage.show();
+    EXPECT_TRUE(w.walkthrough.isPlaying());
+    w.clock.advanceTo(0.6);
+    ASSERT_TRUE(w.state().alertVisible);
+    QTest::mouseClick(&stage, Qt::LeftButton, {}, stage.alertAllowRect().center().toPoint());
+    EXPECT_EQ(w.state().alertOpacity, 0) << "the click took over from the pointer";
+
+    QTest::mouseClick(&stage, Qt::LeftButton, {}, stage.indicatorRect(1).center().toPoint());
+    EXPECT_EQ(w.state().currentIdx, 1);
+    QTest::mouseClick(&stage, Qt::LeftButton, {}, QPoint(stage.width() / 2, stage.height() - 24 - 30));
+    EXPECT_EQ(w.state().currentIdx, 1) << "a click beside the indicators picks nothing";
+
+    stage.hide();
     EXPECT_FALSE(w.walkthrough.isPlaying());
 }
 
