@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kWalkAlertInset = 22;
@@ -89,6 +92,7 @@ PermissionsWalkthroughStage::PermissionsWalkthroughStage(PermissionsWalkthrough&
     tween(QStringLiteral("cursorScale"), state.cursorScale);
     tween(QStringLiteral("highlight"), state.highlight ? 1 : 0);
     tween(QStringLiteral("knob"), state.toggleOn ? 1 : 0);
+    tween(QStringLiteral("indicator"), state.currentIdx);
     connect(&walkthrough, &PermissionsWalkthrough::changed, this, &PermissionsWalkthroughStage::follow);
 }
 
@@ -159,6 +163,8 @@ void PermissionsWalkthroughStage::follow(Field field, const DSAnimation& animati
         move(QStringLiteral("knob"), state.toggleOn ? 1 : 0, DSAnimation::spring(0.28, 0.7));
         break;
     case Field::currentIdx:
+        move(QStringLiteral("indicator"), state.currentIdx, DSAnimation::spring(0.35, 0.8));
+        break;
     case Field::alertVisible:
     case Field::cursorVisible:
         break;
@@ -212,14 +218,16 @@ QRectF PermissionsWalkthroughStage::windowRect() const
     return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+// The current scene's indicator is a 28-point capsule, the other an 8-point dot; a change of scene
+// moves the width from one to the other on a spring.
 QRectF PermissionsWalkthroughStage::indicatorRect(int index) const
 {
-    const int current = m_walkthrough.state().currentIdx;
+    const double position = std::clamp(value(QStringLiteral("indicator")), 0.0, 1.0);
     const double rowWidth = 28 + kWalkIndicatorGap + 8;
     double x = (width() - rowWidth) / 2;
     const double y = height() - 20 - 8;
     for (int i = 0; i < 2; ++i) {
-        const double w = i == current ? 28 : 8;
+        const double w = 8 + 20 * (1 - std::abs(position - i));
         if (i == index) {
             return QRectF(x, y, w, 8);
         }
@@ -489,10 +497,10 @@ void PermissionsWalkthroughStage::paintCursor(QPainter& painter) const
 
 void PermissionsWalkthroughStage::paintIndicators(QPainter& painter) const
 {
-    const int current = m_walkthrough.state().currentIdx;
+    const double position = std::clamp(value(QStringLiteral("indicator")), 0.0, 1.0);
     painter.setPen(Qt::NoPen);
     for (int index = 0; index < 2; ++index) {
-        painter.setBrush(walkBlack(index == current ? 0.72 : 0.28));
+        painter.setBrush(walkBlack(0.28 + 0.44 * (1 - std::abs(position - index))));
         painter.drawRoundedRect(indicatorRect(index), 4, 4);
     }
 }
