@@ -751,6 +751,10 @@ QList<GalleryEntry> GalleryCatalog::entries()
             auth.setAuthError(QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
         });
     });
+    add("Screens", "Wizard", "first step",
+        [] { return OnboardingPreviewHost::wizardStill(OnboardingStep::discovery); });
+    add("Screens", "Wizard", "secretary step",
+        [] { return OnboardingPreviewHost::wizardStill(OnboardingStep::secretary); });
     add("Screens", "Wizard: discovery", "nothing chosen",
         [] { return new OnboardingPreviewHost(OnboardingStep::discovery); });
     add("Screens", "Wizard: use case", "nothing chosen",

@@ -1,12 +1,16 @@
 #include "OnboardingPreviewHost.h"
 
 #include "Features/Onboarding/Onb.h"
+#include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDiscoveryView.h"
 #include "Features/Onboarding/OnboardingReadyView.h"
 #include "Features/Onboarding/OnboardingSecretaryIntroView.h"
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/OnboardingUseCaseView.h"
 
+#include "PreviewOnboardingKeys.h"
+
+#include <QLabel>
 #include <QVBoxLayout>
 
 OnboardingPreviewHost::OnboardingPreviewHost(OnboardingStep step, Desktop desktop, QWidget* parent)
@@ -45,4 +49,15 @@ QWidget* OnboardingPreviewHost::buildStep(OnboardingStep step)
     default:
         return new OnboardingDiscoveryView([] {});
     }
+}
+
+QWidget* OnboardingPreviewHost::wizardStill(OnboardingStep step)
+{
+    OnboardingPreviewHost desktop(step);
+    PreviewOnboardingKeys keys;
+    OnboardingContainerView wizard({keys, desktop.m_permissions, nullptr, nullptr, {}}, step);
+    wizard.resize(Onb::windowSize);
+    auto* still = new QLabel;
+    still->setPixmap(wizard.grab());
+    return still;
 }

@@ -24,6 +24,10 @@ public:
     explicit OnboardingPreviewHost(OnboardingStep step, Desktop desktop = Desktop::granted,
                                    QWidget* parent = nullptr);
 
+    // A still of the whole wizard (top bar and step) at the onboarding window size. Shown live, the
+    // wizard would pin the gallery's window to its own size.
+    static QWidget* wizardStill(OnboardingStep step);
+
 private:
     QWidget* buildStep(OnboardingStep step);
 
