@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Onboarding/OnboardingStep.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 class DSTween;
 class DictationPermissions;
 class OnbTopBar;
-class OnboardingDictation;
 class OnboardingHandsOnSteps;
 class OnboardingKeySettings;
 class OnboardingViewModel;
