@@ -13,6 +13,7 @@
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Platform/AppPaths.h"
+#include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
@@ -30,6 +31,7 @@
 #include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
 #include "Platform/Playback/QtScreenVideoPlayer.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
@@ -112,6 +114,13 @@ void KestroApp::buildDesktop()
     m_copyChord = std::make_unique<XTestCopyChordSender>();
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<PulseAudioInputDevice>();
+    m_audioSources = std::make_unique<PulseAudioSourceCatalog>();
+    m_onboardingSteps =
+        std::make_unique<OnboardingChecksSteps>(*m_audioSources, [](const QByteArray& sourceName) {
+            return std::make_unique<PulseAudioInputDevice>(
+                sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
+                "Microphone check");
+        });
     m_tray = std::make_unique<QtTrayIcon>();
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
@@ -188,10 +197,20 @@ void KestroApp::showContentOnceReady()
     if (!m_launched || !m_sessionRestored || m_scenes) {
         return;
     }
-    m_scenes = std::make_unique<KestroRootScenes>(
-        *m_content, *m_window, *m_delegate,
-        MainViewPlatform{*m_clipboard, *m_urlOpener, *m_network, *m_notifications, *m_serverStatus, *m_rest,
-                         AppEnvironment::authIssuerURL(), *m_permissions, *m_appStyles, *m_desktopEntries,
-                         m_meeting.get(), m_meetingAudio.get(), m_meetingVideos.get()});
+    MainViewPlatform platform{*m_clipboard,
+                              *m_urlOpener,
+                              *m_network,
+                              *m_notifications,
+                              *m_serverStatus,
+                              *m_rest,
+                              AppEnvironment::authIssuerURL(),
+                              *m_permissions,
+                              *m_appStyles,
+                              *m_desktopEntries,
+                              m_meeting.get(),
+                              m_meetingAudio.get(),
+                              m_meetingVideos.get()};
+    platform.onboardingSteps = m_onboardingSteps.get();
+    m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
 }

@@ -13,6 +13,7 @@ class AppDelegate;
 class AppURLRouter;
 class AudioFileFactory;
 class AudioInputDevice;
+class AudioSourceCatalog;
 class CachedSecretStore;
 class CaptureClipboard;
 class Clipboard;
@@ -39,6 +40,7 @@ class ScreenVideoPlayerFactory;
 class KeyEventSource;
 class MicrophoneProbe;
 class NotificationCenter;
+class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RestClient;
@@ -114,6 +116,8 @@ private:
     std::unique_ptr<MeetingPlatform> m_meeting;
     std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
     std::unique_ptr<ScreenVideoPlayerFactory> m_meetingVideos;
+    std::unique_ptr<AudioSourceCatalog> m_audioSources;
+    std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<InterfaceLocale> m_interfaceLocale;

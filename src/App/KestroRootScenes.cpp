@@ -6,9 +6,9 @@
 #include "App/KestroContentRoot.h"
 #include "App/MeetingStoreAssembly.h"
 #include "App/MyStyleStoresFactory.h"
-#include "App/PlaceholderScreen.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
+#include "App/SettingsOnboardingKeys.h"
 #include "Core/LogFile.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
@@ -17,6 +17,8 @@
 #include "Features/Main/MainWindowView.h"
 #include "Features/MeetingPlayback/MeetingPlayerHost.h"
 #include "Features/MyStyle/MyStyleStores.h"
+#include "Features/Onboarding/OnboardingContainerView.h"
+#include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -58,7 +60,8 @@ const char* nameOf(KestroRootScenes::Content content)
 
 KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
                                    MainViewPlatform platform, QObject* parent)
-    : QObject(parent), m_root(root), m_window(&window), m_delegate(delegate), m_platform(platform)
+    : QObject(parent), m_root(root), m_window(&window), m_delegate(delegate), m_platform(platform),
+      m_onboardingKeys(std::make_unique<SettingsOnboardingKeys>(root.settings()))
 {
     connect(&root, &KestroContentRoot::changed, this, &KestroRootScenes::evaluate);
     connect(&window, &RootWindow::shown, this, &KestroRootScenes::contentAppeared);
@@ -66,6 +69,8 @@ KestroRootScenes::KestroRootScenes(KestroContentRoot& root, RootWindow& window, 
     window.installEventFilter(this);
     evaluate();
 }
+
+KestroRootScenes::~KestroRootScenes() = default;
 
 KestroRootScenes::Content KestroRootScenes::contentFor(bool previewHost, bool signedIn, AppScreen screen)
 {
@@ -134,28 +139,30 @@ QWidget* KestroRootScenes::buildScreen(Content content)
     case Content::SignIn:
         return new AuthView(m_root.authScreen(), m_platform.urlOpener, m_platform.rest.baseURL());
     case Content::Setup:
-        return buildSetupPlaceholder();
+        return buildSetupWizard();
     case Content::Main:
         return buildMainView();
     }
     return nullptr;
 }
 
-// Stands in for the first-run wizard: finishing it stores the setup as complete and arms the
-// push-to-talk key.
-QWidget* KestroRootScenes::buildSetupPlaceholder()
+// The first-run wizard. Its trials dictate through the coordinator, which is attached first so the
+// bridge follows the recording service; completing it stores the setup as complete (with the key
+// chosen in it) and arms the push-to-talk key.
+QWidget* KestroRootScenes::buildSetupWizard()
 {
-    auto* screen = new PlaceholderScreen(tr("Настройка Kestro"),
-                                         tr("Мастер первого запуска появится в следующей версии. Клавиша "
-                                            "диктовки и язык распознавания берутся из настроек."));
+    AppCoordinator& coordinator = m_root.coordinator();
+    coordinator.attach(m_root.settings(), m_root.speech(), m_root.auth(), &m_root.store());
     QPointer<KestroContentRoot> root(&m_root);
-    screen->setAction(tr("Завершить настройку"), [root] {
-        if (root) {
-            root->settings().completeSetup();
-            root->coordinator().startHotkeyIfNeeded();
-        }
-    });
-    return screen;
+    OnboardingContainerView::Collaborators collaborators{*m_onboardingKeys, m_platform.permissions,
+                                                         m_platform.onboardingSteps,
+                                                         coordinator.makeOnboardingDictation(), [root] {
+                                                             if (root) {
+                                                                 root->settings().completeSetup();
+                                                                 root->coordinator().startHotkeyIfNeeded();
+                                                             }
+                                                         }};
+    return new OnboardingContainerView(std::move(collaborators));
 }
 
 // The support service's client over the signed-in account: its token, its name for the user's own

@@ -19,10 +19,11 @@ class SupportTicketsProviding;
 class KestroContentRoot;
 class MainWindowSizeConstraint;
 class RootWindow;
+class SettingsOnboardingKeys;
 
 // Decides what the main window shows, at every change of the content root: the preview
 // placeholder in a preview host, else the sign-in screen while nobody is signed in, else the
-// first-run setup until it is complete, else the main view. Each switch discards the screen that
+// first-run wizard until setup is complete, else the main view. Each switch discards the screen that
 // was left and builds the new one afresh; the main view's stores (its session) are let go only once
 // the work they must finish is done. While the main view shows, the window keeps at least
 // its minimum content size (within the screen); the onboarding screens pin their own size.
@@ -46,6 +47,7 @@ public:
 
     KestroRootScenes(KestroContentRoot& root, RootWindow& window, AppDelegate& delegate,
                      MainViewPlatform platform, QObject* parent = nullptr);
+    ~KestroRootScenes() override;
 
     static constexpr QSize kMainMinContentSize{1157, 852};
 
@@ -61,7 +63,7 @@ protected:
 
 private:
     QWidget* buildScreen(Content content);
-    QWidget* buildSetupPlaceholder();
+    QWidget* buildSetupWizard();
     QWidget* buildMainView();
     std::unique_ptr<SupportTicketsProviding> makeSupportClient();
     static QCoro::Task<std::optional<QString>> currentName(std::optional<QString> name);
@@ -80,6 +82,7 @@ private:
     QPointer<MainWindowSizeConstraint> m_sizeConstraint;
     AppDelegate& m_delegate;
     MainViewPlatform m_platform;
+    std::unique_ptr<SettingsOnboardingKeys> m_onboardingKeys;
     QPointer<MainWindowSession> m_session;
     Content m_content = Content::PreviewHost;
     bool m_hasContent = false;

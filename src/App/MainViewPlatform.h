@@ -10,6 +10,7 @@ class DesktopEntryIndex;
 class DictationPermissions;
 struct MeetingPlatform;
 class NotificationCenter;
+class OnboardingHandsOnSteps;
 class QNetworkAccessManager;
 class RestClient;
 class ServerStatusMonitor;
@@ -38,4 +39,7 @@ struct MainViewPlatform
     // Plays a meeting's audio on its page; without it (tests of the scenes) the page shows no player.
     AudioPartsPlayerFactory* meetingAudio = nullptr;
     ScreenVideoPlayerFactory* meetingVideos = nullptr;
+    // The first-run wizard's microphone, key and trial steps; without them the wizard passes over
+    // those steps.
+    OnboardingHandsOnSteps* onboardingSteps = nullptr;
 };

@@ -32,6 +32,9 @@ public:
     // over from before the wizard is not shown). Drops an earlier binding.
     void bind(SpeechRecordingService& speech);
 
+    // The trial clears the error at every live press, so only a new error of that take shows.
+    void setError(const std::optional<QString>& value);
+
     Start start;
     Stop stop;
 
@@ -43,7 +46,6 @@ signals:
 private:
     void setTranscript(const QString& value);
     void setAmplitude(float value);
-    void setError(const std::optional<QString>& value);
 
     QString m_transcript;
     float m_amplitude = 0;

@@ -29,6 +29,9 @@
 #include "MeetingPlaybackGallery.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
+#include "OnboardingChecksGallery.h"
+#include "OnboardingPreviewHost.h"
+#include "PermissionsWalkthroughStill.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PlaygroundGallery.h"
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
@@ -751,6 +754,33 @@ QList<GalleryEntry> GalleryCatalog::entries()
             auth.setAuthError(QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
         });
     });
+    add("Screens", "Wizard", "first step",
+        [] { return OnboardingPreviewHost::wizardStill(OnboardingStep::discovery); });
+    add("Screens", "Wizard", "secretary step",
+        [] { return OnboardingPreviewHost::wizardStill(OnboardingStep::secretary); });
+    add("Screens", "Wizard: discovery", "nothing chosen",
+        [] { return new OnboardingPreviewHost(OnboardingStep::discovery); });
+    add("Screens", "Wizard: use case", "nothing chosen",
+        [] { return new OnboardingPreviewHost(OnboardingStep::useCase); });
+    add("Screens", "Wizard: permissions", "granted",
+        [] { return new OnboardingPreviewHost(OnboardingStep::setup); });
+    add("Screens", "Wizard: permissions", "microphone missing", [] {
+        return new OnboardingPreviewHost(OnboardingStep::setup,
+                                         OnboardingPreviewHost::Desktop::microphoneMissing);
+    });
+    add("Screens", "Wizard: secretary", "static",
+        [] { return new OnboardingPreviewHost(OnboardingStep::secretary); });
+    add("Screens", "Wizard: ready", "appeared",
+        [] { return new OnboardingPreviewHost(OnboardingStep::ready); });
+    add(
+        "Screens", "Permission walkthrough", "alert", [] { return new PermissionsWalkthroughStill; },
+        onFirst<PermissionsWalkthroughStill>(
+            [](PermissionsWalkthroughStill* still) { still->playUntil(1.0); }));
+    add(
+        "Screens", "Permission walkthrough", "settings zoomed",
+        [] { return new PermissionsWalkthroughStill; },
+        onFirst<PermissionsWalkthroughStill>(
+            [](PermissionsWalkthroughStill* still) { still->playUntil(5.3); }));
     add("Screens", "Main window", "home", [] { return new MainWindowPreviewHost; });
     add(
         "Screens", "Main window", "collapsed sidebar", [] { return new MainWindowPreviewHost; },
@@ -854,5 +884,6 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(GalleryOverlayPanels::entries());
     list.append(PlaygroundGallery::entries());
     list.append(MeetingPlaybackGallery::entries());
+    list.append(OnboardingChecksGallery::entries());
     return list;
 }

@@ -1,0 +1,55 @@
+#include "Features/Onboarding/OnboardingDiscoveryView.h"
+
+#include "Features/Onboarding/OnbIllustration.h"
+#include "Features/Onboarding/OnbPillCloud.h"
+#include "Features/Onboarding/OnbPrimaryButton.h"
+#include "Features/Onboarding/OnbSplit.h"
+#include "Features/Onboarding/OnbTitle.h"
+#include "Shared/Extensions/Color.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+const QStringList& OnboardingDiscoveryView::sources()
+{
+    static const QStringList options{
+        QStringLiteral("Twitter / X"),      QStringLiteral("YouTube"),      QStringLiteral("LinkedIn"),
+        QStringLiteral("Друг или коллега"), QStringLiteral("Reddit"),       QStringLiteral("Поисковик"),
+        QStringLiteral("Рассылка / блог"),  QStringLiteral("Product Hunt"), QStringLiteral("Другое"),
+    };
+    return options;
+}
+
+OnboardingDiscoveryView::OnboardingDiscoveryView(std::function<void()> onNext, QWidget* parent)
+    : QWidget(parent), m_cloud(new OnbPillCloud(
+                           sources(), [this](const QString& option) { return m_selected == option; },
+                           [this](const QString& option) { choose(option); })),
+      m_continue(new OnbPrimaryButton(tr("Продолжить")))
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(48, 72, 48, 32);
+    layout->setSpacing(0);
+    layout->addWidget(new OnbTitle(tr("Как вы узнали о Kestro?"), tr("Расскажите, как вы нас нашли")));
+    auto* cloudRow = new QHBoxLayout;
+    cloudRow->setContentsMargins(24, 0, 24, 0);
+    cloudRow->addWidget(m_cloud);
+    layout->addLayout(cloudRow, 1);
+    layout->addWidget(m_continue);
+    column->setFixedWidth(580);
+
+    m_continue->setEnabled(false);
+    connect(m_continue, &OnbPrimaryButton::clicked, this, [onNext = std::move(onNext)] { onNext(); });
+
+    auto* split =
+        new OnbSplit(column, new OnbIllustration(QStringLiteral("onb-found"), Color::hex(0xF8F5EF)));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(split);
+}
+
+void OnboardingDiscoveryView::choose(const QString& option)
+{
+    m_selected = option;
+    m_continue->setEnabled(true);
+}

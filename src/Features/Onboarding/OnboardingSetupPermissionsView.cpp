@@ -1,0 +1,156 @@
+#include "Features/Onboarding/OnboardingSetupPermissionsView.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Features/Onboarding/Onb.h"
+#include "Features/Onboarding/OnbBack.h"
+#include "Features/Onboarding/OnbPanelBackground.h"
+#include "Features/Onboarding/OnbPermissionRow.h"
+#include "Features/Onboarding/OnbPrimaryButton.h"
+#include "Features/Onboarding/OnbTitle.h"
+#include "Features/Onboarding/PermissionsWalkthrough.h"
+#include "Features/Onboarding/PermissionsWalkthroughStage.h"
+#include "Services/System/DictationPermissions.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+KESTRO_LOGGING_CATEGORY(lcOnboardingPermissions, "OnboardingPermissions")
+
+OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissions& permissions,
+                                                               std::function<void()> onNext,
+                                                               std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), m_permissions(permissions),
+      m_walkthrough(new PermissionsWalkthrough([this] { return m_granted; }, {}, this)),
+      m_accessibilityRow(new OnbPermissionRow(
+          QStringLiteral("character.cursor.ibeam"), tr("Вставка текста в любое поле"),
+          tr("Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор"), false,
+          [this] { requestAccessibility(); })),
+      m_microphoneRow(new OnbPermissionRow(QStringLiteral("mic"), tr("Микрофон"),
+                                           tr("Чтобы Kestro слышал ваш голос и превращал его в текст"), false,
+                                           [this] { requestMicrophone(); })),
+      m_continue(new OnbPrimaryButton(tr("Продолжить")))
+{
+    m_poll.setInterval(kPollInterval);
+    connect(&m_poll, &QTimer::timeout, this, &OnboardingSetupPermissionsView::pollTick);
+
+    auto* back = new OnbBack;
+    connect(back, &OnbBack::clicked, this, [onBack = std::move(onBack)] { onBack(); });
+    m_continue->setEnabled(false);
+    connect(m_continue, &OnbPrimaryButton::clicked, this, [this, onNext = std::move(onNext)] {
+        if (bothGranted()) {
+            onNext();
+        }
+    });
+
+    auto* column = new QWidget;
+    column->setFixedWidth(Onb::leftColumn);
+    auto* left = new QVBoxLayout(column);
+    left->setContentsMargins(40, 22, 40, 32);
+    left->setSpacing(0);
+    left->addWidget(back, 0, Qt::AlignLeft);
+    left->addSpacing(40);
+    left->addWidget(
+        new OnbTitle(tr("Настройте Kestro\nна своём компьютере"), tr("Два разрешения — и можно говорить")));
+    left->addSpacing(32);
+    left->addWidget(m_accessibilityRow);
+    left->addSpacing(12);
+    left->addWidget(m_microphoneRow);
+    left->addStretch(1);
+    left->addWidget(m_continue);
+
+    auto* panel = new QWidget;
+    auto* panelLayout = new QStackedLayout(panel);
+    panelLayout->setStackingMode(QStackedLayout::StackAll);
+    auto* stage = new PermissionsWalkthroughStage(*m_walkthrough);
+    panelLayout->addWidget(stage);
+    panelLayout->addWidget(new OnbPanelBackground);
+    panelLayout->setCurrentWidget(stage);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(column);
+    layout->addWidget(panel, 1);
+    // The rows and the walkthrough start from what the desktop allows now; the walkthrough's stage
+    // comes on screen before the step's own show checks again.
+    refreshGranted();
+}
+
+OnboardingSetupPermissionsView::~OnboardingSetupPermissionsView() = default;
+
+void OnboardingSetupPermissionsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    checkCurrentStatus();
+}
+
+void OnboardingSetupPermissionsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_poll.stop();
+}
+
+void OnboardingSetupPermissionsView::checkCurrentStatus()
+{
+    refreshGranted();
+    if (!bothGranted()) {
+        startPermissionPoll();
+    }
+}
+
+// Only ever turns a flag on: a permission withdrawn while the step shows goes unnoticed here.
+void OnboardingSetupPermissionsView::refreshGranted()
+{
+    const DictationPermissions::Status status = m_permissions.check();
+    if (status.accessibility()) {
+        m_granted[0] = true;
+    }
+    if (status.microphone) {
+        m_granted[1] = true;
+    }
+    showGranted();
+}
+
+void OnboardingSetupPermissionsView::showGranted()
+{
+    m_accessibilityRow->setGranted(m_granted[0]);
+    m_microphoneRow->setGranted(m_granted[1]);
+    m_continue->setEnabled(bothGranted());
+}
+
+// Switches the accessibility bus on; the session part (X11 with XTEST and XInput2) only the user's
+// choice of session can give. The poll notices the result either way.
+void OnboardingSetupPermissionsView::requestAccessibility()
+{
+    const auto enabled = m_permissions.enableAccessibility();
+    if (!enabled) {
+        qCWarning(lcOnboardingPermissions) << "Could not switch the accessibility bus on:" << enabled.error();
+    }
+    startPermissionPoll();
+}
+
+// The microphone has no switch: it is there once a device exists and opens. Checking again right
+// away finds one plugged in or freed since; otherwise the poll keeps looking.
+void OnboardingSetupPermissionsView::requestMicrophone()
+{
+    if (m_permissions.check().microphone) {
+        m_granted[1] = true;
+        showGranted();
+        return;
+    }
+    startPermissionPoll();
+}
+
+void OnboardingSetupPermissionsView::startPermissionPoll()
+{
+    m_poll.start();
+}
+
+void OnboardingSetupPermissionsView::pollTick()
+{
+    refreshGranted();
+    if (bothGranted()) {
+        m_poll.stop();
+    }
+}

@@ -1,0 +1,64 @@
+#include "Features/Onboarding/OnboardingUseCaseView.h"
+
+#include "Features/Onboarding/OnbBack.h"
+#include "Features/Onboarding/OnbIllustration.h"
+#include "Features/Onboarding/OnbPillCloud.h"
+#include "Features/Onboarding/OnbPrimaryButton.h"
+#include "Features/Onboarding/OnbSplit.h"
+#include "Features/Onboarding/OnbTitle.h"
+#include "Shared/Extensions/Color.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+const QStringList& OnboardingUseCaseView::uses()
+{
+    static const QStringList options{
+        QStringLiteral("Тексты"),     QStringLiteral("Разработка"),    QStringLiteral("Почта"),
+        QStringLiteral("Заметки"),    QStringLiteral("Встречи"),       QStringLiteral("Доступность"),
+        QStringLiteral("Контент"),    QStringLiteral("Обучение"),      QStringLiteral("Поддержка клиентов"),
+        QStringLiteral("Менеджмент"), QStringLiteral("Юриспруденция"), QStringLiteral("Другое"),
+    };
+    return options;
+}
+
+OnboardingUseCaseView::OnboardingUseCaseView(std::function<void()> onNext, std::function<void()> onBack,
+                                             QWidget* parent)
+    : QWidget(parent), m_cloud(new OnbPillCloud(
+                           uses(), [this](const QString& option) { return m_selected.contains(option); },
+                           [this](const QString& option) { toggle(option); })),
+      m_continue(new OnbPrimaryButton(tr("Продолжить")))
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(40, 22, 40, 32);
+    layout->setSpacing(0);
+    auto* back = new OnbBack;
+    connect(back, &OnbBack::clicked, this, [onBack = std::move(onBack)] { onBack(); });
+    layout->addWidget(back);
+    layout->addSpacing(40);
+    layout->addWidget(
+        new OnbTitle(tr("Как вы будете\nиспользовать Kestro?"), tr("Можно выбрать несколько вариантов")));
+    auto* cloudRow = new QHBoxLayout;
+    cloudRow->setContentsMargins(12, 0, 12, 0);
+    cloudRow->addWidget(m_cloud);
+    layout->addLayout(cloudRow, 1);
+    layout->addWidget(m_continue);
+    column->setFixedWidth(580);
+
+    m_continue->setEnabled(false);
+    connect(m_continue, &OnbPrimaryButton::clicked, this, [onNext = std::move(onNext)] { onNext(); });
+
+    auto* split = new OnbSplit(column, new OnbIllustration(QStringLiteral("onb-uses"), Color::hex(0xF6F2EA)));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(split);
+}
+
+void OnboardingUseCaseView::toggle(const QString& option)
+{
+    if (!m_selected.remove(option)) {
+        m_selected.insert(option);
+    }
+    m_continue->setEnabled(!m_selected.isEmpty());
+}

@@ -1,0 +1,134 @@
+#include "Features/Onboarding/OnbPermissionRow.h"
+#include "Features/Onboarding/OnbPrimaryButton.h"
+#include "Features/Onboarding/OnboardingSetupPermissionsView.h"
+#include "Features/Onboarding/PermissionsWalkthrough.h"
+#include "Platform/FakeX11/FakeAccessibilityBus.h"
+#include "Platform/FakeX11/FakeSessionProbe.h"
+#include "Platform/MicrophoneProbe.h"
+#include "Services/System/DictationPermissions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptedMicrophone : public MicrophoneProbe
+{
+public:
+    Status status{false, false};
+    int probes = 0;
+
+    Status probe() override
+    {
+        ++probes;
+        return status;
+    }
+};
+
+SessionCapabilities x11Session()
+{
+    SessionCapabilities capabilities;
+    capabilities.sessionType = SessionCapabilities::SessionType::X11;
+    capabilities.x11Display = true;
+    capabilities.xTest = true;
+    capabilities.xInput2 = true;
+    return capabilities;
+}
+
+// The permission step over the desktop's checks, faked where the desktop is asked.
+struct PermissionStep
+{
+    PermissionStep(bool micUsable, bool busOn, SessionCapabilities session = x11Session())
+    {
+        microphone.status = {micUsable, micUsable};
+        bus.enabled = busOn;
+        sessionProbe.capabilities = session;
+    }
+
+    void show()
+    {
+        view.resize(1080, 664);
+        view.show();
+    }
+
+    ScriptedMicrophone microphone;
+    FakeSessionProbe sessionProbe;
+    FakeAccessibilityBus bus;
+    DictationPermissions permissions{microphone, sessionProbe, bus};
+    int nexts = 0;
+    int backs = 0;
+    OnboardingSetupPermissionsView view{permissions, [this] { ++nexts; }, [this] { ++backs; }};
+};
+
+TEST(OnboardingSetupPermissionsView, BothGrantedAtShowNeedNoPoll)
+{
+    PermissionStep step(true, true);
+    step.show();
+    EXPECT_FALSE(step.view.isPolling());
+    EXPECT_TRUE(step.view.accessibilityRow()->isGranted());
+    EXPECT_TRUE(step.view.microphoneRow()->isGranted());
+    step.view.continueButton()->click();
+    EXPECT_EQ(step.nexts, 1);
+}
+
+TEST(OnboardingSetupPermissionsView, ThePollFindsTheMissingPermissionAndStops)
+{
+    PermissionStep step(false, true);
+    step.show();
+    EXPECT_TRUE(step.view.isPolling());
+    step.view.continueButton()->click();
+    EXPECT_EQ(step.nexts, 0) << "Continue waits for both";
+
+    step.view.pollTick();
+    EXPECT_TRUE(step.view.isPolling());
+    step.microphone.status = {true, true};
+    step.view.pollTick();
+    EXPECT_TRUE(step.view.bothGranted());
+    EXPECT_FALSE(step.view.isPolling());
+    step.view.continueButton()->click();
+    EXPECT_EQ(step.nexts, 1);
+
+    step.microphone.status = {false, false};
+    step.view.pollTick();
+    EXPECT_TRUE(step.view.granted()[1]) << "a withdrawn permission goes unnoticed";
+}
+
+// The accessibility row switches the bus on; the permission counts only once the next check
+// finds the whole of it, which outside X11 it never does.
+TEST(OnboardingSetupPermissionsView, TheAccessibilityRowSwitchesTheBusOnAndTheCheckDecides)
+{
+    SessionCapabilities wayland;
+    wayland.sessionType = SessionCapabilities::SessionType::Wayland;
+    for (const bool x11 : {true, false}) {
+        PermissionStep step(true, false, x11 ? x11Session() : wayland);
+        step.show();
+        step.view.accessibilityRow()->button()->click();
+        EXPECT_EQ(step.bus.enableCalls, 1);
+        EXPECT_FALSE(step.view.granted()[0]) << "not granted before it is checked";
+        EXPECT_TRUE(step.view.isPolling());
+        step.view.pollTick();
+        EXPECT_EQ(step.view.granted()[0], x11);
+        EXPECT_EQ(step.view.continueButton()->isEnabled(), x11);
+    }
+}
+
+TEST(OnboardingSetupPermissionsView, TheMicrophoneRowChecksAgainAtOnce)
+{
+    PermissionStep step(false, true);
+    step.show();
+    step.microphone.status = {true, true};
+    step.view.microphoneRow()->button()->click();
+    EXPECT_TRUE(step.view.granted()[1]);
+    EXPECT_TRUE(step.view.continueButton()->isEnabled());
+}
+
+TEST(OnboardingSetupPermissionsView, LeavingStopsThePollAndTheWalkthrough)
+{
+    PermissionStep step(false, false);
+    step.show();
+    EXPECT_TRUE(step.view.walkthrough().isPlaying());
+    step.view.hide();
+    EXPECT_FALSE(step.view.isPolling());
+    EXPECT_FALSE(step.view.walkthrough().isPlaying());
+}
+
+} // namespace
