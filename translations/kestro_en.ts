@@ -811,21 +811,6 @@
     </message>
 </context>
 <context>
-    <name>KestroRootScenes</name>
-    <message>
-        <source>Настройка Kestro</source>
-        <translation>Kestro setup</translation>
-    </message>
-    <message>
-        <source>Мастер первого запуска появится в следующей версии. Клавиша диктовки и язык распознавания берутся из настроек.</source>
-        <translation>The setup wizard is coming in the next version. The dictation key and recognition language are taken from your settings.</translation>
-    </message>
-    <message>
-        <source>Завершить настройку</source>
-        <translation>Finish setup</translation>
-    </message>
-</context>
-<context>
     <name>LiveAnswerPanel</name>
     <message>
         <source>Закрыть</source>
@@ -852,6 +837,113 @@
     <message>
         <source>Спикеры появятся после обработки</source>
         <translation>Speakers will appear after processing</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDetailView</name>
+    <message>
+        <source>Все записи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Доступ по ссылке</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Поделиться</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>Поделиться встречей</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Готовим файл…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Поделился: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скачать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Аудио (.m4a)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Видео со звуком (.mp4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол (.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расшифровка (.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation type="unfinished">Notes</translation>
+    </message>
+    <message>
+        <source>Расшифровка</source>
+        <translation type="unfinished">Transcript</translation>
+    </message>
+    <message>
+        <source>Мои заметки</source>
+        <translation type="unfinished">My notes</translation>
+    </message>
+    <message>
+        <source>Скопировать</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>Репорт</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ваши мысли по встрече…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>расшифровка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Аудио MPEG-4 (*.m4a)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Видео MPEG-4 (*.mp4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось скачать</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -949,6 +1041,127 @@
     </message>
 </context>
 <context>
+    <name>MeetingReportTab</name>
+    <message>
+        <source>Протокол ещё не создан</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Соберём обзор, решения, задачи и вопросы без ответа по расшифровке встречи.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Собираем протокол…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Создать протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расшифровываем встречу — после этого можно создать протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Задачи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Осталось без ответа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ключевые пункты</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пересобрать протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ключевые слова: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Краткое содержание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation type="unfinished">Notes</translation>
+    </message>
+    <message>
+        <source>Обзор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Решения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Собираем протокол по всей встрече…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Встречу дописали — протокол можно пересобрать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Перейти к этому месту</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MeetingRow</name>
+    <message>
+        <source>не загружено</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>собираем протокол…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>протокол не создан</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скопировать ссылку</source>
+        <translation type="unfinished">Copy link</translation>
+    </message>
+    <message>
+        <source>Скопировать протокол текстом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation type="unfinished">Delete</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingTranscriptTab</name>
+    <message>
+        <source>Расшифровки нет: в Dev-сборке на моках звук не записывается.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расшифровки пока нет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Перейти к началу главы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Перейти к этому месту</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MeetingUploadQueue</name>
     <message>
         <source>хранилище не приняло файл</source>
@@ -972,6 +1185,17 @@
     <message>
         <source>Завершить</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>MicPicker</name>
+    <message>
+        <source>Микрофон</source>
+        <translation type="unfinished">Microphone</translation>
+    </message>
+    <message>
+        <source>Микрофоны не найдены</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1091,6 +1315,175 @@
     </message>
 </context>
 <context>
+    <name>OnbBack</name>
+    <message>
+        <source>← Назад</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnbPermissionButton</name>
+    <message>
+        <source>Разрешено</source>
+        <translation type="unfinished">Allowed</translation>
+    </message>
+    <message>
+        <source>Разрешить</source>
+        <translation type="unfinished">Allow</translation>
+    </message>
+</context>
+<context>
+    <name>Onboarding</name>
+    <message>
+        <source>Регистрация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Попробовать</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingDiscoveryView</name>
+    <message>
+        <source>Продолжить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Как вы узнали о Kestro?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расскажите, как вы нас нашли</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingHotkeyChoice</name>
+    <message>
+        <source>Клавиша %1</source>
+        <translation type="unfinished">Key %1</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingReadyView</name>
+    <message>
+        <source>Удерживайте %1 в любом приложении — текст появится там, где стоит курсор.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Начать работу  →</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Всё готово.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сменить клавишу</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingSecretaryIntroView</name>
+    <message>
+        <source>Продолжить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Секретарь ведёт
+протокол за вас</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro записывает встречи, расшифровывает их и собирает решения, задачи и открытые вопросы. Вам остаётся только разговаривать.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>И ещё кое-что</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нажмите «Записать» перед началом встречи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro различает, кто что сказал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>После встречи готов протокол — задавайте по нему вопросы</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingSetupPermissionsView</name>
+    <message>
+        <source>Вставка текста в любое поле</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Микрофон</source>
+        <translation type="unfinished">Microphone</translation>
+    </message>
+    <message>
+        <source>Чтобы Kestro слышал ваш голос и превращал его в текст</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройте Kestro
+на своём компьютере</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Два разрешения — и можно говорить</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingTryView</name>
+    <message>
+        <source>Говорите…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Здесь появится ваш текст</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заметки</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingUseCaseView</name>
+    <message>
+        <source>Продолжить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Как вы будете
+использовать Kestro?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Можно выбрать несколько вариантов</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OverlayError</name>
     <message>
         <source>Нет соединения с интернетом</source>
@@ -1185,6 +1578,13 @@
     </message>
 </context>
 <context>
+    <name>PendingUploadsBanner</name>
+    <message>
+        <source>Повторить</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+</context>
+<context>
     <name>PermissionRow</name>
     <message>
         <source>Разрешено</source>
@@ -1224,6 +1624,29 @@
     <message>
         <source>Нужен сеанс X11</source>
         <translation>Needs an X11 session</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionsWalkthroughStage</name>
+    <message>
+        <source>Разрешите это в параметрах системы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не разрешать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Разрешить</source>
+        <translation type="unfinished">Allow</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation type="unfinished">Options</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1308,6 +1731,25 @@
     </message>
 </context>
 <context>
+    <name>RecordButton</name>
+    <message>
+        <source>На моках: только таймер, звук не записывается</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Начать запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Остановить · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открыть запись · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecordingStateController</name>
     <message>
         <source>Открыть</source>
@@ -1319,6 +1761,21 @@
     <message>
         <source>Убрать</source>
         <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPreviewCard</name>
+    <message>
+        <source>Протокол</source>
+        <translation type="unfinished">Notes</translation>
+    </message>
+    <message>
+        <source>Последний протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол ещё не создан. Нажмите «Создать» в строке записи — обзор появится здесь.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1872,41 @@
     <message>
         <source>Автор записи</source>
         <translation>Recording owner</translation>
+    </message>
+</context>
+<context>
+    <name>SecretaryListView</name>
+    <message>
+        <source>Встречи</source>
+        <translation type="unfinished">Meetings</translation>
+    </message>
+    <message>
+        <source>Секретарь</source>
+        <translation type="unfinished">Secretary</translation>
+    </message>
+    <message>
+        <source>Записывает встречи и собирает протокол: решения, задачи и вопросы, которые остались без ответа.</source>
+        <translation type="unfinished">Records meetings and writes up the notes: decisions, tasks and questions left unanswered.</translation>
+    </message>
+    <message>
+        <source>Мои записи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Общие со мной</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>Записей пока нет — нажмите «Начать запись»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>С вами пока ничем не поделились</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
