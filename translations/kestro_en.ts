@@ -843,107 +843,107 @@
     <name>MeetingDetailView</name>
     <message>
         <source>Все записи</source>
-        <translation type="unfinished"></translation>
+        <translation>All recordings</translation>
     </message>
     <message>
         <source>Предыдущая запись</source>
-        <translation type="unfinished"></translation>
+        <translation>Previous recording</translation>
     </message>
     <message>
         <source>Следующая запись</source>
-        <translation type="unfinished"></translation>
+        <translation>Next recording</translation>
     </message>
     <message>
         <source>Доступ по ссылке</source>
-        <translation type="unfinished"></translation>
+        <translation>Link access</translation>
     </message>
     <message>
         <source>Поделиться</source>
-        <translation type="unfinished">Share</translation>
+        <translation>Share</translation>
     </message>
     <message>
         <source>Поделиться встречей</source>
-        <translation type="unfinished"></translation>
+        <translation>Share the meeting</translation>
     </message>
     <message>
         <source>Готовим файл…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing the file…</translation>
     </message>
     <message>
         <source>Поделился: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Shared by: %1</translation>
     </message>
     <message>
         <source>Скачать</source>
-        <translation type="unfinished"></translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>Аудио (.m4a)</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio (.m4a)</translation>
     </message>
     <message>
         <source>Видео со звуком (.mp4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Video with sound (.mp4)</translation>
     </message>
     <message>
         <source>Протокол (.pdf)</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes (.pdf)</translation>
     </message>
     <message>
         <source>Расшифровка (.pdf)</source>
-        <translation type="unfinished"></translation>
+        <translation>Transcript (.pdf)</translation>
     </message>
     <message>
         <source>Удалить запись</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete recording</translation>
     </message>
     <message>
         <source>Протокол</source>
-        <translation type="unfinished">Notes</translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>Расшифровка</source>
-        <translation type="unfinished">Transcript</translation>
+        <translation>Transcript</translation>
     </message>
     <message>
         <source>Мои заметки</source>
-        <translation type="unfinished">My notes</translation>
+        <translation>My notes</translation>
     </message>
     <message>
         <source>Скопировать</source>
-        <translation type="unfinished">Copy</translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>Репорт</source>
-        <translation type="unfinished"></translation>
+        <translation>Report a problem</translation>
     </message>
     <message>
         <source>Ваши мысли по встрече…</source>
-        <translation type="unfinished"></translation>
+        <translation>Your thoughts on the meeting…</translation>
     </message>
     <message>
         <source>протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>notes</translation>
     </message>
     <message>
         <source>расшифровка</source>
-        <translation type="unfinished"></translation>
+        <translation>transcript</translation>
     </message>
     <message>
         <source>Аудио MPEG-4 (*.m4a)</source>
-        <translation type="unfinished"></translation>
+        <translation>MPEG-4 audio (*.m4a)</translation>
     </message>
     <message>
         <source>Видео MPEG-4 (*.mp4)</source>
-        <translation type="unfinished"></translation>
+        <translation>MPEG-4 video (*.mp4)</translation>
     </message>
     <message>
         <source>Документ PDF (*.pdf)</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF document (*.pdf)</translation>
     </message>
     <message>
         <source>Не удалось скачать</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t download</translation>
     </message>
 </context>
 <context>
@@ -1044,121 +1044,121 @@
     <name>MeetingReportTab</name>
     <message>
         <source>Протокол ещё не создан</source>
-        <translation type="unfinished"></translation>
+        <translation>No notes yet</translation>
     </message>
     <message>
         <source>Соберём обзор, решения, задачи и вопросы без ответа по расшифровке встречи.</source>
-        <translation type="unfinished"></translation>
+        <translation>We’ll put together a summary, decisions, tasks and open questions from the meeting’s transcript.</translation>
     </message>
     <message>
         <source>Собираем протокол…</source>
-        <translation type="unfinished"></translation>
+        <translation>Writing up the notes…</translation>
     </message>
     <message>
         <source>Создать протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Create notes</translation>
     </message>
     <message>
         <source>Расшифровываем встречу — после этого можно создать протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Transcribing the meeting — then you can create the notes</translation>
     </message>
     <message>
         <source>Задачи</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasks</translation>
     </message>
     <message>
         <source>Осталось без ответа</source>
-        <translation type="unfinished"></translation>
+        <translation>Open questions</translation>
     </message>
     <message>
         <source>Ключевые пункты</source>
-        <translation type="unfinished"></translation>
+        <translation>Key points</translation>
     </message>
     <message>
         <source>Пересобрать протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Regenerate notes</translation>
     </message>
     <message>
         <source>Ключевые слова: </source>
-        <translation type="unfinished"></translation>
+        <translation>Keywords: </translation>
     </message>
     <message>
         <source>Краткое содержание</source>
-        <translation type="unfinished"></translation>
+        <translation>Summary</translation>
     </message>
     <message>
         <source>Протокол</source>
-        <translation type="unfinished">Notes</translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>Обзор</source>
-        <translation type="unfinished"></translation>
+        <translation>Summary</translation>
     </message>
     <message>
         <source>Решения</source>
-        <translation type="unfinished"></translation>
+        <translation>Decisions</translation>
     </message>
     <message>
         <source>Собираем протокол по всей встрече…</source>
-        <translation type="unfinished"></translation>
+        <translation>Writing up notes for the whole meeting…</translation>
     </message>
     <message>
         <source>Встречу дописали — протокол можно пересобрать</source>
-        <translation type="unfinished"></translation>
+        <translation>More of the meeting was recorded — you can regenerate the notes</translation>
     </message>
     <message>
         <source>Перейти к этому месту</source>
-        <translation type="unfinished"></translation>
+        <translation>Jump to this moment</translation>
     </message>
 </context>
 <context>
     <name>MeetingRow</name>
     <message>
         <source>не загружено</source>
-        <translation type="unfinished"></translation>
+        <translation>not uploaded</translation>
     </message>
     <message>
         <source>собираем протокол…</source>
-        <translation type="unfinished"></translation>
+        <translation>writing up notes…</translation>
     </message>
     <message>
         <source>протокол не создан</source>
-        <translation type="unfinished"></translation>
+        <translation>no notes yet</translation>
     </message>
     <message>
         <source>Создать</source>
-        <translation type="unfinished"></translation>
+        <translation>Create</translation>
     </message>
     <message>
         <source>Скопировать ссылку</source>
-        <translation type="unfinished">Copy link</translation>
+        <translation>Copy link</translation>
     </message>
     <message>
         <source>Скопировать протокол текстом</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy notes as text</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>
     <name>MeetingTranscriptTab</name>
     <message>
         <source>Расшифровки нет: в Dev-сборке на моках звук не записывается.</source>
-        <translation type="unfinished"></translation>
+        <translation>No transcript: dev builds running on mocks don’t record sound.</translation>
     </message>
     <message>
         <source>Расшифровки пока нет</source>
-        <translation type="unfinished"></translation>
+        <translation>No transcript yet</translation>
     </message>
     <message>
         <source>Перейти к началу главы</source>
-        <translation type="unfinished"></translation>
+        <translation>Jump to the start of the chapter</translation>
     </message>
     <message>
         <source>Перейти к этому месту</source>
-        <translation type="unfinished"></translation>
+        <translation>Jump to this moment</translation>
     </message>
 </context>
 <context>
@@ -1191,11 +1191,11 @@
     <name>MicPicker</name>
     <message>
         <source>Микрофон</source>
-        <translation type="unfinished">Microphone</translation>
+        <translation>Microphone</translation>
     </message>
     <message>
         <source>Микрофоны не найдены</source>
-        <translation type="unfinished"></translation>
+        <translation>No microphones found</translation>
     </message>
 </context>
 <context>
@@ -1318,169 +1318,172 @@
     <name>OnbBack</name>
     <message>
         <source>← Назад</source>
-        <translation type="unfinished"></translation>
+        <translation>← Back</translation>
     </message>
 </context>
 <context>
     <name>OnbPermissionButton</name>
     <message>
         <source>Разрешено</source>
-        <translation type="unfinished">Allowed</translation>
+        <translation>Allowed</translation>
     </message>
     <message>
         <source>Разрешить</source>
-        <translation type="unfinished">Allow</translation>
+        <translation>Allow</translation>
     </message>
 </context>
 <context>
     <name>Onboarding</name>
     <message>
         <source>Регистрация</source>
-        <translation type="unfinished"></translation>
+        <translation>Sign up</translation>
     </message>
     <message>
         <source>Настройка</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup</translation>
     </message>
     <message>
         <source>Попробовать</source>
-        <translation type="unfinished"></translation>
+        <translation>Try it</translation>
     </message>
 </context>
 <context>
     <name>OnboardingDiscoveryView</name>
     <message>
         <source>Продолжить</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>Как вы узнали о Kestro?</source>
-        <translation type="unfinished"></translation>
+        <translation>How did you hear about Kestro?</translation>
     </message>
     <message>
         <source>Расскажите, как вы нас нашли</source>
-        <translation type="unfinished"></translation>
+        <translation>Tell us how you found us</translation>
     </message>
 </context>
 <context>
     <name>OnboardingHotkeyChoice</name>
     <message>
         <source>Клавиша %1</source>
-        <translation type="unfinished">Key %1</translation>
+        <translation>Key %1</translation>
     </message>
 </context>
 <context>
     <name>OnboardingReadyView</name>
     <message>
         <source>Удерживайте %1 в любом приложении — текст появится там, где стоит курсор.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hold %1 in any app — the text appears wherever your cursor is.</translation>
     </message>
     <message>
         <source>Начать работу  →</source>
-        <translation type="unfinished"></translation>
+        <translation>Get started  →</translation>
     </message>
     <message>
         <source>Всё готово.</source>
-        <translation type="unfinished"></translation>
+        <translation>You’re all set.</translation>
     </message>
     <message>
         <source>Сменить клавишу</source>
-        <translation type="unfinished"></translation>
+        <translation>Change key</translation>
     </message>
 </context>
 <context>
     <name>OnboardingSecretaryIntroView</name>
     <message>
         <source>Продолжить</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>Секретарь ведёт
 протокол за вас</source>
-        <translation type="unfinished"></translation>
+        <translation>Secretary takes
+the notes for you</translation>
     </message>
     <message>
         <source>Kestro записывает встречи, расшифровывает их и собирает решения, задачи и открытые вопросы. Вам остаётся только разговаривать.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestro records meetings, transcribes them and pulls out the decisions, tasks and open questions. All you have to do is talk.</translation>
     </message>
     <message>
         <source>И ещё кое-что</source>
-        <translation type="unfinished"></translation>
+        <translation>One more thing</translation>
     </message>
     <message>
         <source>Нажмите «Записать» перед началом встречи</source>
-        <translation type="unfinished"></translation>
+        <translation>Press “Record” before the meeting starts</translation>
     </message>
     <message>
         <source>Kestro различает, кто что сказал</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestro knows who said what</translation>
     </message>
     <message>
         <source>После встречи готов протокол — задавайте по нему вопросы</source>
-        <translation type="unfinished"></translation>
+        <translation>After the meeting the notes are ready — ask questions about them</translation>
     </message>
 </context>
 <context>
     <name>OnboardingSetupPermissionsView</name>
     <message>
         <source>Вставка текста в любое поле</source>
-        <translation type="unfinished"></translation>
+        <translation>Pasting text into any field</translation>
     </message>
     <message>
         <source>Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор</source>
-        <translation type="unfinished"></translation>
+        <translation>Accessibility and an X11 session — so Kestro can put text wherever your cursor is</translation>
     </message>
     <message>
         <source>Микрофон</source>
-        <translation type="unfinished">Microphone</translation>
+        <translation>Microphone</translation>
     </message>
     <message>
         <source>Чтобы Kestro слышал ваш голос и превращал его в текст</source>
-        <translation type="unfinished"></translation>
+        <translation>So Kestro can hear your voice and turn it into text</translation>
     </message>
     <message>
         <source>Продолжить</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>Настройте Kestro
 на своём компьютере</source>
-        <translation type="unfinished"></translation>
+        <translation>Set up Kestro
+on your computer</translation>
     </message>
     <message>
         <source>Два разрешения — и можно говорить</source>
-        <translation type="unfinished"></translation>
+        <translation>Two permissions — and you can start talking</translation>
     </message>
 </context>
 <context>
     <name>OnboardingTryView</name>
     <message>
         <source>Говорите…</source>
-        <translation type="unfinished"></translation>
+        <translation>Start speaking…</translation>
     </message>
     <message>
         <source>Здесь появится ваш текст</source>
-        <translation type="unfinished"></translation>
+        <translation>Your text will appear here</translation>
     </message>
     <message>
         <source>Заметки</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
 </context>
 <context>
     <name>OnboardingUseCaseView</name>
     <message>
         <source>Продолжить</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>Как вы будете
 использовать Kestro?</source>
-        <translation type="unfinished"></translation>
+        <translation>How will you
+use Kestro?</translation>
     </message>
     <message>
         <source>Можно выбрать несколько вариантов</source>
-        <translation type="unfinished"></translation>
+        <translation>You can pick more than one</translation>
     </message>
 </context>
 <context>
@@ -1581,7 +1584,7 @@
     <name>PendingUploadsBanner</name>
     <message>
         <source>Повторить</source>
-        <translation type="unfinished">Try again</translation>
+        <translation>Try again</translation>
     </message>
 </context>
 <context>
@@ -1630,23 +1633,23 @@
     <name>PermissionsWalkthroughStage</name>
     <message>
         <source>Разрешите это в параметрах системы.</source>
-        <translation type="unfinished"></translation>
+        <translation>Allow this in the system settings.</translation>
     </message>
     <message>
         <source>Не разрешать</source>
-        <translation type="unfinished"></translation>
+        <translation>Don’t allow</translation>
     </message>
     <message>
         <source>Разрешить</source>
-        <translation type="unfinished">Allow</translation>
+        <translation>Allow</translation>
     </message>
     <message>
         <source>Параметры</source>
-        <translation type="unfinished">Options</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>Поиск</source>
-        <translation type="unfinished"></translation>
+        <translation>Search</translation>
     </message>
 </context>
 <context>
@@ -1734,19 +1737,19 @@
     <name>RecordButton</name>
     <message>
         <source>На моках: только таймер, звук не записывается</source>
-        <translation type="unfinished"></translation>
+        <translation>On mocks: timer only, no sound is recorded</translation>
     </message>
     <message>
         <source>Начать запись</source>
-        <translation type="unfinished"></translation>
+        <translation>Start recording</translation>
     </message>
     <message>
         <source>Остановить · %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop · %1</translation>
     </message>
     <message>
         <source>Открыть запись · %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Open recording · %1</translation>
     </message>
 </context>
 <context>
@@ -1767,15 +1770,15 @@
     <name>ReportPreviewCard</name>
     <message>
         <source>Протокол</source>
-        <translation type="unfinished">Notes</translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>Последний протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Latest notes</translation>
     </message>
     <message>
         <source>Протокол ещё не создан. Нажмите «Создать» в строке записи — обзор появится здесь.</source>
-        <translation type="unfinished"></translation>
+        <translation>No notes yet. Click “Create” in the recording’s row — the summary will appear here.</translation>
     </message>
 </context>
 <context>
@@ -1878,35 +1881,35 @@
     <name>SecretaryListView</name>
     <message>
         <source>Встречи</source>
-        <translation type="unfinished">Meetings</translation>
+        <translation>Meetings</translation>
     </message>
     <message>
         <source>Секретарь</source>
-        <translation type="unfinished">Secretary</translation>
+        <translation>Secretary</translation>
     </message>
     <message>
         <source>Записывает встречи и собирает протокол: решения, задачи и вопросы, которые остались без ответа.</source>
-        <translation type="unfinished">Records meetings and writes up the notes: decisions, tasks and questions left unanswered.</translation>
+        <translation>Records meetings and writes up the notes: decisions, tasks and questions left unanswered.</translation>
     </message>
     <message>
         <source>Мои записи</source>
-        <translation type="unfinished"></translation>
+        <translation>My recordings</translation>
     </message>
     <message>
         <source>Общие со мной</source>
-        <translation type="unfinished"></translation>
+        <translation>Shared with me</translation>
     </message>
     <message>
         <source>Повторить</source>
-        <translation type="unfinished">Try again</translation>
+        <translation>Try again</translation>
     </message>
     <message>
         <source>Записей пока нет — нажмите «Начать запись»</source>
-        <translation type="unfinished"></translation>
+        <translation>No recordings yet — click “Start recording”</translation>
     </message>
     <message>
         <source>С вами пока ничем не поделились</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing has been shared with you yet</translation>
     </message>
 </context>
 <context>
