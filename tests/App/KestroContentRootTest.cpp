@@ -241,13 +241,13 @@ TEST(KestroRootScenesTest, ANewInterfaceLanguageBuildsTheSetupScreenAgainAndKeep
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     const QPointer<QWidget> russian = shown.window.currentScreen();
-    ASSERT_TRUE(buttonTexts().contains(QStringLiteral("Завершить настройку")));
+    ASSERT_TRUE(buttonTexts().contains(QStringLiteral("Продолжить")));
 
     root.settings().setInterfaceLanguage(QStringLiteral("en"));
     deliver();
     EXPECT_TRUE(russian.isNull());
     EXPECT_EQ(shown.scenes->currentContent(), Content::Setup);
-    EXPECT_TRUE(buttonTexts().contains(QStringLiteral("Finish setup")));
+    EXPECT_TRUE(buttonTexts().contains(QStringLiteral("Continue")));
 
     root.settings().completeSetup();
     ASSERT_TRUE(waitUntil([&] { return shown.scenes->currentContent() == Content::Main; }));
