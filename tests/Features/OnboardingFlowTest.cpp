@@ -97,6 +97,8 @@ TEST(OnboardingHotkeyChoice, ChosenKeysBecomeTheKeyAndItsLabel)
         {"function key", {63}, Key{63, false}, QStringLiteral("F5")},
         {"key without a name", {240}, Key{240, false}, QStringLiteral("Клавиша 240")},
         {"right alt", {100}, Key{100, true}, QStringLiteral("AltGr")},
+        {"caps lock, which has no modifier flag", {58}, Key{58, false}, QStringLiteral("Caps Lock")},
+        {"caps lock beside a modifier", {58, 42}, Key{42, true}, QStringLiteral("Shift Caps Lock")},
         {"nothing", {}, std::nullopt, QString()},
     };
     for (const ChoiceRow& row : rows) {

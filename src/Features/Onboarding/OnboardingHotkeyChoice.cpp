@@ -106,7 +106,9 @@ std::optional<OnboardingHotkeyChoice::Key> OnboardingHotkeyChoice::keyFor(const 
     if (!ordinary.isEmpty()) {
         return Key{quint16(*std::min_element(ordinary.begin(), ordinary.end())), false};
     }
-    return Key{quint16(*std::min_element(modifiers.begin(), modifiers.end())), true};
+    // Caps Lock sorts among the modifiers but carries no modifier flag: it is watched as a key.
+    const auto code = quint16(*std::min_element(modifiers.begin(), modifiers.end()));
+    return Key{code, ModifierKeyMapping::modifierFlag(code).has_value()};
 }
 
 QString OnboardingHotkeyChoice::label(const QSet<int>& codes)

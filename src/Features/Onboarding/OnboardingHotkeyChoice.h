@@ -14,7 +14,8 @@ public:
     struct Key
     {
         quint16 keyCode = 0;
-        // A modifier (Ctrl, Alt, Super, Shift, Caps Lock) is watched as a modifier change.
+        // A modifier with a flag (Ctrl, Alt, Super, Shift) is watched as a modifier change; any
+        // other key, Caps Lock included, by its presses and releases.
         bool usesFlagsChanged = false;
 
         bool operator==(const Key&) const = default;
