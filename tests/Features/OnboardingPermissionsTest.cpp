@@ -3,41 +3,18 @@
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/PermissionsWalkthrough.h"
 #include "Platform/FakeX11/FakeAccessibilityBus.h"
+#include "Platform/FakeX11/FakeMicrophoneProbe.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
-#include "Platform/MicrophoneProbe.h"
 #include "Services/System/DictationPermissions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ScriptedMicrophone : public MicrophoneProbe
-{
-public:
-    Status status{false, false};
-    int probes = 0;
-
-    Status probe() override
-    {
-        ++probes;
-        return status;
-    }
-};
-
-SessionCapabilities x11Session()
-{
-    SessionCapabilities capabilities;
-    capabilities.sessionType = SessionCapabilities::SessionType::X11;
-    capabilities.x11Display = true;
-    capabilities.xTest = true;
-    capabilities.xInput2 = true;
-    return capabilities;
-}
-
 // The permission step over the desktop's checks, faked where the desktop is asked.
 struct PermissionStep
 {
-    PermissionStep(bool micUsable, bool busOn, SessionCapabilities session = x11Session())
+    PermissionStep(bool micUsable, bool busOn, SessionCapabilities session = FakeSessionProbe::x11Session())
     {
         microphone.status = {micUsable, micUsable};
         bus.enabled = busOn;
@@ -50,7 +27,7 @@ struct PermissionStep
         view.show();
     }
 
-    ScriptedMicrophone microphone;
+    FakeMicrophoneProbe microphone;
     FakeSessionProbe sessionProbe;
     FakeAccessibilityBus bus;
     DictationPermissions permissions{microphone, sessionProbe, bus};
@@ -99,7 +76,7 @@ TEST(OnboardingSetupPermissionsView, TheAccessibilityRowSwitchesTheBusOnAndTheCh
     SessionCapabilities wayland;
     wayland.sessionType = SessionCapabilities::SessionType::Wayland;
     for (const bool x11 : {true, false}) {
-        PermissionStep step(true, false, x11 ? x11Session() : wayland);
+        PermissionStep step(true, false, x11 ? FakeSessionProbe::x11Session() : wayland);
         step.show();
         step.view.accessibilityRow()->button()->click();
         EXPECT_EQ(step.bus.enableCalls, 1);

@@ -1,8 +1,8 @@
 #include "Shared/Components/System/PermissionsView.h"
 
 #include "Platform/FakeX11/FakeAccessibilityBus.h"
+#include "Platform/FakeX11/FakeMicrophoneProbe.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
-#include "Platform/MicrophoneProbe.h"
 #include "Services/System/AccessibilityHelper.h"
 #include "Shared/Components/System/PermissionRow.h"
 #include "Shared/Extensions/KSColors.h"
@@ -19,35 +19,12 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-class ScriptedMicrophone : public MicrophoneProbe
-{
-public:
-    Status status;
-    int probes = 0;
-
-    Status probe() override
-    {
-        ++probes;
-        return status;
-    }
-};
-
-SessionCapabilities x11Session()
-{
-    SessionCapabilities capabilities;
-    capabilities.sessionType = SessionCapabilities::SessionType::X11;
-    capabilities.x11Display = true;
-    capabilities.xTest = true;
-    capabilities.xInput2 = true;
-    return capabilities;
-}
-
 class PermissionsViewTest : public ::testing::Test
 {
 protected:
     FakeSessionProbe m_session;
     FakeAccessibilityBus m_bus;
-    ScriptedMicrophone m_microphone;
+    FakeMicrophoneProbe m_microphone;
     PermissionsView m_view{m_session, m_bus, m_microphone};
 };
 
@@ -74,7 +51,7 @@ TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections
     ASSERT_TRUE(m_view.microphoneRow()->isGranted());
 
     m_microphone.status = {true, false};
-    m_session.capabilities = x11Session();
+    m_session.capabilities = FakeSessionProbe::x11Session();
     m_bus.enabled = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view.microphoneRow()->isGranted(); }, kWaitMs));
     EXPECT_TRUE(m_view.inputRow()->isGranted());
@@ -90,7 +67,7 @@ TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections
 TEST_F(PermissionsViewTest, TheAccessibilityButtonSwitchesTheBusOn)
 {
     m_microphone.status = {true, true};
-    m_session.capabilities = x11Session();
+    m_session.capabilities = FakeSessionProbe::x11Session();
     m_view.show();
     ASSERT_TRUE(m_view.accessibilityRow()->offersFix());
 
@@ -111,7 +88,7 @@ TEST(AccessibilityHelperTest, TrustNeedsKeysAndSyntheticInputAndThePromptEnables
     FakeAccessibilityBus bus;
     AccessibilityHelper helper(session, bus);
     EXPECT_FALSE(helper.isTrusted());
-    session.capabilities = x11Session();
+    session.capabilities = FakeSessionProbe::x11Session();
     session.capabilities.xTest = false;
     EXPECT_FALSE(helper.isTrusted());
     session.capabilities.xTest = true;
