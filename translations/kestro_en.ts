@@ -947,6 +947,112 @@
     </message>
 </context>
 <context>
+    <name>MeetingFormat</name>
+    <message>
+        <source>Ключевые слова:</source>
+        <translation>Keywords:</translation>
+    </message>
+    <message>
+        <source>Краткое содержание:</source>
+        <translation>Summary:</translation>
+    </message>
+    <message>
+        <source>Протокол:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 ч</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 ч %2 мин</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>%1 участник</source>
+        <translation>%1 participant</translation>
+    </message>
+    <message>
+        <source>%1 участника</source>
+        <translation>%1 participants</translation>
+    </message>
+    <message>
+        <source>%1 участников</source>
+        <translation>%1 participants</translation>
+    </message>
+    <message>
+        <source>Сегодня</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>Вчера</source>
+        <translation>Yesterday</translation>
+    </message>
+    <message>
+        <source>Сегодня, %1</source>
+        <translation>Today, %1</translation>
+    </message>
+    <message>
+        <source>Вчера, %1</source>
+        <translation>Yesterday, %1</translation>
+    </message>
+    <message>
+        <source>поделилась %1</source>
+        <translation>shared by %1</translation>
+    </message>
+    <message>
+        <source>Задачи:</source>
+        <translation>Tasks:</translation>
+    </message>
+    <message>
+        <source>срок: %1</source>
+        <translation>due: %1</translation>
+    </message>
+    <message>
+        <source>Контекст</source>
+        <translation>Context</translation>
+    </message>
+    <message>
+        <source>Действия</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>Ответственные</source>
+        <translation>Owners</translation>
+    </message>
+    <message>
+        <source>Сроки</source>
+        <translation>Deadlines</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingPlayer</name>
+    <message>
+        <source>Скорость</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Выйти из полного экрана (Esc)</source>
+        <translation>Exit full screen (Esc)</translation>
+    </message>
+    <message>
+        <source>Говорит %1</source>
+        <translation>%1 is speaking</translation>
+    </message>
+    <message>
+        <source>Пауза в разговоре</source>
+        <translation>Pause in the conversation</translation>
+    </message>
+    <message>
+        <source>На весь экран</source>
+        <translation>Full screen</translation>
+    </message>
+</context>
+<context>
     <name>MeetingRecordingView</name>
     <message>
         <source>Свернуть в Секретарь</source>
@@ -1140,6 +1246,30 @@
     <message>
         <source>Удалить</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>сохраняем запись…</source>
+        <translation>saving the recording…</translation>
+    </message>
+    <message>
+        <source>загружаем звук · %1 %</source>
+        <translation>uploading audio · %1%</translation>
+    </message>
+    <message>
+        <source>загружаем звук…</source>
+        <translation>uploading audio…</translation>
+    </message>
+    <message>
+        <source>расшифровка · видео %1 %</source>
+        <translation>transcribing · video %1%</translation>
+    </message>
+    <message>
+        <source>расшифровка…</source>
+        <translation>transcribing…</translation>
+    </message>
+    <message>
+        <source>видео %1 %</source>
+        <translation>video %1%</translation>
     </message>
 </context>
 <context>
@@ -1370,6 +1500,64 @@
     </message>
 </context>
 <context>
+    <name>OnboardingHotkeyTestView</name>
+    <message>
+        <source>Нажмите клавишу
+для диктовки</source>
+        <translation>Press a key
+for dictation</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Нажмите любую клавишу</source>
+        <translation>Press any key</translation>
+    </message>
+    <message>
+        <source>Вы выбрали</source>
+        <translation>You chose</translation>
+    </message>
+    <message>
+        <source>Рекомендуем</source>
+        <translation>We recommend</translation>
+    </message>
+    <message>
+        <source>— зажимайте её и говорите.</source>
+        <translation>— hold it and speak.</translation>
+    </message>
+    <message>
+        <source>— удобно зажимать одним пальцем.</source>
+        <translation>— easy to hold with one finger.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingMicTestView</name>
+    <message>
+        <source>Скажите что-нибудь,
+чтобы проверить микрофон</source>
+        <translation>Say something
+to test your microphone</translation>
+    </message>
+    <message>
+        <source>Встроенный микрофон компьютера даёт лучшее качество распознавания. Если шкала справа двигается — всё в порядке.</source>
+        <translation>Your computer’s built-in microphone gives the best recognition. If the meter on the right moves, you’re all set.</translation>
+    </message>
+    <message>
+        <source>Сменить микрофон</source>
+        <translation>Change microphone</translation>
+    </message>
+    <message>
+        <source>Всё слышно, дальше</source>
+        <translation>Sounds good, next</translation>
+    </message>
+    <message>
+        <source>Говорите в микрофон</source>
+        <translation>Speak into the microphone</translation>
+    </message>
+</context>
+<context>
     <name>OnboardingReadyView</name>
     <message>
         <source>Удерживайте %1 в любом приложении — текст появится там, где стоит курсор.</source>
@@ -1467,6 +1655,78 @@ on your computer</translation>
     <message>
         <source>Заметки</source>
         <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Удерживайте %1 и говорите</source>
+        <translation>Hold %1 and speak</translation>
+    </message>
+    <message>
+        <source>Слушаю… отпустите, когда закончите</source>
+        <translation>Listening… release when you’re done</translation>
+    </message>
+    <message>
+        <source>Распознаю…</source>
+        <translation>Recognizing…</translation>
+    </message>
+    <message>
+        <source>Печатаю…</source>
+        <translation>Typing…</translation>
+    </message>
+    <message>
+        <source>Готово! Текст вставлен</source>
+        <translation>Done! The text is in</translation>
+    </message>
+    <message>
+        <source>Готово! Текст стал короче</source>
+        <translation>Done! The text is shorter now</translation>
+    </message>
+    <message>
+        <source>Пока это демонстрация: зажмите %1 или клавишу слева</source>
+        <translation>This is a demo for now: hold %1 or the key on the left</translation>
+    </message>
+    <message>
+        <source>Можно ещё раз — скажите что-нибудь своё</source>
+        <translation>Try again — say something of your own</translation>
+    </message>
+    <message>
+        <source>Или зажмите клавишу слева мышью</source>
+        <translation>Or hold the key on the left with the mouse</translation>
+    </message>
+    <message>
+        <source>Ничего не расслышали. Зажмите %1 и скажите фразу ещё раз.</source>
+        <translation>We didn’t catch anything. Hold %1 and say the phrase again.</translation>
+    </message>
+    <message>
+        <source>Зажмите %1, скажите фразу вслух и отпустите клавишу. Текст появится там, где стоит курсор.</source>
+        <translation>Hold %1, say a phrase out loud and release the key. The text appears where your cursor is.</translation>
+    </message>
+    <message>
+        <source>Текст выделен. Зажмите %1 и скажите команду — Kestro перепишет выделенное.</source>
+        <translation>The text is selected. Hold %1 and say a command — Kestro will rewrite the selection.</translation>
+    </message>
+    <message>
+        <source>Попробуйте диктовку</source>
+        <translation>Try dictation</translation>
+    </message>
+    <message>
+        <source>Теперь — команда</source>
+        <translation>Now, a command</translation>
+    </message>
+    <message>
+        <source>Шаг 1 из 2</source>
+        <translation>Step 1 of 2</translation>
+    </message>
+    <message>
+        <source>Шаг 2 из 2</source>
+        <translation>Step 2 of 2</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Пропустить</source>
+        <translation>Skip</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1845,30 @@ use Kestro?</translation>
     <message>
         <source>Повторить</source>
         <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Не загружено записей: %1</source>
+        <translation>Recordings not uploaded: %1</translation>
+    </message>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Не загружено: «%1»</source>
+        <translation>Not uploaded: “%1”</translation>
+    </message>
+    <message>
+        <source>Нет сети. Запись сохранена на этом компьютере — загрузим, когда сеть появится</source>
+        <translation>No network. The recording is saved on this computer — we’ll upload it once you’re back online</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить: %1</source>
+        <translation>Couldn’t upload: %1</translation>
+    </message>
+    <message>
+        <source>Запись сохранена на этом компьютере</source>
+        <translation>The recording is saved on this computer</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -62,7 +63,7 @@ QWidget* MeetingFullscreenControls::buildRow()
 
     m_speed = new PlayerCapsuleButton(KSFont::ksSystem(12, QFont::DemiBold),
                                       Color::withOpacity(Qt::white, 0.16), Qt::white, row);
-    m_speed->setToolTip(QStringLiteral("Скорость"));
+    m_speed->setToolTip(QCoreApplication::translate("MeetingPlayer", "Скорость"));
     connect(m_speed, &QAbstractButton::clicked, this, [this] {
         if (m_clock) {
             m_clock->cycleSpeed();
@@ -70,7 +71,7 @@ QWidget* MeetingFullscreenControls::buildRow()
     });
     m_exit = new PlayerGlyphButton(QSize(30, 26), Color::withOpacity(Qt::white, 0.16), Qt::white, 11, row);
     m_exit->setGlyph(PlayerGlyph::Kind::ExitFullScreen);
-    m_exit->setToolTip(QStringLiteral("Выйти из полного экрана (Esc)"));
+    m_exit->setToolTip(QCoreApplication::translate("MeetingPlayer", "Выйти из полного экрана (Esc)"));
     connect(m_exit, &QAbstractButton::clicked, this, [this] {
         if (m_onExit) {
             m_onExit();

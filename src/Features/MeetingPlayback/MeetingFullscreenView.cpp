@@ -7,6 +7,7 @@
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
@@ -102,8 +103,8 @@ void MeetingFullscreenView::paintEvent(QPaintEvent*)
     painter.setFont(captionFont);
     painter.setPen(Color::withOpacity(Qt::white, 0.72));
     painter.drawText(QRectF(0, disc.bottom() + 18, width(), captionHeight), Qt::AlignHCenter | Qt::AlignTop,
-                     person ? QStringLiteral("Говорит ") + person->name
-                            : QStringLiteral("Пауза в разговоре"));
+                     person ? QCoreApplication::translate("MeetingPlayer", "Говорит %1").arg(person->name)
+                            : QCoreApplication::translate("MeetingPlayer", "Пауза в разговоре"));
     paintControlsVeil(painter);
 }
 

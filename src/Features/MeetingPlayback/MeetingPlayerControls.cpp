@@ -11,6 +11,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -67,7 +68,7 @@ QWidget* MeetingPlayerControls::buildButtonRow()
     m_time->setStyleSheet(QStringLiteral("color: %1;").arg(DSColors::dsText().name()));
     m_speed = new PlayerCapsuleButton(KSFont::ksSystem(11, QFont::DemiBold), DSColors::dsFill(),
                                       DSColors::dsInk(), row);
-    m_speed->setToolTip(QStringLiteral("Скорость"));
+    m_speed->setToolTip(QCoreApplication::translate("MeetingPlayer", "Скорость"));
     connect(m_speed, &QAbstractButton::clicked, this, [this] {
         if (m_clock) {
             m_clock->cycleSpeed();
@@ -75,7 +76,7 @@ QWidget* MeetingPlayerControls::buildButtonRow()
     });
     m_fullscreen = new PlayerGlyphButton(QSize(28, 28), Qt::transparent, DSColors::dsIcon(), 13, row);
     m_fullscreen->setGlyph(PlayerGlyph::Kind::EnterFullScreen);
-    m_fullscreen->setToolTip(QStringLiteral("На весь экран"));
+    m_fullscreen->setToolTip(QCoreApplication::translate("MeetingPlayer", "На весь экран"));
     connect(m_fullscreen, &QAbstractButton::clicked, this, [this] {
         if (m_clock) {
             MeetingFullscreen::show(m_meeting, *m_clock);

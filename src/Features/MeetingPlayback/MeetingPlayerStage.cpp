@@ -8,6 +8,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,8 +93,9 @@ void MeetingPlayerStage::paintSpeaker(QPainter& painter)
     painter.drawText(disc, Qt::AlignCenter, person ? person->initials : QStringLiteral("···"));
     painter.setFont(captionFont);
     painter.setPen(Color::withOpacity(Qt::white, 0.72));
-    const QString caption =
-        person ? QStringLiteral("Говорит ") + person->name : QStringLiteral("Пауза в разговоре");
+    const QString caption = person
+                                ? QCoreApplication::translate("MeetingPlayer", "Говорит %1").arg(person->name)
+                                : QCoreApplication::translate("MeetingPlayer", "Пауза в разговоре");
     painter.drawText(QRectF(16, disc.bottom() + 12, width() - 32, captionHeight),
                      Qt::AlignHCenter | Qt::AlignTop, caption);
 }

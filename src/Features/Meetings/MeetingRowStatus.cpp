@@ -17,20 +17,21 @@ std::optional<QString> MeetingRowStatus::activityOf(const Meeting& meeting,
 {
     using Stage = MeetingUploadProgress::Stage;
     if (upload && upload->stage == Stage::preparing) {
-        return rowStatusText("сохраняем запись…");
+        return rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "сохраняем запись…"));
     }
     if (upload && upload->stage == Stage::audio) {
         const std::optional<qint64> percent = upload->percent();
-        return percent ? rowStatusText("загружаем звук · %1 %").arg(*percent)
-                       : rowStatusText("загружаем звук…");
+        return percent ? rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "загружаем звук · %1 %")).arg(*percent)
+                       : rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "загружаем звук…"));
     }
     if (upload && upload->stage == Stage::video && meeting.isTranscribing) {
         const std::optional<qint64> percent = upload->percent();
-        return percent ? rowStatusText("расшифровка · видео %1 %").arg(*percent)
-                       : rowStatusText("расшифровка…");
+        return percent
+                   ? rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "расшифровка · видео %1 %")).arg(*percent)
+                   : rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "расшифровка…"));
     }
     if (meeting.isTranscribing && !meeting.isShared() && !uploadStalled) {
-        return rowStatusText("расшифровка…");
+        return rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "расшифровка…"));
     }
     return std::nullopt;
 }
@@ -59,5 +60,5 @@ MeetingRowStatus MeetingRowStatus::of(const Meeting& meeting,
 
 QString MeetingRowStatus::videoTail(qint64 percent)
 {
-    return rowStatusText("видео %1 %").arg(percent);
+    return rowStatusText(QT_TRANSLATE_NOOP("MeetingRow", "видео %1 %")).arg(percent);
 }

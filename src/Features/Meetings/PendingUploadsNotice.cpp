@@ -26,11 +26,13 @@ std::optional<QString> firstUploadError(const QList<PendingMeetingUpload>& stall
 QString noticeTitle(const QList<PendingMeetingUpload>& stalled)
 {
     if (stalled.size() != 1) {
-        return noticeText("Не загружено записей: %1").arg(stalled.size());
+        return noticeText(QT_TRANSLATE_NOOP("PendingUploadsBanner", "Не загружено записей: %1"))
+            .arg(stalled.size());
     }
-    const QString title =
-        stalled.first().title.isEmpty() ? noticeText("Без названия") : stalled.first().title;
-    return noticeText("Не загружено: «%1»").arg(title);
+    const QString title = stalled.first().title.isEmpty()
+                              ? noticeText(QT_TRANSLATE_NOOP("PendingUploadsBanner", "Без названия"))
+                              : stalled.first().title;
+    return noticeText(QT_TRANSLATE_NOOP("PendingUploadsBanner", "Не загружено: «%1»")).arg(title);
 }
 
 } // namespace
@@ -43,12 +45,15 @@ PendingUploadsNotice PendingUploadsNotice::of(const QList<PendingMeetingUpload>&
     notice.title = noticeTitle(stalled);
     const std::optional<QString> error = firstUploadError(stalled, errors);
     if (!isOnline) {
-        notice.detail =
-            noticeText("Нет сети. Запись сохранена на этом компьютере — загрузим, когда сеть появится");
+        notice.detail = noticeText(QT_TRANSLATE_NOOP(
+            "PendingUploadsBanner",
+            "Нет сети. Запись сохранена на этом компьютере — загрузим, когда сеть появится"));
     } else if (error) {
-        notice.detail = noticeText("Не удалось загрузить: %1").arg(*error);
+        notice.detail =
+            noticeText(QT_TRANSLATE_NOOP("PendingUploadsBanner", "Не удалось загрузить: %1")).arg(*error);
     } else {
-        notice.detail = noticeText("Запись сохранена на этом компьютере");
+        notice.detail =
+            noticeText(QT_TRANSLATE_NOOP("PendingUploadsBanner", "Запись сохранена на этом компьютере"));
     }
     notice.symbol = isOnline ? QStringLiteral("exclamationmark.icloud") : QStringLiteral("icloud.slash");
     if (isRetrying) {

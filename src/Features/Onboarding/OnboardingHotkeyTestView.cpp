@@ -83,7 +83,8 @@ QWidget* OnboardingHotkeyTestView::makeLeftColumn()
     connect(back, &OnbBack::clicked, this, [this] { m_onBack(); });
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addSpacing(40);
-    layout->addWidget(new OnbTitle(hotkeyText("Нажмите клавишу\nдля диктовки")));
+    layout->addWidget(new OnbTitle(
+        hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "Нажмите клавишу\nдля диктовки"))));
     layout->addSpacing(14);
 
     m_hint = new QWidget;
@@ -103,7 +104,8 @@ QWidget* OnboardingHotkeyTestView::makeLeftColumn()
     layout->addWidget(m_hint);
     layout->addStretch(1);
 
-    m_continue = new OnbPrimaryButton(hotkeyText("Продолжить"));
+    m_continue =
+        new OnbPrimaryButton(hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "Продолжить")));
     m_continue->setFocusPolicy(Qt::NoFocus);
     connect(m_continue, &OnbPrimaryButton::clicked, this, [this] {
         if (!m_monitor->selected().isEmpty()) {
@@ -122,9 +124,10 @@ QWidget* OnboardingHotkeyTestView::makeRightPanel()
     layout->addStretch(1);
     m_keyboard = new OnboardingKeyboardView(*m_monitor);
     layout->addWidget(m_keyboard, 0, Qt::AlignHCenter);
-    layout->addWidget(hotkeyStepText(hotkeyText("Нажмите любую клавишу"),
-                                     KSFont::ksSystem(14, QFont::DemiBold), Onb::accent()),
-                      0, Qt::AlignHCenter);
+    layout->addWidget(
+        hotkeyStepText(hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "Нажмите любую клавишу")),
+                       KSFont::ksSystem(14, QFont::DemiBold), Onb::accent()),
+        0, Qt::AlignHCenter);
     layout->addStretch(1);
     return panel;
 }
@@ -132,10 +135,13 @@ QWidget* OnboardingHotkeyTestView::makeRightPanel()
 void OnboardingHotkeyTestView::followChoice()
 {
     const bool chosen = !m_monitor->selected().isEmpty();
-    m_lead->setText(chosen ? hotkeyText("Вы выбрали") : hotkeyText("Рекомендуем"));
+    m_lead->setText(chosen ? hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "Вы выбрали"))
+                           : hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "Рекомендуем")));
     m_badge->setText(chosen ? m_monitor->selectedLabel() : OnboardingHotkeyChoice::label({recommendedKey()}));
-    m_tail->setText(chosen ? hotkeyText("— зажимайте её и говорите.")
-                           : hotkeyText("— удобно зажимать одним пальцем."));
+    m_tail->setText(
+        chosen
+            ? hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "— зажимайте её и говорите."))
+            : hotkeyText(QT_TRANSLATE_NOOP("OnboardingHotkeyTestView", "— удобно зажимать одним пальцем.")));
     m_continue->setEnabled(chosen);
     if (!chosen) {
         return;

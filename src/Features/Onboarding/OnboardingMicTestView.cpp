@@ -55,17 +55,21 @@ QWidget* OnboardingMicTestView::makeLeftColumn()
     connect(back, &OnbBack::clicked, this, [this] { m_onBack(); });
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addSpacing(40);
-    layout->addWidget(
-        new OnbTitle(micStepText("Скажите что-нибудь,\nчтобы проверить микрофон"),
-                     micStepText("Встроенный микрофон компьютера даёт лучшее качество "
-                                 "распознавания. Если шкала справа двигается — всё в порядке.")));
+    layout->addWidget(new OnbTitle(
+        micStepText(
+            QT_TRANSLATE_NOOP("OnboardingMicTestView", "Скажите что-нибудь,\nчтобы проверить микрофон")),
+        micStepText(QT_TRANSLATE_NOOP("OnboardingMicTestView",
+                                      "Встроенный микрофон компьютера даёт лучшее качество "
+                                      "распознавания. Если шкала справа двигается — всё в порядке."))));
     layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_change = new OnbSecondaryButton(micStepText("Сменить микрофон"));
+    m_change =
+        new OnbSecondaryButton(micStepText(QT_TRANSLATE_NOOP("OnboardingMicTestView", "Сменить микрофон")));
     connect(m_change, &OnbSecondaryButton::clicked, this, &OnboardingMicTestView::openPicker);
-    m_continue = new OnbPrimaryButton(micStepText("Всё слышно, дальше"));
+    m_continue =
+        new OnbPrimaryButton(micStepText(QT_TRANSLATE_NOOP("OnboardingMicTestView", "Всё слышно, дальше")));
     m_continue->setFullWidth(false);
     connect(m_continue, &OnbPrimaryButton::clicked, this, [this] { m_onNext(); });
     buttons->addWidget(m_change);
@@ -83,7 +87,8 @@ QWidget* OnboardingMicTestView::makeRightPanel()
     layout->addStretch(1);
     m_levelCard = new MicLevelCard;
     layout->addWidget(m_levelCard, 0, Qt::AlignHCenter);
-    auto* caption = new DSLabel(micStepText("Говорите в микрофон"));
+    auto* caption =
+        new DSLabel(micStepText(QT_TRANSLATE_NOOP("OnboardingMicTestView", "Говорите в микрофон")));
     caption->setExplicitFont(KSFont::ksSystem(14, QFont::DemiBold));
     caption->setColor(Onb::accent());
     layout->addWidget(caption, 0, Qt::AlignHCenter);

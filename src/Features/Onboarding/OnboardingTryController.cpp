@@ -76,13 +76,15 @@ QString OnboardingTryController::statusTitle() const
 {
     switch (m_phase) {
     case Phase::idle:
-        return tryText("Удерживайте %1 и говорите").arg(m_keyLabel);
+        return tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Удерживайте %1 и говорите")).arg(m_keyLabel);
     case Phase::listening:
-        return tryText("Слушаю… отпустите, когда закончите");
+        return tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Слушаю… отпустите, когда закончите"));
     case Phase::typing:
-        return isLive() ? tryText("Распознаю…") : tryText("Печатаю…");
+        return isLive() ? tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Распознаю…"))
+                        : tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Печатаю…"));
     case Phase::done:
-        return isDictation() ? tryText("Готово! Текст вставлен") : tryText("Готово! Текст стал короче");
+        return isDictation() ? tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Готово! Текст вставлен"))
+                             : tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Готово! Текст стал короче"));
     }
     return {};
 }
@@ -90,10 +92,13 @@ QString OnboardingTryController::statusTitle() const
 QString OnboardingTryController::statusCaption() const
 {
     if (!isLive()) {
-        return QStringLiteral("Пока это демонстрация: зажмите %1 или клавишу слева").arg(m_keyLabel);
+        return tryText(QT_TRANSLATE_NOOP("OnboardingTryView",
+                                         "Пока это демонстрация: зажмите %1 или клавишу слева"))
+            .arg(m_keyLabel);
     }
-    return m_phase == Phase::done ? QStringLiteral("Можно ещё раз — скажите что-нибудь своё")
-                                  : QStringLiteral("Или зажмите клавишу слева мышью");
+    return m_phase == Phase::done
+               ? tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Можно ещё раз — скажите что-нибудь своё"))
+               : tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Или зажмите клавишу слева мышью"));
 }
 
 OnbDictationPill::State OnboardingTryController::pillState() const
@@ -210,7 +215,9 @@ QCoro::Task<> OnboardingTryController::finishLive(std::optional<QFuture<void>> s
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         setField(QString());
-        setHint(tryText("Ничего не расслышали. Зажмите %1 и скажите фразу ещё раз.").arg(m_keyLabel));
+        setHint(tryText(QT_TRANSLATE_NOOP("OnboardingTryView",
+                                          "Ничего не расслышали. Зажмите %1 и скажите фразу ещё раз."))
+                    .arg(m_keyLabel));
         setPhase(Phase::idle);
         co_return;
     }

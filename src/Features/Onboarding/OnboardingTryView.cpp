@@ -96,14 +96,22 @@ QWidget* OnboardingTryView::makeLeftColumn(const QString& keyLabel)
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addSpacing(40);
     const QString instruction =
-        dictation ? trialText("Зажмите %1, скажите фразу вслух и отпустите клавишу. Текст появится там, где "
-                              "стоит курсор.")
-                        .arg(keyLabel)
-                  : trialText("Текст выделен. Зажмите %1 и скажите команду — Kestro перепишет выделенное.")
-                        .arg(keyLabel);
+        dictation
+            ? trialText(QT_TRANSLATE_NOOP(
+                            "OnboardingTryView",
+                            "Зажмите %1, скажите фразу вслух и отпустите клавишу. Текст появится там, где "
+                            "стоит курсор."))
+                  .arg(keyLabel)
+            : trialText(QT_TRANSLATE_NOOP(
+                            "OnboardingTryView",
+                            "Текст выделен. Зажмите %1 и скажите команду — Kestro перепишет выделенное."))
+                  .arg(keyLabel);
     layout->addWidget(
-        new OnbTitle(dictation ? trialText("Попробуйте диктовку") : trialText("Теперь — команда"),
-                     instruction, dictation ? trialText("Шаг 1 из 2") : trialText("Шаг 2 из 2")));
+        new OnbTitle(dictation ? trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Попробуйте диктовку"))
+                               : trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Теперь — команда")),
+                     instruction,
+                     dictation ? trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Шаг 1 из 2"))
+                               : trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Шаг 2 из 2"))));
     layout->addSpacing(20);
     const QString card = dictation ? QStringLiteral("«%1»").arg(OnboardingTryController::phrase())
                                    : QStringLiteral("«Сделай короче»");
@@ -112,14 +120,14 @@ QWidget* OnboardingTryView::makeLeftColumn(const QString& keyLabel)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
-    m_continue = new OnbPrimaryButton(trialText("Продолжить"));
+    m_continue = new OnbPrimaryButton(trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Продолжить")));
     m_continue->setFocusPolicy(Qt::NoFocus);
     connect(m_continue, &OnbPrimaryButton::clicked, this, [this] {
         if (m_trial->phase() == OnboardingTryController::Phase::done) {
             m_onNext();
         }
     });
-    m_skip = new OnbTextButton(trialText("Пропустить"));
+    m_skip = new OnbTextButton(trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Пропустить")));
     m_skip->setFocusPolicy(Qt::NoFocus);
     connect(m_skip, &OnbTextButton::clicked, this, [this] { m_onSkip(); });
     buttons->addWidget(m_continue, 1);

@@ -49,11 +49,11 @@ void appendDetailedReport(QStringList& lines, const MeetingReport& report)
 {
     if (!report.keywords.isEmpty()) {
         lines << QString()
-              << meetingText("Ключевые слова:") + QLatin1Char(' ') +
+              << meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Ключевые слова:")) + QLatin1Char(' ') +
                      report.keywords.join(QStringLiteral(", "));
     }
     if (!report.summaryPoints.isEmpty()) {
-        lines << QString() << meetingText("Краткое содержание:");
+        lines << QString() << meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Краткое содержание:"));
         for (const MeetingSummaryPoint& point : report.summaryPoints) {
             lines << withStart(kMeetingBullet + point.text, point.start);
         }
@@ -61,7 +61,7 @@ void appendDetailedReport(QStringList& lines, const MeetingReport& report)
     if (report.protocolItems.isEmpty()) {
         return;
     }
-    lines << QString() << meetingText("Протокол:");
+    lines << QString() << meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Протокол:"));
     for (const MeetingProtocolItem& item : report.protocolItems) {
         lines << QString() << withStart(item.title, item.start);
         for (const auto& [label, value] : MeetingFormat::protocolFields(item)) {
@@ -91,14 +91,14 @@ QString MeetingFormat::duration(qint64 seconds)
 {
     const qint64 minutes = std::max<qint64>(1, std::llround(double(seconds) / 60.0));
     if (minutes < 60) {
-        return meetingText("%1 мин").arg(minutes);
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "%1 мин")).arg(minutes);
     }
     const qint64 hours = minutes / 60;
     const qint64 rest = minutes % 60;
     if (rest == 0) {
-        return meetingText("%1 ч").arg(hours);
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "%1 ч")).arg(hours);
     }
-    return meetingText("%1 ч %2 мин").arg(hours).arg(rest);
+    return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "%1 ч %2 мин")).arg(hours).arg(rest);
 }
 
 QString MeetingFormat::participantsLabel(qint64 count)
@@ -106,22 +106,22 @@ QString MeetingFormat::participantsLabel(qint64 count)
     const qint64 r10 = count % 10;
     const qint64 r100 = count % 100;
     if (r10 == 1 && r100 != 11) {
-        return meetingText("%1 участник").arg(count);
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "%1 участник")).arg(count);
     }
     if (r10 >= 2 && r10 <= 4 && (r100 < 12 || r100 > 14)) {
-        return meetingText("%1 участника").arg(count);
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "%1 участника")).arg(count);
     }
-    return meetingText("%1 участников").arg(count);
+    return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "%1 участников")).arg(count);
 }
 
 QString MeetingFormat::dayWord(const QDateTime& date, const MeetingCalendar& calendar)
 {
     const QDate day = calendar.dayOf(date);
     if (day == calendar.today()) {
-        return meetingText("Сегодня");
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Сегодня"));
     }
     if (day == calendar.today().addDays(-1)) {
-        return meetingText("Вчера");
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Вчера"));
     }
     return weekdayDate(date, calendar);
 }
@@ -137,10 +137,10 @@ QString MeetingFormat::dayLabel(const QDateTime& date, const MeetingCalendar& ca
     const QString dayMonth =
         LocaleDateText::format(date, QStringLiteral("dMMM"), calendar.locale, calendar.zone);
     if (day == calendar.today()) {
-        return meetingText("Сегодня, %1").arg(dayMonth);
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Сегодня, %1")).arg(dayMonth);
     }
     if (day == calendar.today().addDays(-1)) {
-        return meetingText("Вчера, %1").arg(dayMonth);
+        return meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Вчера, %1")).arg(dayMonth);
     }
     return weekdayDate(date, calendar);
 }
@@ -159,7 +159,7 @@ QString MeetingFormat::rowMeta(const Meeting& meeting, const MeetingCalendar& ca
 {
     QStringList parts{shortTime(meeting.startedAt, calendar), duration(meeting.durationSeconds)};
     if (meeting.sharedBy) {
-        parts << meetingText("поделилась %1").arg(*meeting.sharedBy);
+        parts << meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "поделилась %1")).arg(*meeting.sharedBy);
     } else if (meeting.participants.size() > 1) {
         parts << participantsLabel(meeting.participants.size());
     }
@@ -200,7 +200,7 @@ std::optional<QString> MeetingFormat::reportText(const Meeting& meeting, const M
         appendBullets(lines, "Решения:", report.decisions);
     }
     if (!report.tasks.isEmpty()) {
-        lines << QString() << meetingText("Задачи:");
+        lines << QString() << meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Задачи:"));
         for (const MeetingTask& task : report.tasks) {
             lines << taskLine(task, meeting);
         }
@@ -230,17 +230,19 @@ QString MeetingFormat::taskLine(const MeetingTask& task, const Meeting& meeting)
         line += QStringLiteral(" — ") + who;
     }
     if (task.due && !task.due->isEmpty()) {
-        line += QStringLiteral(", ") + meetingText("срок: %1").arg(*task.due);
+        line +=
+            QStringLiteral(", ") + meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "срок: %1")).arg(*task.due);
     }
     return line;
 }
 
 QList<std::pair<QString, QString>> MeetingFormat::protocolFields(const MeetingProtocolItem& item)
 {
-    const QList<std::pair<QString, QString>> all{{meetingText("Контекст"), item.context},
-                                                 {meetingText("Действия"), item.actions},
-                                                 {meetingText("Ответственные"), item.responsible},
-                                                 {meetingText("Сроки"), item.deadline}};
+    const QList<std::pair<QString, QString>> all{
+        {meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Контекст")), item.context},
+        {meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Действия")), item.actions},
+        {meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Ответственные")), item.responsible},
+        {meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Сроки")), item.deadline}};
     QList<std::pair<QString, QString>> filled;
     for (const auto& field : all) {
         if (!field.second.isEmpty()) {
