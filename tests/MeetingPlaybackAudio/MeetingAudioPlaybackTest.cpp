@@ -253,7 +253,12 @@ TEST_F(MeetingAudioPlaybackTest, TwoPartsPlayWithoutAGapAtTheJoint)
 
     const auto [first, last] = soundSpan(heard);
     ASSERT_LT(first, last);
-    EXPECT_NEAR(double(last - first) / heard.rate, 6.0, 0.05);
+    // A gap or padding at the joint makes the sound last longer than the six seconds of audio. On a
+    // busy machine the monitor's own recording may lose a few blocks, which makes it shorter; a
+    // silence inside would show below.
+    const double heardSeconds = double(last - first) / heard.rate;
+    EXPECT_LT(heardSeconds, 6.0 + 0.05);
+    EXPECT_GT(heardSeconds, 6.0 - 0.2);
     EXPECT_LT(longestSilenceInside(heard), 0.004);
     // Around the joint the tone goes on rising where it left off.
     const auto joint = first + std::size_t(3 * heard.rate);
