@@ -1,5 +1,7 @@
 #include "Features/Meetings/MeetingReportTab.h"
 
+#include "Features/Meetings/WarningDot.h"
+
 #include "Features/Meetings/MeetingFigureFont.h"
 #include "Features/Meetings/SelectableText.h"
 #include "Features/Meetings/TaskRow.h"
@@ -263,18 +265,7 @@ QWidget* MeetingReportTab::rebuildBanner(const Meeting& meeting)
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    auto* dot = new QLabel(banner);
-    QPixmap pixmap(14, 14);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DSColors::dsWarningRail());
-    painter.drawEllipse(QRectF(0, 0, 7, 7));
-    painter.end();
-    dot->setPixmap(pixmap);
-    row->addWidget(dot, 0, Qt::AlignVCenter);
+    row->addWidget(WarningDot::make(7, banner), 0, Qt::AlignVCenter);
     const QString text = meeting.isGeneratingReport ? tr("Собираем протокол по всей встрече…")
                                                     : tr("Встречу дописали — протокол можно пересобрать");
     auto* label = new DSLabel(text, DSTextStyle::hint, DSColors::dsWarning(), banner);

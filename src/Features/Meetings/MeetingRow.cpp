@@ -1,5 +1,7 @@
 #include "Features/Meetings/MeetingRow.h"
 
+#include "Features/Meetings/WarningDot.h"
+
 #include "Models/Meetings/MeetingFormat.h"
 #include "Platform/Clipboard.h"
 #include "Shared/Components/ActivitySpinner.h"
@@ -113,18 +115,7 @@ QWidget* warningMark(const QString& text, QWidget* parent)
     auto* layout = new QHBoxLayout(mark);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    auto* dot = new QLabel(mark);
-    QPixmap pixmap(5 * 2, 5 * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DSColors::dsWarningRail());
-    painter.drawEllipse(QRectF(0, 0, 5, 5));
-    painter.end();
-    dot->setPixmap(pixmap);
-    layout->addWidget(dot, 0, Qt::AlignVCenter);
+    layout->addWidget(WarningDot::make(5, mark), 0, Qt::AlignVCenter);
     layout->addWidget(secondLineText(text, DSColors::dsWarning(), mark));
     return mark;
 }
