@@ -210,3 +210,23 @@ TEST(MeetingPlayerHostTest, ThePagesPlayerLoadsTheAudioAndKeepsTheClockWithinThe
 }
 
 } // namespace
+
+TEST_F(MeetingPlayerViewsTest, TheStageSettlesOnTheNewSpeakerAfterAChange)
+{
+    MeetingPlayerStage stage(sampleMeeting(), clock);
+    stage.resize(560, 300);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    EXPECT_EQ(stage.shownSpeaker(), QStringLiteral("АК"));
+    EXPECT_DOUBLE_EQ(stage.speakerProgress(), 1);
+
+    clock.seek(150);
+    EXPECT_EQ(stage.shownSpeaker(), QStringLiteral("ИП"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.speakerProgress() == 1; }, 5000));
+    EXPECT_EQ(stage.shownSpeaker(), QStringLiteral("ИП"));
+
+    clock.seek(250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.speakerProgress() == 1; }, 5000));
+    EXPECT_EQ(stage.shownSpeaker(), std::nullopt);
+    EXPECT_DOUBLE_EQ(stage.videoOpacity(), 0);
+}
