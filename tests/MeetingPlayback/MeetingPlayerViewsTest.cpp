@@ -230,3 +230,22 @@ TEST_F(MeetingPlayerViewsTest, TheStageSettlesOnTheNewSpeakerAfterAChange)
     EXPECT_EQ(stage.shownSpeaker(), std::nullopt);
     EXPECT_DOUBLE_EQ(stage.videoOpacity(), 0);
 }
+
+TEST_F(MeetingPlayerViewsTest, AHoveredMarkerSettlesAtItsGrownScaleAndBack)
+{
+    QWidget host;
+    host.resize(1016, 200);
+    SpeakerTimeline timeline(sampleMeeting(), clock, SpeakerTimeline::Style::Card, &host);
+    timeline.setGeometry(0, 100, 1000, timeline.sizeHint().height());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_DOUBLE_EQ(timeline.markerScale(1), 1);
+
+    hover(&timeline, timeline.markerCentre(1));
+    ASSERT_EQ(timeline.hoveredSegment(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1.18; }, 5000));
+
+    hover(&timeline, QPointF(990, 5));
+    EXPECT_EQ(timeline.hoveredSegment(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1; }, 5000));
+}
