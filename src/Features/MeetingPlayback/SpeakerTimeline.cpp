@@ -30,6 +30,8 @@ constexpr double kCardHoverScale = 1.18;
 constexpr double kCardMarkerDim = 0.7;
 // A card marker grows and lights up over this time when hovered, and back when left.
 constexpr double kCardMarkerHoverSeconds = 0.15;
+// The card's tooltip fades in and out with the hover; the full-screen one shows and hides at once.
+constexpr double kCardTooltipFadeSeconds = 0.14;
 // The full-screen line: 44 pt, a 6-pt track along its bottom.
 constexpr double kFullscreenLineHeight = 44;
 constexpr double kFullscreenTrack = 6;
@@ -165,12 +167,13 @@ void SpeakerTimeline::showTooltip()
     const auto person = m_hovered ? m_meeting.person(m_meeting.segments[*m_hovered].speaker) : std::nullopt;
     if (!person || !window()) {
         if (m_tooltip) {
-            m_tooltip->hide();
+            m_tooltip->dismiss();
         }
         return;
     }
     if (!m_tooltip) {
         m_tooltip = new SegmentTooltipView(window());
+        m_tooltip->setFadeSeconds(m_style == Style::Card ? kCardTooltipFadeSeconds : 0);
     }
     const SpeakerSegment& turn = m_meeting.segments[*m_hovered];
     const QPointF centre = markerCentre(*m_hovered);
