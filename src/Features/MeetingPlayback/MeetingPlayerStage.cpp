@@ -65,10 +65,9 @@ double MeetingPlayerStage::videoOpacity() const
 void MeetingPlayerStage::follow()
 {
     setToolTip(m_clock && !m_clock->hasAudio() ? QString::fromUtf8(kStageNoSoundHint) : QString());
-    const bool hadVideo = m_video->isShown();
     m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
-    if (m_video->isShown() != hadVideo || m_videoTween->target() != (m_video->isShown() ? 1 : 0)) {
-        const double target = m_video->isShown() ? 1 : 0;
+    const double target = m_video->isShown() ? 1 : 0;
+    if (m_videoTween->target() != target) {
         if (DSReduceMotion::instance().isOn()) {
             m_videoTween->jumpTo(target);
         } else {
