@@ -8,6 +8,7 @@
 #include "Features/MeetingPlayback/MeetingPlayerStage.h"
 #include "Features/MeetingPlayback/PlayerCapsuleButton.h"
 #include "Features/MeetingPlayback/PlayerGlyphButton.h"
+#include "Features/MeetingPlayback/SegmentTooltipView.h"
 #include "Features/MeetingPlayback/SpeakerTimeline.h"
 #include "Platform/Fake/FakeAudioPartsPlayer.h"
 #include "Platform/Fake/FakeScreenVideoPlayer.h"
@@ -210,3 +211,65 @@ TEST(MeetingPlayerHostTest, ThePagesPlayerLoadsTheAudioAndKeepsTheClockWithinThe
 }
 
 } // namespace
+
+TEST_F(MeetingPlayerViewsTest, TheStageSettlesOnTheNewSpeakerAfterAChange)
+{
+    MeetingPlayerStage stage(sampleMeeting(), clock);
+    stage.resize(560, 300);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    EXPECT_EQ(stage.shownSpeaker(), QStringLiteral("АК"));
+    EXPECT_DOUBLE_EQ(stage.speakerProgress(), 1);
+
+    clock.seek(150);
+    EXPECT_EQ(stage.shownSpeaker(), QStringLiteral("ИП"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.speakerProgress() == 1; }, 5000));
+    EXPECT_EQ(stage.shownSpeaker(), QStringLiteral("ИП"));
+
+    clock.seek(250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.speakerProgress() == 1; }, 5000));
+    EXPECT_EQ(stage.shownSpeaker(), std::nullopt);
+    EXPECT_DOUBLE_EQ(stage.videoOpacity(), 0);
+}
+
+TEST_F(MeetingPlayerViewsTest, AHoveredMarkerSettlesAtItsGrownScaleAndBack)
+{
+    QWidget host;
+    host.resize(1016, 200);
+    SpeakerTimeline timeline(sampleMeeting(), clock, SpeakerTimeline::Style::Card, &host);
+    timeline.setGeometry(0, 100, 1000, timeline.sizeHint().height());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_DOUBLE_EQ(timeline.markerScale(1), 1);
+
+    hover(&timeline, timeline.markerCentre(1));
+    ASSERT_EQ(timeline.hoveredSegment(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1.18; }, 5000));
+
+    hover(&timeline, QPointF(990, 5));
+    EXPECT_EQ(timeline.hoveredSegment(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1; }, 5000));
+}
+
+TEST_F(MeetingPlayerViewsTest, TheCardsTooltipFadesInOverAHoveredMarkerAndOutWhenLeft)
+{
+    QWidget host;
+    host.resize(1016, 200);
+    SpeakerTimeline timeline(sampleMeeting(), clock, SpeakerTimeline::Style::Card, &host);
+    timeline.setGeometry(0, 100, 1000, timeline.sizeHint().height());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    hover(&timeline, timeline.markerCentre(0));
+    SegmentTooltipView* tooltip = nullptr;
+    for (QWidget* child : host.findChildren<QWidget*>()) {
+        tooltip = tooltip ? tooltip : dynamic_cast<SegmentTooltipView*>(child);
+    }
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(tooltip->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip->opacity() == 1; }, 5000));
+
+    hover(&timeline, QPointF(990, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tooltip->isVisible(); }, 5000));
+    EXPECT_DOUBLE_EQ(tooltip->opacity(), 0);
+}

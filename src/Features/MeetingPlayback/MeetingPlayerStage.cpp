@@ -6,7 +6,10 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSReduceMotion.h"
+#include "Shared/Styles/DSTween.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -19,27 +22,84 @@ namespace {
 
 constexpr double kStageDisc = 84;
 constexpr double kStageCorner = 14;
+// The disc's change of speaker and the video's fade over the speaker.
+constexpr double kStageChangeSeconds = 0.25;
 // Shown while the clock has no audio and only counts time.
 const char* const kStageNoSoundHint = "На моках — без звука: время идёт по таймеру";
 
 } // namespace
 
 MeetingPlayerStage::MeetingPlayerStage(Meeting meeting, PlaybackClock& clock, QWidget* parent)
-    : QWidget(parent), m_meeting(std::move(meeting)), m_clock(&clock), m_video(new VideoPicture(this))
+    : QWidget(parent), m_meeting(std::move(meeting)), m_clock(&clock), m_video(new VideoPicture(this)),
+      m_speakerTween(new DSTween(1, this)), m_videoTween(new DSTween(0, this))
 {
+    connect(m_speakerTween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_videoTween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_video, &VideoPicture::updated, this, qOverload<>(&QWidget::update));
     setFixedHeight(300);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     connect(&clock, &PlaybackClock::changed, this, &MeetingPlayerStage::follow);
+    const auto index = MeetingPlaybackFigures::segmentIndex(m_meeting, clock.time());
+    m_person = index ? m_meeting.person(m_meeting.segments[*index].speaker) : std::nullopt;
+    m_video->follow(clock.videoPlayer());
+    m_videoTween->jumpTo(m_video->isShown() ? 1 : 0);
     follow();
+}
+
+std::optional<QString> MeetingPlayerStage::shownSpeaker() const
+{
+    return m_person ? std::optional<QString>(m_person->initials) : std::nullopt;
+}
+
+double MeetingPlayerStage::speakerProgress() const
+{
+    return m_speakerTween->value();
+}
+
+double MeetingPlayerStage::videoOpacity() const
+{
+    return m_videoTween->value();
 }
 
 void MeetingPlayerStage::follow()
 {
     setToolTip(m_clock && !m_clock->hasAudio() ? QString::fromUtf8(kStageNoSoundHint) : QString());
     m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
+    const double target = m_video->isShown() ? 1 : 0;
+    if (m_videoTween->target() != target) {
+        if (DSReduceMotion::instance().isOn()) {
+            m_videoTween->jumpTo(target);
+        } else {
+            m_videoTween->animateTo(target, DSAnimation::dsEase(kStageChangeSeconds));
+        }
+    }
+    followSpeaker();
     update();
+}
+
+void MeetingPlayerStage::followSpeaker()
+{
+    if (!m_clock) {
+        return;
+    }
+    const auto index = MeetingPlaybackFigures::segmentIndex(m_meeting, m_clock->time());
+    auto person = index ? m_meeting.person(m_meeting.segments[*index].speaker) : std::nullopt;
+    const auto key = [](const std::optional<MeetingPerson>& who) {
+        return who ? std::optional<QString>(who->initials) : std::nullopt;
+    };
+    if (key(person) == key(m_person)) {
+        return;
+    }
+    m_previousGlow = m_person && m_clock->isPlaying() ? 1 : 0;
+    m_previousPerson = m_person;
+    m_person = std::move(person);
+    if (DSReduceMotion::instance().isOn()) {
+        m_speakerTween->jumpTo(1);
+        return;
+    }
+    m_speakerTween->jumpTo(0);
+    m_speakerTween->animateTo(1, DSAnimation::dsEase(kStageChangeSeconds));
 }
 
 void MeetingPlayerStage::paintEvent(QPaintEvent*)
@@ -57,10 +117,16 @@ void MeetingPlayerStage::paintEvent(QPaintEvent*)
     if (!m_clock) {
         return;
     }
-    if (m_video->isShown()) {
-        m_video->paint(painter, rect());
-    } else {
+    const double video = m_videoTween->value();
+    if (video < 1) {
+        painter.setOpacity(1 - video);
         paintSpeaker(painter);
+        painter.setOpacity(1);
+    }
+    if (m_video->isShown() && video > 0) {
+        painter.setOpacity(video);
+        m_video->paint(painter, rect());
+        painter.setOpacity(1);
     }
     if (!m_clock->isPlaying()) {
         paintPauseVeil(painter);
@@ -70,18 +136,39 @@ void MeetingPlayerStage::paintEvent(QPaintEvent*)
 
 void MeetingPlayerStage::paintSpeaker(QPainter& painter)
 {
-    const auto index = MeetingPlaybackFigures::segmentIndex(m_meeting, m_clock->time());
-    const auto person = index ? m_meeting.person(m_meeting.segments[*index].speaker) : std::nullopt;
-    const QFont initialsFont = KSFont::ksSystem(26, QFont::DemiBold);
     const QFont captionFont = KSFont::ksSystem(12.5);
     const double captionHeight = QFontMetricsF(captionFont).height();
     const double columnHeight = kStageDisc + 12 + captionHeight;
     const QRectF disc(width() / 2.0 - kStageDisc / 2, height() / 2.0 - columnHeight / 2, kStageDisc,
                       kStageDisc);
-    if (person && m_clock->isPlaying()) {
+    const double progress = m_speakerTween->value();
+    const double glow = m_person && m_clock->isPlaying() ? 1 : 0;
+    const double base = painter.opacity();
+    if (progress < 1) {
+        paintDisc(painter, disc, m_previousPerson, m_previousGlow * (1 - progress), base * (1 - progress));
+    }
+    paintDisc(painter, disc, m_person, glow * progress, base * progress);
+    painter.setOpacity(base);
+    painter.setFont(captionFont);
+    painter.setPen(Color::withOpacity(Qt::white, 0.72));
+    const QString caption =
+        m_person ? QCoreApplication::translate("MeetingPlayer", "Говорит %1").arg(m_person->name)
+                 : QCoreApplication::translate("MeetingPlayer", "Пауза в разговоре");
+    painter.drawText(QRectF(16, disc.bottom() + 12, width() - 32, captionHeight),
+                     Qt::AlignHCenter | Qt::AlignTop, caption);
+}
+
+void MeetingPlayerStage::paintDisc(QPainter& painter, const QRectF& disc,
+                                   const std::optional<MeetingPerson>& person, double glow, double opacity)
+{
+    if (opacity <= 0) {
+        return;
+    }
+    painter.setOpacity(opacity);
+    if (glow > 0) {
         for (int ring = 3; ring >= 1; --ring) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(Color::withOpacity(Qt::white, 0.08 / 3));
+            painter.setBrush(Color::withOpacity(Qt::white, 0.08 / 3 * glow));
             painter.drawEllipse(disc.adjusted(-ring * 5, -ring * 5, ring * 5, ring * 5));
         }
     }
@@ -89,15 +176,8 @@ void MeetingPlayerStage::paintSpeaker(QPainter& painter)
     painter.setBrush(person ? Color::hex(person->colorHex) : Color::withOpacity(Qt::white, 0.12));
     painter.drawEllipse(disc);
     painter.setPen(Qt::white);
-    painter.setFont(initialsFont);
+    painter.setFont(KSFont::ksSystem(26, QFont::DemiBold));
     painter.drawText(disc, Qt::AlignCenter, person ? person->initials : QStringLiteral("···"));
-    painter.setFont(captionFont);
-    painter.setPen(Color::withOpacity(Qt::white, 0.72));
-    const QString caption = person
-                                ? QCoreApplication::translate("MeetingPlayer", "Говорит %1").arg(person->name)
-                                : QCoreApplication::translate("MeetingPlayer", "Пауза в разговоре");
-    painter.drawText(QRectF(16, disc.bottom() + 12, width() - 32, captionHeight),
-                     Qt::AlignHCenter | Qt::AlignTop, caption);
 }
 
 void MeetingPlayerStage::paintPauseVeil(QPainter& painter)

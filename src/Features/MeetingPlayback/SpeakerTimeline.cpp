@@ -7,7 +7,10 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
+#include "Shared/Styles/DSReduceMotion.h"
+#include "Shared/Styles/DSTween.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +26,12 @@ constexpr double kCardLineHeight = 52;
 constexpr double kCardBarHeight = 14;
 constexpr double kCardMarkerY = 23;
 constexpr double kCardAvatar = 20;
+constexpr double kCardHoverScale = 1.18;
+constexpr double kCardMarkerDim = 0.7;
+// A card marker grows and lights up over this time when hovered, and back when left.
+constexpr double kCardMarkerHoverSeconds = 0.15;
+// The card's tooltip fades in and out with the hover; the full-screen one shows and hides at once.
+constexpr double kCardTooltipFadeSeconds = 0.14;
 // The full-screen line: 44 pt, a 6-pt track along its bottom.
 constexpr double kFullscreenLineHeight = 44;
 constexpr double kFullscreenTrack = 6;
@@ -106,9 +115,51 @@ void SpeakerTimeline::setHovered(std::optional<int> segment)
     if (segment == m_hovered) {
         return;
     }
+    animateHover(m_hovered, segment);
     m_hovered = segment;
     showTooltip();
     update();
+}
+
+void SpeakerTimeline::animateHover(std::optional<int> from, std::optional<int> to)
+{
+    if (m_style != Style::Card) {
+        return;
+    }
+    const bool reduceMotion = DSReduceMotion::instance().isOn();
+    const auto drive = [&](int segment, double target) {
+        auto found = m_hoverTweens.find(segment);
+        if (found == m_hoverTweens.end()) {
+            auto* tween = new DSTween(0, this);
+            connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+            found = m_hoverTweens.emplace(segment, tween).first;
+        }
+        if (reduceMotion) {
+            found->second->jumpTo(target);
+        } else {
+            found->second->animateTo(target, DSAnimation::dsEase(kCardMarkerHoverSeconds));
+        }
+    };
+    if (from) {
+        drive(*from, 0);
+    }
+    if (to) {
+        drive(*to, 1);
+    }
+}
+
+double SpeakerTimeline::hoverAmount(int segment) const
+{
+    const auto found = m_hoverTweens.find(segment);
+    return found == m_hoverTweens.end() ? 0 : found->second->value();
+}
+
+double SpeakerTimeline::markerScale(int segment) const
+{
+    if (m_style == Style::Fullscreen) {
+        return segment == m_hovered ? 1.35 : 1.0;
+    }
+    return 1 + (kCardHoverScale - 1) * hoverAmount(segment);
 }
 
 void SpeakerTimeline::showTooltip()
@@ -116,12 +167,13 @@ void SpeakerTimeline::showTooltip()
     const auto person = m_hovered ? m_meeting.person(m_meeting.segments[*m_hovered].speaker) : std::nullopt;
     if (!person || !window()) {
         if (m_tooltip) {
-            m_tooltip->hide();
+            m_tooltip->dismiss();
         }
         return;
     }
     if (!m_tooltip) {
         m_tooltip = new SegmentTooltipView(window());
+        m_tooltip->setFadeSeconds(m_style == Style::Card ? kCardTooltipFadeSeconds : 0);
     }
     const SpeakerSegment& turn = m_meeting.segments[*m_hovered];
     const QPointF centre = markerCentre(*m_hovered);
@@ -166,7 +218,7 @@ void SpeakerTimeline::paintEvent(QPaintEvent*)
         }
         const bool lit = segment == playing || segment == m_hovered;
         if (card) {
-            paintCardMarker(painter, segment, *person, lit);
+            paintCardMarker(painter, segment, *person, segment == playing);
         } else {
             paintFullscreenMarker(painter, segment, *person, lit);
         }
@@ -179,12 +231,12 @@ void SpeakerTimeline::paintEvent(QPaintEvent*)
 }
 
 void SpeakerTimeline::paintCardMarker(QPainter& painter, int segment, const MeetingPerson& person,
-                                      bool lit) const
+                                      bool playing) const
 {
     const QPointF centre = markerCentre(segment);
-    const double scale = segment == m_hovered ? 1.18 : 1.0;
+    const double scale = markerScale(segment);
     painter.save();
-    painter.setOpacity(lit ? 1.0 : 0.7);
+    painter.setOpacity(playing ? 1.0 : kCardMarkerDim + (1 - kCardMarkerDim) * hoverAmount(segment));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Color::hex(person.colorHex));
     painter.drawRect(QRectF(centre.x() - 0.75, centre.y() + 5, 1.5, 10));
@@ -207,7 +259,7 @@ void SpeakerTimeline::paintFullscreenMarker(QPainter& painter, int segment, cons
                                             bool lit) const
 {
     const QPointF centre = markerCentre(segment);
-    const double size = kFullscreenMarker * (segment == m_hovered ? 1.35 : 1.0);
+    const double size = kFullscreenMarker * markerScale(segment);
     const QRectF dot(centre.x() - size / 2, centre.y() - size / 2, size, size);
     painter.save();
     painter.setOpacity(lit ? 1.0 : 0.8);

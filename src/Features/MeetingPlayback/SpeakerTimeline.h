@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 
+class DSTween;
 class PlaybackClock;
 class SegmentTooltipView;
 
@@ -30,6 +32,8 @@ public:
     // Where the marker of a turn stands, for the tests and the tooltip.
     QPointF markerCentre(int segment) const;
     QList<int> pinned() const;
+    // The scale of a turn's marker: it grows while hovered and shrinks back after.
+    double markerScale(int segment) const;
 
     QSize sizeHint() const override;
 
@@ -47,7 +51,9 @@ private:
     bool markerContains(int segment, const QPointF& point) const;
     void setHovered(std::optional<int> segment);
     void showTooltip();
-    void paintCardMarker(QPainter& painter, int segment, const MeetingPerson& person, bool lit) const;
+    void animateHover(std::optional<int> from, std::optional<int> to);
+    double hoverAmount(int segment) const;
+    void paintCardMarker(QPainter& painter, int segment, const MeetingPerson& person, bool playing) const;
     void paintFullscreenMarker(QPainter& painter, int segment, const MeetingPerson& person, bool lit) const;
 
     Meeting m_meeting;
@@ -56,4 +62,6 @@ private:
     std::optional<int> m_hovered;
     std::optional<int> m_pressedMarker;
     QPointer<SegmentTooltipView> m_tooltip;
+    // How hovered each card marker is, 0..1, for the markers that have been hovered.
+    std::map<int, DSTween*> m_hoverTweens;
 };
