@@ -234,21 +234,27 @@ TEST_F(MeetingPlayerViewsTest, TheStageSettlesOnTheNewSpeakerAfterAChange)
 
 TEST_F(MeetingPlayerViewsTest, AHoveredMarkerSettlesAtItsGrownScaleAndBack)
 {
-    QWidget host;
-    host.resize(1016, 200);
-    SpeakerTimeline timeline(sampleMeeting(), clock, SpeakerTimeline::Style::Card, &host);
-    timeline.setGeometry(0, 100, 1000, timeline.sizeHint().height());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    EXPECT_DOUBLE_EQ(timeline.markerScale(1), 1);
+    const std::pair<SpeakerTimeline::Style, double> styles[] = {{SpeakerTimeline::Style::Card, 1.18},
+                                                                {SpeakerTimeline::Style::Fullscreen, 1.35}};
+    for (const auto& entry : styles) {
+        const SpeakerTimeline::Style style = entry.first;
+        const double grown = entry.second;
+        QWidget host;
+        host.resize(1016, 200);
+        SpeakerTimeline timeline(sampleMeeting(), clock, style, &host);
+        timeline.setGeometry(0, 100, 1000, timeline.sizeHint().height());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_DOUBLE_EQ(timeline.markerScale(1), 1) << grown;
 
-    hover(&timeline, timeline.markerCentre(1));
-    ASSERT_EQ(timeline.hoveredSegment(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1.18; }, 5000));
+        hover(&timeline, timeline.markerCentre(1));
+        ASSERT_EQ(timeline.hoveredSegment(), 1) << grown;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == grown; }, 5000)) << grown;
 
-    hover(&timeline, QPointF(990, 5));
-    EXPECT_EQ(timeline.hoveredSegment(), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1; }, 5000));
+        hover(&timeline, QPointF(990, 5));
+        EXPECT_EQ(timeline.hoveredSegment(), std::nullopt) << grown;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.markerScale(1) == 1; }, 5000)) << grown;
+    }
 }
 
 TEST_F(MeetingPlayerViewsTest, TheCardsTooltipFadesInOverAHoveredMarkerAndOutWhenLeft)

@@ -27,9 +27,10 @@ constexpr double kCardBarHeight = 14;
 constexpr double kCardMarkerY = 23;
 constexpr double kCardAvatar = 20;
 constexpr double kCardHoverScale = 1.18;
+constexpr double kFullscreenHoverScale = 1.35;
 constexpr double kCardMarkerDim = 0.7;
 // A card marker grows and lights up over this time when hovered, and back when left.
-constexpr double kCardMarkerHoverSeconds = 0.15;
+constexpr double kMarkerHoverSeconds = 0.15;
 // The card's tooltip fades in and out with the hover; the full-screen one shows and hides at once.
 constexpr double kCardTooltipFadeSeconds = 0.14;
 // The full-screen line: 44 pt, a 6-pt track along its bottom.
@@ -38,6 +39,7 @@ constexpr double kFullscreenTrack = 6;
 constexpr double kFullscreenMarkerY = 24;
 constexpr double kFullscreenMarker = 12;
 constexpr double kFullscreenHitRadius = 10;
+constexpr double kFullscreenMarkerDim = 0.8;
 constexpr int kPlayheadOverhang = 4;
 
 } // namespace
@@ -123,9 +125,6 @@ void SpeakerTimeline::setHovered(std::optional<int> segment)
 
 void SpeakerTimeline::animateHover(std::optional<int> from, std::optional<int> to)
 {
-    if (m_style != Style::Card) {
-        return;
-    }
     const bool reduceMotion = DSReduceMotion::instance().isOn();
     const auto drive = [&](int segment, double target) {
         auto found = m_hoverTweens.find(segment);
@@ -137,7 +136,7 @@ void SpeakerTimeline::animateHover(std::optional<int> from, std::optional<int> t
         if (reduceMotion) {
             found->second->jumpTo(target);
         } else {
-            found->second->animateTo(target, DSAnimation::dsEase(kCardMarkerHoverSeconds));
+            found->second->animateTo(target, DSAnimation::dsEase(kMarkerHoverSeconds));
         }
     };
     if (from) {
@@ -156,10 +155,8 @@ double SpeakerTimeline::hoverAmount(int segment) const
 
 double SpeakerTimeline::markerScale(int segment) const
 {
-    if (m_style == Style::Fullscreen) {
-        return segment == m_hovered ? 1.35 : 1.0;
-    }
-    return 1 + (kCardHoverScale - 1) * hoverAmount(segment);
+    const double grown = m_style == Style::Card ? kCardHoverScale : kFullscreenHoverScale;
+    return 1 + (grown - 1) * hoverAmount(segment);
 }
 
 void SpeakerTimeline::showTooltip()
@@ -216,11 +213,10 @@ void SpeakerTimeline::paintEvent(QPaintEvent*)
         if (!person) {
             continue;
         }
-        const bool lit = segment == playing || segment == m_hovered;
         if (card) {
             paintCardMarker(painter, segment, *person, segment == playing);
         } else {
-            paintFullscreenMarker(painter, segment, *person, lit);
+            paintFullscreenMarker(painter, segment, *person, segment == playing);
         }
     }
     if (!card) {
@@ -256,13 +252,15 @@ void SpeakerTimeline::paintCardMarker(QPainter& painter, int segment, const Meet
 }
 
 void SpeakerTimeline::paintFullscreenMarker(QPainter& painter, int segment, const MeetingPerson& person,
-                                            bool lit) const
+                                            bool playing) const
 {
     const QPointF centre = markerCentre(segment);
     const double size = kFullscreenMarker * markerScale(segment);
     const QRectF dot(centre.x() - size / 2, centre.y() - size / 2, size, size);
     painter.save();
-    painter.setOpacity(lit ? 1.0 : 0.8);
+    // The hover's change of opacity runs with its growth; the playing turn's is at once.
+    painter.setOpacity(playing ? 1.0
+                               : kFullscreenMarkerDim + (1 - kFullscreenMarkerDim) * hoverAmount(segment));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(dot);

@@ -54,7 +54,8 @@ private:
     void animateHover(std::optional<int> from, std::optional<int> to);
     double hoverAmount(int segment) const;
     void paintCardMarker(QPainter& painter, int segment, const MeetingPerson& person, bool playing) const;
-    void paintFullscreenMarker(QPainter& painter, int segment, const MeetingPerson& person, bool lit) const;
+    void paintFullscreenMarker(QPainter& painter, int segment, const MeetingPerson& person,
+                               bool playing) const;
 
     Meeting m_meeting;
     QPointer<PlaybackClock> m_clock;
