@@ -50,10 +50,10 @@ RecognitionRow::RecognitionRow(const QString& text, QWidget* parent)
     column->addWidget(
         new DSLabel(QStringLiteral("8 сент., 22:21"), DSTextStyle::caption, DSColors::dsSecondary(), this));
     m_textLabel->setWrapping(true);
-    const DSTextSpec spec = DSTextSpec::of(DSTextStyle::bodyLarge);
-    const QFontMetricsF metrics(spec.font());
+    const DSTextSpec bodyLarge = DSTextSpec::of(DSTextStyle::bodyLarge);
+    const QFontMetricsF metrics(bodyLarge.font());
     m_textLabel->setMaximumHeight(
-        int(std::ceil(metrics.lineSpacing() * kRecognitionTextLines + spec.extraLineSpacing())));
+        int(std::ceil(metrics.lineSpacing() * kRecognitionTextLines + bodyLarge.extraLineSpacing())));
     column->addWidget(m_textLabel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_chip->raise();
