@@ -2,7 +2,8 @@
 # one test per suite (every case of the suite in one process), so the run starts one process per
 # suite instead of one per case.
 #   cmake -D EXECUTABLE=<file> -D OUTPUT=<file> -D WORKING_DIRECTORY=<dir> -D TIMEOUT=<seconds>
-#         -D LOCKS=<lock,lock,...> -P KestroDiscoverSuites.cmake
+#         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -P KestroDiscoverSuites.cmake
+# SLOTS is the one resource group every suite takes from the test session's pools.
 # Each suite's time-out is the per-case time-out times its number of cases, at most 1,500 s.
 # A suite of one case that GoogleTest skips is reported as skipped.
 
@@ -27,6 +28,7 @@ foreach(line IN LISTS lines)
 endforeach()
 
 string(REPLACE "," ";" locks "${LOCKS}")
+string(REPLACE "+" "," slots "${SLOTS}")
 set(content "")
 foreach(suite IN LISTS suites)
     set(count "${cases_${suite}}")
@@ -43,6 +45,9 @@ foreach(suite IN LISTS suites)
         " WORKING_DIRECTORY \"${WORKING_DIRECTORY}\"")
     if(locks)
         string(APPEND content " RESOURCE_LOCK \"${locks}\"")
+    endif()
+    if(slots)
+        string(APPEND content " RESOURCE_GROUPS \"${slots}\"")
     endif()
     if(count EQUAL 1)
         string(APPEND content " SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"")

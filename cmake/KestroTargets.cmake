@@ -160,15 +160,20 @@ function(kestro_add_library target)
     kestro_precompile(${target})
 endfunction()
 
-# kestro_add_test(<target> [SUBDIRS <dir>...] [RESOURCE_LOCK <name>...] [TIMEOUT <seconds>]
+# kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>]
 #                  DEPS <target>...)
 # One executable per test folder; CTest runs each GoogleTest suite of it as one test. Tests that
-# share a process-wide resource of the test session (the X display's keyboard focus and input, the
-# audio devices, the accessibility bus's switch) name it in RESOURCE_LOCK ("x11", "audio", "a11y")
-# so CTest never runs two of them at once.
+# need a part of the test session (scripts/test-session) that two tests cannot share name it in
+# SESSION: "x11" (an X display: its keyboard focus, input and selections) and "audio" (a
+# PulseAudio server: its default devices and the null sink's monitor) are handed out by CTest as
+# slots of a pool (tests/test-resources.json), so several such suites run at once, each on its own
+# display or server; "a11y" (the one accessibility bus's switch) is a lock.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SUBDIRS;DEPS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SUBDIRS;DEPS;SESSION" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "kestro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     kestro_collect_sources(_sources "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(sub IN LISTS ARG_SUBDIRS)
         kestro_collect_sources(_sub "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
@@ -183,15 +188,30 @@ function(kestro_add_test target)
     if(ARG_TIMEOUT)
         set(_timeout ${ARG_TIMEOUT})
     endif()
+    set(_slots "")
+    set(_locks "")
+    foreach(resource IN LISTS ARG_SESSION)
+        if(resource STREQUAL "x11")
+            list(APPEND _slots "displays:1")
+        elseif(resource STREQUAL "audio")
+            list(APPEND _slots "audio:1")
+        elseif(resource STREQUAL "a11y")
+            list(APPEND _locks "a11y")
+        else()
+            message(FATAL_ERROR "kestro_add_test(${target}): unknown session resource ${resource}")
+        endif()
+    endforeach()
     # One CTest test per GoogleTest suite, listed after every build of the executable: a process
     # per suite instead of one per case. A single case runs with
     # `<executable> --gtest_filter=Suite.Case`.
     set(_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
-    string(REPLACE ";" "," _locks "${ARG_RESOURCE_LOCK}")
+    string(REPLACE ";" "," _locks "${_locks}")
+    string(REPLACE ";" "+" _slots "${_slots}")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
-                -D "LOCKS=${_locks}" -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
+                -D "LOCKS=${_locks}" -D "SLOTS=${_slots}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)
     set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")

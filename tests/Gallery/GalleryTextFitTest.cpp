@@ -172,13 +172,20 @@ QStringList cutTextsOfSignIn(const Configure& configure)
 } // namespace
 
 // What a person sees on every page of the gallery: no label cuts off its text, measured in the
-// face, weight and size each one draws in.
-TEST(GalleryTextFitTest, EveryGalleryLabelHoldsItsText)
+// face, weight and size each one draws in. The pages are dealt into four suites, each a process
+// of its own, so that their waits for motion to settle overlap.
+class GalleryPagesTextFit : public ::testing::TestWithParam<int>
+{};
+
+constexpr int kGalleryTextFitShards = 4;
+
+TEST_P(GalleryPagesTextFit, EveryGalleryLabelHoldsItsText)
 {
     const QList<GalleryEntry> entries = GalleryCatalog::entries();
     ASSERT_FALSE(entries.isEmpty());
     QStringList faults;
-    for (const GalleryEntry& entry : entries) {
+    for (qsizetype index = GetParam(); index < entries.size(); index += kGalleryTextFitShards) {
+        const GalleryEntry& entry = entries.at(index);
         const std::unique_ptr<GalleryStage> stage = ScreenshotWriter::present(entry);
         for (const QString& fault : cutTexts(stage.get())) {
             faults.append(entry.fileName() + QStringLiteral(": ") + fault);
@@ -186,6 +193,11 @@ TEST(GalleryTextFitTest, EveryGalleryLabelHoldsItsText)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(First, GalleryPagesTextFit, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Second, GalleryPagesTextFit, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Third, GalleryPagesTextFit, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Fourth, GalleryPagesTextFit, ::testing::Values(3));
 
 TEST(GalleryTextFitTest, TheSignInScreenHoldsItsHeadlineInEveryState)
 {

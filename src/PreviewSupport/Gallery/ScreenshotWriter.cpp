@@ -7,19 +7,23 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLayout>
+#include <QSet>
 #include <QThread>
 
 namespace {
 
-bool motionRunning(QWidget* root)
+// Motion that ends: a tween that finished once and runs again loops (a pulse, a spinner's sweep),
+// and an entrance waits for its widget's first showing (a row of a tab not shown), and waiting for
+// either would only wait for the ceiling.
+bool finiteMotionRunning(QWidget* root, const QSet<const DSTween*>& looping)
 {
     for (const DSTween* tween : root->findChildren<DSTween*>()) {
-        if (tween->isRunning()) {
+        if (tween->isRunning() && !looping.contains(tween)) {
             return true;
         }
     }
     for (const DSEnter* enter : root->findChildren<DSEnter*>()) {
-        if (!enter->isFinished()) {
+        if (enter->isShown() && !enter->isFinished()) {
             return true;
         }
     }
@@ -33,8 +37,14 @@ ScreenshotWriter::ScreenshotWriter(const QDir& directory) : m_directory(director
 void ScreenshotWriter::settle(QWidget* root, int ceilingMs)
 {
     QDeadlineTimer deadline(ceilingMs);
+    QSet<const DSTween*> looping;
+    QObject watch;
+    for (const DSTween* tween : root->findChildren<DSTween*>()) {
+        QObject::connect(tween, &DSTween::finished, &watch, [&looping, tween] { looping.insert(tween); });
+        QObject::connect(tween, &QObject::destroyed, &watch, [&looping, tween] { looping.remove(tween); });
+    }
     QApplication::processEvents();
-    while (motionRunning(root) && !deadline.hasExpired()) {
+    while (finiteMotionRunning(root, looping) && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 16);
         QThread::msleep(8);
     }
