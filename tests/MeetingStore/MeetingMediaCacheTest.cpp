@@ -2,6 +2,9 @@
 
 #include "ApiTestServer.h"
 #include "LogCapture.h"
+#include "SecretaryPeer.h"
+#include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/Secretary/SecretaryAPIClient.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +13,8 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+
+#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +484,55 @@ TEST_F(MeetingMediaCacheTest, ADamagedOrEmptyIndexPlaysNothingAndTheNextOnlineLo
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(offline->audio, QList<QUrl>{QUrl::fromLocalFile(cachedPath(audio.path()))});
     EXPECT_EQ(offline->videos.at(0).start, 7);
+}
+
+QCoro::Task<std::optional<QString>> uploadToken()
+{
+    co_return QStringLiteral("cache-token");
+}
+
+TEST_F(MeetingMediaCacheTest, TheUploadQueueHandsOverTheMixedAudioAndTheScreenVideosAsTheyAreSent)
+{
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    server().acceptToken(QStringLiteral("cache-token"));
+    std::shared_ptr<SecretaryPeer> peer = SecretaryPeer::install(server());
+    const QString recording = MeetingUploadQueue::directory(QStringLiteral("REC"));
+    MeetingUploadManifest manifest;
+    manifest.createdAt = 800000000;
+    for (const auto& [kind, name] :
+         {std::pair{"audio", "audio-0.m4a"}, std::pair{"mic", "mic-0.m4a"},
+          std::pair{"system", "system-0.m4a"}, std::pair{"video", "screen-0.mp4"}}) {
+        ASSERT_TRUE(writeFile(QDir(recording).filePath(QLatin1String(name)), QByteArray(kind) + " bytes"));
+        manifest.files.append({QLatin1String(kind), QLatin1String(name), std::nullopt});
+    }
+    manifest.files.last().startOffset = 2.5;
+    ASSERT_TRUE(MeetingUploadQueue::save(manifest, recording));
+    auto cache = makeCache();
+
+    MeetingUploadQueue queue(ApiTestServer::baseUrl(), &uploadToken, {}, cache.get());
+    const MeetingUploadQueue::RunResult ran = QCoro::waitFor(queue.run(recording));
+    ASSERT_TRUE(ran.has_value());
+    ASSERT_TRUE(ran->has_value());
+    const QString ref = **ran;
+    EXPECT_FALSE(QFileInfo::exists(recording));
+
+    // What the server then gives for playback is all here; storage is not asked.
+    SecretaryAPIClient client(ApiTestServer::restClient(), &uploadToken);
+    const auto playback = QCoro::waitFor(client.playback(ref));
+    ASSERT_TRUE(playback.has_value());
+    ASSERT_EQ(playback->audio.size(), 1);
+    ASSERT_EQ(playback->videos.size(), 1);
+    QStringList expected{MeetingMediaCache::fileName(playback->audio.first().path()),
+                         MeetingMediaCache::fileName(playback->videos.first().url.path())};
+    expected.sort();
+    EXPECT_EQ(filesUnder(meetingFolder(ref)), expected);
+    server().clearRequests();
+    const MeetingPlayback resolved = cache->resolve(*playback, ref);
+    EXPECT_EQ(readAll(resolved.audio.first().toLocalFile()), "audio bytes");
+    EXPECT_EQ(readAll(resolved.videos.first().url.toLocalFile()), "video bytes");
+    EXPECT_EQ(resolved.videos.first().start, 2.5);
+    EXPECT_TRUE(cache->downloading().isEmpty());
+    EXPECT_TRUE(server().requests().isEmpty());
 }
 
 TEST_F(MeetingMediaCacheTest, RemovingAMeetingDeletesItsFolderOnly)
