@@ -44,6 +44,7 @@
 #include "Services/Agent/QtCaptureClipboard.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/System/DictationPermissions.h"
@@ -144,11 +145,13 @@ void KestroApp::buildMeetingDesktop()
     m_videoEncoders = std::make_unique<FFmpegVideoEncoderFactory>();
     m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
-    m_meeting = std::make_unique<MeetingPlatform>(
-        MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
-                        *m_desktopNotifier, *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL()});
+    m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
+        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_network);
+    m_meeting = std::make_unique<MeetingPlatform>(MeetingPlatform{
+        *m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor, *m_desktopNotifier,
+        *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
     // Meeting media plays from https addresses or from the media cache folder.
-    const MediaSourcePolicy meetingMedia(AppPaths::cachesBundle() + QStringLiteral("/MeetingMedia"));
+    const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
     m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
     m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
 }

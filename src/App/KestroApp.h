@@ -29,6 +29,7 @@ class InstanceChannel;
 class InterfaceLocale;
 class KestroContentRoot;
 class KestroRootScenes;
+class MeetingMediaCache;
 class MeetingRecordingWindow;
 class ScreenCaptureSource;
 class ScreenContentPicker;
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
     std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
+    std::unique_ptr<MeetingMediaCache> m_meetingMediaCache;
     std::unique_ptr<MeetingPlatform> m_meeting;
     std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
     std::unique_ptr<ScreenVideoPlayerFactory> m_meetingVideos;

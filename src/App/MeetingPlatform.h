@@ -5,6 +5,7 @@
 class AppURLRouter;
 class AudioFileFactory;
 class DesktopNotifier;
+class MeetingMediaCache;
 class MeetingRecordingWindow;
 class ScreenCaptureSource;
 class ScreenContentPicker;
@@ -14,7 +15,8 @@ class VideoEncoderFactory;
 // What the meeting store of every signed-in main view records and reports with: the audio file
 // writers, the screen capture, its picker and the video encoders, suspend and resume, desktop
 // notifications, the shared-link router, the one recording window of the process and the live
-// transcription's WebSocket base. Every object outlives the root scenes.
+// transcription's WebSocket base, and the media cache that plays meetings offline. Every object
+// outlives the root scenes.
 struct MeetingPlatform
 {
     AudioFileFactory& audioFiles;
@@ -26,4 +28,6 @@ struct MeetingPlatform
     AppURLRouter& router;
     MeetingRecordingWindow& recordingWindow;
     QString wsBaseURL;
+    // Without one, meetings play from the server only.
+    MeetingMediaCache* mediaCache = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/QtNetworkPathSource.h"
@@ -23,8 +24,10 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
     SecretaryStore::Collaborators c;
     c.provider = std::make_shared<SecretaryAPIClient>(process.rest, token);
     c.getToken = token;
-    c.makeUploadQueue = [apiBaseURL = process.rest.baseURL(), token](UploadMeter::Handler onProgress) {
-        return std::make_unique<MeetingUploadQueue>(apiBaseURL, token, std::move(onProgress));
+    // Every uploaded audio or video file goes into the media cache, so the meeting plays offline.
+    c.makeUploadQueue = [apiBaseURL = process.rest.baseURL(), token,
+                         cache = platform.mediaCache](UploadMeter::Handler onProgress) {
+        return std::make_unique<MeetingUploadQueue>(apiBaseURL, token, std::move(onProgress), cache);
     };
     c.capture.makeMicrophone = [] {
         return std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource,
@@ -46,6 +49,7 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
     c.notifications = &process.notifications;
     c.networkPath = std::make_unique<QtNetworkPathSource>();
     c.takePendingSharedToken = [&router = platform.router] { return router.takePendingSharedToken(); };
+    c.mediaCache = platform.mediaCache;
 
     auto* store = new SecretaryStore(std::move(c), &session);
     platform.recordingWindow.follow(store);

@@ -24,6 +24,7 @@
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "SecretaryPeer.h"
 #include "Services/AppStyles/AppStyleIndex.h"
+#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -81,9 +82,13 @@ struct MeetingApp
     FFmpegVideoEncoderFactory encoders;
     FakeSleepMonitor sleep;
     MeetingRecordingWindow window;
+    // Under the private data folder that each test sets first.
+    MeetingMediaCache mediaCache{qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/MeetingMedia"),
+                                 MeetingMediaCache::kVideoLimitBytes, harness.network};
     MeetingPlatform meeting{audioFiles,     screens, picker,
                             encoders,       sleep,   harness.notifier,
-                            harness.router, window,  ApiTestServer::instance().wsBaseUrl()};
+                            harness.router, window,  ApiTestServer::instance().wsBaseUrl(),
+                            &mediaCache};
     KestroContentRoot root{harness.rootPlatform};
     ServerStatusMonitor serverStatus{
         harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
@@ -197,6 +202,27 @@ TEST_F(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndU
         return std::any_of(meetings.begin(), meetings.end(),
                            [](const Meeting& m) { return m.id == QStringLiteral("road-ref"); });
     }));
+}
+
+TEST_F(MeetingRoadTest, AnUploadedMeetingPlaysFromTheMediaCacheAlsoWithTheServerGone)
+{
+    MeetingApp app;
+    recordAndStop(app);
+    SecretaryStore* store = app.store();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !secretary->parts().isEmpty() && MeetingUploadQueue::pending().isEmpty(); }, 30000));
+    const QString folder = *app.mediaCache.directory(QStringLiteral("road-ref"));
+
+    const MeetingPlayback online = QCoro::waitFor(store->playback(QStringLiteral("road-ref")));
+    ASSERT_EQ(online.audio.size(), 1);
+    // The mixed audio went into the cache as it was uploaded.
+    ASSERT_TRUE(online.audio.first().isLocalFile());
+    EXPECT_EQ(QFileInfo(online.audio.first().toLocalFile()).absolutePath(), folder);
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("playback.json"))));
+
+    secretary->failNext("GET", QStringLiteral(".*/audio"), ScriptedResponse::dropped(), 5);
+    const MeetingPlayback offline = QCoro::waitFor(store->playback(QStringLiteral("road-ref")));
+    EXPECT_EQ(offline.audio, online.audio);
 }
 
 TEST_F(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)

@@ -11,6 +11,7 @@
 #include "Platform/Fake/FakeDesktopNotifier.h"
 #include "Platform/Fake/FakeSleepMonitor.h"
 #include "SecretaryPeer.h"
+#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 
@@ -84,10 +85,11 @@ protected:
         if (token) {
             c.getToken = tokenSource();
         }
-        c.makeUploadQueue = [](UploadMeter::Handler onProgress) {
+        c.makeUploadQueue = [cache = m_mediaCache.get()](UploadMeter::Handler onProgress) {
             return std::make_unique<MeetingUploadQueue>(ApiTestServer::baseUrl(), tokenSource(),
-                                                        std::move(onProgress));
+                                                        std::move(onProgress), cache);
         };
+        c.mediaCache = m_mediaCache.get();
         if (microphone) {
             c.capture.makeMicrophone = [this] {
                 auto device = std::make_unique<ManualAudioInputDevice>(kMono16k);
@@ -120,7 +122,16 @@ protected:
         return MeetingUploadQueue::load(QFileInfo(audio.fileURL).absolutePath());
     }
 
+    // The media cache of the store and its uploads, when a test makes one.
+    void useMediaCache()
+    {
+        m_mediaCache = std::make_unique<MeetingMediaCache>(m_home.filePath(QStringLiteral("MeetingMedia")),
+                                                           MeetingMediaCache::kVideoLimitBytes,
+                                                           *ApiTestServer::restClient().network());
+    }
+
     QTemporaryDir m_home;
+    std::unique_ptr<MeetingMediaCache> m_mediaCache;
     std::shared_ptr<SecretaryPeer> m_peer;
     FFmpegAudioFileFactory m_files;
     ManualAudioInputDevice* m_mic = nullptr;
@@ -436,6 +447,54 @@ TEST_F(SecretaryStoreTest, AFailedDeletePutsBackOnlyWhatItRemoved)
     EXPECT_EQ(ids(store->meetings()), (QStringList{"a", "b"}));
     EXPECT_EQ(store->errorMessage(), QStringLiteral("Не удалось удалить запись"));
     EXPECT_FALSE(m_peer->hasMeeting("c"));
+}
+
+TEST_F(SecretaryStoreTest, AnUploadedRecordingPlaysFromTheMediaCacheAlsoWithTheServerGone)
+{
+    useMediaCache();
+    auto store = makeStore();
+    store->startRecording();
+    speak();
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+    store->stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return !store->meetings().isEmpty() && store->activeUploads().isEmpty(); }));
+    const Meeting meeting = store->meetings().first();
+    const QString folder = *m_mediaCache->directory(meeting.id);
+
+    // The mixed audio was moved into the cache right after its upload; storage is not asked.
+    server().clearRequests();
+    const MeetingPlayback online = QCoro::waitFor(store->playback(meeting.id));
+    ASSERT_EQ(online.audio.size(), 1);
+    ASSERT_TRUE(online.audio.first().isLocalFile());
+    EXPECT_TRUE(online.audio.first().toLocalFile().startsWith(folder + QLatin1Char('/')));
+    for (const RecordedRequest& request : server().requests()) {
+        EXPECT_FALSE(request.path.startsWith(QLatin1String(SecretaryPeer::kStoragePrefix)))
+            << qPrintable(request.path);
+    }
+    QFile adopted(online.audio.first().toLocalFile());
+    ASSERT_TRUE(adopted.open(QIODevice::ReadOnly));
+    const QByteArray recorded = adopted.readAll();
+    adopted.close();
+
+    m_peer->failNext("GET", ".*/audio", ScriptedResponse::dropped(), 5);
+    const MeetingPlayback offline = QCoro::waitFor(store->playback(meeting.id));
+    EXPECT_EQ(offline.audio, online.audio);
+    m_peer->clearFailures();
+
+    // A part missing here streams from storage meanwhile and is downloaded for the next time.
+    ASSERT_TRUE(QFile::remove(online.audio.first().toLocalFile()));
+    const MeetingPlayback streamed = QCoro::waitFor(store->playback(meeting.id));
+    ASSERT_EQ(streamed.audio.size(), 1);
+    EXPECT_EQ(streamed.audio.first().scheme(), QStringLiteral("http"));
+    ASSERT_TRUE(waitUntil([&] { return m_mediaCache->downloading().isEmpty(); }));
+    EXPECT_EQ(QCoro::waitFor(store->playback(meeting.id)).audio, online.audio);
+    QFile downloaded(online.audio.first().toLocalFile());
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), recorded);
+
+    QCoro::waitFor(store->deleteMeeting(meeting));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(m_mediaCache->baseDirectory()));
 }
 
 TEST_F(SecretaryStoreTest, NotesAreSavedOneRequestAtATimeEndingWithTheLatestText)

@@ -82,7 +82,13 @@ void HttpRequestListener::deliver(QTcpSocket* socket, const ScriptedResponse& re
             socket->abort();
             return;
         }
-        socket->write(serialize(response));
+        const QByteArray message = serialize(response);
+        if (response.bodyBytesSent >= 0) {
+            socket->write(message.left(message.size() - response.body.size() + response.bodyBytesSent));
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(message);
     };
     if (response.delayMs <= 0) {
         send();

@@ -53,6 +53,13 @@ ScriptedResponse ScriptedResponse::dropped()
     return response;
 }
 
+ScriptedResponse ScriptedResponse::cutOff(int status, const QByteArray& body, qsizetype sentBytes)
+{
+    ScriptedResponse response = raw(status, body, "application/octet-stream");
+    response.bodyBytesSent = sentBytes;
+    return response;
+}
+
 ScriptedResponse ScriptedResponse::withDelay(int milliseconds) const
 {
     ScriptedResponse copy = *this;

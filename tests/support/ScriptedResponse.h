@@ -15,6 +15,9 @@ struct ScriptedResponse
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool dropConnection = false;
+    // When not negative, only this many bytes of the body are sent (the full length announced),
+    // then the connection closes: a transfer cut off midway.
+    qsizetype bodyBytesSent = -1;
 
     static ScriptedResponse json(int status, const QJsonValue& body);
     static ScriptedResponse raw(int status, const QByteArray& body,
@@ -23,6 +26,8 @@ struct ScriptedResponse
     static ScriptedResponse malformedJson(int status = 200);
     static ScriptedResponse redirect(const QByteArray& location);
     static ScriptedResponse dropped();
+    // The status and headers of the body, then the first `sentBytes` of it, then the end.
+    static ScriptedResponse cutOff(int status, const QByteArray& body, qsizetype sentBytes);
 
     ScriptedResponse withDelay(int milliseconds) const;
     ScriptedResponse withHeader(const QByteArray& name, const QByteArray& value) const;

@@ -57,6 +57,7 @@ std::shared_ptr<SecretaryPeer> SecretaryPeer::install(TestServer& server)
         server.routePrefix(method, kProcessor, handler, bearer);
     }
     server.routePrefix("PUT", QLatin1String(kStoragePrefix), handler);
+    server.routePrefix("GET", QLatin1String(kStoragePrefix), handler);
     return peer;
 }
 
@@ -402,12 +403,24 @@ ScriptedResponse SecretaryPeer::store(const RecordedRequest& request)
         request.query.queryItemValue(QStringLiteral("sig")) != signature(partID, piece)) {
         return ScriptedResponse::raw(403, "<Error>SignatureDoesNotMatch</Error>", "application/xml");
     }
+    if (request.method == "GET") {
+        return fetch(partID);
+    }
     Part& part = m_parts[partID];
     const QByteArray digest = QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex();
     part.pieces.insert(piece, m_digestsOnly ? digest : request.body);
     const QByteArray etag = '"' + digest + '"';
     part.etags.insert(piece, etag);
     return ScriptedResponse::raw(200, {}, {}).withHeader("ETag", etag);
+}
+
+ScriptedResponse SecretaryPeer::fetch(const QString& partID) const
+{
+    const Part part = m_parts.value(partID);
+    if (!part.complete) {
+        return ScriptedResponse::raw(404, "<Error>NoSuchKey</Error>", "application/xml");
+    }
+    return ScriptedResponse::raw(200, storedBytes(partID), "application/octet-stream");
 }
 
 QString SecretaryPeer::storageUrl(const QString& partID, qint64 piece) const

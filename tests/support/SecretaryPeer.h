@@ -22,7 +22,8 @@ class TestServer;
 //   /api/capture/shared[/<token>], /api/recording-processor/meetings[/<ref>/process|/ask|/parts
 //   |/parts/<id>/urls|/parts/<id>/complete], /api/recording-processor/meetings/ask.
 // Storage (open, the address's query is its signature): PUT /storage/<part>/<piece>?sig=...,
-// answered 200 with an ETag; a piece must come with the right signature.
+// answered 200 with an ETag; a piece must come with the right signature. GET of a complete
+// part's first piece address answers the whole part (its playback address).
 //
 // A part of at most singleLimit bytes is registered in "single" mode, a larger one in
 // "multipart" mode with pieceSize; completing a part checks that storage holds every piece
@@ -110,6 +111,7 @@ private:
     ScriptedResponse partUrls(const RecordedRequest& request, const QString& partID);
     ScriptedResponse completePart(const RecordedRequest& request, const QString& partID);
     ScriptedResponse store(const RecordedRequest& request);
+    ScriptedResponse fetch(const QString& partID) const;
     QJsonObject readMeeting(const QString& ref);
     QJsonObject playback(const QString& ref) const;
     QString storageUrl(const QString& partID, qint64 piece) const;

@@ -9,6 +9,7 @@
 #include "Platform/DesktopNotifier.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "Services/Meeting/MeetingLiveSession.h"
+#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/NetworkPathSource.h"
@@ -72,7 +73,7 @@ SecretaryStore::SecretaryStore(Collaborators collaborators, QObject* parent)
       m_indicator(collaborators.indicator), m_notifier(collaborators.notifier),
       m_clipboard(collaborators.clipboard), m_sleepMonitor(collaborators.sleepMonitor),
       m_takePendingSharedToken(std::move(collaborators.takePendingSharedToken)),
-      m_isMock(collaborators.isMock)
+      m_mediaCache(collaborators.mediaCache), m_isMock(collaborators.isMock)
 {
     m_clock.setInterval(kClockTick);
     connect(&m_clock, &QTimer::timeout, this, &SecretaryStore::tick);
@@ -296,13 +297,18 @@ QCoro::Task<MeetingPlayback> SecretaryStore::playback(QString meetingID)
     if (!m_provider) {
         co_return MeetingPlayback{};
     }
+    QPointer self(this);
     std::shared_ptr<SecretaryProviding> provider = m_provider;
     auto answer = co_await provider->playback(meetingID);
-    if (!answer) {
-        co_return MeetingPlayback{};
+    if (!self || m_isMock || !m_mediaCache) {
+        co_return answer ? *answer : MeetingPlayback{};
     }
-    MeetingPlayback playback = *answer;
-    co_return playback;
+    // The parts already on this machine play from there; without the server, whatever the cache
+    // holds of the meeting plays.
+    if (!answer) {
+        co_return m_mediaCache->offlinePlayback(meetingID).value_or(MeetingPlayback{});
+    }
+    co_return m_mediaCache->resolve(*answer, meetingID);
 }
 
 void SecretaryStore::setNetworkOnline(bool online)
@@ -1055,6 +1061,9 @@ QCoro::Task<> SecretaryStore::deleteMeeting(Meeting meeting)
         co_return;
     }
     dropUploads(meeting.id);
+    if (m_mediaCache && !m_isMock) {
+        m_mediaCache->remove(meeting.id);
+    }
 }
 
 QCoro::Task<> SecretaryStore::generateReport(QString meetingID)

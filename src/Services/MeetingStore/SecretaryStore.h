@@ -36,6 +36,7 @@
 class Clipboard;
 class DesktopNotifier;
 class MeetingIndicator;
+class MeetingMediaCache;
 class MeetingLiveSession;
 class MeetingUploadQueue;
 class NotificationCenter;
@@ -89,6 +90,9 @@ public:
         std::unique_ptr<NetworkPathSource> networkPath;
         // Reads and clears the share token that waits to be opened.
         std::function<std::optional<QString>()> takePendingSharedToken;
+        // Local copies of the meetings' media: playback goes through it, and it drops a deleted
+        // meeting's folder. Without one (and in a mock store) playback is always the server's.
+        MeetingMediaCache* mediaCache = nullptr;
         bool isMock = false;
     };
 
@@ -292,6 +296,7 @@ private:
     QPointer<Clipboard> m_clipboard;
     QPointer<SystemSleepMonitor> m_sleepMonitor;
     std::function<std::optional<QString>()> m_takePendingSharedToken;
+    QPointer<MeetingMediaCache> m_mediaCache;
     const bool m_isMock;
     std::unique_ptr<MeetingUploadQueue> m_uploadQueue;
     std::unique_ptr<NetworkPathSource> m_networkPath;
