@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -389,6 +390,41 @@ TEST_F(ChatDockTest, VotesMarkTheThumbsAndTheCheckMarkFollowsTheLatestCopy)
     ASSERT_TRUE(waitForChat([&] { return !dock->copiedID().has_value(); }));
     EXPECT_EQ(answerRow(3)->copyButton()->symbol(), QStringLiteral("doc.on.doc"));
     EXPECT_EQ(answerRow(3)->copyButton()->symbolColor(), DSColors::dsMuted());
+}
+
+TEST_F(ChatDockTest, ALongConversationScrollsInsideTheBoundedAreaToItsNewestRow)
+{
+    MeetingChatDock* dock = openPage("m1");
+    dock->setOpen(true);
+    ChatConversation* conversation = dock->conversation();
+    ASSERT_NE(conversation, nullptr);
+    EXPECT_EQ(conversation->height(), ChatConversation::kMinHeight);
+    for (const QString& question : {QStringLiteral("Первый"), QStringLiteral("Второй"),
+                                    QStringLiteral("Третий"), QStringLiteral("Четвёртый")}) {
+        dock->send(question);
+        awaitAnswer();
+    }
+    ASSERT_TRUE(waitForChat([&] { return conversation->height() == ChatConversation::kMaxHeight; }));
+    ASSERT_TRUE(waitForChat([&] { return dock->card()->faceRect().height() == 44 + 330 + 62; }));
+    QScrollBar* bar = conversation->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    // The newest answer's bottom edge rests at the bottom of the visible area.
+    ChatMessageRow* newest = conversation->rows().last();
+    const auto newestBottom = [&] {
+        return newest->mapTo(conversation->viewport(), QPoint(0, newest->height())).y();
+    };
+    EXPECT_TRUE(waitForChat([&] {
+        return std::abs(newestBottom() - conversation->viewport()->height()) <= 1;
+    })) << newestBottom()
+        << " " << conversation->viewport()->height() << " " << bar->value() << "/" << bar->maximum();
+
+    // Opened again, the conversation is built afresh and shows its top rows.
+    dock->setOpen(false);
+    ASSERT_TRUE(waitForChat([&] { return dock->card()->section() == nullptr; }));
+    dock->setOpen(true);
+    ASSERT_NE(dock->conversation(), nullptr);
+    EXPECT_EQ(dock->conversation()->rows().size(), 8);
+    EXPECT_EQ(dock->conversation()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ChatDockTest, ASharedMeetingHasNoRecordPill)
