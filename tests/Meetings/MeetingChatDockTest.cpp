@@ -219,6 +219,13 @@ TEST_F(ChatDockTest, FocusOpensTheCardOverThePageAndCollapseOrEscapeClosesItKeep
     EXPECT_FALSE(dock->isOpen());
     EXPECT_FALSE(dock->isInputFocused());
     EXPECT_EQ(dock->draft(), QStringLiteral("полвопроса"));
+
+    // Opened again while it still fades out, the card shows a fresh conversation.
+    dock->setOpen(true);
+    ASSERT_TRUE(waitForChat([&] { return dock->card()->openness() == 1.0; }));
+    QTest::qWait(20);
+    ASSERT_NE(dock->conversation(), nullptr);
+    EXPECT_TRUE(dock->conversation()->isVisible());
 }
 
 // Each way of sending, with what reaches the server and what the field holds afterwards. An answer
@@ -509,6 +516,22 @@ TEST_F(RecordPillTest, TheCompactFormIsTheMarkAlone)
     EXPECT_EQ(pill.toolTip(), QStringLiteral("Возобновить запись"));
     pill.setCompact(false);
     ASSERT_TRUE(waitForChat([&] { return pill.sizeHint().width() == full; }));
+}
+
+TEST_F(RecordPillTest, TheDockHandsThePillTheMeetingAsTheStoreHoldsItNow)
+{
+    QCoro::waitFor(m_store->load());
+    const std::optional<Meeting> sample = m_store->meeting(QStringLiteral("sync"));
+    ASSERT_TRUE(sample.has_value());
+    FakeClipboard clipboard;
+    MeetingChatDock dock(*m_store, *sample, clipboard);
+    m_store->updateNotes(QStringLiteral("sync"), QStringLiteral("Заметки, дописанные на странице"));
+    ASSERT_NE(dock.pill(), nullptr);
+    dock.pill()->click();
+    ASSERT_TRUE(m_store->isRecording());
+    EXPECT_EQ(m_store->recordingTitle(), sample->title);
+    EXPECT_EQ(m_store->recordingNotes(), QStringLiteral("Заметки, дописанные на странице"));
+    m_store->stopRecording();
 }
 
 } // namespace

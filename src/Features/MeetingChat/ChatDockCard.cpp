@@ -58,18 +58,21 @@ double ChatDockCard::openness() const
 
 void ChatDockCard::open(QWidget* section)
 {
-    delete m_section;
+    if (m_section) {
+        // A section still fading out may hold the click that opens the card again.
+        m_section->hide();
+        m_section->deleteLater();
+    }
     m_open = true;
     m_section = section;
     m_column->insertWidget(0, section);
     moveSection();
-    const DSAnimation snappy = DSAnimation::dsSnappy(0.28);
     if (DSReduceMotion::instance().isOn()) {
         m_openness->jumpTo(1);
         settle();
         return;
     }
-    m_openness->animateTo(1, snappy);
+    m_openness->animateTo(1, DSAnimation::dsSnappy(0.28));
 }
 
 void ChatDockCard::close()

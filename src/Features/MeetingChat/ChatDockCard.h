@@ -35,7 +35,7 @@ public:
     QWidget* section() const { return m_section; }
     double openness() const;
     QRect faceRect() const { return rect().marginsRemoved(kShadowRoom); }
-    // The face's height at a width, the section included.
+    // The face's height as laid out, the section included.
     int faceHeight() const;
 
 signals:

@@ -72,6 +72,7 @@ MeetingChatDock::MeetingChatDock(SecretaryStore& store, Meeting meeting, Clipboa
     m_closeShortcut->setEnabled(false);
     connect(m_closeShortcut, &QShortcut::activated, this, &MeetingChatDock::collapse);
     connect(&store, &SecretaryStore::typingInChanged, this, &MeetingChatDock::renderWaiting);
+    connect(&store, &SecretaryStore::meetingsChanged, this, &MeetingChatDock::followMeeting);
     renderWaiting();
     adoptHost();
 }
@@ -226,6 +227,20 @@ void MeetingChatDock::copy(const ChatMessage& message)
             shown->setCopiedID(std::nullopt);
         }
     });
+}
+
+// The page shows the meeting as the store holds it, and so does the pill: notes edited on the page
+// go into a recording that continues the meeting.
+void MeetingChatDock::followMeeting()
+{
+    const std::optional<Meeting> current = m_store ? m_store->meeting(m_meeting.id) : std::nullopt;
+    if (!current) {
+        return;
+    }
+    m_meeting = *current;
+    if (m_pill) {
+        m_pill->setMeeting(m_meeting);
+    }
 }
 
 void MeetingChatDock::renderWaiting()

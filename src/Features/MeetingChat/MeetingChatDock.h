@@ -67,6 +67,7 @@ private:
     void returnPressed();
     void copy(const ChatMessage& message);
     void renderWaiting();
+    void followMeeting();
 
     QPointer<SecretaryStore> m_store;
     Meeting m_meeting;

@@ -22,6 +22,8 @@ class RecordPill : public QAbstractButton
 public:
     RecordPill(SecretaryStore& store, Meeting meeting, bool compact, QWidget* parent = nullptr);
 
+    // The meeting as the store holds it now (its title and notes go into a continued recording).
+    void setMeeting(const Meeting& meeting) { m_meeting = meeting; }
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
     // "Дописать", or the clock of the running recording.
