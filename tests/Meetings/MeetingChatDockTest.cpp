@@ -18,6 +18,7 @@
 #include "SecretaryPeer.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+#include "Shared/Styles/Controls/DSSheetPresenter.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QAbstractButton>
@@ -432,6 +433,26 @@ TEST_F(ChatDockTest, ALongConversationScrollsInsideTheBoundedAreaToItsNewestRow)
     ASSERT_NE(dock->conversation(), nullptr);
     EXPECT_EQ(dock->conversation()->rows().size(), 8);
     EXPECT_EQ(dock->conversation()->verticalScrollBar()->value(), 0);
+}
+
+// A sheet over the page takes Escape for itself while the chat card stays open beneath it.
+TEST_F(ChatDockTest, EscapeClosesASheetOverThePageBeforeTheCard)
+{
+    MeetingChatDock* dock = openPage("m1");
+    dock->field()->edit()->setFocus();
+    ASSERT_TRUE(waitForChat([&] { return dock->isOpen(); }));
+    DSSheetPresenter presenter(m_page.get(), 400, 200, [] {
+        auto* sheet = new QLineEdit;
+        sheet->setObjectName(QStringLiteral("sheet-field"));
+        return sheet;
+    });
+    presenter.setPresented(true);
+    auto* sheetField = m_page->findChild<QLineEdit*>(QStringLiteral("sheet-field"));
+    ASSERT_NE(sheetField, nullptr);
+    sheetField->setFocus();
+    QTest::keyClick(sheetField, Qt::Key_Escape);
+    EXPECT_FALSE(presenter.isPresented());
+    EXPECT_TRUE(dock->isOpen());
 }
 
 TEST_F(ChatDockTest, ASharedMeetingHasNoRecordPill)
