@@ -291,6 +291,47 @@
     </message>
 </context>
 <context>
+    <name>ChatMessageRow</name>
+    <message>
+        <source>Хороший ответ</source>
+        <translation>Good answer</translation>
+    </message>
+    <message>
+        <source>Плохой ответ</source>
+        <translation>Bad answer</translation>
+    </message>
+    <message>
+        <source>Скопировать</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>ChatQuestionField</name>
+    <message>
+        <source>Спросите об этой встрече</source>
+        <translation>Ask about this meeting</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSuggestions</name>
+    <message>
+        <source>О чём была встреча?</source>
+        <translation>What was the meeting about?</translation>
+    </message>
+    <message>
+        <source>Какие задачи и на ком?</source>
+        <translation>What are the tasks and who owns them?</translation>
+    </message>
+    <message>
+        <source>Что осталось без ответа?</source>
+        <translation>What was left unanswered?</translation>
+    </message>
+    <message>
+        <source>Спросите что угодно об этой встрече</source>
+        <translation>Ask anything about this meeting</translation>
+    </message>
+</context>
+<context>
     <name>CommandCategorizer</name>
     <message>
         <source>Перевод</source>
@@ -837,6 +878,17 @@
     <message>
         <source>Спикеры появятся после обработки</source>
         <translation>Speakers will appear after processing</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingChatDock</name>
+    <message>
+        <source>Новый чат</source>
+        <translation>New chat</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Collapse</translation>
     </message>
 </context>
 <context>
@@ -2034,6 +2086,21 @@ use Kestro?</translation>
     <message>
         <source>Открыть запись · %1</source>
         <translation>Open recording · %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecordPill</name>
+    <message>
+        <source>Дописать</source>
+        <translation>Record more</translation>
+    </message>
+    <message>
+        <source>Остановить запись</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Возобновить запись</source>
+        <translation>Resume recording</translation>
     </message>
 </context>
 <context>

@@ -15,15 +15,18 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
+#include "Features/MeetingChat/MeetingChatDock.h"
 #include "Features/MeetingPlayback/MeetingPlayerHost.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Clipboard.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/SystemFacts.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Storage/LocalStore.h"
@@ -194,6 +197,7 @@ QWidget* KestroRootScenes::buildMainView()
     installStartMeeting();
     installMeetingStore();
     installMeetingPlayer();
+    installMeetingChat();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
@@ -282,6 +286,22 @@ void KestroRootScenes::installMeetingPlayer()
     MeetingPageContext page = m_session->meetingPage();
     page.makePlayer = [players, videos](const Meeting& meeting) -> std::unique_ptr<MeetingPlayerHosting> {
         return std::make_unique<MeetingPlayerHost>(meeting, *players, *videos);
+    };
+    m_session->setMeetingPage(std::move(page));
+}
+
+// The chat dock of every opened meeting, over the session's meeting store.
+void KestroRootScenes::installMeetingChat()
+{
+    QPointer<MainWindowSession> session = m_session;
+    Clipboard* clipboard = &m_platform.clipboard;
+    MeetingPageContext page = m_session->meetingPage();
+    page.makeChatDock = [session, clipboard](const Meeting& meeting) -> QWidget* {
+        SecretaryStore* store = session ? session->secretary() : nullptr;
+        if (!store) {
+            return nullptr;
+        }
+        return new MeetingChatDock(*store, meeting, *clipboard);
     };
     m_session->setMeetingPage(std::move(page));
 }

@@ -26,6 +26,7 @@
 #include "HomePreviewHost.h"
 #include "IntegrationsGallery.h"
 #include "MainWindowPreviewHost.h"
+#include "MeetingChatGallery.h"
 #include "MeetingPlaybackGallery.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
@@ -884,6 +885,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(GalleryOverlayPanels::entries());
     list.append(PlaygroundGallery::entries());
     list.append(MeetingPlaybackGallery::entries());
+    list.append(MeetingChatGallery::entries());
     list.append(OnboardingChecksGallery::entries());
     return list;
 }
