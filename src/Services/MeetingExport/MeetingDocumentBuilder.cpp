@@ -1,9 +1,22 @@
 #include "Services/MeetingExport/MeetingDocumentBuilder.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextOption>
+
+namespace {
+
+// Qt lays tab stops out in pixels of the screen's resolution and scales them to the paint
+// device's (here one unit per point), so a stop in points is given in those pixels.
+double tabUnitsPerPoint()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return (screen ? qRound(screen->logicalDotsPerInchY()) : 96) / 72.0;
+}
+
+} // namespace
 
 MeetingDocumentBuilder::MeetingDocumentBuilder() : m_document(std::make_unique<QTextDocument>())
 {
@@ -38,7 +51,8 @@ void MeetingDocumentBuilder::add(const QString& text, double size, QFont::Weight
         if (paragraph.indent > 0) {
             block.setLeftMargin(paragraph.indent);
             block.setTextIndent(-paragraph.indent);
-            block.setTabPositions({QTextOption::Tab(0, QTextOption::LeftTab)});
+            block.setTabPositions(
+                {QTextOption::Tab(paragraph.indent * tabUnitsPerPoint(), QTextOption::LeftTab)});
         }
         if (m_empty) {
             m_cursor.setBlockFormat(block);
