@@ -9,10 +9,10 @@
 
 #include <functional>
 
-// Joins recorded media files into one MPEG-4 file without re-encoding them: the audio files back
-// to back on one audio track, and for a movie the video files each at its offset on one video
-// track. A video that starts before the end of what is already placed loses its head; one that
-// lies wholly behind it is left out. Only the first video's orientation is kept.
+// Joins recorded media files into one MPEG-4 file, copying their compressed packets wherever the
+// files allow it: the audio files back to back on one audio track, and for a movie the video files
+// each at its offset on one video track. A video that starts before the end of what is already placed loses
+// its head; one that lies wholly behind it is left out. Only the first video's orientation is kept.
 class MediaComposer
 {
 public:
@@ -34,10 +34,16 @@ public:
         QList<VideoPiece> videos;
         QString outputPath;
     };
+    // How the file was written: packets copied, or the video decoded and encoded again.
+    enum class Method
+    {
+        passthrough,
+        reencoded
+    };
     enum class Failure
     {
         cancelled,
-        // The files cannot be joined as they are (codecs or formats that differ between them).
+        // The audio files cannot be joined as they are (codecs or formats that differ).
         unsupported,
         failed
     };
@@ -54,6 +60,6 @@ public:
     // Writes the file and blocks until it is complete: call it off the main thread. `progress` is
     // called on the calling thread. After a failure or a cancel, whatever was written at the output
     // path is the caller's to remove.
-    virtual Result<void, Error> compose(const Plan& plan, const Progress& progress,
-                                        const CancelToken& cancel) const = 0;
+    virtual Result<Method, Error> compose(const Plan& plan, const Progress& progress,
+                                          const CancelToken& cancel) const = 0;
 };

@@ -42,17 +42,17 @@ bool writeAudioPart(const QString& path, double seconds)
     return writer && (*writer)->write(samples.data(), qsizetype(samples.size())) && (*writer)->close();
 }
 
-bool writeVideoPart(const QString& path, double seconds)
+bool writeVideoPart(const QString& path, double seconds, int width = 160, int height = 120)
 {
     FFmpegVideoEncoderFactory encoders;
-    auto encoder = encoders.create(path, 160, 120);
+    auto encoder = encoders.create(path, width, height);
     if (!encoder || !(*encoder)->begin()) {
         return false;
     }
-    std::vector<uchar> pixels(std::size_t(160 * 120 * 4), 0x60);
+    std::vector<uchar> pixels(std::size_t(width * height * 4), 0x60);
     for (int frame = 0; frame < int(seconds * kExportFps); ++frame) {
         std::fill(pixels.begin(), pixels.end(), uchar(frame * 5));
-        const ScreenFrame picture{pixels.data(), 160, 120, 160 * 4, 0, true};
+        const ScreenFrame picture{pixels.data(), width, height, width * 4, 0, true};
         if (!(*encoder)->encode(picture, qint64(frame) * 1000000 / kExportFps)) {
             return false;
         }
@@ -67,6 +67,7 @@ struct ExportedFile
     int audioStreams = 0;
     int videoStreams = 0;
     QString audioCodec;
+    int videoWidth = 0;
     std::vector<double> videoTimes;
 };
 
@@ -87,6 +88,7 @@ std::optional<ExportedFile> readExported(const QString& path)
                 file.audioCodec = QString::fromLatin1(avcodec_get_name(codec->codec_id));
             } else if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
                 ++file.videoStreams;
+                file.videoWidth = codec->width;
             }
         }
         AVPacket* packet = av_packet_alloc();
@@ -243,6 +245,36 @@ TEST_F(MeetingMediaExportTest, OverlappingVideosLoseTheirHeadAndCoveredOnesAreLe
     EXPECT_EQ(file->videoTimes.size(), std::size_t(10 * kExportFps));
     // The movie runs as long as its video, past the end of the audio.
     EXPECT_NEAR(file->durationSeconds, 11.0, 0.15);
+}
+
+TEST_F(MeetingMediaExportTest, VideosOfDifferentSizesAreEncodedAgainAtTheFirstOnesSize)
+{
+    ASSERT_TRUE(writeAudioPart(media("a.m4a"), 5.0));
+    ASSERT_TRUE(writeVideoPart(media("window.mp4"), 2.0, 160, 120));
+    ASSERT_TRUE(writeVideoPart(media("screen.mp4"), 3.0, 320, 240));
+    MeetingPlayback playback;
+    playback.audio = {local("a.m4a")};
+    playback.videos = {{local("window.mp4"), 1.0}, {local("screen.mp4"), 2.0}};
+
+    ASSERT_TRUE(run(playback, MeetingMediaExport::Kind::video, out("meeting.mp4")));
+
+    const std::optional<ExportedFile> file = readExported(out("meeting.mp4"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->videoStreams, 1);
+    EXPECT_EQ(file->videoWidth, 160);
+    // The first video from 1 s, then the second from where the first ends (it overlaps the first
+    // by a second and loses that second): one picture after another, no gap, no repeat.
+    ASSERT_GE(file->videoTimes.size(), 2u);
+    EXPECT_NEAR(file->videoTimes.front(), 1.0, 0.01);
+    EXPECT_GT(file->videoTimes.back(), 4.8);
+    EXPECT_LT(file->videoTimes.back(), 5.0);
+    for (std::size_t i = 1; i < file->videoTimes.size(); ++i) {
+        EXPECT_GT(file->videoTimes[i], file->videoTimes[i - 1]);
+        EXPECT_LE(file->videoTimes[i] - file->videoTimes[i - 1], 1.0 / kExportFps + 0.01);
+    }
+    const std::optional<MediaProbe> pictures = MediaProbe::video(out("meeting.mp4"));
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->width, 160);
 }
 
 TEST_F(MeetingMediaExportTest, AVideoExportWithoutVideosHoldsOnlyTheAudio)

@@ -1,21 +1,15 @@
 #pragma once
 
-#include "Core/Base/Result.h"
-
-#include <QString>
+#include "Platform/FFmpeg/ComposerSource.h"
 
 #include <memory>
 #include <vector>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 // One track of a composed file: its source files in order, each with the time on the output's
 // time line where it should begin (none: right after the previous one). Reads the sources'
 // packets one at a time, moved onto that time line and kept from overlapping what is already
 // placed, in the time base of the first source.
-class ComposerLane
+class ComposerLane : public ComposerSource
 {
 public:
     struct Source
@@ -29,21 +23,19 @@ public:
     // out. The error names the file that could not be opened.
     static Result<std::unique_ptr<ComposerLane>, QString> open(const std::vector<Source>& sources,
                                                                AVMediaType type);
-    ~ComposerLane();
+    ~ComposerLane() override;
 
     bool isEmpty() const { return m_inputs.empty(); }
     // Whether every source's stream has the first one's codec and format.
     bool isUniform() const;
     const AVStream* firstStream() const;
-    // The first source's stream, when that source has one: its orientation is the track's.
-    const AVStream* orientationSource() const;
-    AVRational timeBase() const;
-    // The expected length of the whole lane, in microseconds.
-    qint64 expectedLengthUs() const;
-
-    // The next packet, in the lane's time base, into `packet`; false at the end of the lane. An
-    // error is a read that failed.
-    Result<bool, QString> next(AVPacket* packet);
+    const AVCodecParameters* codecParameters() const override { return firstStream()->codecpar; }
+    // The first source's stream, when that source has one.
+    const AVStream* orientationSource() const override;
+    AVRational timeBase() const override;
+    qint64 expectedLengthUs() const override;
+    // In the time base of the first source.
+    Result<bool, QString> next(AVPacket* packet) override;
 
 private:
     struct Input

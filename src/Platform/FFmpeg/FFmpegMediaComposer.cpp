@@ -1,6 +1,7 @@
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 
 #include "Platform/FFmpeg/ComposerLane.h"
+#include "Platform/FFmpeg/ComposerReencodeLane.h"
 #include "Platform/FFmpeg/PrivateFile.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ struct PacketHolder
 // The two tracks being written: each lane, its stream in the output and its next packet.
 struct ComposerTrack
 {
-    ComposerLane* lane = nullptr;
+    ComposerSource* lane = nullptr;
     AVStream* stream = nullptr;
     PacketHolder next;
     bool pending = false;
@@ -54,12 +55,11 @@ struct ComposerTrack
 
 Result<void, QString> addTrack(AVFormatContext* output, ComposerTrack& track)
 {
-    const AVStream* source = track.lane->firstStream();
     track.stream = avformat_new_stream(output, nullptr);
     if (!track.stream) {
         return makeError(QStringLiteral("no memory for a stream"));
     }
-    const int rc = avcodec_parameters_copy(track.stream->codecpar, source->codecpar);
+    const int rc = avcodec_parameters_copy(track.stream->codecpar, track.lane->codecParameters());
     if (rc < 0) {
         return makeError(ffmpegErrorText(rc));
     }
@@ -172,10 +172,36 @@ Result<void, ComposeError> writePackets(AVFormatContext* output, std::array<Comp
     }
 }
 
+// The pieces copied as they are when they can be joined, else decoded and encoded again; none
+// when no piece has a video stream.
+Result<std::unique_ptr<ComposerSource>, QString>
+videoTrackSource(const QList<MediaComposer::VideoPiece>& pieces, const AVOutputFormat* format)
+{
+    std::vector<ComposerLane::Source> sources;
+    for (const MediaComposer::VideoPiece& piece : pieces) {
+        sources.push_back({piece.path, std::max(piece.start, 0.0)});
+    }
+    auto copied = ComposerLane::open(sources, AVMEDIA_TYPE_VIDEO);
+    if (!copied) {
+        return makeError(copied.error());
+    }
+    if ((*copied)->isEmpty()) {
+        return std::unique_ptr<ComposerSource>();
+    }
+    if (joinable(**copied, format)) {
+        return std::unique_ptr<ComposerSource>(std::move(*copied));
+    }
+    auto encoded = ComposerReencodeLane::open(sources);
+    if (!encoded) {
+        return makeError(encoded.error());
+    }
+    return std::unique_ptr<ComposerSource>(std::move(*encoded));
+}
+
 } // namespace
 
-Result<void, MediaComposer::Error> FFmpegMediaComposer::compose(const Plan& plan, const Progress& progress,
-                                                                const CancelToken& cancel) const
+Result<MediaComposer::Method, MediaComposer::Error>
+FFmpegMediaComposer::compose(const Plan& plan, const Progress& progress, const CancelToken& cancel) const
 {
     std::vector<ComposerLane::Source> audioSources;
     for (const QString& path : plan.audio) {
@@ -188,21 +214,6 @@ Result<void, MediaComposer::Error> FFmpegMediaComposer::compose(const Plan& plan
     if ((*audio)->isEmpty()) {
         return makeError(composeFailure(QStringLiteral("no audio stream in any part")));
     }
-    std::unique_ptr<ComposerLane> video;
-    if (plan.container == Container::mp4 && !plan.videos.isEmpty()) {
-        std::vector<ComposerLane::Source> videoSources;
-        for (const VideoPiece& piece : plan.videos) {
-            videoSources.push_back({piece.path, std::max(piece.start, 0.0)});
-        }
-        auto opened = ComposerLane::open(videoSources, AVMEDIA_TYPE_VIDEO);
-        if (!opened) {
-            return makeError(composeFailure(opened.error()));
-        }
-        if (!(*opened)->isEmpty()) {
-            video = std::move(*opened);
-        }
-    }
-
     ComposedOutput output;
     const char* muxer = plan.container == Container::m4a ? "ipod" : "mp4";
     const QByteArray path = QFile::encodeName(plan.outputPath);
@@ -210,9 +221,17 @@ Result<void, MediaComposer::Error> FFmpegMediaComposer::compose(const Plan& plan
         rc < 0) {
         return makeError(composeFailure(ffmpegErrorText(rc)));
     }
-    if (!joinable(**audio, output.format->oformat) || (video && !joinable(*video, output.format->oformat))) {
+    if (!joinable(**audio, output.format->oformat)) {
         return makeError(
-            ComposeError{ComposeFailure::unsupported, QStringLiteral("streams differ in format")});
+            ComposeError{ComposeFailure::unsupported, QStringLiteral("audio parts differ in format")});
+    }
+    std::unique_ptr<ComposerSource> video;
+    if (plan.container == Container::mp4 && !plan.videos.isEmpty()) {
+        auto opened = videoTrackSource(plan.videos, output.format->oformat);
+        if (!opened) {
+            return makeError(composeFailure(opened.error()));
+        }
+        video = std::move(*opened);
     }
     ComposerTrack audioTrack;
     audioTrack.lane = audio->get();
@@ -236,7 +255,7 @@ Result<void, MediaComposer::Error> FFmpegMediaComposer::compose(const Plan& plan
     auto written =
         writePackets(output.format, {&audioTrack, video ? &videoTrack : nullptr}, reporter, cancel);
     if (!written) {
-        return written;
+        return makeError(written.error());
     }
     if (const int rc = av_write_trailer(output.format); rc < 0) {
         return makeError(composeFailure(ffmpegErrorText(rc)));
@@ -244,5 +263,5 @@ Result<void, MediaComposer::Error> FFmpegMediaComposer::compose(const Plan& plan
     if (progress) {
         progress(1.0);
     }
-    return {};
+    return video && video->reencodes() ? Method::reencoded : Method::passthrough;
 }

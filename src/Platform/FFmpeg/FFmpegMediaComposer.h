@@ -6,11 +6,12 @@
 // "mp4" for a movie): each lane (audio, video) reads its files one after the other and shifts
 // their timestamps onto the meeting's time line, and the two lanes are written interleaved. A
 // video that starts behind the lane's end is cut at its first key frame past that end, so it
-// still decodes. Files whose streams differ in codec or format, or a codec the container cannot
-// hold, are refused as unsupported.
+// still decodes. Screen videos that differ in codec or size are decoded and encoded again as
+// H.264 at the first one's size (`ComposerReencodeLane`); audio files that differ, or an audio
+// codec the container cannot hold, are refused as unsupported.
 class FFmpegMediaComposer : public MediaComposer
 {
 public:
-    Result<void, Error> compose(const Plan& plan, const Progress& progress,
-                                const CancelToken& cancel) const override;
+    Result<Method, Error> compose(const Plan& plan, const Progress& progress,
+                                  const CancelToken& cancel) const override;
 };

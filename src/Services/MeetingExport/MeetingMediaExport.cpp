@@ -182,10 +182,9 @@ QList<QUrl> videoUrls(const QList<MeetingPlayback::Video>& videos)
 
 // Runs the composer on a worker thread; its progress reaches `progress` on this thread for as
 // long as the returned task runs.
-QCoro::Task<Result<void, MediaComposer::Error>> composeOffThread(const MediaComposer* composer,
-                                                                 MediaComposer::Plan plan,
-                                                                 const MediaExportProgress* progress,
-                                                                 CancelToken cancel)
+QCoro::Task<Result<MediaComposer::Method, MediaComposer::Error>>
+composeOffThread(const MediaComposer* composer, MediaComposer::Plan plan, const MediaExportProgress* progress,
+                 CancelToken cancel)
 {
     auto receiver = std::make_unique<QObject>();
     QPointer<QObject> guard(receiver.get());
@@ -199,7 +198,7 @@ QCoro::Task<Result<void, MediaComposer::Error>> composeOffThread(const MediaComp
             },
             Qt::QueuedConnection);
     };
-    QFuture<Result<void, MediaComposer::Error>> running = QtConcurrent::run(
+    QFuture<Result<MediaComposer::Method, MediaComposer::Error>> running = QtConcurrent::run(
         [composer, plan, onShare, cancel] { return composer->compose(plan, onShare, cancel); });
     co_return co_await running;
 }
@@ -290,7 +289,10 @@ MeetingMediaExport::exportMedia(MeetingPlayback playback, Kind kind, QString des
         co_return makeError(Failure{ExportError::exportFailed, placed.error()});
     }
     qCInfo(lcMeetingMediaExport).noquote()
-        << QStringLiteral("exported %1 preset=passthrough in %2 s")
-               .arg(fileExtension(kind), QString::number(double(elapsed.elapsed()) / 1000.0, 'f', 1));
+        << QStringLiteral("exported %1 preset=%2 in %3 s")
+               .arg(fileExtension(kind),
+                    *composed == MediaComposer::Method::passthrough ? QStringLiteral("passthrough")
+                                                                    : QStringLiteral("reencode"),
+                    QString::number(double(elapsed.elapsed()) / 1000.0, 'f', 1));
     co_return Result<void, Failure>{};
 }
