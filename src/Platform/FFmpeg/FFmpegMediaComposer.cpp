@@ -10,7 +10,7 @@
 #include <array>
 
 extern "C" {
-#include <libavutil/display.h>
+#include <libavcodec/avcodec.h>
 }
 
 namespace {
