@@ -232,17 +232,23 @@ TEST_F(MeetingMediaExportTest, OverlappingVideosLoseTheirHeadAndCoveredOnesAreLe
     ASSERT_TRUE(writeVideoPart(media("late.mp4"), 8.0));
     MeetingPlayback playback;
     playback.audio = {local("a.m4a")};
-    playback.videos = {{local("first.mp4"), -1.0}, {local("covered.mp4"), 1.0}, {local("late.mp4"), 3.0}};
+    playback.videos = {{local("late.mp4"), 3.0}, {local("first.mp4"), -1.0}, {local("covered.mp4"), 1.0}};
 
     ASSERT_TRUE(run(playback, MeetingMediaExport::Kind::video, out("meeting.mp4")));
 
     const std::optional<ExportedFile> file = readExported(out("meeting.mp4"));
     ASSERT_TRUE(file);
-    EXPECT_TRUE(std::is_sorted(file->videoTimes.begin(), file->videoTimes.end()));
-    EXPECT_EQ(videoTimesWithin(*file, 0, 6), std::size_t(6 * kExportFps));
-    EXPECT_EQ(videoTimesWithin(*file, 6, 7), 0u);
+    std::vector<double> shown;
+    std::copy_if(file->videoTimes.begin(), file->videoTimes.end(), std::back_inserter(shown),
+                 [](double t) { return t >= 0; });
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    // The first video's second before zero is not shown; the covered one is left out; the late one
+    // starts at its key frame after the first one's end at 5 s.
+    EXPECT_NEAR(shown.front(), 0.0, 0.01);
+    EXPECT_EQ(videoTimesWithin(*file, 0, 5), std::size_t(5 * kExportFps));
+    EXPECT_EQ(videoTimesWithin(*file, 5, 7), 0u);
     EXPECT_EQ(videoTimesWithin(*file, 7, 11), std::size_t(4 * kExportFps));
-    EXPECT_EQ(file->videoTimes.size(), std::size_t(10 * kExportFps));
+    EXPECT_EQ(shown.size(), std::size_t(9 * kExportFps));
     // The movie runs as long as its video, past the end of the audio.
     EXPECT_NEAR(file->durationSeconds, 11.0, 0.15);
 }

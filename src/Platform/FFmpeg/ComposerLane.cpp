@@ -94,8 +94,8 @@ qint64 ComposerLane::expectedLengthUs() const
     qint64 length = 0;
     for (const Input& input : m_inputs) {
         const qint64 duration = std::max<qint64>(input.format->duration, 0);
-        length = input.start < 0 ? length + duration
-                                 : std::max(length, qint64(std::llround(input.start * 1e6)) + duration);
+        length = input.start ? std::max(length, qint64(std::llround(*input.start * 1e6)) + duration)
+                             : length + duration;
     }
     return length;
 }
@@ -136,16 +136,27 @@ void ComposerLane::beginInput()
     m_cursor = m_end;
 }
 
+// A piece that starts before zero and reaches past it, at the head of the track, keeps its packets
+// from its first key frame on: those before zero are decoded but not shown (the container's edit
+// list starts the track at zero), so the picture at zero is whole.
+bool ComposerLane::keepsHeadBeforeZero() const
+{
+    const Input& input = m_inputs[m_current];
+    return m_cursor == 0 && m_lastDts == AV_NOPTS_VALUE && input.start && *input.start < 0 &&
+           qint64(std::llround(*input.start * 1e6)) + input.format->duration > 0;
+}
+
 bool ComposerLane::place(AVPacket* packet)
 {
     const qint64 time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (m_firstOfInput == AV_NOPTS_VALUE) {
         m_firstOfInput = time;
-        const double start = m_inputs[m_current].start;
-        const qint64 at = start < 0 ? m_cursor : qint64(std::llround(start / av_q2d(timeBase())));
+        const std::optional<double> start = m_inputs[m_current].start;
+        const qint64 at = start ? qint64(std::llround(*start / av_q2d(timeBase()))) : m_cursor;
         m_shift = at - time;
+        m_keepsHead = keepsHeadBeforeZero();
     }
-    if (time + m_shift < m_cursor) {
+    if (time + m_shift < m_cursor && !m_keepsHead) {
         return false;
     }
     if (!m_keptOfInput && m_type == AVMEDIA_TYPE_VIDEO && !(packet->flags & AV_PKT_FLAG_KEY)) {

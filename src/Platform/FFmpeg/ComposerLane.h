@@ -3,6 +3,7 @@
 #include "Platform/FFmpeg/ComposerSource.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One track of a composed file: its source files in order, each with the time on the output's
@@ -15,8 +16,9 @@ public:
     struct Source
     {
         QString path;
-        // Seconds on the output's time line; negative for back to back.
-        double start = -1;
+        // Seconds on the output's time line (a negative start cuts the seconds before zero off);
+        // none for right after the previous source.
+        std::optional<double> start;
     };
 
     // Opens every source and picks its first stream of the type; a source without one is left
@@ -42,13 +44,14 @@ private:
     {
         AVFormatContext* format = nullptr;
         int stream = -1;
-        double start = -1;
+        std::optional<double> start;
     };
 
     explicit ComposerLane(AVMediaType type) : m_type(type) {}
     AVStream* stream(const Input& input) const { return input.format->streams[input.stream]; }
     void beginInput();
     bool place(AVPacket* packet);
+    bool keepsHeadBeforeZero() const;
 
     AVMediaType m_type;
     std::vector<Input> m_inputs;
@@ -59,6 +62,7 @@ private:
     qint64 m_shift = 0;
     qint64 m_firstOfInput = AV_NOPTS_VALUE;
     bool m_keptOfInput = false;
+    bool m_keepsHead = false;
     // The lane's end when the current input began, and the end of what is placed so far.
     qint64 m_cursor = 0;
     qint64 m_end = 0;

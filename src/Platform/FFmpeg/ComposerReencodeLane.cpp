@@ -151,7 +151,8 @@ qint64 ComposerReencodeLane::expectedLengthUs() const
     qint64 length = 0;
     for (const Piece& piece : m_pieces) {
         const qint64 duration = std::max<qint64>(piece.format->duration, 0);
-        length = std::max(length, qint64(std::llround(std::max(piece.start, 0.0) * 1e6)) + duration);
+        length =
+            std::max(length, qint64(std::llround(std::max(piece.start.value_or(0), 0.0) * 1e6)) + duration);
     }
     return length;
 }
@@ -259,7 +260,7 @@ Result<bool, QString> ComposerReencodeLane::placeFrame(const Piece& piece)
     }
     const qint64 timeUs = av_rescale_q(time, stream->time_base, kMicroseconds);
     if (m_shiftUs == AV_NOPTS_VALUE) {
-        const qint64 atUs = piece.start < 0 ? m_cursorUs : qint64(std::llround(piece.start * 1e6));
+        const qint64 atUs = piece.start ? qint64(std::llround(*piece.start * 1e6)) : m_cursorUs;
         m_shiftUs = atUs - timeUs;
     }
     const qint64 outUs = timeUs + m_shiftUs;

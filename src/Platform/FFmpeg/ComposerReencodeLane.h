@@ -3,6 +3,7 @@
 #include "Platform/FFmpeg/ComposerLane.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AVCodecContext;
@@ -36,7 +37,7 @@ private:
         AVFormatContext* format = nullptr;
         AVCodecContext* decoder = nullptr;
         int stream = -1;
-        double start = -1;
+        std::optional<double> start;
         bool drained = false;
     };
 

@@ -179,7 +179,7 @@ videoTrackSource(const QList<MediaComposer::VideoPiece>& pieces, const AVOutputF
 {
     std::vector<ComposerLane::Source> sources;
     for (const MediaComposer::VideoPiece& piece : pieces) {
-        sources.push_back({piece.path, std::max(piece.start, 0.0)});
+        sources.push_back({piece.path, piece.start});
     }
     auto copied = ComposerLane::open(sources, AVMEDIA_TYPE_VIDEO);
     if (!copied) {
@@ -205,7 +205,7 @@ FFmpegMediaComposer::compose(const Plan& plan, const Progress& progress, const C
 {
     std::vector<ComposerLane::Source> audioSources;
     for (const QString& path : plan.audio) {
-        audioSources.push_back({path, -1});
+        audioSources.push_back({path, std::nullopt});
     }
     auto audio = ComposerLane::open(audioSources, AVMEDIA_TYPE_AUDIO);
     if (!audio) {
