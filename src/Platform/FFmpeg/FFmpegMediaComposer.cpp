@@ -1,7 +1,7 @@
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 
 #include "Platform/FFmpeg/ComposerLane.h"
-#include "Platform/FFmpeg/ComposerReencodeLane.h"
+#include "Platform/FFmpeg/ComposerVideoReencodeLane.h"
 #include "Platform/FFmpeg/PrivateFile.h"
 
 #include <QFile>
@@ -191,7 +191,7 @@ videoTrackSource(const QList<MediaComposer::VideoPiece>& pieces, const AVOutputF
     if (joinable(**copied, format)) {
         return std::unique_ptr<ComposerSource>(std::move(*copied));
     }
-    auto encoded = ComposerReencodeLane::open(sources);
+    auto encoded = ComposerVideoReencodeLane::open(sources);
     if (!encoded) {
         return makeError(encoded.error());
     }

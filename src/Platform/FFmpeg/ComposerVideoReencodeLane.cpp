@@ -1,8 +1,6 @@
-#include "Platform/FFmpeg/ComposerReencodeLane.h"
+#include "Platform/FFmpeg/ComposerVideoReencodeLane.h"
 
 #include "Platform/FFmpeg/PrivateFile.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -26,84 +24,43 @@ const AVCodec* reencodeH264()
     return x264 ? x264 : avcodec_find_encoder(AV_CODEC_ID_H264);
 }
 
-Result<AVCodecContext*, QString> openPieceDecoder(const AVStream* stream)
-{
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) {
-        return makeError(
-            QStringLiteral("no decoder for %1").arg(avcodec_get_name(stream->codecpar->codec_id)));
-    }
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    int rc = avcodec_parameters_to_context(decoder, stream->codecpar);
-    if (rc >= 0) {
-        decoder->pkt_timebase = stream->time_base;
-        rc = avcodec_open2(decoder, codec, nullptr);
-    }
-    if (rc < 0) {
-        avcodec_free_context(&decoder);
-        return makeError(ffmpegErrorText(rc));
-    }
-    return decoder;
-}
-
 } // namespace
 
-Result<std::unique_ptr<ComposerReencodeLane>, QString>
-ComposerReencodeLane::open(const std::vector<ComposerLane::Source>& sources)
+Result<std::unique_ptr<ComposerVideoReencodeLane>, QString>
+ComposerVideoReencodeLane::open(const std::vector<ComposerLane::Source>& sources)
 {
-    std::unique_ptr<ComposerReencodeLane> lane(new ComposerReencodeLane());
+    std::unique_ptr<ComposerVideoReencodeLane> lane(new ComposerVideoReencodeLane());
     for (std::size_t index = 0; index < sources.size(); ++index) {
-        Piece piece;
-        piece.start = sources[index].start;
-        const QByteArray path = QFile::encodeName(sources[index].path);
-        int rc = avformat_open_input(&piece.format, path.constData(), nullptr, nullptr);
-        if (rc >= 0) {
-            rc = avformat_find_stream_info(piece.format, nullptr);
-        }
-        if (rc < 0) {
-            avformat_close_input(&piece.format);
-            return makeError(QStringLiteral("%1: %2").arg(sources[index].path, ffmpegErrorText(rc)));
-        }
-        piece.stream = av_find_best_stream(piece.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (piece.stream < 0) {
-            avformat_close_input(&piece.format);
-            continue;
-        }
-        auto decoder = openPieceDecoder(piece.format->streams[piece.stream]);
+        auto decoder = ComposerDecoder::open(sources[index].path, AVMEDIA_TYPE_VIDEO);
         if (!decoder) {
-            avformat_close_input(&piece.format);
             return makeError(decoder.error());
         }
-        piece.decoder = *decoder;
+        if (!*decoder) {
+            continue;
+        }
         lane->m_firstSourceKept = lane->m_firstSourceKept || index == 0;
-        lane->m_pieces.push_back(piece);
+        lane->m_pieces.push_back(Piece{std::move(*decoder), sources[index].start});
     }
     if (lane->m_pieces.empty()) {
         return makeError(QStringLiteral("no video stream in any piece"));
     }
-    const AVCodecParameters* first =
-        lane->m_pieces.front().format->streams[lane->m_pieces.front().stream]->codecpar;
+    const AVCodecContext* first = lane->m_pieces.front().decoder->codec();
     if (auto opened = lane->openEncoder(first->width, first->height); !opened) {
         return makeError(opened.error());
     }
     return lane;
 }
 
-ComposerReencodeLane::~ComposerReencodeLane()
+ComposerVideoReencodeLane::~ComposerVideoReencodeLane()
 {
-    for (Piece& piece : m_pieces) {
-        avcodec_free_context(&piece.decoder);
-        avformat_close_input(&piece.format);
-    }
     avcodec_free_context(&m_encoder);
     avcodec_parameters_free(&m_parameters);
     av_frame_free(&m_decoded);
     av_frame_free(&m_scaled);
-    av_packet_free(&m_read);
     sws_freeContext(m_scaler);
 }
 
-Result<void, QString> ComposerReencodeLane::openEncoder(int width, int height)
+Result<void, QString> ComposerVideoReencodeLane::openEncoder(int width, int height)
 {
     const AVCodec* codec = reencodeH264();
     if (!codec) {
@@ -125,7 +82,6 @@ Result<void, QString> ComposerReencodeLane::openEncoder(int width, int height)
     m_parameters = avcodec_parameters_alloc();
     avcodec_parameters_from_context(m_parameters, m_encoder);
     m_decoded = av_frame_alloc();
-    m_read = av_packet_alloc();
     m_scaled = av_frame_alloc();
     m_scaled->format = AV_PIX_FMT_YUV420P;
     m_scaled->width = m_encoder->width;
@@ -136,28 +92,28 @@ Result<void, QString> ComposerReencodeLane::openEncoder(int width, int height)
     return {};
 }
 
-AVRational ComposerReencodeLane::timeBase() const
+AVRational ComposerVideoReencodeLane::timeBase() const
 {
     return m_encoder->time_base;
 }
 
-const AVStream* ComposerReencodeLane::orientationSource() const
+const AVStream* ComposerVideoReencodeLane::orientationSource() const
 {
-    return m_firstSourceKept ? m_pieces.front().format->streams[m_pieces.front().stream] : nullptr;
+    return m_firstSourceKept ? m_pieces.front().decoder->stream() : nullptr;
 }
 
-qint64 ComposerReencodeLane::expectedLengthUs() const
+qint64 ComposerVideoReencodeLane::expectedLengthUs() const
 {
     qint64 length = 0;
     for (const Piece& piece : m_pieces) {
-        const qint64 duration = std::max<qint64>(piece.format->duration, 0);
+        const qint64 duration = piece.decoder->durationUs();
         length =
             std::max(length, qint64(std::llround(std::max(piece.start.value_or(0), 0.0) * 1e6)) + duration);
     }
     return length;
 }
 
-Result<bool, QString> ComposerReencodeLane::next(AVPacket* packet)
+Result<bool, QString> ComposerVideoReencodeLane::next(AVPacket* packet)
 {
     while (true) {
         const int rc = avcodec_receive_packet(m_encoder, packet);
@@ -178,14 +134,14 @@ Result<bool, QString> ComposerReencodeLane::next(AVPacket* packet)
 
 // Sends the encoder the next frame that lands on the time line, or the end once every piece is
 // done.
-Result<void, QString> ComposerReencodeLane::feed()
+Result<void, QString> ComposerVideoReencodeLane::feed()
 {
     while (m_current < m_pieces.size()) {
         if (!m_pieceBegun) {
             beginPiece();
         }
-        Piece& piece = m_pieces[m_current];
-        auto decoded = decodeFrame(piece);
+        const Piece& piece = m_pieces[m_current];
+        auto decoded = piece.decoder->next(m_decoded);
         if (!decoded) {
             return makeError(decoded.error());
         }
@@ -210,50 +166,18 @@ Result<void, QString> ComposerReencodeLane::feed()
     return {};
 }
 
-void ComposerReencodeLane::beginPiece()
+void ComposerVideoReencodeLane::beginPiece()
 {
     m_pieceBegun = true;
     m_cursorUs = m_endUs;
     m_shiftUs = AV_NOPTS_VALUE;
 }
 
-Result<bool, QString> ComposerReencodeLane::decodeFrame(Piece& piece)
-{
-    while (true) {
-        const int rc = avcodec_receive_frame(piece.decoder, m_decoded);
-        if (rc == 0) {
-            return true;
-        }
-        if (rc == AVERROR_EOF) {
-            return false;
-        }
-        if (rc != AVERROR(EAGAIN)) {
-            return makeError(ffmpegErrorText(rc));
-        }
-        if (piece.drained) {
-            return false;
-        }
-        const int read = av_read_frame(piece.format, m_read);
-        if (read == AVERROR_EOF) {
-            piece.drained = true;
-            avcodec_send_packet(piece.decoder, nullptr);
-            continue;
-        }
-        if (read < 0) {
-            return makeError(ffmpegErrorText(read));
-        }
-        if (m_read->stream_index == piece.stream) {
-            avcodec_send_packet(piece.decoder, m_read);
-        }
-        av_packet_unref(m_read);
-    }
-}
-
 // Scales and sends the decoded frame when it lands at or after the track's end as the piece
 // began; false when it is dropped.
-Result<bool, QString> ComposerReencodeLane::placeFrame(const Piece& piece)
+Result<bool, QString> ComposerVideoReencodeLane::placeFrame(const Piece& piece)
 {
-    const AVStream* stream = piece.format->streams[piece.stream];
+    const AVStream* stream = piece.decoder->stream();
     const qint64 time = m_decoded->best_effort_timestamp;
     if (time == AV_NOPTS_VALUE) {
         return false;

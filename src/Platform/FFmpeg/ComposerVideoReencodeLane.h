@@ -1,28 +1,28 @@
 #pragma once
 
+#include "Platform/FFmpeg/ComposerDecoder.h"
 #include "Platform/FFmpeg/ComposerLane.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
 struct SwsContext;
 
 // The video track of a movie whose pieces cannot be joined as they are (sizes or codecs that
 // differ): every piece is decoded, placed frame by frame on the time line by the same rules as a
-// copied piece (a frame behind what is already placed is dropped, so an overlapping piece loses
-// exactly its head), scaled to the first piece's size and encoded again as H.264.
-class ComposerReencodeLane : public ComposerSource
+// copied piece (a frame that lies mostly behind what is already placed is dropped, so an
+// overlapping piece loses exactly its head), scaled to the first piece's size and encoded again as
+// H.264.
+class ComposerVideoReencodeLane : public ComposerSource
 {
 public:
     static constexpr int kReencodeBitRate = 1500000;
     static constexpr int kReencodeKeyInterval = 60;
 
-    static Result<std::unique_ptr<ComposerReencodeLane>, QString>
+    static Result<std::unique_ptr<ComposerVideoReencodeLane>, QString>
     open(const std::vector<ComposerLane::Source>& sources);
-    ~ComposerReencodeLane() override;
+    ~ComposerVideoReencodeLane() override;
 
     AVRational timeBase() const override;
     const AVCodecParameters* codecParameters() const override { return m_parameters; }
@@ -34,17 +34,13 @@ public:
 private:
     struct Piece
     {
-        AVFormatContext* format = nullptr;
-        AVCodecContext* decoder = nullptr;
-        int stream = -1;
+        std::unique_ptr<ComposerDecoder> decoder;
         std::optional<double> start;
-        bool drained = false;
     };
 
-    ComposerReencodeLane() = default;
+    ComposerVideoReencodeLane() = default;
     Result<void, QString> openEncoder(int width, int height);
     Result<void, QString> feed();
-    Result<bool, QString> decodeFrame(Piece& piece);
     Result<bool, QString> placeFrame(const Piece& piece);
     void beginPiece();
 
@@ -55,7 +51,6 @@ private:
     AVCodecParameters* m_parameters = nullptr;
     AVFrame* m_decoded = nullptr;
     AVFrame* m_scaled = nullptr;
-    AVPacket* m_read = nullptr;
     SwsContext* m_scaler = nullptr;
     bool m_flushed = false;
     // Microseconds on the output's time line: the track's end when the piece began, the end so
