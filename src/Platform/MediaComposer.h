@@ -34,7 +34,7 @@ public:
         QList<VideoPiece> videos;
         QString outputPath;
     };
-    // How the file was written: packets copied, or the video decoded and encoded again.
+    // How the file was written: packets copied, or a track decoded and encoded again.
     enum class Method
     {
         passthrough,
@@ -43,8 +43,6 @@ public:
     enum class Failure
     {
         cancelled,
-        // The audio files cannot be joined as they are (codecs or formats that differ).
-        unsupported,
         failed
     };
     struct Error

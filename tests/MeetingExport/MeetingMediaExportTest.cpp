@@ -31,14 +31,14 @@ namespace {
 constexpr int kExportRate = 48000;
 constexpr int kExportFps = 15;
 
-bool writeAudioPart(const QString& path, double seconds)
+bool writeAudioPart(const QString& path, double seconds, int rate = kExportRate)
 {
-    std::vector<float> samples(std::size_t(seconds * kExportRate));
+    std::vector<float> samples(std::size_t(seconds * rate));
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = 0.4f * float(std::sin(2 * M_PI * 440.0 * double(i) / kExportRate));
+        samples[i] = 0.4f * float(std::sin(2 * M_PI * 440.0 * double(i) / rate));
     }
     FFmpegAudioFileFactory files;
-    auto writer = files.create(path, AudioFileFactory::Format::Aac, kExportRate, 128000);
+    auto writer = files.create(path, AudioFileFactory::Format::Aac, rate, 128000);
     return writer && (*writer)->write(samples.data(), qsizetype(samples.size())) && (*writer)->close();
 }
 
@@ -195,6 +195,26 @@ TEST_F(MeetingMediaExportTest, AudioPartsAreJoinedBackToBackIntoOneAacTrack)
     ASSERT_FALSE(m_shares.empty());
     EXPECT_DOUBLE_EQ(m_shares.back(), 1.0);
     expectNothingLeft();
+}
+
+TEST_F(MeetingMediaExportTest, AudioPartsOfDifferentRatesAreEncodedAgainAtTheFirstOnesRate)
+{
+    ASSERT_TRUE(writeAudioPart(media("a.m4a"), 2.0, 48000));
+    ASSERT_TRUE(writeAudioPart(media("b.m4a"), 3.0, 16000));
+    MeetingPlayback playback;
+    playback.audio = {local("a.m4a"), local("b.m4a")};
+
+    ASSERT_TRUE(run(playback, MeetingMediaExport::Kind::audio, out("meeting.m4a")));
+
+    const std::optional<ExportedFile> file = readExported(out("meeting.m4a"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->audioStreams, 1);
+    EXPECT_EQ(file->audioCodec, QStringLiteral("aac"));
+    EXPECT_NEAR(file->durationSeconds, 5.0, 0.15);
+    const std::optional<MediaProbe> decoded = MediaProbe::audio(out("meeting.m4a"));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->sampleRate, 48000);
+    EXPECT_NEAR(double(decoded->samples.size()) / decoded->sampleRate, 5.0, 0.15);
 }
 
 TEST_F(MeetingMediaExportTest, VideosArePlacedAtTheirOffsetsWithGapsBetweenThem)

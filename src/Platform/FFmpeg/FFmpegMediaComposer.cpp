@@ -1,5 +1,6 @@
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 
+#include "Platform/FFmpeg/ComposerAudioReencodeLane.h"
 #include "Platform/FFmpeg/ComposerLane.h"
 #include "Platform/FFmpeg/ComposerVideoReencodeLane.h"
 #include "Platform/FFmpeg/PrivateFile.h"
@@ -172,6 +173,31 @@ Result<void, ComposeError> writePackets(AVFormatContext* output, std::array<Comp
     }
 }
 
+// The parts copied as they are when they can be joined, else decoded and encoded again.
+Result<std::unique_ptr<ComposerSource>, QString> audioTrackSource(const QStringList& paths,
+                                                                  const AVOutputFormat* format)
+{
+    std::vector<ComposerLane::Source> sources;
+    for (const QString& path : paths) {
+        sources.push_back({path, std::nullopt});
+    }
+    auto copied = ComposerLane::open(sources, AVMEDIA_TYPE_AUDIO);
+    if (!copied) {
+        return makeError(copied.error());
+    }
+    if ((*copied)->isEmpty()) {
+        return makeError(QStringLiteral("no audio stream in any part"));
+    }
+    if (joinable(**copied, format)) {
+        return std::unique_ptr<ComposerSource>(std::move(*copied));
+    }
+    auto encoded = ComposerAudioReencodeLane::open(std::vector<QString>(paths.begin(), paths.end()));
+    if (!encoded) {
+        return makeError(encoded.error());
+    }
+    return std::unique_ptr<ComposerSource>(std::move(*encoded));
+}
+
 // The pieces copied as they are when they can be joined, else decoded and encoded again; none
 // when no piece has a video stream.
 Result<std::unique_ptr<ComposerSource>, QString>
@@ -203,17 +229,6 @@ videoTrackSource(const QList<MediaComposer::VideoPiece>& pieces, const AVOutputF
 Result<MediaComposer::Method, MediaComposer::Error>
 FFmpegMediaComposer::compose(const Plan& plan, const Progress& progress, const CancelToken& cancel) const
 {
-    std::vector<ComposerLane::Source> audioSources;
-    for (const QString& path : plan.audio) {
-        audioSources.push_back({path, std::nullopt});
-    }
-    auto audio = ComposerLane::open(audioSources, AVMEDIA_TYPE_AUDIO);
-    if (!audio) {
-        return makeError(composeFailure(audio.error()));
-    }
-    if ((*audio)->isEmpty()) {
-        return makeError(composeFailure(QStringLiteral("no audio stream in any part")));
-    }
     ComposedOutput output;
     const char* muxer = plan.container == Container::m4a ? "ipod" : "mp4";
     const QByteArray path = QFile::encodeName(plan.outputPath);
@@ -221,9 +236,9 @@ FFmpegMediaComposer::compose(const Plan& plan, const Progress& progress, const C
         rc < 0) {
         return makeError(composeFailure(ffmpegErrorText(rc)));
     }
-    if (!joinable(**audio, output.format->oformat)) {
-        return makeError(
-            ComposeError{ComposeFailure::unsupported, QStringLiteral("audio parts differ in format")});
+    auto audio = audioTrackSource(plan.audio, output.format->oformat);
+    if (!audio) {
+        return makeError(composeFailure(audio.error()));
     }
     std::unique_ptr<ComposerSource> video;
     if (plan.container == Container::mp4 && !plan.videos.isEmpty()) {
@@ -263,5 +278,5 @@ FFmpegMediaComposer::compose(const Plan& plan, const Progress& progress, const C
     if (progress) {
         progress(1.0);
     }
-    return video && video->reencodes() ? Method::reencoded : Method::passthrough;
+    return (*audio)->reencodes() || (video && video->reencodes()) ? Method::reencoded : Method::passthrough;
 }
