@@ -21,6 +21,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
 
 // Media exports of generated parts: audio back to back, screen videos at their offsets with gaps
@@ -68,6 +69,8 @@ struct ExportedFile
     int videoStreams = 0;
     QString audioCodec;
     int videoWidth = 0;
+    // The video track's rotation in degrees, counter-clockwise; none without a display matrix.
+    std::optional<double> videoRotation;
     std::vector<double> videoTimes;
 };
 
@@ -89,6 +92,11 @@ std::optional<ExportedFile> readExported(const QString& path)
             } else if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
                 ++file.videoStreams;
                 file.videoWidth = codec->width;
+                const uint8_t* matrix =
+                    av_stream_get_side_data(format->streams[i], AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+                if (matrix) {
+                    file.videoRotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+                }
             }
         }
         AVPacket* packet = av_packet_alloc();
@@ -103,6 +111,48 @@ std::optional<ExportedFile> readExported(const QString& path)
     }
     avformat_close_input(&format);
     return file;
+}
+
+// A copy of the video file whose stream carries a display matrix turning it by `degrees`.
+bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
+{
+    AVFormatContext* input = nullptr;
+    const QByteArray source = QFile::encodeName(from);
+    if (avformat_open_input(&input, source.constData(), nullptr, nullptr) < 0) {
+        return false;
+    }
+    AVFormatContext* output = nullptr;
+    const QByteArray target = QFile::encodeName(to);
+    bool written = avformat_find_stream_info(input, nullptr) >= 0 &&
+                   avformat_alloc_output_context2(&output, nullptr, "mp4", target.constData()) >= 0;
+    AVStream* stream = written ? avformat_new_stream(output, nullptr) : nullptr;
+    if (stream) {
+        avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar);
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = input->streams[0]->time_base;
+        auto* matrix = reinterpret_cast<int32_t*>(
+            av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+        av_display_rotation_set(matrix, degrees);
+        written = avio_open(&output->pb, target.constData(), AVIO_FLAG_WRITE) >= 0 &&
+                  avformat_write_header(output, nullptr) >= 0;
+    }
+    AVPacket* packet = av_packet_alloc();
+    while (written && av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == 0) {
+            av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
+            packet->pos = -1;
+            written = av_interleaved_write_frame(output, packet) >= 0;
+        }
+        av_packet_unref(packet);
+    }
+    written = written && av_write_trailer(output) >= 0;
+    av_packet_free(&packet);
+    if (output) {
+        avio_closep(&output->pb);
+    }
+    avformat_free_context(output);
+    avformat_close_input(&input);
+    return written;
 }
 
 std::size_t videoTimesWithin(const ExportedFile& file, double from, double to)
@@ -301,6 +351,32 @@ TEST_F(MeetingMediaExportTest, VideosOfDifferentSizesAreEncodedAgainAtTheFirstOn
     const std::optional<MediaProbe> pictures = MediaProbe::video(out("meeting.mp4"));
     ASSERT_TRUE(pictures);
     EXPECT_EQ(pictures->width, 160);
+}
+
+TEST_F(MeetingMediaExportTest, TheFirstVideosOrientationIsTheTracks)
+{
+    ASSERT_TRUE(writeAudioPart(media("a.m4a"), 4.0));
+    ASSERT_TRUE(writeVideoPart(media("plain.mp4"), 1.0));
+    ASSERT_TRUE(writeRotatedCopy(media("plain.mp4"), media("turned.mp4"), 90));
+    MeetingPlayback turnedFirst;
+    turnedFirst.audio = {local("a.m4a")};
+    turnedFirst.videos = {{local("turned.mp4"), 0}, {local("plain.mp4"), 2.0}};
+    MeetingPlayback plainFirst;
+    plainFirst.audio = {local("a.m4a")};
+    plainFirst.videos = {{local("plain.mp4"), 0}, {local("turned.mp4"), 2.0}};
+
+    ASSERT_TRUE(run(turnedFirst, MeetingMediaExport::Kind::video, out("turned.mp4")));
+    ASSERT_TRUE(run(plainFirst, MeetingMediaExport::Kind::video, out("plain.mp4")));
+
+    const std::optional<ExportedFile> source = readExported(media("turned.mp4"));
+    ASSERT_TRUE(source && source->videoRotation);
+    EXPECT_NEAR(std::abs(*source->videoRotation), 90.0, 0.01);
+    const std::optional<ExportedFile> turned = readExported(out("turned.mp4"));
+    ASSERT_TRUE(turned && turned->videoRotation);
+    EXPECT_DOUBLE_EQ(*turned->videoRotation, *source->videoRotation);
+    const std::optional<ExportedFile> plain = readExported(out("plain.mp4"));
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->videoRotation.value_or(0), 0.0, 0.01);
 }
 
 TEST_F(MeetingMediaExportTest, AVideoExportWithoutVideosHoldsOnlyTheAudio)
