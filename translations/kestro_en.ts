@@ -997,6 +997,73 @@
         <source>Не удалось скачать</source>
         <translation>Couldn’t download</translation>
     </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Готовим файл… %1 %</source>
+        <translation>Preparing the file… %1 %</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDocumentExport</name>
+    <message>
+        <source>Исполнитель: %1</source>
+        <translation>Assignee: %1</translation>
+    </message>
+    <message>
+        <source>Срок: %1</source>
+        <translation>Due: %1</translation>
+    </message>
+    <message>
+        <source>Задачи</source>
+        <translation>Tasks</translation>
+    </message>
+    <message>
+        <source>Ключевые слова:</source>
+        <translation>Keywords:</translation>
+    </message>
+    <message>
+        <source>Краткое содержание</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Осталось без ответа</source>
+        <translation>Open questions</translation>
+    </message>
+    <message>
+        <source>Обзор</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Решения</source>
+        <translation>Decisions</translation>
+    </message>
+    <message>
+        <source>Ключевые пункты</source>
+        <translation>Key points</translation>
+    </message>
+    <message>
+        <source>Протокол встречи</source>
+        <translation>Meeting notes</translation>
+    </message>
+    <message>
+        <source>Расшифровка встречи</source>
+        <translation>Meeting transcript</translation>
+    </message>
+    <message>
+        <source>Нечего сохранять: у встречи ещё нет этого текста</source>
+        <translation>Nothing to save: the meeting has no such text yet</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить PDF</source>
+        <translation>Could not save the PDF</translation>
+    </message>
 </context>
 <context>
     <name>MeetingFormat</name>
@@ -1079,6 +1146,21 @@
     <message>
         <source>Сроки</source>
         <translation>Deadlines</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingMediaExport</name>
+    <message>
+        <source>У встречи нет записи</source>
+        <translation>The meeting has no recording</translation>
+    </message>
+    <message>
+        <source>Не удалось скачать запись с сервера</source>
+        <translation>Could not download the recording from the server</translation>
+    </message>
+    <message>
+        <source>Не удалось собрать файл</source>
+        <translation>Could not put the file together</translation>
     </message>
 </context>
 <context>

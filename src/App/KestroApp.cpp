@@ -19,6 +19,7 @@
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Platform/FFmpeg/FFmpegMediaComposer.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
@@ -154,6 +155,7 @@ void KestroApp::buildMeetingDesktop()
     const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
     m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
     m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
+    m_meetingComposer = std::make_unique<FFmpegMediaComposer>();
 }
 
 void KestroApp::buildContent()
@@ -214,6 +216,7 @@ void KestroApp::showContentOnceReady()
                               m_meetingAudio.get(),
                               m_meetingVideos.get()};
     platform.onboardingSteps = m_onboardingSteps.get();
+    platform.meetingComposer = m_meetingComposer.get();
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
 }

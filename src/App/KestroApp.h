@@ -37,6 +37,7 @@ class SystemSleepMonitor;
 class VideoEncoderFactory;
 struct MeetingPlatform;
 class AudioPartsPlayerFactory;
+class MediaComposer;
 class ScreenVideoPlayerFactory;
 class KeyEventSource;
 class MicrophoneProbe;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<MeetingPlatform> m_meeting;
     std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
     std::unique_ptr<ScreenVideoPlayerFactory> m_meetingVideos;
+    std::unique_ptr<MediaComposer> m_meetingComposer;
     std::unique_ptr<AudioSourceCatalog> m_audioSources;
     std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
 

@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/ApplicationFilePicker.h"
 #include "App/KestroContentRoot.h"
+#include "App/MeetingExportBindings.h"
 #include "App/MeetingStoreAssembly.h"
 #include "App/MyStyleStoresFactory.h"
 #include "App/PreviewHostRootView.h"
@@ -198,6 +199,7 @@ QWidget* KestroRootScenes::buildMainView()
     installMeetingStore();
     installMeetingPlayer();
     installMeetingChat();
+    installMeetingExports();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
@@ -303,6 +305,17 @@ void KestroRootScenes::installMeetingChat()
         }
         return new MeetingChatDock(*store, meeting, *clipboard);
     };
+    m_session->setMeetingPage(std::move(page));
+}
+
+void KestroRootScenes::installMeetingExports()
+{
+    if (!m_platform.meetingComposer) {
+        return;
+    }
+    MeetingPageContext page = m_session->meetingPage();
+    MeetingExportBindings::install(page, m_platform.network, *m_platform.meetingComposer,
+                                   m_platform.urlOpener);
     m_session->setMeetingPage(std::move(page));
 }
 

@@ -72,6 +72,7 @@ private:
     void installMeetingStore();
     void installMeetingPlayer();
     void installMeetingChat();
+    void installMeetingExports();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

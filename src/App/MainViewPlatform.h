@@ -6,6 +6,7 @@ class AppStyleIndex;
 class AudioPartsPlayerFactory;
 class ScreenVideoPlayerFactory;
 class Clipboard;
+class MediaComposer;
 class DesktopEntryIndex;
 class DictationPermissions;
 struct MeetingPlatform;
@@ -39,6 +40,9 @@ struct MainViewPlatform
     // Plays a meeting's audio on its page; without it (tests of the scenes) the page shows no player.
     AudioPartsPlayerFactory* meetingAudio = nullptr;
     ScreenVideoPlayerFactory* meetingVideos = nullptr;
+    // Joins a meeting's media into one file for its page's downloads; without it (tests of the
+    // scenes) the page offers no downloads.
+    const MediaComposer* meetingComposer = nullptr;
     // The first-run wizard's microphone, key and trial steps; without them the wizard passes over
     // those steps.
     OnboardingHandsOnSteps* onboardingSteps = nullptr;

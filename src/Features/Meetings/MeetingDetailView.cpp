@@ -346,8 +346,19 @@ void MeetingDetailView::renderTopBar(const Meeting& meeting)
         noticeRow->setContentsMargins(4, 0, 4, 0);
         noticeRow->setSpacing(6);
         noticeRow->addWidget(new ActivitySpinner(14, notice));
-        noticeRow->addWidget(
-            new DSLabel(tr("Готовим файл…"), DSTextStyle::hint, DSColors::dsSecondary(), notice));
+        m_exportNotice = new DSLabel(exportNoticeText(), DSTextStyle::hint, DSColors::dsSecondary(), notice);
+        noticeRow->addWidget(m_exportNotice);
+        auto* cancel = new QToolButton(notice);
+        cancel->setObjectName(QStringLiteral("cancelExport"));
+        cancel->setFixedSize(18, 18);
+        cancel->setAutoRaise(true);
+        cancel->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        cancel->setIcon(
+            QIcon(DSIcon::pixmap(QStringLiteral("xmark"), 10, DSColors::dsSecondary(), 2, QFont::DemiBold)));
+        cancel->setToolTip(tr("Отменить"));
+        cancel->setAccessibleName(tr("Отменить"));
+        connect(cancel, &QToolButton::clicked, this, &MeetingDetailView::cancelExport);
+        noticeRow->addWidget(cancel);
         row->addWidget(notice);
     }
 
@@ -714,9 +725,33 @@ void MeetingDetailView::download(const Meeting& meeting, MeetingPageContext::Med
         return;
     }
     m_exporting = true;
+    m_exportShare.reset();
+    m_exportCancel = CancelToken();
     renderTopBar(meeting);
     emit exportStateChanged();
     exportMedia(meeting, kind, *path);
+}
+
+void MeetingDetailView::cancelExport()
+{
+    m_exportCancel.cancel();
+}
+
+void MeetingDetailView::setExportProgress(double share)
+{
+    m_exportShare = share;
+    if (m_exportNotice) {
+        m_exportNotice->setText(exportNoticeText());
+    }
+    emit exportStateChanged();
+}
+
+QString MeetingDetailView::exportNoticeText() const
+{
+    if (!m_exportShare) {
+        return tr("Готовим файл…");
+    }
+    return tr("Готовим файл… %1 %").arg(qRound(*m_exportShare * 100));
 }
 
 QCoro::Task<> MeetingDetailView::exportMedia(Meeting meeting, MeetingPageContext::MediaKind kind,
@@ -726,13 +761,20 @@ QCoro::Task<> MeetingDetailView::exportMedia(Meeting meeting, MeetingPageContext
     QPointer<SecretaryStore> store = m_store;
     auto exporter = m_context.exportMedia;
     auto reveal = m_context.revealFile;
+    const CancelToken cancel = m_exportCancel;
+    std::function<void(double)> progress = [self](double share) {
+        if (self) {
+            self->setExportProgress(share);
+        }
+    };
     std::optional<QString> error;
     if (store) {
         const QString id = meeting.id;
         MeetingPlayback playback = co_await store->playback(id);
-        error = co_await exporter(std::move(playback), kind, path);
+        error = co_await exporter(std::move(playback), kind, path, std::move(progress), cancel);
     }
-    if (!error && reveal) {
+    const bool written = store && !error && !cancel.isCancelled();
+    if (written && reveal) {
         reveal(path);
     }
     if (!self) {
@@ -742,6 +784,7 @@ QCoro::Task<> MeetingDetailView::exportMedia(Meeting meeting, MeetingPageContext
         setExportError(error);
     }
     m_exporting = false;
+    m_exportShare.reset();
     if (const std::optional<Meeting> shown = this->meeting()) {
         renderTopBar(*shown);
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class DSLabel;
 class DSUnderlineTabs;
 class QMenu;
 class QPlainTextEdit;
@@ -64,6 +65,10 @@ public:
     void saveNotes();
     std::optional<MeetingPlayback> media() const { return m_media; }
     bool isExporting() const { return m_exporting; }
+    // The share of the running media export done so far, once it has reported one.
+    std::optional<double> exportProgress() const { return m_exportShare; }
+    // Stops the running media export; the file is not written and no error is shown.
+    void cancelExport();
     std::optional<QString> exportError() const { return m_exportError; }
     QWidget* tabContent() const { return m_tabContent; }
     QWidget* tabBar() const { return m_tabBar; }
@@ -101,6 +106,8 @@ private:
     void seek(qint64 seconds);
     void setCopied(bool copied);
     void scheduleNotesSave();
+    void setExportProgress(double share);
+    QString exportNoticeText() const;
     void setExportError(std::optional<QString> error);
     void showExportError();
 
@@ -115,6 +122,8 @@ private:
     bool m_copied = false;
     std::optional<MeetingPlayback> m_media;
     bool m_exporting = false;
+    std::optional<double> m_exportShare;
+    CancelToken m_exportCancel;
     std::optional<QString> m_exportError;
     bool m_appeared = false;
     qint64 m_lastDuration = 0;
@@ -123,6 +132,7 @@ private:
 
     QVBoxLayout* m_pageLayout;
     QWidget* m_topBar = nullptr;
+    QPointer<DSLabel> m_exportNotice;
     QWidget* m_titleBlock = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;

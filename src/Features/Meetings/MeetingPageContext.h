@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/CancelToken.h"
 #include "Features/Meetings/MeetingPlayerHosting.h"
 #include "Models/Meetings/Meeting.h"
 #include "Models/Meetings/MeetingPlayback.h"
@@ -38,8 +39,11 @@ struct MeetingPageContext
     std::function<QWidget*(const Meeting&)> makeChatDock;
     // The share-by-link sheet; `done` closes it.
     std::function<QWidget*(const Meeting&, std::function<void()> done)> makeShareSheet;
-    // Writes the meeting's media to the file; the error's text on failure.
-    std::function<QCoro::Task<std::optional<QString>>(MeetingPlayback, MediaKind, QString)> exportMedia;
+    // Writes the meeting's media to the file, reporting the share done so far (0 to 1); the
+    // error's text on failure. A cancelled export ends without a text and without the file.
+    std::function<QCoro::Task<std::optional<QString>>(MeetingPlayback, MediaKind, QString,
+                                                      std::function<void(double share)>, CancelToken)>
+        exportMedia;
     // Writes the report or the transcript as a PDF; the error's text on failure.
     std::function<std::optional<QString>(const Meeting&, DocumentKind, const QString&)> exportDocument;
     // Asks where to save: a proposed name and a name filter; nothing when the user cancels.
