@@ -16,14 +16,17 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MeetingPlayback/MeetingPlayerHost.h"
+#include "Features/MeetingShare/MeetingShareView.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Clipboard.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/SystemFacts.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Storage/LocalStore.h"
@@ -194,6 +197,7 @@ QWidget* KestroRootScenes::buildMainView()
     installStartMeeting();
     installMeetingStore();
     installMeetingPlayer();
+    installMeetingShare();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
@@ -282,6 +286,21 @@ void KestroRootScenes::installMeetingPlayer()
     MeetingPageContext page = m_session->meetingPage();
     page.makePlayer = [players, videos](const Meeting& meeting) -> std::unique_ptr<MeetingPlayerHosting> {
         return std::make_unique<MeetingPlayerHost>(meeting, *players, *videos);
+    };
+    m_session->setMeetingPage(std::move(page));
+}
+
+// The meeting page's share sheet, over the session's meeting store and the desktop clipboard.
+void KestroRootScenes::installMeetingShare()
+{
+    QPointer<SecretaryStore> store(m_session->secretary());
+    if (!store) {
+        return;
+    }
+    Clipboard* clipboard = &m_platform.clipboard;
+    MeetingPageContext page = m_session->meetingPage();
+    page.makeShareSheet = [store, clipboard](const Meeting& meeting, std::function<void()> done) -> QWidget* {
+        return store ? MeetingShareView::presented(*store, *clipboard, meeting, std::move(done)) : nullptr;
     };
     m_session->setMeetingPage(std::move(page));
 }

@@ -71,6 +71,7 @@ private:
     void installStartMeeting();
     void installMeetingStore();
     void installMeetingPlayer();
+    void installMeetingShare();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();
