@@ -27,6 +27,7 @@
 #include "IntegrationsGallery.h"
 #include "MainWindowPreviewHost.h"
 #include "MeetingPlaybackGallery.h"
+#include "MeetingShareGallery.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
 #include "OnboardingChecksGallery.h"
@@ -884,6 +885,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(GalleryOverlayPanels::entries());
     list.append(PlaygroundGallery::entries());
     list.append(MeetingPlaybackGallery::entries());
+    list.append(MeetingShareGallery::entries());
     list.append(OnboardingChecksGallery::entries());
     return list;
 }
