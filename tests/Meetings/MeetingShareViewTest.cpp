@@ -241,6 +241,8 @@ TEST_F(MeetingShareViewTest, ThePagesShareButtonOpensTheSheetOverItsMeetingAndDo
     EXPECT_TRUE(sheet->isOn());
     QPointer<QDialog> dialog = qobject_cast<QDialog*>(sheet->window());
     ASSERT_TRUE(dialog);
+    // The dialog grows with the link row.
+    EXPECT_GE(dialog->height(), sheet->linkRow()->geometry().bottom());
     QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog; }));
 }

@@ -17,6 +17,7 @@
 #include "Shared/Styles/DSReduceMotion.h"
 #include "Shared/Styles/DSTween.h"
 
+#include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,12 +273,12 @@ void MeetingShareView::renderLinkRow()
     m_linkFade->animateTo(shown ? 1 : 0, DSAnimation::dsEase(kShareFadeSeconds));
 }
 
-// The sheet's height follows its content, and so does the window it is presented in.
+// The sheet's height follows its content, and so does the dialog it is presented in.
 void MeetingShareView::fitWindow()
 {
     adjustSize();
-    if (QWidget* host = window(); host != this) {
-        host->adjustSize();
+    if (auto* dialog = qobject_cast<QDialog*>(window())) {
+        dialog->adjustSize();
     }
 }
 
