@@ -1,6 +1,6 @@
 #include "Features/MeetingPlayback/MeetingChapterTimeline.h"
 #include "Features/MeetingPlayback/ChapterTooltip.h"
-#include "Features/MeetingPlayback/MeetingFullscreenControls.h"
+#include "Features/MeetingPlayback/MeetingFullscreenView.h"
 #include "Features/MeetingPlayback/MeetingPlayer.h"
 #include "Features/MeetingPlayback/MeetingPlayerControls.h"
 #include "Features/MeetingPlayback/SpeakerTimeline.h"
@@ -226,11 +226,19 @@ TEST_F(MeetingChapterTimelineTest, PlayersShowTheChapterBarOnlyForMeetingsWithCh
     MeetingPlayer card(meeting, clock);
     EXPECT_FALSE(descendant<SpeakerTimeline>(card));
     EXPECT_TRUE(descendant<MeetingChapterTimeline>(card));
-    MeetingFullscreenControls fullscreen(meeting, clock, [] {});
+    MeetingFullscreenView fullscreen(meeting, clock, [] {});
+    fullscreen.resize(1280, 720);
+    fullscreen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fullscreen));
     EXPECT_FALSE(descendant<SpeakerTimeline>(fullscreen));
     auto* bar = descendant<MeetingChapterTimeline>(fullscreen);
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->sizeHint().height(), 44);
+    EXPECT_EQ(bar->height(), 44);
+    // A click on the bar seeks and leaves playback as it was; the view's own click plays.
+    const double inset = MeetingChapterTimeline::horizontalInset(MeetingChapterTimeline::Style::Fullscreen);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPointF(inset + bar->barWidth() / 2, 22).toPoint());
+    EXPECT_NEAR(clock.time(), 90, 1);
+    EXPECT_FALSE(clock.isPlaying());
 }
 
 } // namespace

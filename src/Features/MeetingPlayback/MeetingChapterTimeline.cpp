@@ -68,6 +68,11 @@ MeetingChapterTimeline::~MeetingChapterTimeline()
     delete m_tooltip;
 }
 
+ChapterTooltip* MeetingChapterTimeline::tooltip() const
+{
+    return m_tooltip;
+}
+
 int MeetingChapterTimeline::horizontalInset(Style style)
 {
     const double bar = style == Style::Card ? kChapterCardBar : kChapterFullscreenBar;
@@ -245,6 +250,13 @@ void MeetingChapterTimeline::showTooltip()
     const QPointF anchor(centre + horizontalInset(m_style), bottom);
     m_tooltip->showAt(m_chapters[*m_hovered].title, MeetingFormat::clock(*seconds),
                       mapTo(window(), anchor.toPoint()));
+}
+
+// The press is the bar's, so the view around it (the full-screen player plays and pauses on a
+// click) never sees it; only the release seeks.
+void MeetingChapterTimeline::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
 }
 
 void MeetingChapterTimeline::mouseReleaseEvent(QMouseEvent* event)

@@ -42,13 +42,14 @@ public:
     QPointF playheadCentre() const;
     std::optional<double> hoverX() const { return m_hoverX; }
     std::optional<int> hoveredIndex() const;
-    ChapterTooltip* tooltip() const { return m_tooltip; }
+    ChapterTooltip* tooltip() const;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
