@@ -1407,6 +1407,49 @@
     </message>
 </context>
 <context>
+    <name>MeetingShareView</name>
+    <message>
+        <source>Выбрать команду или человека</source>
+        <translation>Choose a team or a person</translation>
+    </message>
+    <message>
+        <source>Появится вместе с командами</source>
+        <translation>Coming with teams</translation>
+    </message>
+    <message>
+        <source>Доступ по ссылке</source>
+        <translation>Link access</translation>
+    </message>
+    <message>
+        <source>Скопировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Скопировать протокол текстом</source>
+        <translation>Copy the notes as text</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Поделиться «%1»</source>
+        <translation>Share “%1”</translation>
+    </message>
+    <message>
+        <source>Любой, у кого есть ссылка, увидит протокол встречи — без входа</source>
+        <translation>Anyone with the link can see the meeting notes — no sign-in needed</translation>
+    </message>
+    <message>
+        <source>Только вы. Включите — и протокол откроется по ссылке</source>
+        <translation>Only you. Turn it on to open the notes to anyone with the link</translation>
+    </message>
+</context>
+<context>
     <name>MeetingTranscriptTab</name>
     <message>
         <source>Расшифровки нет: в Dev-сборке на моках звук не записывается.</source>

@@ -17,6 +17,7 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MeetingChat/MeetingChatDock.h"
+#include "Features/MeetingShare/MeetingShareView.h"
 #include "Features/MeetingPlayback/MeetingPlayerHost.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
@@ -200,6 +201,7 @@ QWidget* KestroRootScenes::buildMainView()
     installMeetingPlayer();
     installMeetingChat();
     installMeetingExports();
+    installMeetingShare();
     auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
                                     m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
     observeSharedMeetings(view);
@@ -316,6 +318,21 @@ void KestroRootScenes::installMeetingExports()
     MeetingPageContext page = m_session->meetingPage();
     MeetingExportBindings::install(page, m_platform.network, *m_platform.meetingComposer,
                                    m_platform.urlOpener);
+    m_session->setMeetingPage(std::move(page));
+}
+
+// The meeting page's share sheet, over the session's meeting store and the desktop clipboard.
+void KestroRootScenes::installMeetingShare()
+{
+    QPointer<SecretaryStore> store(m_session->secretary());
+    if (!store) {
+        return;
+    }
+    Clipboard* clipboard = &m_platform.clipboard;
+    MeetingPageContext page = m_session->meetingPage();
+    page.makeShareSheet = [store, clipboard](const Meeting& meeting, std::function<void()> done) -> QWidget* {
+        return store ? MeetingShareView::presented(*store, *clipboard, meeting, std::move(done)) : nullptr;
+    };
     m_session->setMeetingPage(std::move(page));
 }
 

@@ -73,6 +73,7 @@ private:
     void installMeetingPlayer();
     void installMeetingChat();
     void installMeetingExports();
+    void installMeetingShare();
     void observeSharedMeetings(QWidget* mainView);
     void retireMainSession();
     void constrainMainWindow();

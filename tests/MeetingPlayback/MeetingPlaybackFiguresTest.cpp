@@ -81,11 +81,11 @@ TEST(MeetingPlaybackFiguresTest, CurrentTurnAndChapter)
          {Case{0, 0}, Case{9.9, 0}, Case{10, 1}, Case{22, std::nullopt}, Case{30, std::nullopt}}) {
         EXPECT_EQ(MeetingPlaybackFigures::segmentIndex(meeting, c.time), c.segment) << c.time;
     }
-    EXPECT_FALSE(MeetingPlaybackFigures::chapterAt(meeting, 5));
+    EXPECT_FALSE(meeting.chapter(5));
     meeting.chapters = {MeetingChapter{10, QStringLiteral("Начало")},
                         MeetingChapter{40, QStringLiteral("Итоги")}};
-    EXPECT_EQ(MeetingPlaybackFigures::chapterAt(meeting, 2)->title, QStringLiteral("Начало"));
-    EXPECT_EQ(MeetingPlaybackFigures::chapterAt(meeting, 40)->title, QStringLiteral("Итоги"));
+    EXPECT_EQ(meeting.chapter(2)->title, QStringLiteral("Начало"));
+    EXPECT_EQ(meeting.chapter(40)->title, QStringLiteral("Итоги"));
 }
 
 } // namespace

@@ -222,6 +222,13 @@ TEST(MockSecretaryProviderTest, ReportsTasksNotesRecordingsAndShareLinks)
         EXPECT_EQ(QUrl(*link).scheme(), QStringLiteral("https"));
         EXPECT_EQ(QUrl(*link).path(), QString::fromUtf8(path));
     }
+    // An id with a "/", a "?" and a space stays inside the link's one path segment.
+    const std::optional<QString> odd = *settled(fresh.setShareLink(QStringLiteral("a/b? c#d"), true));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(*odd, QStringLiteral("https://meetings.example.invalid/m/mock-a%2Fb%3F%20c%23d-link"));
+    EXPECT_TRUE(QUrl(*odd).isValid());
+    EXPECT_FALSE(QUrl(*odd).hasQuery());
+    EXPECT_FALSE(QUrl(*odd).hasFragment());
     EXPECT_EQ(*settled(fresh.setShareLink(QStringLiteral("sync"), false)), std::nullopt);
     EXPECT_EQ(settled(fresh.meeting(QStringLiteral("sync")))->shareURL, std::nullopt);
 }

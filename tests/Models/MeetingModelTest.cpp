@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,30 @@ TEST(MeetingModelTest, PersonFindsTheFirstParticipantByInitialsNeverByName)
                           {QStringLiteral("Вы"), QStringLiteral("Вы"), 3}};
     EXPECT_EQ(value.person(QStringLiteral("АБ"))->name, QStringLiteral("Анна"));
     EXPECT_FALSE(value.person(QStringLiteral("Алексей")).has_value());
+}
+
+TEST(MeetingModelTest, ChapterAtATimeIsTheLastBegunByThenInListOrder)
+{
+    Meeting value = meeting();
+    EXPECT_FALSE(value.chapter(0));
+    value.chapters = {
+        MeetingChapter{10, QStringLiteral("Вступление")}, MeetingChapter{60, QStringLiteral("Бюджет")},
+        MeetingChapter{60, QStringLiteral("Бюджет, продолжение")},
+        MeetingChapter{120, QStringLiteral("Итоги")}, MeetingChapter{90, QStringLiteral("Назад")}};
+    struct Case
+    {
+        double at;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{0, "Вступление"}, Case{9.99, "Вступление"}, Case{10, "Вступление"}, Case{59.9, "Вступление"},
+          Case{60, "Бюджет, продолжение"}, Case{89, "Бюджет, продолжение"}, Case{90, "Назад"},
+          Case{119, "Назад"}, Case{120, "Назад"}, Case{1e9, "Назад"}, Case{-5, "Вступление"},
+          Case{std::nan(""), "Вступление"}}) {
+        const auto found = value.chapter(c.at);
+        ASSERT_TRUE(found) << c.at;
+        EXPECT_EQ(found->title, QString::fromUtf8(c.title)) << c.at;
+    }
 }
 
 TEST(MeetingModelTest, ReportIsDetailedWithSummaryPointsOrProtocolItemsOnly)

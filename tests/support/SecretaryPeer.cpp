@@ -200,12 +200,13 @@ ScriptedResponse SecretaryPeer::recordings(const RecordedRequest& request, const
         }
         return notFound();
     }
-    if (tail == QLatin1String("share-link")) {
-        if (request.method == "DELETE") {
-            record.remove(QStringLiteral("share_url"));
-            return data(QJsonObject());
-        }
-        const QString url = m_server->httpBaseUrl() + QStringLiteral("/s/") + ref;
+    if (tail == QLatin1String("share-link") && request.method == "DELETE") {
+        record.remove(QStringLiteral("share_url"));
+        return data(QJsonObject());
+    }
+    if (tail == QLatin1String("share-link") && request.method == "POST") {
+        const QString url = m_server->httpBaseUrl() + QStringLiteral("/s/") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(ref));
         record.insert(QStringLiteral("share_url"), url);
         return data(QJsonObject{{QStringLiteral("url"), url}});
     }

@@ -19,6 +19,7 @@ class TestServer;
 //
 // API (bearer required, answers in the envelope {"data": ...} or {"error": {code, message}}):
 //   /api/capture/recordings[?limit], /api/capture/recordings/<ref>[/action-items/<id>|/share-link|/audio],
+//   (share-link: POST creates the link "<base>/s/<ref, percent-encoded>", DELETE revokes it),
 //   /api/capture/shared[/<token>], /api/recording-processor/meetings[/<ref>/process|/ask|/parts
 //   |/parts/<id>/urls|/parts/<id>/complete], /api/recording-processor/meetings/ask.
 // Storage (open, the address's query is its signature): PUT /storage/<part>/<piece>?sig=...,

@@ -1,5 +1,6 @@
 #include "Features/MeetingPlayback/MeetingFullscreenControls.h"
 
+#include "Features/MeetingPlayback/MeetingChapterTimeline.h"
 #include "Features/MeetingPlayback/MeetingPlaybackFigures.h"
 #include "Features/MeetingPlayback/PlayerCapsuleButton.h"
 #include "Features/MeetingPlayback/PlayerGlyphButton.h"
@@ -21,7 +22,12 @@ MeetingFullscreenControls::MeetingFullscreenControls(Meeting meeting, PlaybackCl
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new SpeakerTimeline(m_meeting, clock, SpeakerTimeline::Style::Fullscreen, this));
+    if (m_meeting.chapters.isEmpty()) {
+        column->addWidget(new SpeakerTimeline(m_meeting, clock, SpeakerTimeline::Style::Fullscreen, this));
+    } else {
+        column->addWidget(new MeetingChapterTimeline(m_meeting.chapters, clock, m_meeting.durationSeconds,
+                                                     MeetingChapterTimeline::Style::Fullscreen, this));
+    }
     column->addWidget(buildRow());
     connect(&clock, &PlaybackClock::changed, this, &MeetingFullscreenControls::follow);
     follow();
@@ -104,7 +110,7 @@ void MeetingFullscreenControls::follow()
             QStringLiteral("background: %1; border-radius: 4px;").arg(Color::hex(person->colorHex).name()));
         m_speakerName->setText(person->name);
     }
-    const auto chapter = MeetingPlaybackFigures::chapterAt(m_meeting, m_clock->time());
+    const auto chapter = m_meeting.chapter(m_clock->time());
     m_chapter->setVisible(chapter.has_value());
     m_chapter->setText(chapter ? QStringLiteral("·  ") + chapter->title : QString());
 }

@@ -12,8 +12,9 @@ class PlayerCapsuleButton;
 class PlayerGlyphButton;
 class QLabel;
 
-// The full-screen player's controls: the speaker time line over one row of play, the time, the
-// speaker, the chapter, the speed and the way out of full screen, light on dark.
+// The full-screen player's controls: the time line (the chapter bar when the meeting has chapters,
+// else the speaker time line) over one row of play, the time, the speaker, the chapter, the speed
+// and the way out of full screen, light on dark.
 class MeetingFullscreenControls : public QWidget
 {
 public:

@@ -54,17 +54,6 @@ QString MeetingPlaybackFigures::timeLabel(double time, double duration)
            MeetingFormat::clock(qint64(duration));
 }
 
-std::optional<MeetingChapter> MeetingPlaybackFigures::chapterAt(const Meeting& meeting, double time)
-{
-    for (auto chapter = meeting.chapters.crbegin(); chapter != meeting.chapters.crend(); ++chapter) {
-        if (double(chapter->start) <= time) {
-            return *chapter;
-        }
-    }
-    return meeting.chapters.isEmpty() ? std::nullopt
-                                      : std::optional<MeetingChapter>(meeting.chapters.first());
-}
-
 double MeetingPlaybackFigures::length(qint64 clockDuration, qint64 meetingDuration)
 {
     return double(std::max<qint64>({clockDuration, meetingDuration, 1}));

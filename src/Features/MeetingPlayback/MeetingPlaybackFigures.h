@@ -25,8 +25,6 @@ public:
     static QString speedLabel(double speed);
     // "01:05 / 12:00".
     static QString timeLabel(double time, double duration);
-    // The chapter playing: the last one begun by `time`, the first before any has begun.
-    static std::optional<MeetingChapter> chapterAt(const Meeting& meeting, double time);
     // The card's length: the clock's, the meeting's, at least a second.
     static double length(qint64 clockDuration, qint64 meetingDuration);
 };

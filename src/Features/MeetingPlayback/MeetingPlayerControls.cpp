@@ -1,5 +1,6 @@
 #include "Features/MeetingPlayback/MeetingPlayerControls.h"
 
+#include "Features/MeetingPlayback/MeetingChapterTimeline.h"
 #include "Features/MeetingPlayback/MeetingFullscreen.h"
 #include "Features/MeetingPlayback/MeetingPlaybackFigures.h"
 #include "Features/MeetingPlayback/MeetingPlayerTicks.h"
@@ -40,15 +41,29 @@ MeetingPlayerControls::MeetingPlayerControls(Meeting meeting, PlaybackClock& clo
     column->addSpacing(14);
     column->addWidget(buildSpeakerRow());
     column->addSpacing(8);
-    auto* line = new QWidget(this);
-    auto* lineLayout = new QVBoxLayout(line);
-    lineLayout->setContentsMargins(8, 0, 8, 0);
-    lineLayout->addWidget(new SpeakerTimeline(m_meeting, clock, SpeakerTimeline::Style::Card, line));
-    column->addWidget(line);
+    column->addWidget(buildTimeLine(clock));
     column->addSpacing(2);
     column->addWidget(new MeetingPlayerTicks(m_meeting.durationSeconds, clock, this));
     connect(&clock, &PlaybackClock::changed, this, &MeetingPlayerControls::follow);
     follow();
+}
+
+// The chapter bar for a meeting with chapters, else the speaker time line. The chapter bar's
+// playhead may reach past its ends, so it stands closer to the card's edges by that much.
+QWidget* MeetingPlayerControls::buildTimeLine(PlaybackClock& clock)
+{
+    auto* line = new QWidget(this);
+    auto* lineLayout = new QVBoxLayout(line);
+    if (m_meeting.chapters.isEmpty()) {
+        lineLayout->setContentsMargins(8, 0, 8, 0);
+        lineLayout->addWidget(new SpeakerTimeline(m_meeting, clock, SpeakerTimeline::Style::Card, line));
+        return line;
+    }
+    const int inset = MeetingChapterTimeline::horizontalInset(MeetingChapterTimeline::Style::Card);
+    lineLayout->setContentsMargins(8 - inset, 0, 8 - inset, 0);
+    lineLayout->addWidget(new MeetingChapterTimeline(m_meeting.chapters, clock, m_meeting.durationSeconds,
+                                                     MeetingChapterTimeline::Style::Card, line));
+    return line;
 }
 
 QWidget* MeetingPlayerControls::buildButtonRow()
@@ -122,7 +137,7 @@ void MeetingPlayerControls::follow()
     m_play->setGlyph(m_clock->isPlaying() ? PlayerGlyph::Kind::Pause : PlayerGlyph::Kind::Play);
     m_time->setText(MeetingPlaybackFigures::timeLabel(m_clock->time(), length));
     m_speed->setText(MeetingPlaybackFigures::speedLabel(m_clock->speed()));
-    const auto chapter = MeetingPlaybackFigures::chapterAt(m_meeting, m_clock->time());
+    const auto chapter = m_meeting.chapter(m_clock->time());
     m_chapter->setText(chapter ? chapter->title : QString());
     const auto segment = MeetingPlaybackFigures::segmentIndex(m_meeting, m_clock->time());
     const QString speaker = segment ? m_meeting.segments[*segment].speaker : QString();

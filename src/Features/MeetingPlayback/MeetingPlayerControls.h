@@ -11,8 +11,8 @@ class PlayerGlyphButton;
 class QLabel;
 
 // The lower part of the player card: play, the time, the speed and the full-screen button; the
-// chapter playing and the participants with the speaker marked; the speaker time line and its
-// time labels.
+// chapter playing and the participants with the speaker marked; the time line (the chapter bar
+// when the meeting has chapters, else the speaker time line) and its time labels.
 class MeetingPlayerControls : public QWidget
 {
 public:
@@ -23,6 +23,7 @@ public:
     PlayerGlyphButton* fullscreenButton() const { return m_fullscreen; }
 
 private:
+    QWidget* buildTimeLine(PlaybackClock& clock);
     QWidget* buildButtonRow();
     QWidget* buildSpeakerRow();
     void follow();

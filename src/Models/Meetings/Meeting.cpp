@@ -12,6 +12,19 @@ std::optional<MeetingPerson> Meeting::person(const QString& key) const
     return std::nullopt;
 }
 
+std::optional<MeetingChapter> Meeting::chapter(double at) const
+{
+    for (auto it = chapters.crbegin(); it != chapters.crend(); ++it) {
+        if (double(it->start) <= at) {
+            return *it;
+        }
+    }
+    if (chapters.isEmpty()) {
+        return std::nullopt;
+    }
+    return chapters.first();
+}
+
 bool operator==(const Meeting& a, const Meeting& b)
 {
     return MeetingText::equal(a.id, b.id) && MeetingText::equal(a.title, b.title) &&

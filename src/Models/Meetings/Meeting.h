@@ -39,6 +39,9 @@ struct Meeting
     bool isBusy() const { return isProcessing || isTranscribing || isGeneratingReport; }
     // The first participant whose initials equal the key; names are never compared.
     std::optional<MeetingPerson> person(const QString& key) const;
+    // The chapter playing at second `at`: the last one in list order begun by then, the first
+    // before any has begun (or when `at` is not a number); nothing without chapters.
+    std::optional<MeetingChapter> chapter(double at) const;
 
     friend bool operator==(const Meeting& a, const Meeting& b);
 };

@@ -28,6 +28,7 @@
 #include "MainWindowPreviewHost.h"
 #include "MeetingChatGallery.h"
 #include "MeetingPlaybackGallery.h"
+#include "MeetingShareGallery.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "MyStyleGallery.h"
 #include "OnboardingChecksGallery.h"
@@ -886,6 +887,7 @@ QList<GalleryEntry> GalleryCatalog::entries()
     list.append(PlaygroundGallery::entries());
     list.append(MeetingPlaybackGallery::entries());
     list.append(MeetingChatGallery::entries());
+    list.append(MeetingShareGallery::entries());
     list.append(OnboardingChecksGallery::entries());
     return list;
 }

@@ -37,12 +37,17 @@ Meeting playbackGalleryMeeting()
 class PlaybackGalleryHost : public QWidget
 {
 public:
-    explicit PlaybackGalleryHost(qint64 at, bool playing, bool fullscreen)
+    explicit PlaybackGalleryHost(qint64 at, bool playing, bool fullscreen, bool chapters = false)
         : m_players(std::make_unique<FakeAudioPartsPlayerFactory>()),
           m_videos(std::make_unique<FakeScreenVideoPlayerFactory>()),
           m_clock(new PlaybackClock(*m_players, *m_videos, this))
     {
-        const Meeting meeting = playbackGalleryMeeting();
+        Meeting meeting = playbackGalleryMeeting();
+        if (chapters) {
+            meeting.chapters = {MeetingChapter{0, QStringLiteral("Что готово к релизу")},
+                                MeetingChapter{420, QStringLiteral("Тексты интерфейса")},
+                                MeetingChapter{610, QStringLiteral("Дата выпуска")}};
+        }
         m_clock->setDuration(meeting.durationSeconds);
         m_clock->seek(at);
         auto* layout = new QVBoxLayout(this);
@@ -94,6 +99,16 @@ QList<GalleryEntry> MeetingPlaybackGallery::entries()
                  QStringLiteral("Full-screen player"),
                  QStringLiteral("paused"),
                  [] { return new PlaybackGalleryHost(700, false, true); },
+                 {}});
+    list.append({section,
+                 QStringLiteral("Player card"),
+                 QStringLiteral("chapters"),
+                 [] { return new PlaybackGalleryHost(500, false, false, true); },
+                 {}});
+    list.append({section,
+                 QStringLiteral("Full-screen player"),
+                 QStringLiteral("chapters"),
+                 [] { return new PlaybackGalleryHost(500, false, true, true); },
                  {}});
     return list;
 }

@@ -5,7 +5,8 @@
 #include <QList>
 
 // The meeting player card and the full-screen player's content over a clock without sound, in
-// their paused and playing states.
+// their paused and playing states, with the speaker time line or, for a meeting with chapters,
+// the chapter bar.
 class MeetingPlaybackGallery
 {
 public:

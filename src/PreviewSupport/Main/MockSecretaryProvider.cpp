@@ -4,6 +4,8 @@
 #include "PreviewSupport/Main/MockRecordID.h"
 #include "PreviewSupport/Main/MockSecretarySamples.h"
 
+#include <QUrl>
+
 #include <algorithm>
 
 namespace {
@@ -247,8 +249,11 @@ SecretaryProviding::Answer<std::optional<QString>> MockSecretaryProvider::setSha
     if (!enabled) {
         co_return std::optional<QString>();
     }
+    // The id goes into the link's path as part of one segment, encoded: a "/", "?" or "#" in it
+    // would change the path or start a query.
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(meetingID.left(8)));
     std::optional<QString> link =
-        QStringLiteral("https://%1/m/mock-%2-link").arg(QLatin1String(kShareHost), meetingID.left(8));
+        QStringLiteral("https://%1/m/mock-%2-link").arg(QLatin1String(kShareHost), segment);
     co_return link;
 }
 
