@@ -134,13 +134,18 @@ TEST(X11ScreenCapture, RecordsAWindowAndTheScreenIntoPiecesWithOffsets)
     FFmpegVideoEncoderFactory encoders;
     MeetingScreenRecorder recorder(picker, source, encoders);
     const QDateTime meetingStart = QDateTime::currentDateTime().addSecs(-60);
+    const auto secondsIntoMeeting = [&meetingStart] {
+        return meetingStart.msecsTo(QDateTime::currentDateTime()) / 1000.0;
+    };
 
+    const double firstAsked = secondsIntoMeeting();
     recorder.toggle(dir.path(), meetingStart);
     picker.choose(windowTarget(window));
     ASSERT_TRUE(recorder.isRecording());
     QTest::qWait(1500);
     recorder.toggle(dir.path(), meetingStart);
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.isRecording(), 10000);
+    const double firstStopped = secondsIntoMeeting();
 
     recorder.toggle(dir.path(), meetingStart);
     const auto targets = source.targets();
@@ -154,7 +159,9 @@ TEST(X11ScreenCapture, RecordsAWindowAndTheScreenIntoPiecesWithOffsets)
     const auto results = QCoro::waitFor(recorder.finish());
 
     ASSERT_EQ(results.size(), 2);
-    EXPECT_NEAR(results[0].startOffsetSeconds, 60.0, 1.0);
+    // The first piece begins between the ask and its stop, however slowly a busy machine started it.
+    EXPECT_GE(results[0].startOffsetSeconds, firstAsked - 0.05);
+    EXPECT_LT(results[0].startOffsetSeconds, firstStopped);
     EXPECT_GT(results[1].startOffsetSeconds, results[0].startOffsetSeconds + 1.4);
     const auto windowVideo = MediaProbe::video(results[0].fileURL);
     const auto screenVideo = MediaProbe::video(results[1].fileURL);
