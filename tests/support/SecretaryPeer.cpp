@@ -220,8 +220,15 @@ QJsonObject SecretaryPeer::readMeeting(const QString& ref)
 {
     QJsonObject& record = m_meetings[ref];
     QStringList& pending = m_pendingStatuses[ref];
-    if (!pending.isEmpty()) {
-        record.insert(QStringLiteral("status"), pending.size() > 1 ? pending.takeFirst() : pending.first());
+    if (pending.isEmpty()) {
+        return record;
+    }
+    record.insert(QStringLiteral("status"), pending.takeFirst());
+    if (pending.isEmpty()) {
+        for (auto field = m_reportAfterProcessing.constBegin(); field != m_reportAfterProcessing.constEnd();
+             ++field) {
+            record.insert(field.key(), field.value());
+        }
     }
     return record;
 }

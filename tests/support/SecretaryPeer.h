@@ -71,6 +71,8 @@ public:
     // The statuses the meeting takes after a processing request, one per later read; the last
     // one stays.
     void setStatusesAfterProcessing(QStringList statuses) { m_statusesAfterProcessing = std::move(statuses); }
+    // Fields a meeting's record takes once processing has reached its last status (its report).
+    void setReportAfterProcessing(QJsonObject fields) { m_reportAfterProcessing = std::move(fields); }
 
     void failNext(const QByteArray& method, const QString& pathPattern, const ScriptedResponse& response,
                   int times = 1, int after = 0);
@@ -125,6 +127,7 @@ private:
     QStringList m_shared;
     QHash<QString, QString> m_shareTokens;
     QHash<QString, QStringList> m_pendingStatuses;
+    QJsonObject m_reportAfterProcessing;
     QStringList m_statusesAfterProcessing{QStringLiteral("processing")};
     QMap<QString, Part> m_parts;
     QList<Failure> m_failures;

@@ -291,12 +291,45 @@ void DemoAccount::installTranscription()
     peer->setScript(script);
 }
 
+// What the secretary makes of a recorded meeting: a title, a summary in two chapters with their
+// points, a task and the transcript's lines.
+QJsonObject DemoAccount::demoMeetingReport()
+{
+    const QJsonObject summary{
+        {"summary_text", "Обсудили план выпуска и распределили задачи."},
+        {"key_points", QJsonArray{"Выпуск в пятницу", "Проверка встреч на Linux"}},
+        {"decisions", QJsonArray{"Сначала выпускаем запись встреч"}},
+        {"chapters", QJsonArray{QJsonObject{{"start_s", 0}, {"title", "Вступление"}},
+                                QJsonObject{{"start_s", 3}, {"title", "План выпуска"}}}},
+        {"summary_points", QJsonArray{QJsonObject{{"text", "Выпуск назначен на пятницу"}, {"start_s", 1}},
+                                      QJsonObject{{"text", "Запись встреч проверена"}, {"start_s", 4}}}},
+    };
+    return QJsonObject{
+        {"title", "Планёрка по выпуску"},
+        {"summary", summary},
+        {"action_items", QJsonArray{QJsonObject{{"id", "demo-task-1"},
+                                                {"title", "Проверить экспорт встречи"},
+                                                {"assignee_hint", "Анна"},
+                                                {"is_done", false}}}},
+        {"speakers", QJsonArray{QJsonObject{{"id", "s1"}, {"label", "Спикер 1"}, {"sort_order", 0}}}},
+        {"segments", QJsonArray{QJsonObject{{"speaker_id", "s1"},
+                                            {"start_ms", 0},
+                                            {"end_ms", 2500},
+                                            {"text", "Проверка встречи."}},
+                                QJsonObject{{"speaker_id", "s1"},
+                                            {"start_ms", 3000},
+                                            {"end_ms", 5500},
+                                            {"text", "Обсуждаем план выпуска."}}}},
+    };
+}
+
 // Meetings: each live channel "hears" a fixed phrase, growing with the audio (a step per second
 // of 0.1 s chunks); the meeting's reference is the one the client sent, else a fixed new one.
 void DemoAccount::installMeetingCapture()
 {
     m_secretary = SecretaryPeer::install(m_server);
     m_secretary->setStatusesAfterProcessing({QStringLiteral("processing"), QStringLiteral("completed")});
+    m_secretary->setReportAfterProcessing(demoMeetingReport());
     auto* peer = new CapturePeer(m_server, &m_server);
     const QString ref = QStringLiteral("demo-meeting");
     QObject::connect(peer, &CapturePeer::connectionOpened, peer, [secretary = m_secretary, ref](int) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+
 #include <memory>
 
 class SecretaryPeer;
@@ -36,6 +38,7 @@ private:
     // The meeting service: a meeting the live capture opens is listed from its first connection
     // on, takes uploads and reads as processed after its processing request.
     void installMeetingCapture();
+    static QJsonObject demoMeetingReport();
     // POST /api/text/transform with every action type: a voice command named "search" opens a
     // link, "explain" shows the text, "note", "event" and "reminder" send a script for Notes,
     // Calendar and Reminders; anything else pastes the text (or the selection) tidied up.
