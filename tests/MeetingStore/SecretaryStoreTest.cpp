@@ -539,6 +539,26 @@ TEST_F(SecretaryStoreTest, ARefusedSaveStaysUnsavedUntilALaterEditGoesThrough)
     EXPECT_TRUE(task.value("is_done").toBool());
 }
 
+// An edit made while a refused save is still on its way goes out after the refusal, with the
+// refused change, rather than waiting for yet another edit.
+TEST_F(SecretaryStoreTest, AnEditMadeWhileARefusedSaveIsOnItsWayIsSent)
+{
+    m_peer->addMeeting(record("a"));
+    auto store = makeStore();
+    QCoro::waitFor(store->load());
+    ScriptedResponse refusal = ScriptedResponse::json(500, QJsonObject());
+    refusal.delayMs = 400;
+    m_peer->failNext("PATCH", ".*/action-items/.*", refusal);
+    store->toggleTask("a", "t1");
+    ASSERT_TRUE(waitUntil([&] { return server().requests().size() >= 2; }));
+    store->updateNotes("a", QStringLiteral("пока ждали ответа"));
+
+    ASSERT_TRUE(waitUntil([&] { return store->unsavedMeetings().isEmpty(); }));
+    EXPECT_EQ(m_peer->meeting("a").value("notes").toString(), QStringLiteral("пока ждали ответа"));
+    const QJsonObject task = m_peer->meeting("a").value("action_items").toArray().first().toObject();
+    EXPECT_TRUE(task.value("is_done").toBool());
+}
+
 TEST_F(SecretaryStoreTest, ASharedLinkIsOpenedOnceAndItsMeetingRequested)
 {
     m_peer->addMeeting(record("shared-1"));

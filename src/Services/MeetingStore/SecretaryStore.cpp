@@ -65,6 +65,8 @@ struct SecretaryStore::PendingSave
     std::optional<QString> notes;
     QHash<QString, bool> tasks;
     bool sending = false;
+    // Counts the edits, so that a refusal answered after a newer edit does not hold that edit back.
+    int edits = 0;
 };
 
 SecretaryStore::SecretaryStore(Collaborators collaborators, QObject* parent)
@@ -1117,6 +1119,7 @@ void SecretaryStore::toggleTask(const QString& meetingID, const QString& taskID)
         save = std::make_shared<PendingSave>();
     }
     save->tasks.insert(taskID, task->isDone);
+    ++save->edits;
     sendSaves(meetingID);
 }
 
@@ -1136,11 +1139,13 @@ void SecretaryStore::updateNotes(const QString& meetingID, const QString& notes)
         save = std::make_shared<PendingSave>();
     }
     save->notes = notes;
+    ++save->edits;
     sendSaves(meetingID);
 }
 
 // One request of a meeting is in flight at a time, and each carries the latest value, so the
-// server ends with what the screen shows. A refused save stays unsaved until the next edit sends it.
+// server ends with what the screen shows. A refused save stays unsaved until the next edit sends it;
+// an edit made while the refused request was on its way is that next edit.
 QCoro::Task<> SecretaryStore::sendSaves(QString meetingID)
 {
     std::shared_ptr<PendingSave> save = m_saves.value(meetingID);
@@ -1155,6 +1160,7 @@ QCoro::Task<> SecretaryStore::sendSaves(QString meetingID)
     setUnsavedMeetings(std::move(unsaved));
     bool failed = false;
     while (!failed && (save->notes || !save->tasks.isEmpty())) {
+        const int editsBefore = save->edits;
         if (save->notes) {
             const QString notes = *save->notes;
             save->notes.reset();
@@ -1162,7 +1168,7 @@ QCoro::Task<> SecretaryStore::sendSaves(QString meetingID)
             if (!answer && !save->notes) {
                 save->notes = notes;
             }
-            failed = !answer;
+            failed = !answer && save->edits == editsBefore;
             continue;
         }
         const QString taskID = save->tasks.constBegin().key();
@@ -1171,7 +1177,7 @@ QCoro::Task<> SecretaryStore::sendSaves(QString meetingID)
         if (!answer && !save->tasks.contains(taskID)) {
             save->tasks.insert(taskID, done);
         }
-        failed = !answer;
+        failed = !answer && save->edits == editsBefore;
     }
     save->sending = false;
     if (!self || failed) {
