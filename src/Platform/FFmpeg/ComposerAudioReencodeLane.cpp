@@ -1,5 +1,6 @@
 #include "Platform/FFmpeg/ComposerAudioReencodeLane.h"
 
+#include "Platform/FFmpeg/ComposerEncoderPump.h"
 #include "Platform/FFmpeg/PrivateFile.h"
 
 extern "C" {
@@ -77,21 +78,7 @@ qint64 ComposerAudioReencodeLane::expectedLengthUs() const
 
 Result<bool, QString> ComposerAudioReencodeLane::next(AVPacket* packet)
 {
-    while (true) {
-        const int rc = avcodec_receive_packet(m_encoder, packet);
-        if (rc == 0) {
-            return true;
-        }
-        if (rc == AVERROR_EOF) {
-            return false;
-        }
-        if (rc != AVERROR(EAGAIN)) {
-            return makeError(ffmpegErrorText(rc));
-        }
-        if (auto fed = feed(); !fed) {
-            return makeError(fed.error());
-        }
-    }
+    return receiveEncodedPacket(m_encoder, packet, [this] { return feed(); });
 }
 
 // Sends the encoder one frame of samples, the shorter last one, or the end.

@@ -1,5 +1,6 @@
 #include "Platform/FFmpeg/ComposerVideoReencodeLane.h"
 
+#include "Platform/FFmpeg/ComposerEncoderPump.h"
 #include "Platform/FFmpeg/PrivateFile.h"
 
 #include <algorithm>
@@ -115,21 +116,7 @@ qint64 ComposerVideoReencodeLane::expectedLengthUs() const
 
 Result<bool, QString> ComposerVideoReencodeLane::next(AVPacket* packet)
 {
-    while (true) {
-        const int rc = avcodec_receive_packet(m_encoder, packet);
-        if (rc == 0) {
-            return true;
-        }
-        if (rc == AVERROR_EOF) {
-            return false;
-        }
-        if (rc != AVERROR(EAGAIN)) {
-            return makeError(ffmpegErrorText(rc));
-        }
-        if (auto fed = feed(); !fed) {
-            return makeError(fed.error());
-        }
-    }
+    return receiveEncodedPacket(m_encoder, packet, [this] { return feed(); });
 }
 
 // Sends the encoder the next frame that lands on the time line, or the end once every piece is
