@@ -11,6 +11,7 @@
 #include "Features/MeetingChat/ChatTypingDots.h"
 #include "Features/MeetingChat/RecordPill.h"
 #include "Features/Meetings/MeetingDetailView.h"
+#include "MeetingStoreFixture.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
 #include "Platform/Fake/FakeSleepMonitor.h"
@@ -35,18 +36,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const QString kChatToken = QStringLiteral("meeting-chat-token");
-
-QCoro::Task<std::optional<QString>> chatTokenOf(std::optional<QString> token)
-{
-    co_return token;
-}
-
-AccessTokenProvider chatTokens()
-{
-    return [] { return chatTokenOf(kChatToken); };
-}
 
 bool waitForChat(const std::function<bool()>& condition, int ms = 10000)
 {
@@ -103,28 +92,18 @@ TEST(ChatSendRulesTest, TheButtonAndTheQuestionFollowTheDraft)
 }
 
 // The dock on a real meeting page over a store that talks to the local meeting service.
-class ChatDockTest : public ::testing::Test
+class ChatDockTest : public MeetingStoreFixture
 {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        server().acceptToken(kChatToken);
-        m_peer = SecretaryPeer::install(server());
         m_peer->addMeeting(chatMeetingRecord("m1"));
         QJsonObject theirs = chatMeetingRecord("theirs");
         theirs.insert("read_only", true);
         theirs.insert("shared_by", "Анна");
         m_peer->addMeeting(theirs, true);
 
-        SecretaryStore::Collaborators c;
-        c.provider = std::make_shared<SecretaryAPIClient>(ApiTestServer::restClient(), chatTokens());
-        c.getToken = chatTokens();
-        c.notifier = &m_notifier;
-        c.clipboard = &m_clipboard;
-        c.sleepMonitor = &m_sleep;
-        c.notifications = &m_notifications;
-        m_store = std::make_unique<SecretaryStore>(std::move(c));
+        m_store = makeStore();
         QCoro::waitFor(m_store->load());
         ASSERT_TRUE(m_store->meeting("m1").has_value());
     }
@@ -166,12 +145,6 @@ protected:
         ASSERT_TRUE(waitForChat([&] { return !m_store->typingIn().contains("m1"); }));
     }
 
-    QTemporaryDir m_home;
-    std::shared_ptr<SecretaryPeer> m_peer;
-    FakeClipboard m_clipboard;
-    FakeDesktopNotifier m_notifier;
-    FakeSleepMonitor m_sleep;
-    NotificationCenter m_notifications;
     std::unique_ptr<SecretaryStore> m_store;
     std::unique_ptr<MeetingDetailView> m_page;
     MeetingChatDock* m_dock = nullptr;

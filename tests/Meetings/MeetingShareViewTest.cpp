@@ -4,6 +4,7 @@
 #include "Features/MeetingShare/ShareLinkField.h"
 #include "Features/Meetings/MeetingDetailView.h"
 #include "Features/Meetings/SecretaryScreenView.h"
+#include "MeetingStoreFixture.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
@@ -27,19 +28,8 @@
 
 namespace {
 
-const QString kShareToken = QStringLiteral("meeting-share-token");
 // An id that would change the request's path if it went in unencoded.
 const QString kOddID = QStringLiteral("plan/q? 1");
-
-QCoro::Task<std::optional<QString>> shareTokenOf(std::optional<QString> token)
-{
-    co_return token;
-}
-
-AccessTokenProvider shareTokens()
-{
-    return [] { return shareTokenOf(kShareToken); };
-}
 
 QJsonObject shareRecord(const QString& ref, bool withReport)
 {
@@ -55,24 +45,14 @@ QJsonObject shareRecord(const QString& ref, bool withReport)
     return record;
 }
 
-class MeetingShareViewTest : public ::testing::Test
+class MeetingShareViewTest : public MeetingStoreFixture
 {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        ApiTestServer::instance().acceptToken(kShareToken);
-        m_peer = SecretaryPeer::install(ApiTestServer::instance());
         m_peer->addMeeting(shareRecord(kOddID, true));
         m_peer->addMeeting(shareRecord(QStringLiteral("bare"), false));
-        SecretaryStore::Collaborators c;
-        c.provider = std::make_shared<SecretaryAPIClient>(ApiTestServer::restClient(), shareTokens());
-        c.getToken = shareTokens();
-        c.notifier = &m_notifier;
-        c.clipboard = &m_clipboard;
-        c.sleepMonitor = &m_sleep;
-        c.notifications = &m_notifications;
-        m_store = std::make_unique<SecretaryStore>(std::move(c));
+        m_store = makeStore();
         QCoro::waitFor(m_store->load());
         ASSERT_TRUE(m_store->meeting(kOddID));
         ApiTestServer::instance().clearRequests();
@@ -99,12 +79,6 @@ protected:
         EXPECT_EQ(view->accessSwitch()->isOn(), view->isOn());
     }
 
-    QTemporaryDir m_home;
-    std::shared_ptr<SecretaryPeer> m_peer;
-    FakeClipboard m_clipboard;
-    FakeDesktopNotifier m_notifier;
-    FakeSleepMonitor m_sleep;
-    NotificationCenter m_notifications;
     std::unique_ptr<SecretaryStore> m_store;
     int m_done = 0;
 };

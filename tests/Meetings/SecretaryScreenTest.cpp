@@ -9,6 +9,7 @@
 #include "Features/Meetings/ReportPreviewCard.h"
 #include "Features/Meetings/SecretaryListView.h"
 #include "Features/Meetings/SecretaryScreenView.h"
+#include "MeetingStoreFixture.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
 #include "Platform/Fake/FakeSleepMonitor.h"
@@ -28,18 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kScreenToken = QStringLiteral("meetings-screen-token");
-
-QCoro::Task<std::optional<QString>> screenTokenOf(std::optional<QString> token)
-{
-    co_return token;
-}
-
-AccessTokenProvider screenTokens()
-{
-    return [] { return screenTokenOf(kScreenToken); };
-}
 
 bool waitFor(const std::function<bool()>& condition, int ms = 10000)
 {
@@ -75,14 +64,11 @@ QJsonObject meetingRecord(const QString& ref, const QString& createdAt, bool wit
     return record;
 }
 
-class SecretaryScreenTest : public ::testing::Test
+class SecretaryScreenTest : public MeetingStoreFixture
 {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        ApiTestServer::instance().acceptToken(kScreenToken);
-        m_peer = SecretaryPeer::install(ApiTestServer::instance());
         m_peer->addMeeting(
             meetingRecord("today", QDateTime::currentDateTimeUtc().toString(Qt::ISODate), true));
         m_peer->addMeeting(
@@ -94,26 +80,7 @@ protected:
         m_peer->addMeeting(theirs, true);
     }
 
-    std::unique_ptr<SecretaryStore> makeStore()
-    {
-        SecretaryStore::Collaborators c;
-        c.provider = std::make_shared<SecretaryAPIClient>(ApiTestServer::restClient(), screenTokens());
-        c.getToken = screenTokens();
-        c.notifier = &m_notifier;
-        c.clipboard = &m_clipboard;
-        c.sleepMonitor = &m_sleep;
-        c.notifications = &m_notifications;
-        return std::make_unique<SecretaryStore>(std::move(c));
-    }
-
     MeetingPageContext context() { return MeetingPageContext{&m_clipboard, {}, {}, {}, {}, {}, {}, {}}; }
-
-    QTemporaryDir m_home;
-    std::shared_ptr<SecretaryPeer> m_peer;
-    FakeClipboard m_clipboard;
-    FakeDesktopNotifier m_notifier;
-    FakeSleepMonitor m_sleep;
-    NotificationCenter m_notifications;
 };
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Core/NotificationCenter.h"
+#include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeDesktopNotifier.h"
+#include "Platform/Fake/FakeSleepMonitor.h"
+#include "SecretaryPeer.h"
+#include "Services/MeetingStore/SecretaryStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The meetings screens' tests: a signed-in meeting store over the local test server's meeting
+// service (`m_peer`), with a data folder and desktop collaborators of its own.
+class MeetingStoreFixture : public ::testing::Test
+{
+protected:
+    MeetingStoreFixture();
+
+    std::unique_ptr<SecretaryStore> makeStore();
+
+    QTemporaryDir m_home;
+    std::shared_ptr<SecretaryPeer> m_peer;
+    FakeClipboard m_clipboard;
+    FakeDesktopNotifier m_notifier;
+    FakeSleepMonitor m_sleep;
+    NotificationCenter m_notifications;
+};
