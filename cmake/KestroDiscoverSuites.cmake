@@ -2,8 +2,10 @@
 # one test per suite (every case of the suite in one process), so the run starts one process per
 # suite instead of one per case.
 #   cmake -D EXECUTABLE=<file> -D OUTPUT=<file> -D WORKING_DIRECTORY=<dir> -D TIMEOUT=<seconds>
-#         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -P KestroDiscoverSuites.cmake
-# SLOTS is the one resource group every suite takes from the test session's pools.
+#         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -D SERIAL=<bool>
+#         -P KestroDiscoverSuites.cmake
+# SLOTS is the one resource group every suite takes from the test session's pools; a true SERIAL
+# runs every suite alone.
 # Each suite's time-out is the per-case time-out times its number of cases, at most 1,500 s.
 # A suite of one case that GoogleTest skips is reported as skipped.
 
@@ -48,6 +50,9 @@ foreach(suite IN LISTS suites)
     endif()
     if(slots)
         string(APPEND content " RESOURCE_GROUPS \"${slots}\"")
+    endif()
+    if(SERIAL)
+        string(APPEND content " RUN_SERIAL TRUE")
     endif()
     if(count EQUAL 1)
         string(APPEND content " SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"")

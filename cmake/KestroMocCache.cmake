@@ -9,6 +9,7 @@ function(kestro_cache_moc)
         return()
     endif()
     get_target_property(KESTRO_REAL_MOC Qt6::moc IMPORTED_LOCATION)
+    set(KESTRO_MOC_DROPPED_INCLUDES "${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES}")
     set(_launcher "${CMAKE_BINARY_DIR}/moc-launcher")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/moc-launcher.in" "${_launcher}" @ONLY
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -160,7 +160,7 @@ function(kestro_add_library target)
     kestro_precompile(${target})
 endfunction()
 
-# kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>]
+# kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>] [SERIAL]
 #                  DEPS <target>...)
 # One executable per test folder; CTest runs each GoogleTest suite of it as one test. Tests that
 # need a part of the test session (scripts/test-session) that two tests cannot share name it in
@@ -168,9 +168,11 @@ endfunction()
 # PulseAudio server: its default devices and the null sink's monitor) are handed out by CTest as
 # slots of a pool (tests/test-resources.json), so several such suites run at once, each on its own
 # display or server; "a11y" (the one accessibility bus's switch) is a lock.
-# TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes.
+# TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes. SERIAL
+# runs each suite with no other test beside it, for suites that judge real-time work (an echo
+# canceller's result) that a loaded machine would starve.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SUBDIRS;DEPS;SESSION" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kestro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -210,7 +212,7 @@ function(kestro_add_test target)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
-                -D "LOCKS=${_locks}" -D "SLOTS=${_slots}"
+                -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
                 -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)
