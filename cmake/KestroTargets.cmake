@@ -22,6 +22,15 @@ function(kestro_apply_common_options target)
     endif()
 endfunction()
 
+# Test code keeps both sanitizers but for the checks of every pointer's use (null and alignment):
+# they are a quarter of a test file's compile time, and in a test a null pointer stops the run
+# anyway (AddressSanitizer reports the fault with its stack). The code under test keeps them.
+function(kestro_apply_test_options target)
+    if(KESTRO_SANITIZE AND NOT KESTRO_BUILD_FUZZ)
+        target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null)
+    endif()
+endfunction()
+
 # Ninja builds do not re-run moc for a header that a re-glob added to an existing target: the moc
 # step's time stamp only follows the files it already knew. When the target's source list differs
 # from the one of the last configuration, that time stamp is removed, so the next build runs moc
@@ -185,6 +194,7 @@ function(kestro_add_test target)
     kestro_track_sources(${target} ${_sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})
+    kestro_apply_test_options(${target})
     kestro_precompile(${target} TEST)
     set(_timeout 120)
     if(ARG_TIMEOUT)

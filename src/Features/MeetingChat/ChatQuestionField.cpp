@@ -138,11 +138,8 @@ void ChatQuestionField::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule(rect());
-    const double radius = DSSurfacePainter::capsuleRadius(capsule);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DSColors::dsSurface());
-    painter.drawRoundedRect(capsule, radius, radius);
     QColor line = DSColors::dsLineBase();
     line.setAlphaF(0.14 + (0.2 - 0.14) * m_openness);
-    DSSurfacePainter::strokeInside(painter, capsule, radius, line, 0.5 + 0.5 * m_openness);
+    DSSurfacePainter::paintOutlined(painter, capsule, DSSurfacePainter::capsuleRadius(capsule),
+                                    DSColors::dsSurface(), line, 0.5 + 0.5 * m_openness);
 }

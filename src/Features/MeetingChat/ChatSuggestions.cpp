@@ -52,13 +52,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF capsule(rect());
-        const double radius = DSSurfacePainter::capsuleRadius(capsule);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(DSColors::dsSurface());
-        painter.drawRoundedRect(capsule, radius, radius);
         QColor line = DSColors::dsLineBase();
         line.setAlphaF(0.16);
-        DSSurfacePainter::strokeInside(painter, capsule, radius, line);
+        DSSurfacePainter::paintOutlined(painter, capsule, DSSurfacePainter::capsuleRadius(capsule),
+                                        DSColors::dsSurface(), line);
         painter.setPen(DSColors::dsText());
         painter.setFont(font());
         painter.drawText(capsule, Qt::AlignCenter, text());

@@ -181,11 +181,8 @@ void RecordPill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule(rect());
-    const double radius = DSSurfacePainter::capsuleRadius(capsule);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DSColors::dsSurface());
-    painter.drawRoundedRect(capsule, radius, radius);
-    DSSurfacePainter::strokeInside(painter, capsule, radius, borderColor());
+    DSSurfacePainter::paintOutlined(painter, capsule, DSSurfacePainter::capsuleRadius(capsule),
+                                    DSColors::dsSurface(), borderColor());
 
     const double padding = mix(16, 13, form());
     const QRectF mark(padding, (height() - kPillMark) / 2.0, kPillMark, kPillMark);

@@ -19,13 +19,19 @@ void DSSurfacePainter::paintShadows(QPainter& painter, const QRectF& rect, doubl
 void DSSurfacePainter::paintBody(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
                                  DSElevation elevation)
 {
+    paintOutlined(painter, rect, radius, fill, DSElevationSpec::of(elevation).ring);
+}
+
+void DSSurfacePainter::paintOutlined(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                                     const QColor& ring, double ringWidth)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(rect, radius, radius);
     painter.restore();
-    strokeInside(painter, rect, radius, DSElevationSpec::of(elevation).ring);
+    strokeInside(painter, rect, radius, ring, ringWidth);
 }
 
 void DSSurfacePainter::paint(QPainter& painter, const QRectF& rect, double radius, DSElevation elevation,

@@ -18,6 +18,9 @@ public:
     static void paintShadows(QPainter& painter, const QRectF& rect, double radius, DSElevation elevation);
     static void paintBody(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
                           DSElevation elevation);
+    // A filled rounded rectangle with a ring of `ringWidth` along the inside of its outline.
+    static void paintOutlined(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                              const QColor& ring, double ringWidth = kHairline);
     // Both of the above, shadows first.
     static void paint(QPainter& painter, const QRectF& rect, double radius, DSElevation elevation,
                       const QColor& fill);
