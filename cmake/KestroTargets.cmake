@@ -84,23 +84,24 @@ function(kestro_precompile target)
 endfunction()
 
 # kestro_batch_sources(<out> <target> <source>...)
-# With KESTRO_UNITY_BUILD, a library's .cpp files under src/ are compiled in batches (test folders
-# keep a translation unit per file: their helpers' names repeat from file to file): each batch is a file of
-# the build folder that includes up to KESTRO_UNITY_BATCH_SIZE of them by paths relative to itself,
-# so the compiler cache sees the same text in every checkout. A file that includes Xlib (whose
-# macros would reach the files after it) or its own moc output is compiled alone. Files of one
-# batch share one translation unit: names at namespace scope, anonymous namespaces included, must
-# not clash within a folder.
+# With KESTRO_UNITY_BUILD, the .cpp files of a library or test folder are compiled in batches: each
+# batch is a file of the build folder that includes up to KESTRO_UNITY_BATCH_SIZE of them by paths
+# relative to itself, so the compiler cache sees the same text in every checkout. A file that
+# includes Xlib (whose macros would reach the files after it) or its own moc output, or that has
+# definitions or options of its own, is compiled alone. Files of one batch share one translation
+# unit: names at namespace scope, anonymous namespaces included, must not clash within a folder.
 function(kestro_batch_sources out target)
     set(_kept "")
     set(_batchable "")
     foreach(_file IN LISTS ARGN)
-        if(NOT KESTRO_UNITY_BUILD OR NOT _file MATCHES "\\.cpp$" OR NOT _file MATCHES "^${PROJECT_SOURCE_DIR}/src/")
+        if(NOT KESTRO_UNITY_BUILD OR NOT _file MATCHES "\\.cpp$")
             list(APPEND _kept "${_file}")
             continue()
         endif()
         file(STRINGS "${_file}" _alone REGEX "^#include (<X11/|\"[^\"]*\\.moc\")")
-        if(_alone)
+        get_source_file_property(_definitions "${_file}" COMPILE_DEFINITIONS)
+        get_source_file_property(_options "${_file}" COMPILE_OPTIONS)
+        if(_alone OR _definitions OR _options)
             list(APPEND _kept "${_file}")
         else()
             list(APPEND _batchable "${_file}")
@@ -134,6 +135,18 @@ function(kestro_batch_sources out target)
     set(${out} ${_kept} PARENT_SCOPE)
 endfunction()
 
+# Batches a target's sources once its folder's CMakeLists.txt has been read, so that the
+# properties it gives single files afterwards are seen.
+function(kestro_defer_batching target)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kestro_batch_target ${target})")
+endfunction()
+
+function(_kestro_batch_target target)
+    get_target_property(_sources ${target} SOURCES)
+    kestro_batch_sources(_built ${target} ${_sources})
+    set_property(TARGET ${target} PROPERTY SOURCES ${_built})
+endfunction()
+
 function(kestro_collect_sources out dir)
     file(GLOB _files CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
     set(${out} ${_files} PARENT_SCOPE)
@@ -160,8 +173,8 @@ function(kestro_add_library target)
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
         return()
     endif()
-    kestro_batch_sources(_built ${target} ${_sources})
-    add_library(${target} STATIC ${_built})
+    add_library(${target} STATIC ${_sources})
+    kestro_defer_batching(${target})
     kestro_track_sources(${target} ${_sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -191,6 +204,7 @@ function(kestro_add_test target)
         list(APPEND _sources ${_sub})
     endforeach()
     add_executable(${target} ${_sources})
+    kestro_defer_batching(${target})
     kestro_track_sources(${target} ${_sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})

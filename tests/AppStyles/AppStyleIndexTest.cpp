@@ -13,8 +13,8 @@ namespace {
 const QString kBase = QStringLiteral("/api/voice-commands/app-styles");
 const QDateTime kStart = QDateTime::fromString(QStringLiteral("2026-03-01T10:00:00Z"), Qt::ISODate);
 
-AppStyleGroup group(const QString& id, QStringList bundleIDs, bool isEnabled = true,
-                    const QString& prompt = QStringLiteral("Вежливо"), bool isRest = false)
+AppStyleGroup indexGroup(const QString& id, QStringList bundleIDs, bool isEnabled = true,
+                         const QString& prompt = QStringLiteral("Вежливо"), bool isRest = false)
 {
     AppStyleGroup result{id, id, {}, isEnabled, prompt, isRest};
     for (const QString& bundleID : bundleIDs) {
@@ -23,7 +23,7 @@ AppStyleGroup group(const QString& id, QStringList bundleIDs, bool isEnabled = t
     return result;
 }
 
-QJsonObject groupJson(const QString& id, const QString& bundleID)
+QJsonObject indexGroupJson(const QString& id, const QString& bundleID)
 {
     return QJsonObject{
         {QStringLiteral("id"), id},
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         server().clearRequests();
-        serveGroups(QJsonArray{groupJson("g1", QStringLiteral("org.gnome.gedit"))});
+        serveGroups(QJsonArray{indexGroupJson("g1", QStringLiteral("org.gnome.gedit"))});
     }
 
     static TestServer& server() { return ApiTestServer::instance(); }
@@ -68,11 +68,11 @@ protected:
 
 TEST_F(AppStyleIndexTest, OnlyEnabledOrdinaryGroupsWithAPromptGiveBadges)
 {
-    m_index.update({group("mail", {"thunderbird", "org.gnome.Evolution"}),
-                    group("off", {"org.gnome.gedit"}, false),
-                    group("blank", {"code"}, true, QStringLiteral(" \n\t ")),
-                    group("rest", {"firefox"}, true, QStringLiteral("Всегда"), true),
-                    group("chat", {"thunderbird", "telegram"})});
+    m_index.update({indexGroup("mail", {"thunderbird", "org.gnome.Evolution"}),
+                    indexGroup("off", {"org.gnome.gedit"}, false),
+                    indexGroup("blank", {"code"}, true, QStringLiteral(" \n\t ")),
+                    indexGroup("rest", {"firefox"}, true, QStringLiteral("Всегда"), true),
+                    indexGroup("chat", {"thunderbird", "telegram"})});
 
     EXPECT_EQ(m_index.styledBundleIDs(), (QSet<QString>{"thunderbird", "org.gnome.Evolution", "telegram"}));
     EXPECT_TRUE(m_index.showsBadge(QStringLiteral("thunderbird")));
@@ -84,7 +84,7 @@ TEST_F(AppStyleIndexTest, OnlyEnabledOrdinaryGroupsWithAPromptGiveBadges)
 
 TEST_F(AppStyleIndexTest, AFetchReplacesTheSetAndTheNextOneWaitsForMaxAgeAfterTheAnswer)
 {
-    m_index.update({group("mail", {"thunderbird"})});
+    m_index.update({indexGroup("mail", {"thunderbird"})});
     m_now = kStart.addSecs(300);
 
     ASSERT_TRUE(refresh());
@@ -99,7 +99,7 @@ TEST_F(AppStyleIndexTest, AFetchReplacesTheSetAndTheNextOneWaitsForMaxAgeAfterTh
 
 TEST_F(AppStyleIndexTest, ALocalUpdateOrABackwardClockPostponesTheFetch)
 {
-    m_index.update({group("mail", {"thunderbird"})});
+    m_index.update({indexGroup("mail", {"thunderbird"})});
 
     m_now = kStart.addSecs(299);
     EXPECT_FALSE(refresh());
@@ -110,7 +110,7 @@ TEST_F(AppStyleIndexTest, ALocalUpdateOrABackwardClockPostponesTheFetch)
 
 TEST_F(AppStyleIndexTest, AFailedFetchKeepsTheBadgesAndIsRetriedOnlyAfterMaxAge)
 {
-    m_index.update({group("mail", {"thunderbird"})});
+    m_index.update({indexGroup("mail", {"thunderbird"})});
     server().respondJson("GET", kBase, 500, QByteArray("down"));
     m_now = kStart.addSecs(400);
 

@@ -13,7 +13,7 @@ namespace {
 
 using Kind = RestError::Kind;
 
-const QString kBase = QStringLiteral("/api/voice-commands/app-styles");
+const QString kStylesBase = QStringLiteral("/api/voice-commands/app-styles");
 
 QJsonObject groupJson(const QString& id, bool isRest = false)
 {
@@ -56,14 +56,14 @@ protected:
 TEST_F(AppStylesAPIClientTest, ListMapsEveryGroupInTheServersOrder)
 {
     server().respondJson(
-        "GET", kBase, 200,
+        "GET", kStylesBase, 200,
         QJsonObject{{QStringLiteral("groups"), QJsonArray{groupJson("g2"), groupJson("rest", true)}}});
 
     const auto groups = QCoro::waitFor(m_client.list());
 
     ASSERT_TRUE(groups) << groups.error().text().toStdString();
     EXPECT_EQ(*groups, (QList<AppStyleGroup>{group("g2"), group("rest", true)}));
-    EXPECT_EQ(server().lastRequest(kBase)->header("authorization"), QByteArray("Bearer token-1"));
+    EXPECT_EQ(server().lastRequest(kStylesBase)->header("authorization"), QByteArray("Bearer token-1"));
 }
 
 TEST_F(AppStylesAPIClientTest, AMalformedGroupFailsTheWholeList)
@@ -81,32 +81,33 @@ TEST_F(AppStylesAPIClientTest, AMalformedGroupFailsTheWholeList)
         {"app without bundle_id", QJsonObject{{QStringLiteral("groups"), QJsonArray{badApp}}}},
         {"no groups", QJsonObject{{QStringLiteral("items"), QJsonArray{}}}}};
     for (const auto& [name, answer] : cases) {
-        server().respondJson("GET", kBase, 200, answer);
+        server().respondJson("GET", kStylesBase, 200, answer);
         const auto groups = QCoro::waitFor(m_client.list());
         ASSERT_FALSE(groups) << name;
         EXPECT_EQ(groups.error().kind, Kind::decodingError) << name;
     }
-    server().respondJson("GET", kBase, 200, QByteArray("{\"groups\": [}"));
+    server().respondJson("GET", kStylesBase, 200, QByteArray("{\"groups\": [}"));
     EXPECT_EQ(QCoro::waitFor(m_client.list()).error().kind, Kind::decodingError);
-    server().respondJson("GET", kBase, 200, QJsonObject{{QStringLiteral("groups"), QJsonArray()}});
+    server().respondJson("GET", kStylesBase, 200, QJsonObject{{QStringLiteral("groups"), QJsonArray()}});
     EXPECT_TRUE(QCoro::waitFor(m_client.list())->isEmpty());
 }
 
 TEST_F(AppStylesAPIClientTest, CreateSendsTheNameAndGivesTheServersGroup)
 {
-    server().respondJson("POST", kBase, 201, groupJson("new"));
+    server().respondJson("POST", kStylesBase, 201, groupJson("new"));
 
     const auto created = QCoro::waitFor(m_client.create(QString()));
 
     ASSERT_TRUE(created);
     EXPECT_EQ(*created, group("new"));
-    EXPECT_EQ(server().lastRequest(kBase)->jsonObject(), (QJsonObject{{QStringLiteral("name"), QString()}}));
-    EXPECT_EQ(server().lastRequest(kBase)->header("content-type"), QByteArray("application/json"));
+    EXPECT_EQ(server().lastRequest(kStylesBase)->jsonObject(),
+              (QJsonObject{{QStringLiteral("name"), QString()}}));
+    EXPECT_EQ(server().lastRequest(kStylesBase)->header("content-type"), QByteArray("application/json"));
 }
 
 TEST_F(AppStylesAPIClientTest, UpdateSendsTheAppsExceptForTheCatchAllGroup)
 {
-    server().routePrefix("PUT", kBase + QLatin1Char('/'), [](const RecordedRequest&) {
+    server().routePrefix("PUT", kStylesBase + QLatin1Char('/'), [](const RecordedRequest&) {
         return ScriptedResponse::json(200, groupJson("stored"));
     });
     AppStyleGroup empty = group("g1");
@@ -120,14 +121,14 @@ TEST_F(AppStylesAPIClientTest, UpdateSendsTheAppsExceptForTheCatchAllGroup)
 
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(*ordinary, group("stored"));
-    EXPECT_EQ(ordinaryRequest.path, kBase + QStringLiteral("/g1"));
+    EXPECT_EQ(ordinaryRequest.path, kStylesBase + QStringLiteral("/g1"));
     EXPECT_EQ(ordinaryRequest.jsonObject(),
               (QJsonObject{{QStringLiteral("name"), QStringLiteral("Почта")},
                            {QStringLiteral("prompt"), QStringLiteral("Вежливо")},
                            {QStringLiteral("is_enabled"), false},
                            {QStringLiteral("apps"), QJsonArray()}}));
     ASSERT_TRUE(rest);
-    EXPECT_EQ(restRequest.path, kBase + QStringLiteral("/rest"));
+    EXPECT_EQ(restRequest.path, kStylesBase + QStringLiteral("/rest"));
     EXPECT_EQ(restRequest.jsonObject(), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Почта")},
                                                      {QStringLiteral("prompt"), QStringLiteral("Вежливо")},
                                                      {QStringLiteral("is_enabled"), true}}));
@@ -135,7 +136,7 @@ TEST_F(AppStylesAPIClientTest, UpdateSendsTheAppsExceptForTheCatchAllGroup)
 
 TEST_F(AppStylesAPIClientTest, DeleteSucceedsOnAnyTwoHundredWhateverTheBody)
 {
-    const QString item = kBase + QStringLiteral("/g1");
+    const QString item = kStylesBase + QStringLiteral("/g1");
     for (const auto& [status, body] :
          {std::pair{204, QByteArray()}, std::pair{200, QByteArray("<html>ok</html>")}}) {
         server().respondJson("DELETE", item, status, body);
@@ -145,7 +146,7 @@ TEST_F(AppStylesAPIClientTest, DeleteSucceedsOnAnyTwoHundredWhateverTheBody)
 
 TEST_F(AppStylesAPIClientTest, RefusedStatusesAndMissingTokensFail)
 {
-    server().respondJson("GET", kBase, 503, QByteArray("maintenance"));
+    server().respondJson("GET", kStylesBase, 503, QByteArray("maintenance"));
     const auto refused = QCoro::waitFor(m_client.list());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), RestError::badServerResponse(503));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kCeilingMs = 10000;
+constexpr int kFinishCeilingMs = 10000;
 
 class RecordingFinishedHandlerTest : public ::testing::Test
 {
@@ -30,7 +30,7 @@ protected:
     {
         bool done = false;
         auto task = handleThenMark(rawText, duration, std::move(selected), done);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kCeilingMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kFinishCeilingMs));
     }
 
     // A member coroutine with its values as parameters: nothing it reads dies with the statement

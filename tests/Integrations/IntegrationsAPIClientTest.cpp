@@ -13,7 +13,7 @@
 
 namespace {
 
-using Kind = RestError::Kind;
+using ErrorKind = RestError::Kind;
 
 const QString kBase = QStringLiteral("/api/voice-commands/integrations");
 
@@ -110,7 +110,7 @@ TEST_F(IntegrationsAPIClientTest, OneMalformedEntryFailsTheWholeList)
         server().respondJson("GET", kBase + QStringLiteral("/catalog"), 200, body);
         const auto catalog = QCoro::waitFor(client().catalog(QString()));
         ASSERT_FALSE(catalog) << name;
-        EXPECT_EQ(catalog.error().kind, Kind::decodingError) << name;
+        EXPECT_EQ(catalog.error().kind, ErrorKind::decodingError) << name;
     }
     server().respondJson("GET", kBase + QStringLiteral("/catalog"), 200,
                          QByteArray(R"({"integrations":[]})"));
@@ -165,9 +165,9 @@ TEST_F(IntegrationsAPIClientTest, UnwritableSettingsAndHostileNamesFailBeforeSen
     const auto dotted = QCoro::waitFor(client().enable(QStringLiteral(".."), QStringLiteral("t")));
     const auto empty = QCoro::waitFor(client().disable(QString(), QStringLiteral("t")));
 
-    EXPECT_EQ(encoding.error().kind, Kind::encodingFailed);
-    EXPECT_EQ(dotted.error().kind, Kind::badURL);
-    EXPECT_EQ(empty.error().kind, Kind::badURL);
+    EXPECT_EQ(encoding.error().kind, ErrorKind::encodingFailed);
+    EXPECT_EQ(dotted.error().kind, ErrorKind::badURL);
+    EXPECT_EQ(empty.error().kind, ErrorKind::badURL);
     EXPECT_TRUE(server().requests().isEmpty());
 }
 
@@ -188,19 +188,19 @@ TEST_F(IntegrationsAPIClientTest, FailuresNameTheirCaseAndValues)
     struct Case
     {
         ScriptedResponse answer;
-        Kind kind;
+        ErrorKind kind;
         QString text;
     };
     const QList<Case> cases{
-        {ScriptedResponse::raw(299, R"({"integrations":[]})"), Kind::decodingError, QString()},
-        {ScriptedResponse::raw(300, "moved", "text/plain"), Kind::httpError,
+        {ScriptedResponse::raw(299, R"({"integrations":[]})"), ErrorKind::decodingError, QString()},
+        {ScriptedResponse::raw(300, "moved", "text/plain"), ErrorKind::httpError,
          QStringLiteral("httpError(300, \"moved\")")},
-        {ScriptedResponse::raw(404, "no such integration", "text/plain"), Kind::httpError,
+        {ScriptedResponse::raw(404, "no such integration", "text/plain"), ErrorKind::httpError,
          QStringLiteral("httpError(404, \"no such integration\")")},
-        {ScriptedResponse::raw(502, QByteArray("\xff", 1), "text/plain"), Kind::httpError,
+        {ScriptedResponse::raw(502, QByteArray("\xff", 1), "text/plain"), ErrorKind::httpError,
          QStringLiteral("httpError(502, \"\")")},
-        {ScriptedResponse::malformedJson(200), Kind::decodingError, QString()},
-        {ScriptedResponse::dropped(), Kind::networkError, QString()}};
+        {ScriptedResponse::malformedJson(200), ErrorKind::decodingError, QString()},
+        {ScriptedResponse::dropped(), ErrorKind::networkError, QString()}};
     for (const Case& item : cases) {
         server().route("PUT", kBase + QStringLiteral("/telegram/enable"),
                        [item](const RecordedRequest&) { return item.answer; });

@@ -20,12 +20,13 @@ namespace {
 using Operation = IntegrationsPeer::Operation;
 
 const QString kToken = QStringLiteral("integrations-token");
-const QString kBase = QStringLiteral("/api/voice-commands/integrations");
+const QString kViewModelBase = QStringLiteral("/api/voice-commands/integrations");
 
-const QJsonObject kSchema{{QStringLiteral("type"), QStringLiteral("object")},
-                          {QStringLiteral("properties"),
-                           QJsonObject{{QStringLiteral("folder"),
-                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}}}}}};
+const QJsonObject kViewModelSchema{
+    {QStringLiteral("type"), QStringLiteral("object")},
+    {QStringLiteral("properties"),
+     QJsonObject{
+         {QStringLiteral("folder"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}}}}}};
 
 QJsonObject catalogEntry(const QString& name, const QString& displayName, bool isActive = true)
 {
@@ -35,7 +36,7 @@ QJsonObject catalogEntry(const QString& name, const QString& displayName, bool i
                        {QStringLiteral("integration_type"), QStringLiteral("app")},
                        {QStringLiteral("fixed_action_type"), QStringLiteral("open")},
                        {QStringLiteral("renderer_id"), QStringLiteral("r1")},
-                       {QStringLiteral("config_schema"), kSchema},
+                       {QStringLiteral("config_schema"), kViewModelSchema},
                        {QStringLiteral("is_active"), isActive}};
 }
 
@@ -148,7 +149,7 @@ TEST_F(IntegrationsViewModelTest, ALoadJoinsTheActiveCatalogueWithTheUsersStateA
     EXPECT_EQ(rows[0].displayName, QStringLiteral("Заметки"));
     EXPECT_EQ(rows[0].description, QStringLiteral("Заметки из каталога"));
     EXPECT_EQ(rows[0].integrationType, QStringLiteral("app"));
-    EXPECT_EQ(rows[0].configSchema, kSchema);
+    EXPECT_EQ(rows[0].configSchema, kViewModelSchema);
     EXPECT_TRUE(rows[0].hasConfig());
     // An active entry the user never switched on is off with no settings.
     EXPECT_FALSE(rows[2].isEnabled);
@@ -205,7 +206,7 @@ TEST_F(IntegrationsViewModelTest, SecretSettingsNeverReachTheCacheAndASaveFromCa
     const auto restarted = makeViewModel();
     const QJsonObject edited{{QStringLiteral("folder"), QStringLiteral("Работа")}};
     QCoro::waitFor(restarted->updateConfig(QStringLiteral("tracker"), edited));
-    auto saved = server().lastRequest(kBase + QStringLiteral("/tracker/config"));
+    auto saved = server().lastRequest(kViewModelBase + QStringLiteral("/tracker/config"));
     ASSERT_TRUE(saved);
     QJsonObject expected = stored;
     expected.insert(QStringLiteral("folder"), QStringLiteral("Работа"));
@@ -219,7 +220,7 @@ TEST_F(IntegrationsViewModelTest, SecretSettingsNeverReachTheCacheAndASaveFromCa
     const QJsonObject cleared{{QStringLiteral("folder"), QStringLiteral("Работа")},
                               {QStringLiteral("apiKey"), QString()}};
     QCoro::waitFor(fresh->updateConfig(QStringLiteral("tracker"), cleared));
-    saved = server().lastRequest(kBase + QStringLiteral("/tracker/config"));
+    saved = server().lastRequest(kViewModelBase + QStringLiteral("/tracker/config"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->jsonObject()->value(QStringLiteral("config")).toObject(), cleared);
 }
@@ -237,7 +238,7 @@ TEST_F(IntegrationsViewModelTest, ASaveFromCachedRowsIsNotSentWhenTheServersSecr
 
     ASSERT_TRUE(restarted->errorMessage());
     EXPECT_TRUE(restarted->errorMessage()->startsWith(QStringLiteral("Ошибка сохранения настроек: ")));
-    EXPECT_FALSE(server().lastRequest(kBase + QStringLiteral("/tracker/config")));
+    EXPECT_FALSE(server().lastRequest(kViewModelBase + QStringLiteral("/tracker/config")));
 }
 
 TEST_F(IntegrationsViewModelTest, LoadIfNeededWaitsThirtySecondsFromTheLastSuccessfulLoad)
@@ -334,14 +335,14 @@ TEST_F(IntegrationsViewModelTest, ASwitchIsFollowedByExactlyOneReload)
     QCoro::waitFor(viewModel->setEnabled(true, QStringLiteral("notes")));
 
     ASSERT_EQ(requestCount(), 3);
-    EXPECT_EQ(server().requests()[0].path, kBase + QStringLiteral("/notes/enable"));
+    EXPECT_EQ(server().requests()[0].path, kViewModelBase + QStringLiteral("/notes/enable"));
     EXPECT_EQ(loading, (QList<bool>{true, false}));
     EXPECT_TRUE(viewModel->rows().at(0).isEnabled);
     EXPECT_TRUE(cachedRows().at(0).isEnabled);
     EXPECT_FALSE(viewModel->rows().at(1).isEnabled);
 
     QCoro::waitFor(viewModel->setEnabled(false, QStringLiteral("notes")));
-    EXPECT_EQ(server().requests()[3].path, kBase + QStringLiteral("/notes/disable"));
+    EXPECT_EQ(server().requests()[3].path, kViewModelBase + QStringLiteral("/notes/disable"));
     EXPECT_FALSE(viewModel->rows().at(0).isEnabled);
 }
 
@@ -384,7 +385,7 @@ TEST_F(IntegrationsViewModelTest, AFailedSwitchOrSaveKeepsTheRowsAndDoesNotReloa
         EXPECT_TRUE(viewModel->errorMessage()->startsWith(item.message))
             << item.name << ": " << viewModel->errorMessage()->toStdString();
         EXPECT_EQ(viewModel->rows(), loaded) << item.name;
-        EXPECT_TRUE(server().requests(kBase).isEmpty()) << item.name << ": reloaded";
+        EXPECT_TRUE(server().requests(kViewModelBase).isEmpty()) << item.name << ": reloaded";
     }
 }
 
@@ -398,7 +399,7 @@ TEST_F(IntegrationsViewModelTest, SavedSettingsReachTheRowsThroughTheReload)
 
     QCoro::waitFor(viewModel->updateConfig(QStringLiteral("notes"), config));
 
-    const auto saved = server().lastRequest(kBase + QStringLiteral("/notes/config"));
+    const auto saved = server().lastRequest(kViewModelBase + QStringLiteral("/notes/config"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->jsonObject(), (QJsonObject{{QStringLiteral("config"), config}}));
     ASSERT_EQ(viewModel->rows().size(), 1);
@@ -413,7 +414,7 @@ TEST_F(IntegrationsViewModelTest, ALoadStartedBeforeASwitchNeverPutsBackTheOldSt
     // The first load's list is answered as the server stood before the switch, but long after.
     peer->delayNext(Operation::list, 1500);
     auto early = viewModel->load();
-    ASSERT_TRUE(waitUntil([] { return server().requests(kBase).size() == 1; }));
+    ASSERT_TRUE(waitUntil([] { return server().requests(kViewModelBase).size() == 1; }));
 
     QCoro::waitFor(viewModel->setEnabled(true, QStringLiteral("notes")));
     ASSERT_EQ(viewModel->rows().size(), 1);
@@ -421,7 +422,7 @@ TEST_F(IntegrationsViewModelTest, ALoadStartedBeforeASwitchNeverPutsBackTheOldSt
     EXPECT_FALSE(viewModel->isLoading());
 
     QCoro::waitFor(std::move(early));
-    EXPECT_EQ(server().requests(kBase).size(), 2);
+    EXPECT_EQ(server().requests(kViewModelBase).size(), 2);
     EXPECT_TRUE(viewModel->rows().first().isEnabled);
     EXPECT_TRUE(cachedRows().first().isEnabled);
     EXPECT_FALSE(viewModel->isLoading());

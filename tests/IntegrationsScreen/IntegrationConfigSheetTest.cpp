@@ -20,7 +20,7 @@ QJsonObject json(const char* text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-const QJsonObject kSchema = json(R"({"type":"object","required":["folder"],"properties":{
+const QJsonObject kSheetSchema = json(R"({"type":"object","required":["folder"],"properties":{
     "folder":{"type":"string","title":"Папка"},
     "mode":{"enum":["a","b"],"title":"Режим"},
     "limit":{"type":"integer","title":"Лимит"},
@@ -51,7 +51,7 @@ protected:
 TEST_F(IntegrationConfigSheetTest, EditsReachTheSavedSettingsAndNothingElseChanges)
 {
     const QJsonObject initial = json(R"({"limit":3,"token":"s3cr3t","extra":{"keep":[1]}})");
-    IntegrationConfigSheet sheet(QStringLiteral("Заметки"), kSchema, initial);
+    IntegrationConfigSheet sheet(QStringLiteral("Заметки"), kSheetSchema, initial);
     Outcome outcome;
     follow(sheet, outcome);
     sheet.show();
@@ -88,7 +88,7 @@ TEST_F(IntegrationConfigSheetTest, CancelHandsNothingBackAndANewSheetStartsFromT
     const QJsonObject initial = json(R"({"folder":"Входящие"})");
     Outcome outcome;
     {
-        IntegrationConfigSheet sheet(QStringLiteral("Заметки"), kSchema, initial);
+        IntegrationConfigSheet sheet(QStringLiteral("Заметки"), kSheetSchema, initial);
         follow(sheet, outcome);
         sheet.show();
         auto* folder = qobject_cast<QLineEdit*>(sheet.control(QStringLiteral("folder")));
@@ -99,7 +99,7 @@ TEST_F(IntegrationConfigSheetTest, CancelHandsNothingBackAndANewSheetStartsFromT
     EXPECT_TRUE(outcome.saved.isEmpty());
     EXPECT_EQ(outcome.dismissals, 1);
 
-    IntegrationConfigSheet again(QStringLiteral("Заметки"), kSchema, initial);
+    IntegrationConfigSheet again(QStringLiteral("Заметки"), kSheetSchema, initial);
     EXPECT_EQ(qobject_cast<QLineEdit*>(again.control(QStringLiteral("folder")))->text(),
               QStringLiteral("Входящие"));
 }
@@ -146,7 +146,7 @@ TEST_F(IntegrationConfigSheetTest, ManyFieldsScrollInsideTheFixedFrame)
 
 TEST_F(IntegrationConfigSheetTest, AStoredValueOutsideThePickersOptionsStaysUnlessAnOptionIsPicked)
 {
-    IntegrationConfigSheet sheet(QStringLiteral("Заметки"), kSchema, json(R"({"mode":"legacy"})"));
+    IntegrationConfigSheet sheet(QStringLiteral("Заметки"), kSheetSchema, json(R"({"mode":"legacy"})"));
     Outcome outcome;
     follow(sheet, outcome);
     auto* mode = qobject_cast<QComboBox*>(sheet.control(QStringLiteral("mode")));

@@ -28,11 +28,12 @@ using State = IntegrationsScreenView::State;
 const QString kToken = QStringLiteral("screen-token");
 const QString kBase = QStringLiteral("/api/voice-commands/integrations");
 
-const QJsonObject kSchema{{QStringLiteral("type"), QStringLiteral("object")},
-                          {QStringLiteral("properties"),
-                           QJsonObject{{QStringLiteral("folder"),
-                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
-                                                    {QStringLiteral("title"), QStringLiteral("Папка")}}}}}};
+const QJsonObject kScreenSchema{
+    {QStringLiteral("type"), QStringLiteral("object")},
+    {QStringLiteral("properties"),
+     QJsonObject{
+         {QStringLiteral("folder"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                                {QStringLiteral("title"), QStringLiteral("Папка")}}}}}};
 
 QJsonObject catalogEntry(const QString& name, const QString& displayName)
 {
@@ -45,7 +46,7 @@ QJsonObject catalogEntry(const QString& name, const QString& displayName)
         {QStringLiteral("integration_type"), QStringLiteral("app")},
         {QStringLiteral("fixed_action_type"), QStringLiteral("open")},
         {QStringLiteral("renderer_id"), QStringLiteral("r1")},
-        {QStringLiteral("config_schema"), kSchema},
+        {QStringLiteral("config_schema"), kScreenSchema},
         {QStringLiteral("is_active"), true}};
 }
 

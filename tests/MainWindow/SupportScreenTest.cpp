@@ -33,7 +33,7 @@ QCoro::Task<std::optional<QString>> textTask(std::optional<QString> text)
     co_return text;
 }
 
-void click(QWidget* widget)
+void clickWidget(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
@@ -81,7 +81,7 @@ TEST_F(SupportScreenTest, ListsTheTabsTicketsLatestFirstAndOpensAThread)
     EXPECT_EQ(view->rows()[0]->ticketID(), 1019);
     view->setTab(SupportTicketsView::Tab::open);
 
-    click(view->rows()[0]);
+    clickWidget(view->rows()[0]);
     ASSERT_NE(view->detail(), nullptr);
     EXPECT_EQ(view->detail()->ticketID(), 1048);
     EXPECT_FALSE(view->tabs()->isVisibleTo(view.get())) << "the tabs hide while a thread is open";
@@ -93,7 +93,7 @@ TEST_F(SupportScreenTest, ListsTheTabsTicketsLatestFirstAndOpensAThread)
     QCoro::waitFor(m_store.setClosed(1048, true));
     EXPECT_TRUE(view->detail()->closedBar()->isVisibleTo(view->detail()))
         << "the closed bar replaces the composer";
-    click(view->detail()->reopenButton());
+    clickWidget(view->detail()->reopenButton());
     ASSERT_TRUE(waitUntil([&] { return view->detail()->composer()->isVisibleTo(view->detail()); }));
 
     view->setOpenTicketID(std::nullopt);
@@ -129,7 +129,7 @@ TEST_F(SupportScreenTest, TheComposerSendsOnlyTextAndRefusesLargeFiles)
 
     detail->replyBox()->setText(QStringLiteral("Вот архив"));
     ASSERT_TRUE(detail->sendButton()->isEnabled());
-    click(detail->sendButton());
+    clickWidget(detail->sendButton());
     ASSERT_TRUE(waitUntil([&] { return m_store.ticket(1045)->messages.size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return !detail->isSending(); }));
     EXPECT_EQ(detail->replyBox()->text(), QString()) << "a sent reply clears the composer";
@@ -193,13 +193,13 @@ TEST(AttachmentChipTest, OnlyAnAddressTheServiceGaveOpens)
     EXPECT_EQ(diagnostics.title(), QStringLiteral("Диагностика"));
     EXPECT_EQ(diagnostics.toolTip(), QStringLiteral("Открыть Диагностика"));
     diagnostics.show();
-    click(&diagnostics);
+    clickWidget(&diagnostics);
     ASSERT_EQ(opener.openedUrls().size(), 1);
 
     AttachmentChip missing(
         TicketAttachment{QStringLiteral("b"), QStringLiteral("photo.png"), 10, std::nullopt, false}, opener);
     missing.show();
-    click(&missing);
+    clickWidget(&missing);
     EXPECT_EQ(opener.openedUrls().size(), 1) << "a file without an address does not open";
 }
 
@@ -216,10 +216,10 @@ TEST(NewTicketSheetTest, SendsATrimmedCopyOnlyWithASubject)
     sheet.send();
     EXPECT_FALSE(sent);
 
-    click(sheet.categoryChips()[2]);
+    clickWidget(sheet.categoryChips()[2]);
     sheet.subjectField()->setText(QStringLiteral("  Не приходит счёт "));
     sheet.detailsField()->setText(QStringLiteral(" подробности \n"));
-    click(sheet.sendButton());
+    clickWidget(sheet.sendButton());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->category, QStringLiteral("Оплата"));
     EXPECT_EQ(sent->subject, QStringLiteral("Не приходит счёт"));

@@ -19,7 +19,7 @@ namespace {
 
 const QString kDaily = QStringLiteral("/api/usage/me/daily");
 
-UsageDailyPoint point(const QString& day, qint64 words, qint64 seconds = 0, qint64 sessions = 0)
+UsageDailyPoint figuresPoint(const QString& day, qint64 words, qint64 seconds = 0, qint64 sessions = 0)
 {
     UsageDailyPoint point;
     point.day = day;
@@ -181,9 +181,9 @@ TEST_F(MonthlyStatsTest, TheChangeAgainstLastMonthIsRoundedAwayFromZero)
     for (const Case& c : cases) {
         openStore();
         UsageDailyPointCache(*m_store).upsertDailyPoints(
-            {point(QStringLiteral("2026-02-28"), c.previous),
-             point(QStringLiteral("2026-03-31"), c.current, 90, 2),
-             point(QStringLiteral("2026-04-01"), 1000)});
+            {figuresPoint(QStringLiteral("2026-02-28"), c.previous),
+             figuresPoint(QStringLiteral("2026-03-31"), c.current, 90, 2),
+             figuresPoint(QStringLiteral("2026-04-01"), 1000)});
         auto stats = model(std::nullopt);
         QCoro::waitFor(stats->load());
         EXPECT_EQ(stats->wordsUsed(), c.current);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kDaily = QStringLiteral("/api/usage/me/daily");
+const QString kHeatmapDaily = QStringLiteral("/api/usage/me/daily");
 const QString kToken = QStringLiteral("heatmap-token");
 
 UsageDailyPoint point(const QDate& day, qint64 level, qint64 sessions = 1, qint64 words = 10)
@@ -81,7 +81,7 @@ protected:
         server.clearRequests();
         server.acceptToken(kToken);
         // Every month answers with its 2nd day, and with one day far outside any window.
-        server.route("GET", kDaily, [](const RecordedRequest& request) {
+        server.route("GET", kHeatmapDaily, [](const RecordedRequest& request) {
             const QString month = request.query.queryItemValue(QStringLiteral("month"));
             const QJsonObject day{{"day", month + QStringLiteral("-02")},
                                   {"words_used", 5},
@@ -253,7 +253,7 @@ TEST_F(UsageHeatmapTest, AFailedMonthIsAskedForAgain)
 {
     const QDateTime now(QDate(2026, 12, 16), QTime(10, 0));
     TestServer& server = ApiTestServer::instance();
-    server.route("GET", kDaily, [](const RecordedRequest& request) {
+    server.route("GET", kHeatmapDaily, [](const RecordedRequest& request) {
         const QString month = request.query.queryItemValue(QStringLiteral("month"));
         if (month == QLatin1String("2026-06")) {
             return ScriptedResponse::json(500, QJsonObject{});

@@ -20,9 +20,9 @@ QCoro::Task<std::optional<QString>> tokenTask(std::optional<QString> token)
     co_return token;
 }
 
-struct Fixture
+struct LiveSessionFixture
 {
-    explicit Fixture(CapturePeer::Script script = {}, std::optional<QString> token = kToken)
+    explicit LiveSessionFixture(CapturePeer::Script script = {}, std::optional<QString> token = kToken)
     {
         EXPECT_TRUE(server.start());
         server.acceptToken(kToken);
@@ -114,7 +114,7 @@ TEST(MeetingLiveSession, StreamsAudioOnlyWhileReadyAndEndsWithTheHandshake)
     CapturePeer::Script script;
     script.transcriptsAfterChunks = {{1, QStringLiteral("Первая фраза.")},
                                      {2, QStringLiteral("Первая фраза. Вторая.")}};
-    Fixture f(script);
+    LiveSessionFixture f(script);
     f.session->send(chunk('a')); // before start: dropped
     f.session->start(QString(), std::nullopt);
     ASSERT_TRUE(f.waitForReady());
@@ -153,7 +153,7 @@ TEST(MeetingLiveSession, ReconnectsWithTheReferenceAndCarriesTheTranscript)
     CapturePeer::Script script;
     script.transcriptsAfterChunks = {{1, QStringLiteral("Раз.")}};
     script.dropAfterChunks = 2;
-    Fixture f(script);
+    LiveSessionFixture f(script);
     f.session->start(QStringLiteral("Планёрка"), std::nullopt);
     ASSERT_TRUE(f.waitForReady());
     f.session->send(chunk('a'));
@@ -175,7 +175,7 @@ TEST(MeetingLiveSession, NotFoundStopsReconnecting)
     script.errorAfterChunks =
         std::pair{1, std::pair{QStringLiteral("NOT_FOUND"), QStringLiteral("no meeting")}};
     script.dropAfterChunks = 2;
-    Fixture f(script);
+    LiveSessionFixture f(script);
     f.session->start(std::nullopt, QStringLiteral("old"));
     ASSERT_TRUE(f.waitForReady());
     f.session->send(chunk('a'));
@@ -197,7 +197,7 @@ TEST(MeetingLiveSession, FinishWaitsAtMostFiveSecondsForTheConfirmation)
 {
     CapturePeer::Script script;
     script.completeOnEnd = false;
-    Fixture f(script);
+    LiveSessionFixture f(script);
     f.session->start(std::nullopt, std::nullopt);
     ASSERT_TRUE(f.waitForReady());
     QElapsedTimer timer;
@@ -213,7 +213,7 @@ TEST(MeetingLiveSession, FinishWhileNotReadySendsNothingAndReturnsTheGivenRefere
 {
     CapturePeer::Script script;
     script.sendReady = false;
-    Fixture f(script);
+    LiveSessionFixture f(script);
     f.session->start(std::nullopt, QStringLiteral("given"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -229,7 +229,7 @@ TEST(MeetingLiveSession, FinishWhileNotReadySendsNothingAndReturnsTheGivenRefere
 
 TEST(MeetingLiveSession, WithoutATokenItAsksAgainAndFinishEndsTheAttempts)
 {
-    Fixture f({}, std::nullopt);
+    LiveSessionFixture f({}, std::nullopt);
     f.session->start(std::nullopt, std::nullopt);
     QTest::qWait(200);
     f.currentToken = kToken;
@@ -237,7 +237,7 @@ TEST(MeetingLiveSession, WithoutATokenItAsksAgainAndFinishEndsTheAttempts)
     EXPECT_EQ(f.peer.connections().size(), 1);
     f.finish();
 
-    Fixture never({}, std::nullopt);
+    LiveSessionFixture never({}, std::nullopt);
     never.session->start(std::nullopt, std::nullopt);
     EXPECT_EQ(never.finish(), std::nullopt);
     never.currentToken = kToken;
@@ -247,7 +247,7 @@ TEST(MeetingLiveSession, WithoutATokenItAsksAgainAndFinishEndsTheAttempts)
 
 TEST(MeetingLiveSession, ARefusedTokenIsRetried)
 {
-    Fixture f({}, QStringLiteral("wrong"));
+    LiveSessionFixture f({}, QStringLiteral("wrong"));
     f.session->start(std::nullopt, std::nullopt);
     QTest::qWait(500);
     EXPECT_TRUE(f.peer.connections().isEmpty());

@@ -22,9 +22,9 @@ ScreenCaptureTarget window(int width, int height)
     return target;
 }
 
-struct Fixture
+struct ScreenRecorderFixture
 {
-    Fixture()
+    ScreenRecorderFixture()
     {
         recorder.setOnStateChange([this](bool on) { states.append(on); });
     }
@@ -79,7 +79,7 @@ TEST(MeetingScreenRecorder, NamesPiecesAfterAFreshUuid)
 
 TEST(MeetingScreenRecorder, TwoPiecesGiveTwoPlayableFilesWithTheirOffsets)
 {
-    Fixture f;
+    ScreenRecorderFixture f;
     const QDateTime meetingStart = QDateTime::currentDateTime().addMSecs(-330250);
     f.recorder.toggle(f.dir.path(), meetingStart);
     f.recorder.toggle(f.dir.path(), meetingStart);
@@ -126,7 +126,7 @@ TEST(MeetingScreenRecorder, TwoPiecesGiveTwoPlayableFilesWithTheirOffsets)
 
 TEST(MeetingScreenRecorder, APieceWithoutFramesIsNotListed)
 {
-    Fixture f;
+    ScreenRecorderFixture f;
     f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
     f.picker.choose(window(320, 240));
     const auto results = f.finish();
@@ -137,7 +137,7 @@ TEST(MeetingScreenRecorder, APieceWithoutFramesIsNotListed)
 
 TEST(MeetingScreenRecorder, CancelAndFailureLeaveItIdle)
 {
-    Fixture f;
+    ScreenRecorderFixture f;
     f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
     f.picker.cancel();
     f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
@@ -156,7 +156,7 @@ TEST(MeetingScreenRecorder, CancelAndFailureLeaveItIdle)
 
 TEST(MeetingScreenRecorder, FinishWhilePickingDismissesAndNothingStartsAfterwards)
 {
-    Fixture f;
+    ScreenRecorderFixture f;
     f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
     ASSERT_TRUE(f.picker.isUp());
     EXPECT_TRUE(f.finish().isEmpty());
@@ -169,7 +169,7 @@ TEST(MeetingScreenRecorder, FinishWhilePickingDismissesAndNothingStartsAfterward
 
 TEST(MeetingScreenRecorder, AClosedWindowEndsThePieceLikeAToggle)
 {
-    Fixture f;
+    ScreenRecorderFixture f;
     f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
     f.picker.choose(window(320, 240));
     f.deliver(5);
@@ -182,7 +182,7 @@ TEST(MeetingScreenRecorder, AClosedWindowEndsThePieceLikeAToggle)
 
 TEST(MeetingScreenRecorder, FinishWaitsForAPieceStillBeingCompleted)
 {
-    Fixture f;
+    ScreenRecorderFixture f;
     f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
     f.picker.choose(window(320, 240));
     f.deliver(5);

@@ -9,7 +9,7 @@
 
 namespace {
 
-QJsonValue parse(const QByteArray& json)
+QJsonValue usageJson(const QByteArray& json)
 {
     const QJsonDocument document = QJsonDocument::fromJson(json);
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
@@ -17,12 +17,12 @@ QJsonValue parse(const QByteArray& json)
 
 auto summaryEnvelope(const QByteArray& json)
 {
-    return APIResponse<UsageSummary>::decode(parse(json), &UsageSummary::decode);
+    return APIResponse<UsageSummary>::decode(usageJson(json), &UsageSummary::decode);
 }
 
 auto dailyEnvelope(const QByteArray& json)
 {
-    return APIResponse<QList<UsageDailyPoint>>::decode(parse(json), [](const QJsonValue& value) {
+    return APIResponse<QList<UsageDailyPoint>>::decode(usageJson(json), [](const QJsonValue& value) {
         return decodeJsonList<UsageDailyPoint>(value, &UsageDailyPoint::decode);
     });
 }
@@ -50,18 +50,18 @@ TEST(APIResponseTest, FailsWithoutUsableData)
 
 TEST(UsageSummaryTest, DaysUntilResetIsOptionalAndTheLimitKeepsItsSign)
 {
-    const auto absent = UsageSummary::decode(parse(R"({"words_used":1,"words_limit":-1})"));
+    const auto absent = UsageSummary::decode(usageJson(R"({"words_used":1,"words_limit":-1})"));
     const auto null =
-        UsageSummary::decode(parse(R"({"words_used":1,"words_limit":2,"days_until_reset":null})"));
+        UsageSummary::decode(usageJson(R"({"words_used":1,"words_limit":2,"days_until_reset":null})"));
     const auto present =
-        UsageSummary::decode(parse(R"({"words_used":1,"words_limit":2,"days_until_reset":9})"));
+        UsageSummary::decode(usageJson(R"({"words_used":1,"words_limit":2,"days_until_reset":9})"));
     ASSERT_TRUE(absent && null && present);
     EXPECT_EQ(absent->words_limit, -1);
     EXPECT_FALSE(absent->days_until_reset.has_value());
     EXPECT_FALSE(null->days_until_reset.has_value());
     EXPECT_EQ(present->days_until_reset, 9);
-    EXPECT_FALSE(UsageSummary::decode(parse(R"({"words_used":"1","words_limit":2})")).has_value());
-    EXPECT_FALSE(UsageSummary::decode(parse(R"({"words_used":1.5,"words_limit":2})")).has_value());
+    EXPECT_FALSE(UsageSummary::decode(usageJson(R"({"words_used":"1","words_limit":2})")).has_value());
+    EXPECT_FALSE(UsageSummary::decode(usageJson(R"({"words_used":1.5,"words_limit":2})")).has_value());
 }
 
 struct SessionCase
@@ -81,7 +81,7 @@ class UsageSessionDecoding : public ::testing::TestWithParam<SessionCase>
 
 TEST_P(UsageSessionDecoding, AcceptsOnlyWellFormedSessions)
 {
-    EXPECT_EQ(UsageSession::decode(parse(GetParam().json)).has_value(), GetParam().decodes)
+    EXPECT_EQ(UsageSession::decode(usageJson(GetParam().json)).has_value(), GetParam().decodes)
         << GetParam().name;
 }
 
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageSessionTest, NumericStringMinutesEqualTheNumber)
 {
-    const auto text = UsageSession::decode(parse(
+    const auto text = UsageSession::decode(usageJson(
         R"({"id":"a","created_at":"2025-03-01T10:00:00Z","duration_seconds":3,"minutes_consumed":"12.5"})"));
-    const auto number = UsageSession::decode(parse(
+    const auto number = UsageSession::decode(usageJson(
         R"({"id":"a","created_at":"2025-03-01T10:00:00Z","duration_seconds":3,"minutes_consumed":12.5})"));
     ASSERT_TRUE(text && number);
     EXPECT_EQ(text->minutes_consumed, 12.5);

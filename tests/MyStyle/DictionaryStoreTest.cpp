@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/api/voice-commands/dictionary");
+const QString kDictionaryBase = QStringLiteral("/api/voice-commands/dictionary");
 
 QJsonObject entryJson(const QString& id, const QString& heard, const QString& replacement)
 {
@@ -61,9 +61,9 @@ TEST_F(DictionaryStoreTest, LoadsOnceAndAFailedLoadKeepsTheEntries)
 {
     EXPECT_EQ(heard(m_store->entries()), (QStringList{"свифт дата", "кестро", "мой email"}));
     QCoro::waitFor(m_store->loadIfNeeded());
-    EXPECT_EQ(server().requests(kBase).size(), 1);
+    EXPECT_EQ(server().requests(kDictionaryBase).size(), 1);
 
-    m_peer->failures().failNext("GET", kBase, ScriptedResponse::dropped(), 2);
+    m_peer->failures().failNext("GET", kDictionaryBase, ScriptedResponse::dropped(), 2);
     QCoro::waitFor(m_store->load());
     EXPECT_EQ(m_store->errorMessage(), QStringLiteral("Не удалось загрузить словарь"));
     EXPECT_EQ(m_store->entries().size(), 3);
@@ -85,14 +85,15 @@ TEST_F(DictionaryStoreTest, ACreationWaitsForTheServerAndRefusalsAreWordedByKind
         EXPECT_EQ(m_store->errorMessage(), text) << name;
         EXPECT_EQ(m_store->entries().size(), 4) << name;
     }
-    m_peer->failures().failNext("POST", kBase, ScriptedResponse::raw(500, "no"));
+    m_peer->failures().failNext("POST", kDictionaryBase, ScriptedResponse::raw(500, "no"));
     QCoro::waitFor(m_store->create(QStringLiteral("иное"), QStringLiteral("x"), DictionaryEntry::Kind::term));
     EXPECT_EQ(m_store->errorMessage(), QStringLiteral("Не удалось добавить замену"));
 }
 
 TEST_F(DictionaryStoreTest, ARefusedSwitchOrEditRestoresOnlyThatEntry)
 {
-    m_peer->failures().failNext("PUT", kBase + "/d1", ScriptedResponse::raw(500, "no").withDelay(200));
+    m_peer->failures().failNext("PUT", kDictionaryBase + "/d1",
+                                ScriptedResponse::raw(500, "no").withDelay(200));
     auto refused = m_store->toggle(m_store->entries().first());
     EXPECT_FALSE(m_store->entries().first().isEnabled);
     DictionaryEntry second = m_store->entries().at(1);
@@ -113,7 +114,8 @@ TEST_F(DictionaryStoreTest, ARefusedSwitchOrEditRestoresOnlyThatEntry)
 
 TEST_F(DictionaryStoreTest, ARefusedDeletionPutsTheEntryBackWithoutUndoingOtherChanges)
 {
-    m_peer->failures().failNext("DELETE", kBase + "/d2", ScriptedResponse::raw(500, "no").withDelay(200));
+    m_peer->failures().failNext("DELETE", kDictionaryBase + "/d2",
+                                ScriptedResponse::raw(500, "no").withDelay(200));
     auto refused = m_store->remove(m_store->entries().at(1));
     EXPECT_EQ(heard(m_store->entries()), (QStringList{"свифт дата", "мой email"}));
     QCoro::waitFor(m_store->toggle(m_store->entries().first()));

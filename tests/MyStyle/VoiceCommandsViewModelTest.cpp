@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/api/voice-commands/commands");
+const QString kCommandsBase = QStringLiteral("/api/voice-commands/commands");
 
 QJsonObject commandJson(const QString& id, qint64 sortOrder, bool active = true)
 {
@@ -76,7 +76,7 @@ protected:
                                                         VoiceCommandCache(m_store), [this] { return m_now; });
     }
 
-    qsizetype listRequests() const { return server().requests(kBase).size(); }
+    qsizetype listRequests() const { return server().requests(kCommandsBase).size(); }
 
     LocalStore m_store{QStringLiteral(":memory:")};
     std::shared_ptr<CommandsPeer> m_peer;
@@ -92,7 +92,7 @@ TEST_F(VoiceCommandsViewModelTest, StartsFromTheCacheBySortOrderThenTakesTheServ
     EXPECT_TRUE(model->errorMessage().isEmpty());
 
     server().respondJson(
-        "GET", kBase, 200,
+        "GET", kCommandsBase, 200,
         QJsonObject{{QStringLiteral("commands"),
                      QJsonArray{commandJson("z", 3), commandJson("y", 1), commandJson("x", 2)}}});
     QCoro::waitFor(model->load());
@@ -113,7 +113,7 @@ TEST_F(VoiceCommandsViewModelTest, LoadsAgainOnlyAfterThirtySecondsOrAFailure)
     EXPECT_EQ(listRequests(), 1);
 
     m_now = m_now.addSecs(20);
-    m_peer->failures().failNext("GET", kBase, ScriptedResponse::raw(500, "down"));
+    m_peer->failures().failNext("GET", kCommandsBase, ScriptedResponse::raw(500, "down"));
     QCoro::waitFor(model->loadIfNeeded());
     EXPECT_EQ(listRequests(), 2);
 
@@ -138,7 +138,7 @@ TEST_F(VoiceCommandsViewModelTest, ALoadFailureIsWordedByItsKindAndKeepsTheList)
         auto model = makeModel();
         QCoro::waitFor(model->load());
         // The network layer sends a request again once after a connection is cut.
-        m_peer->failures().failNext("GET", kBase, response, 2);
+        m_peer->failures().failNext("GET", kCommandsBase, response, 2);
         QCoro::waitFor(model->load());
         if (text.endsWith(QStringLiteral(": "))) {
             EXPECT_TRUE(model->errorMessage().startsWith(text))
@@ -178,7 +178,7 @@ TEST_F(VoiceCommandsViewModelTest, ARefusedSwitchFlipsBackSilentlyAndAnAcceptedO
         model.get(), &VoiceCommandsViewModel::commandsChanged,
         [&](const QList<CommandRecord>& commands) { shownFlags.append(commands.first().is_active); });
 
-    m_peer->failures().failNext("PUT", kBase + "/c1", ScriptedResponse::raw(500, "no"));
+    m_peer->failures().failNext("PUT", kCommandsBase + "/c1", ScriptedResponse::raw(500, "no"));
     QCoro::waitFor(model->toggle(model->commands().first()));
     EXPECT_EQ(shownFlags, (QList<bool>{false, true}));
     EXPECT_TRUE(model->errorMessage().isEmpty());
@@ -202,7 +202,7 @@ TEST_F(VoiceCommandsViewModelTest, ARefusedEditPutsTheOldTextsBackWithAMessage)
         model.get(), &VoiceCommandsViewModel::commandsChanged,
         [&](const QList<CommandRecord>& commands) { shownNames.append(commands.first().display_name); });
 
-    m_peer->failures().failNext("PUT", kBase + "/c1", ScriptedResponse::raw(422, "no"));
+    m_peer->failures().failNext("PUT", kCommandsBase + "/c1", ScriptedResponse::raw(422, "no"));
     QCoro::waitFor(model->update(before, QStringLiteral("Новое"), QStringLiteral("Текст")));
 
     EXPECT_EQ(shownNames, (QStringList{QStringLiteral("Новое"), before.display_name}));
@@ -224,7 +224,7 @@ TEST_F(VoiceCommandsViewModelTest, ACreatedCommandGoesLastAndARefusedOneIsReport
     EXPECT_EQ(model->commands().last().display_name, QStringLiteral("Список"));
     EXPECT_EQ(cachedIds(m_store).size(), 3);
 
-    m_peer->failures().failNext("POST", kBase, ScriptedResponse::raw(500, "no"));
+    m_peer->failures().failNext("POST", kCommandsBase, ScriptedResponse::raw(500, "no"));
     QCoro::waitFor(model->create(QStringLiteral("Ещё"), QStringLiteral("Текст")));
     EXPECT_EQ(model->commands().size(), 3);
     EXPECT_EQ(model->errorMessage(), QStringLiteral("Не удалось создать команду"));
@@ -238,7 +238,7 @@ TEST_F(VoiceCommandsViewModelTest, ARefusedDeleteReloadsTheListAndTheCommandCome
     QObject::connect(model.get(), &VoiceCommandsViewModel::commandsChanged,
                      [&](const QList<CommandRecord>& commands) { shown.append(ids(commands).join(',')); });
 
-    m_peer->failures().failNext("DELETE", kBase + "/c1", ScriptedResponse::raw(500, "no"));
+    m_peer->failures().failNext("DELETE", kCommandsBase + "/c1", ScriptedResponse::raw(500, "no"));
     QCoro::waitFor(model->remove(model->commands().first()));
     EXPECT_EQ(shown, (QStringList{"c3", "c1,c3"}));
 

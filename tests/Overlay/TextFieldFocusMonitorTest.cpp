@@ -15,7 +15,7 @@ namespace {
 
 using Published = std::pair<std::optional<QString>, bool>;
 
-ActiveWindowInfo windowOf(const QString& desktopId, qint64 pid = 4242)
+ActiveWindowInfo fieldWindow(const QString& desktopId, qint64 pid = 4242)
 {
     ActiveWindowInfo window;
     window.windowId = 7;
@@ -79,7 +79,7 @@ TEST_P(FocusAllowListTest, AllowsListedApplicationsOrAllWithAnEmptyList)
     auto monitor = create();
     monitor->setAllowedBundleIDs(c.allowed);
 
-    m_tracker.setActiveWindow(windowOf(c.desktopId));
+    m_tracker.setActiveWindow(fieldWindow(c.desktopId));
 
     ASSERT_EQ(m_published.size(), 1u);
     EXPECT_EQ(m_published.back(), Published(c.app, c.focused));
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextFieldFocusMonitorTest, AtCreationTheActiveApplicationIsAlreadyPublished)
 {
-    m_tracker.setActiveWindow(windowOf("org.gnome.TextEditor"));
+    m_tracker.setActiveWindow(fieldWindow("org.gnome.TextEditor"));
 
     auto monitor = create();
 
@@ -123,12 +123,12 @@ TEST_F(TextFieldFocusMonitorTest, OwnWindowsAndADisabledBubbleNeverCount)
 {
     auto monitor = create();
 
-    m_tracker.setActiveWindow(windowOf("io.kestro.Kestro", QCoreApplication::applicationPid()));
-    auto own = windowOf("firefox");
+    m_tracker.setActiveWindow(fieldWindow("io.kestro.Kestro", QCoreApplication::applicationPid()));
+    auto own = fieldWindow("firefox");
     own.isOwnProcess = true;
     m_tracker.setActiveWindow(own);
     monitor->setBubbleEnabled(false);
-    m_tracker.setActiveWindow(windowOf("firefox"));
+    m_tracker.setActiveWindow(fieldWindow("firefox"));
 
     EXPECT_EQ(m_published,
               (std::vector<Published>{{std::nullopt, false}, {std::nullopt, false}, {std::nullopt, false}}));
@@ -137,7 +137,7 @@ TEST_F(TextFieldFocusMonitorTest, OwnWindowsAndADisabledBubbleNeverCount)
 TEST_F(TextFieldFocusMonitorTest, SettingsTakeEffectOnTheNextEvaluation)
 {
     auto monitor = create();
-    m_tracker.setActiveWindow(windowOf("firefox"));
+    m_tracker.setActiveWindow(fieldWindow("firefox"));
     ASSERT_TRUE(monitor->isFocusedInTextField());
 
     monitor->setAllowedBundleIDs({"org.telegram.desktop"});
@@ -153,8 +153,8 @@ TEST_F(TextFieldFocusMonitorTest, SettingsTakeEffectOnTheNextEvaluation)
 TEST_F(TextFieldFocusMonitorTest, EveryEvaluationPublishesEvenUnchangedValues)
 {
     auto monitor = create();
-    m_tracker.setActiveWindow(windowOf("firefox"));
-    m_tracker.setActiveWindow(windowOf("firefox"));
+    m_tracker.setActiveWindow(fieldWindow("firefox"));
+    m_tracker.setActiveWindow(fieldWindow("firefox"));
     // No active window at all (the desktop itself, say) changes nothing.
     m_tracker.setActiveWindow(std::nullopt);
     monitor->reevaluate();
@@ -166,13 +166,13 @@ TEST_F(TextFieldFocusMonitorTest, EveryEvaluationPublishesEvenUnchangedValues)
 TEST_F(TextFieldFocusMonitorTest, TheActiveWindowEnteringOrLeavingFullScreenActivatesNothing)
 {
     auto monitor = create();
-    ActiveWindowInfo window = windowOf("firefox");
+    ActiveWindowInfo window = fieldWindow("firefox");
     m_tracker.setActiveWindow(window);
     window.isFullScreen = true;
     m_tracker.setActiveWindow(window);
     window.isFullScreen = false;
     m_tracker.setActiveWindow(window);
-    ActiveWindowInfo other = windowOf("org.gnome.TextEditor");
+    ActiveWindowInfo other = fieldWindow("org.gnome.TextEditor");
     other.windowId = 8;
     other.isFullScreen = true;
     m_tracker.setActiveWindow(other);

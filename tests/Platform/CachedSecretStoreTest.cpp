@@ -4,6 +4,7 @@
 
 #include "QStringPrinter.h"
 
+#include <QCoro/QCoroTask>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@ namespace {
 
 const QString kToken = QStringLiteral("io.kestro.test.accessToken");
 const QString kOther = QStringLiteral("io.kestro.test.refreshToken");
-
-template <typename T>
-T await(QCoro::Task<T>&& task)
-{
-    return QCoro::waitFor(std::move(task));
-}
 
 class CachedSecretStoreTest : public ::testing::Test
 {
@@ -32,16 +27,16 @@ TEST_F(CachedSecretStoreTest, ReadsThroughOnceThenAnswersFromMemory)
 {
     m_backend.setStoredValue(kToken, QStringLiteral("secret"));
 
-    EXPECT_EQ(await(m_store.read(kToken)), QStringLiteral("secret"));
-    EXPECT_EQ(await(m_store.read(kToken)), QStringLiteral("secret"));
+    EXPECT_EQ(QCoro::waitFor(m_store.read(kToken)), QStringLiteral("secret"));
+    EXPECT_EQ(QCoro::waitFor(m_store.read(kToken)), QStringLiteral("secret"));
 
     EXPECT_EQ(m_backend.readCount(), 1);
 }
 
 TEST_F(CachedSecretStoreTest, NotFoundIsRememberedToo)
 {
-    EXPECT_EQ(await(m_store.read(kToken)).error(), SecretStoreError::NotFound);
-    EXPECT_EQ(await(m_store.read(kToken)).error(), SecretStoreError::NotFound);
+    EXPECT_EQ(QCoro::waitFor(m_store.read(kToken)).error(), SecretStoreError::NotFound);
+    EXPECT_EQ(QCoro::waitFor(m_store.read(kToken)).error(), SecretStoreError::NotFound);
 
     EXPECT_EQ(m_backend.readCount(), 1);
     EXPECT_EQ(m_store.cachedValue(kToken), QString());
@@ -49,22 +44,22 @@ TEST_F(CachedSecretStoreTest, NotFoundIsRememberedToo)
 
 TEST_F(CachedSecretStoreTest, WritesGoThroughToTheBackendAndAreServedFromMemory)
 {
-    ASSERT_TRUE(await(m_store.write(kToken, QStringLiteral("new"))));
+    ASSERT_TRUE(QCoro::waitFor(m_store.write(kToken, QStringLiteral("new"))));
 
     EXPECT_EQ(m_backend.storedValue(kToken), QStringLiteral("new"));
-    EXPECT_EQ(await(m_store.read(kToken)), QStringLiteral("new"));
+    EXPECT_EQ(QCoro::waitFor(m_store.read(kToken)), QStringLiteral("new"));
     EXPECT_EQ(m_backend.readCount(), 0);
 }
 
 TEST_F(CachedSecretStoreTest, RemoveClearsBothAndLaterReadsStayInMemory)
 {
     m_backend.setStoredValue(kToken, QStringLiteral("secret"));
-    ASSERT_TRUE(await(m_store.read(kToken)));
+    ASSERT_TRUE(QCoro::waitFor(m_store.read(kToken)));
 
-    ASSERT_TRUE(await(m_store.remove(kToken)));
+    ASSERT_TRUE(QCoro::waitFor(m_store.remove(kToken)));
 
     EXPECT_EQ(m_backend.storedValue(kToken), std::nullopt);
-    EXPECT_EQ(await(m_store.read(kToken)).error(), SecretStoreError::NotFound);
+    EXPECT_EQ(QCoro::waitFor(m_store.read(kToken)).error(), SecretStoreError::NotFound);
     EXPECT_EQ(m_backend.readCount(), 1);
     EXPECT_EQ(m_backend.removeCount(), 1);
 }
@@ -77,9 +72,9 @@ TEST_F(CachedSecretStoreTest, OtherFailuresArePassedOnAndNotRemembered)
         backend.setStoredValue(kToken, QStringLiteral("secret"));
         backend.failNextCall(error);
 
-        EXPECT_EQ(await(store.read(kToken)).error(), error);
+        EXPECT_EQ(QCoro::waitFor(store.read(kToken)).error(), error);
         EXPECT_EQ(store.cachedValue(kToken), std::nullopt);
-        EXPECT_EQ(await(store.read(kToken)), QStringLiteral("secret"));
+        EXPECT_EQ(QCoro::waitFor(store.read(kToken)), QStringLiteral("secret"));
         EXPECT_EQ(backend.readCount(), 2);
         EXPECT_FALSE(store.isMemoryOnly());
     }
@@ -89,10 +84,12 @@ TEST_F(CachedSecretStoreTest, AMissingServiceSwitchesToMemoryOnlyOnceWhicheverCa
 {
     using FirstCall = std::function<void(CachedSecretStore&)>;
     const std::pair<const char*, FirstCall> cases[] = {
-        {"read", [](CachedSecretStore& store) { EXPECT_FALSE(await(store.read(kToken))); }},
+        {"read", [](CachedSecretStore& store) { EXPECT_FALSE(QCoro::waitFor(store.read(kToken))); }},
         {"write",
-         [](CachedSecretStore& store) { EXPECT_TRUE(await(store.write(kToken, QStringLiteral("v")))); }},
-        {"remove", [](CachedSecretStore& store) { EXPECT_TRUE(await(store.remove(kToken))); }},
+         [](CachedSecretStore& store) {
+             EXPECT_TRUE(QCoro::waitFor(store.write(kToken, QStringLiteral("v"))));
+         }},
+        {"remove", [](CachedSecretStore& store) { EXPECT_TRUE(QCoro::waitFor(store.remove(kToken))); }},
     };
     for (const auto& [name, firstCall] : cases) {
         SCOPED_TRACE(name);
@@ -106,12 +103,12 @@ TEST_F(CachedSecretStoreTest, AMissingServiceSwitchesToMemoryOnlyOnceWhicheverCa
         const int backendCalls = backend.readCount() + backend.writeCount() + backend.removeCount();
         EXPECT_EQ(backendCalls, 1);
 
-        EXPECT_TRUE(await(store.write(kOther, QStringLiteral("kept"))));
-        EXPECT_EQ(await(store.read(kOther)), QStringLiteral("kept"));
-        EXPECT_EQ(await(store.read(QStringLiteral("io.kestro.test.never"))).error(),
+        EXPECT_TRUE(QCoro::waitFor(store.write(kOther, QStringLiteral("kept"))));
+        EXPECT_EQ(QCoro::waitFor(store.read(kOther)), QStringLiteral("kept"));
+        EXPECT_EQ(QCoro::waitFor(store.read(QStringLiteral("io.kestro.test.never"))).error(),
                   SecretStoreError::NotFound);
-        EXPECT_TRUE(await(store.remove(kOther)));
-        EXPECT_EQ(await(store.read(kOther)).error(), SecretStoreError::NotFound);
+        EXPECT_TRUE(QCoro::waitFor(store.remove(kOther)));
+        EXPECT_EQ(QCoro::waitFor(store.read(kOther)).error(), SecretStoreError::NotFound);
 
         EXPECT_EQ(lost.count(), 1);
         EXPECT_EQ(backend.readCount() + backend.writeCount() + backend.removeCount(), backendCalls);
@@ -140,15 +137,15 @@ TEST_F(CachedSecretStoreTest, AReadInFlightDoesNotPutBackAnOlderValue)
 
     auto reading = m_store.read(kToken);
     auto writing = m_store.write(kToken, QStringLiteral("new"));
-    EXPECT_EQ(await(std::move(reading)), QStringLiteral("new"));
-    ASSERT_TRUE(await(std::move(writing)));
+    EXPECT_EQ(QCoro::waitFor(std::move(reading)), QStringLiteral("new"));
+    ASSERT_TRUE(QCoro::waitFor(std::move(writing)));
     EXPECT_EQ(m_store.cachedValue(kToken), QStringLiteral("new"));
 
     auto readingOther = m_store.read(kOther);
     m_backend.setStoredValue(kOther, QStringLiteral("stale"));
     auto removing = m_store.remove(kOther);
-    EXPECT_EQ(await(std::move(readingOther)).error(), SecretStoreError::NotFound);
-    ASSERT_TRUE(await(std::move(removing)));
+    EXPECT_EQ(QCoro::waitFor(std::move(readingOther)).error(), SecretStoreError::NotFound);
+    ASSERT_TRUE(QCoro::waitFor(std::move(removing)));
     EXPECT_EQ(m_store.cachedValue(kOther), QString());
 }
 
@@ -163,8 +160,8 @@ TEST(CachedSecretStoreLifetimeTest, DestroyingTheStoreWhileACallWaitsIsHarmless)
     auto writing = store->write(kOther, QStringLiteral("v"));
     store.reset();
 
-    EXPECT_EQ(await(std::move(reading)).error(), SecretStoreError::Unavailable);
-    EXPECT_EQ(await(std::move(writing)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(QCoro::waitFor(std::move(reading)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(QCoro::waitFor(std::move(writing)).error(), SecretStoreError::Unavailable);
 }
 
 TEST(CachedSecretStoreLifetimeTest, ChangesWaitingForTheirTurnEndWithTheStore)
@@ -177,9 +174,9 @@ TEST(CachedSecretStoreLifetimeTest, ChangesWaitingForTheirTurnEndWithTheStore)
     auto third = store->remove(kToken);
     store.reset();
 
-    EXPECT_TRUE(await(std::move(first)));
-    EXPECT_EQ(await(std::move(second)).error(), SecretStoreError::Failed);
-    EXPECT_EQ(await(std::move(third)).error(), SecretStoreError::Failed);
+    EXPECT_TRUE(QCoro::waitFor(std::move(first)));
+    EXPECT_EQ(QCoro::waitFor(std::move(second)).error(), SecretStoreError::Failed);
+    EXPECT_EQ(QCoro::waitFor(std::move(third)).error(), SecretStoreError::Failed);
     EXPECT_EQ(backend.writeCount(), 1);
     EXPECT_EQ(backend.removeCount(), 0);
 }

@@ -18,7 +18,7 @@ namespace {
 
 const QString kSignInUrl = QStringLiteral("kestro://oauth/callback?code=one-time&state=s");
 const QString kMeetingUrl = QStringLiteral("kestro://meeting/shared/42");
-constexpr int kGenerousWaitMs = 20000;
+constexpr int kChannelWaitMs = 20000;
 
 TEST(FakeInstanceChannelTest, TwoChannelsOnOneBusBehaveLikeTwoProcesses)
 {
@@ -115,7 +115,7 @@ TEST_F(DBusInstanceChannelTest, TheFirstInstanceReceivesWhatALaterOneSendsInOrde
         return std::vector<bool>{channel.claim(), channel.forwardUrl(kSignInUrl),
                                  channel.forwardUrl(kMeetingUrl), channel.requestActivation()};
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activations.count() == 1; }, kGenerousWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations.count() == 1; }, kChannelWaitMs));
 
     EXPECT_EQ(later.get(), (std::vector<bool>{false, true, true, true}));
     ASSERT_EQ(urls.count(), 2);

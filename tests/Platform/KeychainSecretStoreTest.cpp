@@ -3,18 +3,13 @@
 #include "QStringPrinter.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T>
-T await(QCoro::Task<T>&& task)
-{
-    return QCoro::waitFor(std::move(task));
-}
 
 const QStringList kSecretServiceNames{QStringLiteral("org.freedesktop.secrets"),
                                       QStringLiteral("org.kde.kwalletd6"),
@@ -51,15 +46,15 @@ TEST(KeychainSecretStoreTest, WritesReadsAndRemovesAnItemInTheSecretService)
     const QString key = QStringLiteral("io.kestro.test.p%1.token").arg(QCoreApplication::applicationPid());
     const QString value = QStringLiteral("t\u00f6ken with spaces & symbols");
 
-    ASSERT_TRUE(await(store.write(key, value)));
-    EXPECT_EQ(await(store.read(key)), value);
+    ASSERT_TRUE(QCoro::waitFor(store.write(key, value)));
+    EXPECT_EQ(QCoro::waitFor(store.read(key)), value);
 
-    ASSERT_TRUE(await(store.write(key, QStringLiteral("replaced"))));
-    EXPECT_EQ(await(store.read(key)), QStringLiteral("replaced"));
+    ASSERT_TRUE(QCoro::waitFor(store.write(key, QStringLiteral("replaced"))));
+    EXPECT_EQ(QCoro::waitFor(store.read(key)), QStringLiteral("replaced"));
 
-    ASSERT_TRUE(await(store.remove(key)));
-    EXPECT_EQ(await(store.read(key)).error(), SecretStoreError::NotFound);
-    EXPECT_TRUE(await(store.remove(key))) << "removing what is not there succeeds";
+    ASSERT_TRUE(QCoro::waitFor(store.remove(key)));
+    EXPECT_EQ(QCoro::waitFor(store.read(key)).error(), SecretStoreError::NotFound);
+    EXPECT_TRUE(QCoro::waitFor(store.remove(key))) << "removing what is not there succeeds";
 }
 
 TEST(KeychainSecretStoreTest, WithoutASecretServiceEveryCallReportsUnavailable)
@@ -70,9 +65,10 @@ TEST(KeychainSecretStoreTest, WithoutASecretServiceEveryCallReportsUnavailable)
     KeychainSecretStore store;
     const QString key = QStringLiteral("io.kestro.test.p%1.absent").arg(QCoreApplication::applicationPid());
 
-    EXPECT_EQ(await(store.read(key)).error(), SecretStoreError::Unavailable);
-    EXPECT_EQ(await(store.write(key, QStringLiteral("value"))).error(), SecretStoreError::Unavailable);
-    EXPECT_EQ(await(store.remove(key)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(QCoro::waitFor(store.read(key)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(QCoro::waitFor(store.write(key, QStringLiteral("value"))).error(),
+              SecretStoreError::Unavailable);
+    EXPECT_EQ(QCoro::waitFor(store.remove(key)).error(), SecretStoreError::Unavailable);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using SampleFormat = AudioStreamFormat::SampleFormat;
 
-constexpr int kCeilingMs = 20000;
+constexpr int kSessionCeilingMs = 20000;
 const QString kToken = QStringLiteral("service-token");
 
 class SpeechRecordingServiceSessionTest : public ::testing::Test
@@ -28,7 +28,10 @@ protected:
         server.acceptToken(kToken);
     }
 
-    bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kCeilingMs); }
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        return QTest::qWaitFor(condition, kSessionCeilingMs);
+    }
 
     TestServer server;
     TranscribePeer peer{server};

@@ -16,8 +16,8 @@ namespace {
 using Event = TranscribeWebSocketEvent;
 using Kind = TranscribeWebSocketEvent::Kind;
 
-constexpr int kCeilingMs = 15000;
-const QString kToken = QStringLiteral("ws-token-1");
+constexpr int kSocketCeilingMs = 15000;
+const QString kSocketToken = QStringLiteral("ws-token-1");
 
 class TranscribeWebSocketSessionTest : public ::testing::Test
 {
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start().has_value());
-        server.acceptToken(kToken);
+        server.acceptToken(kSocketToken);
     }
 
     std::unique_ptr<TranscribeWebSocketSession> makeSession(const QString& base)
@@ -38,7 +38,7 @@ protected:
 
     bool waitForEvent(Kind kind)
     {
-        return QTest::qWaitFor([&] { return hasEvent(kind); }, kCeilingMs);
+        return QTest::qWaitFor([&] { return hasEvent(kind); }, kSocketCeilingMs);
     }
 
     bool hasEvent(Kind kind) const
@@ -76,15 +76,15 @@ TEST_F(TranscribeWebSocketSessionTest, OffersTheTokenStartsTheSessionAndPlaysThe
     auto session = makeSession(server.wsBaseUrl());
     EXPECT_FALSE(session->canSendAudio());
 
-    session->start(kToken, QStringLiteral("ru"));
+    session->start(kSocketToken, QStringLiteral("ru"));
     EXPECT_TRUE(session->canSendAudio());
     session->sendPCMChunk(QByteArray("\x01\x02\x03\x04", 4));
     ASSERT_TRUE(waitForEvent(Kind::SessionReady));
     session->sendPCMChunk(QByteArray("\x05\x06", 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.sessions().value(0).chunkCount == 2; }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.sessions().value(0).chunkCount == 2; }, kSocketCeilingMs));
 
     const TranscribePeer::Session& received = peer.sessions().at(0);
-    EXPECT_EQ(conversation()->subprotocol(), QStringLiteral("kestro.auth.") + kToken);
+    EXPECT_EQ(conversation()->subprotocol(), QStringLiteral("kestro.auth.") + kSocketToken);
     EXPECT_FALSE(conversation()->handshake().headers.contains("authorization"));
     EXPECT_EQ(received.language, QStringLiteral("ru"));
     EXPECT_EQ(received.messageTypes, (QStringList{"start_session", "audio_chunk", "audio_chunk"}));
@@ -112,7 +112,7 @@ TEST_F(TranscribeWebSocketSessionTest, FailuresToOpenArriveAsStartSessionSendFai
         EXPECT_FALSE(events.first().text.isEmpty()) << name;
         EXPECT_FALSE(session->canSendAudio()) << name;
         QSignalSpy closed(session.get(), &TranscribeWebSocketSession::closed);
-        EXPECT_TRUE(session->isClosed() || closed.wait(kCeilingMs)) << name;
+        EXPECT_TRUE(session->isClosed() || closed.wait(kSocketCeilingMs)) << name;
     }
     EXPECT_TRUE(peer.sessions().isEmpty());
 }
@@ -132,7 +132,7 @@ TEST_F(TranscribeWebSocketSessionTest, LosingTheConnectionMidStreamIsATransportF
     for (const Case& c : cases) {
         events.clear();
         auto session = makeSession(server.wsBaseUrl());
-        session->start(kToken);
+        session->start(kSocketToken);
         ASSERT_TRUE(waitForEvent(Kind::SessionReady)) << c.name;
         c.cut(*conversation());
         ASSERT_TRUE(waitForEvent(Kind::TransportFailed)) << c.name;
@@ -145,7 +145,7 @@ TEST_F(TranscribeWebSocketSessionTest, LosingTheConnectionMidStreamIsATransportF
 TEST_F(TranscribeWebSocketSessionTest, ServerErrorsKeepTheSessionOpenAndOddFramesAreIgnored)
 {
     auto session = makeSession(server.wsBaseUrl());
-    session->start(kToken);
+    session->start(kSocketToken);
     ASSERT_TRUE(waitForEvent(Kind::SessionReady));
     WebSocketConversation& server = *conversation();
 
@@ -160,7 +160,7 @@ TEST_F(TranscribeWebSocketSessionTest, ServerErrorsKeepTheSessionOpenAndOddFrame
     server.sendBinary(QStringLiteral(R"({"type":"transcript","text":" привет "})").toUtf8());
     server.sendText(QStringLiteral(R"({"type":"error","code":"QUOTA","message":"Лимит"})"));
     server.sendText(QStringLiteral(R"({"type":"transcript","text":"привет мир"})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 6; }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 6; }, kSocketCeilingMs));
 
     EXPECT_EQ(events.at(2), Event::serverError("UNKNOWN", "Unknown error"));
     EXPECT_EQ(events.at(3), Event::of(Kind::Transcript, QStringLiteral(" привет ")));
@@ -173,13 +173,13 @@ TEST_F(TranscribeWebSocketSessionTest, SessionCompleteClosesWithGoingAway)
 {
     auto session = makeSession(server.wsBaseUrl());
     QSignalSpy closed(session.get(), &TranscribeWebSocketSession::closed);
-    session->start(kToken);
+    session->start(kSocketToken);
     ASSERT_TRUE(waitForEvent(Kind::SessionReady));
 
     conversation()->sendText(QStringLiteral(R"({"type":"session_complete"})"));
     conversation()->sendText(QStringLiteral(R"({"type":"transcript","text":"late"})"));
-    ASSERT_TRUE(closed.wait(kCeilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversation()->isConnected(); }, kCeilingMs));
+    ASSERT_TRUE(closed.wait(kSocketCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversation()->isConnected(); }, kSocketCeilingMs));
 
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::HandshakeComplete, Kind::SessionReady, Kind::SessionComplete}));
     EXPECT_EQ(conversation()->closeCode(), 1001);
@@ -199,15 +199,15 @@ TEST_F(TranscribeWebSocketSessionTest, EndSessionIsWrittenBeforeTheDelayedClose)
     session->endSessionThenClose();
     session->sendPCMChunk(QByteArray("\x01\x00", 2));
     EXPECT_TRUE(events.isEmpty());
-    session->start(kToken);
+    session->start(kSocketToken);
     session->sendPCMChunk(QByteArray("\x02\x00", 2));
     session->endSessionThenClose();
-    ASSERT_TRUE(closed.wait(kCeilingMs));
+    ASSERT_TRUE(closed.wait(kSocketCeilingMs));
 
     const TranscribePeer::Session& received = peer.sessions().at(0);
     EXPECT_EQ(received.messageTypes, (QStringList{"start_session", "audio_chunk", "end_session"}));
     EXPECT_EQ(received.audio, QByteArray("\x02\x00", 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversation()->isConnected(); }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversation()->isConnected(); }, kSocketCeilingMs));
     EXPECT_EQ(conversation()->closeCode(), 1001);
     session->sendPCMChunk(QByteArray("\x03\x00", 2));
     session->endSessionThenClose();

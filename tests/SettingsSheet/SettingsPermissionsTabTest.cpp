@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kPermissionsWaitMs = 10000;
 const QStringList kGranted{QStringLiteral("Разрешено")};
 const QStringList kOpen{QStringLiteral("Не выдано"), QStringLiteral("Открыть")};
 const QStringList kNeedsX11{QStringLiteral("Не выдано"), QStringLiteral("Нужен сеанс X11")};
@@ -77,9 +77,10 @@ TEST_F(SettingsPermissionsTabTest, ChangesShowWhileTheTabIsOnScreen)
     ASSERT_EQ(m_tab.rowTexts(kMicrophone), kGranted);
 
     m_platform.microphone().status = {false, false};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tab.rowTexts(kMicrophone) == kOpen; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tab.rowTexts(kMicrophone) == kOpen; }, kPermissionsWaitMs));
     m_platform.accessibilityBus().enabled = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tab.rowTexts(kAccessibility) == kGranted; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_tab.rowTexts(kAccessibility) == kGranted; }, kPermissionsWaitMs));
 
     m_tab.hide();
     EXPECT_FALSE(m_tab.isPolling());

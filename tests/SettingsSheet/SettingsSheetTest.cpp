@@ -4,7 +4,6 @@
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsPermissionsTab.h"
 #include "Features/Settings/SettingsUpdatesTab.h"
-#include "KeySender.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "Services/System/LaunchAtLoginService.h"
 #include "SettingsTestFixture.h"
@@ -17,6 +16,7 @@
 #include "Shared/Styles/Controls/DSSwitch.h"
 #include "Shared/Styles/Controls/DSUnderlineTabItem.h"
 #include "Shared/Styles/Controls/DSUnderlineTabs.h"
+#include "TestKeys.h"
 #include "XTestDisplay.h"
 
 #include <QFile>
@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-const KeySender::Key kA{Qt::Key_A, 30, QStringLiteral("a")};
+constexpr int kSheetWaitMs = 10000;
+using TestKeys::kA;
 
 QStringList tabTitles(const SettingsSheetView& sheet)
 {
@@ -76,7 +76,7 @@ TEST_F(SettingsSheetTest, OpensOnTheGeneralTabWithTheTabRow)
 TEST_F(SettingsSheetTest, EverySwitchBuildsTheTabAnewWithItsOwnState)
 {
     auto sheet = openSheet(context());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_scans == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_scans == 1; }, kSheetWaitMs));
     const QPointer<QWidget> firstGeneral = sheet->tabContent();
 
     sheet->selectTab(SettingsTab::permissions);
@@ -89,7 +89,8 @@ TEST_F(SettingsSheetTest, EverySwitchBuildsTheTabAnewWithItsOwnState)
     sheet->selectTab(SettingsTab::general);
     EXPECT_NE(generalTab(*sheet), nullptr);
     EXPECT_NE(sheet->tabContent(), firstGeneral.data());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_scans == 2; }, kWaitMs)) << "the application scan runs again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_scans == 2; }, kSheetWaitMs))
+        << "the application scan runs again";
 }
 
 TEST_F(SettingsSheetTest, TheCloseButtonClosesTheSheet)
@@ -266,18 +267,18 @@ TEST_F(SettingsSheetTest, EscapeIsCapturedWhileArmedAndClosesTheSheetOtherwise)
     });
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kSheetWaitMs));
     presenter.setPresented(true);
     ASSERT_TRUE(sheet);
 
     generalTab(*sheet)->changeKeyButton()->click();
     x.tap(kEscape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->keyCapture()->isCapturing(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->keyCapture()->isCapturing(); }, kSheetWaitMs));
     EXPECT_EQ(m_settings.pushToTalkKeyCode(), kEscape);
     EXPECT_EQ(stored()->intValue(QStringLiteral("pushToTalkKeyCode")), kEscape);
     EXPECT_TRUE(presenter.isPresented());
     EXPECT_EQ(generalTab(*sheet)->hotkeyChip()->title(), QStringLiteral("Escape"));
 
     x.tap(kEscape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.isPresented(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.isPresented(); }, kSheetWaitMs));
 }

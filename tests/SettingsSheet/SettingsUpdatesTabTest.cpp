@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kUpdatesWaitMs = 10000;
 
 using SettingsUpdatesTabTest = SettingsTestFixture;
 
@@ -51,7 +51,7 @@ TEST_F(SettingsUpdatesTabTest, ACheckUpdatesTheCardWhileItIsOpen)
     EXPECT_TRUE(tab.optionsSection()->isHidden());
 
     tab.checkButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.outcomeLabel()->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.outcomeLabel()->isVisible(); }, kUpdatesWaitMs));
     EXPECT_EQ(tab.outcomeLabel()->text(), QStringLiteral("Установлена последняя версия."));
     EXPECT_TRUE(tab.lastCheckLabel()->text().startsWith(QStringLiteral("Проверено сегодня в ")));
     EXPECT_TRUE(tab.checkButton()->isEnabled());

@@ -3,6 +3,7 @@
 #include "Platform/FakeX11/FakeKeyEventSource.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/NativeKeyCode.h"
+#include "TestKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,8 +14,8 @@
 namespace {
 
 using M = ModifierKeyMapping;
-constexpr quint16 kSpace = 57;
-constexpr quint16 kA = 30;
+using TestKeys::kACode;
+using TestKeys::kSpaceCode;
 
 KeyEvent down(quint16 code, quint32 held = 0, bool repeat = false)
 {
@@ -61,33 +62,34 @@ TEST_P(HotkeyScenarioTest, ReportsPressesAndReleases)
     EXPECT_EQ(reports, scenario.expected) << scenario.name;
 }
 
-const QStringList kDownUp{QStringLiteral("down"), QStringLiteral("up")};
+using TestKeys::kDownUp;
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, HotkeyScenarioTest,
     ::testing::Values(
-        Scenario{"key mode press and release", kSpace, false, {down(kSpace), up(kSpace)}, kDownUp},
+        Scenario{
+            "key mode press and release", kSpaceCode, false, {down(kSpaceCode), up(kSpaceCode)}, kDownUp},
         Scenario{"key held with auto-repeat",
-                 kSpace,
+                 kSpaceCode,
                  false,
-                 {down(kSpace), down(kSpace, 0, true), down(kSpace, 0, true), up(kSpace)},
+                 {down(kSpaceCode), down(kSpaceCode, 0, true), down(kSpaceCode, 0, true), up(kSpaceCode)},
                  kDownUp},
         Scenario{"Super held at the press",
-                 kSpace,
+                 kSpaceCode,
                  false,
-                 {down(kSpace, M::kSuperFlag), up(kSpace, M::kSuperFlag)},
+                 {down(kSpaceCode, M::kSuperFlag), up(kSpaceCode, M::kSuperFlag)},
                  {}},
         Scenario{"Super pressed after the key: the release still ends the press",
-                 kSpace,
+                 kSpaceCode,
                  false,
-                 {down(kSpace), down(M::kLeftSuper), up(kSpace, M::kSuperFlag), up(M::kLeftSuper)},
+                 {down(kSpaceCode), down(M::kLeftSuper), up(kSpaceCode, M::kSuperFlag), up(M::kLeftSuper)},
                  kDownUp},
         Scenario{"Shift held with the key",
-                 kSpace,
+                 kSpaceCode,
                  false,
-                 {down(kSpace, M::kShiftFlag), up(kSpace, M::kShiftFlag)},
+                 {down(kSpaceCode, M::kShiftFlag), up(kSpaceCode, M::kShiftFlag)},
                  kDownUp},
-        Scenario{"other keys are ignored", kSpace, false, {down(kA), up(kA)}, {}},
+        Scenario{"other keys are ignored", kSpaceCode, false, {down(kACode), up(kACode)}, {}},
         Scenario{
             "modifier as the key", M::kRightCtrl, true, {down(M::kRightCtrl), up(M::kRightCtrl)}, kDownUp},
         Scenario{"modifier mode ignores Super",
@@ -102,14 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                   up(M::kLeftSuper)},
                  kDownUp},
         Scenario{"a release whose press went unseen ends the press",
-                 kSpace,
+                 kSpaceCode,
                  false,
-                 {up(kSpace)},
+                 {up(kSpaceCode)},
                  {QStringLiteral("up")}},
         Scenario{"an unseen press released with Super held reports nothing",
-                 kSpace,
+                 kSpaceCode,
                  false,
-                 {up(kSpace, M::kSuperFlag)},
+                 {up(kSpaceCode, M::kSuperFlag)},
                  {}},
         Scenario{"the twin alone reports nothing",
                  M::kLeftShift,
@@ -127,15 +129,15 @@ TEST(GlobalHotkeyMonitorTest, AKeyHeldAcrossAPauseIsReleasedAfterIt)
     QStringList reports;
     const auto arm = [&] {
         monitor.start(
-            kSpace, false, nullptr, [&] { reports << QStringLiteral("down"); },
+            kSpaceCode, false, nullptr, [&] { reports << QStringLiteral("down"); },
             [&] { reports << QStringLiteral("up"); });
     };
     arm();
-    source.send(down(kSpace));
+    source.send(down(kSpaceCode));
 
     monitor.stop();
     arm();
-    source.send(up(kSpace));
+    source.send(up(kSpaceCode));
     flushQueuedCalls();
 
     EXPECT_EQ(reports, kDownUp);
@@ -147,19 +149,19 @@ TEST(GlobalHotkeyMonitorTest, SameConfigurationKeepsTheFirstCallbacksUntilStoppe
     GlobalHotkeyMonitor monitor(source);
     QStringList reports;
     monitor.start(
-        kSpace, false, nullptr, [&] { reports << QStringLiteral("first"); }, [] {});
+        kSpaceCode, false, nullptr, [&] { reports << QStringLiteral("first"); }, [] {});
     monitor.start(
-        kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
-    source.send(down(kSpace));
-    source.send(up(kSpace));
+        kSpaceCode, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
+    source.send(down(kSpaceCode));
+    source.send(up(kSpaceCode));
     flushQueuedCalls();
     EXPECT_EQ(reports, QStringList{QStringLiteral("first")});
     EXPECT_EQ(source.startCount(), 1);
 
     monitor.stop();
     monitor.start(
-        kSpace, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
-    source.send(down(kSpace));
+        kSpaceCode, false, nullptr, [&] { reports << QStringLiteral("second"); }, [] {});
+    source.send(down(kSpaceCode));
     flushQueuedCalls();
     EXPECT_EQ(reports, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
@@ -194,14 +196,14 @@ TEST(GlobalHotkeyMonitorTest, ModifierModeWithAnOrdinaryKeyWatchesNothing)
     GlobalHotkeyMonitor monitor(source);
     int downs = 0;
     monitor.start(
-        kSpace, true, nullptr, [&] { ++downs; }, [] {});
+        kSpaceCode, true, nullptr, [&] { ++downs; }, [] {});
     EXPECT_FALSE(monitor.isWatching());
-    EXPECT_EQ(monitor.installedKeyCode(), kSpace);
+    EXPECT_EQ(monitor.installedKeyCode(), kSpaceCode);
     EXPECT_FALSE(source.isListening());
 
     // The configuration is not armed, so arming it again is not a no-op.
     monitor.start(
-        kSpace, true, nullptr, [&] { ++downs; }, [] {});
+        kSpaceCode, true, nullptr, [&] { ++downs; }, [] {});
     EXPECT_EQ(source.startCount(), 0);
 }
 
@@ -211,9 +213,9 @@ TEST(GlobalHotkeyMonitorTest, PrologueRunsAtOnceAndOnDownOnlyOnTheNextTurn)
     GlobalHotkeyMonitor monitor(source);
     QStringList calls;
     monitor.start(
-        kSpace, false, [&] { calls << QStringLiteral("prologue"); }, [&] { calls << QStringLiteral("down"); },
-        [] {});
-    source.send(down(kSpace));
+        kSpaceCode, false, [&] { calls << QStringLiteral("prologue"); },
+        [&] { calls << QStringLiteral("down"); }, [] {});
+    source.send(down(kSpaceCode));
     EXPECT_EQ(calls, QStringList{QStringLiteral("prologue")});
     flushQueuedCalls();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("prologue"), QStringLiteral("down")}));
@@ -225,7 +227,7 @@ TEST(GlobalHotkeyMonitorTest, DestroyingAnArmedMonitorStopsListening)
     {
         GlobalHotkeyMonitor monitor(source);
         monitor.start(
-            kSpace, false, nullptr, [] {}, [] {});
+            kSpaceCode, false, nullptr, [] {}, [] {});
         EXPECT_TRUE(source.isListening());
     }
     EXPECT_FALSE(source.isListening());
@@ -249,12 +251,12 @@ TEST(GlobalHotkeyMonitorTest, WithoutADesktopSourceOwnWindowsStillReportTheKey)
     int downs = 0;
     int ups = 0;
     monitor.start(
-        kSpace, false, nullptr, [&downs] { ++downs; }, [&ups] { ++ups; });
+        kSpaceCode, false, nullptr, [&downs] { ++downs; }, [&ups] { ++ups; });
     QLineEdit field;
 
-    deliver(field, QEvent::KeyPress, kSpace);
-    deliver(field, QEvent::KeyPress, kSpace, {}, true);
-    deliver(field, QEvent::KeyRelease, kSpace);
+    deliver(field, QEvent::KeyPress, kSpaceCode);
+    deliver(field, QEvent::KeyPress, kSpaceCode, {}, true);
+    deliver(field, QEvent::KeyRelease, kSpaceCode);
     QCoreApplication::processEvents();
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 1);
@@ -276,11 +278,11 @@ TEST(GlobalHotkeyMonitorTest, WithADesktopSourceOwnWindowsReportNothing)
     GlobalHotkeyMonitor monitor(source);
     int downs = 0;
     monitor.start(
-        kSpace, false, nullptr, [&downs] { ++downs; }, [] {});
+        kSpaceCode, false, nullptr, [&downs] { ++downs; }, [] {});
     QLineEdit field;
 
-    deliver(field, QEvent::KeyPress, kSpace);
-    deliver(field, QEvent::KeyRelease, kSpace);
+    deliver(field, QEvent::KeyPress, kSpaceCode);
+    deliver(field, QEvent::KeyRelease, kSpaceCode);
     QCoreApplication::processEvents();
 
     EXPECT_EQ(downs, 0);
@@ -291,23 +293,23 @@ TEST(GlobalHotkeyMonitorTest, KeepsTheArmedKeyFromOwnWidgetsButNotItsRepeatsOrSu
     FakeKeyEventSource source;
     GlobalHotkeyMonitor monitor(source);
     monitor.start(
-        kSpace, false, nullptr, [] {}, [] {});
+        kSpaceCode, false, nullptr, [] {}, [] {});
     QLineEdit field;
 
-    deliver(field, QEvent::KeyPress, kSpace);
-    deliver(field, QEvent::KeyPress, kSpace, {}, true);
-    deliver(field, QEvent::KeyRelease, kSpace);
+    deliver(field, QEvent::KeyPress, kSpaceCode);
+    deliver(field, QEvent::KeyPress, kSpaceCode, {}, true);
+    deliver(field, QEvent::KeyRelease, kSpaceCode);
     EXPECT_EQ(field.text(), QStringLiteral(" ")) << "only the repeat reaches the field";
 
     field.clear();
-    deliver(field, QEvent::KeyPress, kSpace, Qt::MetaModifier);
+    deliver(field, QEvent::KeyPress, kSpaceCode, Qt::MetaModifier);
     EXPECT_EQ(field.text(), QStringLiteral(" "));
 
     monitor.stop();
     monitor.start(
-        kSpace, true, nullptr, [] {}, [] {});
+        kSpaceCode, true, nullptr, [] {}, [] {});
     field.clear();
-    deliver(field, QEvent::KeyPress, kSpace);
+    deliver(field, QEvent::KeyPress, kSpaceCode);
     EXPECT_EQ(field.text(), QStringLiteral(" ")) << "modifier mode never keeps keys from the widgets";
 }
 

@@ -1,7 +1,6 @@
 #include "Shared/Components/System/KeyCaptureView.h"
 
-#include "KeySender.h"
-#include "Platform/ModifierKeyMapping.h"
+#include "TestKeys.h"
 
 #include <QLineEdit>
 
@@ -9,14 +8,12 @@
 
 namespace {
 
-using M = ModifierKeyMapping;
-
-const KeySender::Key kSpace{Qt::Key_Space, 57, QStringLiteral(" ")};
-const KeySender::Key kEscape{Qt::Key_Escape, 1, QString()};
-const KeySender::Key kA{Qt::Key_A, 30, QStringLiteral("a")};
-const KeySender::Key kRightAlt{Qt::Key_Alt, M::kRightAlt, QString()};
-const KeySender::Key kLeftShift{Qt::Key_Shift, M::kLeftShift, QString()};
-const KeySender::Key kCapsLock{Qt::Key_CapsLock, 58, QString()};
+using TestKeys::kA;
+using TestKeys::kCapsLock;
+using TestKeys::kEscape;
+using TestKeys::kLeftShift;
+using TestKeys::kRightAlt;
+using TestKeys::kSpace;
 
 class KeyCaptureViewTest : public ::testing::Test
 {

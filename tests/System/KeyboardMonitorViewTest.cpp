@@ -1,7 +1,7 @@
 #include "Shared/Components/System/KeyboardMonitorView.h"
 
-#include "KeySender.h"
 #include "Platform/ModifierKeyMapping.h"
+#include "TestKeys.h"
 
 #include <QLineEdit>
 
@@ -11,9 +11,9 @@ namespace {
 
 using M = ModifierKeyMapping;
 
-const KeySender::Key kSpace{Qt::Key_Space, 57, QStringLiteral(" ")};
-const KeySender::Key kA{Qt::Key_A, 30, QStringLiteral("a")};
-const KeySender::Key kLeftShift{Qt::Key_Shift, M::kLeftShift, QString()};
+using TestKeys::kA;
+using TestKeys::kLeftShift;
+using TestKeys::kSpace;
 
 class KeyboardMonitorViewTest : public ::testing::Test
 {
@@ -29,7 +29,7 @@ protected:
     QStringList m_reports;
 };
 
-const QStringList kDownUp{QStringLiteral("down"), QStringLiteral("up")};
+using TestKeys::kDownUp;
 
 TEST_F(KeyboardMonitorViewTest, HeldKeyReportsOncePressAndReleaseAndTypesNothing)
 {

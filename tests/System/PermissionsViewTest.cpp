@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kPermissionsWaitMs = 10000;
 
 class PermissionsViewTest : public ::testing::Test
 {
@@ -53,7 +53,7 @@ TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections
     m_microphone.status = {true, false};
     m_session.capabilities = FakeSessionProbe::x11Session();
     m_bus.enabled = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view.microphoneRow()->isGranted(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view.microphoneRow()->isGranted(); }, kPermissionsWaitMs));
     EXPECT_TRUE(m_view.inputRow()->isGranted());
     EXPECT_TRUE(m_view.accessibilityRow()->isGranted());
 

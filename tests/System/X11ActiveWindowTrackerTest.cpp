@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kTrackerWaitMs = 10000;
 
 // The test opens windows itself and, as a window manager would, names the active one on the root
 // window; the tracker follows and finds the window's .desktop entry.
@@ -36,7 +36,7 @@ TEST(X11ActiveWindowTrackerTest, ReportsAWindowOpenedByTheTestWithItsDesktopId)
 
     const quint64 probe = x.openWindow(QStringLiteral("probe"), QStringLiteral("KestroProbe"), 4242);
     x.setActiveWindow(probe);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tracker.activeWindow().has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracker.activeWindow().has_value(); }, kTrackerWaitMs));
     const auto active = *tracker.activeWindow();
     EXPECT_EQ(active.windowId, probe);
     EXPECT_EQ(active.desktopId, QStringLiteral("org.example.Probe"));
@@ -48,14 +48,14 @@ TEST(X11ActiveWindowTrackerTest, ReportsAWindowOpenedByTheTestWithItsDesktopId)
                                      QCoreApplication::applicationPid());
     x.setActiveWindow(own);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return tracker.activeWindow() && tracker.activeWindow()->windowId == own; }, kWaitMs));
+        [&] { return tracker.activeWindow() && tracker.activeWindow()->windowId == own; }, kTrackerWaitMs));
     EXPECT_TRUE(tracker.activeWindow()->isOwnProcess);
     EXPECT_EQ(tracker.activeWindow()->desktopId, QString());
 
     x.closeWindow(own);
     x.closeWindow(probe);
     x.setActiveWindow(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kTrackerWaitMs));
     EXPECT_EQ(changes.count(), 3);
 }
 
@@ -76,7 +76,7 @@ TEST(X11ActiveWindowTrackerTest, ReportsWhetherTheActiveWindowIsFullScreen)
                 const auto active = tracker.activeWindow();
                 return active && active->windowId == window && active->isFullScreen == fullScreen;
             },
-            kWaitMs);
+            kTrackerWaitMs);
     };
 
     const quint64 player = x.openWindow(QStringLiteral("player"), QStringLiteral("Player"), 4343);
@@ -100,7 +100,7 @@ TEST(X11ActiveWindowTrackerTest, ReportsWhetherTheActiveWindowIsFullScreen)
     x.closeWindow(editor);
     x.closeWindow(player);
     x.setActiveWindow(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kTrackerWaitMs));
 }
 
 } // namespace

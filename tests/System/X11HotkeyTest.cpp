@@ -1,6 +1,7 @@
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/X11/X11KeyEventSource.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
+#include "TestKeys.h"
 #include "XTestDisplay.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,9 @@
 namespace {
 
 using M = ModifierKeyMapping;
-constexpr quint16 kSpace = 57;
+using TestKeys::kSpaceCode;
 constexpr quint16 kMarker = 88; // F12, never armed in these tests
-constexpr int kWaitMs = 10000;
+constexpr int kHotkeyWaitMs = 10000;
 
 // Drives the X server of $DISPLAY with XTest and watches the monitor's reports. Events reach the
 // monitor in order, so once a marker key typed after a scenario has arrived, every report of the
@@ -46,7 +47,7 @@ protected:
     {
         const int expected = m_markers + 1;
         m_x.tap(kMarker);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_markers >= expected; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_markers >= expected; }, kHotkeyWaitMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         return std::exchange(m_reports, {});
     }
@@ -59,15 +60,15 @@ protected:
     int m_markers = 0;
 };
 
-const QStringList kDownUp{QStringLiteral("down"), QStringLiteral("up")};
+using TestKeys::kDownUp;
 
 TEST_F(X11HotkeyTest, OrdinaryKeyReportsOnePressAndOneReleaseEvenWhenHeld)
 {
-    arm(kSpace, false);
-    m_x.press(kSpace);
-    m_x.press(kSpace);
-    m_x.press(kSpace);
-    m_x.release(kSpace);
+    arm(kSpaceCode, false);
+    m_x.press(kSpaceCode);
+    m_x.press(kSpaceCode);
+    m_x.press(kSpaceCode);
+    m_x.release(kSpaceCode);
     EXPECT_EQ(settle(), kDownUp);
 }
 
@@ -84,19 +85,19 @@ TEST_F(X11HotkeyTest, ModifierAsPushToTalkKey)
 
 TEST_F(X11HotkeyTest, SuperHeldAtReleaseStillEndsThePress)
 {
-    arm(kSpace, false);
-    m_x.press(kSpace);
+    arm(kSpaceCode, false);
+    m_x.press(kSpaceCode);
     m_x.press(M::kLeftSuper);
-    m_x.release(kSpace);
+    m_x.release(kSpaceCode);
     m_x.release(M::kLeftSuper);
     EXPECT_EQ(settle(), kDownUp);
 }
 
 TEST_F(X11HotkeyTest, SuperHeldAtPressIsNotAPushToTalkPress)
 {
-    arm(kSpace, false);
+    arm(kSpaceCode, false);
     m_x.press(M::kLeftSuper);
-    m_x.tap(kSpace);
+    m_x.tap(kSpaceCode);
     m_x.release(M::kLeftSuper);
     EXPECT_EQ(settle(), QStringList{});
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kCeilingMs = 10000;
+constexpr int kSocketCeilingMs = 10000;
 const QString kToken = QStringLiteral("valid-token");
 const QString kAuthProtocol = QStringLiteral("kestro.auth.valid-token");
 
@@ -46,7 +46,8 @@ protected:
         QWebSocketHandshakeOptions options;
         options.setSubprotocols(subprotocols);
         socket->open(QUrl(server.wsBaseUrl() + path), options);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !connected.isEmpty() || !failed.isEmpty(); }, kCeilingMs))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !connected.isEmpty() || !failed.isEmpty(); }, kSocketCeilingMs))
             << "the handshake neither succeeded nor failed";
         return socket;
     }
@@ -54,7 +55,7 @@ protected:
     // The server side of the only connection on the path, once it is open.
     WebSocketConversation* conversationOn(const QString& path)
     {
-        if (!QTest::qWaitFor([&] { return !server.conversations(path).isEmpty(); }, kCeilingMs)) {
+        if (!QTest::qWaitFor([&] { return !server.conversations(path).isEmpty(); }, kSocketCeilingMs)) {
             return nullptr;
         }
         const QList<WebSocketConversation*> conversations = server.conversations(path);
@@ -66,7 +67,7 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), QUrl(server.wsBaseUrl()).port());
-        if (!socket.waitForConnected(kCeilingMs)) {
+        if (!socket.waitForConnected(kSocketCeilingMs)) {
             return {};
         }
         QByteArray handshake = "GET " + path.toUtf8() +
@@ -82,7 +83,7 @@ protected:
                 answer += socket.readAll();
                 return answer.contains("\r\n\r\n");
             },
-            kCeilingMs);
+            kSocketCeilingMs);
         if (!answered) {
             return {};
         }
@@ -162,12 +163,12 @@ TEST_F(TestServerWebSocketTest, ScriptedConversationExchangesAndRecordsFramesBot
 
     client->sendTextMessage(QStringLiteral(R"({"type":"start_session","language":"auto"})"));
     client->sendBinaryMessage(QByteArray("\x01\x02\x03", 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return conversation->messages().size() == 2; }, kCeilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientTexts.size() == 1; }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversation->messages().size() == 2; }, kSocketCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientTexts.size() == 1; }, kSocketCeilingMs));
     conversation->sendText(QStringLiteral(R"({"type":"transcript","text":"привет"})"));
     conversation->sendBinary("pcm");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return clientTexts.size() == 2 && clientBinaries.size() == 1; }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientTexts.size() == 2 && clientBinaries.size() == 1; },
+                                kSocketCeilingMs));
 
     const QList<WebSocketMessage>& received = conversation->messages();
     EXPECT_FALSE(received.at(0).binary);
@@ -189,7 +190,7 @@ TEST_F(TestServerWebSocketTest, ServerCloseCodeReachesTheClient)
 
     conversation->close(4001, QStringLiteral("session over"));
 
-    ASSERT_TRUE(disconnected.wait(kCeilingMs));
+    ASSERT_TRUE(disconnected.wait(kSocketCeilingMs));
     EXPECT_EQ(int(client->closeCode()), 4001);
     EXPECT_EQ(client->closeReason(), QStringLiteral("session over"));
     EXPECT_TRUE(errors.isEmpty());
@@ -205,7 +206,7 @@ TEST_F(TestServerWebSocketTest, DropCutsTheConnectionWithoutACloseFrame)
 
     conversation->drop();
 
-    ASSERT_TRUE(disconnected.wait(kCeilingMs));
+    ASSERT_TRUE(disconnected.wait(kSocketCeilingMs));
     // Without a close frame the Qt client reports the cut as a socket error.
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().first().value<QAbstractSocket::SocketError>(),
@@ -222,7 +223,7 @@ TEST_F(TestServerWebSocketTest, ClientCloseCodeIsRecorded)
 
     client->close(QWebSocketProtocol::CloseCodeGoingAway);
 
-    ASSERT_TRUE(disconnected.wait(kCeilingMs));
+    ASSERT_TRUE(disconnected.wait(kSocketCeilingMs));
     EXPECT_EQ(conversation->closeCode(), 1001);
 }
 

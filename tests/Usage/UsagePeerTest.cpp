@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kToken = QStringLiteral("peer-token");
+const QString kPeerToken = QStringLiteral("peer-token");
 
 // The usage endpoints of the local peer, read through the application's own clients.
 class UsagePeerTest : public ::testing::Test
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.start());
-        m_server.acceptToken(kToken);
+        m_server.acceptToken(kPeerToken);
         m_peer = new UsagePeer(m_server);
         m_peer->setSummary(QJsonObject{{"words_used", 420}, {"words_limit", -1}});
         QJsonArray sessions;
@@ -59,7 +59,7 @@ TEST_F(UsagePeerTest, ServesSummaryAndTheFirstPageOfSessions)
     LocalStore store(m_dir.filePath(QStringLiteral("cache.sqlite")));
     UsageService usage(store, m_network, m_server.httpBaseUrl());
 
-    QCoro::waitFor(usage.load(kToken));
+    QCoro::waitFor(usage.load(kPeerToken));
 
     ASSERT_TRUE(usage.usage().has_value());
     EXPECT_EQ(usage.usage()->words_used, 420);
@@ -73,8 +73,8 @@ TEST_F(UsagePeerTest, ServesOneMonthOfDailyPointsAndRefusesOtherForms)
 {
     UsageDailyAPIClient client(m_network, m_server.httpBaseUrl());
 
-    const auto march = QCoro::waitFor(client.daily(QStringLiteral("2025-03"), kToken));
-    const auto malformed = QCoro::waitFor(client.daily(QStringLiteral("2025-3"), kToken));
+    const auto march = QCoro::waitFor(client.daily(QStringLiteral("2025-03"), kPeerToken));
+    const auto malformed = QCoro::waitFor(client.daily(QStringLiteral("2025-3"), kPeerToken));
     const auto unauthorised =
         QCoro::waitFor(client.daily(QStringLiteral("2025-03"), QStringLiteral("other")));
 

@@ -19,7 +19,7 @@ namespace {
 
 const QString kSummaryPath = QStringLiteral("/api/usage/me");
 const QString kSessionsPath = QStringLiteral("/api/usage/me/sessions");
-const QString kToken = QStringLiteral("usage-token");
+const QString kServiceToken = QStringLiteral("usage-token");
 
 QJsonObject summary(int wordsUsed, const QJsonValue& daysUntilReset = QJsonValue::Undefined)
 {
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.start());
-        m_server.acceptToken(kToken);
+        m_server.acceptToken(kServiceToken);
         m_store = std::make_unique<LocalStore>(m_dir.filePath(QStringLiteral("cache.sqlite")));
     }
 
@@ -99,7 +99,7 @@ TEST_F(UsageServiceTest, LoadsSummaryThenSessionsAndKeepsTheSummary)
     auto usage = service();
     QSignalSpy loading(usage.get(), &UsageProviding::isLoadingChanged);
 
-    QCoro::waitFor(usage->load(kToken));
+    QCoro::waitFor(usage->load(kServiceToken));
 
     ASSERT_TRUE(usage->usage().has_value());
     EXPECT_EQ(usage->usage()->words_used, 120);
@@ -119,7 +119,7 @@ TEST_F(UsageServiceTest, LoadsSummaryThenSessionsAndKeepsTheSummary)
     EXPECT_EQ(requests[1].path, kSessionsPath);
     EXPECT_EQ(requests[1].query.queryItemValue(QStringLiteral("page")), QLatin1String("1"));
     EXPECT_EQ(requests[1].query.queryItemValue(QStringLiteral("page_size")), QLatin1String("5"));
-    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + kToken.toUtf8());
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + kServiceToken.toUtf8());
 
     ASSERT_TRUE(snapshot().has_value());
     EXPECT_EQ(snapshot()->wordsUsed, 120);
@@ -132,7 +132,7 @@ TEST_F(UsageServiceTest, WithoutAnySummaryTheLoadReportsAnError)
     answer(kSessionsPath, ScriptedResponse::json(200, sessions()));
     auto usage = service();
 
-    QCoro::waitFor(usage->load(kToken));
+    QCoro::waitFor(usage->load(kServiceToken));
 
     EXPECT_FALSE(usage->usage().has_value());
     EXPECT_EQ(usage->sessions().size(), 2);
@@ -147,7 +147,7 @@ TEST_F(UsageServiceTest, ASessionFailureKeepsTheSessionsAndStillSavesTheSummary)
     answer(kSessionsPath, ScriptedResponse::malformedJson());
     auto usage = service();
 
-    QCoro::waitFor(usage->load(kToken));
+    QCoro::waitFor(usage->load(kServiceToken));
 
     EXPECT_EQ(usage->usage()->words_used, 10);
     EXPECT_TRUE(usage->sessions().isEmpty());
@@ -166,7 +166,7 @@ TEST_F(UsageServiceTest, CachedFiguresShowAtOnceAndSurviveALoadThatFailsComplete
     EXPECT_EQ(usage->usage()->words_used, 77);
     EXPECT_EQ(usage->usage()->words_limit, -1);
 
-    QCoro::waitFor(usage->load(kToken));
+    QCoro::waitFor(usage->load(kServiceToken));
 
     EXPECT_EQ(usage->usage()->words_used, 77);
     EXPECT_EQ(usage->loadError(), std::nullopt);
@@ -181,7 +181,7 @@ TEST_F(UsageServiceTest, AnAbsentDaysUntilResetKeepsTheStoredOne)
     answer(kSessionsPath, ScriptedResponse::json(200, sessions()));
     auto usage = service();
 
-    QCoro::waitFor(usage->load(kToken));
+    QCoro::waitFor(usage->load(kServiceToken));
 
     EXPECT_EQ(usage->usage()->words_used, 5);
     EXPECT_FALSE(usage->usage()->days_until_reset.has_value());
@@ -193,7 +193,7 @@ TEST_F(UsageServiceTest, ClearingForgetsTheAccountAndDropsAnswersStillOnTheirWay
     answer(kSummaryPath, ScriptedResponse::json(200, summary(300)));
     answer(kSessionsPath, ScriptedResponse::json(200, sessions()));
     auto usage = service();
-    QCoro::waitFor(usage->load(kToken));
+    QCoro::waitFor(usage->load(kServiceToken));
     ASSERT_TRUE(snapshot().has_value());
 
     usage->clear();
@@ -204,7 +204,7 @@ TEST_F(UsageServiceTest, ClearingForgetsTheAccountAndDropsAnswersStillOnTheirWay
     // A load of the signed-out account that answers only after the sign-out.
     answer(kSummaryPath, ScriptedResponse::json(200, summary(999)).withDelay(200));
     QSignalSpy received(&m_server, &TestServer::requestReceived);
-    auto pending = usage->load(kToken);
+    auto pending = usage->load(kServiceToken);
     ASSERT_TRUE(received.wait(10000));
     usage->clear();
     QCoro::waitFor(std::move(pending));

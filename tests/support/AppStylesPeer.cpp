@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kCollection = QLatin1String(AppStylesPeer::kPath);
+const QString kAppStylesCollection = QLatin1String(AppStylesPeer::kPath);
 
 bool isApps(const QJsonValue& apps)
 {
@@ -28,7 +28,7 @@ std::shared_ptr<AppStylesPeer> AppStylesPeer::install(TestServer& server, const 
 {
     auto peer = std::make_shared<AppStylesPeer>();
     peer->m_groups = PeerResponses::objects(groups);
-    installCollectionRoutes(server, kCollection, peer);
+    installCollectionRoutes(server, kAppStylesCollection, peer);
     return peer;
 }
 
@@ -58,7 +58,7 @@ ScriptedResponse AppStylesPeer::create(const RecordedRequest& request)
 ScriptedResponse AppStylesPeer::update(const RecordedRequest& request)
 {
     const qsizetype index =
-        PeerResponses::indexOf(m_groups, PeerResponses::itemId(request.path, kCollection));
+        PeerResponses::indexOf(m_groups, PeerResponses::itemId(request.path, kAppStylesCollection));
     if (index < 0) {
         return PeerResponses::notFound();
     }
@@ -82,7 +82,7 @@ ScriptedResponse AppStylesPeer::update(const RecordedRequest& request)
 
 ScriptedResponse AppStylesPeer::remove(const RecordedRequest& request)
 {
-    const QString id = PeerResponses::itemId(request.path, kCollection);
+    const QString id = PeerResponses::itemId(request.path, kAppStylesCollection);
     const qsizetype index = PeerResponses::indexOf(m_groups, id);
     if (index >= 0 && m_groups.at(index).value(QStringLiteral("is_rest")).toBool()) {
         return PeerResponses::error(409, QStringLiteral("rest_group"));

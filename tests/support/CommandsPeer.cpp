@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kCollection = QLatin1String(CommandsPeer::kPath);
+const QString kCommandsCollection = QLatin1String(CommandsPeer::kPath);
 
 bool isText(const QJsonObject& body, const QString& key)
 {
@@ -21,9 +21,9 @@ std::shared_ptr<CommandsPeer> CommandsPeer::install(TestServer& server, const QJ
 {
     auto peer = std::make_shared<CommandsPeer>();
     peer->m_commands = PeerResponses::objects(commands);
-    installCollectionRoutes(server, kCollection, peer);
+    installCollectionRoutes(server, kCommandsCollection, peer);
     server.route(
-        "POST", kCollection + QStringLiteral("/detect"),
+        "POST", kCommandsCollection + QStringLiteral("/detect"),
         [peer](const RecordedRequest& r) { return peer->detect(r); }, TestServer::Access::BearerRequired);
     return peer;
 }
@@ -64,7 +64,7 @@ ScriptedResponse CommandsPeer::create(const RecordedRequest& request)
 ScriptedResponse CommandsPeer::update(const RecordedRequest& request)
 {
     const qsizetype index =
-        PeerResponses::indexOf(m_commands, PeerResponses::itemId(request.path, kCollection));
+        PeerResponses::indexOf(m_commands, PeerResponses::itemId(request.path, kCommandsCollection));
     if (index < 0) {
         return PeerResponses::notFound();
     }
@@ -85,7 +85,7 @@ ScriptedResponse CommandsPeer::update(const RecordedRequest& request)
 
 ScriptedResponse CommandsPeer::remove(const RecordedRequest& request)
 {
-    return PeerResponses::remove(m_commands, PeerResponses::itemId(request.path, kCollection));
+    return PeerResponses::remove(m_commands, PeerResponses::itemId(request.path, kCommandsCollection));
 }
 
 ScriptedResponse CommandsPeer::detect(const RecordedRequest& request) const

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kCollection = QLatin1String(DictionaryPeer::kPath);
+const QString kDictionaryCollection = QLatin1String(DictionaryPeer::kPath);
 
 bool isContent(const QJsonObject& body)
 {
@@ -30,7 +30,7 @@ std::shared_ptr<DictionaryPeer> DictionaryPeer::install(TestServer& server, cons
     auto peer = std::make_shared<DictionaryPeer>();
     peer->m_entries = PeerResponses::objects(entries);
     peer->m_limit = limit;
-    installCollectionRoutes(server, kCollection, peer);
+    installCollectionRoutes(server, kDictionaryCollection, peer);
     return peer;
 }
 
@@ -64,7 +64,7 @@ ScriptedResponse DictionaryPeer::create(const RecordedRequest& request)
 
 ScriptedResponse DictionaryPeer::update(const RecordedRequest& request)
 {
-    const QString id = PeerResponses::itemId(request.path, kCollection);
+    const QString id = PeerResponses::itemId(request.path, kDictionaryCollection);
     const qsizetype index = PeerResponses::indexOf(m_entries, id);
     if (index < 0) {
         return PeerResponses::notFound();
@@ -86,7 +86,7 @@ ScriptedResponse DictionaryPeer::update(const RecordedRequest& request)
 
 ScriptedResponse DictionaryPeer::remove(const RecordedRequest& request)
 {
-    return PeerResponses::remove(m_entries, PeerResponses::itemId(request.path, kCollection));
+    return PeerResponses::remove(m_entries, PeerResponses::itemId(request.path, kDictionaryCollection));
 }
 
 bool DictionaryPeer::isTaken(const QString& heard, const QString& exceptId) const

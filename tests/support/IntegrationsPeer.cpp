@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kCollection = QLatin1String(IntegrationsPeer::kPath);
+const QString kIntegrationsCollection = QLatin1String(IntegrationsPeer::kPath);
 
 } // namespace
 
@@ -17,20 +17,20 @@ std::shared_ptr<IntegrationsPeer> IntegrationsPeer::install(TestServer& server, 
     peer->m_user = PeerResponses::objects(userIntegrations);
     const auto bearer = TestServer::Access::BearerRequired;
     server.route(
-        "GET", kCollection + QStringLiteral("/catalog"),
+        "GET", kIntegrationsCollection + QStringLiteral("/catalog"),
         [peer](const RecordedRequest&) {
             return peer->answer(Operation::catalog, [peer] { return peer->catalog(); });
         },
         bearer);
     server.route(
-        "GET", kCollection,
+        "GET", kIntegrationsCollection,
         [peer](const RecordedRequest&) {
             return peer->answer(Operation::list, [peer] { return peer->list(); });
         },
         bearer);
     server.routePrefix(
-        "PUT", kCollection + QLatin1Char('/'), [peer](const RecordedRequest& r) { return peer->put(r); },
-        bearer);
+        "PUT", kIntegrationsCollection + QLatin1Char('/'),
+        [peer](const RecordedRequest& r) { return peer->put(r); }, bearer);
     return peer;
 }
 
@@ -72,7 +72,7 @@ ScriptedResponse IntegrationsPeer::list() const
 
 ScriptedResponse IntegrationsPeer::put(const RecordedRequest& request)
 {
-    const QString tail = PeerResponses::itemId(request.path, kCollection);
+    const QString tail = PeerResponses::itemId(request.path, kIntegrationsCollection);
     const qsizetype slash = tail.lastIndexOf(QLatin1Char('/'));
     const QString name = slash < 0 ? QString() : tail.left(slash);
     const QString action = tail.mid(slash + 1);

@@ -5,6 +5,11 @@ ScriptedResponse PeerResponses::error(int status, const QString& code)
     return ScriptedResponse::json(status, QJsonObject{{QStringLiteral("error"), code}});
 }
 
+ScriptedResponse PeerResponses::data(const QJsonValue& value)
+{
+    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("data"), value}});
+}
+
 QString PeerResponses::itemId(const QString& path, const QString& collection)
 {
     return path.mid(collection.size() + 1);

@@ -17,6 +17,8 @@ public:
     static ScriptedResponse notFound() { return error(404, QStringLiteral("not_found")); }
     static ScriptedResponse invalidBody() { return error(400, QStringLiteral("invalid_body")); }
     static ScriptedResponse noContent() { return ScriptedResponse::raw(204, {}, {}); }
+    // A 200 answer in the envelope of the meeting and support services: {"data": value}.
+    static ScriptedResponse data(const QJsonValue& value);
 
     static QString itemId(const QString& path, const QString& collection);
 

@@ -1,5 +1,6 @@
 #include "SecretaryPeer.h"
 
+#include "PeerResponses.h"
 #include "TestServer.h"
 
 #include <QCryptographicHash>
@@ -11,11 +12,6 @@ namespace {
 const QString kRecordings = QStringLiteral("/api/capture/recordings");
 const QString kShared = QStringLiteral("/api/capture/shared");
 const QString kProcessor = QStringLiteral("/api/recording-processor/meetings");
-
-ScriptedResponse data(const QJsonValue& value)
-{
-    return ScriptedResponse::json(200, QJsonObject{{QStringLiteral("data"), value}});
-}
 
 ScriptedResponse apiError(const QString& code, const QString& message)
 {
@@ -133,7 +129,7 @@ ScriptedResponse SecretaryPeer::route(const RecordedRequest& request)
         for (const QString& ref : m_shared) {
             rows.append(QJsonObject{{QStringLiteral("public_ref"), ref}});
         }
-        return data(rows);
+        return PeerResponses::data(rows);
     }
     if (path.startsWith(kShared + QLatin1Char('/')) && request.method == "POST") {
         const QStringList segments = segmentsAfter(path, kShared);
@@ -144,7 +140,7 @@ ScriptedResponse SecretaryPeer::route(const RecordedRequest& request)
         if (!m_shared.contains(ref) && !m_own.contains(ref)) {
             m_shared.append(ref);
         }
-        return data(QJsonObject{{QStringLiteral("public_ref"), ref}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("public_ref"), ref}});
     }
     if (path == kRecordings || path.startsWith(kRecordings + QLatin1Char('/'))) {
         return recordings(request, segmentsAfter(path, kRecordings));
@@ -163,7 +159,7 @@ ScriptedResponse SecretaryPeer::recordings(const RecordedRequest& request, const
         for (const QString& ref : m_own.mid(0, limit > 0 ? limit : m_own.size())) {
             rows.append(QJsonObject{{QStringLiteral("public_ref"), ref}, {QStringLiteral("title"), ref}});
         }
-        return data(rows);
+        return PeerResponses::data(rows);
     }
     const QString ref = segments.first();
     if (!m_meetings.contains(ref)) {
@@ -172,7 +168,7 @@ ScriptedResponse SecretaryPeer::recordings(const RecordedRequest& request, const
     QJsonObject& record = m_meetings[ref];
     const QString tail = segments.mid(1).join(QLatin1Char('/'));
     if (tail.isEmpty() && request.method == "GET") {
-        return data(readMeeting(ref));
+        return PeerResponses::data(readMeeting(ref));
     }
     if (tail.isEmpty() && request.method == "DELETE") {
         removeMeeting(ref);
@@ -183,7 +179,7 @@ ScriptedResponse SecretaryPeer::recordings(const RecordedRequest& request, const
         for (auto it = body.begin(); it != body.end(); ++it) {
             record.insert(it.key(), it.value());
         }
-        return data(QJsonObject{{QStringLiteral("public_ref"), ref}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("public_ref"), ref}});
     }
     if (segments.size() == 3 && segments.at(1) == QLatin1String("action-items") &&
         request.method == "PATCH") {
@@ -202,16 +198,16 @@ ScriptedResponse SecretaryPeer::recordings(const RecordedRequest& request, const
     }
     if (tail == QLatin1String("share-link") && request.method == "DELETE") {
         record.remove(QStringLiteral("share_url"));
-        return data(QJsonObject());
+        return PeerResponses::data(QJsonObject());
     }
     if (tail == QLatin1String("share-link") && request.method == "POST") {
         const QString url = m_server->httpBaseUrl() + QStringLiteral("/s/") +
                             QString::fromLatin1(QUrl::toPercentEncoding(ref));
         record.insert(QStringLiteral("share_url"), url);
-        return data(QJsonObject{{QStringLiteral("url"), url}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("url"), url}});
     }
     if (tail == QLatin1String("audio") && request.method == "GET") {
-        return data(playback(ref));
+        return PeerResponses::data(playback(ref));
     }
     return notFound();
 }
@@ -271,10 +267,11 @@ ScriptedResponse SecretaryPeer::processor(const RecordedRequest& request, const 
             record.insert(QStringLiteral("title"), body.value(QStringLiteral("title")));
         }
         addMeeting(record);
-        return data(QJsonObject{{QStringLiteral("public_ref"), ref}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("public_ref"), ref}});
     }
     if (segments == QStringList{QStringLiteral("ask")}) {
-        return data(QJsonObject{{QStringLiteral("answer"), QStringLiteral("Ответ без встречи")}});
+        return PeerResponses::data(
+            QJsonObject{{QStringLiteral("answer"), QStringLiteral("Ответ без встречи")}});
     }
     const QString ref = segments.first();
     if (!m_meetings.contains(ref)) {
@@ -283,11 +280,12 @@ ScriptedResponse SecretaryPeer::processor(const RecordedRequest& request, const 
     const QString action = segments.value(1);
     if (segments.size() == 2 && action == QLatin1String("process")) {
         m_pendingStatuses.insert(ref, m_statusesAfterProcessing);
-        return data(QJsonObject{{QStringLiteral("status"), QStringLiteral("queued")}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("status"), QStringLiteral("queued")}});
     }
     if (segments.size() == 2 && action == QLatin1String("ask")) {
         const QString question = request.jsonObject()->value(QStringLiteral("question")).toString();
-        return data(QJsonObject{{QStringLiteral("answer"), QStringLiteral("Ответ: ") + question}});
+        return PeerResponses::data(
+            QJsonObject{{QStringLiteral("answer"), QStringLiteral("Ответ: ") + question}});
     }
     if (action == QLatin1String("parts")) {
         return parts(request, ref, segments.mid(2));
@@ -347,9 +345,9 @@ ScriptedResponse SecretaryPeer::registerPart(const RecordedRequest& request, con
                   {QStringLiteral("piece_size"), part.pieceSize},
                   {QStringLiteral("urls"), urls}};
     }
-    return data(QJsonObject{{QStringLiteral("part_id"), partID},
-                            {QStringLiteral("part_index"), partIndex},
-                            {QStringLiteral("upload"), upload}});
+    return PeerResponses::data(QJsonObject{{QStringLiteral("part_id"), partID},
+                                           {QStringLiteral("part_index"), partIndex},
+                                           {QStringLiteral("upload"), upload}});
 }
 
 ScriptedResponse SecretaryPeer::partUrls(const RecordedRequest& request, const QString& partID)
@@ -359,7 +357,7 @@ ScriptedResponse SecretaryPeer::partUrls(const RecordedRequest& request, const Q
         return apiError(QStringLiteral("ALREADY_UPLOADED"), QStringLiteral("part is complete"));
     }
     if (part.pieceSize == 0) {
-        return data(QJsonObject{{QStringLiteral("url"), storageUrl(partID, 1)}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("url"), storageUrl(partID, 1)}});
     }
     QJsonArray urls;
     for (const QJsonValue& number : request.jsonObject()->value(QStringLiteral("part_numbers")).toArray()) {
@@ -369,7 +367,7 @@ ScriptedResponse SecretaryPeer::partUrls(const RecordedRequest& request, const Q
         urls.append(QJsonObject{{QStringLiteral("part_number"), number},
                                 {QStringLiteral("url"), storageUrl(partID, number.toInteger())}});
     }
-    return data(QJsonObject{{QStringLiteral("urls"), urls}});
+    return PeerResponses::data(QJsonObject{{QStringLiteral("urls"), urls}});
 }
 
 ScriptedResponse SecretaryPeer::completePart(const RecordedRequest& request, const QString& partID)
@@ -384,7 +382,7 @@ ScriptedResponse SecretaryPeer::completePart(const RecordedRequest& request, con
             return rejected(400, QStringLiteral("nothing stored"));
         }
         part.complete = true;
-        return data(QJsonObject{{QStringLiteral("status"), QStringLiteral("complete")}});
+        return PeerResponses::data(QJsonObject{{QStringLiteral("status"), QStringLiteral("complete")}});
     }
     const QJsonArray pieces = body.value(QStringLiteral("pieces")).toArray();
     const qint64 count = std::max<qint64>(1, (part.size + part.pieceSize - 1) / part.pieceSize);
@@ -399,7 +397,7 @@ ScriptedResponse SecretaryPeer::completePart(const RecordedRequest& request, con
         }
     }
     part.complete = true;
-    return data(QJsonObject{{QStringLiteral("status"), QStringLiteral("complete")}});
+    return PeerResponses::data(QJsonObject{{QStringLiteral("status"), QStringLiteral("complete")}});
 }
 
 ScriptedResponse SecretaryPeer::store(const RecordedRequest& request)

@@ -1,5 +1,6 @@
 #include "SupportPeer.h"
 
+#include "PeerResponses.h"
 #include "TestServer.h"
 
 #include <QDateTime>
@@ -9,11 +10,6 @@ namespace {
 
 const QString kTickets = QStringLiteral("/api/support/tickets");
 const QString kAttachments = QStringLiteral("/api/support/attachments");
-
-ScriptedResponse data(const QJsonValue& value)
-{
-    return ScriptedResponse::json(200, QJsonObject{{"data", value}});
-}
 
 ScriptedResponse badRequest(const QString& what)
 {
@@ -105,7 +101,7 @@ ScriptedResponse SupportPeer::handle(const RecordedRequest& request)
         for (const QJsonObject& ticket : m_tickets) {
             list.append(ticket);
         }
-        return data(list);
+        return PeerResponses::data(list);
     }
     if (request.method == "POST" && request.path == kTickets) {
         return create(request);
@@ -188,7 +184,7 @@ ScriptedResponse SupportPeer::create(const RecordedRequest& request)
         {"last_message_at", stamp},
         {"messages", QJsonArray{message("user", body->value("text").toString(), *attachments)}}};
     m_tickets.prepend(ticket);
-    return data(ticket);
+    return PeerResponses::data(ticket);
 }
 
 ScriptedResponse SupportPeer::onTicket(const RecordedRequest& request)
@@ -205,11 +201,11 @@ ScriptedResponse SupportPeer::onTicket(const RecordedRequest& request)
     const QString action = parts[1];
     if (action == QLatin1String("read")) {
         ticket.insert(QStringLiteral("has_unread"), false);
-        return data(QJsonValue::Null);
+        return PeerResponses::data(QJsonValue::Null);
     }
     if (action == QLatin1String("resolve") || action == QLatin1String("reopen")) {
         ticket.insert(QStringLiteral("status"), action == QLatin1String("resolve") ? "resolved" : "open");
-        return data(ticket);
+        return PeerResponses::data(ticket);
     }
     if (action != QLatin1String("messages")) {
         return ScriptedResponse::json(
@@ -232,7 +228,7 @@ ScriptedResponse SupportPeer::onTicket(const RecordedRequest& request)
     ticket.insert(QStringLiteral("messages"), messages);
     ticket.insert(QStringLiteral("last_message_at"), now());
     ticket.insert(QStringLiteral("status"), "open");
-    return data(ticket);
+    return PeerResponses::data(ticket);
 }
 
 ScriptedResponse SupportPeer::registerAttachment(const RecordedRequest& request)
@@ -255,7 +251,7 @@ ScriptedResponse SupportPeer::registerAttachment(const RecordedRequest& request)
     m_attachments.insert(id, Attachment{*body, signature, std::nullopt, {}, {}});
     const QString url = m_uploadURL.value_or(m_base + QLatin1String(kStoragePrefix) + id +
                                              QStringLiteral("?sig=") + signature);
-    return data(QJsonObject{{"id", id}, {"upload_url", url}});
+    return PeerResponses::data(QJsonObject{{"id", id}, {"upload_url", url}});
 }
 
 ScriptedResponse SupportPeer::store(const RecordedRequest& request)
