@@ -1668,6 +1668,22 @@
         <source>Расскажите, как вы нас нашли</source>
         <translation>Tell us how you found us</translation>
     </message>
+    <message>
+        <source>Друг или коллега</source>
+        <translation>A friend or colleague</translation>
+    </message>
+    <message>
+        <source>Поисковик</source>
+        <translation>A search engine</translation>
+    </message>
+    <message>
+        <source>Рассылка / блог</source>
+        <translation>A newsletter / blog</translation>
+    </message>
+    <message>
+        <source>Другое</source>
+        <translation>Other</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingHotkeyChoice</name>
@@ -1921,6 +1937,54 @@ use Kestro?</translation>
     <message>
         <source>Можно выбрать несколько вариантов</source>
         <translation>You can pick more than one</translation>
+    </message>
+    <message>
+        <source>Тексты</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>Разработка</source>
+        <translation>Software development</translation>
+    </message>
+    <message>
+        <source>Почта</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Заметки</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Встречи</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>Доступность</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>Контент</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>Обучение</source>
+        <translation>Learning</translation>
+    </message>
+    <message>
+        <source>Поддержка клиентов</source>
+        <translation>Customer support</translation>
+    </message>
+    <message>
+        <source>Менеджмент</source>
+        <translation>Management</translation>
+    </message>
+    <message>
+        <source>Юриспруденция</source>
+        <translation>Law</translation>
+    </message>
+    <message>
+        <source>Другое</source>
+        <translation>Other</translation>
     </message>
 </context>
 <context>

@@ -47,8 +47,9 @@ std::optional<QString> exportMeetingDocument(const Meeting& meeting, MeetingPage
     return written ? std::nullopt : std::optional(MeetingDocumentExport::errorDescription(written.error()));
 }
 
-// The save dialog starts in the Downloads folder with the proposed name; a name typed without
-// an extension gets the proposed one, and replacing a file is confirmed first.
+// The save dialog starts in the Downloads folder (the home folder where there is none) with the
+// proposed name; a name typed without an extension gets the proposed one, and replacing a file is
+// confirmed first.
 std::optional<QString> chooseMeetingSavePath(QWidget* parent, const QString& proposedName,
                                              const QString& filter)
 {
@@ -57,7 +58,8 @@ std::optional<QString> chooseMeetingSavePath(QWidget* parent, const QString& pro
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(QFileInfo(proposedName).suffix());
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    dialog.setDirectory(QFileInfo(downloads).isDir() ? downloads : QDir::homePath());
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -10,14 +10,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-const QStringList& OnboardingDiscoveryView::sources()
+// Names of places stay as they are; the rest follows the interface language.
+QStringList OnboardingDiscoveryView::sources()
 {
-    static const QStringList options{
-        QStringLiteral("Twitter / X"),      QStringLiteral("YouTube"),      QStringLiteral("LinkedIn"),
-        QStringLiteral("Друг или коллега"), QStringLiteral("Reddit"),       QStringLiteral("Поисковик"),
-        QStringLiteral("Рассылка / блог"),  QStringLiteral("Product Hunt"), QStringLiteral("Другое"),
+    return {
+        QStringLiteral("Twitter / X"), QStringLiteral("YouTube"),      QStringLiteral("LinkedIn"),
+        tr("Друг или коллега"),        QStringLiteral("Reddit"),       tr("Поисковик"),
+        tr("Рассылка / блог"),         QStringLiteral("Product Hunt"), tr("Другое"),
     };
-    return options;
 }
 
 OnboardingDiscoveryView::OnboardingDiscoveryView(std::function<void()> onNext, QWidget* parent)

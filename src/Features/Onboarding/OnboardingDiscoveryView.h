@@ -15,7 +15,7 @@ class OnboardingDiscoveryView : public QWidget
     Q_OBJECT
 
 public:
-    static const QStringList& sources();
+    static QStringList sources();
 
     explicit OnboardingDiscoveryView(std::function<void()> onNext, QWidget* parent = nullptr);
 

@@ -11,15 +11,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-const QStringList& OnboardingUseCaseView::uses()
+QStringList OnboardingUseCaseView::uses()
 {
-    static const QStringList options{
-        QStringLiteral("Тексты"),     QStringLiteral("Разработка"),    QStringLiteral("Почта"),
-        QStringLiteral("Заметки"),    QStringLiteral("Встречи"),       QStringLiteral("Доступность"),
-        QStringLiteral("Контент"),    QStringLiteral("Обучение"),      QStringLiteral("Поддержка клиентов"),
-        QStringLiteral("Менеджмент"), QStringLiteral("Юриспруденция"), QStringLiteral("Другое"),
+    return {
+        tr("Тексты"),     tr("Разработка"),    tr("Почта"),
+        tr("Заметки"),    tr("Встречи"),       tr("Доступность"),
+        tr("Контент"),    tr("Обучение"),      tr("Поддержка клиентов"),
+        tr("Менеджмент"), tr("Юриспруденция"), tr("Другое"),
     };
-    return options;
 }
 
 OnboardingUseCaseView::OnboardingUseCaseView(std::function<void()> onNext, std::function<void()> onBack,

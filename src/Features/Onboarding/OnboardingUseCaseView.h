@@ -15,7 +15,7 @@ class OnboardingUseCaseView : public QWidget
     Q_OBJECT
 
 public:
-    static const QStringList& uses();
+    static QStringList uses();
 
     OnboardingUseCaseView(std::function<void()> onNext, std::function<void()> onBack,
                           QWidget* parent = nullptr);

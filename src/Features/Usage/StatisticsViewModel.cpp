@@ -50,8 +50,8 @@ QString StatisticsViewModel::resetText() const
     if (!reset.isValid()) {
         return {};
     }
-    const QString date =
-        QLocale(QLocale::Russian, QLocale::Russia).toString(reset.date(), QStringLiteral("d MMM yyyy"));
+    // The interface language's month names (its locale is the default one).
+    const QString date = QLocale().toString(reset.date(), QStringLiteral("d MMM yyyy"));
     return tr("Сброс ") + date;
 }
 
