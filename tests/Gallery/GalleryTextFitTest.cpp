@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -27,13 +28,14 @@ namespace {
 // Room the text may take beyond the widget's box when it is drawn into a larger canvas.
 constexpr int kSpill = 200;
 
+// The canvas is premultiplied ARGB32: a pixel is one QRgb, read line by line.
 bool hasInkFrom(const QImage& image, const QRect& outside)
 {
     for (int y = outside.top(); y <= outside.bottom(); ++y) {
-        for (int x = outside.left(); x <= outside.right(); ++x) {
-            if (qAlpha(image.pixel(x, y)) > 0) {
-                return true;
-            }
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line + outside.left(), line + outside.right() + 1,
+                        [](QRgb pixel) { return qAlpha(pixel) > 0; })) {
+            return true;
         }
     }
     return false;

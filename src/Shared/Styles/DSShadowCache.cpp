@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,36 +18,41 @@ QCache<QString, QPixmap>& cache()
     return instance;
 }
 
-// One horizontal or vertical box-blur pass over the alpha channel (premultiplied ARGB).
+int clampedIndex(int index, int last)
+{
+    return index < 0 ? 0 : (index > last ? last : index);
+}
+
+// One horizontal or vertical box-blur pass over the alpha channel (premultiplied ARGB). The pixels
+// are walked through raw pointers: along a line they lie one pixel apart horizontally and one scan
+// line apart vertically.
 void boxBlurAlpha(QImage& image, int radius, bool horizontal)
 {
     if (radius <= 0) {
         return;
     }
-    const int width = image.width();
-    const int height = image.height();
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
+    const qsizetype pixelsPerLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const int lines = horizontal ? image.height() : image.width();
+    const int length = horizontal ? image.width() : image.height();
+    const qsizetype step = horizontal ? 1 : pixelsPerLine;
+    const qsizetype lineStep = horizontal ? pixelsPerLine : 1;
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
     std::vector<int> source(static_cast<size_t>(length));
+    int* alphas = source.data();
     const int window = 2 * radius + 1;
+    const int last = length - 1;
     for (int line = 0; line < lines; ++line) {
+        QRgb* first = pixels + line * lineStep;
         for (int i = 0; i < length; ++i) {
-            const int x = horizontal ? i : line;
-            const int y = horizontal ? line : i;
-            source[static_cast<size_t>(i)] = qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+            alphas[i] = qAlpha(first[i * step]);
         }
         int sum = 0;
         for (int i = -radius; i <= radius; ++i) {
-            sum += source[static_cast<size_t>(std::clamp(i, 0, length - 1))];
+            sum += alphas[clampedIndex(i, last)];
         }
         for (int i = 0; i < length; ++i) {
-            const int x = horizontal ? i : line;
-            const int y = horizontal ? line : i;
-            const int alpha = sum / window;
-            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(0, 0, 0, alpha);
-            const int leaving = std::clamp(i - radius, 0, length - 1);
-            const int entering = std::clamp(i + radius + 1, 0, length - 1);
-            sum += source[static_cast<size_t>(entering)] - source[static_cast<size_t>(leaving)];
+            first[i * step] = qRgba(0, 0, 0, sum / window);
+            sum += alphas[clampedIndex(i + radius + 1, last)] - alphas[clampedIndex(i - radius, last)];
         }
     }
 }
