@@ -3,6 +3,7 @@
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSDot.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSPulse.h"
@@ -25,36 +26,13 @@ double mix(double full, double compact, double form)
     return full + (compact - full) * form;
 }
 
-// The dot in the middle of the mark; its colour is the pill's.
-class PillDot : public QWidget
-{
-public:
-    explicit PillDot(RecordPill* pill) : QWidget(pill), m_pill(pill)
-    {
-        setFixedSize(kPillDot, kPillDot);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_pill->markColor());
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    RecordPill* m_pill;
-};
-
 } // namespace
 
 RecordPill::RecordPill(SecretaryStore& store, Meeting meeting, bool compact, QWidget* parent)
     : QAbstractButton(parent), m_store(&store), m_meeting(std::move(meeting)), m_compact(compact),
-      m_dot(new PillDot(this)), m_pulse(DSPulse::apply(m_dot, false, 1.2, 0)),
-      m_form(new DSTween(compact ? 1 : 0, this))
+      m_dot(new DSDot(
+          kPillDot, [this] { return markColor(); }, this)),
+      m_pulse(DSPulse::apply(m_dot, false, 1.2, 0)), m_form(new DSTween(compact ? 1 : 0, this))
 {
     setObjectName(QStringLiteral("record-pill"));
     setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,7 @@
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Shared/Extensions/Color.h"
+#include "Shared/Styles/Controls/DSDot.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSColors.h"
@@ -17,30 +18,12 @@ namespace {
 
 constexpr int kRecordDotSize = 9;
 
-class RecordDot : public QWidget
-{
-public:
-    explicit RecordDot(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(kRecordDotSize, kRecordDotSize);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(DSColors::dsRecording());
-        painter.drawEllipse(rect());
-    }
-};
-
 } // namespace
 
 RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
-    : QAbstractButton(parent), m_store(&store), m_text(new DSLabel({}, this)), m_dot(new RecordDot(this))
+    : QAbstractButton(parent), m_store(&store), m_text(new DSLabel({}, this)),
+      m_dot(new DSDot(
+          kRecordDotSize, [] { return DSColors::dsRecording(); }, this))
 {
     setCursor(Qt::PointingHandCursor);
     m_text->setExplicitFont(MeetingFigureFont::make(14, QFont::DemiBold));

@@ -8,6 +8,7 @@
 #include "Features/Settings/TranscriptionLanguage.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/Styles/Controls/DSButton.h"
+#include "Shared/Styles/Controls/DSDot.h"
 #include "Shared/Styles/Controls/DSDropdown.h"
 #include "Shared/Styles/Controls/DSFormRow.h"
 #include "Shared/Styles/Controls/DSFormSection.h"
@@ -40,23 +41,6 @@ QWidget* hbox(const QList<QWidget*>& items, int spacing)
     }
     return holder;
 }
-
-// The filled circle in front of the approval notice.
-class WarningDot : public QWidget
-{
-public:
-    WarningDot() { setFixedSize(kWarningDot, kWarningDot); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(DSColors::dsWarningRail());
-        painter.drawEllipse(rect());
-    }
-};
 
 QList<DSDropdown::Option> transcriptionOptions()
 {
@@ -179,7 +163,8 @@ QWidget* SettingsGeneralTab::buildApprovalNotice()
             m_context.openLoginItems();
         }
     });
-    row->addWidget(new WarningDot, 0, Qt::AlignVCenter);
+    // The filled circle in front of the approval notice.
+    row->addWidget(new DSDot(kWarningDot, [] { return DSColors::dsWarningRail(); }), 0, Qt::AlignVCenter);
     row->addWidget(new DSLabel(tr("Автозапуск отключён в настройках системы"), DSTextStyle::hint,
                                DSColors::dsSecondary()),
                    0, Qt::AlignVCenter);
