@@ -3,9 +3,9 @@
 # suite instead of one per case.
 #   cmake -D EXECUTABLE=<file> -D OUTPUT=<file> -D WORKING_DIRECTORY=<dir> -D TIMEOUT=<seconds>
 #         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -D SERIAL=<bool>
-#         -P KestroDiscoverSuites.cmake
+#         -D SERIAL_SUITES=<suite,suite,...> -P KestroDiscoverSuites.cmake
 # SLOTS is the one resource group every suite takes from the test session's pools; a true SERIAL
-# runs every suite alone.
+# runs every suite alone, SERIAL_SUITES the suites it names.
 # Each suite's time-out is the per-case time-out times its number of cases, at most 1,500 s.
 # A suite of one case that GoogleTest skips is reported as skipped.
 
@@ -31,6 +31,7 @@ endforeach()
 
 string(REPLACE "," ";" locks "${LOCKS}")
 string(REPLACE "+" "," slots "${SLOTS}")
+string(REPLACE "," ";" serial_suites "${SERIAL_SUITES}")
 set(content "")
 foreach(suite IN LISTS suites)
     set(count "${cases_${suite}}")
@@ -51,7 +52,8 @@ foreach(suite IN LISTS suites)
     if(slots)
         string(APPEND content " RESOURCE_GROUPS \"${slots}\"")
     endif()
-    if(SERIAL)
+    list(FIND serial_suites "${suite}" serial_index)
+    if(SERIAL OR NOT serial_index EQUAL -1)
         string(APPEND content " RUN_SERIAL TRUE")
     endif()
     if(count EQUAL 1)

@@ -183,7 +183,7 @@ function(kestro_add_library target)
 endfunction()
 
 # kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>] [SERIAL]
-#                  DEPS <target>...)
+#                  [SERIAL_SUITES <suite>...] DEPS <target>...)
 # One executable per test folder; CTest runs each GoogleTest suite of it as one test. Tests that
 # need a part of the test session (scripts/test-session) that two tests cannot share name it in
 # SESSION: "x11" (an X display: its keyboard focus, input and selections) and "audio" (a
@@ -192,9 +192,9 @@ endfunction()
 # display or server; "a11y" (the one accessibility bus's switch) is a lock.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes. SERIAL
 # runs each suite with no other test beside it, for suites that judge real-time work (an echo
-# canceller's result) that a loaded machine would starve.
+# canceller's result) that a loaded machine would starve; SERIAL_SUITES only the suites it names.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION;SERIAL_SUITES" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kestro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -233,10 +233,12 @@ function(kestro_add_test target)
     set(_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
     string(REPLACE ";" "," _locks "${_locks}")
     string(REPLACE ";" "+" _slots "${_slots}")
+    string(REPLACE ";" "," _serial_suites "${ARG_SERIAL_SUITES}")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
                 -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
+                -D "SERIAL_SUITES=${_serial_suites}"
                 -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)

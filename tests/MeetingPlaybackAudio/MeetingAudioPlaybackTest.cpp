@@ -237,7 +237,12 @@ TEST_F(MeetingAudioPlaybackTest, DecodedPartsJoinWithoutPrimingOrPadding)
     }
 }
 
-TEST_F(MeetingAudioPlaybackTest, TwoPartsPlayWithoutAGapAtTheJoint)
+// Judges a whole playback heard back in real time, to the millisecond: a loaded machine starves
+// the player or the monitor's recording, so this suite runs alone.
+class MeetingAudioJointTest : public MeetingAudioPlaybackTest
+{};
+
+TEST_F(MeetingAudioJointTest, TwoPartsPlayWithoutAGapAtTheJoint)
 {
     writeChirpMeeting();
     QCoro::waitFor(clock.load({partUrl(0), partUrl(1)}));
