@@ -153,6 +153,9 @@ public:
         defaults.setValue(QStringLiteral("isSetupComplete"), true);
         defaults.setValue(QStringLiteral("pushToTalkKeyCode"), int(kKeyCode));
         defaults.setValue(QStringLiteral("smartModeEnabled"), false);
+        // A content root would ask the package manager for updates at once: apt-cache costs most
+        // of a CPU-second, and no test built on this harness is about updates.
+        defaults.setValue(QStringLiteral("updates/automaticallyCheck"), false);
         return true;
     }
 

@@ -29,6 +29,9 @@ KestroSandbox::KestroSandbox(const TestServer& server)
         folders = folders && QDir().mkpath(path(QLatin1String(variable)));
     }
     m_valid = folders && server.writeInfoPlist(path(QStringLiteral("Info.plist"))) && writeBrowserCommand();
+    // Every launch would ask the package manager for updates (apt-cache costs most of a
+    // CPU-second); these tests follow other roads.
+    setPreference(QStringLiteral("updates/automaticallyCheck"), false);
 }
 
 void KestroSandbox::setPreference(const QString& key, const QVariant& value)

@@ -404,8 +404,17 @@ TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecordi
     }());
     store->askDuringRecording(QStringLiteral("  Что я пропустил?  "));
     EXPECT_TRUE(store->isLiveAnswering());
-    ASSERT_TRUE(waitUntil([&] { return !server().requests().isEmpty(); }));
-    const QJsonObject body = server().requests().last().jsonObject().value_or(QJsonObject());
+    // The recording's own requests may reach the server first.
+    const auto question = []() -> std::optional<RecordedRequest> {
+        for (const RecordedRequest& request : server().requests()) {
+            if (request.path.endsWith(QLatin1String("/ask"))) {
+                return request;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return question().has_value(); }));
+    const QJsonObject body = question()->jsonObject().value_or(QJsonObject());
     EXPECT_EQ(body.value("question").toString(), QStringLiteral("Что я пропустил?"));
     EXPECT_EQ(body.value("live_context").toString(),
               QStringLiteral("Вы: Привет всем\nСобеседники: Добрый день"));

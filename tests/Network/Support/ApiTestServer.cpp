@@ -4,8 +4,15 @@
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWakeMs = 10;
+
+} // namespace
 
 TestServer& ApiTestServer::instance()
 {
@@ -37,14 +44,19 @@ RestClient ApiTestServer::restClient()
     return RestClient(*network, baseUrl());
 }
 
+// QCoreApplication::processEvents with a time limit drops WaitForMoreEvents and would spin a
+// core; the wait sleeps in the dispatcher instead. The timer wakes it for conditions that other
+// threads change without posting an event to this one.
 bool waitUntil(const std::function<bool()>& predicate, int ceilingMs)
 {
     QDeadlineTimer deadline(ceilingMs);
+    QTimer wake;
+    wake.start(kWakeMs);
     while (!predicate()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
