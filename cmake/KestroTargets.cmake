@@ -182,6 +182,23 @@ function(kestro_add_library target)
     kestro_precompile(${target})
 endfunction()
 
+# kestro_define_path(<source> <consumer> <NAME> <path> [<NAME> <path>...])
+# Gives <source>, compiled into the executable <consumer>, each NAME as a string: where <path> (a
+# file, or a generator expression such as $<TARGET_FILE:program>) lies relative to the folder of
+# <consumer>'s executable. The source reads it with buildTreePath() (tests/support/BuildTreePath.h).
+# The definition is the same in every checkout, so the compiler cache shares the object between
+# them; the source still compiles alone, as every file with definitions of its own does.
+function(kestro_define_path source consumer)
+    set(_definitions "")
+    set(_pairs ${ARGN})
+    while(_pairs)
+        list(POP_FRONT _pairs _name _path)
+        list(APPEND _definitions
+            "${_name}=\"$<PATH:RELATIVE_PATH,${_path},$<TARGET_FILE_DIR:${consumer}>>\"")
+    endwhile()
+    set_source_files_properties("${source}" PROPERTIES COMPILE_DEFINITIONS "${_definitions}")
+endfunction()
+
 # kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>] [SERIAL]
 #                  [SERIAL_SUITES <suite>...] DEPS <target>...)
 # One executable per test folder; CTest runs each GoogleTest suite of it as one test. Tests that

@@ -1,3 +1,4 @@
+#include "BuildTreePath.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
 #include "Core/AppEnvironment.h"
@@ -99,7 +100,7 @@ QString serverBaseUrl()
     static ServerProcess child;
     static const QString base = [] {
         const QString plist = folder() + QStringLiteral("/Info.plist");
-        child.process.start(QStringLiteral(KESTRO_BENCH_SECRETARY_SERVER),
+        child.process.start(buildTreePath(KESTRO_BENCH_SECRETARY_SERVER),
                             {plist, QString::number(kPieceSize)});
         child.process.waitForReadyRead(30000);
         qputenv("KESTRO_INFO_PLIST", plist.toLocal8Bit());

@@ -1,4 +1,5 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "BuildTreePath.h"
 
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 
@@ -108,7 +109,7 @@ protected:
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         client.setProcessEnvironment(environment);
-        client.start(QStringLiteral(KESTRO_SELECTION_CLIENT),
+        client.start(buildTreePath(KESTRO_SELECTION_CLIENT),
                      {text, QString::number(start), QString::number(length)});
         ASSERT_TRUE(client.waitForStarted());
         QByteArray output;

@@ -1,3 +1,4 @@
+#include "BuildTreePath.h"
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -69,14 +70,14 @@ TEST(SecondInstanceTest, ForwardsTheCallbackToTheRunningInstanceAndExitsZero)
     QProcess first;
     first.setProcessEnvironment(isolatedEnvironment(dir, bus));
     first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(QStringLiteral(KESTRO_EXECUTABLE), {});
+    first.start(buildTreePath(KESTRO_EXECUTABLE), {});
     QByteArray firstOutput;
     ASSERT_TRUE(waitForOutput(first, firstOutput, "First instance")) << firstOutput.constData();
 
     QProcess second;
     second.setProcessEnvironment(isolatedEnvironment(dir, bus));
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(KESTRO_EXECUTABLE),
+    second.start(buildTreePath(KESTRO_EXECUTABLE),
                  {QStringLiteral("kestro://oauth/callback?code=secret-code")});
     ASSERT_TRUE(second.waitForFinished(30000));
     const QByteArray secondOutput = second.readAll();

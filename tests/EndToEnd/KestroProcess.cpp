@@ -1,4 +1,5 @@
 #include "KestroProcess.h"
+#include "BuildTreePath.h"
 
 #include "KestroSandbox.h"
 
@@ -30,6 +31,6 @@ KestroProcess::~KestroProcess()
 
 bool KestroProcess::start(const QStringList& arguments)
 {
-    m_process.start(QStringLiteral(KESTRO_EXECUTABLE), arguments);
+    m_process.start(buildTreePath(KESTRO_EXECUTABLE), arguments);
     return m_process.waitForStarted(kStartCeilingMs);
 }

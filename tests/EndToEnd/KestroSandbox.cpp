@@ -1,4 +1,5 @@
 #include "KestroSandbox.h"
+#include "BuildTreePath.h"
 
 #include "TestServer.h"
 
@@ -74,8 +75,8 @@ QString KestroSandbox::browserCommand() const
 // The paths are the build's own, quoted for the shell; a path with a quote in it is refused.
 bool KestroSandbox::writeBrowserCommand()
 {
-    const QString browser = QStringLiteral(KESTRO_TEST_BROWSER);
-    const QString kestro = QStringLiteral(KESTRO_EXECUTABLE);
+    const QString browser = buildTreePath(KESTRO_TEST_BROWSER);
+    const QString kestro = buildTreePath(KESTRO_EXECUTABLE);
     if (browser.contains(QLatin1Char('\'')) || kestro.contains(QLatin1Char('\''))) {
         return false;
     }

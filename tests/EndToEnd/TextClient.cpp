@@ -1,4 +1,5 @@
 #include "TextClient.h"
+#include "BuildTreePath.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,7 +31,7 @@ TextClient::~TextClient()
 
 bool TextClient::start()
 {
-    m_process.start(QStringLiteral(KESTRO_TEST_TEXT_CLIENT), {});
+    m_process.start(buildTreePath(KESTRO_TEST_TEXT_CLIENT), {});
     return m_process.waitForStarted(kCeilingMs);
 }
 

@@ -1,3 +1,4 @@
+#include "BuildTreePath.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
 #include "ApiTestServer.h"
@@ -74,7 +75,7 @@ protected:
     {
         m_peer->failRequest(ordinal, ScriptedResponse::json(503, QJsonObject()).withDelay(60000));
         QProcess runner;
-        runner.start(QStringLiteral(KESTRO_UPLOAD_RUNNER), {dir, kToken});
+        runner.start(buildTreePath(KESTRO_UPLOAD_RUNNER), {dir, kToken});
         ASSERT_TRUE(runner.waitForStarted());
         ASSERT_TRUE(waitUntil([&] { return m_peer->handled() > ordinal; }, 30000))
             << runner.readAllStandardError().toStdString();

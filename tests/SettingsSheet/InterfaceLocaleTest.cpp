@@ -1,4 +1,5 @@
 #include "Features/Settings/InterfaceLocale.h"
+#include "BuildTreePath.h"
 
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/SidebarItem.h"
@@ -284,7 +285,7 @@ TEST_F(InterfaceLocaleTest, TheSystemChoiceFollowsTheDesktopLanguage)
 // table built into the application answers each lookup with it.
 TEST_F(InterfaceLocaleTest, TheEnglishTableIsCompleteAndKeepsItsPlaceholders)
 {
-    const QList<TableEntry> entries = readTable(QStringLiteral(KESTRO_STRING_TABLES_DIR "/kestro_en.ts"));
+    const QList<TableEntry> entries = readTable(buildTreePath(KESTRO_STRING_TABLES_DIR "/kestro_en.ts"));
     ASSERT_GT(entries.size(), 300);
     m_settings.setInterfaceLanguage(QStringLiteral("en"));
     InterfaceLocale locale(m_settings, [] { return QLocale(QLocale::Russian); });

@@ -1,3 +1,4 @@
+#include "BuildTreePath.h"
 #include "OidcTestClient.h"
 
 #include <QProcess>
@@ -21,7 +22,7 @@ struct Started
 // Starts the executable on free ports and reads its announcement line.
 std::optional<Started> startServer(QProcess& process)
 {
-    process.start(QStringLiteral(KESTRO_TEST_SERVER_EXECUTABLE),
+    process.start(buildTreePath(KESTRO_TEST_SERVER_EXECUTABLE),
                   {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--ws-port"),
                    QStringLiteral("0")});
     QByteArray output;
@@ -71,7 +72,7 @@ TEST(KestroTestServerProcessTest, ServesTheDemoAccountAndStopsOnSigterm)
 TEST(KestroTestServerProcessTest, RefusesAPortThatIsNotANumber)
 {
     QProcess process;
-    process.start(QStringLiteral(KESTRO_TEST_SERVER_EXECUTABLE),
+    process.start(buildTreePath(KESTRO_TEST_SERVER_EXECUTABLE),
                   {QStringLiteral("--http-port"), QStringLiteral("web")});
 
     ASSERT_TRUE(process.waitForFinished(kCeilingMs));
