@@ -11,6 +11,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSTextLayout.h"
+#include "Shared/Styles/DSReduceMotion.h"
 #include "Shared/Styles/DSTextSpec.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -183,6 +185,9 @@ constexpr int kGalleryTextFitShards = 4;
 
 TEST_P(GalleryPagesTextFit, EveryGalleryLabelHoldsItsText)
 {
+    // Where a text ends up does not depend on motion; reduced, it settles at once.
+    DSReduceMotion::instance().setOverride(true);
+    const auto motionBack = qScopeGuard([] { DSReduceMotion::instance().setOverride(std::nullopt); });
     const QList<GalleryEntry> entries = GalleryCatalog::entries();
     ASSERT_FALSE(entries.isEmpty());
     QStringList faults;

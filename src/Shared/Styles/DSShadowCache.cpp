@@ -1,12 +1,13 @@
 #include "DSShadowCache.h"
 
+#include "DSBlur.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -16,45 +17,6 @@ QCache<QString, QPixmap>& cache()
 {
     static QCache<QString, QPixmap> instance(kMaxEntries);
     return instance;
-}
-
-int clampedIndex(int index, int last)
-{
-    return index < 0 ? 0 : (index > last ? last : index);
-}
-
-// One horizontal or vertical box-blur pass over the alpha channel (premultiplied ARGB). The pixels
-// are walked through raw pointers: along a line they lie one pixel apart horizontally and one scan
-// line apart vertically.
-void boxBlurAlpha(QImage& image, int radius, bool horizontal)
-{
-    if (radius <= 0) {
-        return;
-    }
-    const qsizetype pixelsPerLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const int lines = horizontal ? image.height() : image.width();
-    const int length = horizontal ? image.width() : image.height();
-    const qsizetype step = horizontal ? 1 : pixelsPerLine;
-    const qsizetype lineStep = horizontal ? pixelsPerLine : 1;
-    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
-    std::vector<int> source(static_cast<size_t>(length));
-    int* alphas = source.data();
-    const int window = 2 * radius + 1;
-    const int last = length - 1;
-    for (int line = 0; line < lines; ++line) {
-        QRgb* first = pixels + line * lineStep;
-        for (int i = 0; i < length; ++i) {
-            alphas[i] = qAlpha(first[i * step]);
-        }
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i) {
-            sum += alphas[clampedIndex(i, last)];
-        }
-        for (int i = 0; i < length; ++i) {
-            first[i * step] = qRgba(0, 0, 0, sum / window);
-            sum += alphas[clampedIndex(i + radius + 1, last)] - alphas[clampedIndex(i - radius, last)];
-        }
-    }
 }
 
 QPixmap render(const QSizeF& size, double radius, const DSShadow& shadow, qreal dpr, int margin)
@@ -74,10 +36,7 @@ QPixmap render(const QSizeF& size, double radius, const DSShadow& shadow, qreal 
     // box of 2r + 1 pixels has a variance of r(r + 1) / 3, three of them r(r + 1).
     const double sigma = shadow.blur * dpr / 2.0;
     const int box = static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlurAlpha(image, box, true);
-        boxBlurAlpha(image, box, false);
-    }
+    DSBlur::blurAlpha(image, box);
     QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
