@@ -1,13 +1,18 @@
 # Run after a test executable is built: lists its GoogleTest cases and writes a CTest file with
-# one test per suite (every case of the suite in one process), so the run starts one process per
-# suite instead of one per case.
+# one test per group of suites: a process runs up to GROUP suites one after the other (every case
+# of each), as the start of a sanitized Qt process costs more than most suites (a fifth to a third
+# of a CPU-second). A suite that runs for long (ALONE_SUITES) or must run with no other test beside
+# it (SERIAL, SERIAL_SUITES) is a test of its own. A group is named after its suites, joined by
+# "+", so `ctest -R <suite>` still finds it.
 #   cmake -D EXECUTABLE=<file> -D OUTPUT=<file> -D WORKING_DIRECTORY=<dir> -D TIMEOUT=<seconds>
 #         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -D SERIAL=<bool>
-#         -D SERIAL_SUITES=<suite,suite,...> -P KestroDiscoverSuites.cmake
-# SLOTS is the one resource group every suite takes from the test session's pools; a true SERIAL
-# runs every suite alone, SERIAL_SUITES the suites it names.
-# Each suite's time-out is the per-case time-out times its number of cases, at most 1,500 s.
-# A suite of one case that GoogleTest skips is reported as skipped.
+#         -D SERIAL_SUITES=<suite,suite,...> -D ALONE_SUITES=<suite,suite,...> -D GROUP=<count>
+#         -P KestroDiscoverSuites.cmake
+# SLOTS is the one resource group every test takes from the test session's pools.
+# A test's time-out is the per-case time-out times its number of cases, at most 1,500 s.
+# A suite of one case that GoogleTest skips, alone, is reported as skipped.
+
+cmake_policy(VERSION 3.25)
 
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${WORKING_DIRECTORY}"
@@ -32,19 +37,33 @@ endforeach()
 string(REPLACE "," ";" locks "${LOCKS}")
 string(REPLACE "+" "," slots "${SLOTS}")
 string(REPLACE "," ";" serial_suites "${SERIAL_SUITES}")
+string(REPLACE "," ";" alone_suites "${ALONE_SUITES}")
+if(NOT GROUP)
+    set(GROUP 1)
+endif()
 set(content "")
-foreach(suite IN LISTS suites)
-    set(count "${cases_${suite}}")
-    if(count EQUAL 0)
-        continue()
-    endif()
+
+# Writes one test that runs the given suites in one process.
+function(add_suite_test)
+    set(group ${ARGN})
+    list(JOIN group "+" name)
+    list(TRANSFORM group APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" filter)
+    set(count 0)
+    set(serial FALSE)
+    foreach(suite IN LISTS group)
+        math(EXPR count "${count} + ${cases_${suite}}")
+        if(SERIAL OR suite IN_LIST serial_suites)
+            set(serial TRUE)
+        endif()
+    endforeach()
     math(EXPR timeout "${TIMEOUT} * ${count}")
     if(timeout GREATER 1500)
         set(timeout 1500)
     endif()
     string(APPEND content
-        "add_test([==[${suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${timeout}"
+        "add_test([==[${name}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n"
+        "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
         " WORKING_DIRECTORY \"${WORKING_DIRECTORY}\"")
     if(locks)
         string(APPEND content " RESOURCE_LOCK \"${locks}\"")
@@ -52,13 +71,33 @@ foreach(suite IN LISTS suites)
     if(slots)
         string(APPEND content " RESOURCE_GROUPS \"${slots}\"")
     endif()
-    list(FIND serial_suites "${suite}" serial_index)
-    if(SERIAL OR NOT serial_index EQUAL -1)
+    if(serial)
         string(APPEND content " RUN_SERIAL TRUE")
     endif()
     if(count EQUAL 1)
         string(APPEND content " SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"")
     endif()
     string(APPEND content ")\n")
+    set(content "${content}" PARENT_SCOPE)
+endfunction()
+
+set(group "")
+foreach(suite IN LISTS suites)
+    if(cases_${suite} EQUAL 0)
+        continue()
+    endif()
+    if(SERIAL OR suite IN_LIST serial_suites OR suite IN_LIST alone_suites)
+        add_suite_test(${suite})
+        continue()
+    endif()
+    list(APPEND group "${suite}")
+    list(LENGTH group size)
+    if(size GREATER_EQUAL GROUP)
+        add_suite_test(${group})
+        set(group "")
+    endif()
 endforeach()
+if(group)
+    add_suite_test(${group})
+endif()
 file(WRITE "${OUTPUT}" "${content}")

@@ -200,8 +200,11 @@ function(kestro_define_path source consumer)
 endfunction()
 
 # kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>] [SERIAL]
-#                  [SERIAL_SUITES <suite>...] DEPS <target>...)
-# One executable per test folder; CTest runs each GoogleTest suite of it as one test. Tests that
+#                  [SERIAL_SUITES <suite>...] [ALONE_SUITES <suite>...] DEPS <target>...)
+# One executable per test folder; CTest runs its GoogleTest suites in groups of up to eight, a
+# process per group: a sanitized Qt process's start costs more than most suites. A suite that runs
+# for long (several seconds on two cores) is named in ALONE_SUITES and runs in a process of its
+# own, so that the long ones run side by side and no group waits behind one. Tests that
 # need a part of the test session (scripts/test-session) that two tests cannot share name it in
 # SESSION: "x11" (an X display: its keyboard focus, input and selections) and "audio" (a
 # PulseAudio server: its default devices and the null sink's monitor) are handed out by CTest as
@@ -211,7 +214,7 @@ endfunction()
 # runs each suite with no other test beside it, for suites that judge real-time work (an echo
 # canceller's result) that a loaded machine would starve; SERIAL_SUITES only the suites it names.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION;SERIAL_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION;SERIAL_SUITES;ALONE_SUITES" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kestro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -244,18 +247,18 @@ function(kestro_add_test target)
             message(FATAL_ERROR "kestro_add_test(${target}): unknown session resource ${resource}")
         endif()
     endforeach()
-    # One CTest test per GoogleTest suite, listed after every build of the executable: a process
-    # per suite instead of one per case. A single case runs with
-    # `<executable> --gtest_filter=Suite.Case`.
+    # The CTest tests, listed after every build of the executable (cmake/KestroDiscoverSuites.cmake).
+    # A single case runs with `<executable> --gtest_filter=Suite.Case`.
     set(_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
     string(REPLACE ";" "," _locks "${_locks}")
     string(REPLACE ";" "+" _slots "${_slots}")
     string(REPLACE ";" "," _serial_suites "${ARG_SERIAL_SUITES}")
+    string(REPLACE ";" "," _alone_suites "${ARG_ALONE_SUITES}")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
                 -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
-                -D "SERIAL_SUITES=${_serial_suites}"
+                -D "SERIAL_SUITES=${_serial_suites}" -D "ALONE_SUITES=${_alone_suites}" -D GROUP=8
                 -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)

@@ -64,8 +64,8 @@ TEST(AppEnvironmentTest, MissingOrEmptyKeyGivesEmptyTextAndReportsTheKey)
         QStringLiteral("AppEnvironment: missing Info.plist key KSWsBaseURL")));
 }
 
-// CTest runs each suite in a process of its own. The lookups are made once per process, so each
-// test that reads them is the only test of its suite.
+// The lookups are made once per process, so each test that reads them is the only test of a suite
+// that runs in a process of its own (tests/Core/CMakeLists.txt).
 TEST(AppEnvironmentFirstReadTest, ReadsTheFileNamedByTheEnvironmentWithSpacesKept)
 {
     QTemporaryDir dir;
