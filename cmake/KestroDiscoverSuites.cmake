@@ -9,6 +9,9 @@
 #         -D SERIAL_SUITES=<suite,suite,...> -D ALONE_SUITES=<suite,suite,...> -D GROUP=<count>
 #         -P KestroDiscoverSuites.cmake
 # SLOTS is the one resource group every test takes from the test session's pools.
+# CTest starts the tests in order of their COST, highest first: those that run alone, then those
+# named in ALONE_SUITES (they are the long ones; started early, they run beside the rest), then
+# the groups by their number of cases.
 # A test's time-out is the per-case time-out times its number of cases, at most 1,500 s.
 # A suite of one case that GoogleTest skips, alone, is reported as skipped.
 
@@ -51,19 +54,26 @@ function(add_suite_test)
     list(JOIN patterns ":" filter)
     set(count 0)
     set(serial FALSE)
+    set(cost 0)
     foreach(suite IN LISTS group)
         math(EXPR count "${count} + ${cases_${suite}}")
         if(SERIAL OR suite IN_LIST serial_suites)
             set(serial TRUE)
+            set(cost 2000)
+        elseif(suite IN_LIST alone_suites)
+            set(cost 1000)
         endif()
     endforeach()
+    if(cost EQUAL 0)
+        set(cost ${count})
+    endif()
     math(EXPR timeout "${TIMEOUT} * ${count}")
     if(timeout GREATER 1500)
         set(timeout 1500)
     endif()
     string(APPEND content
         "add_test([==[${name}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
+        "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout} COST ${cost}"
         " WORKING_DIRECTORY \"${WORKING_DIRECTORY}\"")
     if(locks)
         string(APPEND content " RESOURCE_LOCK \"${locks}\"")

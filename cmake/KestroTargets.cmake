@@ -254,12 +254,16 @@ function(kestro_add_test target)
     string(REPLACE ";" "+" _slots "${_slots}")
     string(REPLACE ";" "," _serial_suites "${ARG_SERIAL_SUITES}")
     string(REPLACE ";" "," _alone_suites "${ARG_ALONE_SUITES}")
+    # The script's checksum is part of the command, so a change of the script lists them again.
+    set(_discover "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_discover}")
+    file(MD5 "${_discover}" _discover_sum)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
                 -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
                 -D "SERIAL_SUITES=${_serial_suites}" -D "ALONE_SUITES=${_alone_suites}" -D GROUP=8
-                -P "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake"
+                -D "SCRIPT_SUM=${_discover_sum}" -P "${_discover}"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)
     set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
