@@ -18,7 +18,12 @@ function(kestro_apply_common_options target)
     elseif(KESTRO_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function
                                                  -fno-omit-frame-pointer)
-        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+        # The sanitizers' data for every global and every checked operation holds pointers: a
+        # position-independent executable carries a relocation for each (16 MB of them in a test
+        # executable), which the loader applies, page by page, at every start. Sanitized builds
+        # are never shipped, so their executables are linked to fixed addresses: a quarter less
+        # CPU and page faults at each of the test run's process starts.
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
     endif()
 endfunction()
 
