@@ -199,8 +199,10 @@ QCoro::Task<MediaDownload> fetchMediaInto(QPointer<QNetworkAccessManager> networ
     request.setTransferTimeout(MeetingMediaCache::kDownloadIdleTimeoutMs);
     NetworkReplyPointer reply(network->get(request));
     bool writeFailed = false;
-    auto drain = [&file, &writeFailed, source = reply.get()] {
+    qint64 received = 0;
+    auto drain = [&file, &writeFailed, &received, source = reply.get()] {
         const QByteArray chunk = source->readAll();
+        received += chunk.size();
         if (!writeFailed && file.write(chunk) != chunk.size()) {
             writeFailed = true;
             source->abort();
@@ -222,6 +224,15 @@ QCoro::Task<MediaDownload> fetchMediaInto(QPointer<QNetworkAccessManager> networ
     }
     if (!status.isValid()) {
         co_return MediaDownload{MediaDownload::Outcome::refused, {}};
+    }
+    // Depending on when it notices, Qt may take a connection closed midway for the end of the
+    // answer: a body shorter than the one announced is not the file.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") &&
+        announced.toLongLong() != received) {
+        co_return MediaDownload{
+            MediaDownload::Outcome::failed,
+            QStringLiteral("cut off after %1 of %2 bytes").arg(received).arg(announced.toLongLong())};
     }
     co_return MediaDownload{MediaDownload::Outcome::saved, {}};
 }
