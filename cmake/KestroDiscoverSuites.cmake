@@ -9,9 +9,12 @@
 #         -D SERIAL_SUITES=<suite,suite,...> -D ALONE_SUITES=<suite,suite,...> -D GROUP=<count>
 #         -P KestroDiscoverSuites.cmake
 # SLOTS is the one resource group every test takes from the test session's pools.
-# CTest starts the tests in order of their COST, highest first: those that run alone, then those
-# named in ALONE_SUITES (they are the long ones; started early, they run beside the rest), then
-# the groups by their number of cases.
+# CTest starts the tests in order of their COST, highest first: those named in ALONE_SUITES (they
+# are the long ones; started early, they run beside the rest), then the groups by their number of
+# cases, and last those that run with no other test beside them. Those judge real-time audio, and
+# the first recording of a freshly started PulseAudio server hears the echo of its loopback far
+# more faintly than the later ones (127 against about 720 in the echo canceller's suite, whose
+# floor is 100), so they come after the other audio suites, which have used the servers by then.
 # A test's time-out is the per-case time-out times its number of cases, at most 1,500 s.
 # A suite of one case that GoogleTest skips, alone, is reported as skipped.
 
@@ -57,14 +60,16 @@ function(add_suite_test)
     set(cost 0)
     foreach(suite IN LISTS group)
         math(EXPR count "${count} + ${cases_${suite}}")
-        if(SERIAL OR suite IN_LIST serial_suites)
-            set(serial TRUE)
-            set(cost 2000)
-        elseif(suite IN_LIST alone_suites)
+        if(suite IN_LIST alone_suites)
             set(cost 1000)
         endif()
+        if(SERIAL OR suite IN_LIST serial_suites)
+            set(serial TRUE)
+        endif()
     endforeach()
-    if(cost EQUAL 0)
+    if(serial)
+        set(cost 0)
+    elseif(cost EQUAL 0)
         set(cost ${count})
     endif()
     math(EXPR timeout "${TIMEOUT} * ${count}")

@@ -204,6 +204,12 @@ function(kestro_define_path source consumer)
     set_source_files_properties("${source}" PROPERTIES COMPILE_DEFINITIONS "${_definitions}")
 endfunction()
 
+# The script that lists a test executable's suites. Its checksum is part of every test target's
+# post-build command, so a change of the script lists them all again.
+set(KESTRO_DISCOVER_SUITES "${CMAKE_CURRENT_LIST_DIR}/KestroDiscoverSuites.cmake")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${KESTRO_DISCOVER_SUITES}")
+file(MD5 "${KESTRO_DISCOVER_SUITES}" KESTRO_DISCOVER_SUITES_SUM)
+
 # kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>] [SERIAL]
 #                  [SERIAL_SUITES <suite>...] [ALONE_SUITES <suite>...] DEPS <target>...)
 # One executable per test folder; CTest runs its GoogleTest suites in groups of up to eight, a
@@ -259,16 +265,12 @@ function(kestro_add_test target)
     string(REPLACE ";" "+" _slots "${_slots}")
     string(REPLACE ";" "," _serial_suites "${ARG_SERIAL_SUITES}")
     string(REPLACE ";" "," _alone_suites "${ARG_ALONE_SUITES}")
-    # The script's checksum is part of the command, so a change of the script lists them again.
-    set(_discover "${PROJECT_SOURCE_DIR}/cmake/KestroDiscoverSuites.cmake")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_discover}")
-    file(MD5 "${_discover}" _discover_sum)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
                 -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
                 -D "SERIAL_SUITES=${_serial_suites}" -D "ALONE_SUITES=${_alone_suites}" -D GROUP=8
-                -D "SCRIPT_SUM=${_discover_sum}" -P "${_discover}"
+                -D "SCRIPT_SUM=${KESTRO_DISCOVER_SUITES_SUM}" -P "${KESTRO_DISCOVER_SUITES}"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)
     set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")

@@ -1,6 +1,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
-#include "BuildTreePath.h"
 
+#include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 
 #include "AgentPrinters.h"

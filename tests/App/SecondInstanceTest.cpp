@@ -1,4 +1,5 @@
 #include "BuildTreePath.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>

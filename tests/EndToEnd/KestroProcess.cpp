@@ -1,6 +1,6 @@
 #include "KestroProcess.h"
-#include "BuildTreePath.h"
 
+#include "BuildTreePath.h"
 #include "KestroSandbox.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "KestroSandbox.h"
-#include "BuildTreePath.h"
 
+#include "BuildTreePath.h"
 #include "TestServer.h"
 
 #include <QDir>

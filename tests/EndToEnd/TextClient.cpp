@@ -1,4 +1,5 @@
 #include "TextClient.h"
+
 #include "BuildTreePath.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "Features/Settings/InterfaceLocale.h"
-#include "BuildTreePath.h"
 
+#include "BuildTreePath.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/SidebarItem.h"
 #include "Features/Main/SidebarView.h"
