@@ -31,6 +31,11 @@ QFuture<AccessibleSelection> Accessibility::focusedSelection(qint64 processId)
               [](const Reply<AccessibleSelection>& reply) { return reply.value_or(AccessibleSelection{}); });
 }
 
+QFuture<Accessibility::Reply<bool>> Accessibility::watchEvents(const QString& kind)
+{
+    return request<bool>(kDefaultTimeLimit, [kind](AccessibleTree& tree) { return tree.watchEvents(kind); });
+}
+
 void Accessibility::post(Request request)
 {
     request.run(nullptr, AccessibilityFailure::Unavailable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Result.h"
+#include "Platform/AccessibleEvent.h"
 #include "Platform/AccessibleObject.h"
 #include "Platform/AccessibleSelection.h"
 #include "Platform/AccessibleTree.h"
@@ -81,6 +82,14 @@ public:
     virtual QFuture<std::optional<AccessibleObject>> focusedObject(qint64 processId);
     // The focused object's selected text, found the same way; Unavailable on any failure.
     virtual QFuture<AccessibleSelection> focusedSelection(qint64 processId);
+    // Asks the applications to send the events of this AT-SPI name ("object:text-changed",
+    // "object:state-changed", "window:activate") and emits objectEvent for each that arrives.
+    QFuture<Reply<bool>> watchEvents(const QString& kind);
+
+Q_SIGNALS:
+    // Emitted on the layer's thread: connect it with a receiver that lives on another thread (the
+    // call is then queued to it), never directly to code that is not thread-safe.
+    void objectEvent(const AccessibleEvent& event);
 
 protected:
     // One queued request: its deadline and the work, called once, on the layer's thread, with

@@ -6,13 +6,18 @@
 
 AtspiAccessibility::AtspiAccessibility(QObject* parent) : Accessibility(parent)
 {
+    qRegisterMetaType<AccessibleEvent>();
     m_thread.setObjectName(QStringLiteral("kestro.accessibility"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
     m_thread.start();
     // The tree (and with it the bus connection) is made on the layer's thread.
     QMetaObject::invokeMethod(
-        m_worker, [this] { m_tree = new AtspiBusTree; }, Qt::BlockingQueuedConnection);
+        m_worker,
+        [this] {
+            m_tree = new AtspiBusTree([this](const AccessibleEvent& event) { Q_EMIT objectEvent(event); });
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 AtspiAccessibility::~AtspiAccessibility()

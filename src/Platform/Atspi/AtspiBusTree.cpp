@@ -56,8 +56,9 @@ QString uniqueConnectionName()
 
 } // namespace
 
-AtspiBusTree::AtspiBusTree(QDBusConnection sessionBus)
-    : m_sessionBus(std::move(sessionBus)), m_connectionName(uniqueConnectionName())
+AtspiBusTree::AtspiBusTree(AtspiEventReceiver::Sink events, QDBusConnection sessionBus)
+    : m_receiver(std::move(events)), m_sessionBus(std::move(sessionBus)),
+      m_connectionName(uniqueConnectionName())
 {}
 
 AtspiBusTree::~AtspiBusTree()
@@ -275,4 +276,25 @@ std::optional<QString> AtspiBusTree::selectedText(const AccessibleRef& object)
         return std::nullopt;
     }
     return text->constFirst().toString();
+}
+
+bool AtspiBusTree::watchEvents(const QString& kind)
+{
+    const auto [interface, member] = AtspiEventReceiver::signalOf(kind);
+    if (interface.isEmpty()) {
+        return false;
+    }
+    std::optional<QDBusConnection> connection = bus();
+    if (!connection) {
+        return false;
+    }
+    if (!connection->connect(QString(), QString(), interface, member, &m_receiver,
+                             SLOT(receive(QDBusMessage)))) {
+        return false;
+    }
+    // Toolkits send only the events some client has asked the registry for.
+    const std::optional<QVariantList> registered =
+        callObject({QLatin1String(kRegistry), QStringLiteral("/org/a11y/atspi/registry")}, kRegistry,
+                   "RegisterEvent", {kind});
+    return registered.has_value();
 }

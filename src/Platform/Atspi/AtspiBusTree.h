@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AccessibleTree.h"
+#include "Platform/Atspi/AtspiEventReceiver.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -20,7 +21,9 @@ class AtspiBusTree : public AccessibleTree
 public:
     static constexpr int kCallTimeoutMs = 600;
 
-    explicit AtspiBusTree(QDBusConnection sessionBus = QDBusConnection::sessionBus());
+    // Events the tree is asked to watch are handed to `events` on this thread.
+    explicit AtspiBusTree(AtspiEventReceiver::Sink events,
+                          QDBusConnection sessionBus = QDBusConnection::sessionBus());
     ~AtspiBusTree() override;
 
     AtspiBusTree(const AtspiBusTree&) = delete;
@@ -40,6 +43,7 @@ public:
     std::optional<AccessibleRef> application(const AccessibleRef& object) override;
     std::optional<bool> hasText(const AccessibleRef& object) override;
     std::optional<QString> selectedText(const AccessibleRef& object) override;
+    bool watchEvents(const QString& kind) override;
     bool timedOut() const override { return m_timedOut; }
 
 private:
@@ -52,6 +56,7 @@ private:
     std::optional<QDBusConnection> bus();
     int timeLeftMs();
 
+    AtspiEventReceiver m_receiver;
     QDBusConnection m_sessionBus;
     QString m_connectionName;
     bool m_connected = false;
