@@ -187,7 +187,7 @@ protected:
         ASSERT_NE(transcription, nullptr);
         const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
         tonePath = toneDir.filePath(QStringLiteral("tone.wav"));
-        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, 2.0, 440, 0.1f));
+        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, 1.0, 440, 0.1f));
         ASSERT_NO_FATAL_FAILURE(launchSignedIn());
     }
 
@@ -210,11 +210,7 @@ protected:
 
     bool hasStalled() const { return watchdog && watchdog->longestStall() > kLongestAllowedStall; }
 
-    std::string stallReport() const
-    {
-        return "the application's event loop stalled for " +
-               std::to_string(watchdog->longestStall().count()) + " ms";
-    }
+    std::string stallReport() const { return watchdog->longestStallReport().toStdString(); }
 
     // Launches the application with the case's key, signs in the first time (the session stays in
     // the test session's Secret Service for the later cases), and starts watching its event loop

@@ -1,11 +1,13 @@
 #include "EventLoopWatchdog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QList>
 
 #include <algorithm>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,39 +21,70 @@ using namespace std::chrono_literals;
 
 constexpr auto kInterval = 50ms;
 
-// Nanoseconds the thread spent runnable, waiting for a processor; 0 when the kernel keeps no count.
-qint64 runQueueDelayNs(const QString& schedstat)
+// A thread's scheduler figures: nanoseconds on a processor and nanoseconds runnable but waiting for
+// one. Zero when the kernel keeps no count.
+struct SchedulerTimes
+{
+    qint64 runningNs = 0;
+    qint64 waitingNs = 0;
+};
+
+SchedulerTimes schedulerTimes(const QString& schedstat)
 {
     QFile file(schedstat);
     if (!file.open(QIODevice::ReadOnly)) {
-        return 0;
+        return {};
     }
     const QList<QByteArray> fields = file.readAll().simplified().split(' ');
-    return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
+    if (fields.size() < 2) {
+        return {};
+    }
+    return {fields.at(0).toLongLong(), fields.at(1).toLongLong()};
 }
 
-// Both threads' run-queue delay: the application's main thread and the watchdog's.
-class RunQueueDelay
+// The process at the other end of a local socket (the X server of a display connection), or 0.
+qint64 peerProcess(int socket)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid : 0;
+}
+
+// The threads a ping passes: the application's main thread, the watchdog's own and the X server's.
+class ThreadClocks
 {
 public:
-    RunQueueDelay(qint64 pid, qint64 ownThread)
+    ThreadClocks(qint64 pid, qint64 ownThread, qint64 server)
         : m_application(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)),
-          m_own(QStringLiteral("/proc/%1/task/%2/schedstat").arg(getpid()).arg(ownThread))
+          m_own(QStringLiteral("/proc/%1/task/%2/schedstat").arg(getpid()).arg(ownThread)),
+          m_server(QStringLiteral("/proc/%1/task/%1/schedstat").arg(server))
     {}
 
-    qint64 nowNs() const { return runQueueDelayNs(m_application) + runQueueDelayNs(m_own); }
+    SchedulerTimes application() const { return schedulerTimes(m_application); }
+    SchedulerTimes own() const { return schedulerTimes(m_own); }
+    SchedulerTimes server() const { return schedulerTimes(m_server); }
 
 private:
     QString m_application;
     QString m_own;
+    QString m_server;
 };
 
 struct Ping
 {
     long serial = 0;
     Clock::time_point sent;
-    qint64 delayAtSendNs = 0;
+    qint64 sentAtMs = 0;
+    SchedulerTimes application;
+    SchedulerTimes own;
+    SchedulerTimes server;
 };
+
+Ping makePing(long serial, const ThreadClocks& clocks)
+{
+    return {serial,         Clock::now(), QDateTime::currentMSecsSinceEpoch(), clocks.application(),
+            clocks.own(),   clocks.server()};
+}
 
 void sendPing(Display* display, Window window, const Ping& ping)
 {
@@ -110,6 +143,26 @@ std::chrono::milliseconds EventLoopWatchdog::longestStall() const
         std::chrono::nanoseconds(m_longestNs.load()));
 }
 
+QString EventLoopWatchdog::longestStallReport() const
+{
+    const std::lock_guard lock(m_reportMutex);
+    return m_report;
+}
+
+// Only the watchdog's thread writes.
+void EventLoopWatchdog::note(qint64 stallNs, qint64 runningNs, qint64 sentAtMs)
+{
+    if (stallNs <= m_longestNs.load()) {
+        return;
+    }
+    m_longestNs = stallNs;
+    const std::lock_guard lock(m_reportMutex);
+    m_report = QStringLiteral("the event loop stalled for %1 ms from %2 (%3 ms of it on a processor)")
+                   .arg(stallNs / 1000000)
+                   .arg(QDateTime::fromMSecsSinceEpoch(sentAtMs, Qt::UTC).toString(Qt::ISODateWithMs))
+                   .arg(runningNs / 1000000);
+}
+
 void EventLoopWatchdog::run()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -122,35 +175,37 @@ void EventLoopWatchdog::run()
     // The toolkit relays its answer to the root window, for the window manager and every client
     // watching the root's structure (Qt's choice) or substructure (EWMH's) to see.
     XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
-    const RunQueueDelay delay(m_pid, qint64(syscall(SYS_gettid)));
-    const auto stallOf = [&delay](const Ping& ping, Clock::time_point at) {
+    const ThreadClocks clocks(m_pid, qint64(syscall(SYS_gettid)), peerProcess(ConnectionNumber(display)));
+    // The wait, less the time any thread on the way was runnable and got no processor, and the time
+    // the X server was busy with other clients' drawing (the compositor's, on a software display).
+    const auto measure = [this, &clocks](const Ping& ping, Clock::time_point at) {
+        const SchedulerTimes application = clocks.application();
+        const SchedulerTimes own = clocks.own();
+        const SchedulerTimes server = clocks.server();
         const qint64 waited = std::chrono::duration_cast<std::chrono::nanoseconds>(at - ping.sent).count();
-        return waited - (delay.nowNs() - ping.delayAtSendNs);
+        const qint64 starved = (application.waitingNs - ping.application.waitingNs) +
+                               (own.waitingNs - ping.own.waitingNs) + (server.waitingNs - ping.server.waitingNs) +
+                               (server.runningNs - ping.server.runningNs);
+        note(waited - starved, application.runningNs - ping.application.runningNs, ping.sentAtMs);
     };
-    const auto note = [this](qint64 stallNs) {
-        qint64 longest = m_longestNs.load();
-        while (stallNs > longest && !m_longestNs.compare_exchange_weak(longest, stallNs)) {
-        }
-    };
-    Ping ping{1, Clock::now(), delay.nowNs()};
+    Ping ping = makePing(1, clocks);
     sendPing(display, Window(m_window), ping);
     while (!m_stopping) {
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
         ::poll(&descriptor, 1, int(std::chrono::milliseconds(kInterval / 5).count()));
         const std::optional<long> answered = takePong(display, Window(m_window));
         const Clock::time_point now = Clock::now();
+        measure(ping, now);
         if (answered != ping.serial) {
-            note(stallOf(ping, now));
             continue;
         }
-        note(stallOf(ping, now));
         ++m_answers;
         // The next ping goes out an interval after this one, or at once when the answer was late.
         const Clock::time_point next = std::max(now, ping.sent + kInterval);
         while (!m_stopping && Clock::now() < next) {
             std::this_thread::sleep_for(kInterval / 5);
         }
-        ping = Ping{ping.serial + 1, Clock::now(), delay.nowNs()};
+        ping = makePing(ping.serial + 1, clocks);
         sendPing(display, Window(m_window), ping);
     }
     XCloseDisplay(display);
