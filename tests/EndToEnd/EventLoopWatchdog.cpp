@@ -1,7 +1,9 @@
 #include "EventLoopWatchdog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -50,22 +52,48 @@ qint64 peerProcess(int socket)
     return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid : 0;
 }
 
-// The threads a ping passes: the application's main thread, the watchdog's own and the X server's.
+// Run-queue delay per thread of a process, by thread id.
+QHash<qint64, qint64> waitingPerThread(qint64 pid)
+{
+    QHash<qint64, qint64> waiting;
+    const QString folder = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& thread : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        waiting.insert(thread.toLongLong(),
+                       schedulerTimes(folder + QLatin1Char('/') + thread + "/schedstat").waitingNs);
+    }
+    return waiting;
+}
+
+// How long the threads waited for a processor between two samples; a thread born in between counts
+// from its start.
+qint64 waitedBetween(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after)
+{
+    qint64 waited = 0;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        waited += thread.value() - before.value(thread.key(), 0);
+    }
+    return waited;
+}
+
+// The threads a ping depends on: every thread of the application (its main thread may wait on
+// another one's lock), the watchdog's own and the X server's.
 class ThreadClocks
 {
 public:
     ThreadClocks(qint64 pid, qint64 ownThread, qint64 server)
-        : m_application(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)),
+        : m_pid(pid), m_main(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)),
           m_own(QStringLiteral("/proc/%1/task/%2/schedstat").arg(getpid()).arg(ownThread)),
           m_server(QStringLiteral("/proc/%1/task/%1/schedstat").arg(server))
     {}
 
-    SchedulerTimes application() const { return schedulerTimes(m_application); }
+    QHash<qint64, qint64> application() const { return waitingPerThread(m_pid); }
+    SchedulerTimes main() const { return schedulerTimes(m_main); }
     SchedulerTimes own() const { return schedulerTimes(m_own); }
     SchedulerTimes server() const { return schedulerTimes(m_server); }
 
 private:
-    QString m_application;
+    qint64 m_pid;
+    QString m_main;
     QString m_own;
     QString m_server;
 };
@@ -75,15 +103,21 @@ struct Ping
     long serial = 0;
     Clock::time_point sent;
     qint64 sentAtMs = 0;
-    SchedulerTimes application;
+    QHash<qint64, qint64> application;
+    SchedulerTimes main;
     SchedulerTimes own;
     SchedulerTimes server;
 };
 
 Ping makePing(long serial, const ThreadClocks& clocks)
 {
-    return {serial,         Clock::now(), QDateTime::currentMSecsSinceEpoch(), clocks.application(),
-            clocks.own(),   clocks.server()};
+    return {serial,
+            Clock::now(),
+            QDateTime::currentMSecsSinceEpoch(),
+            clocks.application(),
+            clocks.main(),
+            clocks.own(),
+            clocks.server()};
 }
 
 void sendPing(Display* display, Window window, const Ping& ping)
@@ -179,14 +213,13 @@ void EventLoopWatchdog::run()
     // The wait, less the time any thread on the way was runnable and got no processor, and the time
     // the X server was busy with other clients' drawing (the compositor's, on a software display).
     const auto measure = [this, &clocks](const Ping& ping, Clock::time_point at) {
-        const SchedulerTimes application = clocks.application();
         const SchedulerTimes own = clocks.own();
         const SchedulerTimes server = clocks.server();
         const qint64 waited = std::chrono::duration_cast<std::chrono::nanoseconds>(at - ping.sent).count();
-        const qint64 starved = (application.waitingNs - ping.application.waitingNs) +
-                               (own.waitingNs - ping.own.waitingNs) + (server.waitingNs - ping.server.waitingNs) +
-                               (server.runningNs - ping.server.runningNs);
-        note(waited - starved, application.runningNs - ping.application.runningNs, ping.sentAtMs);
+        const qint64 starved =
+            waitedBetween(ping.application, clocks.application()) + (own.waitingNs - ping.own.waitingNs) +
+            (server.waitingNs - ping.server.waitingNs) + (server.runningNs - ping.server.runningNs);
+        note(waited - starved, clocks.main().runningNs - ping.main.runningNs, ping.sentAtMs);
     };
     Ping ping = makePing(1, clocks);
     sendPing(display, Window(m_window), ping);
