@@ -210,7 +210,11 @@ protected:
 
     bool hasStalled() const { return watchdog && watchdog->longestStall() > kLongestAllowedStall; }
 
-    std::string stallReport() const { return watchdog->longestStallReport().toStdString(); }
+    // The longest stall, when it was longer than allowed, for a failure message.
+    std::string stallNote() const
+    {
+        return hasStalled() ? "; " + watchdog->longestStallReport().toStdString() : std::string();
+    }
 
     // Launches the application with the case's key, signs in the first time (the session stays in
     // the test session's Secret Service for the later cases), and starts watching its event loop
@@ -277,17 +281,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return transcription->sessions().value(session).messageTypes.contains(
                 QStringLiteral("start_session"));
-        })) << (hasStalled() ? stallReport() : "no transcription session started");
+        })) << "no transcription session started"
+            << stallNote();
         QProcess player;
         player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
-        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; })) << stallReport();
+        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; })) << stallNote();
         ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
         ASSERT_TRUE(waitUntil([&] {
             return transcription->sessions().value(session).chunkCount >= kTranscriptChunks;
-        })) << (hasStalled() ? stallReport() : "the recording stopped early");
+        })) << "the recording stopped early"
+            << stallNote();
         x.release(GetParam().key.code);
         ASSERT_TRUE(waitUntil([&] { return overlaysDone() > overlaysBefore && overlayHidden(); }))
-            << (hasStalled() ? stallReport() : "the overlay did not finish: ")
+            << "the overlay did not finish" << stallNote() << ": "
             << log->messages(kestro->pid(), kOverlayState).join(QStringLiteral(", ")).toStdString();
     }
 
@@ -333,8 +339,8 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
         ASSERT_TRUE(waitUntil([&] {
             window = application.window(x).value_or(0);
             return window != 0 && application.text().has_value();
-        })) << (hasStalled() ? stallReport()
-                             : "the application is not ready: " + application.errors().toStdString());
+        })) << "the application is not ready"
+            << stallNote() << ": " << application.errors().toStdString();
         ASSERT_NO_FATAL_FAILURE(activate(window));
         const QString before = application.text().value_or(QString());
 
@@ -344,13 +350,13 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
             ASSERT_NO_FATAL_FAILURE(dictate());
             expected += kDictated;
             ASSERT_TRUE(waitUntil([&] { return application.text() == expected; }))
-                << (hasStalled() ? stallReport() : "") << "\nexpected: " << expected.toStdString()
-                << "\nfound:    "
+                << stallNote() << "\nexpected: " << expected.toStdString() << "\nfound:    "
                 << application.text().value_or(QStringLiteral("<unreadable>")).toStdString();
             ASSERT_TRUE(kestro->isRunning());
             ASSERT_EQ(x.activeWindow(), window) << "the dictation took the focus away";
         }
-        EXPECT_LE(watchdog->longestStall(), kLongestAllowedStall) << stallReport();
+        EXPECT_LE(watchdog->longestStall(), kLongestAllowedStall)
+            << watchdog->longestStallReport().toStdString();
     }
 }
 

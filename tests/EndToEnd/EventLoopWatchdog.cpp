@@ -52,6 +52,18 @@ qint64 peerProcess(int socket)
     return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid : 0;
 }
 
+// Whether the thread sleeps uninterruptibly, as it does waiting for the disk (state D).
+bool waitsForDisk(const QString& stat)
+{
+    QFile file(stat);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = file.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "D";
+}
+
 // Run-queue delay per thread of a process, by thread id.
 QHash<qint64, qint64> waitingPerThread(qint64 pid)
 {
@@ -82,18 +94,21 @@ class ThreadClocks
 public:
     ThreadClocks(qint64 pid, qint64 ownThread, qint64 server)
         : m_pid(pid), m_main(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)),
+          m_mainStat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid)),
           m_own(QStringLiteral("/proc/%1/task/%2/schedstat").arg(getpid()).arg(ownThread)),
           m_server(QStringLiteral("/proc/%1/task/%1/schedstat").arg(server))
     {}
 
     QHash<qint64, qint64> application() const { return waitingPerThread(m_pid); }
     SchedulerTimes main() const { return schedulerTimes(m_main); }
+    bool mainWaitsForDisk() const { return waitsForDisk(m_mainStat); }
     SchedulerTimes own() const { return schedulerTimes(m_own); }
     SchedulerTimes server() const { return schedulerTimes(m_server); }
 
 private:
     qint64 m_pid;
     QString m_main;
+    QString m_mainStat;
     QString m_own;
     QString m_server;
 };
@@ -107,6 +122,9 @@ struct Ping
     SchedulerTimes main;
     SchedulerTimes own;
     SchedulerTimes server;
+    // How long the main thread was seen waiting for the disk since the ping went out.
+    qint64 diskWaitNs = 0;
+    Clock::time_point lastLook;
 };
 
 Ping makePing(long serial, const ThreadClocks& clocks)
@@ -190,11 +208,20 @@ void EventLoopWatchdog::note(qint64 stallNs, qint64 runningNs, qint64 sentAtMs)
         return;
     }
     m_longestNs = stallNs;
+    // Where the main thread waits: the kernel function it sleeps in and its system call.
+    QFile channel(QStringLiteral("/proc/%1/task/%1/wchan").arg(m_pid));
+    QFile call(QStringLiteral("/proc/%1/task/%1/syscall").arg(m_pid));
+    const QByteArray waitsIn = channel.open(QIODevice::ReadOnly) ? channel.readAll() : QByteArray();
+    const QByteArray inCall =
+        call.open(QIODevice::ReadOnly) ? call.readAll().split(' ').value(0) : QByteArray();
     const std::lock_guard lock(m_reportMutex);
-    m_report = QStringLiteral("the event loop stalled for %1 ms from %2 (%3 ms of it on a processor)")
-                   .arg(stallNs / 1000000)
-                   .arg(QDateTime::fromMSecsSinceEpoch(sentAtMs, Qt::UTC).toString(Qt::ISODateWithMs))
-                   .arg(runningNs / 1000000);
+    m_report =
+        QStringLiteral("the event loop stalled for %1 ms from %2 (%3 ms of it on a processor; the main "
+                       "thread waits in %4, system call %5)")
+            .arg(stallNs / 1000000)
+            .arg(QDateTime::fromMSecsSinceEpoch(sentAtMs, Qt::UTC).toString(Qt::ISODateWithMs))
+            .arg(runningNs / 1000000)
+            .arg(QString::fromUtf8(waitsIn), QString::fromUtf8(inCall.trimmed()));
 }
 
 void EventLoopWatchdog::run()
@@ -210,16 +237,26 @@ void EventLoopWatchdog::run()
     // watching the root's structure (Qt's choice) or substructure (EWMH's) to see.
     XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
     const ThreadClocks clocks(m_pid, qint64(syscall(SYS_gettid)), peerProcess(ConnectionNumber(display)));
-    // The wait, less the time any thread on the way was runnable and got no processor, and the time
-    // the X server was busy with other clients' drawing (the compositor's, on a software display).
-    const auto measure = [this, &clocks](const Ping& ping, Clock::time_point at) {
+    // The wait, less the time any thread on the way was runnable and got no processor, the time the
+    // X server was busy with other clients' drawing (the compositor's, on a software display) and
+    // the time the main thread was seen waiting for a disk other processes keep busy.
+    const auto measure = [this, &clocks](Ping& ping, Clock::time_point at) {
+        if (clocks.mainWaitsForDisk()) {
+            ping.diskWaitNs +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(at - ping.lastLook).count();
+        }
+        ping.lastLook = at;
         const SchedulerTimes own = clocks.own();
         const SchedulerTimes server = clocks.server();
         const qint64 waited = std::chrono::duration_cast<std::chrono::nanoseconds>(at - ping.sent).count();
-        const qint64 starved =
-            waitedBetween(ping.application, clocks.application()) + (own.waitingNs - ping.own.waitingNs) +
-            (server.waitingNs - ping.server.waitingNs) + (server.runningNs - ping.server.runningNs);
-        note(waited - starved, clocks.main().runningNs - ping.main.runningNs, ping.sentAtMs);
+        const qint64 starved = waitedBetween(ping.application, clocks.application()) +
+                               (own.waitingNs - ping.own.waitingNs) +
+                               (server.waitingNs - ping.server.waitingNs) +
+                               (server.runningNs - ping.server.runningNs) + ping.diskWaitNs;
+        // The application's start is not watched: the first answer opens the watch.
+        if (m_answers > 0) {
+            note(waited - starved, clocks.main().runningNs - ping.main.runningNs, ping.sentAtMs);
+        }
     };
     Ping ping = makePing(1, clocks);
     sendPing(display, Window(m_window), ping);

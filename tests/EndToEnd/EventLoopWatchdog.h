@@ -15,8 +15,9 @@
 // main thread may wait on another one's lock), the watchdog's own thread and the X server spent
 // runnable but waiting for a processor (the scheduler's run-queue delay,
 // /proc/<pid>/task/<tid>/schedstat) is taken off, and so is the time the X server was busy (on a
-// software display it draws for the compositor), so a busy machine is not a stall; a hung event
-// loop leaves them all idle.
+// software display it draws for the compositor), and so is the time the main thread is seen
+// waiting for the disk (sampled every 10 ms), which other processes may keep busy: a busy machine
+// is not a stall; a hung event loop leaves them all idle.
 // It runs on a thread of its own with its own display connection, so a test waiting on its event
 // loop does not delay the pings.
 class EventLoopWatchdog
@@ -31,7 +32,7 @@ public:
     bool isRunning() const { return m_running; }
     // The application answered at least one ping.
     bool hasAnswered() const { return m_answers > 0; }
-    // The longest stall so far, a ping still unanswered included.
+    // The longest stall since the first answer, a ping still unanswered included.
     std::chrono::milliseconds longestStall() const;
     // The longest stall for a failure message: its length, when it began (UTC, as the
     // application's log writes times) and how much of it the main thread spent on a processor
