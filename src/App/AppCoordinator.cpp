@@ -20,10 +20,6 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/UrlOpener.h"
-#include "Services/Agent/AgentSelectedTextCapturer.h"
-#include "Services/Agent/AgentTextTransformer.h"
-#include "Services/Agent/DictationAgentResultHandler.h"
-#include "Services/Agent/SystemActionExecutor.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Commands/ServerCommandDetector.h"
@@ -38,6 +34,10 @@
 #include "Services/System/BrowserDetection.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 #include "Services/System/WindowActivation.h"
+#include "Services/TextTransform/AgentSelectedTextCapturer.h"
+#include "Services/TextTransform/AgentTextTransformer.h"
+#include "Services/TextTransform/DictationAgentResultHandler.h"
+#include "Services/TextTransform/SystemActionExecutor.h"
 
 #include <QTimer>
 #include <QUrl>

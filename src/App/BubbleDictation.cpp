@@ -2,7 +2,6 @@
 
 #include "App/DictationSettingsAdapter.h"
 #include "Core/Base/LogCategory.h"
-#include "Services/Agent/AgentSelectedTextCapturer.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Dictation/RecordingFinishedHandler.h"
 #include "Services/Overlay/MeetingIndicator.h"
@@ -10,6 +9,7 @@
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/System/ApplicationIdentity.h"
 #include "Services/System/BrowserDetection.h"
+#include "Services/TextTransform/AgentSelectedTextCapturer.h"
 
 #include <QCoroSignal>
 #include <QTimer>
