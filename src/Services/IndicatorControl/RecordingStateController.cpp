@@ -1,4 +1,4 @@
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/Clipboard.h"

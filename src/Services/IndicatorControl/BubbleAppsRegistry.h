@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/DesktopEntryIndex.h"
-#include "Services/Overlay/InstalledApp.h"
-#include "Services/Overlay/KnownApp.h"
+#include "Services/IndicatorControl/InstalledApp.h"
+#include "Services/IndicatorControl/KnownApp.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Services/Overlay/SpeechErrorMapper.h"
+#include "Services/IndicatorControl/SpeechErrorMapper.h"
 
 OverlayError SpeechErrorMapper::map(const SpeechError& error)
 {

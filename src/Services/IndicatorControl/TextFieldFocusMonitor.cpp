@@ -1,4 +1,4 @@
-#include "Services/Overlay/TextFieldFocusMonitor.h"
+#include "Services/IndicatorControl/TextFieldFocusMonitor.h"
 
 #include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LogCategory.h"

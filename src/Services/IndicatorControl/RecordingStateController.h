@@ -4,7 +4,7 @@
 #include "Core/Base/Scheduler.h"
 #include "Models/Indicator/OverlayErrorAction.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
-#include "Services/Overlay/TranscriptPasting.h"
+#include "Services/IndicatorControl/TranscriptPasting.h"
 
 #include <QObject>
 #include <QString>

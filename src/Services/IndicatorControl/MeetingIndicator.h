@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Services/Dictation/MeetingIndicating.h"
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 
 #include <QObject>
 #include <QPointer>
