@@ -1,8 +1,8 @@
-#include "Features/Overlay/OverlayPlacement.h"
+#include "Shared/Panels/OverlayPlacement.h"
 
-#include "Features/Indicator/OverlayPanel.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "Shared/Panels/OverlayPanel.h"
 
 #include <QtMath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
-#include "Features/Indicator/OverlayPanel.h"
+#include "Shared/Panels/OverlayPanel.h"
 #include "Shared/Styles/DSAnimation.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Features/Indicator/PanelShadow.h"
+#include "Shared/Panels/PanelShadow.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Features/Overlay/AnimatedOverlayPanel.h"
+#include "Shared/Panels/AnimatedOverlayPanel.h"
 
 #include "Shared/Styles/DSTransformEffect.h"
 #include "Shared/Styles/DSTween.h"
