@@ -16,7 +16,6 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Main/SessionBoundWork.h"
-#include "Features/Onboarding/Onb.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsSheetView.h"
@@ -33,6 +32,7 @@
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 #include "Shared/Components/System/KeyCaptureView.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "SignedInRootHarness.h"
 

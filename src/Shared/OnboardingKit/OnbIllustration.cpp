@@ -1,6 +1,6 @@
-#include "Features/Onboarding/OnbIllustration.h"
+#include "Shared/OnboardingKit/OnbIllustration.h"
 
-#include "Features/Onboarding/OnbAsset.h"
+#include "Shared/OnboardingKit/OnbAsset.h"
 
 #include <QPainter>
 

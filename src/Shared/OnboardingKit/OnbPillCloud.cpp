@@ -1,7 +1,7 @@
-#include "Features/Onboarding/OnbPillCloud.h"
+#include "Shared/OnboardingKit/OnbPillCloud.h"
 
-#include "Features/Onboarding/OnbFlowLayout.h"
-#include "Features/Onboarding/OnbPill.h"
+#include "Shared/OnboardingKit/OnbFlowLayout.h"
+#include "Shared/OnboardingKit/OnbPill.h"
 
 OnbPillCloud::OnbPillCloud(const QStringList& options, std::function<bool(const QString&)> isSelected,
                            std::function<void(const QString&)> toggle, QWidget* parent)

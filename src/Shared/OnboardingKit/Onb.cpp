@@ -1,4 +1,4 @@
-#include "Features/Onboarding/Onb.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"

@@ -1,4 +1,4 @@
-#include "Features/Onboarding/OnbAsset.h"
+#include "Shared/OnboardingKit/OnbAsset.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "Features/Onboarding/OnbBack.h"
+#include "Shared/OnboardingKit/OnbBack.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

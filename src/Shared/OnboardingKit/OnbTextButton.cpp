@@ -1,7 +1,7 @@
-#include "Features/Onboarding/OnbTextButton.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

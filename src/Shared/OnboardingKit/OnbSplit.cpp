@@ -1,6 +1,6 @@
-#include "Features/Onboarding/OnbSplit.h"
+#include "Shared/OnboardingKit/OnbSplit.h"
 
-#include "Features/Onboarding/Onb.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QHBoxLayout>
 

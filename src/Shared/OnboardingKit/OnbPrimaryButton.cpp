@@ -1,8 +1,8 @@
-#include "Features/Onboarding/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/Controls/DSHoverTracker.h"
 #include "Shared/Styles/DSTween.h"
 

@@ -1,8 +1,8 @@
-#include "Features/Onboarding/OnbPermissionRow.h"
+#include "Shared/OnboardingKit/OnbPermissionRow.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSIcon.h"
 #include "Shared/Styles/DSTween.h"

@@ -1,6 +1,6 @@
-#include "Features/Onboarding/OnboardingWindowConfigurator.h"
+#include "Shared/OnboardingKit/OnboardingWindowConfigurator.h"
 
-#include "Features/Onboarding/Onb.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Features/Onboarding/OnbFlowLayout.h"
+#include "Shared/OnboardingKit/OnbFlowLayout.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "Features/Onboarding/OnbKeyBadge.h"
+#include "Shared/OnboardingKit/OnbKeyBadge.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "Features/Onboarding/OnbTitle.h"
+#include "Shared/OnboardingKit/OnbTitle.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QVBoxLayout>

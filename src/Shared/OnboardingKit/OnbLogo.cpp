@@ -1,6 +1,6 @@
-#include "Features/Onboarding/OnbLogo.h"
+#include "Shared/OnboardingKit/OnbLogo.h"
 
-#include "Features/Onboarding/OnbAsset.h"
+#include "Shared/OnboardingKit/OnbAsset.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "Features/Onboarding/OnbPanelBackground.h"
+#include "Shared/OnboardingKit/OnbPanelBackground.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QPainter>
 #include <QRadialGradient>
