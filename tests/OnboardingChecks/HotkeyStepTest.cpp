@@ -1,11 +1,11 @@
 #include "Features/Onboarding/HotkeyMonitor.h"
 #include "Features/Onboarding/KKey.h"
-#include "Features/Onboarding/OnbKeyBadge.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
 #include "Features/Onboarding/OnboardingHotkeyTestView.h"
 #include "Features/Onboarding/OnboardingKeyboardLayout.h"
 #include "Features/Onboarding/OnboardingKeyboardView.h"
 #include "Platform/ModifierKeyMapping.h"
+#include "Shared/OnboardingKit/OnbKeyBadge.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "XTestDisplay.h"
 
 #include <QGuiApplication>
@@ -40,7 +40,7 @@ TEST(HotkeyStepTest, BeforeAnyKeyTheStepRecommendsAKeyAndCannotContinue)
     int backs = 0;
     OnboardingHotkeyTestView step([&](const QSet<int>&) { ++nexts; }, [&] { ++backs; });
     EXPECT_EQ(step.hintLead(), QStringLiteral("Рекомендуем"));
-    EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Ctrl"));
+    EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Правый Ctrl"));
     EXPECT_EQ(step.hintTail(), QStringLiteral("— удобно зажимать одним пальцем."));
     EXPECT_FALSE(step.continueButton()->isEnabled());
     step.continueButton()->click();
