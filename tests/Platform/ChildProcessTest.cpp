@@ -278,6 +278,12 @@ TEST_F(ChildProcessTest, TheChildGetsExactlyTheArgumentsEnvironmentAndFolderGive
         EXPECT_EQ(QString::fromUtf8(run->output[3 + i].text), arguments[i]);
     }
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("shell"))));
+
+    // A launch that names no variables hands on none.
+    const auto bare = start(helperDoing({QStringLiteral("env")}));
+    ASSERT_TRUE(bare->waitForExit());
+    EXPECT_TRUE(bare->exit->succeeded());
+    EXPECT_EQ(bare->output, QList<Line>());
 }
 
 struct StopCase
