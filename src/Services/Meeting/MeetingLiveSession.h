@@ -15,10 +15,11 @@
 
 // Streams one channel of a meeting ("mic" or "system") to the server's live transcription over
 // "<ws base>/ws/capture" (a ServerSocket: the subprotocol "kestro.auth.<token>", messages up to
-// 4 MiB), and turns what comes back into events. At most one connection at a time: a dropped one is replaced
-// 3 seconds later, for as long as the session runs, with the meeting's reference, so the server continues the
-// same meeting, and the transcript so far is carried into the running text. Audio is sent only while a
-// connection is ready; anything else is dropped (the recorder's files keep it all).
+// 4 MiB), and turns what comes back into events. At most one connection at a time: a dropped one
+// is replaced 3 seconds later, for as long as the session runs, with the meeting's reference, so
+// the server continues the same meeting, and the transcript so far is carried into the running
+// text. Audio is sent only while a connection is ready; anything else is dropped (the recorder's
+// files keep it all).
 //
 // Lives on the thread that creates it (the main thread); send() may be called from any thread
 // and is queued there behind everything handed in before, so every chunk given before finish()

@@ -38,7 +38,7 @@ class QWebSocket;
 // was already written, and cuts a peer that does not answer it after `closeGraceMs`. closed() is
 // emitted once, always last and always from the event loop (never inside a call of the owner),
 // after failed() when the connection ended without close(). Destroying the object drops the
-// connection without a close frame.
+// connection without a close frame; a slot of its own signals lets it go with deleteLater().
 class ServerSocket : public QObject
 {
     Q_OBJECT
