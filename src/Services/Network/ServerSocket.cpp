@@ -30,6 +30,24 @@ ServerSocketError endOf(const QWebSocket& socket, qint64 bound)
     return ServerSocketError::closedByServer(code, socket.closeReason());
 }
 
+QString stateName(ServerSocket::State state)
+{
+    using State = ServerSocket::State;
+    switch (state) {
+    case State::Idle:
+        return QStringLiteral("idle");
+    case State::Connecting:
+        return QStringLiteral("connecting");
+    case State::Open:
+        return QStringLiteral("open");
+    case State::Closing:
+        return QStringLiteral("closing");
+    case State::Closed:
+        return QStringLiteral("closed");
+    }
+    return QString();
+}
+
 } // namespace
 
 ServerSocket::ServerSocket(Options options, QObject* parent) : QObject(parent), m_options(options)
@@ -148,23 +166,6 @@ QString ServerSocket::base64Message(QLatin1StringView type, const QByteArray& by
 {
     return QLatin1String(R"({"type":")") + type + QLatin1String(R"(","data":")") +
            QLatin1String(bytes.toBase64()) + QLatin1String(R"("})");
-}
-
-QString ServerSocket::stateName(State state)
-{
-    switch (state) {
-    case State::Idle:
-        return QStringLiteral("idle");
-    case State::Connecting:
-        return QStringLiteral("connecting");
-    case State::Open:
-        return QStringLiteral("open");
-    case State::Closing:
-        return QStringLiteral("closing");
-    case State::Closed:
-        return QStringLiteral("closed");
-    }
-    return QString();
 }
 
 void ServerSocket::setState(State state)

@@ -72,7 +72,6 @@ public:
     // Idle only. A refused address is reported as failed(badURL) after open() has returned.
     void open(const QUrl& url, const QString& accessToken);
     State state() const { return m_state; }
-    const Options& options() const { return m_options; }
 
     // True when the message was written or is waiting for the connection to open; false from
     // Closing on (and before open()), when it is dropped.
@@ -85,7 +84,6 @@ public:
 
     // The JSON text frame that carries bytes: {"type":"<type>","data":"<standard base64>"}.
     static QString base64Message(QLatin1StringView type, const QByteArray& bytes);
-    static QString stateName(State state);
 
 signals:
     void stateChanged(ServerSocket::State state);
