@@ -10,16 +10,16 @@ void BoundedLineBuffer::append(QByteArrayView data, const LineHandler& onLine)
 {
     while (!data.isEmpty()) {
         const qsizetype newline = data.indexOf('\n');
-        const QByteArrayView piece = newline < 0 ? data : data.first(newline);
+        const QByteArrayView segment = newline < 0 ? data : data.first(newline);
         if (!m_dropping) {
             const qsizetype room = m_maxLineBytes - m_pending.size();
-            if (piece.size() > room) {
-                m_pending.append(piece.first(room));
+            if (segment.size() > room) {
+                m_pending.append(segment.first(room));
                 onLine(m_pending, true);
                 m_pending.clear();
                 m_dropping = true;
             } else {
-                m_pending.append(piece);
+                m_pending.append(segment);
             }
         }
         if (newline < 0) {

@@ -99,10 +99,10 @@ void grandchild(const char* self)
 {
     QCoreApplication application(argc, argv);
     LinuxChildProcessLauncher launcher;
-    ChildProcessLaunch spec;
-    spec.program = QCoreApplication::applicationFilePath();
-    spec.arguments = {QStringLiteral("ignore-term"), QStringLiteral("out:ready"), QStringLiteral("hang")};
-    const std::unique_ptr<ChildProcess> child = launcher.start(spec);
+    ChildProcessLaunch copy;
+    copy.program = QCoreApplication::applicationFilePath();
+    copy.arguments = {QStringLiteral("ignore-term"), QStringLiteral("out:ready"), QStringLiteral("hang")};
+    const std::unique_ptr<ChildProcess> child = launcher.start(copy);
     QObject::connect(child.get(), &ChildProcess::lineRead, child.get(),
                      [&child](ChildStream, const QByteArray&, bool) {
                          line(STDOUT_FILENO, "grandchild " + std::to_string(child->processId()));
