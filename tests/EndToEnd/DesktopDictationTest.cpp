@@ -93,7 +93,7 @@ std::string caseName(const ::testing::TestParamInfo<DesktopCase>& info)
            (info.param.accessibilityOn ? "AccessibilityOn" : "AccessibilityOff");
 }
 
-constexpr Kind kApplications[] = {Kind::GtkEditor, Kind::QtField, Kind::Terminal};
+constexpr Kind kApplications[] = {Kind::QtField, Kind::GtkEditor, Kind::Terminal};
 
 // The desktop's accessibility switch, as its settings dialog flips it: the bus launcher's
 // org.a11y.Status.IsEnabled, which it keeps in the toolkit-accessibility setting.
