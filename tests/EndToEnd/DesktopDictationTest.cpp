@@ -145,11 +145,11 @@ protected:
         forgetStoredSession();
         wasAccessible = AtSpiAccessibilityBus().isEnabled();
         desktop = new XfceDesktop;
-        desktopError = desktop->start();
+        suiteError = desktop->start();
         server = new TestServer;
         DemoAccount(*server).install();
         if (const Result<void, QString> started = server->start(); !started) {
-            desktopError = started.error();
+            suiteError = started.error();
         }
         sandbox = new KestroSandbox(*server);
         sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
@@ -173,8 +173,8 @@ protected:
         if (!skipReason.isEmpty()) {
             GTEST_SKIP() << skipReason.toStdString();
         }
-        ASSERT_TRUE(desktopError.isEmpty()) << desktopError.toStdString() << "\n"
-                                            << desktop->output().toStdString();
+        ASSERT_TRUE(suiteError.isEmpty()) << suiteError.toStdString() << "\n"
+                                          << desktop->output().toStdString();
         ASSERT_TRUE(reaper->isActive());
         ASSERT_TRUE(x.isAvailable()) << "the display offers no XTEST";
         ASSERT_TRUE(x.hasWindowManager());
@@ -309,7 +309,7 @@ protected:
     }
 
     static inline QString skipReason;
-    static inline QString desktopError;
+    static inline QString suiteError;
     static inline bool wasAccessible = false;
     static inline ChildProcessReaper* reaper = nullptr;
     static inline XfceDesktop* desktop = nullptr;
