@@ -102,7 +102,13 @@ std::optional<QVariantList> AtspiBusTree::call(const QDBusConnection& connection
 std::optional<QDBusConnection> AtspiBusTree::bus()
 {
     if (m_connected) {
-        return QDBusConnection(m_connectionName);
+        QDBusConnection connection(m_connectionName);
+        if (connection.isConnected()) {
+            return connection;
+        }
+        // The bus went away (its launcher restarted): connect again to the new one.
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_connected = false;
     }
     if (!m_sessionBus.isConnected()) {
         return std::nullopt;
@@ -123,6 +129,10 @@ std::optional<QDBusConnection> AtspiBusTree::bus()
         return std::nullopt;
     }
     m_connected = true;
+    // Subscriptions belong to a connection: a new one takes over those of the old.
+    for (const QString& kind : std::as_const(m_watched)) {
+        subscribe(connection, kind);
+    }
     return connection;
 }
 
@@ -280,21 +290,31 @@ std::optional<QString> AtspiBusTree::selectedText(const AccessibleRef& object)
 
 bool AtspiBusTree::watchEvents(const QString& kind)
 {
+    if (AtspiEventReceiver::signalOf(kind).first.isEmpty()) {
+        return false;
+    }
+    const std::optional<QDBusConnection> connection = bus();
+    if (!connection || !subscribe(*connection, kind)) {
+        return false;
+    }
+    if (!m_watched.contains(kind)) {
+        m_watched.append(kind);
+    }
+    return true;
+}
+
+bool AtspiBusTree::subscribe(const QDBusConnection& connection, const QString& kind)
+{
     const auto [interface, member] = AtspiEventReceiver::signalOf(kind);
-    if (interface.isEmpty()) {
-        return false;
-    }
-    std::optional<QDBusConnection> connection = bus();
-    if (!connection) {
-        return false;
-    }
-    if (!connection->connect(QString(), QString(), interface, member, &m_receiver,
-                             SLOT(receive(QDBusMessage)))) {
+    if (!connection.isConnected() ||
+        !QDBusConnection(connection)
+             .connect(QString(), QString(), interface, member, &m_receiver, SLOT(receive(QDBusMessage)))) {
         return false;
     }
     // Toolkits send only the events some client has asked the registry for.
-    const std::optional<QVariantList> registered =
-        callObject({QLatin1String(kRegistry), QStringLiteral("/org/a11y/atspi/registry")}, kRegistry,
-                   "RegisterEvent", {kind});
-    return registered.has_value();
+    auto message =
+        QDBusMessage::createMethodCall(QLatin1String(kRegistry), QStringLiteral("/org/a11y/atspi/registry"),
+                                       QLatin1String(kRegistry), QStringLiteral("RegisterEvent"));
+    message << kind;
+    return call(connection, message).has_value();
 }

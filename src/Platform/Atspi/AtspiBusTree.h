@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QStringList>
 #include <QVariantList>
 
 #include <chrono>
@@ -12,7 +13,8 @@
 
 // The AT-SPI2 accessibility bus spoken directly over D-Bus (no libatspi, no GLib main loop): a
 // private connection to the bus whose address org.a11y.Bus hands out on the session bus, made
-// on first use and kept. Lives on the accessibility layer's thread and is used from nowhere else.
+// on first use and kept while it lasts. Lives on the accessibility layer's thread and is used from nowhere
+// else.
 //
 // Each call waits for its answer at most kCallTimeoutMs and never beyond the deadline of the
 // current request (begin()). An unanswered call marks the request timed out (see AccessibleTree).
@@ -55,6 +57,8 @@ private:
     // The connection to the accessibility bus, made on first use; nothing while it cannot be made.
     std::optional<QDBusConnection> bus();
     int timeLeftMs();
+    // Receives the events of `kind` on `connection` and asks the registry to have them sent.
+    bool subscribe(const QDBusConnection& connection, const QString& kind);
 
     AtspiEventReceiver m_receiver;
     QDBusConnection m_sessionBus;
@@ -62,4 +66,5 @@ private:
     bool m_connected = false;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_timedOut = false;
+    QStringList m_watched;
 };
