@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// What the end-to-end suites need of the test session (scripts/test-session), and the parts of it
+// What the end-to-end suites need of the test session (scripts/test-session), and what of it
 // they share with the application under test.
 namespace EndToEndSession {
 

@@ -11,7 +11,7 @@
 // Watches another application's main event loop from outside, the way a window manager notices a
 // hung window: every 50 ms it sends _NET_WM_PING to one of the application's windows, and the
 // toolkit answers on the thread that runs the event loop. A ping's wait is counted as a stall only
-// for the part the event loop could have run and did not: the time the application's threads (the
+// for the time the event loop could have run and did not: the time the application's threads (the
 // main thread may wait on another one's lock), the watchdog's own thread and the X server spent
 // runnable but waiting for a processor (the scheduler's run-queue delay,
 // /proc/<pid>/task/<tid>/schedstat) is taken off, and so is the time the X server was busy (on a
