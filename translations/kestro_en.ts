@@ -138,6 +138,25 @@
     </message>
 </context>
 <context>
+    <name>AuthManualAddress</name>
+    <message>
+        <source>Откройте этот адрес в любом браузере и подтвердите вход — Kestro продолжит сам.</source>
+        <translation>Open this address in any browser and confirm the sign-in — Kestro will continue on its own.</translation>
+    </message>
+    <message>
+        <source>Адрес входа</source>
+        <translation>Sign-in address</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+</context>
+<context>
     <name>AuthOfflineBanner</name>
     <message>
         <source>Нет подключения к интернету</source>
