@@ -2,6 +2,7 @@
 #include "Core/LogFile.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     LogFile::install(LogFile::folder());
     KSFont::install();
     DSAccessibility::install();
+    DSControlStyle::install();
 
     KestroApp kestro;
     return kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));

@@ -37,9 +37,10 @@ QColor walkGrey(double level)
     return walkRgb(level, level, level);
 }
 
+// The accent of the desktop's suggested actions and switches.
 QColor walkActionBlue(double opacity = 1)
 {
-    return walkRgb(0.04, 0.52, 1.0, opacity);
+    return walkRgb(0.21, 0.52, 0.89, opacity);
 }
 
 // A soft shadow under a rounded card: a few widening translucent outlines below it.
@@ -66,12 +67,14 @@ struct WalkSidebarRow
 };
 
 constexpr WalkSidebarRow kWalkSidebarRows[] = {
-    {"globe", 0.28, 0.62, 0.98, "Сеть", -1},
-    {"sun.max", 0.52, 0.52, 0.56, "Экран", -1},
-    {"mic.fill", 0.28, 0.62, 0.98, "Звук", 1},
-    {"character.cursor.ibeam", 0.52, 0.52, 0.56, "Клавиатура", -1},
-    {"accessibility", 0.28, 0.62, 0.98, "Специальные возможности", 0},
-    {"gearshape", 0.52, 0.52, 0.56, "Система", -1},
+    {"globe", 0.28, 0.62, 0.98, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Сеть"), -1},
+    {"sun.max", 0.52, 0.52, 0.56, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Экран"), -1},
+    {"mic.fill", 0.28, 0.62, 0.98, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Звук"), 1},
+    {"character.cursor.ibeam", 0.52, 0.52, 0.56,
+     QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Клавиатура"), -1},
+    {"accessibility", 0.28, 0.62, 0.98,
+     QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Специальные возможности"), 0},
+    {"gearshape", 0.52, 0.52, 0.56, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Система"), -1},
 };
 
 } // namespace
@@ -356,19 +359,41 @@ void PermissionsWalkthroughStage::paintWindow(QPainter& painter) const
     painter.restore();
 }
 
+// A Linux desktop's title bar: the title in the middle, the window buttons (minimise, maximise,
+// close) as plain grey glyphs on round buttons at the right.
 void PermissionsWalkthroughStage::paintTitleBar(QPainter& painter) const
 {
-    painter.fillRect(QRectF(0, 0, kWindowSize.width(), kWalkTitleBar), walkGrey(0.912));
-    const QColor dots[] = {walkRgb(1.0, 0.37, 0.34), walkRgb(0.99, 0.74, 0.18), walkRgb(0.2, 0.78, 0.25)};
-    painter.setPen(Qt::NoPen);
+    const double width = kWindowSize.width();
+    painter.fillRect(QRectF(0, 0, width, kWalkTitleBar), walkGrey(0.922));
+    painter.fillRect(QRectF(0, kWalkTitleBar - 1, width, 1), walkBlack(0.08));
+    constexpr double kButton = 22;
+    constexpr double kGap = 8;
+    const double top = (kWalkTitleBar - kButton) / 2;
     for (int i = 0; i < 3; ++i) {
-        painter.setBrush(dots[i]);
-        painter.drawEllipse(QRectF(14 + i * 18, (kWalkTitleBar - 12) / 2, 12, 12));
+        const QRectF button(width - 12 - (3 - i) * kButton - (2 - i) * kGap, top, kButton, kButton);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(walkBlack(0.07));
+        painter.drawEllipse(button);
+        painter.setPen(QPen(walkBlack(0.7), 1.3, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF c = button.center();
+        switch (i) {
+        case 0:
+            painter.drawLine(QPointF(c.x() - 4, c.y() + 3), QPointF(c.x() + 4, c.y() + 3));
+            break;
+        case 1:
+            painter.drawRect(QRectF(c.x() - 3.5, c.y() - 3.5, 7, 7));
+            break;
+        default:
+            painter.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
+            painter.drawLine(c + QPointF(-3.5, 3.5), c + QPointF(3.5, -3.5));
+            break;
+        }
     }
     painter.setFont(KSFont::ksBodyStrong());
     painter.setPen(walkBlack(0.78));
-    painter.drawText(QRectF(62, 0, kWindowSize.width() - 62 - 70, kWalkTitleBar), Qt::AlignCenter,
-                     tr("Параметры"));
+    const double side = 12 + 3 * kButton + 2 * kGap + 8;
+    painter.drawText(QRectF(side, 0, width - 2 * side, kWalkTitleBar), Qt::AlignCenter, tr("Параметры"));
 }
 
 void PermissionsWalkthroughStage::paintSidebar(QPainter& painter) const
@@ -408,7 +433,7 @@ void PermissionsWalkthroughStage::paintSidebar(QPainter& painter) const
         painter.setPen(walkBlack(selected ? 0.88 : 0.72));
         const QRectF textBox(tile.right() + 7, box.top(), box.right() - 8 - tile.right() - 7, rowHeight);
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         body.elidedText(QString::fromUtf8(row.title), Qt::ElideRight, textBox.width()));
+                         body.elidedText(tr(row.title), Qt::ElideRight, textBox.width()));
         y += rowHeight + 1;
     }
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QMenu;
+
+// The look of the toolkit's own parts that the design system does not draw itself, for the whole
+// application: scroll bars are a thin rounded handle on no track, without arrow buttons; menus
+// have the surface colour, a hairline border, roomy items and a rounded brand-tinted highlight
+// instead of the toolkit's blue one, and scroll within their bounded height.
+class DSControlStyle
+{
+public:
+    // The tallest a list of choices grows before it scrolls.
+    static constexpr int kMenuMaxHeight = 360;
+    static constexpr int kScrollBarExtent = 10;
+
+    static QString styleSheet();
+    // Adds the style sheet to the application's own (once).
+    static void install();
+    // Keeps a menu of many entries within kMenuMaxHeight; it scrolls beyond that.
+    static void bound(QMenu& menu);
+};
