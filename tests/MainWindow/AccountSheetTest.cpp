@@ -3,6 +3,7 @@
 #include "Features/Account/NameRow.h"
 #include "Features/Account/SignOutRow.h"
 #include "Shared/Styles/Controls/DSButton.h"
+#include "Shared/Styles/Controls/DSSheetPanel.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 
 #include "ApiTestServer.h"
@@ -10,8 +11,10 @@
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -203,4 +206,32 @@ TEST(AccountSheetTest, TheSheetComesInWithoutPainterWarnings)
     EXPECT_TRUE(PainterWarnings::seen().isEmpty())
         << PainterWarnings::seen().size()
         << " warnings, first: " << PainterWarnings::seen().value(0).toStdString();
+}
+
+// In the sheet as the main window shows it, one click on the pencil opens the name for editing.
+TEST(AccountSheetTest, OneClickOnThePencilEditsTheName)
+{
+    RecordingSession session;
+    StatisticsPreviewUsageStub usage;
+    AccountViewModel model(session, usage, QString());
+    FakeUrlOpener opener;
+    QWidget host;
+    host.resize(1000, 800);
+    DSSheetPresenter presenter(&host, 680, 720.0, [&] { return new AccountSheetView(model, opener, [] {}); });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    presenter.setPresented(true);
+    auto* row = host.findChild<NameRow*>();
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !presenter.panel() || presenter.panel()->graphicsEffect() == nullptr; }));
+    QWidget* pencil = row->findChild<QStackedWidget*>()->currentWidget();
+    ASSERT_NE(pencil, nullptr);
+
+    QTest::mouseClick(pencil, Qt::LeftButton, {}, pencil->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row->field()->hasFocus())
+        << "focused: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }
