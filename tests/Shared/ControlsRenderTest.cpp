@@ -1,3 +1,4 @@
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSBadge.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSCloseButton.h"
@@ -26,6 +27,7 @@
 #include "RenderCheck.h"
 
 #include <QActionGroup>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -297,6 +299,23 @@ TEST(DSControlStyle, MenusHighlightInTheBrandTintAndLongListsScrollWithinABounde
     const QColor toolkit = menu->palette().color(QPalette::Highlight);
     EXPECT_GT(highlight.lightness(), 200) << highlight.name().toStdString() << " is a light tint";
     EXPECT_NE(highlight.rgb(), toolkit.rgb()) << "not the toolkit's own highlight";
+}
+
+// Figures that count up are drawn in the interface face, not in a family of their own, and keep
+// their width whichever digits they show.
+TEST(DSControls, NumericLabelsKeepTheInterfaceFaceAndAnEvenWidth)
+{
+    if (!KSFont::interfaceFamilyInstalled()) {
+        GTEST_SKIP() << "Inter is not installed (scripts/setup-deps installs fonts-inter)";
+    }
+    for (const DSTextStyle style : {DSTextStyle::statLarge, DSTextStyle::statMedium}) {
+        DSLabel narrow(QStringLiteral("1 111"));
+        narrow.setTextStyle(style, true);
+        DSLabel wide(QStringLiteral("4 890"));
+        wide.setTextStyle(style, true);
+        EXPECT_EQ(QFontInfo(narrow.textFont()).family(), QStringLiteral("Inter"));
+        EXPECT_EQ(narrow.sizeHint().width(), wide.sizeHint().width()) << int(style);
+    }
 }
 
 TEST(DSControls, FormSectionDrawsOneRuleBetweenNeighbours)

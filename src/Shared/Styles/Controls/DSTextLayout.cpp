@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,4 +66,28 @@ void DSTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QString
     painter.setPen(color);
     layout.draw(&painter, topLeft);
     painter.restore();
+}
+
+QList<QTextLayout::FormatRange> DSTextLayout::evenFigures(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    }
+    const qreal tracking = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
+    QList<QTextLayout::FormatRange> ranges;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar character = text.at(i);
+        if (character < QLatin1Char('0') || character > QLatin1Char('9')) {
+            continue;
+        }
+        QTextLayout::FormatRange range;
+        range.start = i;
+        range.length = 1;
+        range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        range.format.setFontLetterSpacing(tracking + widest - metrics.horizontalAdvance(character));
+        ranges.append(range);
+    }
+    return ranges;
 }
