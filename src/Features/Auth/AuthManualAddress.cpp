@@ -1,8 +1,8 @@
 #include "Features/Auth/AuthManualAddress.h"
 
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbTextButton.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QClipboard>
