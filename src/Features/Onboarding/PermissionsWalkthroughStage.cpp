@@ -3,6 +3,7 @@
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/OnbAsset.h"
+#include "Shared/OnboardingKit/OnbWindowButtons.h"
 #include "Shared/Styles/DSIcon.h"
 #include "Shared/Styles/DSTween.h"
 
@@ -359,40 +360,16 @@ void PermissionsWalkthroughStage::paintWindow(QPainter& painter) const
     painter.restore();
 }
 
-// A Linux desktop's title bar: the title in the middle, the window buttons (minimise, maximise,
-// close) as plain grey glyphs on round buttons at the right.
+// A Linux desktop's title bar: the title in the middle, the window buttons at the right.
 void PermissionsWalkthroughStage::paintTitleBar(QPainter& painter) const
 {
     const double width = kWindowSize.width();
-    painter.fillRect(QRectF(0, 0, width, kWalkTitleBar), walkGrey(0.922));
+    const QRectF bar(0, 0, width, kWalkTitleBar);
+    painter.fillRect(bar, walkGrey(0.922));
     painter.fillRect(QRectF(0, kWalkTitleBar - 1, width, 1), walkBlack(0.08));
-    constexpr double kButton = 22;
-    constexpr double kGap = 8;
-    const double top = (kWalkTitleBar - kButton) / 2;
-    for (int i = 0; i < 3; ++i) {
-        const QRectF button(width - 12 - (3 - i) * kButton - (2 - i) * kGap, top, kButton, kButton);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(walkBlack(0.07));
-        painter.drawEllipse(button);
-        painter.setPen(QPen(walkBlack(0.7), 1.3, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        const QPointF c = button.center();
-        switch (i) {
-        case 0:
-            painter.drawLine(QPointF(c.x() - 4, c.y() + 3), QPointF(c.x() + 4, c.y() + 3));
-            break;
-        case 1:
-            painter.drawRect(QRectF(c.x() - 3.5, c.y() - 3.5, 7, 7));
-            break;
-        default:
-            painter.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
-            painter.drawLine(c + QPointF(-3.5, 3.5), c + QPointF(3.5, -3.5));
-            break;
-        }
-    }
+    const double side = OnbWindowButtons::paint(painter, bar) + 8;
     painter.setFont(KSFont::ksBodyStrong());
     painter.setPen(walkBlack(0.78));
-    const double side = 12 + 3 * kButton + 2 * kGap + 8;
     painter.drawText(QRectF(side, 0, width - 2 * side, kWalkTitleBar), Qt::AlignCenter, tr("Параметры"));
 }
 
