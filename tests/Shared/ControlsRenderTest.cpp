@@ -288,9 +288,10 @@ TEST(DSControlStyle, MenusHighlightInTheBrandTintAndLongListsScrollWithinABounde
     }
     DSDropdown dropdown(options, 0);
     std::unique_ptr<QMenu> menu(dropdown.buildMenu(nullptr));
-    menu->popup(QPoint(10, 10));
+    menu->popup(QPoint(10, 300));
     ASSERT_TRUE(eventually([&] { return menu->isVisible(); }));
     EXPECT_LE(menu->height(), DSControlStyle::kMenuMaxHeight);
+    EXPECT_EQ(menu->y(), 300) << "the list opens where it was asked to, below its button";
 
     menu->setActiveAction(menu->actions().at(1));
     const QRect item = menu->actionGeometry(menu->actions().at(1));

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 QString rgba(const QColor& color, double opacity)
@@ -16,6 +18,20 @@ QString rgba(const QColor& color, double opacity)
         .arg(color.blue())
         .arg(QString::number(opacity, 'f', 2));
 }
+
+// A menu whose size, as its popup placement reads it, is held to the bounded height: a long list
+// opens below its button like a short one instead of being pushed to the top of the screen.
+class BoundedMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+    QSize sizeHint() const override
+    {
+        const QSize natural = QMenu::sizeHint();
+        return {natural.width(), std::min(natural.height(), DSControlStyle::kMenuMaxHeight)};
+    }
+};
 
 } // namespace
 
@@ -59,7 +75,9 @@ void DSControlStyle::install()
     app->setStyleSheet(app->styleSheet() + sheet);
 }
 
-void DSControlStyle::bound(QMenu& menu)
+QMenu* DSControlStyle::boundedMenu(QWidget* parent)
 {
-    menu.setMaximumHeight(kMenuMaxHeight);
+    auto* menu = new BoundedMenu(parent);
+    menu->setMaximumHeight(kMenuMaxHeight);
+    return menu;
 }

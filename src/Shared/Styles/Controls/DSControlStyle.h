@@ -3,6 +3,7 @@
 #include <QString>
 
 class QMenu;
+class QWidget;
 
 // The look of the toolkit's own parts that the design system does not draw itself, for the whole
 // application: scroll bars are a thin rounded handle on no track, without arrow buttons; menus
@@ -18,6 +19,7 @@ public:
     static QString styleSheet();
     // Adds the style sheet to the application's own (once).
     static void install();
-    // Keeps a menu of many entries within kMenuMaxHeight; it scrolls beyond that.
-    static void bound(QMenu& menu);
+    // A menu that keeps many entries within kMenuMaxHeight, scrolling beyond that, and opens
+    // below its button as a short one does.
+    static QMenu* boundedMenu(QWidget* parent);
 };

@@ -74,8 +74,7 @@ QColor DSDropdown::borderColor() const
 
 QMenu* DSDropdown::buildMenu(QWidget* parent)
 {
-    auto* menu = new QMenu(parent);
-    DSControlStyle::bound(*menu);
+    QMenu* menu = DSControlStyle::boundedMenu(parent);
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (const Option& option : m_options) {
