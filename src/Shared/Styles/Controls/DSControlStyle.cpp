@@ -1,6 +1,5 @@
 #include "DSControlStyle.h"
 
-#include "Shared/Extensions/Color.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QApplication>
