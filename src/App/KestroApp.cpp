@@ -11,9 +11,9 @@
 #include "Core/NotificationCenter.h"
 #include "Features/Agent/ScriptConfirmationDialog.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Platform/AppPaths.h"
-#include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
@@ -104,7 +104,7 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, m_rest->baseURL());
+    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     m_keyEvents = std::make_unique<X11KeyEventSource>();
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);

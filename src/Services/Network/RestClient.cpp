@@ -154,13 +154,6 @@ Result<QByteArray, RestError> judge(QNetworkReply& reply)
     return body;
 }
 
-// A log line names the failure but never carries the answer's body.
-QString summary(const RestError& error)
-{
-    return error.kind == RestError::Kind::httpError ? QStringLiteral("HTTP %1").arg(error.status)
-                                                    : error.text();
-}
-
 // The coroutines hold their own copy of the session pointer, never the client.
 QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManager> network,
                                                     RestClient::Request call)
@@ -182,7 +175,7 @@ QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManag
     if (!result) {
         qCInfo(lcRest).noquote() << RestClient::verb(call.method)
                                  << url->adjusted(QUrl::RemoveQuery).toString()
-                                 << "failed:" << summary(result.error());
+                                 << "failed:" << result.error().summary();
     }
     co_return result;
 }
