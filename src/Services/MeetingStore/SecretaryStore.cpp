@@ -789,7 +789,7 @@ QCoro::Task<> SecretaryStore::uploadRecording(std::shared_ptr<Snapshot> snapshot
         refreshPendingUploads();
         co_return;
     }
-    if (const std::optional<QString> ref = *run; ref && snapshot->provider) {
+    if (const std::optional<QString> ref = run->publicRef; ref && snapshot->provider) {
         std::shared_ptr<SecretaryProviding> provider = snapshot->provider;
         auto fetched = co_await provider->meeting(*ref);
         if (!self) {
