@@ -39,8 +39,6 @@ public:
     // For answers whose payload nobody reads: any success status succeeds, the body is not read.
     QCoro::Task<Result<void, SecretaryError>> sendWithoutPayload(Method method, QString path,
                                                                  std::optional<QJsonObject> body) const;
-    // An identifier as one percent-encoded path segment; an empty or dot-segment one is refused.
-    static Result<QString, SecretaryError> pathSegment(const QString& identifier);
 
     Answer<QList<Meeting>> meetings() override;
     Answer<void> deleteMeeting(QString meetingID) override;
@@ -54,12 +52,6 @@ public:
     Answer<QString> addShared(QString token) override;
     Answer<std::optional<QString>> setShareLink(QString meetingID, bool enabled) override;
     Answer<MeetingPlayback> playback(QString meetingID) override;
-
-    // Registers one recorded file as a part of the meeting, sends its bytes to the storage
-    // addresses the server gives (one PUT, or one per piece) and completes the part. The
-    // server's index of the part.
-    Answer<qint64> uploadPart(QString ref, QString kind, QString file, QString contentType,
-                              std::optional<qint64> partIndex, std::optional<double> startOffset);
 
     // How long the report poll waits before each read.
     void setReportPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
