@@ -2,7 +2,6 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Services/MeetingUpload/MeetingMediaAdopting.h"
-#include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/JsonReader.h"
 #include "Services/Secretary/SecretaryPaths.h"
 
@@ -93,7 +92,7 @@ SecretaryAPIClient& MeetingUploadWorker::api()
 
 void MeetingUploadWorker::save(const MeetingUploadManifest& manifest, const QString& dir) const
 {
-    if (!MeetingUploadQueue::save(manifest, dir)) {
+    if (!manifest.save(dir)) {
         qCWarning(lcMeetingUpload).noquote()
             << "could not save the upload manifest in" << QFileInfo(dir).fileName();
     }
@@ -102,9 +101,9 @@ void MeetingUploadWorker::save(const MeetingUploadManifest& manifest, const QStr
 QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::run(QString dir, bool untilProcessed)
 {
     const QString key = QFileInfo(dir).fileName();
-    const std::optional<Manifest> manifest = MeetingUploadQueue::load(dir);
+    const std::optional<Manifest> manifest = MeetingUploadManifest::load(dir);
     if (m_running.contains(key) || !manifest) {
-        const auto current = MeetingUploadQueue::load(dir);
+        const auto current = MeetingUploadManifest::load(dir);
         co_return MeetingUploadRun{current ? current->publicRef : std::nullopt, {}};
     }
     const RunningMark mark(m_running, key);
@@ -112,7 +111,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::run(QString dir
     if (result || !result.error().isNotFound()) {
         co_return result;
     }
-    const Manifest after = MeetingUploadQueue::load(dir).value_or(*manifest);
+    const Manifest after = MeetingUploadManifest::load(dir).value_or(*manifest);
     if (!after.publicRef || !after.processed) {
         co_return result;
     }
