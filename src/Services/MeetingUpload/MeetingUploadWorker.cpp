@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 
 #include <algorithm>
-#include <limits>
 
 KESTRO_LOGGING_CATEGORY(lcMeetingUpload, "MeetingUpload")
 

@@ -30,7 +30,7 @@ public:
     MeetingUploadWorker(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                         MeetingMediaAdopting* adopter);
 
-    // Takes the recording folder to the server as far as it can; the meeting reference.
+    // Takes the recording folder to the server as far as it can (see MeetingUploadQueue::run).
     QCoro::Task<RunResult> run(QString dir, bool untilProcessed);
 
 private:
