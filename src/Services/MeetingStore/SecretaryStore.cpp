@@ -8,13 +8,13 @@
 #include "Platform/Clipboard.h"
 #include "Platform/DesktopNotifier.h"
 #include "Platform/SystemSleepMonitor.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/Meeting/MeetingLiveSession.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/NetworkPathSource.h"
-#include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Secretary/SecretaryProviding.h"
 
 #include <QDir>
