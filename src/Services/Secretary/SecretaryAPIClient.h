@@ -17,12 +17,14 @@ class QNetworkAccessManager;
 // nothing sent), the path is put after the API base, the bearer token and, with a body, the JSON
 // content type are added, a status outside 200..299 becomes an http failure with the short
 // message of the body, and a success answer is unwrapped from its envelope. Nothing is retried.
-// Server identifiers go into paths percent-encoded as one segment each.
+// Server identifiers go into paths percent-encoded as one segment each (SecretaryPaths). The
+// hand-over (finishRecording) sends its files by the road every part upload takes
+// (SecretaryPartUpload).
 //
 // The client is a value: copies share the token source and the REST client (HTTP session and API
 // base). A client used on another thread than the main one is given a REST client over that
-// thread's session. Operations copy the client
-// before their first wait, so a caller may let its client go while they run.
+// thread's session. Operations copy the client before their first wait, so a caller may let its
+// client go while they run.
 class SecretaryAPIClient : public SecretaryProviding
 {
 public:
