@@ -175,6 +175,9 @@ protected:
         }
         ASSERT_TRUE(suiteError.isEmpty()) << suiteError.toStdString() << "\n"
                                           << desktop->output().toStdString();
+        ASSERT_TRUE(desktop->exitedPrograms().isEmpty())
+            << "the desktop lost " << desktop->exitedPrograms().toStdString() << "\n"
+            << desktop->output().toStdString();
         ASSERT_TRUE(reaper->isActive());
         ASSERT_TRUE(x.isAvailable()) << "the display offers no XTEST";
         ASSERT_TRUE(x.hasWindowManager());

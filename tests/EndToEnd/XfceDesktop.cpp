@@ -149,6 +149,17 @@ QString XfceDesktop::start()
     return {};
 }
 
+QString XfceDesktop::exitedPrograms() const
+{
+    QStringList exited;
+    for (const auto& process : m_processes) {
+        if (process->state() == QProcess::NotRunning) {
+            exited << QStringLiteral("%1 (exit code %2)").arg(process->program()).arg(process->exitCode());
+        }
+    }
+    return exited.join(QStringLiteral(", "));
+}
+
 QString XfceDesktop::output() const
 {
     QString output;

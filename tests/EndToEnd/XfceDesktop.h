@@ -27,6 +27,9 @@ public:
     // tray owns the tray selection. An error names what did not come up.
     QString start();
 
+    // The programs of the session that have exited since they started, or an empty string.
+    QString exitedPrograms() const;
+
     // What the session's programs wrote, for failure messages.
     QString output() const;
 
