@@ -108,7 +108,7 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, m_rest->baseURL());
+    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
     m_syntheticKeys = std::make_unique<SyntheticKeyLedger>();
