@@ -31,12 +31,12 @@ constexpr auto kEventPrefix = "org.a11y.atspi.Event.";
 
 std::pair<QString, QString> AtspiEventReceiver::signalOf(const QString& kind)
 {
-    const QStringList parts = kind.split(QLatin1Char(':'));
-    if (parts.size() < 2 || parts.constFirst().isEmpty()) {
+    const QStringList fields = kind.split(QLatin1Char(':'));
+    if (fields.size() < 2 || fields.constFirst().isEmpty()) {
         return {};
     }
-    const QString member = parts.at(1).isEmpty() ? camelCase(parts.constFirst()) : camelCase(parts.at(1));
-    return {QLatin1String(kEventPrefix) + camelCase(parts.constFirst()), member};
+    const QString member = fields.at(1).isEmpty() ? camelCase(fields.constFirst()) : camelCase(fields.at(1));
+    return {QLatin1String(kEventPrefix) + camelCase(fields.constFirst()), member};
 }
 
 void AtspiEventReceiver::receive(const QDBusMessage& message)
