@@ -148,6 +148,20 @@ int graphemes(const QString& text)
     return count;
 }
 
+QString leftGraphemes(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype position = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) {
+            return text;
+        }
+        position = next;
+    }
+    return text.left(position);
+}
+
 QString clip(const QString& text, int limit)
 {
     QString flat = text;

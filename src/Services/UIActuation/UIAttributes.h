@@ -35,6 +35,8 @@ QString number(double value);
 QString roleName(const Role& role);
 // Cuts to `limit` graphemes with "…", line feeds shown as " ⏎ ", trimmed.
 QString clip(const QString& text, int limit);
+// The first `count` graphemes of the text (all of it when shorter; none for a negative count).
+QString leftGraphemes(const QString& text, int count);
 // Length in graphemes.
 int graphemes(const QString& text);
 
