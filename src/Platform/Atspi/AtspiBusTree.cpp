@@ -358,8 +358,8 @@ std::optional<QRect> rectOf(const QVariant& value)
 
 } // namespace
 
-QDBusMessage AtspiBusTree::objectMessage(const AccessibleRef& object, const char* interface, const char* method,
-                                         const QVariantList& arguments) const
+QDBusMessage AtspiBusTree::objectMessage(const AccessibleRef& object, const char* interface,
+                                         const char* method, const QVariantList& arguments) const
 {
     auto message = QDBusMessage::createMethodCall(object.service, object.path, QLatin1String(interface),
                                                   QLatin1String(method));
@@ -514,9 +514,9 @@ bool AtspiBusTree::setText(const AccessibleRef& object, const QString& text)
 
 bool AtspiBusTree::setNumber(const AccessibleRef& object, double value)
 {
-    const std::optional<QVariantList> reply =
-        callObject(object, kProperties, "Set",
-                   {QLatin1String(kValue), QStringLiteral("CurrentValue"), QVariant::fromValue(QDBusVariant(value))});
+    const std::optional<QVariantList> reply = callObject(
+        object, kProperties, "Set",
+        {QLatin1String(kValue), QStringLiteral("CurrentValue"), QVariant::fromValue(QDBusVariant(value))});
     return reply.has_value();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/AccessibleActions.h"
 #include "Platform/Accessibility.h"
+#include "Platform/AccessibleActions.h"
 
 #include <QHash>
 #include <QList>

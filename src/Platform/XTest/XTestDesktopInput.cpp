@@ -29,7 +29,8 @@ bool isDown(const char keymap[32], KeyCode code)
 
 } // namespace
 
-XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger) : m_ledger(ledger), m_display(XOpenDisplay(nullptr))
+XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger)
+    : m_ledger(ledger), m_display(XOpenDisplay(nullptr))
 {
     if (m_display) {
         m_hasXTest = X11Queries::hasXTest(m_display);
@@ -208,7 +209,8 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
         window.id = *it;
         const auto pid = X11Property::read(m_display, *it, atom("_NET_WM_PID"), cardinal, 1).cardinals();
         window.processId = pid.empty() ? 0 : qint64(pid.front());
-        window.title = X11Property::read(m_display, *it, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024).utf8();
+        window.title =
+            X11Property::read(m_display, *it, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024).utf8();
         const QStringList names = X11Queries::windowClass(m_display, *it);
         window.appName = names.isEmpty() ? QString() : names.constLast();
         const auto states = X11Property::read(m_display, *it, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
@@ -229,7 +231,8 @@ qint64 XTestDesktopInput::activeProcess()
     if (active.empty() || active.front() == 0) {
         return 0;
     }
-    const auto pid = X11Property::read(m_display, active.front(), atom("_NET_WM_PID"), XA_CARDINAL, 1).cardinals();
+    const auto pid =
+        X11Property::read(m_display, active.front(), atom("_NET_WM_PID"), XA_CARDINAL, 1).cardinals();
     return pid.empty() ? 0 : qint64(pid.front());
 }
 
@@ -243,8 +246,8 @@ void XTestDesktopInput::sendWindowMessage(unsigned long window, const char* type
     for (int i = 0; i < 5; ++i) {
         event.xclient.data.l[i] = data[i];
     }
-    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(m_display, False);
 }
 

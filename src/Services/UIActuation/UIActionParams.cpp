@@ -20,20 +20,20 @@ constexpr unsigned long kF1 = 0xffbe;
 const QHash<QString, unsigned long>& namedKeys()
 {
     static const QHash<QString, unsigned long> table = {
-        {QStringLiteral("return"), 0xff0d},   {QStringLiteral("enter"), 0xff0d},
-        {QStringLiteral("tab"), 0xff09},      {QStringLiteral("space"), 0x20},
-        {QStringLiteral("escape"), 0xff1b},   {QStringLiteral("esc"), 0xff1b},
-        {QStringLiteral("delete"), 0xff08},   {QStringLiteral("backspace"), 0xff08},
+        {QStringLiteral("return"), 0xff0d},        {QStringLiteral("enter"), 0xff0d},
+        {QStringLiteral("tab"), 0xff09},           {QStringLiteral("space"), 0x20},
+        {QStringLiteral("escape"), 0xff1b},        {QStringLiteral("esc"), 0xff1b},
+        {QStringLiteral("delete"), 0xff08},        {QStringLiteral("backspace"), 0xff08},
         {QStringLiteral("forwarddelete"), 0xffff}, {QStringLiteral("del"), 0xffff},
-        {QStringLiteral("left"), 0xff51},     {QStringLiteral("up"), 0xff52},
-        {QStringLiteral("right"), 0xff53},    {QStringLiteral("down"), 0xff54},
-        {QStringLiteral("home"), 0xff50},     {QStringLiteral("end"), 0xff57},
-        {QStringLiteral("pageup"), 0xff55},   {QStringLiteral("pagedown"), 0xff56},
-        {QStringLiteral("minus"), 0x2d},      {QStringLiteral("equal"), 0x3d},
-        {QStringLiteral("comma"), 0x2c},      {QStringLiteral("period"), 0x2e},
-        {QStringLiteral("slash"), 0x2f},      {QStringLiteral("backslash"), 0x5c},
-        {QStringLiteral("semicolon"), 0x3b},  {QStringLiteral("quote"), 0x27},
-        {QStringLiteral("grave"), 0x60},      {QStringLiteral("leftbracket"), 0x5b},
+        {QStringLiteral("left"), 0xff51},          {QStringLiteral("up"), 0xff52},
+        {QStringLiteral("right"), 0xff53},         {QStringLiteral("down"), 0xff54},
+        {QStringLiteral("home"), 0xff50},          {QStringLiteral("end"), 0xff57},
+        {QStringLiteral("pageup"), 0xff55},        {QStringLiteral("pagedown"), 0xff56},
+        {QStringLiteral("minus"), 0x2d},           {QStringLiteral("equal"), 0x3d},
+        {QStringLiteral("comma"), 0x2c},           {QStringLiteral("period"), 0x2e},
+        {QStringLiteral("slash"), 0x2f},           {QStringLiteral("backslash"), 0x5c},
+        {QStringLiteral("semicolon"), 0x3b},       {QStringLiteral("quote"), 0x27},
+        {QStringLiteral("grave"), 0x60},           {QStringLiteral("leftbracket"), 0x5b},
         {QStringLiteral("rightbracket"), 0x5d},
     };
     return table;
@@ -42,11 +42,21 @@ const QHash<QString, unsigned long>& namedKeys()
 std::optional<unsigned long> modifierOf(const QString& token)
 {
     static const QHash<QString, unsigned long> table = {
-        {QStringLiteral("cmd"), kControl},  {QStringLiteral("command"), kControl}, {QStringLiteral("⌘"), kControl},
-        {QStringLiteral("ctrl"), kControl}, {QStringLiteral("control"), kControl}, {QStringLiteral("⌃"), kControl},
-        {QStringLiteral("shift"), kShift},  {QStringLiteral("⇧"), kShift},         {QStringLiteral("alt"), kAlt},
-        {QStringLiteral("option"), kAlt},   {QStringLiteral("opt"), kAlt},         {QStringLiteral("⌥"), kAlt},
-        {QStringLiteral("super"), kSuper},  {QStringLiteral("meta"), kSuper},      {QStringLiteral("fn"), 0},
+        {QStringLiteral("cmd"), kControl},
+        {QStringLiteral("command"), kControl},
+        {QStringLiteral("⌘"), kControl},
+        {QStringLiteral("ctrl"), kControl},
+        {QStringLiteral("control"), kControl},
+        {QStringLiteral("⌃"), kControl},
+        {QStringLiteral("shift"), kShift},
+        {QStringLiteral("⇧"), kShift},
+        {QStringLiteral("alt"), kAlt},
+        {QStringLiteral("option"), kAlt},
+        {QStringLiteral("opt"), kAlt},
+        {QStringLiteral("⌥"), kAlt},
+        {QStringLiteral("super"), kSuper},
+        {QStringLiteral("meta"), kSuper},
+        {QStringLiteral("fn"), 0},
     };
     const auto found = table.constFind(token);
     return found == table.constEnd() ? std::nullopt : std::optional<unsigned long>(*found);
@@ -74,7 +84,8 @@ std::optional<int> checkedInt(double value)
         return std::nullopt;
     }
     const double truncated = std::trunc(value);
-    if (truncated < double(std::numeric_limits<int>::min()) || truncated > double(std::numeric_limits<int>::max())) {
+    if (truncated < double(std::numeric_limits<int>::min()) ||
+        truncated > double(std::numeric_limits<int>::max())) {
         return std::nullopt;
     }
     return static_cast<int>(truncated);

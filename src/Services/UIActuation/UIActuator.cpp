@@ -42,7 +42,8 @@ const QString kNoInput = QStringLiteral("синтетический ввод н�
 
 QString axCode(AccessibilityFailure failure)
 {
-    return failure == AccessibilityFailure::TimedOut ? QStringLiteral("AX -25204") : QStringLiteral("AX -25211");
+    return failure == AccessibilityFailure::TimedOut ? QStringLiteral("AX -25204")
+                                                     : QStringLiteral("AX -25211");
 }
 
 std::optional<QPoint> centre(const std::optional<QRect>& frame)
@@ -50,7 +51,7 @@ std::optional<QPoint> centre(const std::optional<QRect>& frame)
     if (!frame) {
         return std::nullopt;
     }
-    return frame->center();
+    return QPoint(frame->x() + frame->width() / 2, frame->y() + frame->height() / 2);
 }
 
 std::optional<QPoint> pointOf(const QJsonValue& value)
@@ -67,7 +68,8 @@ std::optional<QPoint> pointOf(const QJsonValue& value)
 }
 
 // Presses the element through its accessible action: the one named like `wanted`, else the first.
-bool pressElement(AccessibleTree& tree, const AccessibleRef& element, const QStringList& wanted, bool firstAsLast)
+bool pressElement(AccessibleTree& tree, const AccessibleRef& element, const QStringList& wanted,
+                  bool firstAsLast)
 {
     const std::optional<QStringList> names = tree.actions().actionNames(element);
     if (!names || names->isEmpty()) {
@@ -137,20 +139,20 @@ private:
     QPointer<UIActuator> m_owner;
 };
 
-UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask mask, qint64 ownPid, Timing timing,
-                       QObject* parent)
-    : QObject(parent), m_accessibility(accessibility), m_input(input), m_mask(std::move(mask)), m_ownPid(ownPid),
-      m_timing(timing)
+UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask mask, qint64 ownPid,
+                       Timing timing, QObject* parent)
+    : QObject(parent), m_accessibility(accessibility), m_input(input), m_mask(std::move(mask)),
+      m_ownPid(ownPid), m_timing(timing)
 {}
 
 const QStringList& UIActuator::supported()
 {
     static const QStringList names = {
-        QStringLiteral("press"),       QStringLiteral("set_value"),    QStringLiteral("focus"),
-        QStringLiteral("show_menu"),   QStringLiteral("read_text"),    QStringLiteral("click"),
-        QStringLiteral("drag"),        QStringLiteral("scroll"),       QStringLiteral("hover"),
-        QStringLiteral("type_text"),   QStringLiteral("press_keys"),   QStringLiteral("select_menu"),
-        QStringLiteral("activate_app"), QStringLiteral("quit_app"),    QStringLiteral("list_windows"),
+        QStringLiteral("press"),        QStringLiteral("set_value"),  QStringLiteral("focus"),
+        QStringLiteral("show_menu"),    QStringLiteral("read_text"),  QStringLiteral("click"),
+        QStringLiteral("drag"),         QStringLiteral("scroll"),     QStringLiteral("hover"),
+        QStringLiteral("type_text"),    QStringLiteral("press_keys"), QStringLiteral("select_menu"),
+        QStringLiteral("activate_app"), QStringLiteral("quit_app"),   QStringLiteral("list_windows"),
         QStringLiteral("focus_window"), QStringLiteral("wait")};
     return names;
 }
@@ -218,7 +220,8 @@ QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject 
     if (!self) {
         co_return result;
     }
-    if (name != QLatin1String("wait") && name != QLatin1String("read_text") && name != QLatin1String("list_windows")) {
+    if (name != QLatin1String("wait") && name != QLatin1String("read_text") &&
+        name != QLatin1String("list_windows")) {
         co_await pauseFor(m_timing.afterAction);
         if (!self) {
             co_return result;
@@ -275,7 +278,8 @@ QCoro::Task<UIObservation> UIActuator::readOnce(qint64 pid, QString app)
 {
     Mask mask = m_mask;
     const auto reply = co_await m_accessibility.request<UIObservation>(
-        kReadTimeLimit, [pid, app, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).read(pid, app); });
+        kReadTimeLimit,
+        [pid, app, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).read(pid, app); });
     if (reply) {
         co_return *reply;
     }
@@ -283,7 +287,8 @@ QCoro::Task<UIObservation> UIActuator::readOnce(qint64 pid, QString app)
     observation.pid = pid;
     observation.app = app;
     observation.tree =
-        QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)").arg(app);
+        QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
+            .arg(app);
     co_return observation;
 }
 
@@ -296,8 +301,8 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     const QString app = appName(target);
     m_registry.forget();
     UIObservation observation = co_await readOnce(target, app);
-    for (int again = 0; self && again < kMaxRereads && observation.axTrusted && observation.shown <= kFewElements;
-         ++again) {
+    for (int again = 0;
+         self && again < kMaxRereads && observation.axTrusted && observation.shown <= kFewElements; ++again) {
         co_await pauseFor(m_timing.reread);
         if (!self) {
             co_return observation;
@@ -311,9 +316,9 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     observation.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     observation.readTime = double(timer.elapsed()) / 1000.0;
     m_registry.store(observation);
-    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %lld симв., %.2f с", qPrintable(app),
-           observation.shown, observation.skipped, static_cast<long long>(observation.tree.size()),
-           observation.readTime);
+    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %lld симв., %.2f с",
+           qPrintable(app), observation.shown, observation.skipped,
+           static_cast<long long>(observation.tree.size()), observation.readTime);
     co_return observation;
 }
 
@@ -435,16 +440,22 @@ QCoro::Task<UIActionResult> UIActuator::elementAction(QString name, QJsonObject 
     }
     const bool showMenu = name == QLatin1String("show_menu");
     const AccessibleRef ref = target->element;
-    const bool rowLike = target->role == QLatin1String("Row") || target->role == QLatin1String("OutlineRow") ||
-                         target->role == QLatin1String("Cell");
-    enum Outcome { Pressed, Selected, Refused };
-    const auto reply =
-        co_await m_accessibility.request<Outcome>(kActionTimeLimit, [ref, showMenu, rowLike](AccessibleTree& tree) {
-            const QStringList wanted = showMenu ? QStringList{QStringLiteral("ShowMenu"), QStringLiteral("showMenu"),
-                                                              QStringLiteral("menu"), QStringLiteral("popup")}
-                                                : QStringList{QStringLiteral("click"), QStringLiteral("press"),
-                                                              QStringLiteral("activate"), QStringLiteral("jump"),
-                                                              QStringLiteral("Press"), QStringLiteral("toggle")};
+    const bool rowLike = target->role == QLatin1String("Row") ||
+                         target->role == QLatin1String("OutlineRow") || target->role == QLatin1String("Cell");
+    enum Outcome
+    {
+        Pressed,
+        Selected,
+        Refused
+    };
+    const auto reply = co_await m_accessibility.request<Outcome>(
+        kActionTimeLimit, [ref, showMenu, rowLike](AccessibleTree& tree) {
+            const QStringList wanted =
+                showMenu ? QStringList{QStringLiteral("ShowMenu"), QStringLiteral("showMenu"),
+                                       QStringLiteral("menu"), QStringLiteral("popup")}
+                         : QStringList{QStringLiteral("click"),    QStringLiteral("press"),
+                                       QStringLiteral("activate"), QStringLiteral("jump"),
+                                       QStringLiteral("Press"),    QStringLiteral("toggle")};
             if (pressElement(tree, ref, wanted, !showMenu)) {
                 return Pressed;
             }
@@ -484,26 +495,28 @@ QCoro::Task<UIActionResult> UIActuator::setValue(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
     }
     const QJsonValue given = params.contains(QLatin1String("text")) ? params.value(QLatin1String("text"))
-                                                                     : params.value(QLatin1String("value"));
+                                                                    : params.value(QLatin1String("value"));
     if (!given.isString()) {
         co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен text — строка"));
     }
     const QString text = given.toString();
     const AccessibleRef ref = target->element;
-    const auto reply = co_await m_accessibility.request<bool>(kActionTimeLimit, [ref, text](AccessibleTree& tree) {
-        tree.actions().grabFocus(ref);
-        if (tree.actions().setText(ref, text)) {
-            return true;
-        }
-        bool isNumber = false;
-        const double number = text.trimmed().toDouble(&isNumber);
-        return isNumber && std::isfinite(number) && tree.actions().setNumber(ref, number);
-    });
+    const auto reply =
+        co_await m_accessibility.request<bool>(kActionTimeLimit, [ref, text](AccessibleTree& tree) {
+            tree.actions().grabFocus(ref);
+            if (tree.actions().setText(ref, text)) {
+                return true;
+            }
+            bool isNumber = false;
+            const double number = text.trimmed().toDouble(&isNumber);
+            return isNumber && std::isfinite(number) && tree.actions().setNumber(ref, number);
+        });
     if (reply && *reply) {
         co_return UIActionResult::success(target->role);
     }
     const QString code = reply ? QStringLiteral("AX -25200") : axCode(reply.error());
-    co_return UIActionResult::failure(QStringLiteral("FAILED"), code + QStringLiteral(" — попробуй focus + type_text"));
+    co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                      code + QStringLiteral(" — попробуй focus + type_text"));
 }
 
 QCoro::Task<UIActionResult> UIActuator::focus(QJsonObject params)
@@ -539,8 +552,9 @@ QCoro::Task<UIActionResult> UIActuator::readText(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
     }
     const std::optional<double> asked = UIActionParams::number(params, QStringLiteral("max_chars"));
-    const int maxChars = asked && std::isfinite(*asked) ? std::max(0, checkedInt(*asked).value_or(kDefaultMaxChars))
-                                                        : kDefaultMaxChars;
+    const int maxChars = asked && std::isfinite(*asked)
+                             ? std::max(0, checkedInt(*asked).value_or(kDefaultMaxChars))
+                             : kDefaultMaxChars;
     const AccessibleRef ref = target->element;
     Mask mask = m_mask;
     const auto reply = co_await m_accessibility.request<std::optional<QString>>(
@@ -551,11 +565,13 @@ QCoro::Task<UIActionResult> UIActuator::readText(QJsonObject params)
     }
     const QString text = UIAttributes::leftGraphemes(**reply, maxChars);
     const int length = UIAttributes::graphemes(text);
-    co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(length),
-                                      QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("length"), length}});
+    co_return UIActionResult::success(
+        QStringLiteral("%1 симв.").arg(length),
+        QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("length"), length}});
 }
 
-std::optional<QPoint> UIActuator::point(const QJsonObject& params, const QString& elementKey, const QString& atKey)
+std::optional<QPoint> UIActuator::point(const QJsonObject& params, const QString& elementKey,
+                                        const QString& atKey)
 {
     if (params.contains(elementKey)) {
         QJsonObject only{{QStringLiteral("el"), params.value(elementKey)}};
@@ -584,8 +600,8 @@ QCoro::Task<UIActionResult> UIActuator::click(QJsonObject params)
     const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
     if (!at) {
         co_return params.contains(QLatin1String("el"))
-                      ? UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement)
-                      : UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x,y"));
+            ? UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement)
+            : UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x,y"));
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
@@ -650,7 +666,9 @@ QCoro::Task<UIActionResult> UIActuator::scroll(QJsonObject params)
     int dy = UIActionParams::integer(params, QStringLiteral("dy")).value_or(0);
     int dx = UIActionParams::integer(params, QStringLiteral("dx")).value_or(0);
     if (dy == 0 && dx == 0) {
-        dy = direction == QLatin1String("up") ? -5 : direction == QLatin1String("down") || direction.isEmpty() ? 5 : 0;
+        dy = direction == QLatin1String("up")                            ? -5
+             : direction == QLatin1String("down") || direction.isEmpty() ? 5
+                                                                         : 0;
         dx = direction == QLatin1String("left") ? -5 : direction == QLatin1String("right") ? 5 : 0;
     }
     m_input.wheel(dy, dx);
@@ -686,8 +704,8 @@ QCoro::Task<UIActionResult> UIActuator::typeText(QJsonObject params)
             co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
         }
         const AccessibleRef ref = target->element;
-        co_await m_accessibility.request<bool>(kActionTimeLimit,
-                                               [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
+        co_await m_accessibility.request<bool>(
+            kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
         if (!self) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
         }
@@ -712,7 +730,8 @@ QCoro::Task<UIActionResult> UIActuator::pressKeys(QJsonObject params)
     } else if (keys.isArray()) {
         for (const QJsonValue& item : keys.toArray()) {
             if (!item.isString()) {
-                co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("keys — строки"));
+                co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
+                                                  QStringLiteral("keys — строки"));
             }
             combinations.append(item.toString());
         }
@@ -723,7 +742,8 @@ QCoro::Task<UIActionResult> UIActuator::pressKeys(QJsonObject params)
     QList<UIActionParams::KeyCombination> parsed;
     for (const QString& combination : std::as_const(combinations)) {
         QString unknown;
-        const std::optional<UIActionParams::KeyCombination> keysParsed = UIActionParams::parseKeys(combination, &unknown);
+        const std::optional<UIActionParams::KeyCombination> keysParsed =
+            UIActionParams::parseKeys(combination, &unknown);
         if (!keysParsed) {
             co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
                                               QStringLiteral("не знаю клавишу «%1»").arg(unknown));
@@ -789,9 +809,10 @@ QCoro::Task<UIActionResult> UIActuator::selectMenu(QJsonObject params)
                 const int found = UITreeReader::match(path[level], labels);
                 if (found < 0) {
                     return UIActionResult::failure(
-                        QStringLiteral("NOT_FOUND"), mask(QStringLiteral("нет пункта «%1»; есть: %2")
-                                                              .arg(path[level], labels.mid(0, kMenuTitlesShown)
-                                                                                    .join(QStringLiteral(" | ")))));
+                        QStringLiteral("NOT_FOUND"),
+                        mask(QStringLiteral("нет пункта «%1»; есть: %2")
+                                 .arg(path[level],
+                                      labels.mid(0, kMenuTitlesShown).join(QStringLiteral(" | ")))));
                 }
                 current = entries[found].second;
             }
@@ -828,7 +849,8 @@ QCoro::Task<UIActionResult> UIActuator::activateApp(QJsonObject params)
         return w.appName.toLower().contains(wanted) || w.title.toLower().contains(wanted);
     });
     if (pid == 0) {
-        co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QStringLiteral("нет приложения «%1»").arg(wanted));
+        co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
+                                          QStringLiteral("нет приложения «%1»").arg(wanted));
     }
     if (!co_await bringToFront(pid)) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
@@ -849,7 +871,8 @@ UIActionResult UIActuator::quitApp(const QJsonObject& params)
         }
     }
     if (closed == 0) {
-        return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QStringLiteral("нет приложения «%1»").arg(wanted));
+        return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
+                                       QStringLiteral("нет приложения «%1»").arg(wanted));
     }
     return UIActionResult::success(QStringLiteral("окон: %1").arg(closed));
 }
@@ -879,9 +902,11 @@ QCoro::Task<UIActionResult> UIActuator::focusWindow(QJsonObject params)
         if (!co_await bringToFront(window.processId, window.id)) {
             co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
         }
-        co_return UIActionResult::success(m_mask(window.appName + QStringLiteral(" — ") + window.title.toLower()));
+        co_return UIActionResult::success(
+            m_mask(window.appName + QStringLiteral(" — ") + window.title.toLower()));
     }
-    co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"), m_mask(QStringLiteral("нет окна «%1»").arg(wanted)));
+    co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
+                                      m_mask(QStringLiteral("нет окна «%1»").arg(wanted)));
 }
 
 QCoro::Task<UIActionResult> UIActuator::wait(QJsonObject params)

@@ -17,7 +17,8 @@ const QHash<QString, Role>& roleTable()
         {QStringLiteral("toggle button"), {QStringLiteral("AXCheckBox"), QStringLiteral("AXToggle")}},
         {QStringLiteral("check box"), {QStringLiteral("AXCheckBox"), {}}},
         {QStringLiteral("radio button"), {QStringLiteral("AXRadioButton"), {}}},
-        {QStringLiteral("password text"), {QStringLiteral("AXTextField"), QStringLiteral("AXSecureTextField")}},
+        {QStringLiteral("password text"),
+         {QStringLiteral("AXTextField"), QStringLiteral("AXSecureTextField")}},
         {QStringLiteral("entry"), {QStringLiteral("AXTextField"), {}}},
         {QStringLiteral("text"), {QStringLiteral("AXTextArea"), {}}},
         {QStringLiteral("terminal"), {QStringLiteral("AXTextArea"), {}}},
@@ -105,7 +106,8 @@ QString number(double value)
     return QString::asprintf("%.3g", value);
 }
 
-std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts, const std::optional<QString>& text)
+std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts,
+                                 const std::optional<QString>& text)
 {
     if (isSecret(facts.roleName)) {
         return kSecretValue.toString();
@@ -132,7 +134,7 @@ std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts, cons
 QString roleName(const Role& role)
 {
     static const QStringList kept = {QStringLiteral("AXSecureTextField"), QStringLiteral("AXToggle"),
-                                     QStringLiteral("AXTabButton"),       QStringLiteral("AXOutlineRow"),
+                                     QStringLiteral("AXTabButton"), QStringLiteral("AXOutlineRow"),
                                      QStringLiteral("AXDialog")};
     QString name = kept.contains(role.subrole) ? role.subrole : role.role;
     return name.startsWith(QLatin1String("AX")) ? name.mid(2) : name;
@@ -165,8 +167,8 @@ QString leftGraphemes(const QString& text, int count)
 QString clip(const QString& text, int limit)
 {
     QString flat = text;
-    flat.replace(QLatin1String("\r\n"), QLatin1String(" ⏎ "));
-    flat.replace(u'\n', QLatin1String(" ⏎ "));
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ⏎ "));
+    flat.replace(u'\n', QStringLiteral(" ⏎ "));
     flat = flat.trimmed();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, flat);
     int count = 0;

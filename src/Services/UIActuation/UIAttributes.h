@@ -28,7 +28,8 @@ bool hasTextValue(const QString& atspiRoleName);
 // Drops private-use characters (U+E000–U+F8FF), trims; empty reads as absent.
 std::optional<QString> clean(const QString& text);
 // The value shown for an element; `text` is its text contents when it has a text value.
-std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts, const std::optional<QString>& text);
+std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts,
+                                 const std::optional<QString>& text);
 // A number as an integer when whole, else with three significant digits; "nan" when not finite.
 QString number(double value);
 // The role word shown in the tree: the subrole for the kept subroles, else the role, without "AX".

@@ -16,23 +16,45 @@ constexpr int kCollectTexts = 3000;
 
 bool in(const QString& role, std::initializer_list<const char*> names)
 {
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return role == QLatin1String(name); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return role == QLatin1String(name); });
 }
 
 bool isInteractive(const QString& role)
 {
-    return in(role, {"AXButton", "AXCheckBox", "AXRadioButton", "AXTextField", "AXTextArea", "AXComboBox",
-                     "AXPopUpButton", "AXMenuButton", "AXSlider", "AXIncrementor", "AXLink", "AXMenuItem",
-                     "AXMenuBarItem", "AXRow", "AXCell", "AXDisclosureTriangle", "AXColorWell", "AXSearchField",
-                     "AXSegmentedControl", "AXStepper", "AXDateField", "AXTimeField", "AXScrollBar", "AXSwitch",
-                     "AXTab", "AXDockItem"});
+    return in(role, {"AXButton",
+                     "AXCheckBox",
+                     "AXRadioButton",
+                     "AXTextField",
+                     "AXTextArea",
+                     "AXComboBox",
+                     "AXPopUpButton",
+                     "AXMenuButton",
+                     "AXSlider",
+                     "AXIncrementor",
+                     "AXLink",
+                     "AXMenuItem",
+                     "AXMenuBarItem",
+                     "AXRow",
+                     "AXCell",
+                     "AXDisclosureTriangle",
+                     "AXColorWell",
+                     "AXSearchField",
+                     "AXSegmentedControl",
+                     "AXStepper",
+                     "AXDateField",
+                     "AXTimeField",
+                     "AXScrollBar",
+                     "AXSwitch",
+                     "AXTab",
+                     "AXDockItem"});
 }
 
 bool isLandmark(const QString& role)
 {
-    return in(role, {"AXWindow", "AXSheet", "AXDialog", "AXMenuBar", "AXMenu", "AXToolbar", "AXTabGroup",
-                     "AXTable", "AXOutline", "AXList", "AXScrollArea", "AXWebArea", "AXSplitGroup", "AXBrowser",
-                     "AXGrid"});
+    return in(role,
+              {"AXWindow", "AXSheet", "AXDialog", "AXMenuBar", "AXMenu", "AXToolbar", "AXTabGroup", "AXTable",
+               "AXOutline", "AXList", "AXScrollArea", "AXWebArea", "AXSplitGroup", "AXBrowser", "AXGrid"});
 }
 
 bool isTextual(const QString& role)
@@ -71,7 +93,11 @@ QString frameText(const std::optional<QRect>& frame)
     if (!frame) {
         return QStringLiteral("[-]");
     }
-    return QStringLiteral("[%1,%2 %3×%4]").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
+    return QStringLiteral("[%1,%2 %3×%4]")
+        .arg(frame->x())
+        .arg(frame->y())
+        .arg(frame->width())
+        .arg(frame->height());
 }
 
 } // namespace
@@ -145,11 +171,13 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int dept
     if (node.help == node.label) {
         node.help.clear();
     }
-    node.enabled = facts->states.has(AccessibleState::Enabled) && facts->states.has(AccessibleState::Sensitive);
+    node.enabled =
+        facts->states.has(AccessibleState::Enabled) && facts->states.has(AccessibleState::Sensitive);
     node.selected = facts->states.has(AccessibleState::Selected);
     node.focused = facts->states.has(AccessibleState::Focused);
 
-    const QRect childClip = clipsChildren(node.role.role) && node.frame ? clip.intersected(*node.frame) : clip;
+    const QRect childClip =
+        clipsChildren(node.role.role) && node.frame ? clip.intersected(*node.frame) : clip;
     if (facts->childCount > 0) {
         for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
             node.children.append(build(child, depth + 1, childClip));
@@ -171,7 +199,8 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int dept
                                        }),
                         node.children.end());
 
-    const bool keep = isInteractive(node.role.role) || (isLandmark(node.role.role) && node.role.role != "AXGroup") ||
+    const bool keep = isInteractive(node.role.role) ||
+                      (isLandmark(node.role.role) && node.role.role != "AXGroup") ||
                       (isTextual(node.role.role) && (!node.label.isEmpty() || !node.value.isEmpty())) ||
                       (node.role.role == QLatin1String("AXGroup") && !node.label.isEmpty());
     if (keep) {
@@ -212,7 +241,8 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
         const int number = m_next++;
         ++observation.shown;
         observation.elements.insert(number, UIElementRef{node.ref, roleName(node.role), node.frame});
-        QString line = QString(std::min(depth, kMaxIndent) * 2, u' ') + QStringLiteral("[%1] %2").arg(number).arg(roleName(node.role));
+        QString line = QString(std::min(depth, kMaxIndent) * 2, u' ') +
+                       QStringLiteral("[%1] %2").arg(number).arg(roleName(node.role));
         if (!node.label.isEmpty()) {
             line += QStringLiteral(" \"%1\"").arg(clip(node.label, 100));
         }
@@ -249,7 +279,9 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app)
     const std::optional<AccessibleRef> application = this->application(pid);
     if (!application) {
         observation.axTrusted = false;
-        observation.tree = QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)").arg(app);
+        observation.tree =
+            QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
+                .arg(app);
         return observation;
     }
     const QList<AccessibleRef> windows = windowsOf(*application);
@@ -328,7 +360,9 @@ std::optional<AccessibleRef> UITreeReader::menuBar(qint64 pid)
 QList<QPair<QString, AccessibleRef>> UITreeReader::menuEntries(const AccessibleRef& parent)
 {
     QList<AccessibleRef> children = m_tree.children(parent).value_or(QList<AccessibleRef>{});
-    if (children.size() == 1 && m_tree.roleName(children.first()) == QLatin1String("menu")) {
+    // An entry whose entries sit in one unnamed menu under it.
+    if (children.size() == 1 && m_tree.roleName(children.first()) == QLatin1String("menu") &&
+        m_tree.name(children.first()).value_or(QString()).isEmpty()) {
         children = m_tree.children(children.first()).value_or(QList<AccessibleRef>{});
     }
     QList<QPair<QString, AccessibleRef>> entries;
@@ -404,7 +438,8 @@ void UITreeReader::collect(const AccessibleRef& ref, int depth, QStringList& tex
     const QString role = roleOf(facts->roleName).role;
     if (in(role, {"AXStaticText", "AXTextArea", "AXTextField"})) {
         std::optional<QString> text;
-        if (hasTextValue(facts->roleName) && facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+        if (hasTextValue(facts->roleName) &&
+            facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
             text = m_tree.text(ref);
         }
         if (const std::optional<QString> value = clean(text.value_or(facts->name))) {
@@ -437,7 +472,8 @@ QString UITreeReader::rawTree(qint64 pid, int maxDepth, int maxLines)
     return lines.join(u'\n');
 }
 
-void UITreeReader::dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines, QStringList& lines)
+void UITreeReader::dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines,
+                            QStringList& lines)
 {
     if (depth > maxDepth || lines.size() >= maxLines || pastDeadline()) {
         return;
