@@ -30,9 +30,11 @@ enum class AccessibleState
     Checked = 4,
     Enabled = 8,
     Iconified = 15,
+    MultiLine = 17,
     Pressed = 20,
     Selected = 23,
     Sensitive = 24,
+    SingleLine = 26,
     Visible = 30,
     Indeterminate = 32
 };

@@ -395,25 +395,35 @@ QList<std::optional<QVariantList>> AtspiBusTree::callAll(const QList<QDBusMessag
 
 std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const AccessibleRef& object)
 {
+    // Toolkits answer Properties.Get for each property, not all of them GetAll.
+    const auto accessibleProperty = [&](const char* name) {
+        return objectMessage(object, kProperties, "Get", {QLatin1String(kAccessible), QLatin1String(name)});
+    };
     const QList<QDBusMessage> messages = {
-        objectMessage(object, kProperties, "GetAll", {QLatin1String(kAccessible)}),
         objectMessage(object, kAccessible, "GetRoleName"),
+        accessibleProperty("Name"),
         objectMessage(object, kAccessible, "GetState"),
         objectMessage(object, kAccessible, "GetInterfaces"),
         objectMessage(object, kAccessible, "GetAttributes"),
         objectMessage(object, kComponent, "GetExtents", {kScreenCoordinates}),
         objectMessage(object, kProperties, "Get", {QLatin1String(kValue), QStringLiteral("CurrentValue")}),
+        accessibleProperty("Description"),
+        accessibleProperty("ChildCount"),
     };
     const QList<std::optional<QVariantList>> answers = callAll(messages);
-    if (!answers[0] || answers[0]->isEmpty() || !answers[1] || answers[1]->isEmpty()) {
+    if (!answers[0] || answers[0]->isEmpty()) {
         return std::nullopt;
     }
+    const auto variant = [&](qsizetype index) {
+        return answers[index] && !answers[index]->isEmpty()
+                   ? answers[index]->constFirst().value<QDBusVariant>().variant()
+                   : QVariant();
+    };
     ElementFacts facts;
-    const QVariantMap properties = qdbus_cast<QVariantMap>(answers[0]->constFirst());
-    facts.name = properties.value(QStringLiteral("Name")).toString();
-    facts.description = properties.value(QStringLiteral("Description")).toString();
-    facts.childCount = properties.value(QStringLiteral("ChildCount")).toInt();
-    facts.roleName = answers[1]->constFirst().toString();
+    facts.roleName = answers[0]->constFirst().toString();
+    facts.name = variant(1).toString();
+    facts.description = variant(7).toString();
+    facts.childCount = variant(8).toInt();
     if (answers[2] && !answers[2]->isEmpty()) {
         facts.states = statesOf(answers[2]->constFirst());
     }
@@ -430,7 +440,7 @@ std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const Accessible
         facts.extents = rectOf(answers[5]->constFirst());
     }
     if (answers[6] && !answers[6]->isEmpty() && facts.interfaces.contains(QLatin1String(kValue))) {
-        facts.currentValue = answers[6]->constFirst().value<QDBusVariant>().variant().toDouble();
+        facts.currentValue = variant(6).toDouble();
     }
     return facts;
 }
@@ -488,15 +498,24 @@ std::optional<QString> AtspiBusTree::text(const AccessibleRef& object)
 
 std::optional<QStringList> AtspiBusTree::actionNames(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> count = callObject(object, kAction, "GetNActions");
-    if (!count || count->isEmpty()) {
+    // (name, description, key binding) of each action, in one call.
+    const std::optional<QVariantList> reply = callObject(object, kAction, "GetActions");
+    if (!reply || reply->isEmpty() || !reply->constFirst().canConvert<QDBusArgument>()) {
         return std::nullopt;
     }
+    const auto argument = reply->constFirst().value<QDBusArgument>();
     QStringList names;
-    for (int i = 0; i < count->constFirst().toInt(); ++i) {
-        const std::optional<QVariantList> name = callObject(object, kAction, "GetName", {i});
-        names.append(name && !name->isEmpty() ? name->constFirst().toString() : QString());
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name;
+        QString description;
+        QString keyBinding;
+        argument.beginStructure();
+        argument >> name >> description >> keyBinding;
+        argument.endStructure();
+        names.append(name);
     }
+    argument.endArray();
     return names;
 }
 

@@ -10,6 +10,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <thread>
 
@@ -18,8 +20,22 @@ namespace {
 constexpr KeySym kModifierKeys[] = {XK_Shift_L, XK_Shift_R, XK_Control_L,        XK_Control_R,  XK_Alt_L,
                                     XK_Alt_R,   XK_Meta_L,  XK_Meta_R,           XK_Super_L,    XK_Super_R,
                                     XK_Hyper_L, XK_Hyper_R, XK_ISO_Level3_Shift, XK_Mode_switch};
-// The time the server needs to see a changed key mapping before the key is pressed.
-constexpr auto kMappingSettle = std::chrono::milliseconds(2);
+// The time a toolkit needs to read a changed key mapping before the keys that use it arrive.
+constexpr auto kMappingSettle = std::chrono::milliseconds(40);
+
+unsigned long keysymOf(uint codePoint)
+{
+    if (codePoint == '\n') {
+        return XK_Return;
+    }
+    if (codePoint == '\t') {
+        return XK_Tab;
+    }
+    if (codePoint >= 0x20 && codePoint < 0x7f) {
+        return codePoint;
+    }
+    return 0x1000000 + codePoint;
+}
 constexpr long kSourcePager = 2;
 
 bool isDown(const char keymap[32], KeyCode code)
@@ -137,43 +153,30 @@ bool XTestDesktopInput::pressKeys(const QList<unsigned long>& modifiers, unsigne
     return true;
 }
 
-void XTestDesktopInput::typeCodePoint(char32_t codePoint)
+QList<unsigned int> XTestDesktopInput::spareKeyCodes()
 {
-    KeySym sym = codePoint == U'\n' ? XK_Return : codePoint == U'\t' ? XK_Tab : KeySym(0x1000000 + codePoint);
-    if (codePoint >= 0x20 && codePoint < 0x7f) {
-        sym = KeySym(codePoint);
-    }
     int minCode = 0;
     int maxCode = 0;
     XDisplayKeycodes(m_display, &minCode, &maxCode);
-    // The highest key code with no keysym serves as the spare key.
     int perCode = 0;
     KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    int spare = 0;
-    for (int code = maxCode; code >= minCode && map; --code) {
+    QList<unsigned int> spares;
+    for (int code = maxCode; code >= minCode && map && spares.size() < kChunk; --code) {
         const KeySym* syms = map + (code - minCode) * perCode;
-        if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; })) {
-            spare = code;
-            break;
+        if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) {
+            spares.append(unsigned(code));
         }
     }
     if (map) {
         XFree(map);
     }
-    if (spare == 0) {
-        return;
-    }
-    KeySym both[2] = {sym, sym};
-    XChangeKeyboardMapping(m_display, spare, 2, both, 1);
-    XSync(m_display, False);
-    std::this_thread::sleep_for(kMappingSettle);
-    key(unsigned(spare), true);
-    key(unsigned(spare), false);
-    XSync(m_display, False);
-    std::this_thread::sleep_for(kMappingSettle);
-    KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(m_display, spare, 2, none, 1);
-    XSync(m_display, False);
+    return spares;
+}
+
+void XTestDesktopInput::remap(unsigned int code, unsigned long keysym)
+{
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(m_display, int(code), 2, both, 1);
 }
 
 bool XTestDesktopInput::typeText(const QString& text)
@@ -181,9 +184,42 @@ bool XTestDesktopInput::typeText(const QString& text)
     if (!isAvailable()) {
         return false;
     }
+    const QList<unsigned int> spares = spareKeyCodes();
+    if (spares.isEmpty()) {
+        return false;
+    }
     releaseHeldModifiers();
-    for (char32_t codePoint : text.toUcs4()) {
-        typeCodePoint(codePoint);
+    const QList<uint> codePoints = text.toUcs4();
+    qsizetype next = 0;
+    while (next < codePoints.size()) {
+        // One chunk: up to as many distinct characters as there are spare keys, each mapped once;
+        // the toolkit reads the changed map once per chunk, before the chunk's keys arrive.
+        QHash<uint, unsigned int> keyOf;
+        QList<unsigned int> keys;
+        while (next < codePoints.size() && keys.size() < kChunk) {
+            const uint codePoint = codePoints[next];
+            if (!keyOf.contains(codePoint)) {
+                if (keyOf.size() == spares.size()) {
+                    break;
+                }
+                keyOf.insert(codePoint, spares[keyOf.size()]);
+                remap(keyOf.value(codePoint), keysymOf(codePoint));
+            }
+            keys.append(keyOf.value(codePoint));
+            ++next;
+        }
+        XSync(m_display, False);
+        std::this_thread::sleep_for(kMappingSettle);
+        for (unsigned int code : std::as_const(keys)) {
+            key(code, true);
+            key(code, false);
+        }
+        XSync(m_display, False);
+        std::this_thread::sleep_for(kMappingSettle);
+        for (unsigned int code : std::as_const(spares)) {
+            remap(code, NoSymbol);
+        }
+        XSync(m_display, False);
     }
     return true;
 }

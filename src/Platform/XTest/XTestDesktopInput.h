@@ -23,6 +23,8 @@ public:
     void button(Button button, bool pressed) override;
     void wheel(int dy, int dx) override;
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
+    // Characters are typed in chunks of up to kChunk.
+    static constexpr int kChunk = 16;
     bool typeText(const QString& text) override;
     QList<Window> windows() override;
     qint64 activeProcess() override;
@@ -32,7 +34,9 @@ public:
 private:
     void key(unsigned int code, bool pressed);
     void releaseHeldModifiers();
-    void typeCodePoint(char32_t codePoint);
+    // Key codes with no symbol, which typing maps to the characters it needs for a moment.
+    QList<unsigned int> spareKeyCodes();
+    void remap(unsigned int code, unsigned long keysym);
     void sendWindowMessage(unsigned long window, const char* type, const long (&data)[5]);
     unsigned long atom(const char* name);
 

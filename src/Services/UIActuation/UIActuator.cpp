@@ -15,6 +15,7 @@
 #include <QCoro/QCoroFuture>
 
 #include <cmath>
+#include <thread>
 
 KESTRO_LOGGING_CATEGORY(lcComputerControl, "ComputerControl")
 
@@ -31,6 +32,9 @@ constexpr int kMaxRereads = 2;
 constexpr int kFewElements = 5;
 constexpr int kDragSteps = 20;
 constexpr int kMenuTitlesShown = 40;
+// How long a submenu that opens on demand is waited for, on the accessibility layer's thread.
+constexpr int kMenuOpenPolls = 10;
+constexpr std::chrono::milliseconds kMenuOpenPoll{30};
 constexpr double kDefaultWaitSeconds = 1;
 constexpr double kMaxWaitSeconds = 30;
 constexpr int kDefaultMaxChars = 20000;
@@ -798,9 +802,13 @@ QCoro::Task<UIActionResult> UIActuator::selectMenu(QJsonObject params)
             for (qsizetype level = 0; level < path.size(); ++level) {
                 QList<QPair<QString, AccessibleRef>> entries = reader.menuEntries(current);
                 if (entries.isEmpty() && level > 0) {
-                    // A submenu some toolkits build only once it opens.
+                    // Some toolkits build a submenu only once it opens.
                     pressElement(tree, current, {QStringLiteral("click"), QStringLiteral("press")}, true);
-                    entries = reader.menuEntries(current);
+                    for (int poll = 0; poll < kMenuOpenPolls && entries.isEmpty() && !tree.timedOut();
+                         ++poll) {
+                        std::this_thread::sleep_for(kMenuOpenPoll);
+                        entries = reader.menuEntries(current);
+                    }
                 }
                 QStringList labels;
                 for (const auto& entry : std::as_const(entries)) {

@@ -34,6 +34,7 @@ const QHash<QString, Role>& roleTable()
         {QStringLiteral("alert"), {QStringLiteral("AXWindow"), QStringLiteral("AXDialog")}},
         {QStringLiteral("menu bar"), {QStringLiteral("AXMenuBar"), {}}},
         {QStringLiteral("menu"), {QStringLiteral("AXMenu"), {}}},
+        {QStringLiteral("popup menu"), {QStringLiteral("AXMenu"), {}}},
         {QStringLiteral("menu item"), {QStringLiteral("AXMenuItem"), {}}},
         {QStringLiteral("check menu item"), {QStringLiteral("AXMenuItem"), {}}},
         {QStringLiteral("radio menu item"), {QStringLiteral("AXMenuItem"), {}}},
@@ -69,6 +70,17 @@ const QHash<QString, Role>& roleTable()
 Role roleOf(const QString& atspiRoleName)
 {
     return roleTable().value(atspiRoleName, Role{QStringLiteral("AXUnknown"), {}});
+}
+
+Role roleOf(const AccessibleTree::ElementFacts& facts)
+{
+    Role role = roleOf(facts.roleName);
+    // Toolkits call both "text"; Qt marks neither kind, GTK marks both.
+    if (role.role == QLatin1String("AXTextArea") &&
+        (facts.states.has(AccessibleState::SingleLine) || !facts.states.has(AccessibleState::MultiLine))) {
+        role.role = QStringLiteral("AXTextField");
+    }
+    return role;
 }
 
 bool isSecret(const QString& atspiRoleName)
@@ -112,7 +124,7 @@ std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts,
     if (isSecret(facts.roleName)) {
         return kSecretValue.toString();
     }
-    const Role role = roleOf(facts.roleName);
+    const Role role = roleOf(facts);
     if (role.role == QLatin1String("AXHeading")) {
         return std::nullopt;
     }

@@ -21,6 +21,8 @@ struct Role
 
 // The role pair of an AT-SPI role name ("push button" → AXButton); AXUnknown when unmapped.
 Role roleOf(const QString& atspiRoleName);
+// The role pair of an element: a single-line text is a text field, whatever its toolkit calls it.
+Role roleOf(const AccessibleTree::ElementFacts& facts);
 // Password fields: their text is never read, shown or sent.
 bool isSecret(const QString& atspiRoleName);
 // Whether the element's text contents are its value (text fields and documents).

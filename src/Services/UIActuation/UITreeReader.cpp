@@ -152,7 +152,7 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int dept
     Node node;
     node.ref = ref;
     node.atspiRole = facts->roleName;
-    node.role = roleOf(facts->roleName);
+    node.role = roleOf(*facts);
     node.frame = facts->extents;
     const bool exempt = isExemptFromClip(node.role.role);
     if (!exempt && (!facts->states.has(AccessibleState::Showing) ||
@@ -361,7 +361,8 @@ QList<QPair<QString, AccessibleRef>> UITreeReader::menuEntries(const AccessibleR
 {
     QList<AccessibleRef> children = m_tree.children(parent).value_or(QList<AccessibleRef>{});
     // An entry whose entries sit in one unnamed menu under it.
-    if (children.size() == 1 && m_tree.roleName(children.first()) == QLatin1String("menu") &&
+    if (children.size() == 1 &&
+        m_tree.roleName(children.first()).value_or(QString()).endsWith(QLatin1String("menu")) &&
         m_tree.name(children.first()).value_or(QString()).isEmpty()) {
         children = m_tree.children(children.first()).value_or(QList<AccessibleRef>{});
     }
@@ -435,7 +436,7 @@ void UITreeReader::collect(const AccessibleRef& ref, int depth, QStringList& tex
     if (!facts || isSecret(facts->roleName)) {
         return;
     }
-    const QString role = roleOf(facts->roleName).role;
+    const QString role = roleOf(*facts).role;
     if (in(role, {"AXStaticText", "AXTextArea", "AXTextField"})) {
         std::optional<QString> text;
         if (hasTextValue(facts->roleName) &&
@@ -482,7 +483,7 @@ void UITreeReader::dumpNode(const AccessibleRef& ref, int depth, int maxDepth, i
     if (!facts) {
         return;
     }
-    const Role role = roleOf(facts->roleName);
+    const Role role = roleOf(*facts);
     std::optional<QString> text;
     if (!isSecret(facts->roleName) && hasTextValue(facts->roleName) &&
         facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
