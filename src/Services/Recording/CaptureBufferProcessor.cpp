@@ -80,6 +80,51 @@ struct Measured
 
 Measured measureAndGain(qint16* samples, qsizetype count)
 {
+    // The squares of 16-bit samples add up exactly in 64 bits, in any order the compiler likes.
+    Measured measured;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int sample = samples[i];
+        measured.peak = std::max(measured.peak, std::abs(sample));
+        measured.squares += sample * sample;
+        samples[i] = CaptureBufferProcessor::gained(qint16(sample));
+    }
+    return measured;
+}
+
+} // namespace
+
+Result<std::unique_ptr<CaptureBufferProcessor>, AudioCaptureError>
+CaptureBufferProcessor::create(const AudioStreamFormat& input)
+{
+    auto converter = AudioFormatConverter::create(input.sampleRate, kTargetSampleRate);
+    if (!converter) {
+        return makeError(
+            AudioCaptureError{AudioCaptureError::Kind::ConverterUnavailable,
+                              QStringLiteral("no audio converter from %1 Hz").arg(input.sampleRate)});
+    }
+    return std::unique_ptr<CaptureBufferProcessor>(
+        new CaptureBufferProcessor(std::move(converter), input.sampleRate));
+}
+
+CaptureBufferProcessor::CaptureBufferProcessor(std::unique_ptr<AudioFormatConverter> converter, int inputRate)
+    : m_converter(std::move(converter)), m_inputRate(inputRate), m_scratch(kScratchFrames),
+      m_output(std::size_t(outputCapacity(kOutputInputFrames, inputRate)))
+{}
+
+std::optional<CaptureBufferProcessor::Chunk> CaptureBufferProcessor::process(const AudioInputBuffer& buffer)
+{
+    const float* mono = monoSource(buffer);
+    if (!mono) {
+        return std::nullopt;
+    }
+    const qsizetype capacity =
+        std::min(outputCapacity(buffer.frameCount, m_inputRate), qsizetype(m_output.size()));
+    qint16* samples = m_output.data();
+    const int produced =
+        m_converter->convert(mono, static_cast<int>(buffer.frameCount), samples, static_cast<int>(capacity));
+    if (produced <= 0) {
+        return std::nullopt;
+    }
     const Measured measured = measureAndGain(samples, produced);
     const auto sum = float(double(measured.squares) / (32768.0 * 32768.0));
 
