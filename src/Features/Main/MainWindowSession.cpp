@@ -6,11 +6,11 @@
 #include "Features/Main/SessionBoundWork.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Support/SupportTicketsStore.h"
-#include "Features/Usage/MonthlyDictationStatsViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Support/SupportTicketsProviding.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
+#include "Services/Usage/StatisticsViewModel.h"
 
 KESTRO_LOGGING_CATEGORY(lcMainSession, "MainSession")
 

@@ -5,7 +5,6 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MyStyle/MyStyleStores.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -18,6 +17,7 @@
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 
 #include <QNetworkAccessManager>
