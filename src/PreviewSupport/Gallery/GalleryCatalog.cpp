@@ -1,13 +1,13 @@
 #include "GalleryCatalog.h"
 
 #include "CapsuleGallery.h"
+#include "Composition/MainWindow/MainWindowScreenSet.h"
 #include "Core/AppEnvironment.h"
 #include "Features/Account/AccountSheetView.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowView.h"
 #include "Features/MeetingRecording/LiveLineRow.h"
 #include "Features/MeetingRecording/MeetingRecordingView.h"
 #include "Features/Settings/SettingsGeneralTab.h"
@@ -831,7 +831,8 @@ QList<GalleryEntry> GalleryCatalog::entries()
     add("Screens", "Support", "closed ticket", [] { return new SupportPreviewHost(1204); });
     add("Screens", "New ticket sheet", "empty", [] {
         auto* sheet = new NewTicketSheet([](NewTicketDraft) {}, [] {});
-        sheet->setFixedSize(MainWindowView::kNewTicketSheetWidth, MainWindowView::kNewTicketSheetHeight);
+        sheet->setFixedSize(MainWindowScreenSet::kNewTicketSheetWidth,
+                            MainWindowScreenSet::kNewTicketSheetHeight);
         return sheet;
     });
     add("Screens", "Account sheet", "signed in",

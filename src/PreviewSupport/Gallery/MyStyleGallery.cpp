@@ -1,7 +1,6 @@
 #include "MyStyleGallery.h"
 
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowView.h"
 #include "Features/MyStyle/AppStyles/AppPicker.h"
 #include "Features/MyStyle/AppStyles/AppStylesStore.h"
 #include "Features/MyStyle/AppStyles/GroupEditor.h"

@@ -1,4 +1,4 @@
-#include "Features/Main/MainWindowSession.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Core/Protocols/AccessTokenProviding.h"
