@@ -8,6 +8,7 @@
 #include "Core/Base/PreviewHostRuntime.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
+#include "Platform/DesktopNotifier.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
