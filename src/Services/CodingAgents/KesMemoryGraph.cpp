@@ -236,7 +236,7 @@ KesMemoryGraph KesMemoryGraph::build(const std::optional<Note>& index, const QLi
                                ranked.begin() + std::min<qsizetype>(ranked.size(), maxNodes - 1));
 
     KesMemoryGraph graph;
-    graph.nodes.append({QLatin1String(currentID), currentLabel, QPointF(0.5, 0.45)});
+    graph.nodes.append({QString::fromUtf8(currentID), currentLabel, QPointF(0.5, 0.45)});
     QList<const Note*> chosenNotes;
     for (const Note& note : std::as_const(notes)) {
         if (chosen.contains(note.name)) {
@@ -245,7 +245,7 @@ KesMemoryGraph KesMemoryGraph::build(const std::optional<Note>& index, const QLi
     }
     // Ids stay distinct: a note named like one already placed (or like the conversation node) is
     // left out rather than given a second node of that id.
-    QSet<QString> placed{QLatin1String(currentID)};
+    QSet<QString> placed{QString::fromUtf8(currentID)};
     QList<const Note*> unique;
     for (const Note* note : std::as_const(chosenNotes)) {
         if (!placed.contains(note->name)) {
@@ -261,13 +261,13 @@ KesMemoryGraph KesMemoryGraph::build(const std::optional<Note>& index, const QLi
     }
     for (const QStringList& edge : std::as_const(recorded)) {
         if (placed.contains(edge.at(0)) && placed.contains(edge.at(1)) &&
-            edge.at(0) != QLatin1String(currentID) && edge.at(1) != QLatin1String(currentID)) {
+            edge.at(0) != QString::fromUtf8(currentID) && edge.at(1) != QString::fromUtf8(currentID)) {
             graph.edges.append(edge);
         }
     }
     for (const Note* note : std::as_const(unique)) {
         if (mentioned.contains(note->name)) {
-            graph.edges.append({QLatin1String(currentID), note->name});
+            graph.edges.append({QString::fromUtf8(currentID), note->name});
         }
     }
     for (const Note* note : std::as_const(unique)) {

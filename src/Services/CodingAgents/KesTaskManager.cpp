@@ -75,7 +75,14 @@ KesTaskManager::KesTaskManager(BrainMaker makeBrain, QObject* parent)
     : QObject(parent), m_makeBrain(std::move(makeBrain))
 {}
 
-KesTaskManager::~KesTaskManager() = default;
+// The executors go with the manager: their turns end (cancelled) and nobody is told any more.
+KesTaskManager::~KesTaskManager()
+{
+    onNotify = nullptr;
+    onStep = nullptr;
+    onChange = nullptr;
+    shutdown();
+}
 
 int KesTaskManager::runningCount() const
 {
