@@ -47,6 +47,9 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
+#include "Features/Settings/SettingsKesTab.h"
+#include "Platform/Linux/DBusFileRevealer.h"
+#include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
@@ -67,7 +70,9 @@ KestroApp::KestroApp()
       m_urlOpener(std::make_unique<DesktopUrlOpener>(*m_processes)),
       m_desktopNotifier(std::make_unique<DBusDesktopNotifier>()),
       m_delegate(std::make_unique<AppDelegate>(*m_instanceChannel, *m_router, *m_defaults,
-                                               AppEnvironment::oauthRedirectScheme()))
+                                               AppEnvironment::oauthRedirectScheme())),
+      m_agentSettings(std::make_unique<KesBrainSettings>(*m_defaults)),
+      m_fileRevealer(std::make_unique<DBusFileRevealer>(*m_urlOpener))
 {}
 
 KestroApp::~KestroApp() = default;
@@ -220,6 +225,10 @@ void KestroApp::showContentOnceReady()
                               m_meetingVideos.get()};
     platform.onboardingSteps = m_onboardingSteps.get();
     platform.meetingComposer = m_meetingComposer.get();
+    platform.agentTab = [this] {
+        return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener, *m_clipboard,
+                                                  *m_fileRevealer, AppEnvironment::apiBaseURL(), KesMemory::standard()});
+    };
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
 }
