@@ -70,9 +70,10 @@ void CommandChip::setCopied(bool copied)
 
 void CommandChip::showTexts()
 {
-    m_text->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:#ffffff\">%3</span>")
-                        .arg(IndicatorStyle::lavenderLight.name(), tr("$ ").toHtmlEscaped(),
-                             m_command.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+    m_text->setText(
+        QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:#ffffff\">%3</span>")
+            .arg(IndicatorStyle::lavenderLight.name(), tr("$ ").toHtmlEscaped(),
+                 m_command.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
     m_copy->setText(m_copied ? tr("Скопировано") : tr("Копировать"));
     const QColor fill = m_copied ? IndicatorStyle::lavender : QColor(255, 255, 255, 31);
     m_copy->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 0 10px; "

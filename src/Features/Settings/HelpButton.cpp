@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-HelpButton::HelpButton(QString section, QWidget* parent) : QAbstractButton(parent), m_section(std::move(section))
+HelpButton::HelpButton(QString section, QWidget* parent)
+    : QAbstractButton(parent), m_section(std::move(section))
 {
     setFixedSize(kSize, kSize);
     setCursor(Qt::PointingHandCursor);

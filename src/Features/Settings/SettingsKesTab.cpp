@@ -86,14 +86,16 @@ QWidget* SettingsKesTab::buildGuide()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(12);
-    auto* intro = new DSLabel(tr("Kes слушает и говорит, а думает и действует агент на вашем компьютере — Claude Code на "
-                                 "вашей подписке. Kestro за это денег не берёт."),
-                              DSTextStyle::hint, DSColors::dsSecondary());
+    auto* intro = new DSLabel(
+        tr("Kes слушает и говорит, а думает и действует агент на вашем компьютере — Claude Code на "
+           "вашей подписке. Kestro за это денег не берёт."),
+        DSTextStyle::hint, DSColors::dsSecondary());
     intro->setWrapping(true);
     column->addWidget(intro);
     column->addWidget(buildStep(1, tr("Установите Claude Code"), QString::fromLatin1(installCommand)));
     column->addWidget(buildStep(2, tr("Войдите в аккаунт Claude"), QString::fromLatin1(signInCommand)));
-    column->addWidget(buildStep(3, tr("Наведите на капсулу Kestro, нажмите кружок >_ и «Начать»"), std::nullopt));
+    column->addWidget(
+        buildStep(3, tr("Наведите на капсулу Kestro, нажмите кружок >_ и «Начать»"), std::nullopt));
     auto* guideButton = new DSButton(tr("Подробная инструкция"), DSSecondaryButtonStyle{});
     connect(guideButton, &DSButton::clicked, this, [this] { openHelp(QStringLiteral("setup")); });
     auto* buttonRow = new QHBoxLayout;
@@ -136,7 +138,8 @@ QWidget* SettingsKesTab::buildAgentSection()
         m_desktop.settings.setOrchestratorEnabled(on);
         notifyChanged();
     });
-    m_model = new DSSegmented({{false, tr("Как в подписке")}, {true, tr("Быстрее")}}, m_desktop.settings.isFast());
+    m_model =
+        new DSSegmented({{false, tr("Как в подписке")}, {true, tr("Быстрее")}}, m_desktop.settings.isFast());
     connect(m_model, &DSSegmented::selectionChanged, this, [this](const QVariant& value) {
         m_desktop.settings.setFast(value.toBool());
         notifyChanged();
@@ -150,14 +153,18 @@ QWidget* SettingsKesTab::buildAgentSection()
     showAgent();
     return new DSFormSection(
         tr("Агент"),
-        {new DSFormRow(tr("Через что работает Kes"), tr("Агент на вашем компьютере, на вашей подписке"), agentControl),
-         new DSFormRow(tr("Собеседник и фоновые исполнители"),
-                       tr("Быстрый собеседник отвечает сразу, а задачи раздаёт исполнителям на выбранном агенте — "
-                          "несколько параллельно. Выключено — одна сессия на всё. Меняется на лету: разговор и задачи "
-                          "сохраняются"),
-                       m_orchestrator),
-         new DSFormRow(tr("Модель"), tr("«Быстрее» — Sonnet: короче ожидание, меньше расход лимита"), m_model),
-         new DSFormRow(tr("Выбрать заново"), tr("Карточка выбора покажется при следующем нажатии на кружок агента"),
+        {new DSFormRow(tr("Через что работает Kes"), tr("Агент на вашем компьютере, на вашей подписке"),
+                       agentControl),
+         new DSFormRow(
+             tr("Собеседник и фоновые исполнители"),
+             tr("Быстрый собеседник отвечает сразу, а задачи раздаёт исполнителям на выбранном агенте — "
+                "несколько параллельно. Выключено — одна сессия на всё. Меняется на лету: разговор и задачи "
+                "сохраняются"),
+             m_orchestrator),
+         new DSFormRow(tr("Модель"), tr("«Быстрее» — Sonnet: короче ожидание, меньше расход лимита"),
+                       m_model),
+         new DSFormRow(tr("Выбрать заново"),
+                       tr("Карточка выбора покажется при следующем нажатии на кружок агента"),
                        m_chooseAgain)});
 }
 
@@ -193,10 +200,12 @@ QWidget* SettingsKesTab::buildMemorySection()
     });
     return new DSFormSection(
         tr("Память"),
-        {new DSFormRow(tr("Помнить разговоры"),
-                       tr("Итоги сессий и знания о вас — в папке .md на этом компьютере; её можно открыть в Obsidian"),
-                       trailingRow({helpButton(QStringLiteral("memory")), m_memory}, 10)),
-         new DSFormRow(tr("Папка памяти"), tr("Файлы можно читать и править — Kes увидит изменения в следующей сессии"),
+        {new DSFormRow(
+             tr("Помнить разговоры"),
+             tr("Итоги сессий и знания о вас — в папке .md на этом компьютере; её можно открыть в Obsidian"),
+             trailingRow({helpButton(QStringLiteral("memory")), m_memory}, 10)),
+         new DSFormRow(tr("Папка памяти"),
+                       tr("Файлы можно читать и править — Kes увидит изменения в следующей сессии"),
                        m_openMemory)});
 }
 
@@ -210,7 +219,8 @@ QWidget* SettingsKesTab::buildFooter()
     connect(permissions, &DSButton::clicked, this, [this] { openHelp(QStringLiteral("permissions")); });
     auto* questions = new DSButton(tr("Частые вопросы"), DSTextButtonStyle{});
     connect(questions, &DSButton::clicked, this, [this] { openHelp(QStringLiteral("help")); });
-    row->addWidget(new DSLabel(tr("Kes не нажимает кнопки или не видит окно?"), DSTextStyle::hint, DSColors::dsSecondary()));
+    row->addWidget(new DSLabel(tr("Kes не нажимает кнопки или не видит окно?"), DSTextStyle::hint,
+                               DSColors::dsSecondary()));
     row->addWidget(permissions);
     row->addWidget(new DSLabel(QStringLiteral("·"), DSTextStyle::hint, DSColors::dsSecondary()));
     row->addWidget(questions);

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QUrl>
 
-DBusFileRevealer::DBusFileRevealer(UrlOpener& folders, QObject* parent) : FileRevealer(parent), m_folders(folders) {}
+DBusFileRevealer::DBusFileRevealer(UrlOpener& folders, QObject* parent)
+    : FileRevealer(parent), m_folders(folders)
+{}
 
 void DBusFileRevealer::reveal(const QString& path)
 {
