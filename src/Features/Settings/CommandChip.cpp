@@ -20,7 +20,7 @@ constexpr int kCopyHeight = 22;
 QFont monospaced(int points)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(points);
+    font.setPixelSize(points);
     return font;
 }
 
@@ -38,7 +38,7 @@ CommandChip::CommandChip(QString command, Clipboard& clipboard, QWidget* parent)
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     QFont buttonFont = font();
-    buttonFont.setPointSize(11);
+    buttonFont.setPixelSize(11);
     buttonFont.setWeight(QFont::DemiBold);
     m_copy->setFont(buttonFont);
     m_copy->setFlat(true);

@@ -23,7 +23,7 @@ void HelpButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(ring, 1));
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     QFont mark = font();
-    mark.setPointSize(11);
+    mark.setPixelSize(11);
     mark.setBold(true);
     painter.setFont(mark);
     painter.setPen(DSColors::dsSecondary());

@@ -40,7 +40,7 @@ protected:
         painter.setBrush(disc);
         painter.drawEllipse(QRectF(rect()));
         QFont digit = font();
-        digit.setPointSize(12);
+        digit.setPixelSize(12);
         digit.setBold(true);
         painter.setFont(digit);
         painter.setPen(IndicatorStyle::lavender);
