@@ -2865,7 +2865,7 @@ use Kestro?</translation>
     </message>
     <message>
         <source>Kes не нажимает кнопки или не видит окно?</source>
-        <translation>Kes doesn't press buttons or can't see the window?</translation>
+        <translation>Kes doesn&apos;t press buttons or can&apos;t see the window?</translation>
     </message>
 </context>
 <context>
