@@ -787,17 +787,6 @@
     </message>
 </context>
 <context>
-    <name>HotkeyName</name>
-    <message>
-        <source>Пробел</source>
-        <translation>Space</translation>
-    </message>
-    <message>
-        <source>Клавиша %1</source>
-        <translation>Key %1</translation>
-    </message>
-</context>
-<context>
     <name>IndicatorSection</name>
     <message>
         <source>Показывать индикатор</source>
@@ -923,6 +912,29 @@
     <message>
         <source>Этот разговор</source>
         <translation>This conversation</translation>
+    </message>
+</context>
+<context>
+    <name>KeyName</name>
+    <message>
+        <source>Пробел</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Правый Ctrl</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Правый Shift</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Правый Super</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Клавиша %1</source>
+        <translation>Key %1</translation>
     </message>
 </context>
 <context>
