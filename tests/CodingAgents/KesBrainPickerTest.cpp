@@ -205,6 +205,31 @@ TEST_F(AgentPicker, StartSavesTheChoiceBeforeHandingItOver)
     EXPECT_EQ(m_opener.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://api.example.test/kes#grok"))});
 }
 
+TEST_F(AgentPicker, TheSignInScriptRunsTheAgentWhateverItsPathHolds)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    // A terminal emulator that runs the script it is given, as "xterm -e <script>" does.
+    const QString terminals = m_dir.filePath(QStringLiteral("terminals"));
+    ASSERT_TRUE(QDir().mkpath(terminals));
+    QFile terminal(terminals + QStringLiteral("/xterm"));
+    ASSERT_TRUE(terminal.open(QIODevice::WriteOnly));
+    terminal.write("#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nexec /bin/sh \"$2\"\n");
+    terminal.close();
+    ASSERT_TRUE(terminal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString log = m_dir.filePath(QStringLiteral("agent.log"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), terminals + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), log);
+    TerminalSignIn signIn(m_processes, m_dir.filePath(QStringLiteral("real-signin")), environment);
+
+    const QString program = m_home + QStringLiteral("/.local/bin/claude");
+    ASSERT_TRUE(signIn.open(TerminalSignIn::shellQuote(program) + QStringLiteral(" auth login")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() > 0; }, 20000));
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("auth login\n"));
+}
+
 TEST(AgentPickerStatus, OnlyAnExplicitSignOutNeedsASignIn)
 {
     EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": false})"), KesBrainStatus::needsLogin);
