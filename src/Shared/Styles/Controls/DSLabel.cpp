@@ -1,5 +1,6 @@
 #include "DSLabel.h"
 
+#include "DSAccessibility.h"
 #include "DSTextLayout.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSTextSpec.h"
@@ -28,7 +29,7 @@ void DSLabel::setText(const QString& text)
         return;
     }
     m_text = text;
-    setAccessibleName(text);
+    DSAccessibility::rename(*this, text);
     updateGeometry();
     update();
 }
