@@ -2,7 +2,7 @@
 // reads back as the same action, and decoding the same answer twice gives the same result.
 
 #include "QuietLogs.h"
-#include "Services/Agent/AgentService.h"
+#include "Services/TextTransform/AgentService.h"
 
 #include <cstdlib>
 

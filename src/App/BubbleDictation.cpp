@@ -2,14 +2,14 @@
 
 #include "App/DictationSettingsAdapter.h"
 #include "Core/Base/LogCategory.h"
-#include "Services/Agent/AgentSelectedTextCapturer.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Dictation/RecordingFinishedHandler.h"
-#include "Services/Overlay/MeetingIndicator.h"
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/System/ApplicationIdentity.h"
 #include "Services/System/BrowserDetection.h"
+#include "Services/TextTransform/AgentSelectedTextCapturer.h"
 
 #include <QCoroSignal>
 #include <QTimer>

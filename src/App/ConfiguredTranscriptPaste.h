@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/UseCases/TranscriptPasteConfiguration.h"
-#include "Services/Overlay/TranscriptPasting.h"
+#include "Services/IndicatorControl/TranscriptPasting.h"
 
 class TranscriptPasteToFocusedAppUseCase;
 

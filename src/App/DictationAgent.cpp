@@ -1,15 +1,15 @@
 #include "App/DictationAgent.h"
 
 #include "App/CoordinatorPlatform.h"
-#include "Services/Agent/ActiveWindowFrontmostApplication.h"
-#include "Services/Agent/AgentResultHandler.h"
-#include "Services/Agent/AgentSelectedTextCapturer.h"
-#include "Services/Agent/AgentService.h"
-#include "Services/Agent/AgentTextTransformer.h"
-#include "Services/Agent/SelectedTextCapture.h"
-#include "Services/Agent/SystemActionExecutor.h"
 #include "Services/Commands/ServerCommandDetector.h"
 #include "Services/Network/RestClient.h"
+#include "Services/TextTransform/ActiveWindowFrontmostApplication.h"
+#include "Services/TextTransform/AgentResultHandler.h"
+#include "Services/TextTransform/AgentSelectedTextCapturer.h"
+#include "Services/TextTransform/AgentService.h"
+#include "Services/TextTransform/AgentTextTransformer.h"
+#include "Services/TextTransform/SelectedTextCapture.h"
+#include "Services/TextTransform/SystemActionExecutor.h"
 
 DictationAgent::DictationAgent(const CoordinatorPlatform& platform)
     : m_service(std::make_unique<AgentService>(platform.network, platform.rest.baseURL())),

@@ -1,7 +1,7 @@
 #include "App/DictationOverlayAdapter.h"
 
 #include "Models/DetectedCommand.h"
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 
 void DictationOverlayAdapter::startRecording(bool clickActivated)
 {

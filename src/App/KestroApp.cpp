@@ -9,11 +9,11 @@
 #include "App/RootWindow.h"
 #include "Core/AppEnvironment.h"
 #include "Core/NotificationCenter.h"
-#include "Features/Agent/ScriptConfirmationDialog.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Features/Onboarding/OnboardingChecksSteps.h"
+#include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Platform/AppPaths.h"
-#include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
@@ -42,7 +42,6 @@
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
-#include "Services/Agent/QtCaptureClipboard.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
@@ -50,6 +49,7 @@
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
+#include "Services/TextTransform/QtCaptureClipboard.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>

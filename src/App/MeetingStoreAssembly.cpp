@@ -7,11 +7,11 @@
 #include "Features/Main/MainWindowSession.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/QtNetworkPathSource.h"
-#include "Services/Overlay/MeetingIndicator.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 
 SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, AccessTokenProviding& tokens,

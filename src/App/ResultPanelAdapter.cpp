@@ -1,6 +1,6 @@
 #include "App/ResultPanelAdapter.h"
 
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 
 namespace {
 

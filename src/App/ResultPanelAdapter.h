@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Agent/ResultPresenting.h"
+#include "Services/TextTransform/ResultPresenting.h"
 
 class RecordingStateController;
 

@@ -7,8 +7,8 @@
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
-#include "Services/Overlay/MeetingIndicator.h"
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 
 #include <QSignalSpy>

@@ -22,8 +22,6 @@
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Agent/CaptureClipboard.h"
-#include "Services/Agent/ScriptConfirming.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
@@ -31,6 +29,8 @@
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/System/LaunchAtLoginService.h"
+#include "Services/TextTransform/CaptureClipboard.h"
+#include "Services/TextTransform/ScriptConfirming.h"
 #include "TranscribePeer.h"
 
 #include <QCoroFuture>

@@ -4,9 +4,6 @@
 #include "App/RootWindow.h"
 #include "FakeNetworkPathSource.h"
 #include "FakeWakeSource.h"
-#include "Features/Onboarding/OnbPill.h"
-#include "Features/Onboarding/OnbPillCloud.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDiscoveryView.h"
 #include "Features/Onboarding/OnboardingHandsOnSteps.h"
@@ -21,6 +18,9 @@
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
+#include "Shared/OnboardingKit/OnbPill.h"
+#include "Shared/OnboardingKit/OnbPillCloud.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "SignedInRootHarness.h"
 
 #include <QCoroFuture>

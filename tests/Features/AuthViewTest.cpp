@@ -4,9 +4,9 @@
 #include "FakeNetworkReachability.h"
 #include "Features/Auth/AuthLegalLine.h"
 #include "Features/Auth/AuthViewModel.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbTextButton.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSReduceMotion.h"
 

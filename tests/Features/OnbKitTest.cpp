@@ -1,13 +1,13 @@
 #include "../Shared/Eventually.h"
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbAsset.h"
-#include "Features/Onboarding/OnbIllustration.h"
-#include "Features/Onboarding/OnbLogo.h"
-#include "Features/Onboarding/OnbPanelBackground.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbTextButton.h"
-#include "Features/Onboarding/OnboardingWindowConfigurator.h"
 #include "Shared/Extensions/Color.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbAsset.h"
+#include "Shared/OnboardingKit/OnbIllustration.h"
+#include "Shared/OnboardingKit/OnbLogo.h"
+#include "Shared/OnboardingKit/OnbPanelBackground.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
+#include "Shared/OnboardingKit/OnboardingWindowConfigurator.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

@@ -1,7 +1,3 @@
-#include "Features/Onboarding/OnbPill.h"
-#include "Features/Onboarding/OnbPillCloud.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbTextButton.h"
 #include "Features/Onboarding/OnbTopBar.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDictation.h"
@@ -17,6 +13,10 @@
 #include "Platform/FakeX11/FakeSessionProbe.h"
 #include "Platform/MicrophoneProbe.h"
 #include "Services/System/DictationPermissions.h"
+#include "Shared/OnboardingKit/OnbPill.h"
+#include "Shared/OnboardingKit/OnbPillCloud.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
 
 #include <QLabel>
 #include <QPointer>

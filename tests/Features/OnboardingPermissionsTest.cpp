@@ -1,11 +1,11 @@
-#include "Features/Onboarding/OnbPermissionRow.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/PermissionsWalkthrough.h"
 #include "Platform/FakeX11/FakeAccessibilityBus.h"
 #include "Platform/FakeX11/FakeMicrophoneProbe.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
 #include "Services/System/DictationPermissions.h"
+#include "Shared/OnboardingKit/OnbPermissionRow.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
 
 #include <gtest/gtest.h>
 

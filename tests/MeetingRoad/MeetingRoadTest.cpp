@@ -27,11 +27,11 @@
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "SecretaryPeer.h"
 #include "Services/AppStyles/AppStyleIndex.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/ServerStatusMonitor.h"
-#include "Services/Overlay/MeetingIndicator.h"
 #include "SignedInRootHarness.h"
 
 #include <QJsonArray>

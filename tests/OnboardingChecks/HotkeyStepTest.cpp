@@ -1,11 +1,11 @@
 #include "Features/Onboarding/HotkeyMonitor.h"
 #include "Features/Onboarding/KKey.h"
-#include "Features/Onboarding/OnbKeyBadge.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
 #include "Features/Onboarding/OnboardingHotkeyTestView.h"
 #include "Features/Onboarding/OnboardingKeyboardLayout.h"
 #include "Features/Onboarding/OnboardingKeyboardView.h"
 #include "Platform/ModifierKeyMapping.h"
+#include "Shared/OnboardingKit/OnbKeyBadge.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "XTestDisplay.h"
 
 #include <QGuiApplication>

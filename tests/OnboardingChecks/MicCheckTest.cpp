@@ -2,8 +2,6 @@
 #include "Features/Onboarding/MicCapture.h"
 #include "Features/Onboarding/MicLevelCard.h"
 #include "Features/Onboarding/MicPickerPopover.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbTextButton.h"
 #include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Onboarding/OnboardingHotkeyTestView.h"
@@ -12,6 +10,8 @@
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

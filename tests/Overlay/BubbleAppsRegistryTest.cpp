@@ -1,4 +1,4 @@
-#include "Services/Overlay/BubbleAppsRegistry.h"
+#include "Services/IndicatorControl/BubbleAppsRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "ManualScheduler.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Overlay/TextFieldFocusMonitor.h"
+#include "Services/IndicatorControl/TextFieldFocusMonitor.h"
 
 #include <gtest/gtest.h>
 

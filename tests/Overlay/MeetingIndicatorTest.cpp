@@ -1,4 +1,4 @@
-#include "Services/Overlay/MeetingIndicator.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
 
 #include "Platform/Fake/FakeClipboard.h"
 

@@ -1,4 +1,4 @@
-#include "Features/Overlay/OverlayPlacement.h"
+#include "Shared/Panels/OverlayPlacement.h"
 
 #include "Models/Indicator/RecordingOverlayModel.h"
 

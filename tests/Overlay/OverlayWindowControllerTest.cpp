@@ -2,8 +2,8 @@
 
 #include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/OverlayTextScale.h"
-#include "Features/Overlay/OverlayPlacement.h"
 #include "Platform/UserDefaults.h"
+#include "Shared/Panels/OverlayPlacement.h"
 
 #include <gtest/gtest.h>
 

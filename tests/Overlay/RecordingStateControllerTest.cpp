@@ -1,4 +1,4 @@
-#include "Services/Overlay/RecordingStateController.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 
 #include "ManualScheduler.h"
 #include "Platform/Fake/FakeClipboard.h"

@@ -1,4 +1,4 @@
-#include "Services/Overlay/SpeechErrorMapper.h"
+#include "Services/IndicatorControl/SpeechErrorMapper.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "Services/Overlay/TextFieldFocusMonitor.h"
+#include "Services/IndicatorControl/TextFieldFocusMonitor.h"
 
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 

@@ -1,7 +1,7 @@
 #include "Features/AppStyles/InstalledAppsScan.h"
 
 #include "Platform/DesktopEntryIndex.h"
-#include "Services/Overlay/BubbleAppsRegistry.h"
+#include "Services/IndicatorControl/BubbleAppsRegistry.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,8 +1,8 @@
 #include "Features/Auth/AuthLegalLine.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Platform/UrlOpener.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QRegularExpression>
 

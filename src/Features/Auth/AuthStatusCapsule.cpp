@@ -1,8 +1,8 @@
 #include "Features/Auth/AuthStatusCapsule.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,7 +31,8 @@ AuthStatusCapsule::AuthStatusCapsule(QWidget* parent) : QWidget(parent), m_text(
 QSize AuthStatusCapsule::sizeHint() const
 {
     const double textWidth = QFontMetricsF(capsuleFont()).horizontalAdvance(m_text);
-    return QSize(static_cast<int>(std::ceil(kCapsuleInset + kDot + kCapsuleGap + textWidth + kCapsuleInset)), kHeight);
+    return QSize(static_cast<int>(std::ceil(kCapsuleInset + kDot + kCapsuleGap + textWidth + kCapsuleInset)),
+                 kHeight);
 }
 
 void AuthStatusCapsule::paintEvent(QPaintEvent*)

@@ -1,7 +1,7 @@
 #include "Features/Auth/AuthTypingLine.h"
 
 #include "Core/Base/GraphemeCount.h"
-#include "Features/Onboarding/Onb.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "Features/Indicator/ErrorCardView.h"
 
-#include "Features/Indicator/PanelShadow.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Panels/PanelShadow.h"
 #include "Shared/Styles/DSIcon.h"
 
 #include <QApplication>

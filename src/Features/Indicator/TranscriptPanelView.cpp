@@ -1,10 +1,10 @@
 #include "Features/Indicator/TranscriptPanelView.h"
 
 #include "Core/Base/GraphemeCount.h"
-#include "Features/Indicator/PanelShadow.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Components/HighlightedText.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Panels/PanelShadow.h"
 #include "Shared/Styles/DSPulseClock.h"
 
 #include <QDateTime>

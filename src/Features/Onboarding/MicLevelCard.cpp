@@ -1,7 +1,7 @@
 #include "Features/Onboarding/MicLevelCard.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/DSShadowCache.h"
 
 #include <QPainter>

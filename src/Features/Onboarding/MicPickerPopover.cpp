@@ -1,9 +1,9 @@
 #include "Features/Onboarding/MicPickerPopover.h"
 
 #include "Features/Onboarding/MicCapture.h"
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

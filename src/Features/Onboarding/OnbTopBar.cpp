@@ -1,7 +1,7 @@
 #include "Features/Onboarding/OnbTopBar.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/DSTween.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,5 @@
 #include "Features/Onboarding/OnboardingContainerView.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Features/Onboarding/OnbTopBar.h"
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Onboarding/OnboardingDiscoveryView.h"
@@ -12,7 +11,8 @@
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/OnboardingUseCaseView.h"
 #include "Features/Onboarding/OnboardingViewModel.h"
-#include "Features/Onboarding/OnboardingWindowConfigurator.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnboardingWindowConfigurator.h"
 #include "Shared/Styles/DSTween.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,11 +1,11 @@
 #include "Features/Onboarding/OnboardingDiscoveryView.h"
 
-#include "Features/Onboarding/OnbIllustration.h"
-#include "Features/Onboarding/OnbPillCloud.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbSplit.h"
-#include "Features/Onboarding/OnbTitle.h"
 #include "Shared/Extensions/Color.h"
+#include "Shared/OnboardingKit/OnbIllustration.h"
+#include "Shared/OnboardingKit/OnbPillCloud.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbSplit.h"
+#include "Shared/OnboardingKit/OnbTitle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "Features/Onboarding/HotkeyMonitor.h"
 #include "Features/Onboarding/KKey.h"
-#include "Features/Onboarding/Onb.h"
 #include "Features/Onboarding/OnboardingKeyboardLayout.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSShadowCache.h"
 #include "Shared/Styles/DSTween.h"

@@ -2,14 +2,14 @@
 
 #include "Features/Onboarding/MicLevelCard.h"
 #include "Features/Onboarding/MicPickerPopover.h"
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbBack.h"
-#include "Features/Onboarding/OnbPanelBackground.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbSecondaryButton.h"
-#include "Features/Onboarding/OnbSplit.h"
-#include "Features/Onboarding/OnbTitle.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbBack.h"
+#include "Shared/OnboardingKit/OnbPanelBackground.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbSecondaryButton.h"
+#include "Shared/OnboardingKit/OnbSplit.h"
+#include "Shared/OnboardingKit/OnbTitle.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QCoreApplication>

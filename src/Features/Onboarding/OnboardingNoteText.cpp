@@ -1,8 +1,8 @@
 #include "Features/Onboarding/OnboardingNoteText.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include <QDateTime>
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "Features/Onboarding/OnboardingNotesPanel.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Features/Onboarding/OnbDictationPill.h"
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Features/Onboarding/OnboardingNoteText.h"
 #include "Features/Onboarding/OnboardingTryController.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/DSShadowCache.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "Features/Onboarding/OnboardingReadyView.h"
 
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbBack.h"
-#include "Features/Onboarding/OnbLogo.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbTextButton.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbBack.h"
+#include "Shared/OnboardingKit/OnbLogo.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSTween.h"
 

@@ -1,13 +1,13 @@
 #include "Features/Onboarding/OnboardingSecretaryIntroView.h"
 
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbBack.h"
-#include "Features/Onboarding/OnbIllustration.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbSplit.h"
-#include "Features/Onboarding/OnbTitle.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbBack.h"
+#include "Shared/OnboardingKit/OnbIllustration.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbSplit.h"
+#include "Shared/OnboardingKit/OnbTitle.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QHBoxLayout>

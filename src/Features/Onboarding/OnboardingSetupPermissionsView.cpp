@@ -1,15 +1,15 @@
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbBack.h"
-#include "Features/Onboarding/OnbPanelBackground.h"
-#include "Features/Onboarding/OnbPermissionRow.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbTitle.h"
 #include "Features/Onboarding/PermissionsWalkthrough.h"
 #include "Features/Onboarding/PermissionsWalkthroughStage.h"
 #include "Services/System/DictationPermissions.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbBack.h"
+#include "Shared/OnboardingKit/OnbPanelBackground.h"
+#include "Shared/OnboardingKit/OnbPermissionRow.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbTitle.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>

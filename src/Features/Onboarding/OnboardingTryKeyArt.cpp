@@ -1,9 +1,9 @@
 #include "Features/Onboarding/OnboardingTryKeyArt.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Features/Onboarding/OnboardingTryController.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSTween.h"
 

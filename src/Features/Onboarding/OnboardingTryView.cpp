@@ -1,15 +1,15 @@
 #include "Features/Onboarding/OnboardingTryView.h"
 
-#include "Features/Onboarding/Onb.h"
-#include "Features/Onboarding/OnbBack.h"
-#include "Features/Onboarding/OnbPrimaryButton.h"
-#include "Features/Onboarding/OnbSplit.h"
-#include "Features/Onboarding/OnbTextButton.h"
-#include "Features/Onboarding/OnbTitle.h"
 #include "Features/Onboarding/OnboardingNotesPanel.h"
 #include "Features/Onboarding/OnboardingTryKeyArt.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbBack.h"
+#include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/OnboardingKit/OnbSplit.h"
+#include "Shared/OnboardingKit/OnbTextButton.h"
+#include "Shared/OnboardingKit/OnbTitle.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QCoreApplication>

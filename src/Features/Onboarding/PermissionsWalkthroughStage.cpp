@@ -1,8 +1,8 @@
 #include "Features/Onboarding/PermissionsWalkthroughStage.h"
 
-#include "Features/Onboarding/OnbAsset.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/OnbAsset.h"
 #include "Shared/Styles/DSIcon.h"
 #include "Shared/Styles/DSTween.h"
 

@@ -4,7 +4,7 @@
 #include "Features/Overlay/OverlayWindowController.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
-#include "Services/Overlay/TextFieldFocusMonitor.h"
+#include "Services/IndicatorControl/TextFieldFocusMonitor.h"
 
 BubblePresenter::BubblePresenter(TextFieldFocusMonitor& focusMonitor,
                                  OverlayWindowController& overlayController,

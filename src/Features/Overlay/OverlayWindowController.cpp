@@ -8,10 +8,10 @@
 #include "Features/Indicator/ResultOverlayView.h"
 #include "Features/Indicator/TextPanelContent.h"
 #include "Features/Indicator/TranscriptPanelView.h"
-#include "Features/Overlay/OverlayPlacement.h"
 #include "Features/Overlay/OverlayTextScaleMigration.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/CompositorStatus.h"
+#include "Shared/Panels/OverlayPlacement.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Overlay/AnimatedOverlayPanel.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "Shared/Panels/AnimatedOverlayPanel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Overlay/InstalledApp.h"
+#include "Services/IndicatorControl/InstalledApp.h"
 
 #include <QAbstractButton>
 

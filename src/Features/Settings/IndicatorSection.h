@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Settings/SettingsSheetContext.h"
-#include "Services/Overlay/InstalledApp.h"
+#include "Services/IndicatorControl/InstalledApp.h"
 
 #include <QWidget>
 

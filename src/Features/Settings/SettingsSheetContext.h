@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Overlay/BubbleAppsRegistry.h"
+#include "Services/IndicatorControl/BubbleAppsRegistry.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "OnboardingPreviewHost.h"
 
-#include "Features/Onboarding/Onb.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDiscoveryView.h"
 #include "Features/Onboarding/OnboardingReadyView.h"
 #include "Features/Onboarding/OnboardingSecretaryIntroView.h"
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/OnboardingUseCaseView.h"
+#include "Shared/OnboardingKit/Onb.h"
 
 #include "PreviewOnboardingKeys.h"
 

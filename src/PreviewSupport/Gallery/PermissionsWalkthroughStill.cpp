@@ -1,7 +1,7 @@
 #include "PermissionsWalkthroughStill.h"
 
-#include "Features/Onboarding/OnbPanelBackground.h"
 #include "Features/Onboarding/PermissionsWalkthroughStage.h"
+#include "Shared/OnboardingKit/OnbPanelBackground.h"
 
 #include <QStackedLayout>
 

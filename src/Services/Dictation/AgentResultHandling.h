@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/Agent/AgentResult.h"
+#include "Models/TextTransform/AgentResult.h"
 
 #include <QString>
 

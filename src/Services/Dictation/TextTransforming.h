@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/Agent/AgentResult.h"
-#include "Models/Agent/TextTransformRequest.h"
+#include "Models/TextTransform/AgentResult.h"
+#include "Models/TextTransform/TextTransformRequest.h"
 
 #include <QCoroTask>
 

@@ -4,12 +4,12 @@
 #include "Platform/AudioInputDevice.h"
 #include "Platform/DesktopNotifier.h"
 #include "Platform/SystemSleepMonitor.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/Meeting/MeetingLiveSession.h"
 #include "Services/MeetingStore/RecordingFinisher.h"
 #include "Services/MeetingStore/RecordingSnapshot.h"
 #include "Services/MeetingStore/SecretaryStoreLog.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
-#include "Services/Overlay/MeetingIndicator.h"
 
 #include <QUuid>
 

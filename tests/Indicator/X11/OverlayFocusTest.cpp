@@ -1,4 +1,4 @@
-#include "Features/Indicator/OverlayPanel.h"
+#include "Shared/Panels/OverlayPanel.h"
 
 #include "X11FocusProbe.h"
 

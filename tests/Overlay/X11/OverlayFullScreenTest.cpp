@@ -1,8 +1,8 @@
 #include "Features/Overlay/OverlayWindowController.h"
 
-#include "Features/Overlay/OverlayPlacement.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
+#include "Shared/Panels/OverlayPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Features/Indicator/OverlayPanel.h"
+#include "Shared/Panels/OverlayPanel.h"
 
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 

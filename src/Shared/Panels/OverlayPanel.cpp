@@ -1,0 +1,186 @@
+#include "Shared/Panels/OverlayPanel.h"
+
+#include "Platform/OverlayWindowHints.h"
+
+#include <QBitmap>
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
+#include <QWindow>
+
+#include <algorithm>
+
+OverlayPanel::OverlayPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void OverlayPanel::setWindowHints(const OverlayWindowHints* hints)
+{
+    m_hints = hints;
+}
+
+void OverlayPanel::setClickThrough(bool clickThrough)
+{
+    if (clickThrough == isClickThrough()) {
+        return;
+    }
+    // Changing a flag hides the window; a visible panel comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowTransparentForInput, clickThrough);
+    if (visible) {
+        show();
+    }
+}
+
+bool OverlayPanel::isClickThrough() const
+{
+    return windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
+void OverlayPanel::setShaped(bool shaped)
+{
+    m_shaped = shaped;
+    enableShadows(!shaped);
+    if (!shaped) {
+        m_outline = QRegion();
+        clearMask();
+        return;
+    }
+    updateMask();
+}
+
+bool OverlayPanel::isShaped() const
+{
+    return m_shaped.value_or(false);
+}
+
+void OverlayPanel::showAt(const QRect& frame)
+{
+    setGeometry(frame);
+    prepareNativeWindow();
+    show();
+}
+
+QRect OverlayPanel::clampedTo(const QRect& frame, const QRect& area)
+{
+    if (area.isEmpty()) {
+        return frame;
+    }
+    QRect result(frame.topLeft(), frame.size().boundedTo(area.size()));
+    result.moveLeft(std::clamp(result.left(), area.left(), area.right() - result.width() + 1));
+    result.moveTop(std::clamp(result.top(), area.top(), area.bottom() - result.height() + 1));
+    return result;
+}
+
+bool OverlayPanel::event(QEvent* event)
+{
+    // A window cut to nothing is not exposed and paints nothing: its contents' updates still reach
+    // it as update requests, and the outline is taken again from them.
+    if (event->type() == QEvent::UpdateRequest) {
+        scheduleMaskUpdate();
+    }
+    return QWidget::event(event);
+}
+
+void OverlayPanel::paintEvent(QPaintEvent*)
+{
+    // The window's clear background is painted under every repaint of its contents, which are
+    // never opaque.
+    scheduleMaskUpdate();
+}
+
+void OverlayPanel::scheduleMaskUpdate()
+{
+    if (!isShaped() || m_rendering || m_maskPending) {
+        return;
+    }
+    m_maskPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_maskPending = false;
+            updateMask();
+        },
+        Qt::QueuedConnection);
+}
+
+void OverlayPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void OverlayPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Window managers drop the workspace and task-bar hints when a window is withdrawn, and a
+    // change of click-through hides the window too: every show, still before the window is mapped,
+    // states them again.
+    QWindow* window = windowHandle();
+    if (window && m_hints) {
+        m_hints->apply(*window);
+    }
+}
+
+void OverlayPanel::prepareNativeWindow()
+{
+    if (m_prepared) {
+        return;
+    }
+    m_prepared = true;
+    winId();
+    if (!m_shaped && m_hints) {
+        setShaped(!m_hints->compositorRunning());
+    }
+}
+
+void OverlayPanel::updateMask()
+{
+    if (!isShaped() || m_rendering || size().isEmpty()) {
+        return;
+    }
+    // Content shown after the panel was shaped brings its shadows along.
+    enableShadows(false);
+    const QRegion outline = drawnOutline();
+    if (outline == m_outline && !mask().isEmpty()) {
+        return;
+    }
+    m_outline = outline;
+    // An empty region would lift the mask: a window that draws nothing keeps one pixel outside it.
+    setMask(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
+}
+
+QRegion OverlayPanel::drawnOutline()
+{
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // The window itself draws nothing, and rendering it would clip to the mask in force: its
+    // contents are drawn one by one.
+    m_rendering = true;
+    for (QWidget* content : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (content->isVisible() && !content->isWindow()) {
+            // Only a content that fills its background draws one.
+            const QWidget::RenderFlags flags = content->autoFillBackground()
+                                                   ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                   : QWidget::RenderFlags(QWidget::DrawChildren);
+            content->render(&image, content->pos(), QRegion(), flags);
+        }
+    }
+    m_rendering = false;
+    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
+}
+
+void OverlayPanel::enableShadows(bool enabled)
+{
+    for (QWidget* content : findChildren<QWidget*>()) {
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(content->graphicsEffect());
+        if (shadow && shadow->isEnabled() != enabled) {
+            shadow->setEnabled(enabled);
+        }
+    }
+}
