@@ -512,8 +512,8 @@ TEST_F(MeetingMediaCacheTest, TheUploadQueueHandsOverTheMixedAudioAndTheScreenVi
     MeetingUploadQueue queue(ApiTestServer::baseUrl(), &uploadToken, {}, cache.get());
     const MeetingUploadQueue::RunResult ran = QCoro::waitFor(queue.run(recording));
     ASSERT_TRUE(ran.has_value());
-    ASSERT_TRUE(ran->has_value());
-    const QString ref = **ran;
+    ASSERT_TRUE(ran->publicRef.has_value());
+    const QString ref = *ran->publicRef;
     EXPECT_FALSE(QFileInfo::exists(recording));
 
     // What the server then gives for playback is all here; storage is not asked.

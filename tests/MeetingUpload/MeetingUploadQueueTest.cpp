@@ -169,7 +169,7 @@ TEST_F(MeetingUploadQueueTest, ARecordingGoesUpStepByStepAndItsFolderIsRemoved)
     LogCapture log("kestro.MeetingUpload");
     const auto ref = run(dir);
     ASSERT_TRUE(ref) << ref.error().description().toStdString();
-    EXPECT_EQ(*ref, std::optional<QString>("m-1"));
+    EXPECT_EQ(ref->publicRef, std::optional<QString>("m-1"));
     const QString parts = "POST /api/recording-processor/meetings/m-1/parts";
     const QStringList expected{"POST /api/recording-processor/meetings",
                                "PATCH /api/capture/recordings/m-1",
@@ -252,8 +252,8 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
             m_peer->setSingleLimit(1000);
             m_peer->setPieceSize(1000);
             const QString dir = recording(QStringLiteral("rec-%1").arg(step), media);
-            // Qt may send a request again when its connection closes under it; then the first
-            // run goes through.
+            // Qt may send a repeatable request (GET, PUT) again when its connection closes under
+            // it; then the first run goes through.
             m_peer->failRequest(step, failure);
             const auto first = run(dir);
             if (!first) {
@@ -304,7 +304,7 @@ TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDrop
     LogCapture log("kestro.MeetingUpload");
     const auto dropped = run(dir);
     ASSERT_TRUE(dropped);
-    EXPECT_FALSE(*dropped);
+    EXPECT_FALSE(dropped->publicRef);
     EXPECT_FALSE(QFileInfo::exists(dir));
     EXPECT_TRUE(log.messages().contains("upload dropped ref=m-1 — recording deleted on server"));
 }
@@ -372,6 +372,55 @@ TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCounted
     restored.close();
     ASSERT_TRUE(run(dir));
     expectStored({"audio-0.m4a", "video-1.mp4"});
+}
+
+TEST_F(MeetingUploadQueueTest, AGoneTrackIsPassedOverReportedOnceAndTheRestUploadedAndProcessed)
+{
+    using Track = MeetingTrack;
+    struct Case
+    {
+        const char* name;
+        QStringList gone;
+        QList<Track> reported;
+    };
+    const QList<Case> cases{
+        {"microphone", {"mic.m4a"}, {Track::microphone}},
+        {"system audio", {"system.m4a"}, {Track::systemAudio}},
+        {"one screen video", {"video-2.mp4"}, {Track::screen}},
+        {"everything but the mixed audio",
+         {"mic.m4a", "system.m4a", "video-1.mp4", "video-2.mp4"},
+         {Track::microphone, Track::systemAudio, Track::screen, Track::screen}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        m_peer = SecretaryPeer::install(server());
+        m_peer->setSingleLimit(1000);
+        m_peer->setPieceSize(1000);
+        m_content.clear();
+        const QString dir = recording(QStringLiteral("rec-%1").arg(++index), kFullRecording);
+        QStringList kept;
+        for (const Media& media : kFullRecording) {
+            if (c.gone.contains(media.name)) {
+                QFile::remove(QDir(dir).filePath(media.name));
+            } else {
+                kept.append(media.name);
+            }
+        }
+
+        const auto processed = run(dir, true);
+        ASSERT_TRUE(processed) << processed.error().description().toStdString();
+        const auto rest = run(dir);
+        ASSERT_TRUE(rest) << rest.error().description().toStdString();
+
+        QList<Track> reported = processed->missingTracks;
+        reported.append(rest->missingTracks);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_TRUE(calls().contains("POST /api/recording-processor/meetings/m-1/process"));
+        expectStored(kept);
+        EXPECT_FALSE(QFileInfo::exists(dir));
+    }
 }
 
 TEST_F(MeetingUploadQueueTest, APieceLeftOutOfAnAnswerIsAskedForAgainAndNeverSkipped)
@@ -449,9 +498,9 @@ TEST_F(MeetingUploadQueueTest, ASecondRunOfARunningFolderReturnsAtOnce)
     ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/capture/recordings/m-1").isEmpty(); }));
     const auto second = QCoro::waitFor(queue.run(dir));
     ASSERT_TRUE(second);
-    EXPECT_EQ(*second, std::optional<QString>("m-1"));
+    EXPECT_EQ(second->publicRef, std::optional<QString>("m-1"));
     const auto done = QCoro::waitFor(std::move(first));
     ASSERT_TRUE(done);
     EXPECT_EQ(m_peer->created(), 1);
-    EXPECT_EQ(QCoro::waitFor(queue.run(dir)).value(), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(queue.run(dir)).value().publicRef, std::nullopt);
 }

@@ -32,6 +32,7 @@ std::optional<MeetingUploadManifest::File> decodeFile(const QJsonObject& object)
     const QJsonObject etags = reader.object(QStringLiteral("etags"));
     file.remotePath = reader.optionalString(QStringLiteral("remotePath"));
     file.done = reader.boolean(QStringLiteral("done"));
+    file.missing = reader.optionalBoolean(QStringLiteral("missing")).value_or(false);
     if (reader.failed() || !isPlainName(file.name)) {
         return std::nullopt;
     }
@@ -65,6 +66,9 @@ QJsonObject encodeFile(const MeetingUploadManifest::File& file)
     }
     if (file.remotePath) {
         object.insert(QStringLiteral("remotePath"), *file.remotePath);
+    }
+    if (file.missing) {
+        object.insert(QStringLiteral("missing"), true);
     }
     return object;
 }

@@ -25,6 +25,8 @@ struct MeetingUploadManifest
         QMap<QString, QString> etags; // decimal piece number -> the storage's ETag, verbatim
         std::optional<QString> remotePath;
         bool done = false;
+        // The file had gone when its turn came: passed over for good (done is set too).
+        bool missing = false;
 
         friend bool operator==(const File&, const File&) = default;
     };

@@ -3,6 +3,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
+#include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/PendingMeetingUpload.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryError.h"
@@ -36,15 +37,16 @@ class MeetingUploadWorker;
 class MeetingUploadQueue : public QObject
 {
 public:
-    using RunResult = Result<std::optional<QString>, SecretaryError>;
+    using RunResult = Result<MeetingUploadRun, SecretaryError>;
 
     MeetingUploadQueue(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                        MeetingMediaAdopting* adopter = nullptr, QObject* parent = nullptr);
     ~MeetingUploadQueue() override;
 
-    // One pass over the recording folder; the meeting reference (nothing when the folder has no
-    // reference yet, has no readable manifest, or the server deleted the meeting and the folder
-    // was dropped). A run of a folder that is already running returns at once.
+    // One pass over the recording folder: the meeting reference and the tracks passed over because
+    // their file had gone (see MeetingUploadRun). A missing mixed audio fails the pass
+    // (missingMedia) and keeps the folder. A run of a folder that is already running returns at
+    // once.
     QCoro::Task<RunResult> run(QString dir, bool untilProcessed = false);
 
     static constexpr auto manifestName = "upload.json";

@@ -222,7 +222,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::run(QString dir
     const std::optional<Manifest> manifest = MeetingUploadQueue::load(dir);
     if (m_running.contains(key) || !manifest) {
         const auto current = MeetingUploadQueue::load(dir);
-        co_return current ? current->publicRef : std::nullopt;
+        co_return MeetingUploadRun{current ? current->publicRef : std::nullopt, {}};
     }
     const RunningMark mark(m_running, key);
     auto result = co_await pass(*manifest, dir, untilProcessed);
@@ -240,7 +240,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::run(QString dir
     QDir(dir).removeRecursively();
     qCInfo(lcMeetingUpload).noquote()
         << QStringLiteral("upload dropped ref=%1 — recording deleted on server").arg(ref);
-    co_return std::optional<QString>();
+    co_return MeetingUploadRun();
 }
 
 QCoro::Task<bool> MeetingUploadWorker::isGone(QString ref)
@@ -305,6 +305,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
         save(m, dir);
     }
     const FinishNotice notice(ref, m_onProgress);
+    MeetingUploadRun outcome{ref, {}};
     QList<qsizetype> audio;
     for (const QString& kind : {QStringLiteral("audio"), QStringLiteral("mic"), QStringLiteral("system")}) {
         const auto found = std::find_if(m.files.cbegin(), m.files.cend(), [&kind](const Manifest::File& f) {
@@ -314,7 +315,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
             audio.append(found - m.files.cbegin());
         }
     }
-    const auto audioSent = co_await stage(m, audio, ref, dir, Stage::audio);
+    const auto audioSent = co_await stage(m, audio, ref, dir, Stage::audio, outcome.missingTracks);
     if (!audioSent) {
         co_return makeError(audioSent.error());
     }
@@ -336,7 +337,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
         save(m, dir);
     }
     if (untilProcessed) {
-        co_return std::optional(ref);
+        co_return outcome;
     }
     QList<qsizetype> videos;
     for (qsizetype index = 0; index < m.files.size(); ++index) {
@@ -344,7 +345,7 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
             videos.append(index);
         }
     }
-    const auto videoSent = co_await stage(m, videos, ref, dir, Stage::video);
+    const auto videoSent = co_await stage(m, videos, ref, dir, Stage::video, outcome.missingTracks);
     if (!videoSent) {
         co_return makeError(videoSent.error());
     }
@@ -353,14 +354,30 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::pass(MeetingUpl
         qCInfo(lcMeetingUpload).noquote()
             << QStringLiteral("upload complete ref=%1 — local files removed").arg(ref);
     }
-    co_return std::optional(ref);
+    co_return outcome;
 }
 
-QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::stage(MeetingUploadManifest& m,
-                                                                     QList<qsizetype> indices, QString ref,
-                                                                     QString dir,
-                                                                     MeetingUploadProgress::Stage stage)
+bool MeetingUploadWorker::passOverIfGone(MeetingUploadManifest& m, qsizetype index, const QString& dir,
+                                         QList<MeetingTrack>& missing) const
 {
+    Manifest::File& file = m.files[index];
+    const std::optional<MeetingTrack> track = MeetingUploadRun::trackOf(file.kind);
+    if (!track || QFileInfo::exists(QDir(dir).filePath(file.name))) {
+        return false;
+    }
+    file.done = true;
+    file.missing = true;
+    save(m, dir);
+    missing.append(*track);
+    qCCritical(lcMeetingUpload).noquote() << "missing file" << file.name << "— the upload goes on without it";
+    return true;
+}
+
+QCoro::Task<Result<void, SecretaryError>>
+MeetingUploadWorker::stage(MeetingUploadManifest& m, QList<qsizetype> indices, QString ref, QString dir,
+                           MeetingUploadProgress::Stage stage, QList<MeetingTrack>& missing)
+{
+    indices.removeIf([&](qsizetype index) { return passOverIfGone(m, index, dir, missing); });
     auto sizeOf = [&m, &dir](qsizetype index) {
         return fileSize(QDir(dir).filePath(m.files.at(index).name));
     };

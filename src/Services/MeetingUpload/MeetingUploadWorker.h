@@ -2,6 +2,7 @@
 
 #include "Core/Base/Result.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
+#include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 
@@ -23,7 +24,7 @@ class QNetworkAccessManager;
 class MeetingUploadWorker : public QObject
 {
 public:
-    using RunResult = Result<std::optional<QString>, SecretaryError>;
+    using RunResult = Result<MeetingUploadRun, SecretaryError>;
 
     MeetingUploadWorker(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                         MeetingMediaAdopting* adopter);
@@ -35,7 +36,12 @@ private:
     QCoro::Task<RunResult> pass(MeetingUploadManifest manifest, QString dir, bool untilProcessed);
     QCoro::Task<Result<void, SecretaryError>> stage(MeetingUploadManifest& m, QList<qsizetype> indices,
                                                     QString ref, QString dir,
-                                                    MeetingUploadProgress::Stage stage);
+                                                    MeetingUploadProgress::Stage stage,
+                                                    QList<MeetingTrack>& missing);
+    // Whether the file is a track the meeting can do without that has gone; it is then marked
+    // passed over in the manifest and added to `missing`.
+    bool passOverIfGone(MeetingUploadManifest& m, qsizetype index, const QString& dir,
+                        QList<MeetingTrack>& missing) const;
     QCoro::Task<Result<void, SecretaryError>> upload(MeetingUploadManifest& m, qsizetype index, QString ref,
                                                      QString dir, UploadMeter meter);
     QCoro::Task<Result<void, SecretaryError>> sendBytes(MeetingUploadManifest& m, qsizetype index,
