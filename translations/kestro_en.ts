@@ -1595,6 +1595,22 @@
         <source>файлы записи не найдены на этом компьютере</source>
         <translation>the recording’s files aren’t on this computer</translation>
     </message>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Файл с записью микрофона пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The microphone recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
+    <message>
+        <source>Файл со звуком компьютера пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The computer audio’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
+    <message>
+        <source>Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The screen recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
 </context>
 <context>
     <name>MeetingUploadQueue</name>

@@ -3,6 +3,7 @@
 #include "ApiTestServer.h"
 #include "SecretaryPeer.h"
 #include "Services/MeetingStore/MeetingList.h"
+#include "Services/MeetingStore/MeetingUploadFailure.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
 #include <QDir>
@@ -52,8 +53,10 @@ protected:
         };
     }
 
-    // A stopped recording of the meeting `ref` waiting in its folder `id`.
-    static void leaveRecording(const QString& id, const QString& ref)
+    // A stopped recording of the meeting `ref` waiting in its folder `id`; `goneKinds` are tracks
+    // the manifest lists whose files are not there.
+    static void leaveRecording(const QString& id, const std::optional<QString>& ref,
+                               const QString& title = {}, const QStringList& goneKinds = {})
     {
         const QString folder = MeetingUploadQueue::directory(id);
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -67,6 +70,13 @@ protected:
         audioFile.kind = QStringLiteral("audio");
         audioFile.name = QStringLiteral("audio-0.m4a");
         manifest.files.append(audioFile);
+        manifest.title = title;
+        for (const QString& kind : goneKinds) {
+            MeetingUploadManifest::File gone;
+            gone.kind = kind;
+            gone.name = kind + QStringLiteral("-0.m4a");
+            manifest.files.append(gone);
+        }
         ASSERT_TRUE(MeetingUploadQueue::save(manifest, folder));
     }
 
@@ -148,6 +158,86 @@ TEST_F(MeetingUploadTrackerTest, DroppingAMeetingsUploadsRemovesOnlyItsFoldersAn
     EXPECT_EQ(tracker.stalled().size(), 1);
     EXPECT_FALSE(tracker.isStalled(QStringLiteral("gone")));
     EXPECT_TRUE(tracker.isStalled(QStringLiteral("kept")));
+}
+
+// A recording uploaded without a track whose file had gone is told once, as a sentence that names
+// the track and the meeting; the rest of it is uploaded and its folder goes.
+TEST_F(MeetingUploadTrackerTest, ARecordingUploadedWithoutAGoneTrackIsToldOnce)
+{
+    leaveRecording(QStringLiteral("S1"), std::nullopt, QStringLiteral("Планёрка"),
+                   {QStringLiteral("system")});
+    MeetingUploadTracker tracker(queues(), nullptr, m_list);
+    QSignalSpy told(&tracker, &MeetingUploadTracker::failed);
+    QCoro::waitFor(tracker.retry());
+    EXPECT_TRUE(tracker.errors().isEmpty());
+    EXPECT_TRUE(tracker.pending().isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toString(),
+              QStringLiteral(
+                  "Файл со звуком компьютера пропал — встреча «Планёрка» загружена без него, остальное на "
+                  "месте."));
+}
+
+TEST(MeetingUploadFailure, TheSentencesAboutGoneTracksNameEachTrackOnce)
+{
+    using Track = MeetingTrack;
+    struct Case
+    {
+        QList<Track> tracks;
+        QString title;
+        QString told;
+    };
+    const QString mic = QStringLiteral(
+        "Файл с записью микрофона пропал — встреча «%1» загружена без него, остальное на месте.");
+    const QString screen =
+        QStringLiteral("Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.");
+    const Case cases[] = {
+        {{Track::microphone}, QStringLiteral("Созвон"), mic.arg(QStringLiteral("Созвон"))},
+        {{Track::screen, Track::screen, Track::microphone},
+         QString(),
+         screen.arg(QStringLiteral("Без названия")) + QLatin1Char(' ') +
+             mic.arg(QStringLiteral("Без названия"))},
+        {{}, QStringLiteral("Созвон"), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MeetingUploadFailure::missingTracks(c.tracks, c.title), c.told) << c.title.toStdString();
+    }
+}
+
+// Whatever the transport or the server said, the user reads a clause of the interface language: no
+// English word of the detail or the server's message reaches it.
+TEST(MeetingUploadFailure, EveryKindOfErrorReadsInTheInterfaceLanguage)
+{
+    using Kind = SecretaryError::Kind;
+    const QList<SecretaryError> errors = {
+        SecretaryFailure::processingFailed(QStringLiteral("decoder crashed")),
+        SecretaryFailure::api(QStringLiteral("QUOTA_EXCEEDED"), QStringLiteral("quota exceeded")),
+        SecretaryFailure::http(404, QStringLiteral("Not Found")),
+        SecretaryFailure::http(502, QStringLiteral("Bad Gateway")),
+        SecretaryFailure::http(409, QStringLiteral("Conflict")),
+        SecretaryFailure::notAvailableYet(),
+        SecretaryError::of(Kind::userAuthenticationRequired),
+        SecretaryError::of(Kind::cannotParseResponse),
+        SecretaryError::of(Kind::badServerResponse, QStringLiteral("HTTP 500")),
+        SecretaryError::of(Kind::badURL, QStringLiteral("bad host")),
+        SecretaryError::of(Kind::encodingFailed, QStringLiteral("NaN")),
+        SecretaryError::of(Kind::network, QStringLiteral("Connection closed")),
+        SecretaryError::of(Kind::decoding, QStringLiteral("missing key")),
+        SecretaryError::of(Kind::file, QStringLiteral("Permission denied")),
+        SecretaryError::of(Kind::missingMedia, QStringLiteral("system-0.m4a")),
+    };
+    for (const SecretaryError& error : errors) {
+        const QString reason = MeetingUploadFailure::reason(error);
+        const bool hasLatin = std::any_of(reason.cbegin(), reason.cend(),
+                                          [](QChar c) { return c.unicode() < 128 && c.isLetter(); });
+        EXPECT_FALSE(reason.isEmpty()) << error.description().toStdString();
+        EXPECT_FALSE(hasLatin) << reason.toStdString();
+        // The log keeps what the user is not shown.
+        EXPECT_TRUE(MeetingUploadFailure::logLine(error).contains(error.description()));
+    }
+    EXPECT_TRUE(
+        MeetingUploadFailure::logLine(SecretaryFailure::api(QStringLiteral("QUOTA_EXCEEDED"), QString()))
+            .contains(QStringLiteral("QUOTA_EXCEEDED")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Services/MeetingStore/MeetingUploadFailure.h"
 
+#include <QStringList>
+
 namespace {
 
 QString failureReason(const SecretaryFailure& failure)
@@ -49,6 +51,37 @@ QString MeetingUploadFailure::reason(const SecretaryError& error)
         return tr("файлы записи не найдены на этом компьютере");
     }
     return tr("нет связи с сервером");
+}
+
+QString MeetingUploadFailure::missingTracks(const QList<MeetingTrack>& tracks, const QString& title)
+{
+    const QString name = title.isEmpty() ? tr("Без названия") : title;
+    QStringList sentences;
+    QList<MeetingTrack> told;
+    for (const MeetingTrack track : tracks) {
+        if (told.contains(track)) {
+            continue;
+        }
+        told.append(track);
+        switch (track) {
+        case MeetingTrack::microphone:
+            sentences.append(
+                tr("Файл с записью микрофона пропал — встреча «%1» загружена без него, остальное на месте.")
+                    .arg(name));
+            break;
+        case MeetingTrack::systemAudio:
+            sentences.append(
+                tr("Файл со звуком компьютера пропал — встреча «%1» загружена без него, остальное на месте.")
+                    .arg(name));
+            break;
+        case MeetingTrack::screen:
+            sentences.append(
+                tr("Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.")
+                    .arg(name));
+            break;
+        }
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 QString MeetingUploadFailure::logLine(const SecretaryError& error)

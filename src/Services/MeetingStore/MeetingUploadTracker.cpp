@@ -103,18 +103,36 @@ void MeetingUploadTracker::markActive(const QString& localID, bool active)
     setActive(std::move(uploads));
 }
 
-void MeetingUploadTracker::settleRun(const QString& localID, const std::optional<SecretaryError>& error)
+void MeetingUploadTracker::settleRun(const QString& localID, const MeetingUploadQueue::RunResult& run)
 {
     QHash<QString, QString> errors = m_errors;
-    if (error) {
-        qCWarning(lcSecretaryStore) << "the upload of" << localID
-                                    << "failed:" << MeetingUploadFailure::logLine(*error);
-        errors.insert(localID, MeetingUploadFailure::reason(*error));
-    } else {
+    if (run) {
         errors.remove(localID);
+    } else {
+        qCWarning(lcSecretaryStore) << "the upload of" << localID
+                                    << "failed:" << MeetingUploadFailure::logLine(run.error());
+        errors.insert(localID, MeetingUploadFailure::reason(run.error()));
     }
     setErrors(std::move(errors));
     markActive(localID, false);
+    if (run) {
+        reportMissingTracks(localID, *run);
+    }
+}
+
+// A track whose file had gone is reported once, by the pass that went on without it.
+void MeetingUploadTracker::reportMissingTracks(const QString& localID, const MeetingUploadRun& run)
+{
+    if (run.missingTracks.isEmpty()) {
+        return;
+    }
+    const auto waiting =
+        std::find_if(m_pending.cbegin(), m_pending.cend(),
+                     [&localID](const PendingMeetingUpload& upload) { return upload.id == localID; });
+    const QString title = waiting == m_pending.cend() ? QString() : waiting->title;
+    qCWarning(lcSecretaryStore) << "the upload of" << localID << "went on without" << run.missingTracks.size()
+                                << "missing tracks";
+    emit failed(MeetingUploadFailure::missingTracks(run.missingTracks, title));
 }
 
 void MeetingUploadTracker::removeProgress(const QString& ref)
@@ -152,7 +170,7 @@ QCoro::Task<> MeetingUploadTracker::retry()
             co_return;
         }
         anySucceeded = anySucceeded || bool(run);
-        settleRun(upload.id, run ? std::nullopt : std::optional(run.error()));
+        settleRun(upload.id, run);
     }
     if (anySucceeded) {
         co_await m_list.reloadAfterUploads();
@@ -181,11 +199,12 @@ QCoro::Task<> MeetingUploadTracker::uploadRecording(QString folder, std::optiona
         if (ref) {
             removeProgress(*ref);
         }
-        settleRun(localID, run.error());
+        settleRun(localID, run);
         refreshPending();
         co_return;
     }
-    if (const std::optional<QString> created = *run; created && provider) {
+    reportMissingTracks(localID, *run);
+    if (const std::optional<QString> created = run->publicRef; created && provider) {
         auto fetched = co_await provider->meeting(*created);
         if (!self) {
             co_return;
@@ -209,7 +228,7 @@ QCoro::Task<> MeetingUploadTracker::followUp(QString folder, QString localID)
     if (!self) {
         co_return;
     }
-    settleRun(localID, run ? std::nullopt : std::optional(run.error()));
+    settleRun(localID, run);
     refreshPending();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Services/MeetingUpload/MeetingUploadProgress.h"
+#include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/PendingMeetingUpload.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryError.h"
@@ -18,7 +20,6 @@
 #include <optional>
 
 class MeetingList;
-class MeetingUploadQueue;
 class NetworkPathSource;
 class SecretaryProviding;
 
@@ -78,6 +79,8 @@ signals:
     void activeChanged(const QSet<QString>& active);
     void errorsChanged(const QHash<QString, QString>& errors);
     void isOnlineChanged(bool online);
+    // A sentence for the user: a recording was uploaded without a track whose file had gone.
+    void failed(const QString& message);
 
 private:
     void setRetrying(bool retrying);
@@ -87,8 +90,10 @@ private:
     void setNetworkOnline(bool online);
     void markActive(const QString& localID, bool active);
     void removeProgress(const QString& ref);
-    // Records the outcome of a run: its error as a sentence (logged with its detail), or none.
-    void settleRun(const QString& localID, const std::optional<SecretaryError>& error);
+    // Records the outcome of a run: its error as a sentence (logged with its detail), or none and
+    // the tracks it went on without.
+    void settleRun(const QString& localID, const MeetingUploadQueue::RunResult& run);
+    void reportMissingTracks(const QString& localID, const MeetingUploadRun& run);
     QCoro::Task<> followUp(QString folder, QString localID);
 
     MeetingList& m_list;

@@ -108,6 +108,7 @@ void SecretaryStore::forwardSignals()
     connect(&m_list, &MeetingList::failed, this, showFailure);
     connect(&m_recording, &MeetingRecordingControl::failed, this, showFailure);
     connect(&m_finisher, &RecordingFinisher::failed, this, showFailure);
+    connect(&m_uploads, &MeetingUploadTracker::failed, this, showFailure);
     connect(&m_edits, &MeetingEdits::failed, this, showFailure);
     connect(&m_shareLinks, &MeetingShareLinks::failed, this, showFailure);
 }
