@@ -17,7 +17,7 @@
 class MeetingMediaCache;
 class SecretaryProviding;
 
-// The user's meetings as the server last gave them, with the changes the other parts of the
+// The user's meetings as the server last gave them, with the changes the other components of the
 // store make to single meetings in between (a card put first, a meeting replaced by a fresher
 // copy); the playback addresses of a meeting, local copies first; and the watch that polls a
 // meeting the server still processes until it is done. Main thread only.

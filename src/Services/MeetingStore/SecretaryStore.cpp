@@ -55,7 +55,7 @@ SecretaryStore::SecretaryStore(Collaborators collaborators, QObject* parent)
 
 SecretaryStore::~SecretaryStore() = default;
 
-// Every part's state is the store's: its changes go out as the store's signals, and a part's
+// Every component's state is the store's: its changes go out as the store's signals, and a component's
 // failure becomes the store's message.
 void SecretaryStore::forwardSignals()
 {

@@ -47,7 +47,7 @@ class SystemSleepMonitor;
 // The meeting secretary's state as every meeting screen reads it: the user's meetings (own and
 // shared), the recording under way with its clock, live transcript and live questions, the chats
 // about saved meetings, the uploads of finished recordings, the watch of meetings the server still
-// processes, and share links. It is a facade over the parts that do the work, each with one job:
+// processes, and share links. It is a facade over the components that do the work, each with one job:
 // MeetingList (the list, playback, the processing watch), MeetingRecordingControl (the recording
 // under way), RecordingFinisher (a stopped recording to its upload), MeetingUploadTracker (the
 // upload queue and what the screens show of it), MeetingEdits, MeetingChats and MeetingShareLinks.
@@ -243,7 +243,7 @@ private:
     const bool m_isMock;
     std::optional<QString> m_errorMessage;
 
-    // In the order of their dependencies; each part refers only to the ones made before it.
+    // In the order of their dependencies; each component refers only to the ones made before it.
     MeetingList m_list;
     MeetingUploadTracker m_uploads;
     RecordingFinisher m_finisher;
