@@ -1,5 +1,6 @@
 #include "Shared/Components/HighlightedText.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSCountUp.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QAccessible>
@@ -50,6 +51,19 @@ TEST_F(AccessibleNamesTest, AMarksNameFollowsItsText)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(widget.get())->text(QAccessible::Name), QString())
             << mark.what;
     }
+}
+
+// A figure counting up is heard as its value, never as a step of the count.
+TEST_F(AccessibleNamesTest, ACountingFigureIsHeardAsItsValue)
+{
+    DSCountUp figure(
+        42, [](double value) { return QString::number(qRound(value)); }, 0);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&figure);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("42"));
+    figure.setValue(7);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("7"));
+    EXPECT_EQ(figure.text(), QString::number(qRound(7 * figure.progress())));
 }
 
 } // namespace

@@ -29,9 +29,15 @@ void DSLabel::setText(const QString& text)
         return;
     }
     m_text = text;
-    DSAccessibility::rename(*this, text);
+    DSAccessibility::rename(*this, m_spokenText.value_or(text));
     updateGeometry();
     update();
+}
+
+void DSLabel::setSpokenText(std::optional<QString> spoken)
+{
+    m_spokenText = std::move(spoken);
+    DSAccessibility::rename(*this, m_spokenText.value_or(m_text));
 }
 
 void DSLabel::setTextStyle(DSTextStyle style, bool numeric)
