@@ -3096,6 +3096,17 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>TranscriptionStore</name>
+    <message>
+        <source>История диктовок не сохранена: на диске нет места. Текст вставлен, запись останется до выхода из приложения.</source>
+        <translation>Dictation history not saved: the disk is full. The text was pasted; the record is kept until you quit the app.</translation>
+    </message>
+    <message>
+        <source>История диктовок не сохранена: файл недоступен для записи. Текст вставлен, запись останется до выхода из приложения.</source>
+        <translation>Dictation history not saved: the file cannot be written. The text was pasted; the record is kept until you quit the app.</translation>
+    </message>
+</context>
+<context>
     <name>UpdateChecker</name>
     <message>
         <source>Kestro обновляется через менеджер пакетов системы.</source>

@@ -49,6 +49,10 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
     m_speech->setStartSound(m_startSound.get());
     m_store = std::make_unique<TranscriptionStore>();
+    connect(m_store.get(), &TranscriptionStore::saveFailed, this,
+            [notifier = &platform.desktopNotifier](const QString& message) {
+                notifier->notify(QStringLiteral("kestro-history-save"), QStringLiteral("Kestro"), message);
+            });
     m_paste = AppServiceFactory::transcriptPasteToFocusedApp(platform.desktop.clipboard,
                                                              platform.desktop.pasteKeystrokes);
 
@@ -65,7 +69,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
             });
     m_nav = std::make_unique<AppNavigationViewModel>();
     m_coordinator->setNavigation(m_nav.get());
-    m_packageVersions = std::make_unique<AptPackageVersionQuery>();
+    m_packageVersions = std::make_unique<AptPackageVersionQuery>(platform.processes);
     m_updateChecker =
         std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
     if (!previewHost) {

@@ -1,5 +1,7 @@
 #include "Services/Meeting/MeetingCaptureProtocol.h"
 
+#include "Services/Network/ServerSocket.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -33,8 +35,7 @@ QString MeetingCaptureProtocol::captureStart(const QString& channel, const std::
 
 QString MeetingCaptureProtocol::audioChunk(const QByteArray& pcm)
 {
-    return QLatin1String(R"({"type":"audio_chunk","data":")") + QLatin1String(pcm.toBase64()) +
-           QLatin1String(R"("})");
+    return ServerSocket::base64Message(QLatin1StringView("audio_chunk"), pcm);
 }
 
 QString MeetingCaptureProtocol::captureEnd()
@@ -65,9 +66,9 @@ std::optional<MeetingCaptureProtocol::ServerMessage> MeetingCaptureProtocol::par
         return ServerMessage{Type::Complete, std::nullopt, {}, {}};
     }
     if (type == QLatin1String("error")) {
-        return ServerMessage{Type::Error, std::nullopt,
-                             textOf(object, "code").value_or(QStringLiteral("ERROR")),
-                             textOf(object, "message").value_or(QString())};
+        const ServerSocketError error =
+            ServerSocketError::fromErrorFrame(object, QStringLiteral("ERROR"), QString());
+        return ServerMessage{Type::Error, std::nullopt, error.code, error.message};
     }
     return std::nullopt;
 }

@@ -11,7 +11,6 @@ class MeetingCaptureProtocol
 {
 public:
     static constexpr auto kPath = "/ws/capture";
-    static constexpr auto kAuthSubprotocolPrefix = "kestro.auth.";
 
     // "capture_start": language "auto", the channel, the title only when not empty, the reference
     // only when present.

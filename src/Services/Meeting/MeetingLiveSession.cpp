@@ -1,16 +1,42 @@
 #include "Services/Meeting/MeetingLiveSession.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Core/BearerEndpoint.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
-#include <QNetworkRequest>
 #include <QTimer>
-#include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
 
 KESTRO_LOGGING_CATEGORY(lcMeetingLive, "MeetingLive")
+
+namespace {
+
+ServerSocket::Options socketOptions()
+{
+    ServerSocket::Options options;
+    options.maxMessageBytes = MeetingLiveSession::kMaxMessageBytes;
+    options.closeGraceMs = MeetingLiveSession::kFinishTimeoutMs;
+    return options;
+}
+
+QString phaseName(MeetingLiveSession::Phase phase)
+{
+    using Phase = MeetingLiveSession::Phase;
+    switch (phase) {
+    case Phase::Idle:
+        return QStringLiteral("idle");
+    case Phase::Connecting:
+        return QStringLiteral("connecting");
+    case Phase::Ready:
+        return QStringLiteral("ready");
+    case Phase::Finishing:
+        return QStringLiteral("finishing");
+    case Phase::Stopped:
+        return QStringLiteral("stopped");
+    }
+    return QString();
+}
+
+} // namespace
 
 MeetingLiveSession::MeetingLiveSession(QString channel, QString wsBaseURL, AccessTokenProvider getToken,
                                        EventCallback onEvent, QObject* parent)
@@ -18,18 +44,13 @@ MeetingLiveSession::MeetingLiveSession(QString channel, QString wsBaseURL, Acces
       m_getToken(std::move(getToken)), m_onEvent(std::move(onEvent))
 {}
 
-MeetingLiveSession::~MeetingLiveSession()
-{
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-    }
-}
+MeetingLiveSession::~MeetingLiveSession() = default;
 
 void MeetingLiveSession::start(const std::optional<QString>& title, const std::optional<QString>& publicRef)
 {
     m_title = title;
     m_publicRef = publicRef;
+    setPhase(Phase::Connecting);
     connectWithToken();
 }
 
@@ -38,11 +59,26 @@ void MeetingLiveSession::send(const QByteArray& chunk)
     QMetaObject::invokeMethod(
         this,
         [this, chunk] {
-            if (m_ready && !m_finishing && m_socket) {
-                m_socket->sendTextMessage(MeetingCaptureProtocol::audioChunk(chunk));
+            if (m_phase == Phase::Ready && m_socket) {
+                m_socket->sendText(MeetingCaptureProtocol::audioChunk(chunk));
             }
         },
         Qt::QueuedConnection);
+}
+
+void MeetingLiveSession::setPhase(Phase phase)
+{
+    if (phase == m_phase) {
+        return;
+    }
+    qCInfo(lcMeetingLive, "%s: %s → %s", qUtf8Printable(m_channel), qUtf8Printable(phaseName(m_phase)),
+           qUtf8Printable(phaseName(phase)));
+    m_phase = phase;
+}
+
+bool MeetingLiveSession::mayConnect() const
+{
+    return m_phase == Phase::Connecting && !m_meetingGone;
 }
 
 void MeetingLiveSession::connectLater()
@@ -52,13 +88,13 @@ void MeetingLiveSession::connectLater()
 
 QCoro::Task<void> MeetingLiveSession::connectWithToken()
 {
-    if (m_stopped || m_finishing) {
+    if (!mayConnect()) {
         co_return;
     }
     QPointer self(this);
     const AccessTokenProvider getToken = m_getToken;
     const std::optional<QString> token = co_await getToken();
-    if (!self || m_stopped || m_finishing) {
+    if (!self || !mayConnect()) {
         co_return;
     }
     if (!token) {
@@ -72,52 +108,24 @@ QCoro::Task<void> MeetingLiveSession::connectWithToken()
 // once the handshake is through.
 void MeetingLiveSession::open(const QString& token)
 {
-    closeSocket();
-    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    releaseSocket();
+    auto* socket = new ServerSocket(socketOptions(), this);
     m_socket = socket;
-    m_ready = false;
     m_carriedText = runningText();
     m_lastText.clear();
-    connect(socket, &QWebSocket::connected, this, [this, socket] {
-        if (socket == m_socket) {
-            sendStart();
-        }
+    connect(socket, &ServerSocket::opened, this, [this, socket] {
+        socket->sendText(MeetingCaptureProtocol::captureStart(m_channel, m_title, m_publicRef));
     });
-    connect(socket, &QWebSocket::textMessageReceived, this,
-            [this, socket](const QString& text) { handleText(socket, text); });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        handleFailure(
-            socket, socket->closeReason().isEmpty()
-                        ? QStringLiteral("The connection was closed (code %1).").arg(int(socket->closeCode()))
-                        : socket->closeReason());
-    });
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this, socket] { handleFailure(socket, socket->errorString()); });
+    connect(socket, &ServerSocket::textReceived, this, &MeetingLiveSession::handleText);
+    connect(socket, &ServerSocket::failed, this, &MeetingLiveSession::handleFailure);
 
     qCInfo(lcMeetingLive, "connecting %s ref=%s", qUtf8Printable(m_channel),
            qUtf8Printable(m_publicRef.value_or(QStringLiteral("new"))));
-    const QUrl url(m_wsBaseURL + QLatin1String(MeetingCaptureProtocol::kPath), QUrl::StrictMode);
-    if (!url.scheme().startsWith(QLatin1String("ws")) || !BearerEndpoint::isTrusted(url)) {
-        QTimer::singleShot(0, this, [this, socket] {
-            handleFailure(socket, QStringLiteral("unsupported or insecure URL"));
-        });
-        return;
-    }
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({QLatin1String(MeetingCaptureProtocol::kAuthSubprotocolPrefix) + token});
-    socket->open(QNetworkRequest(url), options);
+    socket->open(QUrl(m_wsBaseURL + QLatin1String(MeetingCaptureProtocol::kPath), QUrl::StrictMode), token);
 }
 
-void MeetingLiveSession::sendStart()
+void MeetingLiveSession::handleText(const QString& text)
 {
-    m_socket->sendTextMessage(MeetingCaptureProtocol::captureStart(m_channel, m_title, m_publicRef));
-}
-
-void MeetingLiveSession::handleText(QWebSocket* socket, const QString& text)
-{
-    if (socket != m_socket) {
-        return;
-    }
     const auto message = MeetingCaptureProtocol::parse(text);
     if (!message) {
         return;
@@ -126,7 +134,9 @@ void MeetingLiveSession::handleText(QWebSocket* socket, const QString& text)
     switch (message->type) {
     case Type::Ready:
         m_publicRef = message->value;
-        m_ready = true;
+        if (m_phase == Phase::Connecting) {
+            setPhase(Phase::Ready);
+        }
         m_onEvent(MeetingLiveEvent::ready(*message->value));
         return;
     case Type::Partial:
@@ -143,34 +153,31 @@ void MeetingLiveSession::handleText(QWebSocket* socket, const QString& text)
                    qUtf8Printable(message->message));
         m_onEvent(MeetingLiveEvent::error(message->code, message->message));
         if (message->code == QLatin1String("NOT_FOUND")) {
-            m_stopped = true;
+            m_meetingGone = true;
         }
         return;
     }
 }
 
-void MeetingLiveSession::handleFailure(QWebSocket* socket, const QString& description)
+void MeetingLiveSession::handleFailure(const ServerSocketError& error)
 {
-    if (socket != m_socket) {
-        return;
+    releaseSocket();
+    if (m_phase == Phase::Ready) {
+        setPhase(Phase::Connecting);
     }
-    m_ready = false;
-    closeSocket();
     resumeCompletion();
-    if (m_stopped || m_finishing) {
+    if (!mayConnect()) {
         return;
     }
-    qCInfo(lcMeetingLive, "dropped: %s — reconnecting", qUtf8Printable(description));
+    qCInfo(lcMeetingLive, "dropped: %s — reconnecting", qUtf8Printable(error.text()));
     connectLater();
 }
 
 void MeetingLiveSession::resumeCompletion()
 {
-    if (!m_awaitingCompletion) {
-        return;
+    if (m_phase == Phase::Finishing) {
+        emit completionReleased();
     }
-    m_awaitingCompletion = false;
-    emit completionReleased();
 }
 
 QCoro::Task<std::optional<QString>> MeetingLiveSession::finish()
@@ -187,45 +194,36 @@ QCoro::Task<std::optional<QString>> MeetingLiveSession::finish()
     }
     // A copy: QCoro moves from an lvalue given to co_return, and the member must keep its value.
     std::optional<QString> publicRef = m_publicRef;
-    if (m_finishing) {
+    if (m_phase == Phase::Finishing || m_phase == Phase::Stopped) {
         co_return publicRef;
     }
-    m_finishing = true;
-    if (m_ready && m_socket) {
-        m_awaitingCompletion = true;
-        m_socket->sendTextMessage(MeetingCaptureProtocol::captureEnd());
+    if (m_phase == Phase::Ready && m_socket) {
+        setPhase(Phase::Finishing);
+        m_socket->sendText(MeetingCaptureProtocol::captureEnd());
         QTimer::singleShot(kFinishTimeoutMs, Qt::PreciseTimer, this, &MeetingLiveSession::resumeCompletion);
         co_await qCoro(this, &MeetingLiveSession::completionReleased);
         if (!self) {
             co_return std::nullopt;
         }
     }
-    m_stopped = true;
-    m_ready = false;
-    if (m_socket) {
-        m_socket->close(QWebSocketProtocol::CloseCodeNormal);
-    }
-    closeSocket();
+    setPhase(Phase::Stopped);
+    releaseSocket();
     publicRef = m_publicRef;
     co_return publicRef;
 }
 
-// Lets go of the current connection: its signals no longer reach the session, and it is deleted
-// once its close is through.
-void MeetingLiveSession::closeSocket()
+// Lets go of the current connection: its signals no longer reach the session, it is closed
+// (1000) when still open, and deleted once it is gone.
+void MeetingLiveSession::releaseSocket()
 {
-    QWebSocket* socket = m_socket;
+    ServerSocket* socket = m_socket;
     m_socket = nullptr;
     if (!socket) {
         return;
     }
     socket->disconnect(this);
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        socket->deleteLater();
-        return;
-    }
-    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kFinishTimeoutMs, socket, &QWebSocket::abort);
+    connect(socket, &ServerSocket::closed, socket, &QObject::deleteLater);
+    socket->close(QWebSocketProtocol::CloseCodeNormal);
 }
 
 QString MeetingLiveSession::runningText() const

@@ -1,5 +1,7 @@
 #include "Services/Recording/TranscribeProtocol.h"
 
+#include "Services/Network/ServerSocket.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,12 +15,6 @@ QString jsonString(const QString& value)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QString stringMember(const QJsonObject& object, const char* key, const QString& fallback)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString() : fallback;
-}
-
 } // namespace
 
 QString TranscribeProtocol::startSession(const QString& language)
@@ -28,7 +24,7 @@ QString TranscribeProtocol::startSession(const QString& language)
 
 QString TranscribeProtocol::audioChunk(const QByteArray& pcm)
 {
-    return QStringLiteral(R"({"type":"audio_chunk","data":"%1"})").arg(QLatin1String(pcm.toBase64()));
+    return ServerSocket::base64Message(QLatin1StringView("audio_chunk"), pcm);
 }
 
 QString TranscribeProtocol::endSession()
@@ -61,9 +57,9 @@ std::optional<TranscribeWebSocketEvent> TranscribeProtocol::parseServerMessage(c
         return TranscribeWebSocketEvent::of(Kind::SessionComplete);
     }
     if (name == QLatin1String("error")) {
-        return TranscribeWebSocketEvent::serverError(
-            stringMember(object, "code", QStringLiteral("UNKNOWN")),
-            stringMember(object, "message", QStringLiteral("Unknown error")));
+        const ServerSocketError error = ServerSocketError::fromErrorFrame(object, QStringLiteral("UNKNOWN"),
+                                                                          QStringLiteral("Unknown error"));
+        return TranscribeWebSocketEvent::serverError(error.code, error.message);
     }
     if (unknownType) {
         *unknownType = name;

@@ -12,7 +12,6 @@ class TranscribeProtocol
 {
 public:
     static constexpr auto kPath = "/ws/transcribe";
-    static constexpr auto kAuthSubprotocolPrefix = "kestro.auth.";
 
     static QString startSession(const QString& language);
     // The chunk's bytes in standard base64 with padding, on one line.

@@ -1,0 +1,3 @@
+#include "Core/Protocols/VoiceLayerBrain.h"
+
+VoiceLayerBrain::~VoiceLayerBrain() = default;
