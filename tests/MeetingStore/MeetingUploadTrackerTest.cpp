@@ -4,6 +4,7 @@
 #include "SecretaryPeer.h"
 #include "Services/MeetingStore/MeetingList.h"
 #include "Services/MeetingStore/MeetingUploadFailure.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ protected:
     static void leaveRecording(const QString& id, const std::optional<QString>& ref,
                                const QString& title = {}, const QStringList& goneKinds = {})
     {
-        const QString folder = MeetingUploadQueue::directory(id);
+        const QString folder = MeetingUploadFolders::directory(id);
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile file(folder + QStringLiteral("/audio-0.m4a"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -77,7 +78,7 @@ protected:
             gone.name = kind + QStringLiteral("-0.m4a");
             manifest.files.append(gone);
         }
-        ASSERT_TRUE(MeetingUploadQueue::save(manifest, folder));
+        ASSERT_TRUE(manifest.save(folder));
     }
 
     QTemporaryDir m_home;
@@ -136,7 +137,7 @@ TEST_F(MeetingUploadTrackerTest, DroppingAMeetingsUploadsRemovesOnlyItsFoldersAn
 
     MeetingUploadTracker withoutQueue({}, nullptr, m_list);
     withoutQueue.drop(QStringLiteral("gone"));
-    EXPECT_EQ(MeetingUploadQueue::pending().size(), 3);
+    EXPECT_EQ(MeetingUploadFolders::pending().size(), 3);
 
     MeetingUploadTracker tracker(queues(), nullptr, m_list);
     m_peer->failNext("POST", ".*", ScriptedResponse::dropped(), 50);
@@ -148,9 +149,9 @@ TEST_F(MeetingUploadTrackerTest, DroppingAMeetingsUploadsRemovesOnlyItsFoldersAn
     tracker.applyProgress(QStringLiteral("kept"), audio(40), 2);
 
     tracker.drop(QStringLiteral("gone"));
-    EXPECT_FALSE(QFileInfo::exists(MeetingUploadQueue::directory(QStringLiteral("F1"))));
-    EXPECT_FALSE(QFileInfo::exists(MeetingUploadQueue::directory(QStringLiteral("F2"))));
-    EXPECT_TRUE(QFileInfo::exists(MeetingUploadQueue::directory(QStringLiteral("F3"))));
+    EXPECT_FALSE(QFileInfo::exists(MeetingUploadFolders::directory(QStringLiteral("F1"))));
+    EXPECT_FALSE(QFileInfo::exists(MeetingUploadFolders::directory(QStringLiteral("F2"))));
+    EXPECT_TRUE(QFileInfo::exists(MeetingUploadFolders::directory(QStringLiteral("F3"))));
     EXPECT_EQ(tracker.errors().keys(), QList<QString>{QStringLiteral("F3")});
     EXPECT_EQ(tracker.progress().keys(), QList<QString>{QStringLiteral("kept")});
     ASSERT_EQ(tracker.pending().size(), 1);

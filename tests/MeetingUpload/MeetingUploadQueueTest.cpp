@@ -1,4 +1,5 @@
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 
 #include "ApiTestServer.h"
 #include "LogCapture.h"
@@ -93,7 +94,7 @@ protected:
     QString recording(const QString& id, const QList<Media>& media,
                       const QString& title = QStringLiteral("Планёрка"))
     {
-        const QString dir = MeetingUploadQueue::directory(id);
+        const QString dir = MeetingUploadFolders::directory(id);
         QDir().mkpath(dir);
         Manifest manifest;
         manifest.title = title;
@@ -107,7 +108,7 @@ protected:
             m_content.insert(file.name, content(file.size, char(seed - 1)));
             manifest.files.append({file.kind, file.name, file.startOffset});
         }
-        MeetingUploadQueue::save(manifest, dir);
+        manifest.save(dir);
         return dir;
     }
 
@@ -239,7 +240,7 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
                              {"system", "system.m4a", 400},
                              {"video", "video-1.mp4", 2500, 3.5}};
     recording("probe", media);
-    ASSERT_TRUE(run(MeetingUploadQueue::directory("probe")));
+    ASSERT_TRUE(run(MeetingUploadFolders::directory("probe")));
     const int steps = m_peer->handled();
     ASSERT_GT(steps, 15);
     int interrupted = 0;
@@ -258,7 +259,7 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
             const auto first = run(dir);
             if (!first) {
                 ++interrupted;
-                const Manifest saved = *MeetingUploadQueue::load(dir);
+                const Manifest saved = *MeetingUploadManifest::load(dir);
                 const qsizetype from = server().requests().size();
                 const auto second = run(dir);
                 ASSERT_TRUE(second) << second.error().description().toStdString();
@@ -299,7 +300,7 @@ TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDrop
     const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}, {"video", "video-1.mp4", 100}});
     ASSERT_TRUE(run(dir, true));
     ASSERT_TRUE(QFileInfo::exists(dir));
-    EXPECT_TRUE(MeetingUploadQueue::load(dir)->processed);
+    EXPECT_TRUE(MeetingUploadManifest::load(dir)->processed);
     m_peer->removeMeeting("m-1");
     LogCapture log("kestro.MeetingUpload");
     const auto dropped = run(dir);
@@ -312,9 +313,9 @@ TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDrop
 TEST_F(MeetingUploadQueueTest, ANotFoundBeforeProcessingIsReportedAndTheFolderKept)
 {
     const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}});
-    Manifest manifest = *MeetingUploadQueue::load(dir);
+    Manifest manifest = *MeetingUploadManifest::load(dir);
     manifest.publicRef = "gone";
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     const auto failed = run(dir);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().isNotFound());
@@ -323,7 +324,7 @@ TEST_F(MeetingUploadQueueTest, ANotFoundBeforeProcessingIsReportedAndTheFolderKe
 
     manifest.processed = true;
     manifest.metaSaved = true;
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     m_peer->addMeeting(QJsonObject{{"public_ref", "gone"}});
     m_peer->failNext("POST", ".*/parts", ScriptedResponse::json(404, QJsonObject()));
     const auto kept = run(dir);
@@ -350,7 +351,7 @@ TEST_F(MeetingUploadQueueTest, BusyProcessingAndAlreadyUploadedPartsCountAsDone)
     const auto failed = run(refused);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code(), "ALREADY_UPLOADED");
-    EXPECT_FALSE(MeetingUploadQueue::load(refused)->files.first().done);
+    EXPECT_FALSE(MeetingUploadManifest::load(refused)->files.first().done);
 }
 
 TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCountedAsUploaded)
@@ -361,7 +362,7 @@ TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCounted
     const auto failed = run(dir);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind(), Kind::missingMedia);
-    const Manifest saved = *MeetingUploadQueue::load(dir);
+    const Manifest saved = *MeetingUploadManifest::load(dir);
     EXPECT_FALSE(saved.files.first().done);
     EXPECT_FALSE(saved.processed);
     EXPECT_TRUE(log.messages().contains("missing file audio-0.m4a — kept for a later pass"));
@@ -426,9 +427,9 @@ TEST_F(MeetingUploadQueueTest, AGoneTrackIsPassedOverReportedOnceAndTheRestUploa
 TEST_F(MeetingUploadQueueTest, APieceLeftOutOfAnAnswerIsAskedForAgainAndNeverSkipped)
 {
     const QString dir = recording("rec-1", {{"video", "video-1.mp4", 2500}});
-    Manifest manifest = *MeetingUploadQueue::load(dir);
+    Manifest manifest = *MeetingUploadManifest::load(dir);
     manifest.processed = true;
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     // Every answer offers one of the pieces asked for.
     m_peer->setPiecesPerAnswer(1);
     ASSERT_TRUE(run(dir));
@@ -444,7 +445,7 @@ TEST_F(MeetingUploadQueueTest, APieceLeftOutOfAnAnswerIsAskedForAgainAndNeverSki
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind(), Kind::badServerResponse);
     EXPECT_FALSE(calls().contains("POST /api/recording-processor/meetings/m-2/parts/p-2/complete"));
-    EXPECT_FALSE(MeetingUploadQueue::load(stuck)->files.first().done);
+    EXPECT_FALSE(MeetingUploadManifest::load(stuck)->files.first().done);
 }
 
 TEST_F(MeetingUploadQueueTest, StorageRefusalsAndUnsafeAddressesFailTheFile)
@@ -480,7 +481,7 @@ TEST_F(MeetingUploadQueueTest, MetadataNeedsAnAnswerWithData)
     const auto failed = run(dir);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind(), Kind::cannotParseResponse);
-    const Manifest saved = *MeetingUploadQueue::load(dir);
+    const Manifest saved = *MeetingUploadManifest::load(dir);
     EXPECT_EQ(saved.publicRef, "m-1");
     EXPECT_FALSE(saved.metaSaved);
     EXPECT_TRUE(m_progress.calls().isEmpty());

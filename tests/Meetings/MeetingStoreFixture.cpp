@@ -1,6 +1,7 @@
 #include "MeetingStoreFixture.h"
 
 #include "ApiTestServer.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 
@@ -50,7 +51,7 @@ std::unique_ptr<SecretaryStore> MeetingStoreFixture::makeStore(bool uploads)
 
 void MeetingStoreFixture::leaveRecording(const QString& id, const QString& title)
 {
-    const QString folder = MeetingUploadQueue::directory(id);
+    const QString folder = MeetingUploadFolders::directory(id);
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile audio(folder + QStringLiteral("/audio-0.m4a"));
     ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
@@ -62,5 +63,5 @@ void MeetingStoreFixture::leaveRecording(const QString& id, const QString& title
     file.kind = QStringLiteral("audio");
     file.name = QStringLiteral("audio-0.m4a");
     manifest.files.append(file);
-    ASSERT_TRUE(MeetingUploadQueue::save(manifest, folder));
+    ASSERT_TRUE(manifest.save(folder));
 }

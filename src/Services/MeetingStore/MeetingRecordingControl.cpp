@@ -9,7 +9,7 @@
 #include "Services/MeetingStore/RecordingFinisher.h"
 #include "Services/MeetingStore/RecordingSnapshot.h"
 #include "Services/MeetingStore/SecretaryStoreLog.h"
-#include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 
 #include <QUuid>
 
@@ -21,7 +21,7 @@ const QString kMixFileName = QStringLiteral("audio-0.m4a");
 
 QString MeetingRecordingControl::newRecordingFolder()
 {
-    return MeetingUploadQueue::directory(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    return MeetingUploadFolders::directory(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
 MeetingRecordingControl::MeetingRecordingControl(Collaborators collaborators, RecordingFinisher& finisher,

@@ -4,6 +4,7 @@
 #include "Services/MeetingStore/MeetingList.h"
 #include "Services/MeetingStore/MeetingUploadFailure.h"
 #include "Services/MeetingStore/SecretaryStoreLog.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/NetworkPathSource.h"
 #include "Services/Secretary/SecretaryProviding.h"
@@ -71,7 +72,7 @@ void MeetingUploadTracker::refreshPending()
     if (!m_queue) {
         return;
     }
-    assignAndEmit(this, m_pending, MeetingUploadQueue::pending(), &MeetingUploadTracker::pendingChanged);
+    assignAndEmit(this, m_pending, MeetingUploadFolders::pending(), &MeetingUploadTracker::pendingChanged);
 }
 
 QList<PendingMeetingUpload> MeetingUploadTracker::stalled() const
@@ -165,7 +166,7 @@ QCoro::Task<> MeetingUploadTracker::retry()
     for (const PendingMeetingUpload& upload : waiting) {
         markActive(upload.id, true);
         MeetingUploadQueue* queue = m_queue.get();
-        auto run = co_await queue->run(MeetingUploadQueue::directory(upload.id), false);
+        auto run = co_await queue->run(MeetingUploadFolders::directory(upload.id), false);
         if (!self) {
             co_return;
         }
@@ -260,11 +261,11 @@ void MeetingUploadTracker::drop(const QString& ref)
     }
     QHash<QString, QString> errors = m_errors;
     QSet<QString> active = m_active;
-    for (const PendingMeetingUpload& upload : MeetingUploadQueue::pending()) {
+    for (const PendingMeetingUpload& upload : MeetingUploadFolders::pending()) {
         if (upload.publicRef != ref) {
             continue;
         }
-        QDir(MeetingUploadQueue::directory(upload.id)).removeRecursively();
+        QDir(MeetingUploadFolders::directory(upload.id)).removeRecursively();
         errors.remove(upload.id);
         active.remove(upload.id);
     }

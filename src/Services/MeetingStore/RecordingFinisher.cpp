@@ -4,8 +4,8 @@
 #include "Services/MeetingStore/MeetingUploadFailure.h"
 #include "Services/MeetingStore/MeetingUploadTracker.h"
 #include "Services/MeetingStore/SecretaryStoreLog.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
-#include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryProviding.h"
 
 #include <QFileInfo>
@@ -124,7 +124,7 @@ QString RecordingFinisher::saveManifest(const RecordingSnapshot& snapshot,
     for (const MeetingScreenRecorder::Result& video : videos) {
         manifest.files.append(manifestFile(QStringLiteral("video"), video.fileURL, video.startOffsetSeconds));
     }
-    if (!MeetingUploadQueue::save(manifest, folder)) {
+    if (!manifest.save(folder)) {
         qCWarning(lcSecretaryStore) << "the upload manifest of" << QFileInfo(folder).fileName()
                                     << "was not written";
     }

@@ -2,9 +2,13 @@
 
 #include "Services/Network/JsonReader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -143,4 +147,27 @@ std::optional<MeetingUploadManifest> MeetingUploadManifest::decode(const QByteAr
         manifest.files.append(*file);
     }
     return manifest;
+}
+
+std::optional<MeetingUploadManifest> MeetingUploadManifest::load(const QString& dir)
+{
+    QFile file(QDir(dir).filePath(QLatin1String(fileName)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return decode(file.readAll());
+}
+
+bool MeetingUploadManifest::save(const QString& dir) const
+{
+    const std::optional<QByteArray> json = encode();
+    if (!json || !QFileInfo(dir).isDir()) {
+        return false;
+    }
+    QSaveFile file(QDir(dir).filePath(QLatin1String(fileName)));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(*json);
+    return file.commit();
 }

@@ -4,7 +4,6 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadRun.h"
-#include "Services/MeetingUpload/PendingMeetingUpload.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryError.h"
 
@@ -22,8 +21,8 @@ class MeetingMediaAdopting;
 class MeetingUploadWorker;
 
 // Takes stopped meeting recordings to the meeting service. Each recording waits in its own
-// folder under baseDirectory() with its media and "upload.json"; a run creates the meeting when
-// it has no reference yet, saves title and notes, uploads the audio files as parts (one PUT or
+// folder (MeetingUploadFolders) with its media and its manifest (MeetingUploadManifest); a run creates the
+// meeting when it has no reference yet, saves title and notes, uploads the audio files as parts (one PUT or
 // pieces to pre-signed storage addresses), requests processing, uploads the screen videos and
 // removes the folder once everything is done. Every finished step is saved to the manifest
 // before the next request, so a run cut short by an error, a lost network or the end of the
@@ -48,18 +47,6 @@ public:
     // (missingMedia) and keeps the folder. A run of a folder that is already running returns at
     // once.
     QCoro::Task<RunResult> run(QString dir, bool untilProcessed = false);
-
-    static constexpr auto manifestName = "upload.json";
-    // $XDG_DATA_HOME/io.kestro.Kestro/Meetings; creates nothing.
-    static QString baseDirectory();
-    static QString directory(const QString& id);
-    // The folder's manifest, or nothing when it is missing or unreadable.
-    static std::optional<MeetingUploadManifest> load(const QString& dir);
-    // Writes the manifest atomically (a temporary file renamed over the old one); never creates
-    // the folder. False when nothing was written.
-    static bool save(const MeetingUploadManifest& manifest, const QString& dir);
-    // Every folder with a readable manifest, complete ones included, newest first.
-    static QList<PendingMeetingUpload> pending();
 
 private:
     QThread m_thread;

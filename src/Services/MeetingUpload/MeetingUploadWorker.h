@@ -5,6 +5,7 @@
 #include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+#include "Services/Secretary/SecretaryPartUpload.h"
 
 #include <QObject>
 #include <QSet>
@@ -29,7 +30,7 @@ public:
     MeetingUploadWorker(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                         MeetingMediaAdopting* adopter);
 
-    // Takes the recording folder to the server as far as it can; the meeting reference.
+    // Takes the recording folder to the server as far as it can (see MeetingUploadQueue::run).
     QCoro::Task<RunResult> run(QString dir, bool untilProcessed);
 
 private:
@@ -44,16 +45,8 @@ private:
                         QList<MeetingTrack>& missing) const;
     QCoro::Task<Result<void, SecretaryError>> upload(MeetingUploadManifest& m, qsizetype index, QString ref,
                                                      QString dir, UploadMeter meter);
-    QCoro::Task<Result<void, SecretaryError>> sendBytes(MeetingUploadManifest& m, qsizetype index,
-                                                        QString ref, QString dir, UploadMeter meter,
-                                                        std::optional<QString> url);
-    QCoro::Task<Result<void, SecretaryError>> uploadPieces(MeetingUploadManifest& m, qsizetype index,
-                                                           QString file, qint64 size, qint64 pieceSize,
-                                                           QString ref, QString partID, QString dir,
-                                                           UploadMeter meter);
-    QCoro::Task<Result<QString, SecretaryError>> freshSingleURL(QString ref, QString partID);
-    QCoro::Task<Result<void, SecretaryError>> complete(QString ref, QString partID,
-                                                       QMap<QString, QString> etags);
+    // Copies what the part road has done so far into the manifest's entry.
+    static void keep(MeetingUploadManifest& m, qsizetype index, const SecretaryPartUpload::State& step);
     QCoro::Task<bool> isGone(QString ref);
 
     SecretaryAPIClient& api();
