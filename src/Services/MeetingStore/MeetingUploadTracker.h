@@ -5,6 +5,7 @@
 #include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/PendingMeetingUpload.h"
 #include "Services/MeetingUpload/UploadMeter.h"
+#include "Services/Network/NetworkPathSource.h"
 #include "Services/Secretary/SecretaryError.h"
 
 #include <QHash>
@@ -20,7 +21,6 @@
 #include <optional>
 
 class MeetingList;
-class NetworkPathSource;
 class SecretaryProviding;
 
 // The uploads of stopped recordings as the meetings screen follows them: the recordings waiting
