@@ -9,6 +9,7 @@
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Platform/DesktopNotifier.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"

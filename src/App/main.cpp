@@ -3,6 +3,7 @@
 #include "Platform/AppPaths.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     LogFile::install(LogFile::folder());
     KSFont::install();
     DSAccessibility::install();
+    DSControlStyle::install();
 
     KestroApp kestro;
     return kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));
