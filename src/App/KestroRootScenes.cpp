@@ -2,19 +2,22 @@
 
 #include "App/AppCoordinator.h"
 #include "App/AppDelegate.h"
+#include "App/AppURLRouter.h"
 #include "App/ApplicationFilePicker.h"
 #include "App/KestroContentRoot.h"
 #include "App/MeetingExportBindings.h"
+#include "App/MeetingPlatform.h"
 #include "App/MeetingStoreAssembly.h"
 #include "App/MyStyleStoresFactory.h"
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
 #include "App/SettingsOnboardingKeys.h"
+#include "Composition/MainWindow/MainWindowScreenSet.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 #include "Core/LogFile.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MeetingChat/MeetingChatDock.h"
 #include "Features/MeetingPlayback/MeetingPlayerHost.h"
@@ -22,7 +25,6 @@
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDictation.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Clipboard.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -31,6 +33,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/Support/SupportTicketsAPIClient.h"
@@ -191,6 +194,13 @@ QCoro::Task<std::optional<QString>> KestroRootScenes::currentName(std::optional<
 // The main view and its session: the stores of its screens, made anew for every signed-in view.
 QWidget* KestroRootScenes::buildMainView()
 {
+    // A shared meeting's link that came before this view (before the window, or during sign-in)
+    // still waits in the router; the meeting store made below takes it and requests the meeting,
+    // which the meetings tab opens, so the view comes up on that tab.
+    if (m_platform.meeting && m_platform.meeting->router.pendingSharedToken()) {
+        qCInfo(lcRootScenes) << "a shared meeting waits: the main view opens on the meetings tab";
+        m_root.nav().setSelectedTab(NavTab::secretary);
+    }
     AuthService& auth = m_root.auth();
     m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
                                       m_platform.authIssuerURL, makeSupportClient(), this);
@@ -202,8 +212,9 @@ QWidget* KestroRootScenes::buildMainView()
     installMeetingChat();
     installMeetingExports();
     installMeetingShare();
-    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
-                                    m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
+    auto screens = std::make_unique<MainWindowScreenSet>(*m_session, m_root.store(), settingsSheetContext(),
+                                                         m_platform.clipboard, m_platform.urlOpener);
+    auto* view = new MainWindowView(m_root.nav(), std::move(screens), m_platform.serverStatus);
     observeSharedMeetings(view);
     return view;
 }
@@ -226,7 +237,7 @@ SettingsSheetContext KestroRootScenes::settingsSheetContext()
         },
         [] { return BubbleAppsRegistry::resolveInstalled(DesktopEntryIndex::load()); },
         &ApplicationFilePicker::pick,
-        {},
+        m_platform.agentTab,
     };
 }
 
