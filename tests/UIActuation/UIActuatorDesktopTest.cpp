@@ -226,7 +226,7 @@ TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)
     const QString raw = QCoro::waitFor(actuator.rawTree(client.processId()));
 
     if (GetParam() == Toolkit::Gtk) {
-        EXPECT_TRUE(raw.contains(QLatin1String("AXTextField/AXSecureTextField \"Password\" v=\"••••\"")))
+        EXPECT_TRUE(raw.contains(QStringLiteral("AXTextField/AXSecureTextField \"Password\" v=\"••••\"")))
             << raw.toStdString();
     }
     const QString everything = observation.tree + QJsonDocument(observation.payload(std::nullopt)).toJson() +
