@@ -45,6 +45,7 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
+#include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
@@ -55,6 +56,7 @@
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
+#include "Services/UIActuation/UIActuator.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -124,6 +126,13 @@ void KestroApp::buildDesktop()
     m_activeWindow = std::move(tracker);
     m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>(m_syntheticKeys.get());
     m_accessibility = std::make_unique<AtspiAccessibility>();
+    // The UI actuator's keys go through the same ledger as the paste keys. Its tree lines, window
+    // titles and menu labels pass through the mask given here before they leave; this one keeps
+    // them as they are.
+    m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
+    m_uiActuator = std::make_unique<UIActuator>(
+        *m_accessibility, *m_desktopInput, [](const QString& text) { return text; },
+        QCoreApplication::applicationPid(), UIActuator::Timing{});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();

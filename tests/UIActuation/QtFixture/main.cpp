@@ -1,7 +1,8 @@
 // A window for the UI actuator's tests. Prints "ready" once shown, then one line per thing that
 // happens: "clicked OK", "menu Save", "text <name field's text>". The password field's text is
-// never printed.
+// never printed. A second argument adds that many small buttons in a grid (a large window).
 #include <QApplication>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -49,8 +50,16 @@ int main(int argc, char** argv)
     layout->addWidget(ok);
     layout->addWidget(name);
     layout->addWidget(password);
+    const int extra = argc > 2 ? QString::fromUtf8(argv[2]).toInt() : 0;
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < extra; ++i) {
+        auto* button = new QPushButton(QString::number(i));
+        button->setFixedSize(36, 22);
+        grid->addWidget(button, i / 40, i % 40);
+    }
+    layout->addLayout(grid);
     window.setCentralWidget(central);
-    window.resize(400, 300);
+    window.resize(extra > 0 ? 1800 : 400, extra > 0 ? 1000 : 300);
     window.show();
     window.activateWindow();
     name->setFocus();
