@@ -168,12 +168,16 @@ bool UIActuator::handles(const QString& name)
 
 QCoro::Task<std::shared_ptr<UIActuator::Turn>> UIActuator::takeTurn()
 {
+    QPointer self(this);
     if (m_busy) {
         auto promise = std::make_shared<QPromise<void>>();
         promise->start();
         QFuture<void> ready = promise->future();
         m_waiting.push_back(promise);
         co_await ready;
+        if (!self) {
+            co_return nullptr;
+        }
     }
     m_busy = true;
     co_return std::make_shared<Turn>(this);
