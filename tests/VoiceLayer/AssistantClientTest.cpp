@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int kCeilingMs = 15000;
-const QString kToken = QStringLiteral("assistant-token-51c2");
+constexpr int kAssistantCeilingMs = 15000;
+const QString kAssistantToken = QStringLiteral("assistant-token-51c2");
 const QStringList kActions = {QStringLiteral("open_app"), QStringLiteral("open_url")};
 
-bool waitUntil(const std::function<bool()>& condition)
+bool waitForAssistant(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, kCeilingMs);
+    return QTest::qWaitFor(condition, kAssistantCeilingMs);
 }
 
 QCoro::Task<std::optional<QString>> tokenAfter(int delayMs, QString token)
@@ -35,13 +35,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start().has_value());
-        server.acceptToken(kToken);
+        server.acceptToken(kAssistantToken);
     }
 
     std::unique_ptr<AssistantClient> makeClient(AssistantClient::Options options = {}, int tokenDelayMs = 0)
     {
         auto client = std::make_unique<AssistantClient>(
-            server.wsBaseUrl(), [tokenDelayMs] { return tokenAfter(tokenDelayMs, kToken); },
+            server.wsBaseUrl(), [tokenDelayMs] { return tokenAfter(tokenDelayMs, kAssistantToken); },
             [] { return QStringLiteral("ru"); }, kActions, options);
         client->setOnCommand([this](const QJsonObject& command) { commands.append(command); });
         return client;
@@ -70,7 +70,7 @@ TEST_F(AssistantClientTest, HelloGoesFirstAndTheUtteranceFollowsReady)
     EXPECT_FALSE(reply.id.isEmpty());
     ASSERT_EQ(peer.connections().size(), 1);
     const auto& connection = peer.connections().first();
-    EXPECT_EQ(connection.conversation->subprotocol(), QStringLiteral("kestro.auth.") + kToken);
+    EXPECT_EQ(connection.conversation->subprotocol(), QStringLiteral("kestro.auth.") + kAssistantToken);
     ASSERT_EQ(connection.types(), (QStringList{QStringLiteral("hello"), QStringLiteral("utterance")}));
     const auto hello = connection.messages.first();
     EXPECT_EQ(hello.value(QLatin1String("session_id")).toString(), client->sessionID());
@@ -181,7 +181,7 @@ TEST_F(AssistantClientTest, AFailedHandshakeAnswersUnavailableAndDropsTheSocket)
         client->start();
         EXPECT_EQ(ask(*client, QStringLiteral("вопрос")).kind, AssistantReply::Kind::unavailable);
         auto* conversation = peer.connections().last().conversation;
-        ASSERT_TRUE(waitUntil([&] { return !conversation->isConnected(); }));
+        ASSERT_TRUE(waitForAssistant([&] { return !conversation->isConnected(); }));
         EXPECT_EQ(conversation->closeCode(), 1001);
         EXPECT_EQ(peer.connections().last().types(), QStringList{QStringLiteral("hello")});
         EXPECT_EQ(client->state(), AssistantClient::State::Idle);
@@ -211,12 +211,12 @@ TEST_F(AssistantClientTest, CloseEndsAWaitingUtteranceAndClosesNormally)
     auto client = makeClient();
     client->start();
     auto pending = client->utterance(QStringLiteral("вопрос"), {}, std::nullopt, {});
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitForAssistant(
         [&] { return !peer.connections().isEmpty() && peer.connections()[0].messages.size() == 2; }));
     client->close();
     EXPECT_EQ(QCoro::waitFor(std::move(pending)).kind, AssistantReply::Kind::unavailable);
     auto* conversation = peer.connections()[0].conversation;
-    ASSERT_TRUE(waitUntil([&] { return !conversation->isConnected(); }));
+    ASSERT_TRUE(waitForAssistant([&] { return !conversation->isConnected(); }));
     EXPECT_EQ(conversation->closeCode(), 1000);
 }
 
@@ -227,14 +227,14 @@ TEST_F(AssistantClientTest, ALostConnectionComesBackOnDemandWithTheSameSessionAn
     const QJsonArray live{QJsonObject{{QStringLiteral("id"), QStringLiteral("s1")},
                                       {QStringLiteral("project"), QStringLiteral("kestro")}}};
     client->sessions(live);
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitForAssistant(
         [&] { return !peer.connections().isEmpty() && peer.connections()[0].messages.size() == 2; }));
     const QString session = client->sessionID();
     peer.drop(0);
-    ASSERT_TRUE(waitUntil([&] { return client->state() == AssistantClient::State::Idle; }));
+    ASSERT_TRUE(waitForAssistant([&] { return client->state() == AssistantClient::State::Idle; }));
 
     client->activity(false, true);
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitForAssistant(
         [&] { return peer.connections().size() == 2 && peer.connections()[1].messages.size() == 3; }));
     const auto& second = peer.connections()[1];
     EXPECT_EQ(second.types(),
@@ -247,7 +247,7 @@ TEST_F(AssistantClientTest, ALostConnectionComesBackOnDemandWithTheSameSessionAn
               peer.connections()[0].messages[1].value(QLatin1String("id")));
 
     client->start();
-    ASSERT_TRUE(waitUntil([&] { return peer.connections().size() == 3; }));
+    ASSERT_TRUE(waitForAssistant([&] { return peer.connections().size() == 3; }));
     EXPECT_NE(client->sessionID(), session);
 }
 
@@ -255,13 +255,13 @@ TEST_F(AssistantClientTest, EventsAndResultsCarryExactlyTheirMembers)
 {
     auto client = makeClient();
     client->start();
-    ASSERT_TRUE(waitUntil([&] { return client->state() == AssistantClient::State::Connected; }));
+    ASSERT_TRUE(waitForAssistant([&] { return client->state() == AssistantClient::State::Connected; }));
     client->focus(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     client->cancelConfirm();
     client->actionResult(QStringLiteral("r9"), false, std::nullopt, QStringLiteral("NOT_FOUND"), std::nullopt,
                          std::nullopt);
     client->speechDone(QStringLiteral("r1"));
-    ASSERT_TRUE(waitUntil([&] { return peer.connections()[0].messages.size() == 5; }));
+    ASSERT_TRUE(waitForAssistant([&] { return peer.connections()[0].messages.size() == 5; }));
     const auto& connection = peer.connections()[0];
 
     const auto focus = connection.ofType(QStringLiteral("focus")).value(0);
@@ -285,14 +285,14 @@ TEST_F(AssistantClientTest, CommandsReachTheOwnerAndJunkIsIgnored)
 {
     auto client = makeClient();
     client->start();
-    ASSERT_TRUE(waitUntil([&] { return client->state() == AssistantClient::State::Connected; }));
+    ASSERT_TRUE(waitForAssistant([&] { return client->state() == AssistantClient::State::Connected; }));
     auto* conversation = peer.connections()[0].conversation;
     conversation->sendText(QStringLiteral("[1,2]"));
     conversation->sendText(QStringLiteral("не JSON"));
     conversation->sendBinary(QByteArray("\x01\x02", 2));
     conversation->sendJson(QJsonObject{{QStringLiteral("type"), QStringLiteral("error")}});
     peer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("silence")}});
-    ASSERT_TRUE(waitUntil([&] { return commands.size() == 1; }));
+    ASSERT_TRUE(waitForAssistant([&] { return commands.size() == 1; }));
     EXPECT_EQ(commands[0].value(QLatin1String("type")).toString(), QStringLiteral("silence"));
     EXPECT_EQ(client->state(), AssistantClient::State::Connected);
 }
