@@ -5,13 +5,14 @@
 class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
+class ChildProcessLauncher;
 class DesktopNotifier;
 class NotificationCenter;
 class TrayIcon;
 
 // Everything the content root takes from the desktop: the coordinator's services plus the account's
-// secret store and notifications, the microphone, the tray and the application delegate. Every one
-// outlives the content root.
+// secret store and notifications, the microphone, the tray, the application delegate and the
+// launcher of child processes. Every one outlives the content root.
 struct ContentRootPlatform
 {
     CoordinatorPlatform desktop;
@@ -21,4 +22,5 @@ struct ContentRootPlatform
     AudioInputDevice& microphone;
     TrayIcon& tray;
     AppDelegate& delegate;
+    ChildProcessLauncher& processes;
 };

@@ -31,6 +31,7 @@
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
 #include "Platform/Playback/QtScreenVideoPlayer.h"
+#include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
@@ -61,7 +62,9 @@ KestroApp::KestroApp()
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
       m_keychain(std::make_unique<KeychainSecretStore>()),
       m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
-      m_clipboard(std::make_unique<QtClipboard>()), m_urlOpener(std::make_unique<DesktopUrlOpener>()),
+      m_clipboard(std::make_unique<QtClipboard>()),
+      m_processes(std::make_unique<LinuxChildProcessLauncher>()),
+      m_urlOpener(std::make_unique<DesktopUrlOpener>(*m_processes)),
       m_desktopNotifier(std::make_unique<DBusDesktopNotifier>()),
       m_delegate(std::make_unique<AppDelegate>(*m_instanceChannel, *m_router, *m_defaults,
                                                AppEnvironment::oauthRedirectScheme()))
@@ -181,8 +184,8 @@ void KestroApp::buildContent()
                                               delegate->openWindowHandler();
                                           }
                                       }};
-    const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets, *m_desktopNotifier,
-                                       *m_microphone, *m_tray,          *m_delegate};
+    const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets,  *m_desktopNotifier,
+                                       *m_microphone, *m_tray,          *m_delegate, *m_processes};
     m_content = std::make_unique<KestroContentRoot>(platform);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =

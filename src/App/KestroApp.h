@@ -16,6 +16,7 @@ class AudioInputDevice;
 class AudioSourceCatalog;
 class CachedSecretStore;
 class CaptureClipboard;
+class ChildProcessLauncher;
 class Clipboard;
 class AppStyleIndex;
 class CompositorStatus;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<SecretStore> m_keychain;
     std::unique_ptr<CachedSecretStore> m_secrets;
     std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<ChildProcessLauncher> m_processes;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<AppDelegate> m_delegate;

@@ -65,7 +65,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
             });
     m_nav = std::make_unique<AppNavigationViewModel>();
     m_coordinator->setNavigation(m_nav.get());
-    m_packageVersions = std::make_unique<AptPackageVersionQuery>();
+    m_packageVersions = std::make_unique<AptPackageVersionQuery>(platform.processes);
     m_updateChecker =
         std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
     if (!previewHost) {

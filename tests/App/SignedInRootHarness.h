@@ -4,6 +4,7 @@
 #include "App/AppURLRouter.h"
 #include "App/ContentRootPlatform.h"
 #include "CoordinatorHarness.h"
+#include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
@@ -28,5 +29,7 @@ public:
     AppURLRouter router{notifications};
     AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
     FakeTrayIcon tray;
-    ContentRootPlatform rootPlatform{platform, notifications, secrets, notifier, microphone, tray, delegate};
+    FakeChildProcessLauncher processes;
+    ContentRootPlatform rootPlatform{platform,   notifications, secrets,  notifier,
+                                     microphone, tray,          delegate, processes};
 };

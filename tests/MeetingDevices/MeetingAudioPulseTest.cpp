@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -81,6 +82,24 @@ double tonePower(const std::vector<float>& samples, double frequency, double fro
         previous = current;
     }
     return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+}
+
+// Where the participant's beeps begin in a recording: the first quarter second holding a tenth of
+// the 1 kHz power of the loudest one. Found rather than assumed: on a busy machine the null sinks
+// render late, and the seconds of a recording drift from the seconds of the clock on the wall.
+double beepsStart(const std::vector<float>& samples)
+{
+    const double seconds = double(samples.size()) / 16000.0;
+    double loudest = 0;
+    for (double at = 0; at + 0.25 <= seconds; at += 0.25) {
+        loudest = std::max(loudest, tonePower(samples, 1000.0, at, at + 0.25));
+    }
+    for (double at = 0; at + 0.25 <= seconds; at += 0.25) {
+        if (tonePower(samples, 1000.0, at, at + 0.25) > loudest / 10.0) {
+            return at;
+        }
+    }
+    return seconds;
 }
 
 double decibels(double ratio)
@@ -172,17 +191,28 @@ TEST(MeetingAudioPulse, RecordsSystemAudioAndMicrophoneApartAndCancelsTheEcho)
     EXPECT_EQ(raw->channels, 1);
     EXPECT_NEAR(raw->durationSeconds, result->durationSeconds, 1e-9) << "the WAVE file is exact";
 
+    // The stretches judged are placed by the beeps found in the raw microphone (played six seconds
+    // after the recording started), not by the clock.
+    const double beeps = beepsStart(raw->samples);
+    std::printf("beeps found at %.2f s of %.2f s recorded\n", beeps, result->durationSeconds);
+    ASSERT_GT(beeps, 3.0) << "the beeps are in the microphone, after a stretch of the far end alone";
+    ASSERT_LT(beeps, result->durationSeconds - 0.5);
+    const double beepsEnd = std::min(beeps + 3.0, result->durationSeconds);
     // The participant is in the microphone and the mix, not in the system audio.
-    const double beepsInMic = tonePower(mic->samples, 1000.0, 6.5, 9.5);
-    EXPECT_GT(decibels(beepsInMic / tonePower(system->samples, 1000.0, 6.5, 9.5)), 20.0);
-    EXPECT_GT(decibels(tonePower(mix->samples, 1000.0, 6.5, 9.5) / beepsInMic), -6.0);
-    // The far end is in the system audio, and its echo in the raw microphone.
-    EXPECT_GT(energy(system->samples, 2.0, 5.5), 100.0);
-    const double echo = energy(raw->samples, 4.0, 6.0);
+    const double beepsInMic = tonePower(mic->samples, 1000.0, beeps, beepsEnd);
+    EXPECT_GT(decibels(beepsInMic / tonePower(system->samples, 1000.0, beeps, beepsEnd)), 20.0);
+    EXPECT_GT(decibels(tonePower(mix->samples, 1000.0, beeps, beepsEnd) / beepsInMic), -6.0);
+    // The far end is in the system audio, and its echo in the raw microphone: the two seconds
+    // before the beeps, once the canceller has had the far end for a while.
+    EXPECT_GT(energy(system->samples, 2.0, std::min(5.5, beeps)), 100.0);
+    const double echoFrom = std::max(beeps - 2.5, 2.0);
+    const double echoTo = beeps - 0.5;
+    const double echo = energy(raw->samples, echoFrom, echoTo);
     EXPECT_GT(echo, 100.0);
-    const double reduction = decibels(echo / energy(mic->samples, 4.0, 6.0));
+    const double reduction = decibels(echo / energy(mic->samples, echoFrom, echoTo));
     std::printf("echo reduced by %.1f dB\n", reduction);
-    // Through the loopback between the two null sinks the canceller takes out far less than from
-    // the sample-aligned echo of its own test (over 10 dB there): 3 to 7 dB in these runs.
+    // Through the loopback between the two null sinks the canceller takes out 11 dB and more in these
+    // runs. Judged at fixed seconds, the stretch took in the first beeps whenever a busy machine
+    // shifted the recording's seconds, and only 3 to 7 dB showed.
     EXPECT_GE(reduction, 2.0) << "the canceller takes the echo out of the microphone";
 }

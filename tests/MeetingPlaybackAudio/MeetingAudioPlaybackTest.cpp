@@ -7,7 +7,6 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,9 +15,12 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
-// The meeting's audio is written as AAC parts at 48 kHz, played by the clock into the session's
-// null sink and recorded back from the sink's monitor.
+// The meeting's audio is written as AAC parts at 48 kHz and played by the clock into the session's
+// null sink. Pitch, joints and seeks are judged on the samples the player hands to its audio output
+// (its tap); what the sink's monitor records back is only asked to hold sound, since a loaded
+// machine's monitor loses blocks and would bend any finer judgement.
 namespace {
 
 constexpr int kMonitorRate = 48000;
@@ -76,30 +78,27 @@ public:
 
     ~MonitorRecording() { m_device.stop(); }
 
-    // What was heard from `mark` (a count of samples heard earlier) on.
     std::size_t mark()
     {
-        m_sinceMark.start();
         QMutexLocker locker(&m_lock);
         return m_samples.size();
     }
 
-    // Waits until the monitor's buffers, which arrive late, have brought in the time since the mark
-    // and a second more.
-    Heard since(std::size_t mark)
+    // Whether the monitor brought in sound after `mark` (a count of samples heard earlier). It may
+    // bring it late and lose blocks of it, never all of it: the wait only bounds a lost server.
+    bool heardSoundSince(std::size_t mark)
     {
-        const auto wanted =
-            mark + std::size_t(double(m_format.sampleRate) * (double(m_sinceMark.elapsed()) / 1000.0 + 1.0));
-        EXPECT_TRUE(QTest::qWaitFor(
+        return QTest::qWaitFor(
             [&] {
                 QMutexLocker locker(&m_lock);
-                return m_samples.size() >= wanted;
+                for (std::size_t i = mark; i < m_samples.size(); ++i) {
+                    if (std::abs(m_samples[i]) > 0.05f) {
+                        return true;
+                    }
+                }
+                return false;
             },
-            10000));
-        QMutexLocker locker(&m_lock);
-        return Heard{std::vector<float>(m_samples.begin() + std::ptrdiff_t(std::min(mark, m_samples.size())),
-                                        m_samples.end()),
-                     m_format.sampleRate};
+            60000);
     }
 
 private:
@@ -118,7 +117,71 @@ private:
     AudioStreamFormat m_format;
     QMutex m_lock;
     std::vector<float> m_samples;
-    QElapsedTimer m_sinceMark;
+};
+
+// What the player handed to its audio output, block by block, through the factory's tap.
+class PlayedSamples
+{
+public:
+    PlaybackTap tap()
+    {
+        return [this](quint64 generation, const float* samples, qsizetype frames) {
+            QMutexLocker locker(&m_lock);
+            if (m_blocks.empty() || m_blocks.back().generation != generation) {
+                m_blocks.push_back(Block{generation, {}});
+            }
+            std::vector<float>& mono = m_blocks.back().samples;
+            for (qsizetype i = 0; i < frames; ++i) {
+                mono.push_back(samples[i * PlaybackFormat::kChannels]);
+            }
+        };
+    }
+
+    // A count of the runs (one per player command) handed over so far.
+    std::size_t mark()
+    {
+        QMutexLocker locker(&m_lock);
+        return m_blocks.size();
+    }
+
+    // The first channel of everything handed over after `mark`.
+    Heard since(std::size_t mark)
+    {
+        QMutexLocker locker(&m_lock);
+        Heard played{{}, PlaybackFormat::kSampleRate};
+        for (std::size_t i = mark; i < m_blocks.size(); ++i) {
+            played.samples.insert(played.samples.end(), m_blocks[i].samples.begin(),
+                                  m_blocks[i].samples.end());
+        }
+        return played;
+    }
+
+    // The newest run after `mark`, once it holds `seconds` of audio.
+    std::optional<Heard> newestSince(std::size_t mark, double seconds)
+    {
+        const auto wanted = std::size_t(seconds * PlaybackFormat::kSampleRate);
+        const bool came = QTest::qWaitFor(
+            [&] {
+                QMutexLocker locker(&m_lock);
+                return m_blocks.size() > mark && m_blocks.back().samples.size() >= wanted;
+            },
+            60000);
+        if (!came) {
+            return std::nullopt;
+        }
+        QMutexLocker locker(&m_lock);
+        return Heard{m_blocks.back().samples, PlaybackFormat::kSampleRate};
+    }
+
+private:
+    struct Block
+    {
+        quint64 generation = 0;
+        std::vector<float> samples;
+    };
+
+    QMutex m_lock;
+    std::vector<Block> m_blocks;
 };
 
 // The first and the last sample of the sound heard.
@@ -198,7 +261,8 @@ protected:
     }
 
     QTemporaryDir cache;
-    FFmpegAudioPartsPlayerFactory players{MediaSourcePolicy(cache.path())};
+    PlayedSamples played;
+    FFmpegAudioPartsPlayerFactory players{MediaSourcePolicy(cache.path()), played.tap()};
     FakeScreenVideoPlayerFactory videos;
     PlaybackClock clock{players, videos};
 };
@@ -237,8 +301,7 @@ TEST_F(MeetingAudioPlaybackTest, DecodedPartsJoinWithoutPrimingOrPadding)
     }
 }
 
-// Judges a whole playback heard back in real time, to the millisecond: a loaded machine starves
-// the player or the monitor's recording, so this suite runs alone.
+// Plays the whole meeting through the joint of its two parts.
 class MeetingAudioJointTest : public MeetingAudioPlaybackTest
 {};
 
@@ -251,16 +314,17 @@ TEST_F(MeetingAudioJointTest, TwoPartsPlayWithoutAGapAtTheJoint)
 
     MonitorRecording monitor;
     const std::size_t mark = monitor.mark();
+    const std::size_t playedMark = played.mark();
     clock.play();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !clock.isPlaying(); }, 20000));
-    const Heard heard = monitor.since(mark);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !clock.isPlaying(); }, 60000));
+    const Heard heard = played.since(playedMark);
     EXPECT_DOUBLE_EQ(clock.time(), 6.0);
+    EXPECT_TRUE(monitor.heardSoundSince(mark));
 
     const auto [first, last] = soundSpan(heard);
     ASSERT_LT(first, last);
-    // A gap or padding at the joint makes the sound last longer than the six seconds of audio. On a
-    // busy machine the monitor's own recording may lose a few blocks, which makes it shorter; a
-    // silence inside would show below.
+    // A gap or padding at the joint makes the sound last longer than the six seconds of audio, a
+    // lost block shorter; a silence inside would show below.
     const double heardSeconds = double(last - first) / heard.rate;
     EXPECT_LT(heardSeconds, 6.0 + 0.05);
     EXPECT_GT(heardSeconds, 6.0 - 0.2);
@@ -278,22 +342,26 @@ TEST_F(MeetingAudioPlaybackTest, SeeksLandWithin50MillisecondsOfTheAskedSecond)
 {
     writeChirpMeeting();
     QCoro::waitFor(clock.load({partUrl(0), partUrl(1)}));
-    // One recording for every seek: a second recording stream of the process would hear nothing.
-    MonitorRecording monitor;
     for (const qint64 asked : {4, 1, 3, 5}) {
         clock.seek(asked);
-        const std::size_t mark = monitor.mark();
+        const std::size_t mark = played.mark();
         clock.play();
-        // Long enough for the null sink to render it: a stream paused sooner is rewound unheard.
-        QTest::qWait(2000);
+        const std::optional<Heard> start = played.newestSince(mark, 0.2);
         clock.pause();
-        const Heard heard = monitor.since(mark);
-        const auto [first, last] = soundSpan(heard);
-        ASSERT_LT(first + std::size_t(heard.rate / 20), last) << asked;
-        // The first 40 ms heard, measured at their middle.
-        const double frequency = frequencyOver(heard, first, first + std::size_t(heard.rate / 25));
+        ASSERT_TRUE(start) << asked;
+        const auto [first, last] = soundSpan(*start);
+        ASSERT_LT(first + std::size_t(start->rate / 20), last) << asked;
+        // The first 40 ms handed to the output, measured at their middle.
+        const double frequency = frequencyOver(*start, first, first + std::size_t(start->rate / 25));
         EXPECT_NEAR(secondOfChirp(frequency) - 0.02, double(asked), 0.05) << asked;
     }
+    // And the output is heard: the last second played to its end.
+    MonitorRecording monitor;
+    const std::size_t heard = monitor.mark();
+    clock.seek(5);
+    clock.play();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !clock.isPlaying(); }, 60000));
+    EXPECT_TRUE(monitor.heardSoundSince(heard));
 }
 
 TEST_F(MeetingAudioPlaybackTest, FasterSpeedsKeepThePitch)
@@ -308,9 +376,11 @@ TEST_F(MeetingAudioPlaybackTest, FasterSpeedsKeepThePitch)
         clock.seek(0);
         MonitorRecording monitor;
         const std::size_t mark = monitor.mark();
+        const std::size_t playedMark = played.mark();
         clock.play();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !clock.isPlaying(); }, 20000));
-        const Heard heard = monitor.since(mark);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !clock.isPlaying(); }, 60000));
+        const Heard heard = played.since(playedMark);
+        EXPECT_TRUE(monitor.heardSoundSince(mark)) << speed;
         const auto [first, last] = soundSpan(heard);
         ASSERT_LT(first, last) << speed;
         EXPECT_NEAR(double(last - first) / heard.rate, 3.0 / speed, 0.1) << speed;

@@ -1,5 +1,6 @@
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
+#include "Platform/Process/LinuxChildProcess.h"
 
 #include "ScopedEnvironment.h"
 
@@ -133,12 +134,13 @@ protected:
 
     QTemporaryDir m_bin;
     ScopedEnvironment m_environment;
+    LinuxChildProcessLauncher m_processes;
 };
 
 TEST_F(DesktopUrlOpenerTest, RefusedUrlsNeverReachTheDesktop)
 {
     installLauncher(QStringLiteral("exit 0"));
-    DesktopUrlOpener opener;
+    DesktopUrlOpener opener(m_processes);
     QSignalSpy verdicts(&opener, &UrlOpener::openFinished);
 
     EXPECT_FALSE(opener.open(QUrl(QStringLiteral("file:///etc/passwd")), {QStringLiteral("https")}));
@@ -152,7 +154,7 @@ TEST_F(DesktopUrlOpenerTest, RefusedUrlsNeverReachTheDesktop)
 TEST_F(DesktopUrlOpenerTest, AllowedUrlsAreHandedToTheDesktopUnchanged)
 {
     installLauncher(QStringLiteral("exit 0"));
-    DesktopUrlOpener opener(kLongWait);
+    DesktopUrlOpener opener(m_processes, kLongWait);
     QSignalSpy verdicts(&opener, &UrlOpener::openFinished);
     const QUrl url(QStringLiteral("https://auth.example.com/login?state=s&code_challenge=c%20d"));
 
@@ -187,7 +189,7 @@ TEST_F(DesktopUrlOpenerTest, TheLaunchersExitStatusIsTheVerdictGivenAfterOpenRet
     for (const LauncherCase& row : kLauncherCases) {
         SCOPED_TRACE(row.name);
         installLauncher(QString::fromLatin1(row.then));
-        DesktopUrlOpener opener(row.launchWait);
+        DesktopUrlOpener opener(m_processes, row.launchWait);
         QSignalSpy verdicts(&opener, &UrlOpener::openFinished);
 
         ASSERT_TRUE(opener.open(url, {QStringLiteral("https")}));
@@ -203,7 +205,7 @@ TEST_F(DesktopUrlOpenerTest, TheLaunchersExitStatusIsTheVerdictGivenAfterOpenRet
 TEST_F(DesktopUrlOpenerTest, ALauncherThatCannotStartIsAFailedOpen)
 {
     writeExecutable(QStringLiteral("#!/nonexistent/interpreter\n"));
-    DesktopUrlOpener opener(kLongWait);
+    DesktopUrlOpener opener(m_processes, kLongWait);
     QSignalSpy verdicts(&opener, &UrlOpener::openFinished);
     const QUrl url(QStringLiteral("https://auth.example.com/"));
 
@@ -217,7 +219,7 @@ TEST_F(DesktopUrlOpenerTest, ALauncherThatCannotStartIsAFailedOpen)
 TEST_F(DesktopUrlOpenerTest, WithoutXdgOpenNothingIsOpened)
 {
     m_environment.set("PATH", QFile::encodeName(m_bin.path()));
-    DesktopUrlOpener opener;
+    DesktopUrlOpener opener(m_processes);
 
     EXPECT_FALSE(opener.open(QUrl(QStringLiteral("https://auth.example.com/")), {QStringLiteral("https")}));
 }

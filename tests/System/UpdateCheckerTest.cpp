@@ -1,5 +1,7 @@
 #include "Services/Update/UpdateChecker.h"
 
+#include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Update/AptPackageVersionQuery.h"
 
@@ -118,14 +120,15 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    LinuxChildProcessLauncher m_processes;
 };
 
 TEST_F(AptPackageVersionQueryTest, ReadsInstalledAndCandidateFromARealProcess)
 {
     AptPackageVersionQuery query(
-        script("[ \"$1 $2\" = \"policy kestro\" ] || exit 3\n"
-               "echo 'kestro:'\necho '  Installed: 0.1.0-1'\necho '  Candidate: 0.2.0-1'\n"
-               "echo '  Version table:'\necho ' *** 0.1.0-1 100'\n"));
+        m_processes, script("[ \"$1 $2\" = \"policy kestro\" ] || exit 3\n"
+                            "echo 'kestro:'\necho '  Installed: 0.1.0-1'\necho '  Candidate: 0.2.0-1'\n"
+                            "echo '  Version table:'\necho ' *** 0.1.0-1 100'\n"));
     const auto answer = QCoro::waitFor(query.query());
     ASSERT_TRUE(answer.has_value()) << answer.error().toStdString();
     EXPECT_EQ(answer->installed, QStringLiteral("0.1.0-1"));
@@ -134,10 +137,56 @@ TEST_F(AptPackageVersionQueryTest, ReadsInstalledAndCandidateFromARealProcess)
 
 TEST_F(AptPackageVersionQueryTest, ReportsFailuresAsErrors)
 {
-    AptPackageVersionQuery failing(script("echo 'E: broken' >&2\nexit 100\n"));
+    AptPackageVersionQuery failing(m_processes, script("echo 'E: broken' >&2\nexit 100\n"));
     EXPECT_FALSE(QCoro::waitFor(failing.query()).has_value());
-    AptPackageVersionQuery missing(m_folder.filePath(QStringLiteral("no-such-program")));
+    AptPackageVersionQuery missing(m_processes, m_folder.filePath(QStringLiteral("no-such-program")));
     EXPECT_FALSE(QCoro::waitFor(missing.query()).has_value());
+}
+
+struct AptEndingCase
+{
+    const char* name;
+    ChildExit exit;
+    bool answered;
+};
+
+const AptEndingCase kAptEndings[] = {
+    {"answered", ChildExit::exited(0), true},
+    {"failed", ChildExit::exited(100), false},
+    {"killed", ChildExit::signaled(9), false},
+    {"did not answer in time", ChildExit{ChildExit::Kind::TimedOut, 0, 15, {}}, false},
+    {"did not start", ChildExit::failedToStart(QStringLiteral("exec failed")), false},
+};
+
+// apt-cache is asked in the C locale (its field names are read), with no input and a time limit, and
+// only a clean exit counts as an answer.
+TEST_F(AptPackageVersionQueryTest, AsksInTheCLocaleWithATimeLimitAndTrustsOnlyACleanExit)
+{
+    for (const AptEndingCase& row : kAptEndings) {
+        SCOPED_TRACE(row.name);
+        FakeChildProcessLauncher processes;
+        AptPackageVersionQuery query(processes, script("exit 0\n"), QStringLiteral("kestro-beta"));
+        auto answer = query.query();
+        FakeChildProcess* child = processes.last();
+        ASSERT_NE(child, nullptr);
+        const ChildProcessLaunch& launch = child->launch();
+        EXPECT_EQ(launch.arguments, (QStringList{QStringLiteral("policy"), QStringLiteral("kestro-beta")}));
+        EXPECT_EQ(launch.environment.value(QStringLiteral("LC_ALL")), QStringLiteral("C"));
+        EXPECT_EQ(launch.environment.value(QStringLiteral("PATH")), qEnvironmentVariable("PATH"));
+        EXPECT_EQ(launch.input, ChildChannel::Null);
+        EXPECT_TRUE(launch.timeout.has_value());
+
+        child->printLine(ChildStream::Output, "  Installed: 0.1.0-1");
+        child->printLine(ChildStream::Error, "  Candidate: 9.9.9-1");
+        child->printLine(ChildStream::Output, "  Candidate: 0.2.0-1");
+        child->end(row.exit);
+        const auto result = QCoro::waitFor(std::move(answer));
+        ASSERT_EQ(result.has_value(), row.answered);
+        if (row.answered) {
+            EXPECT_EQ(result->installed, QStringLiteral("0.1.0-1"));
+            EXPECT_EQ(result->candidate, QStringLiteral("0.2.0-1"));
+        }
+    }
 }
 
 TEST(AptPolicyParseTest, NoneMeansNotInstalled)

@@ -1,8 +1,9 @@
 #include "Platform/Linux/DesktopUrlOpener.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/ChildProcess.h"
 
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -32,20 +33,14 @@ const char* launcherFailure(int exitCode)
 
 } // namespace
 
-DesktopUrlOpener::DesktopUrlOpener(std::chrono::milliseconds launchWait, QObject* parent)
-    : UrlOpener(parent), m_launchWait(launchWait)
+DesktopUrlOpener::DesktopUrlOpener(ChildProcessLauncher& processes, std::chrono::milliseconds launchWait,
+                                   QObject* parent)
+    : UrlOpener(parent), m_processes(processes), m_launchWait(launchWait)
 {}
 
-// A launcher still running belongs to a browser it started in the foreground. It ends with the
-// application; the browser, its child, goes on.
-DesktopUrlOpener::~DesktopUrlOpener()
-{
-    for (QProcess* launcher : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
-        launcher->disconnect();
-        launcher->kill();
-        launcher->waitForFinished();
-    }
-}
+// A launcher still running belongs to a browser it started in the foreground. The launchers are
+// children of this object and are killed with it; the browser, started by one of them, goes on.
+DesktopUrlOpener::~DesktopUrlOpener() = default;
 
 bool DesktopUrlOpener::open(const QUrl& url, const QStringList& allowedSchemes)
 {
@@ -59,28 +54,30 @@ bool DesktopUrlOpener::open(const QUrl& url, const QStringList& allowedSchemes)
         qCWarning(lcUrlOpener) << "xdg-open is not installed: did not open" << url.scheme() << url.host();
         return false;
     }
-    auto* launcher = new QProcess(this);
-    launcher->setProgram(program);
-    launcher->setArguments({url.toString(QUrl::FullyEncoded)});
+    ChildProcessLaunch launch;
+    launch.program = program;
+    launch.arguments = {url.toString(QUrl::FullyEncoded)};
+    // The desktop's handlers need the session's variables (display, bus, browser choice).
+    launch.environment = QProcessEnvironment::systemEnvironment();
     // A browser started in the foreground inherits these: no pipe to this process, which may quit
     // long before the browser does.
-    launcher->setStandardInputFile(QProcess::nullDevice());
-    launcher->setStandardOutputFile(QProcess::nullDevice());
-    launcher->setStandardErrorFile(QProcess::nullDevice());
+    launch.input = ChildChannel::Null;
+    launch.output = ChildChannel::Null;
+    launch.error = ChildChannel::Null;
+    launch.stopWholeGroup = false;
+    ChildProcess* launcher = m_processes.start(launch).release();
+    launcher->setParent(this);
     watch(*launcher, url);
-    launcher->start();
     qCInfo(lcUrlOpener) << "Handed" << url.scheme() << url.host() << "to xdg-open";
     return true;
 }
 
-void DesktopUrlOpener::watch(QProcess& launcher, const QUrl& url)
+void DesktopUrlOpener::watch(ChildProcess& launcher, const QUrl& url)
 {
-    // The first of the three endings gives the verdict; the launcher is deleted once it has ended.
+    // The first of the two endings gives the verdict; the launcher is deleted once it has ended.
     auto decided = std::make_shared<bool>(false);
     auto* wait = new QTimer(&launcher);
     wait->setSingleShot(true);
-    wait->setInterval(m_launchWait);
-
     connect(wait, &QTimer::timeout, this, [this, url, decided] {
         if (std::exchange(*decided, true)) {
             return;
@@ -89,36 +86,26 @@ void DesktopUrlOpener::watch(QProcess& launcher, const QUrl& url)
                             << "- taken as opened";
         report(url, true);
     });
-    connect(&launcher, &QProcess::started, wait, qOverload<>(&QTimer::start));
-    connect(&launcher, &QProcess::errorOccurred, this,
-            [this, url, decided, launcher = &launcher](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart) {
-                    return;
-                }
+    wait->start(m_launchWait);
+
+    connect(&launcher, &ChildProcess::finished, this,
+            [this, url, decided, launcher = &launcher](const ChildExit& exit) {
                 launcher->deleteLater();
                 if (std::exchange(*decided, true)) {
                     return;
                 }
-                qCWarning(lcUrlOpener) << "xdg-open did not start:" << launcher->errorString();
-                report(url, false);
-            });
-    connect(&launcher, &QProcess::finished, this,
-            [this, url, decided, launcher = &launcher](int exitCode, QProcess::ExitStatus status) {
-                launcher->deleteLater();
-                if (std::exchange(*decided, true)) {
-                    return;
-                }
-                if (status == QProcess::NormalExit && exitCode == 0) {
+                if (exit.succeeded()) {
                     qCInfo(lcUrlOpener) << "Opened" << url.scheme() << url.host();
                     report(url, true);
                     return;
                 }
-                if (status == QProcess::CrashExit) {
-                    qCWarning(lcUrlOpener) << "xdg-open crashed: did not open" << url.scheme() << url.host();
-                } else {
+                if (exit.kind == ChildExit::Kind::Exited) {
                     qCWarning(lcUrlOpener).nospace()
                         << "xdg-open did not open " << url.scheme() << " " << url.host() << ": "
-                        << launcherFailure(exitCode) << " (exit status " << exitCode << ")";
+                        << launcherFailure(exit.code) << " (exit status " << exit.code << ")";
+                } else {
+                    qCWarning(lcUrlOpener)
+                        << "xdg-open" << exit << "- did not open" << url.scheme() << url.host();
                 }
                 report(url, false);
             });

@@ -2,11 +2,12 @@
 
 #include "Platform/Playback/PartsPlaybackWorker.h"
 
-FFmpegAudioPartsPlayer::FFmpegAudioPartsPlayer(const QList<QUrl>& parts, const QList<double>& lengths)
+FFmpegAudioPartsPlayer::FFmpegAudioPartsPlayer(const QList<QUrl>& parts, const QList<double>& lengths,
+                                               PlaybackTap tap)
     : m_partCount(int(parts.size()))
 {
     m_thread.setObjectName(QStringLiteral("kestro.playback"));
-    m_worker = new PartsPlaybackWorker(parts, lengths);
+    m_worker = new PartsPlaybackWorker(parts, lengths, std::move(tap));
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &PartsPlaybackWorker::partEnded, this, &FFmpegAudioPartsPlayer::onPartEnded,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioPartsPlayer.h"
+#include "Platform/Playback/PlaybackFormat.h"
 #include "Platform/Playback/PlaybackPosition.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class FFmpegAudioPartsPlayer : public QObject, public AudioPartsPlayer
     Q_OBJECT
 
 public:
-    FFmpegAudioPartsPlayer(const QList<QUrl>& parts, const QList<double>& lengths);
+    FFmpegAudioPartsPlayer(const QList<QUrl>& parts, const QList<double>& lengths, PlaybackTap tap = {});
     ~FFmpegAudioPartsPlayer() override;
 
     void queueFrom(int part) override;

@@ -3,8 +3,8 @@
 #include "Platform/Playback/AudioPartDecoder.h"
 #include "Platform/Playback/FFmpegAudioPartsPlayer.h"
 
-FFmpegAudioPartsPlayerFactory::FFmpegAudioPartsPlayerFactory(MediaSourcePolicy policy)
-    : m_policy(std::move(policy))
+FFmpegAudioPartsPlayerFactory::FFmpegAudioPartsPlayerFactory(MediaSourcePolicy policy, PlaybackTap tap)
+    : m_policy(std::move(policy)), m_tap(std::move(tap))
 {}
 
 std::optional<double> FFmpegAudioPartsPlayerFactory::measure(const QUrl& part) const
@@ -23,5 +23,5 @@ std::unique_ptr<AudioPartsPlayer> FFmpegAudioPartsPlayerFactory::create(const QL
         // A part outside the policy never reaches the decoder: it is played as nothing.
         allowed.append(m_policy.allows(part) ? part : QUrl());
     }
-    return std::make_unique<FFmpegAudioPartsPlayer>(allowed, lengths);
+    return std::make_unique<FFmpegAudioPartsPlayer>(allowed, lengths, m_tap);
 }

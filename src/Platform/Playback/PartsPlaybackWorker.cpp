@@ -21,8 +21,8 @@ constexpr int kPlaybackDrainMs = 1000;
 
 } // namespace
 
-PartsPlaybackWorker::PartsPlaybackWorker(QList<QUrl> parts, QList<double> lengths)
-    : m_parts(std::move(parts)), m_lengths(std::move(lengths))
+PartsPlaybackWorker::PartsPlaybackWorker(QList<QUrl> parts, QList<double> lengths, PlaybackTap tap)
+    : m_parts(std::move(parts)), m_lengths(std::move(lengths)), m_tap(std::move(tap))
 {}
 
 PartsPlaybackWorker::~PartsPlaybackWorker()
@@ -142,8 +142,11 @@ void PartsPlaybackWorker::feed()
         if (wrote <= 0) {
             break;
         }
-        m_unwritten.remove(0, wrote);
         const qint64 frames = wrote / PlaybackFormat::kBytesPerFrame;
+        if (m_tap) {
+            m_tap(m_command.generation, reinterpret_cast<const float*>(m_unwritten.constData()), frames);
+        }
+        m_unwritten.remove(0, wrote);
         m_written += frames;
         advanceCursor(frames);
     }

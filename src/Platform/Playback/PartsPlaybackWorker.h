@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Playback/AudioPartDecoder.h"
+#include "Platform/Playback/PlaybackFormat.h"
 #include "Platform/Playback/PlaybackPosition.h"
 #include "Platform/Playback/TempoStretcher.h"
 
@@ -19,13 +20,14 @@ class QTimer;
 
 // The playing side of the parts player, on a thread of its own: decodes the queue's parts one
 // after another into a single stream, stretches it to the rate and keeps the audio output fed a
-// quarter of a second ahead. The position heard is published under a lock for the main thread.
+// quarter of a second ahead. The position heard is published under a lock for the main thread. The
+// tap, when given, sees each block as it is written to the output.
 class PartsPlaybackWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    PartsPlaybackWorker(QList<QUrl> parts, QList<double> lengths);
+    PartsPlaybackWorker(QList<QUrl> parts, QList<double> lengths, PlaybackTap tap = {});
     ~PartsPlaybackWorker() override;
 
     // Follows a command: a new generation starts the queue anew at its position.
@@ -57,6 +59,7 @@ private:
 
     QList<QUrl> m_parts;
     QList<double> m_lengths;
+    PlaybackTap m_tap;
     PlaybackCommand m_command;
     mutable QMutex m_positionLock;
     PlaybackPosition m_position;

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDebug>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// Child processes: programs run from an argument vector (never through a shell), in an environment
+// and a folder the caller states, reporting their output as lines and their end as a typed result.
+//
+// Threading and ownership
+// - A ChildProcess belongs to the thread that started it, which must run an event loop and outlive
+//   the child: its signals are emitted there, its functions are called from there only, and on
+//   Linux the child's parent-death signal follows that thread (a child started from a thread that
+//   ends is killed with it). The main thread is the usual one.
+// - The caller owns the handle. Destroying it while the child runs kills the child (SIGKILL, to the
+//   whole group when the launch says so) and reaps it without emitting anything; an owner that wants
+//   the child to end gracefully calls stop() and waits for finished().
+// - Every child ends with the application: it is killed when the application dies, however it dies.
+//
+// Delivery
+// - lineRead() comes in order for each stream; the two streams are not ordered with each other.
+// - finished() comes exactly once, after the last line of both streams, and never before the call
+//   that started the child has returned (a child that fails to start reports so from the event loop).
+
+// Where a standard stream of the child goes.
+enum class ChildChannel
+{
+    Pipe, // read as lines (output, error) or written by the owner (input)
+    Null, // /dev/null: what a child that outlives the handle (a browser) inherits
+};
+
+enum class ChildStream
+{
+    Output,
+    Error,
+};
+
+struct ChildProcessLaunch
+{
+    // An absolute path, or a name looked up on the PATH of `environment` (never the application's).
+    QString program;
+    QStringList arguments;
+    // The child's whole environment: nothing is inherited. Pass QProcessEnvironment::systemEnvironment()
+    // (with changes) to hand on the application's own.
+    QProcessEnvironment environment;
+    // Empty: the application's current folder.
+    QString workingDirectory;
+    ChildChannel input = ChildChannel::Pipe;
+    ChildChannel output = ChildChannel::Pipe;
+    ChildChannel error = ChildChannel::Pipe;
+    // A line longer than this is reported cut to this length, and the rest of it is dropped.
+    qsizetype maxLineBytes = 64 * 1024;
+    // A child still running after this long is stopped and ends as TimedOut.
+    std::optional<std::chrono::milliseconds> timeout;
+    // How long stop() lets the child end after SIGTERM before it sends SIGKILL.
+    std::chrono::milliseconds stopGrace{3000};
+    // The child runs in a process group of its own. True: stopping and killing reach the whole group
+    // (what the child started goes with it). False: the child alone, and what it started goes on
+    // (the browser an opener starts in the foreground).
+    bool stopWholeGroup = true;
+};
+
+struct ChildExit
+{
+    enum class Kind
+    {
+        Exited,        // ended by itself: `code`
+        Signaled,      // killed by a signal nobody here sent: `signal`
+        FailedToStart, // never ran: `reason`
+        Stopped,       // ended after stop(): by `signal`, or with `code` if it left on SIGTERM's request
+        TimedOut,      // stopped because the launch's timeout passed: as Stopped
+    };
+
+    Kind kind = Kind::Exited;
+    int code = 0;
+    int signal = 0;
+    QString reason;
+
+    static ChildExit exited(int code) { return {Kind::Exited, code, 0, {}}; }
+    static ChildExit signaled(int signal) { return {Kind::Signaled, 0, signal, {}}; }
+    static ChildExit failedToStart(QString reason) { return {Kind::FailedToStart, 0, 0, std::move(reason)}; }
+
+    bool succeeded() const { return kind == Kind::Exited && code == 0; }
+    // For logs: "exited with code 3", "killed by signal 9", ...
+    QString description() const;
+
+    friend bool operator==(const ChildExit&, const ChildExit&) = default;
+};
+
+QDebug operator<<(QDebug debug, const ChildExit& exit);
+
+class ChildProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The child's process id while it runs, else 0.
+    virtual qint64 processId() const = 0;
+    virtual bool isRunning() const = 0;
+    // Queued behind earlier writes; ignored once the input was closed, the child has ended or its
+    // input is not a pipe.
+    virtual void write(const QByteArray& data) = 0;
+    // The child reads the end of its input once everything written has reached it.
+    virtual void closeInput() = 0;
+    // SIGTERM, then SIGKILL once the launch's grace has passed. Nothing happens to a child that
+    // has ended or is already being stopped.
+    virtual void stop() = 0;
+
+Q_SIGNALS:
+    // One line of a stream without its newline; `cut` says it was longer than the launch allows.
+    // A last line without a newline comes when the child ends.
+    void lineRead(ChildStream stream, const QByteArray& line, bool cut);
+    void finished(const ChildExit& exit);
+};
+
+class ChildProcessLauncher
+{
+public:
+    virtual ~ChildProcessLauncher() = default;
+    // Starts the child at once. The handle always comes back: a child that cannot start reports it
+    // through finished().
+    virtual std::unique_ptr<ChildProcess> start(const ChildProcessLaunch& launch) = 0;
+};

@@ -1,0 +1,241 @@
+#include "Platform/Process/LinuxChildProcess.h"
+
+#include <QStandardPaths>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// How long the destructor waits for a killed child to be reaped.
+constexpr int kReapWaitMs = 30'000;
+
+// A bare name is looked up on the PATH the child is given, never on the application's.
+QString resolveProgram(const ChildProcessLaunch& launch)
+{
+    if (launch.program.contains(QLatin1Char('/'))) {
+        return launch.program;
+    }
+    const QStringList path =
+        launch.environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return path.isEmpty() ? QString() : QStandardPaths::findExecutable(launch.program, path);
+}
+
+} // namespace
+
+LinuxChildProcess::LinuxChildProcess(const ChildProcessLaunch& launch)
+    : m_launch(launch), m_outputLines(launch.maxLineBytes), m_errorLines(launch.maxLineBytes)
+{
+    m_timeout.setSingleShot(true);
+    m_grace.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { beginStopping(ChildExit::Kind::TimedOut); });
+    connect(&m_grace, &QTimer::timeout, this, [this] { sendSignal(SIGKILL); });
+    // Queued: a handler of this object's signals may then delete it without QProcess being in the
+    // middle of emitting one of its own.
+    connect(&m_process, &QProcess::started, this, &LinuxChildProcess::onStarted, Qt::QueuedConnection);
+    connect(
+        &m_process, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                onFailedToStart(m_process.errorString());
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        &m_process, &QProcess::readyReadStandardOutput, this, [this] { readStream(ChildStream::Output); },
+        Qt::QueuedConnection);
+    connect(
+        &m_process, &QProcess::readyReadStandardError, this, [this] { readStream(ChildStream::Error); },
+        Qt::QueuedConnection);
+    connect(&m_process, &QProcess::finished, this, &LinuxChildProcess::onFinished, Qt::QueuedConnection);
+}
+
+LinuxChildProcess::~LinuxChildProcess()
+{
+    m_process.disconnect(this);
+    if (m_process.state() == QProcess::NotRunning) {
+        return;
+    }
+    if (m_process.state() == QProcess::Running) {
+        sendSignal(SIGKILL);
+    } else {
+        // Not past exec yet: it has started nothing of its own.
+        m_process.kill();
+    }
+    m_process.waitForFinished(kReapWaitMs);
+}
+
+void LinuxChildProcess::start()
+{
+    const QString program = resolveProgram(m_launch);
+    if (program.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] { onFailedToStart(QStringLiteral("%1 is not on the PATH given").arg(m_launch.program)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    configure();
+    m_process.setProgram(program);
+    m_process.setArguments(m_launch.arguments);
+    m_process.start();
+    m_groupId = pid_t(m_process.processId());
+}
+
+void LinuxChildProcess::configure()
+{
+    // One made with InheritFromParent would make QProcess hand on the application's.
+    m_process.setProcessEnvironment(m_launch.environment.inheritsFromParent() ? QProcessEnvironment()
+                                                                               : m_launch.environment);
+    m_process.setWorkingDirectory(m_launch.workingDirectory);
+    if (m_launch.input == ChildChannel::Null) {
+        m_process.setStandardInputFile(QProcess::nullDevice());
+    }
+    if (m_launch.output == ChildChannel::Null) {
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+    }
+    if (m_launch.error == ChildChannel::Null) {
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    // Runs in the child between fork and exec: async-signal-safe calls only.
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have died before the request was made: then nobody will send it.
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
+}
+
+qint64 LinuxChildProcess::processId() const
+{
+    return m_process.state() == QProcess::Running ? m_process.processId() : 0;
+}
+
+bool LinuxChildProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+void LinuxChildProcess::write(const QByteArray& data)
+{
+    if (m_launch.input != ChildChannel::Pipe || m_process.state() == QProcess::NotRunning) {
+        return;
+    }
+    m_process.write(data);
+}
+
+void LinuxChildProcess::closeInput()
+{
+    if (m_launch.input == ChildChannel::Pipe) {
+        m_process.closeWriteChannel();
+    }
+}
+
+void LinuxChildProcess::stop()
+{
+    beginStopping(ChildExit::Kind::Stopped);
+}
+
+void LinuxChildProcess::onStarted()
+{
+    if (m_launch.timeout) {
+        m_timeout.start(*m_launch.timeout);
+    }
+    if (std::exchange(m_stopWhenStarted, false)) {
+        const ChildExit::Kind why = *m_ending;
+        m_ending.reset();
+        beginStopping(why);
+    }
+}
+
+void LinuxChildProcess::beginStopping(ChildExit::Kind why)
+{
+    if (m_ending || m_finished) {
+        return;
+    }
+    m_ending = why;
+    if (m_process.state() != QProcess::Running) {
+        // Between fork and exec the child may not be in its own group yet: wait for the exec.
+        m_stopWhenStarted = m_process.state() == QProcess::Starting;
+        return;
+    }
+    m_timeout.stop();
+    sendSignal(SIGTERM);
+    m_grace.start(m_launch.stopGrace);
+}
+
+// Only while QProcess has not reaped the child: until then its number (and its group's) are its own.
+void LinuxChildProcess::sendSignal(int signal)
+{
+    const pid_t pid = pid_t(m_process.processId());
+    if (pid <= 0) {
+        return;
+    }
+    if (m_launch.stopWholeGroup && ::kill(-pid, signal) == 0) {
+        return;
+    }
+    ::kill(pid, signal);
+}
+
+void LinuxChildProcess::readStream(ChildStream stream)
+{
+    const bool output = stream == ChildStream::Output;
+    const QByteArray data = output ? m_process.readAllStandardOutput() : m_process.readAllStandardError();
+    (output ? m_outputLines : m_errorLines).append(data, [this, stream](const QByteArray& line, bool cut) {
+        Q_EMIT lineRead(stream, line, cut);
+    });
+}
+
+void LinuxChildProcess::onFailedToStart(const QString& reason)
+{
+    finish(ChildExit::failedToStart(reason));
+}
+
+void LinuxChildProcess::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    const bool crashed = status == QProcess::CrashExit;
+    if (!m_ending) {
+        finish(crashed ? ChildExit::signaled(exitCode) : ChildExit::exited(exitCode));
+        return;
+    }
+    // What the child started and left behind when it obeyed SIGTERM goes now. The group's number
+    // cannot have been handed out again while members hold it; with none left the call finds nobody.
+    if (m_launch.stopWholeGroup && m_groupId > 0) {
+        ::kill(-m_groupId, SIGKILL);
+    }
+    finish(ChildExit{*m_ending, crashed ? 0 : exitCode, crashed ? exitCode : 0, {}});
+}
+
+void LinuxChildProcess::finish(const ChildExit& exit)
+{
+    if (std::exchange(m_finished, true)) {
+        return;
+    }
+    m_timeout.stop();
+    m_grace.stop();
+    readStream(ChildStream::Output);
+    readStream(ChildStream::Error);
+    const auto emitLine = [this](ChildStream stream) {
+        return [this, stream](const QByteArray& line, bool cut) { Q_EMIT lineRead(stream, line, cut); };
+    };
+    m_outputLines.finish(emitLine(ChildStream::Output));
+    m_errorLines.finish(emitLine(ChildStream::Error));
+    // Last: a handler may delete this object.
+    Q_EMIT finished(exit);
+}
+
+std::unique_ptr<ChildProcess> LinuxChildProcessLauncher::start(const ChildProcessLaunch& launch)
+{
+    auto child = std::make_unique<LinuxChildProcess>(launch);
+    child->start();
+    return child;
+}

@@ -1,0 +1,374 @@
+#include "BuildTreePath.h"
+#include "Platform/BoundedLineBuffer.h"
+#include "Platform/Process/LinuxChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Line
+{
+    QByteArray text;
+    bool cut = false;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+void PrintTo(const Line& line, std::ostream* out)
+{
+    *out << '"' << line.text.left(40).toStdString() << (line.text.size() > 40 ? "...\"" : "\"")
+         << (line.cut ? " (cut)" : "");
+}
+
+struct LineCase
+{
+    const char* name;
+    QList<QByteArray> chunks;
+    qsizetype maxLineBytes;
+    QList<Line> expected;
+};
+
+const LineCase kLineCases[] = {
+    {"lines across chunks", {"ab", "c\nde\n", "f"}, 10, {{"abc"}, {"de"}, {"f"}}},
+    {"empty lines are lines", {"\n\nx\n"}, 10, {{""}, {""}, {"x"}}},
+    {"a line of exactly the bound is whole", {"abcd\n"}, 4, {{"abcd"}}},
+    {"a longer line is cut and its rest dropped", {"abcdef\nok\n"}, 4, {{"abcd", true}, {"ok"}}},
+    {"cut across chunks", {"ab", "cdef", "gh\nnext"}, 4, {{"abcd", true}, {"next"}}},
+    {"a cut last line is reported once", {"abcdefgh"}, 4, {{"abcd", true}}},
+    {"the bound reached in one chunk, passed in the next", {"abcd", "e\n"}, 4, {{"abcd", true}}},
+};
+
+TEST(BoundedLineBufferTest, SplitsLinesCutsLongOnesAndHoldsTheLastUntilTheEnd)
+{
+    for (const LineCase& row : kLineCases) {
+        SCOPED_TRACE(row.name);
+        BoundedLineBuffer buffer(row.maxLineBytes);
+        QList<Line> lines;
+        const auto keep = [&lines](const QByteArray& text, bool cut) { lines.append({text, cut}); };
+        for (const QByteArray& chunk : row.chunks) {
+            buffer.append(chunk, keep);
+        }
+        buffer.finish(keep);
+        EXPECT_EQ(lines, row.expected);
+    }
+}
+
+// A started child with everything it reported.
+struct ChildRun
+{
+    std::unique_ptr<ChildProcess> child;
+    QList<Line> output;
+    QList<Line> error;
+    std::optional<ChildExit> exit;
+    int endings = 0;
+
+    bool waitForExit()
+    {
+        return QTest::qWaitFor([this] { return exit.has_value(); }, 60000);
+    }
+    bool waitForOutput(qsizetype lines)
+    {
+        return QTest::qWaitFor([this, lines] { return output.size() >= lines || exit; }, 60000) &&
+               output.size() >= lines;
+    }
+};
+
+// A process that has ended counts as gone even while it waits for its reaper (PID 1 of a container
+// may never reap it).
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    return nameEnd < 0 || text.mid(nameEnd + 2, 1) == "Z";
+}
+
+bool waitUntilGone(qint64 pid)
+{
+    return QTest::qWaitFor([pid] { return processGone(pid); }, 60000);
+}
+
+qint64 grandchildIn(const Line& line)
+{
+    return line.text.startsWith("grandchild ") ? line.text.mid(11).toLongLong() : 0;
+}
+
+QString helper()
+{
+    return buildTreePath(KESTRO_TEST_CHILD);
+}
+
+ChildProcessLaunch helperDoing(const QStringList& actions)
+{
+    ChildProcessLaunch launch;
+    launch.program = helper();
+    launch.arguments = actions;
+    return launch;
+}
+
+class ChildProcessTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<ChildRun> start(const ChildProcessLaunch& launch)
+    {
+        auto run = std::make_unique<ChildRun>();
+        run->child = m_launcher.start(launch);
+        ChildRun* raw = run.get();
+        QObject::connect(raw->child.get(), &ChildProcess::lineRead, raw->child.get(),
+                         [raw](ChildStream stream, const QByteArray& line, bool cut) {
+                             (stream == ChildStream::Output ? raw->output : raw->error).append({line, cut});
+                         });
+        QObject::connect(raw->child.get(), &ChildProcess::finished, raw->child.get(),
+                         [raw](const ChildExit& exit) {
+                             raw->exit = exit;
+                             ++raw->endings;
+                         });
+        return run;
+    }
+
+    LinuxChildProcessLauncher m_launcher;
+};
+
+struct EndingCase
+{
+    const char* name;
+    ChildProcessLaunch launch;
+    ChildExit::Kind kind;
+    int code;
+    int signal;
+};
+
+ChildProcessLaunch withTimeout(ChildProcessLaunch launch, std::chrono::milliseconds timeout)
+{
+    launch.timeout = timeout;
+    return launch;
+}
+
+ChildProcessLaunch named(const QString& program, const QString& path)
+{
+    ChildProcessLaunch launch;
+    launch.program = program;
+    if (!path.isNull()) {
+        launch.environment.insert(QStringLiteral("PATH"), path);
+    }
+    return launch;
+}
+
+ChildProcessLaunch inFolder(ChildProcessLaunch launch, const QString& folder)
+{
+    launch.workingDirectory = folder;
+    return launch;
+}
+
+TEST_F(ChildProcessTest, EveryEndingIsReportedOnceAsItsKindAfterStartReturned)
+{
+    using Kind = ChildExit::Kind;
+    const QString helperFolder = QFileInfo(helper()).absolutePath();
+    const QString helperName = QFileInfo(helper()).fileName();
+    const EndingCase cases[] = {
+        {"exits with 0", helperDoing({QStringLiteral("exit:0")}), Kind::Exited, 0, 0},
+        {"exits with 3", helperDoing({QStringLiteral("exit:3")}), Kind::Exited, 3, 0},
+        {"killed by SIGUSR1", helperDoing({QStringLiteral("crash:%1").arg(SIGUSR1)}), Kind::Signaled, 0,
+         SIGUSR1},
+        {"killed by SIGKILL", helperDoing({QStringLiteral("crash:%1").arg(SIGKILL)}), Kind::Signaled, 0,
+         SIGKILL},
+        {"a bare name found on the PATH given", named(helperName, helperFolder), Kind::Exited, 0, 0},
+        {"a bare name looked up on no PATH at all, not the application's", named(QStringLiteral("sh"), {}),
+         Kind::FailedToStart, 0, 0},
+        {"a bare name missing from the PATH given", named(QStringLiteral("no-such-program"), helperFolder),
+         Kind::FailedToStart, 0, 0},
+        {"a path that does not exist", named(helperFolder + QStringLiteral("/no-such-program"), {}),
+         Kind::FailedToStart, 0, 0},
+        {"a working folder that does not exist",
+         inFolder(helperDoing({}), helperFolder + QStringLiteral("/no-such-folder")), Kind::FailedToStart, 0,
+         0},
+        {"running past its timeout",
+         withTimeout(helperDoing({QStringLiteral("hang")}), std::chrono::milliseconds(100)), Kind::TimedOut,
+         0, SIGTERM},
+    };
+    for (const EndingCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto run = start(row.launch);
+        EXPECT_FALSE(run->exit) << "reported inside start()";
+        ASSERT_TRUE(run->waitForExit());
+        EXPECT_EQ(run->exit->kind, row.kind) << qPrintable(run->exit->description());
+        EXPECT_EQ(run->exit->code, row.code);
+        EXPECT_EQ(run->exit->signal, row.signal);
+        EXPECT_EQ(run->exit->reason.isEmpty(), row.kind != Kind::FailedToStart);
+        EXPECT_FALSE(run->child->isRunning());
+        EXPECT_EQ(run->child->processId(), 0);
+        QTest::qWait(0);
+        EXPECT_EQ(run->endings, 1);
+    }
+}
+
+TEST_F(ChildProcessTest, BothStreamsComeAsBoundedLinesWithThePartialLastOneAtTheEnd)
+{
+    ChildProcessLaunch launch = helperDoing(
+        {QStringLiteral("out:first"), QStringLiteral("err:warning"), QStringLiteral("long:100000"),
+         QStringLiteral("out:after"), QStringLiteral("err:second warning"), QStringLiteral("partial:tail")});
+    launch.maxLineBytes = 1000;
+    const auto run = start(launch);
+    ASSERT_TRUE(run->waitForExit());
+
+    EXPECT_TRUE(run->exit->succeeded());
+    const QList<Line> output{{"first"}, {QByteArray(1000, 'x'), true}, {"after"}, {"tail"}};
+    EXPECT_EQ(run->output, output);
+    const QList<Line> error{{"warning"}, {"second warning"}};
+    EXPECT_EQ(run->error, error);
+}
+
+TEST_F(ChildProcessTest, WhatIsWrittenReachesTheChildAndClosingTheInputEndsIt)
+{
+    const auto run = start(helperDoing({QStringLiteral("echo")}));
+    run->child->write("one\n");
+    ASSERT_TRUE(run->waitForOutput(1)) << "the first line came back before the input was closed";
+    run->child->write("two\nthree");
+    run->child->write("\n");
+    run->child->closeInput();
+    run->child->write("never\n");
+    ASSERT_TRUE(run->waitForExit());
+
+    EXPECT_TRUE(run->exit->succeeded());
+    const QList<Line> output{{"one"}, {"two"}, {"three"}, {"eof"}};
+    EXPECT_EQ(run->output, output);
+}
+
+TEST_F(ChildProcessTest, TheChildGetsExactlyTheArgumentsEnvironmentAndFolderGiven)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // Nothing of this may reach a shell.
+    const QStringList arguments{QStringLiteral("$(touch %1/shell)").arg(folder.path()),
+                                QStringLiteral("a b"),
+                                QStringLiteral("'quoted'"),
+                                QStringLiteral("*"),
+                                QStringLiteral("; exit 7"),
+                                QString()};
+    ChildProcessLaunch launch = helperDoing(
+        QStringList{QStringLiteral("pwd"), QStringLiteral("env"), QStringLiteral("args")} + arguments);
+    launch.workingDirectory = folder.path();
+    launch.environment.insert(QStringLiteral("KESTRO_ONE"), QStringLiteral("1"));
+    launch.environment.insert(QStringLiteral("KESTRO_TWO"), QStringLiteral("two words"));
+    qputenv("KESTRO_NOT_HANDED_ON", "secret");
+    const auto run = start(launch);
+    ASSERT_TRUE(run->waitForExit());
+    qunsetenv("KESTRO_NOT_HANDED_ON");
+
+    EXPECT_TRUE(run->exit->succeeded());
+    ASSERT_EQ(run->output.size(), 3 + arguments.size());
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(run->output[0].text)).canonicalFilePath(),
+              QFileInfo(folder.path()).canonicalFilePath());
+    QStringList environment{QString::fromUtf8(run->output[1].text), QString::fromUtf8(run->output[2].text)};
+    environment.sort();
+    EXPECT_EQ(environment,
+              (QStringList{QStringLiteral("KESTRO_ONE=1"), QStringLiteral("KESTRO_TWO=two words")}));
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        EXPECT_EQ(QString::fromUtf8(run->output[3 + i].text), arguments[i]);
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("shell"))));
+
+    // A launch that names no variables hands on none.
+    const auto bare = start(helperDoing({QStringLiteral("env")}));
+    ASSERT_TRUE(bare->waitForExit());
+    EXPECT_TRUE(bare->exit->succeeded());
+    EXPECT_EQ(bare->output, QList<Line>());
+}
+
+struct StopCase
+{
+    const char* name;
+    QStringList actions;
+    bool stopWholeGroup;
+    int signal;
+    bool grandchildSurvives;
+};
+
+const StopCase kStopCases[] = {
+    {"both ignore SIGTERM",
+     {QStringLiteral("ignore-term"), QStringLiteral("grandchild"), QStringLiteral("hang")},
+     true,
+     SIGKILL,
+     false},
+    {"the child obeys SIGTERM, the grandchild ignores it",
+     {QStringLiteral("grandchild"), QStringLiteral("hang")},
+     true,
+     SIGTERM,
+     false},
+    {"only the child is stopped",
+     {QStringLiteral("grandchild"), QStringLiteral("hang")},
+     false,
+     SIGTERM,
+     true},
+};
+
+TEST_F(ChildProcessTest, StopEndsTheChildAndWhatItStarted)
+{
+    for (const StopCase& row : kStopCases) {
+        SCOPED_TRACE(row.name);
+        ChildProcessLaunch launch = helperDoing(row.actions);
+        launch.stopGrace = std::chrono::milliseconds(200);
+        launch.stopWholeGroup = row.stopWholeGroup;
+        const auto run = start(launch);
+        ASSERT_TRUE(run->waitForOutput(1));
+        const qint64 grandchild = grandchildIn(run->output[0]);
+        ASSERT_GT(grandchild, 0);
+
+        run->child->stop();
+        run->child->stop();
+        ASSERT_TRUE(run->waitForExit());
+        EXPECT_EQ(run->exit->kind, ChildExit::Kind::Stopped);
+        EXPECT_EQ(run->exit->signal, row.signal);
+        if (row.grandchildSurvives) {
+            EXPECT_FALSE(processGone(grandchild));
+            ::kill(pid_t(grandchild), SIGKILL);
+        }
+        EXPECT_TRUE(waitUntilGone(grandchild));
+    }
+}
+
+TEST_F(ChildProcessTest, DroppingTheHandleKillsTheChildAndItsGroup)
+{
+    auto run = start(
+        helperDoing({QStringLiteral("ignore-term"), QStringLiteral("grandchild"), QStringLiteral("hang")}));
+    ASSERT_TRUE(run->waitForOutput(1));
+    const qint64 grandchild = grandchildIn(run->output[0]);
+    const qint64 child = run->child->processId();
+    ASSERT_GT(grandchild, 0);
+    ASSERT_GT(child, 0);
+
+    run->child.reset();
+    EXPECT_TRUE(processGone(child)) << "killed and reaped before the handle was gone";
+    EXPECT_TRUE(waitUntilGone(grandchild));
+    EXPECT_FALSE(run->exit);
+}
+
+// The middle process starts its own child through the process layer and is then killed outright,
+// with no chance to clean up: the kernel's parent-death signal must take its child along.
+TEST_F(ChildProcessTest, AChildDoesNotOutliveItsParent)
+{
+    const auto run = start(helperDoing({QStringLiteral("launch")}));
+    ASSERT_TRUE(run->waitForOutput(1));
+    const qint64 grandchild = grandchildIn(run->output[0]);
+    ASSERT_GT(grandchild, 0);
+    ASSERT_FALSE(processGone(grandchild));
+
+    ::kill(pid_t(run->child->processId()), SIGKILL);
+    ASSERT_TRUE(run->waitForExit());
+    EXPECT_EQ(run->exit->kind, ChildExit::Kind::Signaled);
+    EXPECT_EQ(run->exit->signal, SIGKILL);
+    EXPECT_TRUE(waitUntilGone(grandchild));
+}
+
+} // namespace
