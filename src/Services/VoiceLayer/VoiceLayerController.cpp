@@ -36,6 +36,8 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     }
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
+    m_typingTimer.setInterval(kTypingCheckMs);
+    connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
     connect(m_c.recorder, &SpeechRecordingService::transcriptChanged, this,
             &VoiceLayerController::transcriptChanged);
     connect(m_c.recorder, &SpeechRecordingService::micAmplitudeChanged, this,
@@ -106,6 +108,8 @@ void VoiceLayerController::start()
         m_localAgent->prewarm();
     } else {
         m_c.assistant->start();
+        if (m_c.isTyping)
+            m_typingTimer.start();
         qCInfo(lcVoiceLayer) << "режим собеседника включён";
     }
     listen();
@@ -136,6 +140,8 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setMuted(false);
     m_queuedSpeeches.clear();
     m_sentSpeaking = false;
+    m_sentTyping = false;
+    m_typingTimer.stop();
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
@@ -352,5 +358,14 @@ void VoiceLayerController::reportActivity(bool speaking)
     if (m_localAgent || !isActive() || speaking == m_sentSpeaking)
         return;
     m_sentSpeaking = speaking;
-    m_c.assistant->activity(false, speaking);
+    m_c.assistant->activity(m_sentTyping, speaking);
+}
+
+void VoiceLayerController::checkTyping()
+{
+    const bool typing = m_c.isTyping && m_c.isTyping();
+    if (m_localAgent || !isActive() || typing == m_sentTyping)
+        return;
+    m_sentTyping = typing;
+    m_c.assistant->activity(typing, m_sentSpeaking);
 }

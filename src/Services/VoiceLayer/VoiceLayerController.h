@@ -71,11 +71,14 @@ public:
         LanguageProvider language;
         LocalAgentSource localAgent;
         Observer observer;
+        // Whether the user typed in the last moments (reported to the assistant in server mode).
+        std::function<bool()> isTyping;
         // Milliseconds on a monotonic clock; the steady clock by default.
         Clock clock;
     };
 
     static constexpr int kTickMs = 100;
+    static constexpr int kTypingCheckMs = 500;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
@@ -151,6 +154,7 @@ private:
     void serviceSpeech(const QString& id, const QString& text);
     QCoro::Task<> speakFromService(QString id, QString text, quint64 activation);
     void reportActivity(bool speaking);
+    void checkTyping();
 
     // Commands.
     void showNotice(const QJsonObject& command);
@@ -170,6 +174,7 @@ private:
     quint64 m_activation = 0;
     quint64 m_brainGeneration = 0;
     QTimer m_tick;
+    QTimer m_typingTimer;
     qint64 m_endOfTurnAt = 0;
 
     std::unique_ptr<KesAgentBrain> m_localAgent;
@@ -181,6 +186,7 @@ private:
     QStringList m_heldAnnouncements;
     QList<QueuedSpeech> m_queuedSpeeches;
     bool m_sentSpeaking = false;
+    bool m_sentTyping = false;
 
     // Timed removal of the notice and expiry of the confirmation: a newer one makes older stale.
     quint64 m_noticeTicket = 0;
