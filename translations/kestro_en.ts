@@ -138,6 +138,25 @@
     </message>
 </context>
 <context>
+    <name>AuthManualAddress</name>
+    <message>
+        <source>Откройте этот адрес в любом браузере и подтвердите вход — Kestro продолжит сам.</source>
+        <translation>Open this address in any browser and confirm the sign-in — Kestro will continue on its own.</translation>
+    </message>
+    <message>
+        <source>Адрес входа</source>
+        <translation>Sign-in address</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+</context>
+<context>
     <name>AuthOfflineBanner</name>
     <message>
         <source>Нет подключения к интернету</source>
@@ -2155,6 +2174,41 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>PermissionsWalkthrough</name>
+    <message>
+        <source>Специальные возможности</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>Звук</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Разрешите приложениям читать поля ввода и работать с текстом друг друга.</source>
+        <translation>Let applications read input fields and work with one another’s text.</translation>
+    </message>
+    <message>
+        <source>Выберите устройство ввода, которое будет слышать Kestro.</source>
+        <translation>Choose the input device Kestro will listen to.</translation>
+    </message>
+    <message>
+        <source>Чтение полей ввода</source>
+        <translation>Reading input fields</translation>
+    </message>
+    <message>
+        <source>Встроенный микрофон</source>
+        <translation>Built-in microphone</translation>
+    </message>
+    <message>
+        <source>Kestro просит доступ к специальным возможностям.</source>
+        <translation>Kestro asks for access to accessibility features.</translation>
+    </message>
+    <message>
+        <source>Kestro просит доступ к микрофону.</source>
+        <translation>Kestro asks for access to the microphone.</translation>
+    </message>
+</context>
+<context>
     <name>PermissionsWalkthroughStage</name>
     <message>
         <source>Разрешите это в параметрах системы.</source>
@@ -2175,6 +2229,30 @@ use Kestro?</translation>
     <message>
         <source>Поиск</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <source>Сеть</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Экран</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Звук</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Клавиатура</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Специальные возможности</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>Система</source>
+        <translation>System</translation>
     </message>
 </context>
 <context>
@@ -3005,6 +3083,17 @@ use Kestro?</translation>
     <message>
         <source>Авто</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptionStore</name>
+    <message>
+        <source>История диктовок не сохранена: на диске нет места. Текст вставлен, запись останется до выхода из приложения.</source>
+        <translation>Dictation history not saved: the disk is full. The text was pasted; the record is kept until you quit the app.</translation>
+    </message>
+    <message>
+        <source>История диктовок не сохранена: файл недоступен для записи. Текст вставлен, запись останется до выхода из приложения.</source>
+        <translation>Dictation history not saved: the file cannot be written. The text was pasted; the record is kept until you quit the app.</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,9 @@
 #include "QuietLogs.h"
 #include "Services/Meeting/MeetingCaptureProtocol.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (message->type == Type::Ready && !message->value) {
         std::abort();
     }
-    if (message->type == Type::Error && message->code.isEmpty() && !bytes.contains("\"code\"")) {
+    // The key as the JSON reader sees it: the bytes may spell it with escapes.
+    const bool hasCodeKey = QJsonDocument::fromJson(bytes).object().contains(QLatin1String("code"));
+    if (message->type == Type::Error && message->code.isEmpty() && !hasCodeKey) {
         std::abort();
     }
     if ((message->type == Type::Complete || message->type == Type::Error) && message->value) {

@@ -112,6 +112,12 @@ void AppDelegate::openMainWindow()
 
 QString AppDelegate::redacted(const QUrl& url)
 {
+    // A shared meeting's link carries its access token as the path: only its length is logged.
+    if (url.host(QUrl::FullyDecoded) == QLatin1String("m") && url.path().size() > 1) {
+        QUrl shortened = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+        shortened.setPath(QString());
+        return shortened.toString() + QStringLiteral("/<%1 characters>").arg(url.path().size() - 1);
+    }
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 

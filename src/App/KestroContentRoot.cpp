@@ -51,6 +51,10 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
     m_speech->setStartSound(m_startSound.get());
     m_store = std::make_unique<TranscriptionStore>();
+    connect(m_store.get(), &TranscriptionStore::saveFailed, this,
+            [notifier = &platform.desktopNotifier](const QString& message) {
+                notifier->notify(QStringLiteral("kestro-history-save"), QStringLiteral("Kestro"), message);
+            });
     m_paste = AppServiceFactory::transcriptPasteToFocusedApp(platform.desktop.clipboard,
                                                              platform.desktop.pasteKeystrokes);
 

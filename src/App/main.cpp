@@ -1,21 +1,30 @@
 #include "App/KestroApp.h"
 #include "Core/LogFile.h"
+#include "Platform/AppPaths.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
+    // Everything the application creates is the user's alone: history, settings, caches, meetings
+    // and logs (files 0600, folders 0700), exported files included.
+    ::umask(077);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestro"));
     QApplication::setOrganizationName(QStringLiteral("Kestro"));
     QApplication::setApplicationVersion(QStringLiteral(KESTRO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.kestro.Kestro"));
     QApplication::setQuitOnLastWindowClosed(false);
+    AppPaths::makeOwnFoldersPrivate();
     LogFile::install(LogFile::folder());
     KSFont::install();
     DSAccessibility::install();
+    DSControlStyle::install();
 
     KestroApp kestro;
     return kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));

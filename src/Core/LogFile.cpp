@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +21,7 @@ struct LogSink
     std::mutex mutex;
     QString folder;
     QDate openDay;
+    int fd = -1;
     QFile file;
 };
 
@@ -42,12 +48,31 @@ char levelLetter(QtMsgType type)
     return '?';
 }
 
+// The day's file, private, never through a link: a link planted at its name is removed and a
+// file of our own made in its place, so no other file is ever appended to or has its mode changed.
+int openPrivateForAppend(const QByteArray& path)
+{
+    constexpr int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.constData(), flags, 0600);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.constData()) == 0) {
+        fd = ::open(path.constData(), flags, 0600);
+    }
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+    }
+    return fd;
+}
+
 void openFileFor(LogSink& target, const QDate& day)
 {
     target.file.close();
-    target.file.setFileName(target.folder + QLatin1Char('/') + LogFile::fileNameFor(day));
-    if (target.file.open(QIODevice::Append | QIODevice::Text)) {
-        target.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (target.fd >= 0) {
+        ::close(target.fd);
+    }
+    target.fd =
+        openPrivateForAppend(QFile::encodeName(target.folder + QLatin1Char('/') + LogFile::fileNameFor(day)));
+    if (target.fd >= 0) {
+        target.file.open(target.fd, QIODevice::Append | QIODevice::Text, QFileDevice::DontCloseHandle);
     }
     target.openDay = day;
 }
@@ -55,7 +80,8 @@ void openFileFor(LogSink& target, const QDate& day)
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString line = LogFile::formatLine(now, QCoreApplication::applicationPid(), type, context.category, message);
+    const QString line =
+        LogFile::formatLine(now, QCoreApplication::applicationPid(), type, context.category, message);
     const QByteArray bytes = line.toUtf8() + '\n';
 
     LogSink& target = sink();
@@ -83,6 +109,7 @@ void LogFile::install(const QString& folder)
         prune(folder, QDateTime::currentDateTimeUtc().date());
         std::lock_guard lock(sink().mutex);
         sink().folder = folder;
+        sink().openDay = QDate();
     }
     qInstallMessageHandler(handleMessage);
 }
@@ -102,9 +129,9 @@ QString LogFile::formatLine(const QDateTime& utcTime, qint64 pid, QtMsgType type
 {
     QString flat = message;
     flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return utcTime.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + QString::number(pid) + QLatin1Char(' ')
-           + QLatin1Char(levelLetter(type)) + QLatin1Char(' ')
-           + QLatin1String(category ? category : "default") + QStringLiteral(": ") + flat;
+    return utcTime.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + QString::number(pid) + QLatin1Char(' ') +
+           QLatin1Char(levelLetter(type)) + QLatin1Char(' ') +
+           QLatin1String(category ? category : "default") + QStringLiteral(": ") + flat;
 }
 
 void LogFile::prune(const QString& folder, const QDate& today)

@@ -72,6 +72,14 @@ QString AppPaths::temporary()
     return path;
 }
 
+void AppPaths::makeOwnFoldersPrivate()
+{
+    for (const QString& folder :
+         {applicationSupportKestro(), applicationSupportBundle(), cachesBundle(), config(), state()}) {
+        ensureFolder(folder, true);
+    }
+}
+
 bool AppPaths::ensureFolder(const QString& path, bool privateMode)
 {
     QFileInfo info(path);

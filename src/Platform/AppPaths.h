@@ -34,4 +34,9 @@ public:
     // mode 0700 and an existing one is tightened to it, while one owned by another user or a
     // symbolic link is refused. Returns false when it cannot be made.
     static bool ensureFolder(const QString& path, bool privateMode = false);
+
+    // Makes the application's own folders (data, meetings, caches, settings, state) private,
+    // creating them and tightening those an earlier version left readable by others: whatever
+    // lies inside is then the user's alone. Called once at start.
+    static void makeOwnFoldersPrivate();
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
+
 class QWindow;
 
 // What overlay windows need of the window manager beyond Qt's window flags. Main thread only.
@@ -13,4 +16,8 @@ public:
     virtual void apply(QWindow& window) const = 0;
     // Whether a compositing manager draws the screen, so per-pixel alpha works.
     virtual bool compositorRunning() const = 0;
+    // The frames, in Qt's global coordinates, of the desktop's docks and panels on screen now
+    // (windows of the dock type), whether or not they reserve room in the work area: a panel that
+    // hides when a window covers it reserves none, yet covers what floats over it while it shows.
+    virtual QList<QRect> visibleDocks() const = 0;
 };

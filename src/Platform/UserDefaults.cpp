@@ -1,13 +1,48 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
-UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+namespace {
+
+// Settings are never written through a link: QSettings would replace the file the link names. A
+// link found at the settings' place is replaced by a private copy of what it named (a plain file
+// of a settings file's size), or moved aside when it names anything else, so nothing is lost and
+// no other file is written.
+void detachLink(const QString& filePath)
 {
+    const QFileInfo info(filePath);
+    if (!info.isSymLink()) {
+        return;
+    }
+    const QFileInfo target(info.symLinkTarget());
+    constexpr qint64 maxSettingsBytes = 4 * 1024 * 1024;
+    QFile named(target.absoluteFilePath());
+    if (target.isFile() && target.size() <= maxSettingsBytes && named.open(QIODevice::ReadOnly) &&
+        PrivateFile::write(filePath, named.read(maxSettingsBytes))) {
+        return;
+    }
+    QFile::rename(filePath, filePath + QStringLiteral(".link-") +
+                                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
+
+std::unique_ptr<QSettings> openSettings(const QString& filePath)
+{
+    detachLink(filePath);
+    return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
+    : QObject(parent), m_settings(openSettings(filePath))
+{}
 
 UserDefaults::~UserDefaults() = default;
 
@@ -77,7 +112,9 @@ std::optional<qint64> UserDefaults::intValue(const QString& key) const
         }
     }
     const auto number = doubleValue(key);
-    if (!number || !std::isfinite(*number)) {
+    // 2^63: the first double past qint64's range. Anything outside (and NaN) is no stored integer.
+    constexpr double limit = 9223372036854775808.0;
+    if (!number || !(*number >= -limit && *number < limit)) {
         return std::nullopt;
     }
     return static_cast<qint64>(*number);

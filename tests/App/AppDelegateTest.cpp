@@ -127,4 +127,6 @@ TEST(AppDelegateRedactionTest, LogFormDropsQueryFragmentAndUserInfo)
 {
     EXPECT_EQ(AppDelegate::redacted(QUrl(QStringLiteral("kestro://user:pw@oauth/callback?code=secret#frag"))),
               QStringLiteral("kestro://oauth/callback"));
+    EXPECT_EQ(AppDelegate::redacted(QUrl(QStringLiteral("kestro://m/Zx9secretToken?x=1"))),
+              QStringLiteral("kestro://m/<14 characters>"));
 }

@@ -215,6 +215,62 @@ TEST_F(SignInTest, OpeningAgainWhenTheBrowserCannotBeOpenedLeavesTheWait)
     EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
 }
 
+// Without a browser the person opens the offered address by hand; its redirect, through the
+// scheme handler, signs in, while the page that failed to open stays worthless. Both ways a
+// browser fails: refused by the desktop at once (true), or by its launcher a moment later.
+class SignInWithoutABrowserTest : public SignInTest, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(SignInWithoutABrowserTest, TheAddressOfferedByHandFinishesTheSignIn)
+{
+    const bool refusedAtOnce = GetParam();
+    m_opener.setDesktopAccepts(!refusedAtOnce);
+    auth().login();
+    const QUrl failed = openedUrl();
+    if (!refusedAtOnce) {
+        ASSERT_FALSE(auth().manualSignInURL()) << "nothing to copy while the browser may still open";
+        m_opener.finishOpening(failed, false);
+    }
+
+    const std::optional<QUrl> manual = auth().manualSignInURL();
+    ASSERT_TRUE(manual);
+    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    EXPECT_FALSE(auth().isAwaitingBrowser());
+    EXPECT_EQ(manual->toString(QUrl::RemoveQuery), failed.toString(QUrl::RemoveQuery));
+    EXPECT_NE(QUrlQuery(*manual).queryItemValue(QStringLiteral("state")),
+              QUrlQuery(failed).queryItemValue(QStringLiteral("state")));
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(failed));
+
+    ASSERT_TRUE(m_browser->signIn(*manual));
+    ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
+    EXPECT_FALSE(auth().manualSignInURL());
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowserFailures, SignInWithoutABrowserTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "RefusedAtOnce" : "LauncherFailedLater";
+});
+
+TEST_F(SignInTest, TheAddressOfferedByHandIsWithdrawnByCancelOrANewStart)
+{
+    m_opener.setDesktopAccepts(false);
+    auth().login();
+    const std::optional<QUrl> cancelled = auth().manualSignInURL();
+    ASSERT_TRUE(cancelled);
+
+    auth().cancelLogin();
+    EXPECT_FALSE(auth().manualSignInURL());
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(*cancelled));
+
+    auth().login();
+    const std::optional<QUrl> replaced = auth().manualSignInURL();
+    ASSERT_TRUE(replaced);
+    m_opener.setDesktopAccepts(true);
+    auth().login();
+    EXPECT_FALSE(auth().manualSignInURL());
+    EXPECT_TRUE(auth().isAwaitingBrowser());
+    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(*replaced));
+}
+
 TEST_F(SignInTest, ARefusedFirstWriteKeepsTheSessionForThisRunWithoutAskingTheKeyringAgain)
 {
     ASSERT_FALSE(auth().isAuthenticated());

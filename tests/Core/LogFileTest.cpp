@@ -59,26 +59,61 @@ TEST(LogFileTest, InstalledHandlerWritesAPrivateFile)
     qInfo("written through the handler");
     qInstallMessageHandler(nullptr);
 
-    const QString path = folder + QLatin1Char('/') + LogFile::fileNameFor(QDateTime::currentDateTimeUtc().date());
+    const QString path =
+        folder + QLatin1Char('/') + LogFile::fileNameFor(QDateTime::currentDateTimeUtc().date());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("written through the handler"));
-    const auto groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
     EXPECT_EQ(QFileInfo(path).permissions() & groupOrOther, 0);
     EXPECT_EQ(QFileInfo(folder).permissions() & groupOrOther, 0);
+}
+
+// A link planted at the day's name is never followed: the file it names keeps its bytes and its
+// mode, and the log goes to a private file of its own.
+TEST(LogFileTest, ALinkAtTheDaysNameIsReplacedNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("logs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString named = dir.filePath(QStringLiteral("named"));
+    {
+        QFile file(named);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    }
+    const QString path =
+        folder + QLatin1Char('/') + LogFile::fileNameFor(QDateTime::currentDateTimeUtc().date());
+    ASSERT_TRUE(QFile::link(named, path));
+
+    LogFile::install(folder);
+    qInfo("after the link");
+    qInstallMessageHandler(nullptr);
+
+    QFile original(named);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), QByteArray("untouched"));
+    EXPECT_TRUE(original.permissions().testFlag(QFileDevice::ReadOther));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("after the link"));
 }
 
 TEST(LogReaderTest, ReturnsTheLastDayOrTheWholeLaunchWhicheverIsLonger)
 {
     QTemporaryDir dir;
     const QDateTime now(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC);
-    writeLines(dir.path(), now.date().addDays(-3), {lineAt(now.addDays(-3), QStringLiteral("three days ago"))});
+    writeLines(dir.path(), now.date().addDays(-3),
+               {lineAt(now.addDays(-3), QStringLiteral("three days ago"))});
     writeLines(dir.path(), now.date().addDays(-1),
                {lineAt(now.addSecs(-25 * 3600), QStringLiteral("25 hours ago")),
                 lineAt(now.addSecs(-23 * 3600), QStringLiteral("23 hours ago"))});
-    writeLines(dir.path(), now.date(), {lineAt(now.addSecs(-60), QStringLiteral("a minute ago")), QStringLiteral("garbage")});
+    writeLines(dir.path(), now.date(),
+               {lineAt(now.addSecs(-60), QStringLiteral("a minute ago")), QStringLiteral("garbage")});
 
     const QStringList recent = LogReader::recentLines(dir.path(), now.addSecs(-3600), now);
     ASSERT_EQ(recent.size(), 2);

@@ -11,6 +11,8 @@
 #include "Shared/Styles/DSReduceMotion.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -230,6 +232,31 @@ TEST_F(AuthViewTest, ErrorIsPlainTextInWhicheverBlockIsShownAndSurvivesCancel)
     QTest::mouseClick(mainButton(), Qt::LeftButton, {}, mainButton()->rect().center());
     ASSERT_TRUE(settled(true));
     EXPECT_FALSE(errorLine(waiting())->isVisible()) << "a new start clears it";
+}
+
+TEST_F(AuthViewTest, AnAddressToOpenByHandIsShownWithACopyButtonUntilANewStart)
+{
+    view->show();
+    auto* field = part<QLineEdit>("manualAddress");
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(field->isVisible());
+
+    const QUrl address(QStringLiteral("https://id.kestro.test/auth?client_id=kestro&state=a%2Fb"));
+    changeAndSettle([&] {
+        auth.setAuthError(QStringLiteral("Не удалось открыть окно авторизации."));
+        auth.setManualSignInURL(address);
+    });
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_EQ(field->text(), address.toString(QUrl::FullyEncoded));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(part("copyAddressButton"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address.toString(QUrl::FullyEncoded));
+
+    QTest::mouseClick(mainButton(), Qt::LeftButton, {}, mainButton()->rect().center());
+    ASSERT_TRUE(settled(true));
+    EXPECT_FALSE(field->isVisibleTo(view.get())) << "a new start withdraws the address";
 }
 
 TEST_F(AuthViewTest, LongErrorWrapsWithinTheLeadWidth)

@@ -1,7 +1,10 @@
 #include "Features/Onboarding/PermissionsWalkthrough.h"
 #include "Features/Onboarding/PermissionsWalkthroughStage.h"
 
+#include <QCoreApplication>
+#include <QSet>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,54 @@ TEST(PermissionsWalkthroughStage, ClicksReachTheScriptAndShowingStartsIt)
 
     stage.hide();
     EXPECT_FALSE(w.walkthrough.isPlaying());
+}
+
+// A table that answers every text of the walkthrough with a marked form and remembers what it
+// was asked, as the English table would be asked.
+class MarkingTable : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        const QByteArray name(context);
+        if (!name.startsWith("PermissionsWalkthrough")) {
+            return {};
+        }
+        asked.insert(QString::fromUtf8(source));
+        return QStringLiteral("EN ") + QString::fromUtf8(source);
+    }
+
+    mutable QSet<QString> asked;
+};
+
+// Every text the scenes show, the settings window's included, is looked up in the interface
+// language when it is drawn; none is fixed in another language.
+TEST(PermissionsWalkthroughStage, EveryTextDrawnFollowsTheInterfaceLanguage)
+{
+    MarkingTable table;
+    QCoreApplication::installTranslator(&table);
+    for (const auto& texts : {PermissionsWalkthrough::sections(), PermissionsWalkthrough::sectionDescs(),
+                              PermissionsWalkthrough::rowTitles(), PermissionsWalkthrough::alertTitles()}) {
+        for (const QString& text : texts) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("EN "))) << text.toStdString();
+        }
+    }
+
+    Walkthrough w({false, false});
+    PermissionsWalkthroughStage stage(w.walkthrough);
+    stage.resize(500, 664);
+    table.asked.clear();
+    w.walkthrough.startCycle();
+    for (const double moment : {1.0, 5.3}) {
+        w.clock.advanceTo(moment);
+        stage.grab();
+    }
+    QCoreApplication::removeTranslator(&table);
+    for (const char* drawn : {"Kestro просит доступ к специальным возможностям.", "Разрешить", "Не разрешать",
+                              "Параметры", "Поиск", "Сеть", "Экран", "Клавиатура", "Система",
+                              "Специальные возможности", "Чтение полей ввода"}) {
+        EXPECT_TRUE(table.asked.contains(QString::fromUtf8(drawn))) << drawn;
+    }
 }
 
 } // namespace

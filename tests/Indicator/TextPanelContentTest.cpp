@@ -329,3 +329,28 @@ TEST(TextPanelContentTest, TheHiddenCursorKeepsItsRoom)
     now = 10.0;
     EXPECT_EQ(cursorPixels(panel), 0);
 }
+
+// A transcript of any length shows only its end: the panel lays out a bounded tail that starts at a
+// word, and a short one is shown whole.
+TEST(TranscriptPanelViewTailTest, ALongTranscriptIsLaidOutFromAWordNearItsEnd)
+{
+    EXPECT_EQ(TranscriptPanelView::shownTail(QStringLiteral("короткий текст")),
+              QStringLiteral("короткий текст"));
+
+    QString huge;
+    while (huge.size() < 4 * 1024 * 1024) {
+        huge += QStringLiteral("слово 😀 ");
+    }
+    huge += QStringLiteral("конец");
+    const QString tail = TranscriptPanelView::shownTail(huge);
+    EXPECT_LE(tail.size(), TranscriptPanelView::kMaxShownCharacters + 1);
+    ASSERT_TRUE(tail.startsWith(QStringLiteral("\u2026")));
+    EXPECT_EQ(huge.at(huge.size() - tail.size()), QLatin1Char(' ')) << "the tail starts at a word";
+    EXPECT_TRUE(tail.endsWith(QStringLiteral("конец")));
+
+    TranscriptPanelView view(huge, true, std::nullopt);
+    EXPECT_EQ(view.text(), huge);
+    EXPECT_LE(view.textView()->accessibleName().size(), TranscriptPanelView::kMaxShownCharacters + 3);
+    EXPECT_LE(view.sizeHint().height(),
+              TranscriptPanelView::kMaxTextHeight + 2 * TranscriptPanelView::kVerticalInset);
+}

@@ -3,13 +3,18 @@
 #include "Features/Account/NameRow.h"
 #include "Features/Account/SignOutRow.h"
 #include "Shared/Styles/Controls/DSButton.h"
+#include "Shared/Styles/Controls/DSSheetPanel.h"
+#include "Shared/Styles/Controls/DSSheetPresenter.h"
 
 #include "ApiTestServer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,4 +146,92 @@ TEST(AccountSheetTest, ThePasswordLinkOpensTheAccountPageAndSignOutClosesTheShee
 
     sheet.signOutRow()->click();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("close"), QStringLiteral("sign out")}));
+}
+
+namespace {
+
+// Collects the painting warnings Qt prints while it is installed.
+class PainterWarnings
+{
+public:
+    PainterWarnings() { s_previous = qInstallMessageHandler(&PainterWarnings::handle); }
+    ~PainterWarnings() { qInstallMessageHandler(s_previous); }
+
+    static QStringList& seen()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("QPainter")) || message.contains(QLatin1String("Painter "))) {
+            seen().append(message);
+        }
+        if (s_previous) {
+            s_previous(type, context, message);
+        }
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+// The sheet comes in as the main window shows it: over a host, on a panel that fades and grows,
+// with its sections rising into place. Every frame of that paints without a painter conflict.
+TEST(AccountSheetTest, TheSheetComesInWithoutPainterWarnings)
+{
+    RecordingSession session;
+    StatisticsPreviewUsageStub usage;
+    AccountViewModel model(session, usage, QString());
+    FakeUrlOpener opener;
+    QWidget host;
+    host.resize(1000, 800);
+    DSSheetPresenter presenter(&host, 680, 720.0, [&] { return new AccountSheetView(model, opener, [] {}); });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    PainterWarnings warnings;
+    PainterWarnings::seen().clear();
+    presenter.setPresented(true);
+    QElapsedTimer entrance;
+    entrance.start();
+    // The entrance animations run for well under a second; every pass paints a frame.
+    while (entrance.elapsed() < 1200) {
+        host.repaint();
+        QTest::qWait(16);
+    }
+    EXPECT_TRUE(PainterWarnings::seen().isEmpty())
+        << PainterWarnings::seen().size()
+        << " warnings, first: " << PainterWarnings::seen().value(0).toStdString();
+}
+
+// In the sheet as the main window shows it, one click on the pencil opens the name for editing.
+TEST(AccountSheetTest, OneClickOnThePencilEditsTheName)
+{
+    RecordingSession session;
+    StatisticsPreviewUsageStub usage;
+    AccountViewModel model(session, usage, QString());
+    FakeUrlOpener opener;
+    QWidget host;
+    host.resize(1000, 800);
+    DSSheetPresenter presenter(&host, 680, 720.0, [&] { return new AccountSheetView(model, opener, [] {}); });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    presenter.setPresented(true);
+    auto* row = host.findChild<NameRow*>();
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !presenter.panel() || presenter.panel()->graphicsEffect() == nullptr; }));
+    QWidget* pencil = row->findChild<QStackedWidget*>()->currentWidget();
+    ASSERT_NE(pencil, nullptr);
+
+    QTest::mouseClick(pencil, Qt::LeftButton, {}, pencil->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row->field()->hasFocus())
+        << "focused: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }

@@ -187,6 +187,22 @@ TEST_F(MeetingPlayerViewsTest, FullscreenControlsShowOnlyInTheBottomBand)
     EXPECT_TRUE(clock.isPlaying());
 }
 
+// Whatever the window's height, the speaker and the caption under it stand whole above the
+// controls and their veil.
+TEST_F(MeetingPlayerViewsTest, TheFullscreenSpeakerStandsWholeAboveTheControls)
+{
+    MeetingFullscreenView view(sampleMeeting(), clock, [] {});
+    view.show();
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(1024, 600)}) {
+        view.resize(size);
+        const QRectF column = view.speakerColumn();
+        const QRect controls = view.controls()->geometry();
+        EXPECT_GE(column.top(), 0) << size.height();
+        EXPECT_LT(column.bottom(), controls.top()) << size.height() << ": the column reaches the time line";
+        EXPECT_LE(column.bottom(), size.height()) << size.height();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "SecretaryPeer.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+#include "SmallDisk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -484,6 +485,66 @@ TEST_F(MeetingMediaCacheTest, ADamagedOrEmptyIndexPlaysNothingAndTheNextOnlineLo
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(offline->audio, QList<QUrl>{QUrl::fromLocalFile(cachedPath(audio.path()))});
     EXPECT_EQ(offline->videos.at(0).start, 7);
+}
+
+// An index names files of its meeting's folder only: paths elsewhere, climbs out of the folder and
+// links are never played or exported, whatever the index says.
+TEST_F(MeetingMediaCacheTest, AnIndexNamingFilesOutsideTheMeetingsFolderPlaysNothingFromThere)
+{
+    auto cache = makeCache();
+    const QUrl audio = storage(QStringLiteral("/rec/a.m4a"));
+    cache->adopt(recorded(QStringLiteral("a"), "a"), audio.path(), kMeeting);
+    const QString own = MeetingMediaCache::fileName(audio.path());
+    const QString index = meetingFolder() + QStringLiteral("/playback.json");
+    const QString secret = m_dir.filePath(QStringLiteral("secret.m4a"));
+    ASSERT_TRUE(writeFile(secret, "secret"));
+    const QString linkName = QStringLiteral("0123456789abcdef01234567.m4a");
+    ASSERT_TRUE(QFile::link(secret, meetingFolder() + QLatin1Char('/') + linkName));
+
+    for (const QString& foreign : {QStringLiteral("/etc/passwd"), QStringLiteral("../../secret.m4a"),
+                                   QStringLiteral("sub/") + own, linkName, QStringLiteral("..")}) {
+        ASSERT_TRUE(
+            writeFile(index, QStringLiteral(R"({"audio":["%1"],"videos":[]})").arg(foreign).toUtf8()));
+        EXPECT_FALSE(cache->offlinePlayback(kMeeting).has_value()) << qPrintable(foreign);
+
+        ASSERT_TRUE(writeFile(index, QStringLiteral(R"({"audio":["%1"],"videos":[{"file":"%2","start":1}]})")
+                                         .arg(own, foreign)
+                                         .toUtf8()));
+        const std::optional<MeetingPlayback> offline = cache->offlinePlayback(kMeeting);
+        ASSERT_TRUE(offline.has_value()) << qPrintable(foreign);
+        EXPECT_TRUE(offline->videos.isEmpty()) << qPrintable(foreign);
+    }
+}
+
+// The index is written whole or not at all: on a full disk the earlier one stays and still plays.
+TEST(MeetingMediaCacheFullDiskTest, AFullDiskKeepsTheEarlierIndex)
+{
+    KESTRO_RUN_ON_SMALL_DISK(128);
+    QNetworkAccessManager network;
+    MeetingMediaCache cache(SmallDisk::folder() + QStringLiteral("/MeetingMedia"),
+                            MeetingMediaCache::kVideoLimitBytes, network);
+    const QUrl audio(QStringLiteral("http://127.0.0.1:9/rec/a.m4a"));
+    QTemporaryDir recording;
+    const QString part = recording.filePath(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(writeFile(part, "audio"));
+    cache.adopt(part, audio.path(), kMeeting);
+    const QString index =
+        SmallDisk::folder() + QStringLiteral("/MeetingMedia/") + kMeeting + QStringLiteral("/playback.json");
+    MeetingPlayback first;
+    first.audio = {audio};
+    cache.resolve(first, kMeeting);
+    const QByteArray written = readAll(index);
+    ASSERT_FALSE(written.isEmpty());
+    SmallDisk::fill(SmallDisk::folder());
+
+    MeetingPlayback longer = first;
+    for (int i = 0; i < 400; ++i) {
+        longer.videos.append({QUrl(QStringLiteral("http://127.0.0.1:9/rec/v%1.mp4").arg(i)), double(i)});
+    }
+    cache.resolve(longer, kMeeting);
+
+    EXPECT_EQ(readAll(index), written);
+    ASSERT_TRUE(cache.offlinePlayback(kMeeting).has_value());
 }
 
 QCoro::Task<std::optional<QString>> uploadToken()

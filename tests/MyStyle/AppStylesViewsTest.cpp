@@ -5,6 +5,7 @@
 #include "Features/AppStyles/FlowLayout.h"
 #include "Features/AppStyles/GroupEditor.h"
 #include "Features/AppStyles/InstalledAppsScan.h"
+#include "Features/AppStyles/PickerRow.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/AppStyles/AppStylesAPIClient.h"
 #include "Shared/Extensions/Color.h"
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,50 @@ TEST_F(GroupEditorTest, ABlankNameKeepsTheStoredOneAndTheSwitchSavesOnlyItself)
                QStringLiteral("Не сохранять");
     }));
     EXPECT_EQ(m_peer->groups().first().value(QStringLiteral("name")).toString(), QStringLiteral("Чаты"));
+}
+
+// The list opened from the add tile on screen: the installed applications found after it opened
+// are listed at their full height, and a choice puts the application into the group.
+TEST_F(GroupEditorTest, TheAddTileListsTheApplicationsAndAChoiceAddsOne)
+{
+    QTemporaryDir dataHome;
+    QDir applications(dataHome.path());
+    ASSERT_TRUE(applications.mkpath(QStringLiteral("applications")));
+    applications.cd(QStringLiteral("applications"));
+    writeDesktopFile(applications, QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR"));
+    auto editor = std::make_unique<GroupEditor>(*m_store, m_store->groups().first(), nullptr,
+                                                QStringList{applications.path()}, [] {});
+    editor->resize(640, 480);
+    editor->show();
+    editor->setPickerOpen(true);
+    auto* picker = editor->findChild<AppPicker*>();
+    ASSERT_NE(picker, nullptr);
+    QSignalSpy scanned(picker, &AppPicker::installedScanned);
+    ASSERT_TRUE(scanned.count() == 1 || scanned.wait(5000));
+    ASSERT_TRUE(picker->isVisible());
+
+    const QList<PickerRow*> rows = picker->findChildren<PickerRow*>();
+    QList<PickerRow*> shown;
+    for (PickerRow* row : rows) {
+        if (row->isVisible()) {
+            shown.append(row);
+        }
+    }
+    ASSERT_EQ(shown.size(), 2) << "Firefox and the line for any other application";
+    for (PickerRow* row : shown) {
+        EXPECT_GE(row->height(), 30) << row->accessibleName().toStdString();
+        EXPECT_TRUE(picker->rect().contains(QRect(row->mapTo(picker, QPoint(0, 0)), row->size())))
+            << row->accessibleName().toStdString() << " lies inside the list of height " << picker->height();
+    }
+    PickerRow* firefox = shown.first()->app() ? shown.first() : shown.last();
+    ASSERT_TRUE(firefox->app());
+    EXPECT_EQ(firefox->app()->bundleID, QStringLiteral("org.mozilla.firefox"));
+
+    QTest::mouseClick(firefox, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !editor->isPickerOpen(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_peer->groups().first().value(QStringLiteral("apps")).toArray().size() == 2; }));
+    EXPECT_EQ(m_store->groupName(QStringLiteral("org.mozilla.firefox")), QStringLiteral("Чаты"));
 }
 
 TEST_F(GroupEditorTest, WorkThatEndsAfterTheEditorClosedReachesOnlyTheStore)

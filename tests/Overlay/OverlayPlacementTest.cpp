@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+
 // Found by argument-dependent lookup, so failures show rectangles rather than bytes.
 void PrintTo(const QRect& rect, std::ostream* out);
 void PrintTo(const QRect& rect, std::ostream* out)
@@ -119,6 +121,36 @@ INSTANTIATE_TEST_SUITE_P(
                       {600, 117},
                       {660, 1080 - 16 - 117, 600, 117}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A dock that reserves no room (a panel that hides when a window covers it) still raises the
+// area's bottom while it stands in the area's lower half; docks elsewhere change nothing.
+TEST(OverlayPlacementTest, DocksWithoutReservedRoomRaiseTheBottomOfTheArea)
+{
+    const QRect available(0, 27, 1920, 1053);
+    struct Case
+    {
+        const char* what;
+        QList<QRect> docks;
+        int bottom;
+    };
+    const Case cases[] = {
+        {"none", {}, 1080},
+        {"a centred bottom dock", {{807, 1031, 306, 49}}, 1031},
+        {"the highest of two", {{807, 1031, 306, 49}, {0, 1000, 200, 80}}, 1000},
+        {"a top panel", {{0, 0, 1920, 27}, {0, 27, 1920, 30}}, 1080},
+        {"a dock on another screen", {{2000, 1031, 306, 49}}, 1080},
+        {"a dock below the area, with its room reserved", {{807, 1080, 306, 49}}, 1080},
+    };
+    for (const Case& c : cases) {
+        const QRect clear = OverlayPlacement::clearOfDocks(available, c.docks);
+        EXPECT_EQ(clear.y() + clear.height(), c.bottom) << c.what;
+        EXPECT_EQ(clear.x(), available.x()) << c.what;
+        EXPECT_EQ(clear.width(), available.width()) << c.what;
+    }
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect clear = OverlayPlacement::clearOfDocks(available, {{807, 1031, 306, 49}});
+    EXPECT_EQ(OverlayPlacement::baseLine(screen, clear, false), 1031 - OverlayPlacement::kBottomInset);
+}
 
 TEST(OverlayPlacementTest, TheDockCountsOnlyWhenItLeavesRoomAtTheBottomAndNothingCoversIt)
 {

@@ -87,6 +87,26 @@ TEST_F(AppPathsTest, XdgVariablesAreHonouredAndRelativeOrMissingOnesFallBackUnde
     }
 }
 
+TEST_F(AppPathsTest, TheApplicationsOwnFoldersAreMadePrivateAndOldOnesTightened)
+{
+    for (const XdgCase& row : kXdgCases) {
+        m_env.set(row.variable,
+                  QFile::encodeName(m_root.path() + QStringLiteral("/xdg-") + QLatin1String(row.variable)));
+    }
+    ASSERT_TRUE(QDir().mkpath(AppPaths::applicationSupportKestro()));
+    ASSERT_TRUE(QFile::setPermissions(AppPaths::applicationSupportKestro(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther));
+
+    AppPaths::makeOwnFoldersPrivate();
+
+    for (const QString& folder : {AppPaths::applicationSupportKestro(), AppPaths::applicationSupportBundle(),
+                                  AppPaths::cachesBundle(), AppPaths::config(), AppPaths::state()}) {
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+    }
+}
+
 TEST_F(AppPathsTest, EnsureFolderCreatesParentsAndMakesPrivateFoldersOwnerOnly)
 {
     m_env.set("XDG_STATE_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/state")));

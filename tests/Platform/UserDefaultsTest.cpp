@@ -3,11 +3,13 @@
 #include "QStringPrinter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -73,16 +75,42 @@ TEST_F(UserDefaultsTest, NumberKeysCountAsSetOnlyForNumbers)
         {"4.5", 4, 4.5},
         {"abc", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
+        // Numbers past an integer's range are no integer (and never undefined behaviour).
+        {"1e300", std::nullopt, 1e300},
+        {"-1e300", std::nullopt, -1e300},
+        {"9223372036854775808.0", std::nullopt, 9223372036854775808.0},
+        {"-9223372036854775808.0", std::numeric_limits<qint64>::min(), -9223372036854775808.0},
     };
+    int index = 0;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.text.constData());
-        const UserDefaults defaults(writeIni(QStringLiteral("number-") + QString::fromLatin1(row.text),
+        const UserDefaults defaults(writeIni(QStringLiteral("number-") + QString::number(index++),
                                              "[General]\ncount=" + row.text + "\n"));
 
         EXPECT_EQ(defaults.intValue(QStringLiteral("count")), row.integer);
         EXPECT_EQ(defaults.doubleValue(QStringLiteral("count")), row.number);
         EXPECT_EQ(defaults.intValue(QStringLiteral("count"), -1), row.integer.value_or(-1));
     }
+}
+
+// A settings file that is a link: the settings it named are kept in a private file of our own, and
+// what the link named is never written.
+TEST_F(UserDefaultsTest, ALinkedSettingsFileIsCopiedAndTheFileItNamedIsLeftAlone)
+{
+    const QString named = writeIni(QStringLiteral("dotfiles"), "[General]\ncount=7\n");
+    ASSERT_TRUE(QFile::link(named, filePath()));
+    {
+        UserDefaults defaults(filePath());
+        EXPECT_EQ(defaults.intValue(QStringLiteral("count")), 7);
+        defaults.setValue(QStringLiteral("count"), 8);
+    }
+    EXPECT_FALSE(QFileInfo(filePath()).isSymLink());
+    EXPECT_EQ(UserDefaults(filePath()).intValue(QStringLiteral("count")), 8);
+    QFile original(named);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), QByteArray("[General]\ncount=7\n"));
+    EXPECT_EQ(original.permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther)
+        << "its mode is untouched";
 }
 
 TEST_F(UserDefaultsTest, ValuesWrittenByThisProcessReadBackTypedAfterReopening)

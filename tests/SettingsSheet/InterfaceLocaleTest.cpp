@@ -238,6 +238,23 @@ TEST_F(InterfaceLocaleTest, TheSheetKeepsItsTabAndAnArmedCaptureAcrossAChange)
 }
 
 // A language without a table of its own shows the English one; Russian shows the texts as written.
+// Qt's own dialogs (Save As, the colour and font pickers) speak the language the interface shows.
+TEST_F(InterfaceLocaleTest, QtsOwnTextsFollowTheShownLanguage)
+{
+    const auto saveAs = [] { return QCoreApplication::translate("QFileDialog", "Save As"); };
+    InterfaceLocale locale(m_settings, [] { return QLocale(QLocale::Russian); });
+    EXPECT_EQ(locale.qtTable(), QStringLiteral("ru"))
+        << "qt6-translations-l10n is installed by scripts/setup-deps";
+    EXPECT_EQ(saveAs(), QStringLiteral("Сохранить как"));
+
+    choose(QStringLiteral("de"));
+    EXPECT_TRUE(locale.qtTable().isEmpty()) << "German shows the English table, so Qt stays English";
+    EXPECT_EQ(saveAs(), QStringLiteral("Save As"));
+
+    choose(QStringLiteral("ru"));
+    EXPECT_EQ(saveAs(), QStringLiteral("Сохранить как"));
+}
+
 TEST(InterfaceLocaleTables, EveryLanguageOfTheCatalogueGetsATable)
 {
     const std::pair<const char*, const char*> cases[] = {{"ru", ""},      {"ru_UA", ""}, {"en", "en"},

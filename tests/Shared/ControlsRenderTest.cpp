@@ -1,6 +1,8 @@
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSBadge.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSCloseButton.h"
+#include "Shared/Styles/Controls/DSControlStyle.h"
 #include "Shared/Styles/Controls/DSDropdown.h"
 #include "Shared/Styles/Controls/DSFormRow.h"
 #include "Shared/Styles/Controls/DSFormSection.h"
@@ -25,10 +27,13 @@
 #include "RenderCheck.h"
 
 #include <QActionGroup>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -227,6 +232,91 @@ TEST(DSControls, DropdownShowsTheFirstMatchAndChecksIt)
     EXPECT_EQ(changed.count(), 1);
     dropdown.setSelection("de");
     EXPECT_TRUE(dropdown.selectedTitle().isEmpty());
+}
+
+// The application's style sheet, taken away again after each test of it.
+class InstalledControlStyle
+{
+public:
+    InstalledControlStyle() : m_previous(qApp->styleSheet()) { DSControlStyle::install(); }
+    ~InstalledControlStyle() { qApp->setStyleSheet(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+TEST(DSControlStyle, ScrollBarsAreAThinHandleWithoutArrowButtons)
+{
+    InstalledControlStyle installed;
+    QScrollArea area;
+    auto* content = new QWidget;
+    content->setFixedSize(300, 2000);
+    area.setWidget(content);
+    area.resize(320, 300);
+    area.show();
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_TRUE(eventually([&] { return bar->isVisible(); }));
+
+    EXPECT_LE(bar->width(), DSControlStyle::kScrollBarExtent);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.sliderPosition = bar->value();
+    option.subControls = QStyle::SC_All;
+    for (const QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty())
+            << "arrow button " << int(arrow);
+    }
+    // The track is clear: the area's own background shows beside the handle.
+    const QImage image = area.grab(bar->geometry()).toImage();
+    const QRect handle =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint track(bar->width() / 2, std::min(bar->height() - 3, handle.bottom() + 40));
+    const QColor behind = area.palette().color(QPalette::Window);
+    EXPECT_EQ(image.pixelColor(track).rgb(), behind.rgb()) << "the track is not painted";
+}
+
+TEST(DSControlStyle, MenusHighlightInTheBrandTintAndLongListsScrollWithinABoundedHeight)
+{
+    InstalledControlStyle installed;
+    QList<std::pair<QVariant, QString>> options;
+    for (int i = 0; i < 120; ++i) {
+        options.append({i, QStringLiteral("Язык %1").arg(i)});
+    }
+    DSDropdown dropdown(options, 0);
+    std::unique_ptr<QMenu> menu(dropdown.buildMenu(nullptr));
+    menu->popup(QPoint(10, 300));
+    ASSERT_TRUE(eventually([&] { return menu->isVisible(); }));
+    EXPECT_LE(menu->height(), DSControlStyle::kMenuMaxHeight);
+    EXPECT_EQ(menu->y(), 300) << "the list opens where it was asked to, below its button";
+
+    menu->setActiveAction(menu->actions().at(1));
+    const QRect item = menu->actionGeometry(menu->actions().at(1));
+    ASSERT_FALSE(item.isEmpty());
+    const QColor highlight = menu->grab().toImage().pixelColor(item.left() + 4, item.center().y());
+    const QColor toolkit = menu->palette().color(QPalette::Highlight);
+    EXPECT_GT(highlight.lightness(), 200) << highlight.name().toStdString() << " is a light tint";
+    EXPECT_NE(highlight.rgb(), toolkit.rgb()) << "not the toolkit's own highlight";
+}
+
+// Figures that count up are drawn in the interface face, not in a family of their own, and keep
+// their width whichever digits they show.
+TEST(DSControls, NumericLabelsKeepTheInterfaceFaceAndAnEvenWidth)
+{
+    if (!KSFont::interfaceFamilyInstalled()) {
+        GTEST_SKIP() << "Inter is not installed (scripts/setup-deps installs fonts-inter)";
+    }
+    for (const DSTextStyle style : {DSTextStyle::statLarge, DSTextStyle::statMedium}) {
+        DSLabel narrow(QStringLiteral("1 111"));
+        narrow.setTextStyle(style, true);
+        DSLabel wide(QStringLiteral("4 890"));
+        wide.setTextStyle(style, true);
+        EXPECT_EQ(QFontInfo(narrow.textFont()).family(), QStringLiteral("Inter"));
+        EXPECT_EQ(narrow.sizeHint().width(), wide.sizeHint().width()) << int(style);
+    }
 }
 
 TEST(DSControls, FormSectionDrawsOneRuleBetweenNeighbours)

@@ -4,11 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "SmallDisk.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -179,3 +184,78 @@ TEST_F(TranscriptionStoreTest, AnUndecodableFileIsMovedAsideNotOverwritten)
 }
 
 } // namespace
+
+// A dictation finished on a full disk: the file keeps every record it had, the person is told, and
+// the records written nowhere yet go out with the next save once there is room.
+TEST(TranscriptionStoreFullDiskTest, KeepsTheSavedHistoryAndReportsTheFailedSave)
+{
+    KESTRO_RUN_ON_SMALL_DISK(64);
+    const QString folder = SmallDisk::folder() + QStringLiteral("/Kestro");
+    const QDateTime now(QDate(2026, 3, 31), QTime(12, 0));
+    TranscriptionStore store(folder, [now] { return now; });
+    store.add(2, QStringLiteral("первая"));
+    store.add(2, QStringLiteral("вторая"));
+    const QByteArray saved = [&] {
+        QFile in(store.fileURL());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    QStringList messages;
+    QObject::connect(&store, &TranscriptionStore::saveFailed,
+                     [&](const QString& text) { messages.append(text); });
+    const QString filler = SmallDisk::fill(SmallDisk::folder());
+
+    store.add(2, QString(8192, QLatin1Char('x')));
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("нет места"))) << messages.front().toStdString();
+    EXPECT_EQ(store.records().size(), 3);
+    QFile in(store.fileURL());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), saved);
+    in.close();
+    EXPECT_EQ(TranscriptionStore(folder, [now] { return now; }).records().size(), 2);
+
+    ASSERT_TRUE(QFile::remove(filler));
+    store.add(2, QStringLiteral("четвёртая"));
+    EXPECT_EQ(TranscriptionStore(folder, [now] { return now; }).records().size(), 4);
+}
+
+// What is at the history's place is not a history: the start goes on with an empty one at once,
+// and whatever was there is left for the person (moved aside, or untouched when it is a link).
+TEST_F(TranscriptionStoreTest, AHistoryThatIsNoPlainFileOfAHistorysSizeIsSetAside)
+{
+    QDir().mkpath(folder());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file()));
+    auto linked = open();
+    EXPECT_TRUE(linked->records().isEmpty());
+    EXPECT_FALSE(QFileInfo(file()).isSymLink()) << "the link is moved aside";
+    linked.reset();
+    for (const QString& entry : QDir(folder()).entryList(QDir::Files | QDir::System)) {
+        QFile::remove(QDir(folder()).filePath(entry));
+    }
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+    EXPECT_TRUE(open()->records().isEmpty()) << "a pipe never blocks the start";
+    QFile::remove(file());
+
+    // Valid JSON, but more than any history can hold.
+    QByteArray huge = "[";
+    const QByteArray one = QJsonDocument(QJsonArray{record(m_now, QString(1000, 'a')).toJson()})
+                               .toJson(QJsonDocument::Compact)
+                               .mid(1);
+    while (huge.size() <= TranscriptionStore::kMaxFileBytes) {
+        huge += one.chopped(1) + ',';
+    }
+    huge.chop(1);
+    huge += ']';
+    writeFile(huge);
+    auto large = open();
+    EXPECT_TRUE(large->records().isEmpty());
+    large->add(1, QStringLiteral("после"));
+    const QStringList aside =
+        QDir(folder()).entryList({QStringLiteral("transcriptions.json.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(QDir(folder()).filePath(aside.front())).size(), huge.size());
+    EXPECT_EQ(texts(open()->records()), QStringList{QStringLiteral("после")});
+}

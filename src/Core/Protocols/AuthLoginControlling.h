@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -9,8 +10,8 @@
 class QObject;
 
 // What the sign-in screen drives: the browser sign-in and its progress. login() and cancelLogin()
-// return at once; progress and outcome show only in the three values below (and in the signed-in
-// state of the account service).
+// return at once; progress and outcome show only in the values below (and in the signed-in state
+// of the account service).
 class AuthLoginControlling
 {
 public:
@@ -19,6 +20,9 @@ public:
     virtual bool isLoading() const = 0;
     virtual std::optional<QString> authError() const = 0;
     virtual bool isAwaitingBrowser() const = 0;
+    // When no browser could be opened: the authorisation address of an attempt that waits for its
+    // redirect, to be opened in any browser by hand; nothing otherwise.
+    virtual std::optional<QUrl> manualSignInURL() const = 0;
 
     virtual void login() = 0;
     virtual void cancelLogin() = 0;

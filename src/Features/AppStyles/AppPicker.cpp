@@ -99,11 +99,20 @@ void AppPicker::render()
         }
         auto* row = new PickerRow(app, note, m_icons, content);
         connect(row, &QAbstractButton::clicked, this, [this, app] { choose(app); });
-        m_list->addWidget(row);
+        addRow(row);
     }
     auto* other = new PickerRow(std::nullopt, std::nullopt, m_icons, content);
     connect(other, &QAbstractButton::clicked, this, [this] { m_onPickOther(); });
-    m_list->addWidget(other);
+    addRow(other);
     m_list->addStretch(1);
     setFixedHeight(std::min(kMaxHeight, content->sizeHint().height()));
+}
+
+// A row made while the list is on screen starts hidden, and a hidden row would count for nothing
+// in the height below: the list, redrawn when the scan of installed applications ends, would
+// shrink to its margins. Every row is shown as it goes in.
+void AppPicker::addRow(QWidget* row)
+{
+    m_list->addWidget(row);
+    row->show();
 }

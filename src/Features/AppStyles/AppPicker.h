@@ -41,6 +41,7 @@ signals:
 
 private:
     void render();
+    void addRow(QWidget* row);
 
     QPointer<AppStylesStore> m_store;
     QString m_groupID;

@@ -1,6 +1,7 @@
 #include "Features/Auth/AuthView.h"
 
 #include "Features/Auth/AuthLegalLine.h"
+#include "Features/Auth/AuthManualAddress.h"
 #include "Features/Auth/AuthOfflineBanner.h"
 #include "Features/Auth/AuthStatusCapsule.h"
 #include "Features/Auth/AuthTypingLine.h"
@@ -183,6 +184,8 @@ QWidget* AuthView::buildIdleBlock(UrlOpener& urlOpener, const QString& apiBaseUR
 
     m_idleErrorLine = buildErrorLine(m_idleError);
     layout->addWidget(m_idleErrorLine);
+    m_manualAddress = new AuthManualAddress;
+    layout->addWidget(m_manualAddress, 0, Qt::AlignLeft);
     layout->addStretch(1);
 
     auto* legal = new AuthLegalLine(urlOpener, apiBaseURL);
@@ -241,6 +244,7 @@ void AuthView::render()
     m_waitingError->setText(error.value_or(QString()));
     m_idleErrorLine->setVisible(error.has_value());
     m_waitingErrorLine->setVisible(error.has_value());
+    m_manualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
 
     m_banner->setVisible(m_viewModel.isOffline());
     placeBanner();

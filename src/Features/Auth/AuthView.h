@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AuthOfflineBanner;
+class AuthManualAddress;
 class AuthViewModel;
 class DSLabel;
 class DSTween;
@@ -62,6 +63,7 @@ private:
     OnbPrimaryButton* m_mainButton = nullptr;
     QWidget* m_idleErrorLine = nullptr;
     DSLabel* m_idleError = nullptr;
+    AuthManualAddress* m_manualAddress = nullptr;
     QWidget* m_waitingErrorLine = nullptr;
     DSLabel* m_waitingError = nullptr;
     AuthOfflineBanner* m_banner = nullptr;

@@ -27,6 +27,11 @@ bool AuthViewModel::isAwaitingBrowser() const
     return m_auth.isAwaitingBrowser();
 }
 
+std::optional<QUrl> AuthViewModel::manualSignInURL() const
+{
+    return m_auth.manualSignInURL();
+}
+
 bool AuthViewModel::isOffline() const
 {
     return !m_network.isConnected();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
     bool isLoading() const;
     std::optional<QString> authError() const;
     bool isAwaitingBrowser() const;
+    // The address to open by hand when no browser could be opened.
+    std::optional<QUrl> manualSignInURL() const;
     bool isOffline() const;
     // Online and not finishing a sign-in; an open browser page does not prevent a new start.
     bool canStartBrowserLogin() const;

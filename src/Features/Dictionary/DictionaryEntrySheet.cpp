@@ -114,7 +114,7 @@ void DictionaryEntrySheet::buildReplacementField()
         tr("Вставит"), term ? tr("Как это должно быть написано") : tr("Текст, который появится вместо фразы"),
         input, m_replacementHolder);
     if (m_replacementField) {
-        m_replacementLayout->replaceWidget(m_replacementField, field);
+        delete m_replacementLayout->replaceWidget(m_replacementField, field);
         m_replacementField->hide();
         m_replacementField->deleteLater();
     } else {

@@ -62,7 +62,7 @@ void RecognitionDayHeader::setCount(int count)
         return;
     }
     auto* badge = new DSBadge(QString::number(count), m_badge->tone(), {}, this);
-    layout()->replaceWidget(m_badge, badge);
+    delete layout()->replaceWidget(m_badge, badge);
     delete m_badge;
     m_badge = badge;
 }

@@ -38,7 +38,7 @@ TranscriptPanelView::TranscriptPanelView(const QString& text, bool live,
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    m_textView = new HighlightedText(text, std::nullopt);
+    m_textView = new HighlightedText(shownTail(text), std::nullopt);
     m_textView->setFont(KSFont::ksSystem(14));
     m_textView->setMatchFont(KSFont::ksSystem(14, QFont::DemiBold));
     m_textView->setMatchColor(QColor(Qt::white));
@@ -107,6 +107,10 @@ QColor TranscriptPanelView::textColor() const
 
 int TranscriptPanelView::widthFor(const QString& text)
 {
+    // A text longer than the shown tail is wide without counting it.
+    if (text.size() > kMaxShownCharacters) {
+        return kWideWidth;
+    }
     return graphemeCount(text) <= kNarrowCharacters ? kNarrowWidth : kWideWidth;
 }
 
@@ -115,9 +119,26 @@ QString TranscriptPanelView::cursorGlyphs()
     return QStringLiteral("\u2009\u258D");
 }
 
+QString TranscriptPanelView::shownTail(const QString& text)
+{
+    if (text.size() <= kMaxShownCharacters) {
+        return text;
+    }
+    qsizetype from = text.size() - kMaxShownCharacters;
+    // Never start inside a surrogate pair, and prefer the start of a word.
+    if (text.at(from).isLowSurrogate()) {
+        ++from;
+    }
+    const qsizetype space = text.indexOf(QLatin1Char(' '), from);
+    if (space >= 0 && space - from < kMaxShownCharacters / 4) {
+        from = space + 1;
+    }
+    return QStringLiteral("\u2026") + text.mid(from);
+}
+
 void TranscriptPanelView::refresh()
 {
-    m_textView->setText(m_text);
+    m_textView->setText(shownTail(m_text));
     m_textView->setHighlight(markedText());
     m_textView->setTextColor(textColor());
     if (m_live) {

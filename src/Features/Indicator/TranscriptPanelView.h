@@ -52,6 +52,11 @@ public:
     static bool cursorVisibleAt(double secondsSinceReferenceDate);
     static int widthFor(const QString& text);
     static QString cursorGlyphs();
+    // The panel shows the end of a transcript in a few lines: a long one is laid out only from the
+    // word that starts its last kMaxShownCharacters, after an ellipsis, so no transcript's length
+    // can hold up the interface.
+    static constexpr qsizetype kMaxShownCharacters = 2000;
+    static QString shownTail(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -239,7 +239,7 @@ void MainWindowView::showSelectedTab()
     QWidget* screen = buildScreen(tab);
     screen->setParent(m_card);
     if (m_screen) {
-        m_cardLayout->replaceWidget(m_screen, screen);
+        delete m_cardLayout->replaceWidget(m_screen, screen);
         m_screen->hide();
         m_screen->deleteLater();
     } else {

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kFullscreenDisc = 140;
@@ -22,6 +25,7 @@ constexpr int kFullscreenControlsBand = 200;
 constexpr int kFullscreenPadSide = 36;
 constexpr int kFullscreenPadBottom = 28;
 constexpr int kFullscreenPadTop = 60;
+constexpr double kFullscreenCaptionGap = 18;
 
 } // namespace
 
@@ -89,10 +93,9 @@ void MeetingFullscreenView::paintEvent(QPaintEvent*)
     const auto segment = MeetingPlaybackFigures::segmentIndex(m_meeting, m_clock->time());
     const auto person = segment ? m_meeting.person(m_meeting.segments[*segment].speaker) : std::nullopt;
     const QFont captionFont = KSFont::ksSystem(15);
-    const double captionHeight = QFontMetricsF(captionFont).height();
-    const double columnHeight = kFullscreenDisc + 18 + captionHeight;
-    // The speaker stands at the bottom centre, under the controls' band.
-    const QRectF disc(width() / 2.0 - kFullscreenDisc / 2, height() - columnHeight, kFullscreenDisc,
+    const QRectF column = speakerColumn();
+    const double captionHeight = column.height() - kFullscreenDisc - kFullscreenCaptionGap;
+    const QRectF disc(column.center().x() - kFullscreenDisc / 2, column.top(), kFullscreenDisc,
                       kFullscreenDisc);
     painter.setPen(Qt::NoPen);
     painter.setBrush(person ? Color::hex(person->colorHex) : Color::withOpacity(Qt::white, 0.12));
@@ -102,10 +105,21 @@ void MeetingFullscreenView::paintEvent(QPaintEvent*)
     painter.drawText(disc, Qt::AlignCenter, person ? person->initials : QStringLiteral("···"));
     painter.setFont(captionFont);
     painter.setPen(Color::withOpacity(Qt::white, 0.72));
-    painter.drawText(QRectF(0, disc.bottom() + 18, width(), captionHeight), Qt::AlignHCenter | Qt::AlignTop,
+    painter.drawText(QRectF(0, disc.bottom() + kFullscreenCaptionGap, width(), captionHeight),
+                     Qt::AlignHCenter | Qt::AlignTop,
                      person ? QCoreApplication::translate("MeetingPlayer", "Говорит %1").arg(person->name)
                             : QCoreApplication::translate("MeetingPlayer", "Пауза в разговоре"));
     paintControlsVeil(painter);
+}
+
+// The speaker's disc and caption, centred in the room above the controls and their veil.
+QRectF MeetingFullscreenView::speakerColumn() const
+{
+    const double captionHeight = std::ceil(QFontMetricsF(KSFont::ksSystem(15)).lineSpacing());
+    const double columnHeight = kFullscreenDisc + kFullscreenCaptionGap + captionHeight;
+    const double stageBottom = m_controls->geometry().top() - kFullscreenPadTop;
+    const double top = std::max(0.0, (stageBottom - columnHeight) / 2);
+    return QRectF(width() / 2.0 - kFullscreenDisc / 2, top, kFullscreenDisc, columnHeight);
 }
 
 void MeetingFullscreenView::paintControlsVeil(QPainter& painter) const

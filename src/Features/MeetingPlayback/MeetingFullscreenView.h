@@ -22,6 +22,8 @@ public:
 
     bool controlsShown() const { return m_showControls; }
     MeetingFullscreenControls* controls() const { return m_controls; }
+    // Where the speaker's disc and the caption under it stand when no screen video plays.
+    QRectF speakerColumn() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -70,7 +70,7 @@ void MeetingRecordingWindow::rebuildView()
     auto* view = new MeetingRecordingView;
     view->bind(m_view->store());
     view->selectTab(m_view->tab());
-    layout()->replaceWidget(m_view, view);
+    delete layout()->replaceWidget(m_view, view);
     view->show();
     m_view->hide();
     m_view->deleteLater();

@@ -571,7 +571,7 @@ void MeetingDetailView::renderTab(const Meeting& meeting, bool animate)
     } else {
         content = buildNotesTab();
     }
-    m_columnLayout->replaceWidget(m_tabContent, content);
+    delete m_columnLayout->replaceWidget(m_tabContent, content);
     delete m_tabContent;
     m_tabContent = content;
 }

@@ -1,9 +1,9 @@
 #include "Features/Meetings/RecordButton.h"
 
-#include "Features/Meetings/MeetingFigureFont.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Shared/Extensions/Color.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSDot.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -26,7 +26,8 @@ RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
           kRecordDotSize, [] { return DSColors::dsRecording(); }, this))
 {
     setCursor(Qt::PointingHandCursor);
-    m_text->setExplicitFont(MeetingFigureFont::make(14, QFont::DemiBold));
+    m_text->setExplicitFont(KSFont::ksSystem(14, QFont::DemiBold));
+    m_text->setEvenFigures(true);
     m_text->setColor(Qt::white);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pulse = DSPulse::apply(m_dot, false, 1.2, 0);

@@ -238,7 +238,7 @@ void SecretaryListView::rebuildSections()
     }
     qDeleteAll(m_rows);
     m_rows = rows;
-    m_listLayout->replaceWidget(m_sections, sections);
+    delete m_listLayout->replaceWidget(m_sections, sections);
     delete m_sections;
     m_sections = sections;
     refreshRows();

@@ -99,7 +99,7 @@ void MyStyleScreenView::renderHeader()
     auto* header = new DSScreenHeader(MyStyleTabInfo::eyebrowIcon(m_tab), MyStyleTabInfo::eyebrow(m_tab),
                                       tr("Мой стиль"), MyStyleTabInfo::lead(m_tab), isMock, m_addButton);
     if (m_header) {
-        m_headerLayout->replaceWidget(m_header, header);
+        delete m_headerLayout->replaceWidget(m_header, header);
         m_header->hide();
         m_header->deleteLater();
     } else {

@@ -7,6 +7,7 @@
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/Onb.h"
+#include "Shared/OnboardingKit/OnbWindowButtons.h"
 #include "Shared/Styles/DSShadowCache.h"
 
 #include <QCoreApplication>
@@ -124,17 +125,10 @@ void OnboardingNotesPanel::paintEvent(QPaintEvent*)
     painter.setClipPath(outline);
     const QRectF bar(window.left(), window.top(), window.width(), kNotesTitleBarHeight);
     painter.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1), Color::hex(0xEEEDF3));
-    const QColor dots[] = {Color::hex(0xFF5F57), Color::hex(0xFEBC2E), Color::hex(0x28C840)};
-    double x = bar.left() + 12;
-    painter.setPen(Qt::NoPen);
-    for (const QColor& dot : dots) {
-        painter.setBrush(dot);
-        painter.drawEllipse(QRectF(x, bar.center().y() - 5, 10, 10));
-        x += 16;
-    }
+    const double buttons = OnbWindowButtons::paint(painter, bar, 18);
     painter.setFont(KSFont::ksSystem(13, QFont::DemiBold));
     painter.setPen(Onb::muted());
-    painter.drawText(bar.adjusted(12, 0, -12, 0), Qt::AlignCenter,
+    painter.drawText(bar.adjusted(buttons, 0, -buttons, 0), Qt::AlignCenter,
                      QCoreApplication::translate("OnboardingTryView", "Заметки"));
     painter.restore();
 

@@ -21,11 +21,10 @@ DSAnimation walkthroughEaseInOut(double duration)
 
 } // namespace
 
-const std::array<QString, 2>& PermissionsWalkthrough::sections()
+// Looked up at every call, so the scenes follow a change of the interface language.
+std::array<QString, 2> PermissionsWalkthrough::sections()
 {
-    static const std::array<QString, 2> titles{QStringLiteral("Специальные возможности"),
-                                               QStringLiteral("Звук")};
-    return titles;
+    return {tr("Специальные возможности"), tr("Звук")};
 }
 
 const std::array<QString, 2>& PermissionsWalkthrough::sectionIcons()
@@ -34,29 +33,20 @@ const std::array<QString, 2>& PermissionsWalkthrough::sectionIcons()
     return icons;
 }
 
-const std::array<QString, 2>& PermissionsWalkthrough::sectionDescs()
+std::array<QString, 2> PermissionsWalkthrough::sectionDescs()
 {
-    static const std::array<QString, 2> descriptions{
-        QStringLiteral("Разрешите приложениям читать поля ввода и работать с текстом друг друга."),
-        QStringLiteral("Выберите устройство ввода, которое будет слышать Kestro."),
-    };
-    return descriptions;
+    return {tr("Разрешите приложениям читать поля ввода и работать с текстом друг друга."),
+            tr("Выберите устройство ввода, которое будет слышать Kestro.")};
 }
 
-const std::array<QString, 2>& PermissionsWalkthrough::rowTitles()
+std::array<QString, 2> PermissionsWalkthrough::rowTitles()
 {
-    static const std::array<QString, 2> rows{QStringLiteral("Чтение полей ввода"),
-                                             QStringLiteral("Встроенный микрофон")};
-    return rows;
+    return {tr("Чтение полей ввода"), tr("Встроенный микрофон")};
 }
 
-const std::array<QString, 2>& PermissionsWalkthrough::alertTitles()
+std::array<QString, 2> PermissionsWalkthrough::alertTitles()
 {
-    static const std::array<QString, 2> titles{
-        QStringLiteral("\"Kestro\" would like to control this computer using Accessibility features."),
-        QStringLiteral("\"Kestro\" would like to access your Microphone."),
-    };
-    return titles;
+    return {tr("Kestro просит доступ к специальным возможностям."), tr("Kestro просит доступ к микрофону.")};
 }
 
 PermissionsWalkthrough::PermissionsWalkthrough(Granted granted, Scheduler scheduler, QObject* parent)

@@ -10,7 +10,7 @@
 #include <functional>
 
 // The looping, purely decorative re-enactment beside the permission step of how each missing
-// permission is granted on the Linux desktop: the question in a simulated alert, a drawn pointer
+// permission is granted on the Linux desktop: the question in a simulated message dialog, a drawn pointer
 // that presses its "Разрешить", then a small settings window that opens on the right page, zooms
 // in and has the pointer switch the setting on (the accessibility switch, the input device). It
 // asks for and checks nothing real: of the outside world it reads only which permissions are
@@ -66,11 +66,12 @@ public:
     static constexpr QPointF kCursorAtToggle{87, 10};
     static constexpr QPointF kCursorAtAllow{79, 80};
 
-    static const std::array<QString, 2>& sections();
+    // The scenes' texts in the interface language.
+    static std::array<QString, 2> sections();
     static const std::array<QString, 2>& sectionIcons();
-    static const std::array<QString, 2>& sectionDescs();
-    static const std::array<QString, 2>& rowTitles();
-    static const std::array<QString, 2>& alertTitles();
+    static std::array<QString, 2> sectionDescs();
+    static std::array<QString, 2> rowTitles();
+    static std::array<QString, 2> alertTitles();
 
     // Without a scheduler the steps run on timers owned by the walkthrough, so none outlives it.
     explicit PermissionsWalkthrough(Granted granted, Scheduler scheduler = {}, QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/OnbAsset.h"
+#include "Shared/OnboardingKit/OnbWindowButtons.h"
 #include "Shared/Styles/DSIcon.h"
 #include "Shared/Styles/DSTween.h"
 
@@ -37,9 +38,10 @@ QColor walkGrey(double level)
     return walkRgb(level, level, level);
 }
 
+// The accent of the desktop's suggested actions and switches.
 QColor walkActionBlue(double opacity = 1)
 {
-    return walkRgb(0.04, 0.52, 1.0, opacity);
+    return walkRgb(0.21, 0.52, 0.89, opacity);
 }
 
 // A soft shadow under a rounded card: a few widening translucent outlines below it.
@@ -66,12 +68,14 @@ struct WalkSidebarRow
 };
 
 constexpr WalkSidebarRow kWalkSidebarRows[] = {
-    {"globe", 0.28, 0.62, 0.98, "Сеть", -1},
-    {"sun.max", 0.52, 0.52, 0.56, "Экран", -1},
-    {"mic.fill", 0.28, 0.62, 0.98, "Звук", 1},
-    {"character.cursor.ibeam", 0.52, 0.52, 0.56, "Клавиатура", -1},
-    {"accessibility", 0.28, 0.62, 0.98, "Специальные возможности", 0},
-    {"gearshape", 0.52, 0.52, 0.56, "Система", -1},
+    {"globe", 0.28, 0.62, 0.98, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Сеть"), -1},
+    {"sun.max", 0.52, 0.52, 0.56, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Экран"), -1},
+    {"mic.fill", 0.28, 0.62, 0.98, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Звук"), 1},
+    {"character.cursor.ibeam", 0.52, 0.52, 0.56,
+     QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Клавиатура"), -1},
+    {"accessibility", 0.28, 0.62, 0.98,
+     QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Специальные возможности"), 0},
+    {"gearshape", 0.52, 0.52, 0.56, QT_TRANSLATE_NOOP("PermissionsWalkthroughStage", "Система"), -1},
 };
 
 } // namespace
@@ -356,19 +360,17 @@ void PermissionsWalkthroughStage::paintWindow(QPainter& painter) const
     painter.restore();
 }
 
+// A Linux desktop's title bar: the title in the middle, the window buttons at the right.
 void PermissionsWalkthroughStage::paintTitleBar(QPainter& painter) const
 {
-    painter.fillRect(QRectF(0, 0, kWindowSize.width(), kWalkTitleBar), walkGrey(0.912));
-    const QColor dots[] = {walkRgb(1.0, 0.37, 0.34), walkRgb(0.99, 0.74, 0.18), walkRgb(0.2, 0.78, 0.25)};
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        painter.setBrush(dots[i]);
-        painter.drawEllipse(QRectF(14 + i * 18, (kWalkTitleBar - 12) / 2, 12, 12));
-    }
+    const double width = kWindowSize.width();
+    const QRectF bar(0, 0, width, kWalkTitleBar);
+    painter.fillRect(bar, walkGrey(0.922));
+    painter.fillRect(QRectF(0, kWalkTitleBar - 1, width, 1), walkBlack(0.08));
+    const double side = OnbWindowButtons::paint(painter, bar) + 8;
     painter.setFont(KSFont::ksBodyStrong());
     painter.setPen(walkBlack(0.78));
-    painter.drawText(QRectF(62, 0, kWindowSize.width() - 62 - 70, kWalkTitleBar), Qt::AlignCenter,
-                     tr("Параметры"));
+    painter.drawText(QRectF(side, 0, width - 2 * side, kWalkTitleBar), Qt::AlignCenter, tr("Параметры"));
 }
 
 void PermissionsWalkthroughStage::paintSidebar(QPainter& painter) const
@@ -408,7 +410,7 @@ void PermissionsWalkthroughStage::paintSidebar(QPainter& painter) const
         painter.setPen(walkBlack(selected ? 0.88 : 0.72));
         const QRectF textBox(tile.right() + 7, box.top(), box.right() - 8 - tile.right() - 7, rowHeight);
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         body.elidedText(QString::fromUtf8(row.title), Qt::ElideRight, textBox.width()));
+                         body.elidedText(tr(row.title), Qt::ElideRight, textBox.width()));
         y += rowHeight + 1;
     }
 }

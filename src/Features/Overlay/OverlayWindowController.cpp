@@ -11,6 +11,7 @@
 #include "Features/Overlay/OverlayTextScaleMigration.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/CompositorStatus.h"
+#include "Platform/OverlayWindowHints.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
 #include <QCursor>
@@ -40,11 +41,6 @@ bool isRecordingKind(Kind kind)
 bool capsuleTakesClicks(Kind kind)
 {
     return kind != Kind::Hidden && kind != Kind::Processing && kind != Kind::Done;
-}
-
-QRect availableOf(const QScreen* screen)
-{
-    return screen ? screen->availableGeometry() : QRect();
 }
 
 QRect geometryOf(const QScreen* screen)
@@ -533,6 +529,16 @@ void OverlayWindowController::settleAfterActivation()
     m_lastTrackedScreen = screen;
     m_lastTrackedAvailable = availableOf(screen);
     repositionIfVisible(screen);
+}
+
+// The screen's work area above the docks that show without reserving room in it.
+QRect OverlayWindowController::availableOf(const QScreen* screen) const
+{
+    if (!screen) {
+        return {};
+    }
+    const QRect available = screen->availableGeometry();
+    return m_hints ? OverlayPlacement::clearOfDocks(available, m_hints->visibleDocks()) : available;
 }
 
 // Only another application in full screen moves the panels; our own windows leave them in place.

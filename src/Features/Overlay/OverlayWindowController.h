@@ -138,6 +138,7 @@ private:
     void relayoutAfterActivation();
     void settleAfterActivation();
     bool frontmostAppIsFullScreen() const;
+    QRect availableOf(const QScreen* screen) const;
     void repositionIfVisible(const QScreen* screen);
 
     RecordingOverlayModel& m_model;

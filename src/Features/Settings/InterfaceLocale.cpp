@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 KESTRO_LOGGING_CATEGORY(lcInterfaceLocale, "InterfaceLocale")
@@ -45,6 +46,9 @@ InterfaceLocale::~InterfaceLocale()
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator.get());
     }
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+    }
 }
 
 QLocale InterfaceLocale::desktopLocale()
@@ -80,7 +84,9 @@ void InterfaceLocale::apply()
     QLocale::setDefault(m_locale);
     // A new table makes Qt tell every window; a new locale over the same table (German after
     // English) is told the same way, so dates and numbers follow at once too.
-    if (!installTable(tableFor(m_locale)) && m_locale != previous) {
+    const QString table = tableFor(m_locale);
+    const bool qtChanged = installQtTable(table.isEmpty() ? QStringLiteral("ru") : table);
+    if (!installTable(table) && !qtChanged && m_locale != previous) {
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     }
@@ -112,5 +118,33 @@ bool InterfaceLocale::installTable(const QString& table)
     const bool changed = m_translator || next;
     m_translator = std::move(next);
     m_table = m_translator ? table : QString();
+    return changed;
+}
+
+bool InterfaceLocale::installQtTable(const QString& language)
+{
+    const QString wanted = language == QLatin1String("en") ? QString() : language;
+    if (wanted == m_qtTable) {
+        return false;
+    }
+    std::unique_ptr<QTranslator> next;
+    if (!wanted.isEmpty()) {
+        next = std::make_unique<QTranslator>();
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!next->load(QStringLiteral("qtbase_") + wanted, folder)) {
+            qCWarning(lcInterfaceLocale)
+                << "Qt's string table for" << wanted << "is not installed in" << folder;
+            next.reset();
+        }
+    }
+    if (next) {
+        QCoreApplication::installTranslator(next.get());
+    }
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+    }
+    const bool changed = m_qtTranslator || next;
+    m_qtTranslator = std::move(next);
+    m_qtTable = m_qtTranslator ? wanted : QString();
     return changed;
 }

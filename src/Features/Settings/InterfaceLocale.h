@@ -15,7 +15,10 @@ class SettingsViewModel;
 // its own string table, and a language without one shows the English table. At creation and at
 // every change of the preference the matching translator is installed in the application (open
 // windows then receive QEvent::LanguageChange and rebuild their texts) and the default QLocale is
-// set, so dates and numbers follow. Main thread only.
+// set, so dates and numbers follow. Qt's own texts (the standard dialogs' buttons and titles) come
+// from Qt's table of the language shown (qtbase_<lang>.qm in QLibraryInfo's translations folder):
+// Russian while the texts show as written, none (Qt's English) under the English table. Main
+// thread only.
 class InterfaceLocale : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     QLocale locale() const { return m_locale; }
     // The table in use: empty while the texts show as written.
     QString table() const { return m_table; }
+    // The language of Qt's own table in use: empty while Qt shows its English.
+    QString qtTable() const { return m_qtTable; }
 
 Q_SIGNALS:
     void localeChanged(const QLocale& locale);
@@ -45,10 +50,14 @@ private:
     void apply();
     // True when a translator went in or out (Qt then tells every window).
     bool installTable(const QString& table);
+    // The same for Qt's table of a language; false too when the language has none installed.
+    bool installQtTable(const QString& language);
 
     SettingsViewModel& m_settings;
     DesktopLocale m_desktopLocale;
     QLocale m_locale;
     QString m_table;
     std::unique_ptr<QTranslator> m_translator;
+    QString m_qtTable;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };

@@ -106,7 +106,7 @@ void SettingsSheetView::retranslate()
     auto* tabs = new DSUnderlineTabs(tabEntries(bool(m_context.agentTab)), static_cast<int>(m_tab),
                                      kTabFontSize, kTabSpacing);
     auto* header = new DSSheetHeader(tr("Настройки"), tabs);
-    layout()->replaceWidget(m_header, header);
+    delete layout()->replaceWidget(m_header, header);
     m_header->hide();
     m_header->deleteLater();
     m_header = header;

@@ -6,7 +6,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,28 @@ Display* x11Display()
 Atom atom(Display* display, const char* name)
 {
     return XInternAtom(display, name, False);
+}
+
+// The 32-bit items of a window property of the given type; empty when it is absent.
+std::vector<unsigned long> longs(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count,
+                           &remaining, &data) != Success ||
+        !data) {
+        return {};
+    }
+    std::vector<unsigned long> items;
+    if (actualType == type && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
 }
 
 } // namespace
@@ -51,4 +75,35 @@ bool X11OverlayWindowHints::compositorRunning() const
     }
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
     return XGetSelectionOwner(display, atom(display, selection.constData())) != None;
+}
+
+QList<QRect> X11OverlayWindowHints::visibleDocks() const
+{
+    Display* display = x11Display();
+    if (!display) {
+        return {};
+    }
+    const Window root = DefaultRootWindow(display);
+    const Atom dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QList<QRect> docks;
+    // A window that goes away meanwhile fails its requests, which Qt's error handler ignores.
+    for (const unsigned long client : longs(display, root, atom(display, "_NET_CLIENT_LIST"), XA_WINDOW)) {
+        const std::vector<unsigned long> types =
+            longs(display, client, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM);
+        if (std::find(types.begin(), types.end(), dock) == types.end()) {
+            continue;
+        }
+        XWindowAttributes attributes{};
+        Window child = None;
+        int x = 0;
+        int y = 0;
+        if (!XGetWindowAttributes(display, client, &attributes) || attributes.map_state != IsViewable ||
+            !XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child)) {
+            continue;
+        }
+        docks.append(QRectF(x / ratio, y / ratio, attributes.width / ratio, attributes.height / ratio)
+                         .toAlignedRect());
+    }
+    return docks;
 }

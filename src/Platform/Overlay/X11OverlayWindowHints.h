@@ -9,4 +9,5 @@ class X11OverlayWindowHints : public OverlayWindowHints
 public:
     void apply(QWindow& window) const override;
     bool compositorRunning() const override;
+    QList<QRect> visibleDocks() const override;
 };

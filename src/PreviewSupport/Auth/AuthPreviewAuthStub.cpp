@@ -3,12 +3,18 @@
 void AuthPreviewAuthStub::login()
 {
     setAuthError(std::nullopt);
+    if (m_manualSignInURL) {
+        setManualSignInURL(std::nullopt);
+    }
     setAwaitingBrowser(true);
 }
 
 void AuthPreviewAuthStub::cancelLogin()
 {
     setAwaitingBrowser(false);
+    if (m_manualSignInURL) {
+        setManualSignInURL(std::nullopt);
+    }
 }
 
 QMetaObject::Connection AuthPreviewAuthStub::observeChanges(const QObject* context,
@@ -32,5 +38,11 @@ void AuthPreviewAuthStub::setAuthError(const std::optional<QString>& error)
 void AuthPreviewAuthStub::setAwaitingBrowser(bool awaiting)
 {
     m_isAwaitingBrowser = awaiting;
+    emit changed();
+}
+
+void AuthPreviewAuthStub::setManualSignInURL(const std::optional<QUrl>& url)
+{
+    m_manualSignInURL = url;
     emit changed();
 }

@@ -3,6 +3,7 @@
 #include "ScreenshotWriter.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSControlStyle.h"
 #include "Shared/Styles/DSReduceMotion.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kestro-gallery"));
     KSFont::install();
     DSAccessibility::install();
+    DSControlStyle::install();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Every shared control of Kestro in its states."));

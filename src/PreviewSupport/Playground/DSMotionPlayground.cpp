@@ -5,6 +5,7 @@
 #include "PreviewSupport/Playground/PlaygroundSheet.h"
 #include "PreviewSupport/Playground/PlaygroundSparkline.h"
 #include "PreviewSupport/Playground/RecognitionRow.h"
+#include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSCountUp.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSSurfaceFrame.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -195,12 +195,14 @@ QWidget* DSMotionPlayground::headerRow(QWidget* parent)
     row->addWidget(eyebrow);
     row->addStretch(1);
 
-    m_replayButton = new QPushButton(QStringLiteral("Проиграть заново"), header);
-    m_sheetButton = new QPushButton(QStringLiteral("Лист"), header);
+    m_replayButton = new DSButton(QStringLiteral("Проиграть заново"), DSSecondaryButtonStyle{},
+                                  QStringLiteral("arrow.clockwise"), header);
+    m_sheetButton = new DSButton(QStringLiteral("Лист"), DSSecondaryButtonStyle{}, {}, header);
     connect(m_replayButton, &QAbstractButton::clicked, this, &DSMotionPlayground::replay);
     connect(m_sheetButton, &QAbstractButton::clicked, this, [this] { setSheetOpen(true); });
-    row->addWidget(m_replayButton);
-    row->addWidget(m_sheetButton);
+    row->setSpacing(8);
+    row->addWidget(m_replayButton, 0, Qt::AlignVCenter);
+    row->addWidget(m_sheetButton, 0, Qt::AlignVCenter);
     return header;
 }
 

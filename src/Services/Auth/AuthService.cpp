@@ -147,6 +147,12 @@ void AuthService::setAwaitingBrowser(bool value)
     Q_EMIT changed();
 }
 
+void AuthService::setManualSignInURL(const std::optional<QUrl>& url)
+{
+    m_manualSignInURL = url;
+    Q_EMIT changed();
+}
+
 std::optional<QString> AuthService::accessToken() const
 {
     return m_storage.load(QLatin1String(Keys::accessToken));
@@ -202,13 +208,19 @@ std::optional<QUrl> AuthService::authorizationURL(const QString& challenge, cons
     return url;
 }
 
+std::optional<QUrl> AuthService::beginLoginAttempt()
+{
+    m_codeVerifier = Pkce::generateCodeVerifier();
+    m_state = Pkce::generateState();
+    return authorizationURL(Pkce::generateCodeChallenge(*m_codeVerifier), *m_state);
+}
+
 void AuthService::login()
 {
     setAuthError(std::nullopt);
+    setManualSignInURL(std::nullopt);
     m_loginTimeout.stop();
-    m_codeVerifier = Pkce::generateCodeVerifier();
-    m_state = Pkce::generateState();
-    const auto url = authorizationURL(Pkce::generateCodeChallenge(*m_codeVerifier), *m_state);
+    const auto url = beginLoginAttempt();
     if (!url) {
         endLoginAttempt();
         qCWarning(lcAuth) << "AuthService: the issuer address does not form an authorisation URL";
@@ -243,6 +255,15 @@ void AuthService::browserNotOpened()
     endLoginAttempt();
     setAwaitingBrowser(false);
     setAuthError(loginError(QT_TRANSLATE_NOOP("AuthService", "Не удалось открыть окно авторизации.")));
+    // The page that failed to open is not offered again: its attempt is over. The address
+    // offered belongs to an attempt of its own.
+    const std::optional<QUrl> manual = beginLoginAttempt();
+    if (!manual) {
+        endLoginAttempt();
+        return;
+    }
+    qCInfo(lcAuth) << "AuthService: no browser opened; the sign-in address is offered to be copied";
+    setManualSignInURL(manual);
 }
 
 void AuthService::cancelLogin()
@@ -250,6 +271,7 @@ void AuthService::cancelLogin()
     m_loginTimeout.stop();
     endLoginAttempt();
     setAwaitingBrowser(false);
+    setManualSignInURL(std::nullopt);
 }
 
 void AuthService::endLoginAttempt()
@@ -294,6 +316,7 @@ void AuthService::handleCallback(const QUrl& url)
     }
     const QString verifier = *m_codeVerifier;
     endLoginAttempt();
+    setManualSignInURL(std::nullopt);
     qCInfo(lcAuth) << "AuthService: получен callback, обмениваем code на токены";
     exchangeCode(*code, verifier);
 }

@@ -39,7 +39,10 @@ class UrlOpener;
 // cannot be seen from here: only the login timeout, cancelLogin() or a new login() end the wait.
 // A browser that cannot be started, whether the desktop refuses at once or its launcher reports
 // the failure a moment later, ends the attempt and the wait with "Не удалось открыть окно
-// авторизации.".
+// авторизации.". A new attempt then starts for the person to finish by hand: its address is
+// published as manualSignInURL() to be copied into any browser, and its redirect, through the
+// same scheme handler, signs in. It waits without a timeout until it is used, cancelled or
+// replaced by another login().
 //
 // Published values are properties whose change signal carries the new value and is emitted on
 // every assignment; observeChanges() reports any of them. Main thread only. No log line carries
@@ -93,6 +96,7 @@ public:
     bool isLoading() const override { return m_isLoading; }
     std::optional<QString> authError() const override { return m_authError; }
     bool isAwaitingBrowser() const override { return m_isAwaitingBrowser; }
+    std::optional<QUrl> manualSignInURL() const override { return m_manualSignInURL; }
     QMetaObject::Connection observeChanges(const QObject* context, std::function<void()> onChange) override;
 
     // The stored access token as it is, expired or not.
@@ -137,6 +141,10 @@ private:
     void setLoading(bool value);
     void setAuthError(const std::optional<QString>& value);
     void setAwaitingBrowser(bool value);
+    void setManualSignInURL(const std::optional<QUrl>& url);
+    // A fresh verifier and state; the address that asks for them, or nothing when the issuer
+    // address forms none.
+    std::optional<QUrl> beginLoginAttempt();
 
     std::optional<QUrl> authorizationURL(const QString& challenge, const QString& state) const;
     void listenForCallbacks(NotificationCenter& notifications);
@@ -171,6 +179,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_authError;
     bool m_isAwaitingBrowser = false;
+    std::optional<QUrl> m_manualSignInURL;
 
     // The sign-in attempt waiting for its redirect: both present exactly while a redirect is
     // still acceptable, in memory only.

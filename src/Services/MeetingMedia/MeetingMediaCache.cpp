@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
 #include "Services/Network/NetworkReplyPointer.h"
 
 #include <QCryptographicHash>
@@ -17,7 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <QCoroNetworkReply>
@@ -148,13 +149,34 @@ std::optional<MediaIndex> decodeMediaIndex(const QByteArray& bytes)
     return index;
 }
 
+// A failed write (a full disk) keeps the earlier index: offline playback then offers what that
+// one named.
 void writeMediaIndex(const QString& folder, const QByteArray& bytes)
 {
-    QDir().mkpath(folder);
-    QSaveFile file(QDir(folder).filePath(QLatin1String(MeetingMediaCache::kIndexName)));
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
-        file.commit();
+    AppPaths::ensureFolder(folder, true);
+    const auto written =
+        PrivateFile::write(QDir(folder).filePath(QLatin1String(MeetingMediaCache::kIndexName)), bytes);
+    if (!written) {
+        qCWarning(lcMeetingMediaCache).noquote()
+            << QStringLiteral("the playback index was not saved: %1").arg(written.error().describe());
     }
+}
+
+// Only names this cache gives its files (a digest in hex, then the address's extension) are taken
+// from an index: a name with a folder in it, "..", or any other path never leaves the meeting's
+// folder.
+bool isOwnMediaName(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9a-f]{%1}(\\.[^/.\\x{0}]+)?$").arg(kMediaNameDigestBytes * 2));
+    return pattern.match(name).hasMatch();
+}
+
+// A plain file of the meeting's folder, never a link to somewhere else.
+bool isPlainFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
 }
 
 struct CachedVideoFile
@@ -189,7 +211,8 @@ QString mediaTransportDetail(QNetworkReply::NetworkError error)
 QCoro::Task<MediaDownload> fetchMediaInto(QPointer<QNetworkAccessManager> network, QUrl url, QString path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         co_return MediaDownload{MediaDownload::Outcome::failed, file.errorString()};
     }
     if (!network) {
@@ -292,7 +315,7 @@ void MeetingMediaCache::adopt(const QString& file, const QString& remotePath, co
         return;
     }
     const QString source = QFileInfo(file).fileName();
-    if (!QDir().mkpath(*folder)) {
+    if (!AppPaths::ensureFolder(*folder, true)) {
         qCWarning(lcMeetingMediaCache).noquote()
             << QStringLiteral("adopt failed %1: the meeting folder cannot be created").arg(source);
         return;
@@ -353,25 +376,25 @@ std::optional<MeetingPlayback> MeetingMediaCache::offlinePlayback(const QString&
     if (!folder) {
         return std::nullopt;
     }
-    QFile file(QDir(*folder).filePath(QLatin1String(kIndexName)));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = PrivateFile::read(QDir(*folder).filePath(QLatin1String(kIndexName)), kMaxIndexBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    const std::optional<MediaIndex> index = decodeMediaIndex(file.readAll());
+    const std::optional<MediaIndex> index = decodeMediaIndex(*bytes);
     if (!index || index->audio.isEmpty()) {
         return std::nullopt;
     }
     MeetingPlayback playback;
     for (const QString& name : index->audio) {
         const QString path = QDir(*folder).filePath(name);
-        if (!QFileInfo::exists(path)) {
+        if (!isOwnMediaName(name) || !isPlainFile(path)) {
             return std::nullopt;
         }
         playback.audio.append(QUrl::fromLocalFile(path));
     }
     for (const MediaIndexVideo& video : index->videos) {
         const QString path = QDir(*folder).filePath(video.file);
-        if (QFileInfo::exists(path)) {
+        if (isOwnMediaName(video.file) && isPlainFile(path)) {
             playback.videos.append({QUrl::fromLocalFile(path), video.start});
         }
     }
@@ -423,7 +446,7 @@ QCoro::Task<> MeetingMediaCache::download(QUrl remote, QString meetingID, QStrin
     const QString folder = *directory(meetingID);
     const QString temporary =
         QDir(folder).filePath(QStringLiteral(".download-") + QUuid::createUuid().toString(QUuid::Id128));
-    QDir().mkpath(folder);
+    AppPaths::ensureFolder(folder, true);
     QPointer<QNetworkAccessManager> network = m_network;
     const MediaDownload outcome = co_await fetchMediaInto(network, remote, temporary);
     if (outcome.outcome == MediaDownload::Outcome::failed) {

@@ -38,6 +38,8 @@ class MeetingMediaCache : public QObject, public MeetingMediaAdopting
 public:
     static constexpr qint64 kVideoLimitBytes = 10LL * 1024 * 1024 * 1024;
     static constexpr auto kIndexName = "playback.json";
+    // An index names a few dozen parts; anything larger is not one of ours.
+    static constexpr qint64 kMaxIndexBytes = 1024 * 1024;
     static constexpr int kDownloadIdleTimeoutMs = 60000;
 
     // The cache keeps its folders under baseDirectory (created only as a meeting folder's parent)

@@ -4,13 +4,13 @@
 #include "Core/Base/LogCategory.h"
 #include "Models/API/APIResponse.h"
 #include "Models/TranscriptionRetention.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -26,19 +26,21 @@ TranscriptionStore::TranscriptionStore(const QString& folder, Clock clock, QObje
 {
     // A folder that cannot be made shows up as a failed write later; the history then lives in
     // memory.
-    QDir().mkpath(folder);
+    AppPaths::ensureFolder(folder, true);
     m_fileURL = QDir(folder).filePath(QLatin1String(kFileName));
     load();
 }
 
 void TranscriptionStore::load()
 {
-    QFile file(m_fileURL);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto read = PrivateFile::read(m_fileURL, kMaxFileBytes);
+    if (!read) {
+        if (read.error().failure != PrivateFile::Failure::Missing) {
+            setAside(read.error().describe());
+        }
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = *read;
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -93,9 +95,12 @@ void TranscriptionStore::add(qint64 durationSeconds, const QString& text)
     QList<TranscriptionRecord> records = m_records;
     records.prepend(TranscriptionRecord{QUuid::createUuid(), m_clock(), durationSeconds, text});
     setRecords(retained(records));
+    m_saved = false;
     save();
-    qCInfo(lcTranscriptionStore, "TranscriptionStore: saved record (%lld chars)",
-           static_cast<long long>(graphemeCount(text)));
+    if (m_saved) {
+        qCInfo(lcTranscriptionStore, "TranscriptionStore: saved record (%lld chars)",
+               static_cast<long long>(graphemeCount(text)));
+    }
 }
 
 QList<TranscriptionRecord> TranscriptionStore::retained(const QList<TranscriptionRecord>& records) const
@@ -128,10 +133,23 @@ void TranscriptionStore::save()
     for (const TranscriptionRecord& record : std::as_const(m_records)) {
         array.append(record.toJson());
     }
-    QSaveFile file(m_fileURL);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto written = PrivateFile::write(m_fileURL, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    if (!written) {
+        // The records stay in memory and the next save writes them all again.
+        qCWarning(lcTranscriptionStore).noquote()
+            << "TranscriptionStore: the history was not saved (" + written.error().describe() + ")";
+        Q_EMIT saveFailed(saveFailureMessage(written.error().failure));
         return;
     }
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    file.commit();
+    m_saved = true;
+}
+
+QString TranscriptionStore::saveFailureMessage(PrivateFile::Failure failure)
+{
+    if (failure == PrivateFile::Failure::NoSpace) {
+        return tr("История диктовок не сохранена: на диске нет места. Текст вставлен, запись останется до "
+                  "выхода из приложения.");
+    }
+    return tr("История диктовок не сохранена: файл недоступен для записи. Текст вставлен, запись останется "
+              "до выхода из приложения.");
 }

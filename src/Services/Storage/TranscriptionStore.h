@@ -2,6 +2,7 @@
 
 #include "Core/Protocols/TranscriptionHistoryPersisting.h"
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDateTime>
 
@@ -12,8 +13,10 @@
 //
 // The file is read once, at creation. A file that cannot be decoded is moved aside as
 // "transcriptions.json.bad-<time>" before anything is written, so a damaged history is never
-// overwritten. No operation reports an error: without a writable file the history lives in
-// memory. Main thread only.
+// overwritten; so is one that is not a plain file or is larger than any history can be. A save
+// that fails (a full disk) keeps the file as it was and reports the failure with a sentence for the
+// person (saveFailed); the records stay in memory and the next save writes them all. Main
+// thread only.
 class TranscriptionStore : public TranscriptionHistoryPersisting
 {
     Q_OBJECT
@@ -33,16 +36,24 @@ public:
 
     QString fileURL() const { return m_fileURL; }
 
+    // 100 records of the longest dictations fit many times over.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+Q_SIGNALS:
+    void saveFailed(const QString& message);
+
 private:
     void load();
     void save();
     QList<TranscriptionRecord> retained(const QList<TranscriptionRecord>& records) const;
     void setRecords(QList<TranscriptionRecord> records);
     void setAside(const QString& reason);
+    static QString saveFailureMessage(PrivateFile::Failure failure);
 
     QString m_fileURL;
     Clock m_clock;
     QList<TranscriptionRecord> m_records;
     // Set when an undecodable file could not be moved aside: it must not be overwritten.
     bool m_writeBlocked = false;
+    bool m_saved = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,18 @@ int wholeCapsuleWidth(double centre, const std::vector<double>& left, const std:
 }
 
 } // namespace
+
+QRect OverlayPlacement::clearOfDocks(const QRect& available, const QList<QRect>& docks)
+{
+    int bottom = bottomEdge(available);
+    for (const QRect& dock : docks) {
+        if (!dock.intersects(available) || dock.y() <= available.center().y()) {
+            continue;
+        }
+        bottom = std::min(bottom, dock.y());
+    }
+    return QRect(available.x(), available.y(), available.width(), bottom - available.y());
+}
 
 bool OverlayPlacement::dockVisible(const QRect& screen, const QRect& available, bool fullScreenInFront)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -20,6 +21,11 @@ class OverlayPlacement
 public:
     static constexpr int kBottomInset = 16;
     static constexpr int kGapAboveCapsule = 10;
+
+    // The available area above the docks that stand in its lower half without reserving room of
+    // their own (a desktop panel that hides when a window covers it): its bottom is raised to the
+    // highest top among them. Docks outside the area change nothing.
+    static QRect clearOfDocks(const QRect& available, const QList<QRect>& docks);
 
     // Whether a dock below the available area shows: the area leaves room at the screen's bottom
     // edge and no full-screen application covers it.

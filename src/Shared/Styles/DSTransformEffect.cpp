@@ -57,12 +57,11 @@ QRectF DSTransformEffect::boundingRectFor(const QRectF& rect) const
     return rect.united(scaled.translated(m_offset)).adjusted(-1, -1, 1, 1);
 }
 
+// Always through a snapshot, even unchanged. Drawn in place, the widget's descendants that carry
+// an effect of their own (a card's lift inside an entering section inside a sheet) would each
+// open a second painter on the device this effect's painter already holds, and paint nothing.
 void DSTransformEffect::draw(QPainter* painter)
 {
-    if (isIdentity()) {
-        drawSource(painter);
-        return;
-    }
     if (m_opacity <= 0) {
         return;
     }

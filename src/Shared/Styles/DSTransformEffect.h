@@ -5,7 +5,8 @@
 
 // Paints a widget's rendering (a snapshot of it and its children) with an opacity, a scale
 // about its centre and an offset. Qt Widgets cannot scale live children, so entrances, sheet
-// transitions, pulses and hover lifts all draw through this effect while they run.
+// transitions, pulses and hover lifts all draw through this effect while they run. Each paint
+// renders the widget into a snapshot first, so effects nest.
 class DSTransformEffect : public QGraphicsEffect
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "Features/Overlay/OverlayWindowController.h"
 
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/UserDefaults.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
@@ -10,8 +11,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <optional>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -170,4 +173,74 @@ TEST_F(OverlayFullScreenTest, OurOwnFullScreenWindowLeavesThePanelsAboveTheDock)
     const QRect aboveDock =
         OverlayPlacement::capsuleFrame(controller.capsulePanel().frame().size(), geometry, available, false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.capsulePanel().frame() == aboveDock; }, kCeilingMs));
+}
+
+namespace {
+
+// Plays the window manager's part for its list of managed windows: only the given ones.
+class ClientList
+{
+public:
+    explicit ClientList(const QList<WId>& windows)
+    {
+        std::vector<unsigned long> ids(windows.begin(), windows.end());
+        XChangeProperty(display(), DefaultRootWindow(display()), listAtom(), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(ids.data()), int(ids.size()));
+        XSync(display(), False);
+    }
+    ~ClientList()
+    {
+        XDeleteProperty(display(), DefaultRootWindow(display()), listAtom());
+        XSync(display(), False);
+    }
+    ClientList(const ClientList&) = delete;
+    ClientList& operator=(const ClientList&) = delete;
+
+private:
+    static Atom listAtom() { return XInternAtom(display(), "_NET_CLIENT_LIST", False); }
+};
+
+} // namespace
+
+// A bottom panel that hides when a window covers it reserves no room in the work area; while it
+// shows, the panels still rest above it, and they go down when it hides.
+TEST(OverlayDockTest, APanelThatReservesNoRoomStillKeepsThePanelsAboveItWhileItShows)
+{
+    if (!display()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::primaryScreen()->availableGeometry() == screen; }, kCeilingMs))
+        << "no work area is set";
+    QWidget dock(nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    dock.setAttribute(Qt::WA_ShowWithoutActivating);
+    const QRect dockFrame(screen.center().x() - 150, screen.bottom() + 1 - kDockHeight, 300, kDockHeight);
+    dock.setGeometry(dockFrame);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    // What a desktop panel says of its window.
+    const Atom dockType = XInternAtom(display(), "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display(), dock.winId(), XInternAtom(display(), "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dockType), 1);
+    const ClientList clients({dock.winId()});
+
+    const X11OverlayWindowHints hints;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hints.visibleDocks().contains(dockFrame); }, kCeilingMs))
+        << "the dock is seen where it stands";
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Kestro.conf"));
+    OverlayWindowController controller(model, &tracker, defaults);
+    controller.setWindowHints(hints);
+    const AnimatedOverlayPanel& capsule = controller.capsulePanel();
+    model.setState(OverlayState::transcribing("hello"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown(); }, kCeilingMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capsule.frame().bottom() < dockFrame.top(); }, kCeilingMs))
+        << "the capsule's bottom " << capsule.frame().bottom() << ", the dock's top " << dockFrame.top();
+
+    dock.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capsule.frame().bottom() > dockFrame.top(); }, kCeilingMs))
+        << "with the dock hidden the capsule rests above the screen's bottom edge";
 }

@@ -1,5 +1,6 @@
 #include "DSDropdown.h"
 
+#include "DSControlStyle.h"
 #include "DSHoverTracker.h"
 #include "DSTextLayout.h"
 #include "Shared/Extensions/Color.h"
@@ -73,7 +74,7 @@ QColor DSDropdown::borderColor() const
 
 QMenu* DSDropdown::buildMenu(QWidget* parent)
 {
-    auto* menu = new QMenu(parent);
+    QMenu* menu = DSControlStyle::boundedMenu(parent);
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (const Option& option : m_options) {

@@ -1,6 +1,7 @@
 #include "DSLabel.h"
 
 #include "DSTextLayout.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSTextSpec.h"
 
@@ -36,7 +37,10 @@ void DSLabel::setText(const QString& text)
 void DSLabel::setTextStyle(DSTextStyle style, bool numeric)
 {
     const DSTextSpec textSpec = DSTextSpec::of(style);
-    m_font = textSpec.font(numeric);
+    // Figures stay in the interface face, evened out by the layout; only without that face do
+    // they take a family with even digits of its own.
+    m_evenFigures = numeric && KSFont::interfaceFamilyInstalled();
+    m_font = textSpec.font(numeric && !m_evenFigures);
     m_extraLineSpacing = textSpec.extraLineSpacing();
     m_ownStyle = true;
     updateGeometry();
@@ -50,6 +54,18 @@ void DSLabel::setExplicitFont(const QFont& font)
     m_ownStyle = true;
     updateGeometry();
     update();
+}
+
+void DSLabel::setEvenFigures(bool even)
+{
+    m_evenFigures = even;
+    updateGeometry();
+    update();
+}
+
+QList<QTextLayout::FormatRange> DSLabel::figureRanges() const
+{
+    return m_evenFigures ? DSTextLayout::evenFigures(m_text, m_font) : QList<QTextLayout::FormatRange>();
 }
 
 void DSLabel::setExtraLineSpacing(double spacing)
@@ -100,10 +116,12 @@ double DSLabel::wrapWidthFor(double available) const
 QSize DSLabel::sizeHint() const
 {
     if (m_wrap && m_maxWrapWidth > 0) {
-        const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, m_maxWrapWidth);
+        const QSizeF size =
+            DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, m_maxWrapWidth, figureRanges());
         return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
     }
-    const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing);
+    const QSizeF size =
+        DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, DSTextLayout::kNoWrap, figureRanges());
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
@@ -117,7 +135,8 @@ QSize DSLabel::minimumSizeHint() const
 
 int DSLabel::heightForWidth(int width) const
 {
-    const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, wrapWidthFor(width));
+    const QSizeF size =
+        DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, wrapWidthFor(width), figureRanges());
     return static_cast<int>(std::ceil(size.height()));
 }
 
@@ -126,5 +145,5 @@ void DSLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     DSTextLayout::draw(painter, QPointF(0, 0), m_text, m_font, m_color, m_extraLineSpacing,
-                       wrapWidthFor(width()));
+                       wrapWidthFor(width()), figureRanges());
 }

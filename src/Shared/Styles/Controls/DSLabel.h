@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <optional>
@@ -23,6 +24,8 @@ public:
     void setTextStyle(DSTextStyle style, bool numeric = false);
     // A font set directly (a mark whose size or tracking is its own) replaces the style.
     void setExplicitFont(const QFont& font);
+    // Every digit takes the advance of the widest one, so figures that change keep their width.
+    void setEvenFigures(bool even);
     // Extra space between wrapped lines, in points; a later style or font resets it.
     void setExtraLineSpacing(double spacing);
     void setColor(const QColor& color);
@@ -53,4 +56,7 @@ private:
     bool m_wrap = false;
     double m_maxWrapWidth = -1;
     bool m_ownStyle = false;
+    bool m_evenFigures = false;
+
+    QList<QTextLayout::FormatRange> figureRanges() const;
 };

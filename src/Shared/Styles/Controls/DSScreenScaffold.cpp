@@ -1,7 +1,9 @@
 #include "DSScreenScaffold.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,7 +41,8 @@ DSScreenScaffold::DSScreenScaffold(QWidget* header, QWidget* content, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(centredColumn(header, 32, 20));
+    QWidget* headerBand = centredColumn(header, 32, 20);
+    layout->addWidget(headerBand);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -55,4 +58,20 @@ DSScreenScaffold::DSScreenScaffold(QWidget* header, QWidget* content, QWidget* p
     // The scroll area fills the widget it is given; the screen's own background shows through.
     holder->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
+
+    // The content's column narrows by the scroll bar while it shows; the header's column narrows
+    // with it, so the header's trailing button keeps the content's right edge.
+    m_headerBand = headerBand;
+    m_scroll->verticalScrollBar()->installEventFilter(this);
+}
+
+bool DSScreenScaffold::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_scroll->verticalScrollBar() &&
+        (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize)) {
+        const QScrollBar* bar = m_scroll->verticalScrollBar();
+        m_headerBand->layout()->setContentsMargins(0, 0, bar->isVisibleTo(this) ? bar->width() : 0, 0);
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -16,6 +16,10 @@ public:
     static constexpr int maxColumnWidth = 1015;
     QScrollArea* scrollArea() const { return m_scroll; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QScrollArea* m_scroll;
+    QWidget* m_headerBand = nullptr;
 };

@@ -47,7 +47,11 @@ DSSheetPresenter::DSSheetPresenter(QWidget* host, double width, std::optional<do
     connect(m_backdrop, &DSTween::valueChanged, this, &DSSheetPresenter::render);
     connect(m_panelProgress, &DSTween::valueChanged, this, &DSSheetPresenter::render);
     connect(m_panelProgress, &DSTween::finished, this, [this] {
-        if (!m_presented && !m_backdrop->isRunning()) {
+        if (m_presented) {
+            settlePanel();
+            return;
+        }
+        if (!m_backdrop->isRunning()) {
             teardown();
         }
     });
@@ -99,8 +103,7 @@ void DSSheetPresenter::present()
 
     m_panel = new DSSheetPanel(m_factory(), m_width, m_height, m_overlay);
     connect(m_panel, &DSSheetPanel::naturalSizeChanged, this, &DSSheetPresenter::layoutPanel);
-    m_effect = new DSTransformEffect();
-    m_panel->setGraphicsEffect(m_effect);
+    transformPanel();
     layoutPanel();
     render();
     m_overlay->show();
@@ -122,6 +125,7 @@ void DSSheetPresenter::dismiss()
     setHostInputEnabled(true);
     if (m_panel) {
         m_panel->setEnabled(false);
+        transformPanel();
     }
     if (m_previousFocus) {
         m_previousFocus->setFocus(Qt::OtherFocusReason);
@@ -152,6 +156,25 @@ void DSSheetPresenter::render()
         const qreal p = m_panelProgress->value();
         m_effect->setTransform(p, transition.scale + (1 - transition.scale) * p,
                                QPointF(0, transition.offsetY * (1 - p)));
+    }
+}
+
+// The panel draws through a transform only while it comes or goes: at rest it paints directly,
+// without an offscreen pass for every change inside it.
+void DSSheetPresenter::transformPanel()
+{
+    if (!m_panel || m_effect) {
+        return;
+    }
+    m_effect = new DSTransformEffect();
+    m_panel->setGraphicsEffect(m_effect);
+    render();
+}
+
+void DSSheetPresenter::settlePanel()
+{
+    if (m_panel && m_effect) {
+        m_panel->setGraphicsEffect(nullptr);
     }
 }
 

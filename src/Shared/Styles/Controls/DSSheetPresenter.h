@@ -49,6 +49,8 @@ private:
     void teardown();
     void render();
     void layoutPanel();
+    void transformPanel();
+    void settlePanel();
     void focusPanel();
     void keepFocusInside(QWidget* now);
     void setHostInputEnabled(bool enabled);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,4 +66,44 @@ void DSTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QString
     painter.setPen(color);
     layout.draw(&painter, topLeft);
     painter.restore();
+}
+
+QList<QTextLayout::FormatRange> DSTextLayout::evenFigures(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    }
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    // What each character lacks of the widest digit's advance (nothing for other characters).
+    QList<qreal> missing(text.size(), 0);
+    for (int i = 0; i < text.size(); ++i) {
+        if (isDigit(text.at(i))) {
+            missing[i] = widest - metrics.horizontalAdvance(text.at(i));
+        }
+    }
+    // Letter spacing only follows a character, so a digit's room is split around it: half after
+    // it, half after the character before it. The first character's leading half goes to the end,
+    // which keeps the whole width the same whatever the digits.
+    const qreal tracking = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
+    QList<QTextLayout::FormatRange> ranges;
+    for (int i = 0; i < text.size(); ++i) {
+        qreal extra = missing.at(i) / 2;
+        if (i + 1 < text.size()) {
+            extra += missing.at(i + 1) / 2;
+        } else if (!text.isEmpty()) {
+            extra += missing.at(0) / 2;
+        }
+        if (extra <= 0) {
+            continue;
+        }
+        QTextLayout::FormatRange range;
+        range.start = i;
+        range.length = 1;
+        range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        range.format.setFontLetterSpacing(tracking + extra);
+        ranges.append(range);
+    }
+    return ranges;
 }

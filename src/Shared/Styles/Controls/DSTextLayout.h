@@ -20,6 +20,10 @@ public:
     // its own type is measured as it is drawn.
     static QSizeF measure(const QString& text, const QFont& font, double extraLineSpacing = 0,
                           double wrapWidth = kNoWrap, const QList<QTextLayout::FormatRange>& formats = {});
+    // Ranges that give every digit of `text` the advance of the font's widest digit, by spacing
+    // the narrower ones out: figures that count up keep their width in a face whose digits are
+    // proportional (Qt 6.4 cannot switch such a face to its tabular digits).
+    static QList<QTextLayout::FormatRange> evenFigures(const QString& text, const QFont& font);
     static void draw(QPainter& painter, const QPointF& topLeft, const QString& text, const QFont& font,
                      const QColor& color, double extraLineSpacing = 0, double wrapWidth = kNoWrap,
                      const QList<QTextLayout::FormatRange>& formats = {});
