@@ -59,6 +59,8 @@ void SpeakPeer::answer(int index, const QString& text)
         for (qsizetype at = 0; at < audio.size(); at += step)
             chunks.append(audio.mid(at, step));
     }
+    if (!chunks.isEmpty())
+        emit audioSending(index);
     for (const auto& chunk : chunks) {
         conversation->sendJson(QJsonObject{{QStringLiteral("type"), QStringLiteral("audio")},
                                            {QStringLiteral("data"), QString::fromLatin1(chunk.toBase64())}});

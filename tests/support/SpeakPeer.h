@@ -54,6 +54,8 @@ public:
     static QByteArray tone(double seconds, int sampleRate, double frequency = 440);
 
 signals:
+    // Right before the first "audio" frame of an answer goes out.
+    void audioSending(int index);
     void speakReceived(int index, const QString& text);
 
 private:

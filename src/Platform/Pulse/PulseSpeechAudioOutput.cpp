@@ -122,6 +122,8 @@ void PulseSpeechAudioOutput::write(const QByteArray& chunk, PlayedCallback onPla
         closeStream();
         return;
     }
+    if (m_onWritten)
+        m_onWritten();
     m_writtenFrames += quint64(frames);
     m_pending.push_back(Pending{m_writtenFrames * 1000000ULL / quint64(m_streamRate), std::move(onPlayed)});
 }

@@ -23,6 +23,10 @@ public:
     PulseSpeechAudioOutput();
     ~PulseSpeechAudioOutput() override;
 
+    // Called on the output's thread each time a chunk has been written to the stream (for
+    // measurements). Set before the first play().
+    void setOnWritten(std::function<void()> callback) { m_onWritten = std::move(callback); }
+
     void setSampleRate(double sampleRate) override;
     void play(QByteArray chunk, PlayedCallback onPlayed) override;
     void stop() override;
@@ -66,6 +70,7 @@ private:
     int m_streamRate = 0;
     quint64 m_writtenFrames = 0;
     std::deque<Pending> m_pending;
+    std::function<void()> m_onWritten;
 
     std::thread m_thread;
 };
