@@ -140,7 +140,9 @@ bool PulseSpeechAudioOutput::ensureStream()
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(m_sampleRate * 2 * kBufferSeconds);
     buffer.tlength = buffer.maxlength;
-    buffer.prebuf = uint32_t(-1);
+    // Playback starts with the first sample (and again after running dry), never waiting for the
+    // buffer to fill.
+    buffer.prebuf = 2;
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     int error = 0;
