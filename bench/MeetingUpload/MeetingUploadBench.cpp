@@ -155,7 +155,7 @@ QString recordingWithMediaFile()
     manifest.metaSaved = true;
     manifest.title = QStringLiteral("bench");
     manifest.files = {{QStringLiteral("audio"), QStringLiteral("audio-0.m4a")}};
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     return dir;
 }
 

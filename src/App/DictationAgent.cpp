@@ -12,7 +12,7 @@
 #include "Services/TextTransform/SystemActionExecutor.h"
 
 DictationAgent::DictationAgent(const CoordinatorPlatform& platform)
-    : m_service(std::make_unique<AgentService>(platform.network, platform.rest.baseURL())),
+    : m_service(std::make_unique<AgentService>(platform.rest)),
       m_systemExecutor(std::make_unique<SystemActionExecutor>(platform.urlOpener)),
       m_commandDetector(std::make_unique<ServerCommandDetector>(platform.rest)),
       m_transformer(std::make_unique<AgentTextTransformer>(*m_service)),

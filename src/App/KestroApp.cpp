@@ -107,7 +107,7 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_network, m_rest->baseURL());
+    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     m_keyEvents = std::make_unique<X11KeyEventSource>();
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);

@@ -10,6 +10,7 @@
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Settings/SettingsViewModel.h"
+#include "Platform/DesktopNotifier.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -60,8 +61,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
 
     m_authScreen = AppServiceFactory::authScreenViewModel(*m_auth, *m_network);
     m_coordinator = std::make_unique<AppCoordinator>(platform.desktop, m_paste->useCase());
-    m_usage = std::make_unique<UsageService>(*m_modelContainer, platform.desktop.network,
-                                             AppEnvironment::apiBaseURL());
+    m_usage = std::make_unique<UsageService>(*m_modelContainer, platform.desktop.rest);
     // Signing out drops the usage figures, so the next account never sees them.
     connect(m_auth.get(), &AuthService::isAuthenticatedChanged, m_usage.get(),
             [usage = m_usage.get()](bool signedIn) {

@@ -184,9 +184,9 @@ struct ShownScenes
     }
 
     SignedInRootHarness harness;
-    ServerStatusMonitor serverStatus{
-        harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
-        std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    ServerStatusMonitor serverStatus{RestClient(harness.network, ApiTestServer::baseUrl()),
+                                     std::make_unique<FakeNetworkPathSource>(),
+                                     std::make_unique<FakeWakeSource>()};
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
     AppStyleIndex styleIndex{harness.rest};
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());

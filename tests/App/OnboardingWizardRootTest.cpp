@@ -96,9 +96,9 @@ struct WizardScenes
     }
 
     SignedInRootHarness harness;
-    ServerStatusMonitor serverStatus{
-        harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
-        std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    ServerStatusMonitor serverStatus{RestClient(harness.network, ApiTestServer::baseUrl()),
+                                     std::make_unique<FakeNetworkPathSource>(),
+                                     std::make_unique<FakeWakeSource>()};
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
     AppStyleIndex styleIndex{harness.rest};
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load(QStringList());

@@ -110,7 +110,9 @@ TEST_F(SessionTest, ARestartRestoresTheSessionFromTheSecretStoreAndReadsTheProfi
     const auto name = auth().userName();
     ASSERT_TRUE(waitFor([&] {
         return m_keychain.storedValue(TokenStorage::storedName(QStringLiteral("refreshToken"))) ==
-               stored(AuthService::Keys::refreshToken);
+                   stored(AuthService::Keys::refreshToken) &&
+               m_keychain.storedValue(TokenStorage::storedName(QStringLiteral("tokenExpiry"))) ==
+                   stored(AuthService::Keys::tokenExpiry);
     }));
     m_server.account().setName(QStringLiteral("Renamed Elsewhere"));
 

@@ -70,7 +70,7 @@ protected:
     PreviewLaunchAtLogin m_launchAtLogin;
     SettingsViewModel m_settings{m_defaults, m_launchAtLogin};
     SettingsPreviewPlatform m_settingsPlatform{m_defaults};
-    ServerStatusMonitor m_monitor{m_network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
+    ServerStatusMonitor m_monitor{RestClient(m_network, ApiTestServer::baseUrl()),
                                   std::make_unique<FakeNetworkPathSource>(),
                                   std::make_unique<FakeWakeSource>(), 400};
     FakeClipboard m_clipboard;

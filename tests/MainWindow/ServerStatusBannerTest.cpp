@@ -28,7 +28,7 @@ public:
         auto path = std::make_unique<FakeNetworkPathSource>();
         this->path = path.get();
         monitor =
-            std::make_unique<ServerStatusMonitor>(network, QUrl(ApiTestServer::baseUrl() + kHealth),
+            std::make_unique<ServerStatusMonitor>(RestClient(network, ApiTestServer::baseUrl()),
                                                   std::move(path), std::make_unique<FakeWakeSource>(), 400);
         banner = std::make_unique<ServerStatusBanner>(*monitor);
         banner->resize(700, 120);

@@ -27,6 +27,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingStore/SecretaryStore.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "SignedInRootHarness.h"
@@ -90,9 +91,9 @@ struct MeetingApp
                             harness.router, window,  ApiTestServer::instance().wsBaseUrl(),
                             &mediaCache};
     KestroContentRoot root{harness.rootPlatform};
-    ServerStatusMonitor serverStatus{
-        harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
-        std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    ServerStatusMonitor serverStatus{RestClient(harness.network, ApiTestServer::baseUrl()),
+                                     std::make_unique<FakeNetworkPathSource>(),
+                                     std::make_unique<FakeWakeSource>()};
     RootWindow rootWindow;
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
     AppStyleIndex styleIndex{harness.rest};
@@ -185,14 +186,14 @@ TEST_F(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndU
     ASSERT_TRUE(waitUntil(
         [&] {
             return !secretary->parts().isEmpty() && store->activeUploads().isEmpty() &&
-                   MeetingUploadQueue::pending().isEmpty();
+                   MeetingUploadFolders::pending().isEmpty();
         },
         30000));
     EXPECT_TRUE(store->uploadErrors().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !store->meeting(QStringLiteral("road-ref"))->isBusy(); }, 30000));
     ASSERT_FALSE(capture->connections().isEmpty());
     EXPECT_TRUE(capture->connections().last().ended) << capture->connections().size();
-    EXPECT_TRUE(MeetingUploadQueue::pending().isEmpty());
+    EXPECT_TRUE(MeetingUploadFolders::pending().isEmpty());
     // The usage screen counts the store's meetings.
     MeetingsListing* listed = app.scenes->mainSession()->meetings();
     ASSERT_NE(listed, nullptr);
@@ -210,7 +211,7 @@ TEST_F(MeetingRoadTest, AnUploadedMeetingPlaysFromTheMediaCacheAlsoWithTheServer
     recordAndStop(app);
     SecretaryStore* store = app.store();
     ASSERT_TRUE(waitUntil(
-        [&] { return !secretary->parts().isEmpty() && MeetingUploadQueue::pending().isEmpty(); }, 30000));
+        [&] { return !secretary->parts().isEmpty() && MeetingUploadFolders::pending().isEmpty(); }, 30000));
     const QString folder = *app.mediaCache.directory(QStringLiteral("road-ref"));
 
     const MeetingPlayback online = QCoro::waitFor(store->playback(QStringLiteral("road-ref")));
@@ -234,7 +235,7 @@ TEST_F(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)
     recordAndStop(*first);
     SecretaryStore* store = first->store();
     ASSERT_TRUE(waitUntil([&] { return !store->uploadErrors().isEmpty(); }, 30000));
-    ASSERT_EQ(MeetingUploadQueue::pending().size(), 1);
+    ASSERT_EQ(MeetingUploadFolders::pending().size(), 1);
     EXPECT_TRUE(secretary->parts().isEmpty());
     first.reset();
 
@@ -242,8 +243,8 @@ TEST_F(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)
     MeetingApp second;
     SecretaryStore* restarted = second.store();
     ASSERT_NE(restarted, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return MeetingUploadQueue::pending().isEmpty(); }, 30000))
-        << MeetingUploadQueue::pending().size();
+    ASSERT_TRUE(waitUntil([&] { return MeetingUploadFolders::pending().isEmpty(); }, 30000))
+        << MeetingUploadFolders::pending().size();
     EXPECT_FALSE(secretary->parts().isEmpty());
     ASSERT_TRUE(waitUntil(
         [&] {

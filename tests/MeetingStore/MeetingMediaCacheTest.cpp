@@ -3,6 +3,7 @@
 #include "ApiTestServer.h"
 #include "LogCapture.h"
 #include "SecretaryPeer.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 #include "SmallDisk.h"
@@ -557,7 +558,7 @@ TEST_F(MeetingMediaCacheTest, TheUploadQueueHandsOverTheMixedAudioAndTheScreenVi
     qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
     server().acceptToken(QStringLiteral("cache-token"));
     std::shared_ptr<SecretaryPeer> peer = SecretaryPeer::install(server());
-    const QString recording = MeetingUploadQueue::directory(QStringLiteral("REC"));
+    const QString recording = MeetingUploadFolders::directory(QStringLiteral("REC"));
     MeetingUploadManifest manifest;
     manifest.createdAt = 800000000;
     for (const auto& [kind, name] :
@@ -567,14 +568,14 @@ TEST_F(MeetingMediaCacheTest, TheUploadQueueHandsOverTheMixedAudioAndTheScreenVi
         manifest.files.append({QLatin1String(kind), QLatin1String(name), std::nullopt});
     }
     manifest.files.last().startOffset = 2.5;
-    ASSERT_TRUE(MeetingUploadQueue::save(manifest, recording));
+    ASSERT_TRUE(manifest.save(recording));
     auto cache = makeCache();
 
     MeetingUploadQueue queue(ApiTestServer::baseUrl(), &uploadToken, {}, cache.get());
     const MeetingUploadQueue::RunResult ran = QCoro::waitFor(queue.run(recording));
     ASSERT_TRUE(ran.has_value());
-    ASSERT_TRUE(ran->has_value());
-    const QString ref = **ran;
+    ASSERT_TRUE(ran->publicRef.has_value());
+    const QString ref = *ran->publicRef;
     EXPECT_FALSE(QFileInfo::exists(recording));
 
     // What the server then gives for playback is all here; storage is not asked.

@@ -12,6 +12,7 @@
 #include "Platform/Fake/FakeSleepMonitor.h"
 #include "SecretaryPeer.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 
@@ -119,7 +120,7 @@ protected:
 
     static std::optional<MeetingUploadManifest> manifestOf(const MeetingAudioRecorder::Result& audio)
     {
-        return MeetingUploadQueue::load(QFileInfo(audio.fileURL).absolutePath());
+        return MeetingUploadManifest::load(QFileInfo(audio.fileURL).absolutePath());
     }
 
     // The media cache of the store and its uploads, when a test makes one.
@@ -386,7 +387,7 @@ TEST_F(SecretaryStoreTest, SignOutStopsALiveRecordingAndLeavesItsManifestForTheN
     EXPECT_FALSE(store->isRecording());
     ASSERT_TRUE(store->lastRecordedAudio().has_value());
     EXPECT_TRUE(manifestOf(*store->lastRecordedAudio()).has_value());
-    EXPECT_EQ(MeetingUploadQueue::pending().size(), 1);
+    EXPECT_EQ(MeetingUploadFolders::pending().size(), 1);
 }
 
 TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecording)

@@ -1,4 +1,5 @@
 #include "BuildTreePath.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
 #include "ApiTestServer.h"
@@ -48,7 +49,7 @@ protected:
 
     QString recording(const QString& id)
     {
-        const QString dir = MeetingUploadQueue::directory(id);
+        const QString dir = MeetingUploadFolders::directory(id);
         QDir().mkpath(dir);
         Manifest manifest;
         manifest.title = QStringLiteral("Планёрка");
@@ -67,7 +68,7 @@ protected:
             m_content.insert(name, bytes);
             manifest.files.append({kind, name});
         }
-        MeetingUploadQueue::save(manifest, dir);
+        manifest.save(dir);
         return dir;
     }
 
@@ -94,7 +95,7 @@ TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAn
 {
     recording("probe");
     MeetingUploadQueue probe(ApiTestServer::baseUrl(), [] { return tokenOf(kToken); }, {});
-    ASSERT_TRUE(QCoro::waitFor(probe.run(MeetingUploadQueue::directory("probe"))));
+    ASSERT_TRUE(QCoro::waitFor(probe.run(MeetingUploadFolders::directory("probe"))));
     const int steps = m_peer->handled();
     for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
@@ -104,7 +105,7 @@ TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAn
         m_peer->setPieceSize(1000);
         const QString dir = recording(QStringLiteral("rec-%1").arg(step));
         killWhenRequestArrives(dir, step);
-        const std::optional<Manifest> saved = MeetingUploadQueue::load(dir);
+        const std::optional<Manifest> saved = MeetingUploadManifest::load(dir);
         ASSERT_TRUE(saved);
         const qsizetype from = server().requests().size();
 

@@ -1,6 +1,6 @@
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadProgress.h"
-#include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ protected:
 
     QString folder(const QString& id)
     {
-        const QString dir = MeetingUploadQueue::directory(id);
+        const QString dir = MeetingUploadFolders::directory(id);
         QDir().mkpath(dir);
         return dir;
     }
@@ -139,20 +139,20 @@ TEST_F(MeetingUploadManifestTest, SavingReplacesTheFileAndNeverCreatesTheFolder)
 {
     const QString dir = folder("rec-1");
     Manifest manifest = firstManifest();
-    ASSERT_TRUE(MeetingUploadQueue::save(manifest, dir));
+    ASSERT_TRUE(manifest.save(dir));
     manifest.publicRef = "m-1";
-    ASSERT_TRUE(MeetingUploadQueue::save(manifest, dir));
-    EXPECT_EQ(MeetingUploadQueue::load(dir), manifest);
+    ASSERT_TRUE(manifest.save(dir));
+    EXPECT_EQ(MeetingUploadManifest::load(dir), manifest);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"upload.json"});
 
     QDir(dir).removeRecursively();
-    EXPECT_FALSE(MeetingUploadQueue::save(manifest, dir));
+    EXPECT_FALSE(manifest.save(dir));
     EXPECT_FALSE(QFileInfo::exists(dir));
-    EXPECT_FALSE(MeetingUploadQueue::load(dir));
+    EXPECT_FALSE(MeetingUploadManifest::load(dir));
 
     manifest.files[1].startOffset = std::nan("");
     QDir().mkpath(dir);
-    EXPECT_FALSE(MeetingUploadQueue::save(manifest, dir));
+    EXPECT_FALSE(manifest.save(dir));
 }
 
 TEST_F(MeetingUploadManifestTest, PendingListsReadableFoldersNewestFirst)
@@ -164,12 +164,12 @@ TEST_F(MeetingUploadManifestTest, PendingListsReadableFoldersNewestFirst)
     noon.title = QString();
     noon.processed = true;
     noon.files.clear();
-    MeetingUploadQueue::save(morning, folder("a"));
-    MeetingUploadQueue::save(noon, folder(".hidden"));
+    morning.save(folder("a"));
+    noon.save(folder(".hidden"));
     folder("media-only");
-    QFile plain(MeetingUploadQueue::baseDirectory() + "/upload.json");
+    QFile plain(MeetingUploadFolders::base() + "/upload.json");
     plain.open(QIODevice::WriteOnly);
-    const QList<PendingMeetingUpload> pending = MeetingUploadQueue::pending();
+    const QList<PendingMeetingUpload> pending = MeetingUploadFolders::pending();
     ASSERT_EQ(pending.size(), 2);
     EXPECT_EQ(pending.at(0), (PendingMeetingUpload{".hidden", "", noon.createdAtTime(), true, std::nullopt}));
     EXPECT_EQ(pending.at(1).id, "a");

@@ -1,4 +1,5 @@
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 
 #include "ApiTestServer.h"
 #include "LogCapture.h"
@@ -93,7 +94,7 @@ protected:
     QString recording(const QString& id, const QList<Media>& media,
                       const QString& title = QStringLiteral("Планёрка"))
     {
-        const QString dir = MeetingUploadQueue::directory(id);
+        const QString dir = MeetingUploadFolders::directory(id);
         QDir().mkpath(dir);
         Manifest manifest;
         manifest.title = title;
@@ -107,7 +108,7 @@ protected:
             m_content.insert(file.name, content(file.size, char(seed - 1)));
             manifest.files.append({file.kind, file.name, file.startOffset});
         }
-        MeetingUploadQueue::save(manifest, dir);
+        manifest.save(dir);
         return dir;
     }
 
@@ -169,7 +170,7 @@ TEST_F(MeetingUploadQueueTest, ARecordingGoesUpStepByStepAndItsFolderIsRemoved)
     LogCapture log("kestro.MeetingUpload");
     const auto ref = run(dir);
     ASSERT_TRUE(ref) << ref.error().description().toStdString();
-    EXPECT_EQ(*ref, std::optional<QString>("m-1"));
+    EXPECT_EQ(ref->publicRef, std::optional<QString>("m-1"));
     const QString parts = "POST /api/recording-processor/meetings/m-1/parts";
     const QStringList expected{"POST /api/recording-processor/meetings",
                                "PATCH /api/capture/recordings/m-1",
@@ -239,7 +240,7 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
                              {"system", "system.m4a", 400},
                              {"video", "video-1.mp4", 2500, 3.5}};
     recording("probe", media);
-    ASSERT_TRUE(run(MeetingUploadQueue::directory("probe")));
+    ASSERT_TRUE(run(MeetingUploadFolders::directory("probe")));
     const int steps = m_peer->handled();
     ASSERT_GT(steps, 15);
     int interrupted = 0;
@@ -252,13 +253,13 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
             m_peer->setSingleLimit(1000);
             m_peer->setPieceSize(1000);
             const QString dir = recording(QStringLiteral("rec-%1").arg(step), media);
-            // Qt may send a request again when its connection closes under it; then the first
-            // run goes through.
+            // Qt may send a repeatable request (GET, PUT) again when its connection closes under
+            // it; then the first run goes through.
             m_peer->failRequest(step, failure);
             const auto first = run(dir);
             if (!first) {
                 ++interrupted;
-                const Manifest saved = *MeetingUploadQueue::load(dir);
+                const Manifest saved = *MeetingUploadManifest::load(dir);
                 const qsizetype from = server().requests().size();
                 const auto second = run(dir);
                 ASSERT_TRUE(second) << second.error().description().toStdString();
@@ -299,12 +300,12 @@ TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDrop
     const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}, {"video", "video-1.mp4", 100}});
     ASSERT_TRUE(run(dir, true));
     ASSERT_TRUE(QFileInfo::exists(dir));
-    EXPECT_TRUE(MeetingUploadQueue::load(dir)->processed);
+    EXPECT_TRUE(MeetingUploadManifest::load(dir)->processed);
     m_peer->removeMeeting("m-1");
     LogCapture log("kestro.MeetingUpload");
     const auto dropped = run(dir);
     ASSERT_TRUE(dropped);
-    EXPECT_FALSE(*dropped);
+    EXPECT_FALSE(dropped->publicRef);
     EXPECT_FALSE(QFileInfo::exists(dir));
     EXPECT_TRUE(log.messages().contains("upload dropped ref=m-1 — recording deleted on server"));
 }
@@ -312,9 +313,9 @@ TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDrop
 TEST_F(MeetingUploadQueueTest, ANotFoundBeforeProcessingIsReportedAndTheFolderKept)
 {
     const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}});
-    Manifest manifest = *MeetingUploadQueue::load(dir);
+    Manifest manifest = *MeetingUploadManifest::load(dir);
     manifest.publicRef = "gone";
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     const auto failed = run(dir);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().isNotFound());
@@ -323,7 +324,7 @@ TEST_F(MeetingUploadQueueTest, ANotFoundBeforeProcessingIsReportedAndTheFolderKe
 
     manifest.processed = true;
     manifest.metaSaved = true;
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     m_peer->addMeeting(QJsonObject{{"public_ref", "gone"}});
     m_peer->failNext("POST", ".*/parts", ScriptedResponse::json(404, QJsonObject()));
     const auto kept = run(dir);
@@ -350,7 +351,7 @@ TEST_F(MeetingUploadQueueTest, BusyProcessingAndAlreadyUploadedPartsCountAsDone)
     const auto failed = run(refused);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code(), "ALREADY_UPLOADED");
-    EXPECT_FALSE(MeetingUploadQueue::load(refused)->files.first().done);
+    EXPECT_FALSE(MeetingUploadManifest::load(refused)->files.first().done);
 }
 
 TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCountedAsUploaded)
@@ -361,7 +362,7 @@ TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCounted
     const auto failed = run(dir);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind(), Kind::missingMedia);
-    const Manifest saved = *MeetingUploadQueue::load(dir);
+    const Manifest saved = *MeetingUploadManifest::load(dir);
     EXPECT_FALSE(saved.files.first().done);
     EXPECT_FALSE(saved.processed);
     EXPECT_TRUE(log.messages().contains("missing file audio-0.m4a — kept for a later pass"));
@@ -374,12 +375,61 @@ TEST_F(MeetingUploadQueueTest, AMissingFileOrFolderIsReportedAndKeptNeverCounted
     expectStored({"audio-0.m4a", "video-1.mp4"});
 }
 
+TEST_F(MeetingUploadQueueTest, AGoneTrackIsPassedOverReportedOnceAndTheRestUploadedAndProcessed)
+{
+    using Track = MeetingTrack;
+    struct Case
+    {
+        const char* name;
+        QStringList gone;
+        QList<Track> reported;
+    };
+    const QList<Case> cases{
+        {"microphone", {"mic.m4a"}, {Track::microphone}},
+        {"system audio", {"system.m4a"}, {Track::systemAudio}},
+        {"one screen video", {"video-2.mp4"}, {Track::screen}},
+        {"everything but the mixed audio",
+         {"mic.m4a", "system.m4a", "video-1.mp4", "video-2.mp4"},
+         {Track::microphone, Track::systemAudio, Track::screen, Track::screen}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        m_peer = SecretaryPeer::install(server());
+        m_peer->setSingleLimit(1000);
+        m_peer->setPieceSize(1000);
+        m_content.clear();
+        const QString dir = recording(QStringLiteral("rec-%1").arg(++index), kFullRecording);
+        QStringList kept;
+        for (const Media& media : kFullRecording) {
+            if (c.gone.contains(media.name)) {
+                QFile::remove(QDir(dir).filePath(media.name));
+            } else {
+                kept.append(media.name);
+            }
+        }
+
+        const auto processed = run(dir, true);
+        ASSERT_TRUE(processed) << processed.error().description().toStdString();
+        const auto rest = run(dir);
+        ASSERT_TRUE(rest) << rest.error().description().toStdString();
+
+        QList<Track> reported = processed->missingTracks;
+        reported.append(rest->missingTracks);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_TRUE(calls().contains("POST /api/recording-processor/meetings/m-1/process"));
+        expectStored(kept);
+        EXPECT_FALSE(QFileInfo::exists(dir));
+    }
+}
+
 TEST_F(MeetingUploadQueueTest, APieceLeftOutOfAnAnswerIsAskedForAgainAndNeverSkipped)
 {
     const QString dir = recording("rec-1", {{"video", "video-1.mp4", 2500}});
-    Manifest manifest = *MeetingUploadQueue::load(dir);
+    Manifest manifest = *MeetingUploadManifest::load(dir);
     manifest.processed = true;
-    MeetingUploadQueue::save(manifest, dir);
+    manifest.save(dir);
     // Every answer offers one of the pieces asked for.
     m_peer->setPiecesPerAnswer(1);
     ASSERT_TRUE(run(dir));
@@ -395,7 +445,7 @@ TEST_F(MeetingUploadQueueTest, APieceLeftOutOfAnAnswerIsAskedForAgainAndNeverSki
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind(), Kind::badServerResponse);
     EXPECT_FALSE(calls().contains("POST /api/recording-processor/meetings/m-2/parts/p-2/complete"));
-    EXPECT_FALSE(MeetingUploadQueue::load(stuck)->files.first().done);
+    EXPECT_FALSE(MeetingUploadManifest::load(stuck)->files.first().done);
 }
 
 TEST_F(MeetingUploadQueueTest, StorageRefusalsAndUnsafeAddressesFailTheFile)
@@ -431,7 +481,7 @@ TEST_F(MeetingUploadQueueTest, MetadataNeedsAnAnswerWithData)
     const auto failed = run(dir);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind(), Kind::cannotParseResponse);
-    const Manifest saved = *MeetingUploadQueue::load(dir);
+    const Manifest saved = *MeetingUploadManifest::load(dir);
     EXPECT_EQ(saved.publicRef, "m-1");
     EXPECT_FALSE(saved.metaSaved);
     EXPECT_TRUE(m_progress.calls().isEmpty());
@@ -449,9 +499,9 @@ TEST_F(MeetingUploadQueueTest, ASecondRunOfARunningFolderReturnsAtOnce)
     ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/capture/recordings/m-1").isEmpty(); }));
     const auto second = QCoro::waitFor(queue.run(dir));
     ASSERT_TRUE(second);
-    EXPECT_EQ(*second, std::optional<QString>("m-1"));
+    EXPECT_EQ(second->publicRef, std::optional<QString>("m-1"));
     const auto done = QCoro::waitFor(std::move(first));
     ASSERT_TRUE(done);
     EXPECT_EQ(m_peer->created(), 1);
-    EXPECT_EQ(QCoro::waitFor(queue.run(dir)).value(), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(queue.run(dir)).value().publicRef, std::nullopt);
 }

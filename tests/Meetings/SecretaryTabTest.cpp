@@ -73,9 +73,9 @@ TEST(SecretaryTabTest, TheSidebarsSecretaryTabShowsTheSessionsMeetingsAndOpensOn
                             harness.router, window,  ApiTestServer::instance().wsBaseUrl()};
     KestroContentRoot root(harness.rootPlatform);
     QCoro::waitFor(root.auth().restoreSession());
-    ServerStatusMonitor serverStatus{
-        harness.network, QUrl(ApiTestServer::baseUrl() + QStringLiteral("/api/health")),
-        std::make_unique<FakeNetworkPathSource>(), std::make_unique<FakeWakeSource>()};
+    ServerStatusMonitor serverStatus{RestClient(harness.network, ApiTestServer::baseUrl()),
+                                     std::make_unique<FakeNetworkPathSource>(),
+                                     std::make_unique<FakeWakeSource>()};
     RootWindow rootWindow;
     SettingsPreviewPlatform settingsPlatform{harness.defaults};
     AppStyleIndex styleIndex(harness.rest);

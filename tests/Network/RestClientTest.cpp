@@ -133,6 +133,47 @@ TEST_F(RestClientTest, ATransportFailureIsANetworkError)
     EXPECT_EQ(refused.error().networkError, QNetworkReply::ConnectionRefusedError);
 }
 
+// The peer acts on the request (it records it) and closes the kept-alive connection without an
+// answer; Qt would send the request again on a new connection unless it cannot.
+TEST_F(RestClientTest, ARequestThatActsIsNeverSentTwiceWhenTheConnectionClosesBeforeTheAnswer)
+{
+    struct Case
+    {
+        Method method;
+        QByteArray verb;
+        std::optional<QJsonObject> body;
+    };
+    const QList<Case> cases{
+        {Method::post, "POST", QJsonObject{{QStringLiteral("title"), QStringLiteral("Встреча")}}},
+        {Method::post, "POST", std::nullopt},
+        {Method::patch, "PATCH", QJsonObject{{QStringLiteral("notes"), QString()}}}};
+    const QString acting = QStringLiteral("/api/acting");
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.verb.constData());
+        server().route(item.verb, acting, [](const RecordedRequest&) { return ScriptedResponse::dropped(); });
+        server().clearRequests();
+        ASSERT_TRUE(send(Method::get, address()));
+
+        const auto result = send(item.method, address(acting), item.body);
+
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, Kind::networkError);
+        EXPECT_TRUE(result.error().detail.contains(QStringLiteral("never sent twice")))
+            << result.error().detail.toStdString();
+        EXPECT_EQ(server().requests(acting).size(), 1);
+        if (item.body) {
+            EXPECT_EQ(server().lastRequest(acting)->jsonObject(), item.body);
+        }
+    }
+    // The same connection loss leaves a repeatable request to Qt, and an acting request with an
+    // answer still succeeds.
+    server().respondJson("POST", acting, 201, QJsonObject{{QStringLiteral("id"), 1}});
+    const auto created =
+        send(Method::post, address(acting), QJsonObject{{QStringLiteral("title"), QString()}});
+    ASSERT_TRUE(created) << created.error().text().toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(*created).object().value(QStringLiteral("id")).toInt(), 1);
+}
+
 TEST_F(RestClientTest, AddressesThatCannotCarryTheTokenAreRefusedBeforeSending)
 {
     const QStringList addresses{QStringLiteral("not an address"), QStringLiteral("ftp://127.0.0.1/api"),

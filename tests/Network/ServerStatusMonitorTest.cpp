@@ -29,7 +29,7 @@ protected:
         auto wake = std::make_unique<FakeWakeSource>();
         m_path = path.get();
         m_wake = wake.get();
-        m_monitor = std::make_unique<ServerStatusMonitor>(m_network, QUrl(ApiTestServer::baseUrl() + kHealth),
+        m_monitor = std::make_unique<ServerStatusMonitor>(RestClient(m_network, ApiTestServer::baseUrl()),
                                                           std::move(path), std::move(wake), kShortTimeoutMs);
     }
 

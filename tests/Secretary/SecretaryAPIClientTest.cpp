@@ -115,13 +115,17 @@ TEST_F(SecretaryAPIClientTest, EveryOperationPassesTheServersRefusalOn)
         {"GET", ".*/audio", [&](auto& c) { return errorOf(QCoro::waitFor(c.playback("m-1"))); }},
         {"POST", ".*/parts",
          [&](auto& c) {
-             return errorOf(QCoro::waitFor(
-                 c.uploadPart("m-1", "audio", audio, "audio/mp4", std::nullopt, std::nullopt)));
+             RecordingDraft draft;
+             draft.publicRef = "m-1";
+             draft.audioFile = audio;
+             return errorOf(QCoro::waitFor(c.finishRecording(draft)));
          }},
         {"POST", ".*/complete",
          [&](auto& c) {
-             return errorOf(QCoro::waitFor(
-                 c.uploadPart("m-1", "audio", audio, "audio/mp4", std::nullopt, std::nullopt)));
+             RecordingDraft draft;
+             draft.publicRef = "m-1";
+             draft.audioFile = audio;
+             return errorOf(QCoro::waitFor(c.finishRecording(draft)));
          }},
         {"POST", "/api/recording-processor/meetings",
          [&](auto& c) {
@@ -367,118 +371,6 @@ TEST_F(SecretaryAPIClientTest, PlaybackKeepsOrderAndDropsAddressesThatAreNotSafe
     withoutVideo.remove("video");
     m_peer->failNext("GET", ".*/audio", ScriptedResponse::json(200, QJsonObject{{"data", withoutVideo}}));
     EXPECT_EQ(QCoro::waitFor(m_client.playback("m-1")).error().kind(), Kind::decoding);
-}
-
-TEST_F(SecretaryAPIClientTest, ASmallFileGoesUpInOnePutAndIsCompletedWithAnEmptyObject)
-{
-    m_peer->addMeeting(record("m-1"));
-    const QString path = file("noext", QByteArray(300, 'a'));
-    const auto index =
-        QCoro::waitFor(m_client.uploadPart("m-1", "audio", path, "audio/mp4", std::nullopt, std::nullopt));
-    ASSERT_TRUE(index) << index.error().description().toStdString();
-    const QList<RecordedRequest> requests = server().requests();
-    ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(
-        body(requests.at(0)),
-        (QJsonObject{
-            {"kind", "audio"}, {"content_type", "audio/mp4"}, {"size_bytes", 300}, {"extension", "."}}));
-    EXPECT_EQ(requests.at(1).method, "PUT");
-    EXPECT_EQ(requests.at(1).header("content-type"), "audio/mp4");
-    EXPECT_TRUE(requests.at(1).header("authorization").isEmpty());
-    EXPECT_EQ(body(requests.at(2)), QJsonObject());
-    EXPECT_EQ(m_peer->storedBytes(m_peer->parts().first().registration.isEmpty() ? "" : "p-1").size(), 300);
-}
-
-TEST_F(SecretaryAPIClientTest, ALargeFileGoesUpInOrderedPiecesWhoseTagsAreKeptVerbatim)
-{
-    m_peer->addMeeting(record("m-1"));
-    m_peer->setSingleLimit(100);
-    m_peer->setPieceSize(100);
-    QByteArray bytes;
-    for (int i = 0; i < 301; ++i) {
-        bytes.append(char('a' + i % 26));
-    }
-    const QString path = file("video.mp4", bytes);
-    const auto index = QCoro::waitFor(m_client.uploadPart("m-1", "video", path, "video/mp4", 7, 1.5));
-    ASSERT_TRUE(index) << index.error().description().toStdString();
-    EXPECT_EQ(*index, 7);
-    const SecretaryPeer::Part part = m_peer->parts().first();
-    EXPECT_TRUE(part.complete);
-    EXPECT_EQ(m_peer->storedBytes("p-1"), bytes);
-    const RecordedRequest registration = server().requests().first();
-    EXPECT_EQ(body(registration)["start_offset_seconds"], 1.5);
-    EXPECT_EQ(body(registration)["extension"], ".mp4");
-    const QJsonArray pieces = body(server().requests().last())["pieces"].toArray();
-    ASSERT_EQ(pieces.size(), 4);
-    EXPECT_TRUE(pieces.at(0)["etag"].toString().startsWith('"'));
-    for (const RecordedRequest& put : server().requests().mid(1, 4)) {
-        EXPECT_TRUE(put.header("content-type").isEmpty());
-    }
-}
-
-TEST_F(SecretaryAPIClientTest, StorageRefusalsAndIncompletePieceListsFailTheUpload)
-{
-    m_peer->addMeeting(record("m-1"));
-    const QString small = file("a.m4a", QByteArray(10, 'x'));
-    for (const ScriptedResponse& refusal :
-         {ScriptedResponse::raw(201, {}, {}), ScriptedResponse::raw(204, {}, {})}) {
-        m_peer->failNext("PUT", "/storage/.*", refusal);
-        const auto result = QCoro::waitFor(
-            m_client.uploadPart("m-1", "audio", small, "audio/mp4", std::nullopt, std::nullopt));
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().kind(), Kind::badServerResponse);
-    }
-    m_peer->setSingleLimit(4);
-    m_peer->setPieceSize(4);
-    m_peer->failNext("PUT", "/storage/.*", ScriptedResponse::raw(200, {}, {}));
-    server().clearRequests();
-    EXPECT_EQ(
-        QCoro::waitFor(m_client.uploadPart("m-1", "audio", small, "audio/mp4", std::nullopt, std::nullopt))
-            .error()
-            .kind(),
-        Kind::badServerResponse);
-    EXPECT_TRUE(server().requests().last().method == "PUT");
-
-    const QJsonObject missingPiece{
-        {"part_id", "p-x"},
-        {"part_index", 1},
-        {"upload",
-         QJsonObject{{"mode", "multipart"},
-                     {"piece_size", 4},
-                     {"urls", QJsonArray{QJsonObject{{"part_number", 1}, {"url", "https://s.example/1"}},
-                                         QJsonObject{{"part_number", 3}, {"url", "https://s.example/3"}}}}}}};
-    m_peer->failNext("POST", ".*/parts", ScriptedResponse::json(200, QJsonObject{{"data", missingPiece}}));
-    server().clearRequests();
-    EXPECT_EQ(
-        QCoro::waitFor(m_client.uploadPart("m-1", "audio", small, "audio/mp4", std::nullopt, std::nullopt))
-            .error()
-            .kind(),
-        Kind::badServerResponse);
-    EXPECT_EQ(server().requests().size(), 1);
-
-    QJsonObject fileUrl = missingPiece;
-    fileUrl["upload"] = QJsonObject{{"mode", "single"}, {"url", "file:///tmp/overwritten"}};
-    m_peer->failNext("POST", ".*/parts", ScriptedResponse::json(200, QJsonObject{{"data", fileUrl}}));
-    EXPECT_EQ(
-        QCoro::waitFor(m_client.uploadPart("m-1", "audio", small, "audio/mp4", std::nullopt, std::nullopt))
-            .error()
-            .kind(),
-        Kind::badServerResponse);
-    EXPECT_FALSE(QFile::exists("/tmp/overwritten"));
-}
-
-TEST_F(SecretaryAPIClientTest, AFailedStorageTransferNamesTheAddressWithoutItsSignature)
-{
-    m_peer->addMeeting(record("m-1"));
-    const QString path = file("a.m4a", QByteArray(10, 'x'));
-    m_peer->failNext("PUT", "/storage/.*", ScriptedResponse::dropped(), 2);
-    const auto result =
-        QCoro::waitFor(m_client.uploadPart("m-1", "audio", path, "audio/mp4", std::nullopt, std::nullopt));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind(), Kind::network);
-    EXPECT_TRUE(result.error().description().contains("/storage/p-1/1"))
-        << result.error().description().toStdString();
-    EXPECT_FALSE(result.error().description().contains("sig")) << result.error().description().toStdString();
 }
 
 TEST_F(SecretaryAPIClientTest, TheHandOverCreatesSavesUploadsProcessesAndReadsBack)

@@ -29,7 +29,7 @@ protected:
 
     AgentResult transform(AgentService::Request request, const QString& baseURL = {})
     {
-        AgentService service(network, baseURL.isEmpty() ? server.httpBaseUrl() : baseURL);
+        AgentService service(RestClient(network, baseURL.isEmpty() ? server.httpBaseUrl() : baseURL));
         if (request.token.isNull()) {
             request.token = kToken;
         }

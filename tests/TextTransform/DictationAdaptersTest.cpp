@@ -53,7 +53,7 @@ TEST(DictationAdaptersTest, AnswersTravelWholeFromTheServerToTheirAction)
     server.acceptToken(QStringLiteral("t"));
     DemoAccount(server).install();
     QNetworkAccessManager network;
-    AgentService service(network, server.httpBaseUrl());
+    AgentService service(RestClient(network, server.httpBaseUrl()));
     AgentTextTransformer transformer(service);
     FakeUrlOpener opener;
     SystemActionExecutor executor(opener);

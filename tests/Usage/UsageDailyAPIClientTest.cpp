@@ -36,7 +36,7 @@ protected:
 
     Result<QList<UsageDailyPoint>, UsageDailyAPIError> fetch(const QString& base, const QString& month)
     {
-        UsageDailyAPIClient client(m_network, base);
+        UsageDailyAPIClient client(RestClient(m_network, base));
         return QCoro::waitFor(client.daily(month, kToken));
     }
 
@@ -131,7 +131,8 @@ TEST_F(UsageDailyAPIClientTest, TransportFailuresAreNetworkErrors)
 TEST_F(UsageDailyAPIClientTest, JoinsBaseAndPathAsTextAndSendsTheMonthAsGiven)
 {
     const QString slashed = m_server.httpBaseUrl() + QLatin1Char('/');
-    EXPECT_EQ(UsageDailyAPIClient(m_network, slashed).base(), slashed + QLatin1String("/api/usage/me/daily"));
+    EXPECT_EQ(UsageDailyAPIClient(RestClient(m_network, slashed)).base(),
+              slashed + QLatin1String("/api/usage/me/daily"));
 
     fetch(m_server.httpBaseUrl(), QStringLiteral("2025-3"));
     const auto request = m_server.lastRequest(kDailyPath);

@@ -57,7 +57,7 @@ protected:
 TEST_F(UsagePeerTest, ServesSummaryAndTheFirstPageOfSessions)
 {
     LocalStore store(m_dir.filePath(QStringLiteral("cache.sqlite")));
-    UsageService usage(store, m_network, m_server.httpBaseUrl());
+    UsageService usage(store, RestClient(m_network, m_server.httpBaseUrl()));
 
     QCoro::waitFor(usage.load(kPeerToken));
 
@@ -71,7 +71,7 @@ TEST_F(UsagePeerTest, ServesSummaryAndTheFirstPageOfSessions)
 
 TEST_F(UsagePeerTest, ServesOneMonthOfDailyPointsAndRefusesOtherForms)
 {
-    UsageDailyAPIClient client(m_network, m_server.httpBaseUrl());
+    UsageDailyAPIClient client(RestClient(m_network, m_server.httpBaseUrl()));
 
     const auto march = QCoro::waitFor(client.daily(QStringLiteral("2025-03"), kPeerToken));
     const auto malformed = QCoro::waitFor(client.daily(QStringLiteral("2025-3"), kPeerToken));

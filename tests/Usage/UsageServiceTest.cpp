@@ -62,7 +62,7 @@ protected:
 
     std::unique_ptr<UsageService> service()
     {
-        return std::make_unique<UsageService>(*m_store, m_network, m_server.httpBaseUrl());
+        return std::make_unique<UsageService>(*m_store, RestClient(m_network, m_server.httpBaseUrl()));
     }
 
     std::optional<CachedUsageSnapshot> snapshot() { return UsageSnapshotCache(*m_store).load(); }

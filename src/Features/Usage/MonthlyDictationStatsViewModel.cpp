@@ -10,7 +10,8 @@ MonthlyDictationStatsViewModel::MonthlyDictationStatsViewModel(AccessTokenProvid
                                                                LocalStore& store,
                                                                QNetworkAccessManager& network,
                                                                const QString& apiBaseURL, QObject* parent)
-    : QObject(parent), m_getToken(std::move(getToken)), m_cache(store), m_client(network, apiBaseURL)
+    : QObject(parent), m_getToken(std::move(getToken)), m_cache(store),
+      m_client(RestClient(network, apiBaseURL))
 {}
 
 double MonthlyDictationStatsViewModel::savedMinutes() const

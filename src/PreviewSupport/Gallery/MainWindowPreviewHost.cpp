@@ -36,7 +36,8 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
       m_store(std::make_unique<HomePreviewStoreStub>()),
       m_container(std::make_unique<LocalStore>(QStringLiteral(":memory:"))),
       m_network(std::make_unique<QNetworkAccessManager>()),
-      m_serverStatus(ServerStatusMonitor::watchingTheSystem(*m_network, AppEnvironment::apiBaseURL())),
+      m_serverStatus(
+          ServerStatusMonitor::watchingTheSystem(RestClient(*m_network, AppEnvironment::apiBaseURL()))),
       m_clipboard(std::make_unique<FakeClipboard>()), m_urlOpener(std::make_unique<FakeUrlOpener>()),
       m_desktopEntries(std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load(QStringList())))
 {

@@ -1,45 +1,22 @@
 #include "Services/Auth/AccountProfileClient.h"
 
-#include "Services/Auth/AccountWebURL.h"
 #include "Services/Auth/AuthLog.h"
-#include "Services/Auth/HttpExchange.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 
 namespace {
 
-QNetworkRequest jsonRequest(const QUrl& url, const QString& token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    return request;
-}
+using Method = RestClient::Method;
 
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+const QString kSyncPath = QStringLiteral("/api/users/sync");
+const QString kProfilePath = QStringLiteral("/api/users/me");
 
 } // namespace
 
-AccountProfileClient::AccountProfileClient(QNetworkAccessManager& network, QString apiBaseURL)
-    : m_network(network), m_apiBaseURL(std::move(apiBaseURL))
-{}
-
-std::optional<QUrl> AccountProfileClient::address(const QString& path) const
-{
-    return accountWebURL(m_apiBaseURL + path);
-}
+AccountProfileClient::AccountProfileClient(RestClient rest) : m_rest(std::move(rest)) {}
 
 QCoro::Task<std::optional<QByteArray>> AccountProfileClient::syncUser(QString token, SyncedUser user)
 {
-    const auto url = address(QStringLiteral("/api/users/sync"));
-    if (!url) {
-        co_return std::nullopt;
-    }
     QJsonObject body{{QStringLiteral("email"), user.email},
                      {QStringLiteral("provider"), QStringLiteral("keycloak")}};
     if (user.keycloakId) {
@@ -52,51 +29,42 @@ QCoro::Task<std::optional<QByteArray>> AccountProfileClient::syncUser(QString to
         body.insert(QStringLiteral("avatar_url"), *user.avatarURL);
     }
     const auto answer =
-        co_await HttpExchange::send(m_network, jsonRequest(*url, token), "POST", compact(body));
-    if (!answer.status) {
+        co_await m_rest.send(Method::post, m_rest.collectionAddress(kSyncPath), std::move(body), token);
+    if (!answer) {
         qCWarning(lcAuth).noquote() << QStringLiteral("AuthService: syncUserToBackend failed (non-fatal): %1")
-                                           .arg(privateAuthLogValue(answer.transportError));
+                                           .arg(privateAuthLogValue(answer.error().summary()));
         co_return std::nullopt;
     }
-    qCInfo(lcAuth).noquote()
-        << QStringLiteral("AuthService: syncUserToBackend → HTTP %1").arg(*answer.status);
-    if (!answer.isSuccess()) {
-        co_return std::nullopt;
-    }
-    co_return answer.body;
+    qCInfo(lcAuth).noquote() << "AuthService: syncUserToBackend done";
+    co_return *answer;
 }
 
 QCoro::Task<std::optional<QByteArray>> AccountProfileClient::readProfile(QString token)
 {
-    const auto url = address(QStringLiteral("/api/users/me"));
-    if (!url) {
+    const auto answer =
+        co_await m_rest.send(Method::get, m_rest.collectionAddress(kProfilePath), std::nullopt, token);
+    if (!answer) {
         co_return std::nullopt;
     }
-    QNetworkRequest request(*url);
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    const auto answer = co_await HttpExchange::send(m_network, request, "GET", {});
-    if (!answer.isSuccess()) {
-        co_return std::nullopt;
-    }
-    co_return answer.body;
+    co_return *answer;
 }
 
 QCoro::Task<Result<QByteArray, ProfileUpdateError>> AccountProfileClient::rename(QString token, QString name)
 {
-    const auto url = address(QStringLiteral("/api/users/me"));
-    if (!url) {
-        co_return makeError(ProfileUpdateError::notAuthenticated());
-    }
     const QJsonObject body{{QStringLiteral("name"), name}};
     const auto answer =
-        co_await HttpExchange::send(m_network, jsonRequest(*url, token), "PATCH", compact(body));
-    if (!answer.status) {
-        co_return makeError(ProfileUpdateError::transport(answer.transportError));
+        co_await m_rest.send(Method::patch, m_rest.collectionAddress(kProfilePath), body, token);
+    if (answer) {
+        co_return *answer;
     }
-    if (!answer.isSuccess()) {
-        qCWarning(lcAuth).noquote()
-            << QStringLiteral("AuthService: updateName → HTTP %1").arg(*answer.status);
-        co_return makeError(ProfileUpdateError::http(*answer.status));
+    const RestError& error = answer.error();
+    switch (error.kind) {
+    case RestError::Kind::httpError:
+        qCWarning(lcAuth).noquote() << QStringLiteral("AuthService: updateName → HTTP %1").arg(error.status);
+        co_return makeError(ProfileUpdateError::http(error.status));
+    case RestError::Kind::badURL:
+        co_return makeError(ProfileUpdateError::notAuthenticated());
+    default:
+        co_return makeError(ProfileUpdateError::transport(error.detail));
     }
-    co_return answer.body;
 }

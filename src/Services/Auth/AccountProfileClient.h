@@ -2,6 +2,7 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Protocols/ProfileUpdateError.h"
+#include "Services/Network/RestClient.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -9,12 +10,10 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-
-// The account server's user endpoints under the API base address: the sign-in's user sync, the
-// profile read and the rename. Each call sends the access token it is given; the client keeps no
-// state between calls. Successful answers come back as their body, for the caller to read the
-// profile name from.
+// The account server's user endpoints under the API base address, over the REST client: the
+// sign-in's user sync, the profile read and the rename. Each call sends the access token it is
+// given; the client keeps no state between calls. Successful answers come back as their body,
+// for the caller to read the profile name from.
 class AccountProfileClient
 {
 public:
@@ -26,7 +25,7 @@ public:
         std::optional<QString> avatarURL;
     };
 
-    AccountProfileClient(QNetworkAccessManager& network, QString apiBaseURL);
+    explicit AccountProfileClient(RestClient rest);
 
     // A failure is logged and otherwise ignored: the sync is not needed to use the application.
     QCoro::Task<std::optional<QByteArray>> syncUser(QString token, SyncedUser user);
@@ -34,8 +33,5 @@ public:
     QCoro::Task<Result<QByteArray, ProfileUpdateError>> rename(QString token, QString name);
 
 private:
-    std::optional<QUrl> address(const QString& path) const;
-
-    QNetworkAccessManager& m_network;
-    QString m_apiBaseURL;
+    RestClient m_rest;
 };

@@ -68,7 +68,7 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
     : QObject(parent), m_storage(storage), m_browser(&browser), m_configuration(std::move(configuration)),
       m_network(new QNetworkAccessManager(this)),
       m_identityServer(std::make_unique<IdentityServerClient>(*m_network, m_configuration.issuerURL)),
-      m_profile(std::make_unique<AccountProfileClient>(*m_network, m_configuration.apiBaseURL))
+      m_profile(std::make_unique<AccountProfileClient>(RestClient(*m_network, m_configuration.apiBaseURL)))
 {
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);

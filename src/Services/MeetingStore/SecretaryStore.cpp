@@ -11,6 +11,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/Meeting/MeetingLiveSession.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Network/NetworkPathSource.h"
@@ -325,7 +326,7 @@ void SecretaryStore::setNetworkOnline(bool online)
 
 QString SecretaryStore::newRecordingFolder()
 {
-    return MeetingUploadQueue::directory(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    return MeetingUploadFolders::directory(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
 void SecretaryStore::recordButtonTapped()
@@ -759,7 +760,7 @@ QString SecretaryStore::saveManifest(const Snapshot& snapshot,
     for (const MeetingScreenRecorder::Result& video : videos) {
         manifest.files.append(manifestFile(QStringLiteral("video"), video.fileURL, video.startOffsetSeconds));
     }
-    if (!MeetingUploadQueue::save(manifest, folder)) {
+    if (!manifest.save(folder)) {
         qCWarning(lcSecretaryStore) << "the upload manifest of" << QFileInfo(folder).fileName()
                                     << "was not written";
     }
@@ -789,7 +790,7 @@ QCoro::Task<> SecretaryStore::uploadRecording(std::shared_ptr<Snapshot> snapshot
         refreshPendingUploads();
         co_return;
     }
-    if (const std::optional<QString> ref = *run; ref && snapshot->provider) {
+    if (const std::optional<QString> ref = run->publicRef; ref && snapshot->provider) {
         std::shared_ptr<SecretaryProviding> provider = snapshot->provider;
         auto fetched = co_await provider->meeting(*ref);
         if (!self) {
@@ -867,7 +868,7 @@ void SecretaryStore::refreshPendingUploads()
     if (!m_uploadQueue) {
         return;
     }
-    assignAndEmit(this, m_pendingUploads, MeetingUploadQueue::pending(),
+    assignAndEmit(this, m_pendingUploads, MeetingUploadFolders::pending(),
                   &SecretaryStore::pendingUploadsChanged);
 }
 
@@ -927,7 +928,7 @@ QCoro::Task<> SecretaryStore::retryUploads()
     for (const PendingMeetingUpload& upload : stalled) {
         markActive(upload.id, true);
         MeetingUploadQueue* queue = m_uploadQueue.get();
-        const QString folder = MeetingUploadQueue::directory(upload.id);
+        const QString folder = MeetingUploadFolders::directory(upload.id);
         auto run = co_await queue->run(folder, false);
         if (!self) {
             co_return;
@@ -981,11 +982,11 @@ void SecretaryStore::dropUploads(const QString& ref)
     if (!m_uploadQueue) {
         return;
     }
-    for (const PendingMeetingUpload& upload : MeetingUploadQueue::pending()) {
+    for (const PendingMeetingUpload& upload : MeetingUploadFolders::pending()) {
         if (upload.publicRef != ref) {
             continue;
         }
-        QDir(MeetingUploadQueue::directory(upload.id)).removeRecursively();
+        QDir(MeetingUploadFolders::directory(upload.id)).removeRecursively();
         setUploadError(upload.id, std::nullopt);
         markActive(upload.id, false);
     }

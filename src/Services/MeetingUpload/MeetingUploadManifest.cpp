@@ -2,9 +2,13 @@
 
 #include "Services/Network/JsonReader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +36,7 @@ std::optional<MeetingUploadManifest::File> decodeFile(const QJsonObject& object)
     const QJsonObject etags = reader.object(QStringLiteral("etags"));
     file.remotePath = reader.optionalString(QStringLiteral("remotePath"));
     file.done = reader.boolean(QStringLiteral("done"));
+    file.missing = reader.optionalBoolean(QStringLiteral("missing")).value_or(false);
     if (reader.failed() || !isPlainName(file.name)) {
         return std::nullopt;
     }
@@ -65,6 +70,9 @@ QJsonObject encodeFile(const MeetingUploadManifest::File& file)
     }
     if (file.remotePath) {
         object.insert(QStringLiteral("remotePath"), *file.remotePath);
+    }
+    if (file.missing) {
+        object.insert(QStringLiteral("missing"), true);
     }
     return object;
 }
@@ -139,4 +147,27 @@ std::optional<MeetingUploadManifest> MeetingUploadManifest::decode(const QByteAr
         manifest.files.append(*file);
     }
     return manifest;
+}
+
+std::optional<MeetingUploadManifest> MeetingUploadManifest::load(const QString& dir)
+{
+    QFile file(QDir(dir).filePath(QLatin1String(fileName)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return decode(file.readAll());
+}
+
+bool MeetingUploadManifest::save(const QString& dir) const
+{
+    const std::optional<QByteArray> json = encode();
+    if (!json || !QFileInfo(dir).isDir()) {
+        return false;
+    }
+    QSaveFile file(QDir(dir).filePath(QLatin1String(fileName)));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(*json);
+    return file.commit();
 }

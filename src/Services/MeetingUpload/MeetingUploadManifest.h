@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// The durable record of one recording's upload, "upload.json" beside its media. Every finished
+// The durable record of one recording's upload, "upload.json" in the recording's folder beside
+// its media. Every finished
 // step is written here before the next request, so an interrupted upload resumes where it
 // stopped. Written compact, keys named after the fields, absent optionals left out; read
 // strictly: a missing required key, a wrong type, or a file name that is not one plain path
@@ -25,6 +26,8 @@ struct MeetingUploadManifest
         QMap<QString, QString> etags; // decimal piece number -> the storage's ETag, verbatim
         std::optional<QString> remotePath;
         bool done = false;
+        // The file had gone when its turn came: passed over for good (done is set too).
+        bool missing = false;
 
         friend bool operator==(const File&, const File&) = default;
     };
@@ -47,6 +50,13 @@ struct MeetingUploadManifest
     // Nothing when a number in it is not finite.
     std::optional<QByteArray> encode() const;
     static std::optional<MeetingUploadManifest> decode(const QByteArray& json);
+
+    static constexpr auto fileName = "upload.json";
+    // The folder's manifest, or nothing when it is missing or unreadable.
+    static std::optional<MeetingUploadManifest> load(const QString& dir);
+    // Writes the manifest atomically (a temporary file renamed over the old one); never creates
+    // the folder. False when nothing was written.
+    bool save(const QString& dir) const;
 
     friend bool operator==(const MeetingUploadManifest&, const MeetingUploadManifest&) = default;
 };

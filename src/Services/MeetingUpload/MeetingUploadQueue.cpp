@@ -1,17 +1,12 @@
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
-#include "Platform/AppPaths.h"
 #include "Services/MeetingUpload/MeetingUploadWorker.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFuture>
 #include <QPromise>
-#include <QSaveFile>
 
 #include <QCoroFuture>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,56 +86,4 @@ QCoro::Task<MeetingUploadQueue::RunResult> MeetingUploadQueue::run(QString dir, 
             SecretaryError::of(SecretaryError::Kind::network, QStringLiteral("the upload queue stopped")));
     }
     co_return std::move(*handoff->value);
-}
-
-QString MeetingUploadQueue::baseDirectory()
-{
-    return AppPaths::applicationSupportBundle() + QStringLiteral("/Meetings");
-}
-
-QString MeetingUploadQueue::directory(const QString& id)
-{
-    return baseDirectory() + QLatin1Char('/') + id;
-}
-
-std::optional<MeetingUploadManifest> MeetingUploadQueue::load(const QString& dir)
-{
-    QFile file(QDir(dir).filePath(QLatin1String(manifestName)));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return MeetingUploadManifest::decode(file.readAll());
-}
-
-bool MeetingUploadQueue::save(const MeetingUploadManifest& manifest, const QString& dir)
-{
-    const std::optional<QByteArray> json = manifest.encode();
-    if (!json || !QFileInfo(dir).isDir()) {
-        return false;
-    }
-    QSaveFile file(QDir(dir).filePath(QLatin1String(manifestName)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(*json);
-    return file.commit();
-}
-
-QList<PendingMeetingUpload> MeetingUploadQueue::pending()
-{
-    const QDir base(baseDirectory());
-    QList<PendingMeetingUpload> uploads;
-    for (const QString& entry :
-         base.entryList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const auto manifest = load(base.filePath(entry));
-        if (manifest) {
-            uploads.append({entry, manifest->title, manifest->createdAtTime(), manifest->processed,
-                            manifest->publicRef});
-        }
-    }
-    std::stable_sort(uploads.begin(), uploads.end(),
-                     [](const PendingMeetingUpload& a, const PendingMeetingUpload& b) {
-                         return a.createdAt > b.createdAt;
-                     });
-    return uploads;
 }

@@ -3,7 +3,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
-#include "Services/MeetingUpload/PendingMeetingUpload.h"
+#include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryError.h"
 
@@ -21,8 +21,8 @@ class MeetingMediaAdopting;
 class MeetingUploadWorker;
 
 // Takes stopped meeting recordings to the meeting service. Each recording waits in its own
-// folder under baseDirectory() with its media and "upload.json"; a run creates the meeting when
-// it has no reference yet, saves title and notes, uploads the audio files as parts (one PUT or
+// folder (MeetingUploadFolders) with its media and its manifest (MeetingUploadManifest); a run creates the
+// meeting when it has no reference yet, saves title and notes, uploads the audio files as parts (one PUT or
 // pieces to pre-signed storage addresses), requests processing, uploads the screen videos and
 // removes the folder once everything is done. Every finished step is saved to the manifest
 // before the next request, so a run cut short by an error, a lost network or the end of the
@@ -36,28 +36,17 @@ class MeetingUploadWorker;
 class MeetingUploadQueue : public QObject
 {
 public:
-    using RunResult = Result<std::optional<QString>, SecretaryError>;
+    using RunResult = Result<MeetingUploadRun, SecretaryError>;
 
     MeetingUploadQueue(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                        MeetingMediaAdopting* adopter = nullptr, QObject* parent = nullptr);
     ~MeetingUploadQueue() override;
 
-    // One pass over the recording folder; the meeting reference (nothing when the folder has no
-    // reference yet, has no readable manifest, or the server deleted the meeting and the folder
-    // was dropped). A run of a folder that is already running returns at once.
+    // One pass over the recording folder: the meeting reference and the tracks passed over because
+    // their file had gone (see MeetingUploadRun). A missing mixed audio fails the pass
+    // (missingMedia) and keeps the folder. A run of a folder that is already running returns at
+    // once.
     QCoro::Task<RunResult> run(QString dir, bool untilProcessed = false);
-
-    static constexpr auto manifestName = "upload.json";
-    // $XDG_DATA_HOME/io.kestro.Kestro/Meetings; creates nothing.
-    static QString baseDirectory();
-    static QString directory(const QString& id);
-    // The folder's manifest, or nothing when it is missing or unreadable.
-    static std::optional<MeetingUploadManifest> load(const QString& dir);
-    // Writes the manifest atomically (a temporary file renamed over the old one); never creates
-    // the folder. False when nothing was written.
-    static bool save(const MeetingUploadManifest& manifest, const QString& dir);
-    // Every folder with a readable manifest, complete ones included, newest first.
-    static QList<PendingMeetingUpload> pending();
 
 private:
     QThread m_thread;

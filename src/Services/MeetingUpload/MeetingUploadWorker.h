@@ -2,8 +2,10 @@
 
 #include "Core/Base/Result.h"
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
+#include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+#include "Services/Secretary/SecretaryPartUpload.h"
 
 #include <QObject>
 #include <QSet>
@@ -23,31 +25,28 @@ class QNetworkAccessManager;
 class MeetingUploadWorker : public QObject
 {
 public:
-    using RunResult = Result<std::optional<QString>, SecretaryError>;
+    using RunResult = Result<MeetingUploadRun, SecretaryError>;
 
     MeetingUploadWorker(QString apiBaseURL, AccessTokenProvider getToken, UploadMeter::Handler onProgress,
                         MeetingMediaAdopting* adopter);
 
-    // Takes the recording folder to the server as far as it can; the meeting reference.
+    // Takes the recording folder to the server as far as it can (see MeetingUploadQueue::run).
     QCoro::Task<RunResult> run(QString dir, bool untilProcessed);
 
 private:
     QCoro::Task<RunResult> pass(MeetingUploadManifest manifest, QString dir, bool untilProcessed);
     QCoro::Task<Result<void, SecretaryError>> stage(MeetingUploadManifest& m, QList<qsizetype> indices,
                                                     QString ref, QString dir,
-                                                    MeetingUploadProgress::Stage stage);
+                                                    MeetingUploadProgress::Stage stage,
+                                                    QList<MeetingTrack>& missing);
+    // Whether the file is a track the meeting can do without that has gone; it is then marked
+    // passed over in the manifest and added to `missing`.
+    bool passOverIfGone(MeetingUploadManifest& m, qsizetype index, const QString& dir,
+                        QList<MeetingTrack>& missing) const;
     QCoro::Task<Result<void, SecretaryError>> upload(MeetingUploadManifest& m, qsizetype index, QString ref,
                                                      QString dir, UploadMeter meter);
-    QCoro::Task<Result<void, SecretaryError>> sendBytes(MeetingUploadManifest& m, qsizetype index,
-                                                        QString ref, QString dir, UploadMeter meter,
-                                                        std::optional<QString> url);
-    QCoro::Task<Result<void, SecretaryError>> uploadPieces(MeetingUploadManifest& m, qsizetype index,
-                                                           QString file, qint64 size, qint64 pieceSize,
-                                                           QString ref, QString partID, QString dir,
-                                                           UploadMeter meter);
-    QCoro::Task<Result<QString, SecretaryError>> freshSingleURL(QString ref, QString partID);
-    QCoro::Task<Result<void, SecretaryError>> complete(QString ref, QString partID,
-                                                       QMap<QString, QString> etags);
+    // Copies what the part road has done so far into the manifest's entry.
+    static void keep(MeetingUploadManifest& m, qsizetype index, const SecretaryPartUpload::State& step);
     QCoro::Task<bool> isGone(QString ref);
 
     SecretaryAPIClient& api();

@@ -5,7 +5,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Services/Network/NetworkReplyPointer.h"
 
-#include <QHostAddress>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 KESTRO_LOGGING_CATEGORY(lcRest, "REST")
@@ -53,38 +54,79 @@ bool hasNonFiniteNumber(const QJsonValue& value)
     return value.isObject() && hasNonFiniteNumber(value.toObject());
 }
 
-Result<QUrl, RestError> parseAddress(const QString& address)
+Result<QUrl, RestError> parseAddress(const QString& address, bool carriesToken)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         return makeError(RestError::badURL(QStringLiteral("not an http(s) address")));
     }
-    if (!RestClient::isTrustedEndpoint(url)) {
+    if (carriesToken && !RestClient::isTrustedEndpoint(url)) {
         return makeError(
             RestError::badURL(QStringLiteral("refusing to send the access token over plain http")));
     }
     return url;
 }
 
-QNetworkRequest makeRequest(const QUrl& url, const QString& token)
+// A request body Qt can read once and never rewind. Qt sends a request again on a fresh
+// connection only after rewinding its body; with this one it fails the request instead
+// (ContentReSendError).
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - m_read);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+QNetworkRequest makeRequest(const QUrl& url, const RestClient::Request& call)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(RestClient::kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setTransferTimeout(call.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         call.followsRedirects ? QNetworkRequest::SameOriginRedirectPolicy
+                                               : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (call.token) {
+        request.setRawHeader("Authorization", "Bearer " + call.token->toUtf8());
+    }
     return request;
 }
 
-QNetworkReply* start(QNetworkAccessManager& session, QNetworkRequest request, RestClient::Method method,
-                     const std::optional<QJsonObject>& body)
+QNetworkReply* start(QNetworkAccessManager& session, QNetworkRequest request, const RestClient::Request& call)
 {
-    const QByteArray verb = RestClient::verb(method);
-    if (!body) {
-        return session.sendCustomRequest(request, verb);
+    const QByteArray verb = RestClient::verb(call.method);
+    QByteArray bytes;
+    if (call.body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        bytes = QJsonDocument(*call.body).toJson(QJsonDocument::Compact);
     }
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return session.sendCustomRequest(request, verb, QJsonDocument(*body).toJson(QJsonDocument::Compact));
+    if (RestClient::isIdempotent(call.method)) {
+        return call.body ? session.sendCustomRequest(request, verb, bytes)
+                         : session.sendCustomRequest(request, verb);
+    }
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* body = new OneShotBody(std::move(bytes));
+    QNetworkReply* reply = session.sendCustomRequest(request, verb, body);
+    body->setParent(reply);
+    return reply;
 }
 
 // Transport failures are Qt's connection and proxy errors (codes below 200); the content,
@@ -97,6 +139,11 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 Result<QByteArray, RestError> judge(QNetworkReply& reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply.error() == QNetworkReply::ContentReSendError) {
+        return makeError(RestError::transport(
+            reply.error(), QStringLiteral("the connection closed before the answer; a request that "
+                                          "acts is never sent twice")));
+    }
     if (isTransportFailure(reply.error()) || (!status.isValid() && reply.error() != QNetworkReply::NoError)) {
         return makeError(RestError::transport(reply.error(), reply.errorString()));
     }
@@ -107,49 +154,42 @@ Result<QByteArray, RestError> judge(QNetworkReply& reply)
     return body;
 }
 
-// A log line names the failure but never carries the answer's body.
-QString summary(const RestError& error)
-{
-    return error.kind == RestError::Kind::httpError ? QStringLiteral("HTTP %1").arg(error.status)
-                                                    : error.text();
-}
-
 // The coroutines hold their own copy of the session pointer, never the client.
 QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManager> network,
-                                                    RestClient::Method method, QString address,
-                                                    std::optional<QJsonObject> body, QString token)
+                                                    RestClient::Request call)
 {
-    const auto url = parseAddress(address);
+    const auto url = parseAddress(call.address, call.token.has_value());
     if (!url) {
         co_return makeError(url.error());
     }
-    if (body && hasNonFiniteNumber(*body)) {
+    if (call.body && hasNonFiniteNumber(*call.body)) {
         co_return makeError(RestError::encodingFailed(QStringLiteral("a number that JSON cannot hold")));
     }
     if (!network) {
         co_return makeError(RestError::transport(QNetworkReply::UnknownNetworkError,
                                                  QStringLiteral("the HTTP session has ended")));
     }
-    NetworkReplyPointer reply(start(*network, makeRequest(*url, token), method, body));
+    NetworkReplyPointer reply(start(*network, makeRequest(*url, call), call));
     co_await reply.get();
     auto result = judge(*reply);
     if (!result) {
-        qCInfo(lcRest).noquote() << RestClient::verb(method) << url->adjusted(QUrl::RemoveQuery).toString()
-                                 << "failed:" << summary(result.error());
+        qCInfo(lcRest).noquote() << RestClient::verb(call.method)
+                                 << url->adjusted(QUrl::RemoveQuery).toString()
+                                 << "failed:" << result.error().summary();
     }
     co_return result;
 }
 
 QCoro::Task<Result<QByteArray, RestError>> exchangeWithTokenSource(QPointer<QNetworkAccessManager> network,
                                                                    AccessTokenProvider getToken,
-                                                                   RestClient::Method method, QString address,
-                                                                   std::optional<QJsonObject> body)
+                                                                   RestClient::Request call)
 {
     const std::optional<QString> token = co_await getToken();
     if (!token) {
         co_return makeError(RestError::userAuthenticationRequired());
     }
-    auto result = co_await exchange(network, method, std::move(address), std::move(body), *token);
+    call.token = *token;
+    auto result = co_await exchange(network, std::move(call));
     if (!result && result.error().kind == RestError::Kind::httpError) {
         co_return makeError(RestError::badServerResponse(result.error().status));
     }
@@ -199,16 +239,28 @@ bool RestClient::isTrustedEndpoint(const QUrl& url)
     return BearerEndpoint::isTrusted(url);
 }
 
+bool RestClient::isIdempotent(Method method)
+{
+    return method != Method::post && method != Method::patch;
+}
+
 QCoro::Task<Result<QByteArray, RestError>>
 RestClient::send(Method method, QString address, std::optional<QJsonObject> body, QString token) const
 {
-    return exchange(m_network, method, std::move(address), std::move(body), std::move(token));
+    Request call{
+        .method = method, .address = std::move(address), .body = std::move(body), .token = std::move(token)};
+    return exchange(m_network, std::move(call));
+}
+
+QCoro::Task<Result<QByteArray, RestError>> RestClient::send(Request request) const
+{
+    return exchange(m_network, std::move(request));
 }
 
 QCoro::Task<Result<QByteArray, RestError>>
 RestClient::sendWithTokenSource(AccessTokenProvider getToken, Method method, QString address,
                                 std::optional<QJsonObject> body) const
 {
-    return exchangeWithTokenSource(m_network, std::move(getToken), method, std::move(address),
-                                   std::move(body));
+    Request call{.method = method, .address = std::move(address), .body = std::move(body)};
+    return exchangeWithTokenSource(m_network, std::move(getToken), std::move(call));
 }

@@ -17,9 +17,15 @@
 class QNetworkAccessManager;
 
 // The one way the application talks to its REST API. Every request goes to an address under the
-// API base address the client was made with, carries "Authorization: Bearer <token>", has "Content-Type:
-// application/json" only when it carries a JSON body, gives up after 60 seconds, and counts only
-// 200..299 as success. No retry, no cache of answers, no token renewal on 401.
+// API base address the client was made with, carries "Authorization: Bearer <token>" (a public
+// endpoint's request may go without), has "Content-Type: application/json" only when it carries a
+// JSON body, gives up after 60 seconds unless it asks for less, and counts only 200..299 as
+// success. No retry, no cache of answers, no token renewal on 401.
+//
+// A request that creates or acts (POST, PATCH) is never sent twice: Qt's HTTP layer sends a
+// request again on its own when a kept-alive connection closes before the answer, and only when
+// it can rewind the request's body; such a request's body (an empty one included) is handed to
+// Qt as a stream that cannot be rewound, so the closed connection fails the request instead.
 //
 // Two client styles share it: static-token clients pass the token and get httpError with the
 // answer's text for a refused status (send); token-source clients pass their token source, which
@@ -46,6 +52,20 @@ public:
 
     static constexpr int kTimeoutMs = 60000;
 
+    // One request in full. The plain send() below fills in the defaults.
+    struct Request
+    {
+        Method method = Method::get;
+        QString address;
+        std::optional<QJsonObject> body;
+        // Nothing: no Authorization header (a public endpoint such as the health check); the
+        // address then need not be one a token may travel to.
+        std::optional<QString> token;
+        int timeoutMs = kTimeoutMs;
+        // False: a redirect is an answer like any other (its 3xx status is refused).
+        bool followsRedirects = true;
+    };
+
     RestClient(QNetworkAccessManager& network, QString baseURL);
 
     QNetworkAccessManager* network() const { return m_network.data(); }
@@ -63,6 +83,7 @@ public:
     // Static-token style: the token is sent as given, even when empty.
     QCoro::Task<Result<QByteArray, RestError>> send(Method method, QString address,
                                                     std::optional<QJsonObject> body, QString token) const;
+    QCoro::Task<Result<QByteArray, RestError>> send(Request request) const;
 
     // Token-source style: no token means userAuthenticationRequired and nothing is sent.
     QCoro::Task<Result<QByteArray, RestError>> sendWithTokenSource(AccessTokenProvider getToken,
@@ -70,6 +91,8 @@ public:
                                                                    std::optional<QJsonObject> body) const;
 
     static QByteArray verb(Method method);
+    // GET, PUT and DELETE may be repeated without changing the outcome; POST and PATCH may not.
+    static bool isIdempotent(Method method);
 
     // Whether a bearer token may travel to this address: https, or plain http to a loopback host.
     static bool isTrustedEndpoint(const QUrl& url);

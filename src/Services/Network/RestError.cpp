@@ -57,3 +57,8 @@ QString RestError::text() const
     }
     return QString();
 }
+
+QString RestError::summary() const
+{
+    return kind == Kind::httpError ? QStringLiteral("HTTP %1").arg(status) : text();
+}

@@ -37,6 +37,8 @@ struct RestError
 
     // The text form: the case and its values, e.g. httpError(404, "no such command").
     QString text() const;
+    // The text form for logs: as text(), but a refused status is named without the answer's body.
+    QString summary() const;
 
     friend bool operator==(const RestError&, const RestError&) = default;
 };

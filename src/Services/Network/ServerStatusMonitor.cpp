@@ -4,15 +4,9 @@
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
 #include "Services/Network/LogindWakeSource.h"
-#include "Services/Network/NetworkReplyPointer.h"
 #include "Services/Network/QtNetworkPathSource.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-
-#include <QCoroNetworkReply>
 
 #include <chrono>
 
@@ -31,20 +25,17 @@ bool isOffline(QNetworkReply::NetworkError error)
 
 } // namespace
 
-ServerStatusMonitor::ServerStatusMonitor(QNetworkAccessManager& network, QUrl healthURL,
-                                         std::unique_ptr<NetworkPathSource> path,
+ServerStatusMonitor::ServerStatusMonitor(RestClient rest, std::unique_ptr<NetworkPathSource> path,
                                          std::unique_ptr<WakeSource> wake, int timeoutMs, QObject* parent)
-    : QObject(parent), m_network(network), m_healthURL(std::move(healthURL)), m_path(std::move(path)),
-      m_wake(std::move(wake)), m_timeoutMs(timeoutMs)
+    : QObject(parent), m_rest(std::move(rest)), m_path(std::move(path)), m_wake(std::move(wake)),
+      m_timeoutMs(timeoutMs)
 {}
 
 ServerStatusMonitor::~ServerStatusMonitor() = default;
 
-std::unique_ptr<ServerStatusMonitor> ServerStatusMonitor::watchingTheSystem(QNetworkAccessManager& network,
-                                                                            const QString& apiBaseURL)
+std::unique_ptr<ServerStatusMonitor> ServerStatusMonitor::watchingTheSystem(RestClient rest)
 {
-    return std::make_unique<ServerStatusMonitor>(network, QUrl(apiBaseURL + QLatin1String(kHealthPath)),
-                                                 std::make_unique<QtNetworkPathSource>(),
+    return std::make_unique<ServerStatusMonitor>(std::move(rest), std::make_unique<QtNetworkPathSource>(),
                                                  std::make_unique<LogindWakeSource>());
 }
 
@@ -83,27 +74,23 @@ QCoro::Task<> ServerStatusMonitor::checkNow()
     }
     QPointer self(this);
     setChecking(true);
-    QNetworkRequest request(m_healthURL);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(m_timeoutMs);
-    NetworkReplyPointer reply(m_network.get(request));
-    co_await reply.get();
+    RestClient::Request call{.address = m_rest.collectionAddress(QLatin1String(kHealthPath)),
+                             .timeoutMs = m_timeoutMs};
+    const auto answer = co_await m_rest.send(std::move(call));
     if (!self) {
         co_return;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    if (status.isValid() && status.toInt() >= 200 && status.toInt() <= 299) {
+    if (answer) {
         succeed();
-    } else if (status.isValid()) {
-        fail(QStringLiteral("HTTP %1").arg(status.toInt()));
-    } else if (error == QNetworkReply::NoError) {
-        fail(QStringLiteral("HTTP -1"));
-    } else if (isOffline(error) || !m_path->isSatisfied()) {
+    } else if (answer.error().kind == RestError::Kind::httpError) {
+        fail(QStringLiteral("HTTP %1").arg(answer.error().status));
+    } else if (answer.error().kind != RestError::Kind::networkError) {
+        fail(answer.error().text());
+    } else if (isOffline(answer.error().networkError) || !m_path->isSatisfied()) {
         m_failures = 0;
         setStatus(Status::noInternet);
     } else {
-        fail(reply->errorString());
+        fail(answer.error().detail);
     }
     setChecking(false);
 }

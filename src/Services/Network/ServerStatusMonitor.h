@@ -1,22 +1,20 @@
 #pragma once
 
 #include "Services/Network/NetworkPathSource.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Network/WakeSource.h"
 
 #include <QObject>
 #include <QString>
-#include <QUrl>
 
 #include <QCoroTask>
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 // Whether the application can reach its server, for the main window's connectivity banner. Asks
-// the health endpoint (no token, no cache, 8 s) once at start, then every 60 s while the server
-// answers and every 15 s while it does not, and at once after a network change, a wake from sleep
-// or the banner's button. One failed check changes nothing visible; the second in a row makes the
+// the health endpoint under the REST client's base (no token, no cache, 8 s) once at start, then every 60 s
+// while the server answers and every 15 s while it does not, and at once after a network change, a wake from
+// sleep or the banner's button. One failed check changes nothing visible; the second in a row makes the
 // server count as down. A check that cannot leave the machine because it has no usable network
 // makes it count as offline at once. Main thread only; never stops once started.
 class ServerStatusMonitor : public QObject
@@ -41,12 +39,11 @@ public:
 
     // The application's monitor: the health endpoint under the API base, watching the system's
     // network path and logind's wake signal.
-    static std::unique_ptr<ServerStatusMonitor> watchingTheSystem(QNetworkAccessManager& network,
-                                                                  const QString& apiBaseURL);
+    static std::unique_ptr<ServerStatusMonitor> watchingTheSystem(RestClient rest);
 
-    ServerStatusMonitor(QNetworkAccessManager& network, QUrl healthURL,
-                        std::unique_ptr<NetworkPathSource> path, std::unique_ptr<WakeSource> wake,
-                        int timeoutMs = kHealthTimeoutMs, QObject* parent = nullptr);
+    ServerStatusMonitor(RestClient rest, std::unique_ptr<NetworkPathSource> path,
+                        std::unique_ptr<WakeSource> wake, int timeoutMs = kHealthTimeoutMs,
+                        QObject* parent = nullptr);
     ~ServerStatusMonitor() override;
 
     Status status() const { return m_status; }
@@ -68,8 +65,7 @@ private:
     void succeed();
     void fail(const QString& reason);
 
-    QNetworkAccessManager& m_network;
-    QUrl m_healthURL;
+    RestClient m_rest;
     std::unique_ptr<NetworkPathSource> m_path;
     std::unique_ptr<WakeSource> m_wake;
     int m_timeoutMs;

@@ -6,10 +6,10 @@
 #include "Services/Network/JsonReader.h"
 #include "Services/Secretary/SecretaryMeetingMapping.h"
 #include "Services/Secretary/SecretaryMeetingRecord.h"
+#include "Services/Secretary/SecretaryPartUpload.h"
+#include "Services/Secretary/SecretaryPaths.h"
 #include "Services/Secretary/StorageAddress.h"
-#include "Services/Secretary/StorageTransfer.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QJsonArray>
@@ -31,9 +31,6 @@ using Kind = SecretaryError::Kind;
 template <typename T>
 using Outcome = Result<T, SecretaryError>;
 
-const QString kRecordings = QStringLiteral("/api/capture/recordings");
-const QString kProcessor = QStringLiteral("/api/recording-processor/meetings");
-
 SecretaryError failed(Kind kind, QString detail = QString())
 {
     return SecretaryError::of(kind, std::move(detail));
@@ -42,16 +39,12 @@ SecretaryError failed(Kind kind, QString detail = QString())
 Outcome<QString> itemPath(const QString& collection, const QString& identifier,
                           const QString& suffix = QString())
 {
-    auto segment = SecretaryAPIClient::pathSegment(identifier);
-    if (!segment) {
-        return makeError(segment.error());
-    }
-    return collection + QLatin1Char('/') + *segment + suffix;
+    return SecretaryPaths::item(collection, identifier, suffix);
 }
 
 QCoro::Task<Outcome<SecretaryMeetingRecord>> readRecord(SecretaryAPIClient client, QString ref)
 {
-    const auto path = itemPath(kRecordings, ref);
+    const auto path = itemPath(SecretaryPaths::recordings(), ref);
     if (!path) {
         co_return makeError(path.error());
     }
@@ -135,11 +128,11 @@ QCoro::Task<Outcome<QList<Meeting>>> readAll(SecretaryAPIClient client, QList<QS
 
 QCoro::Task<Outcome<QList<Meeting>>> listMeetings(SecretaryAPIClient client)
 {
-    const auto own = co_await readList(client, kRecordings + QStringLiteral("?limit=100"));
+    const auto own = co_await readList(client, SecretaryPaths::recordings() + QStringLiteral("?limit=100"));
     if (!own) {
         co_return makeError(own.error());
     }
-    const auto shared = co_await readList(client, QStringLiteral("/api/capture/shared"));
+    const auto shared = co_await readList(client, SecretaryPaths::shared());
     QList<QString> merged = *own;
     for (const QString& ref : shared.value_or(QList<QString>())) {
         if (!own->contains(ref)) {
@@ -173,7 +166,7 @@ QCoro::Task<> waitAcrossSuspend(std::chrono::milliseconds interval)
 // status it answers.
 QCoro::Task<Outcome<QString>> requestProcessing(SecretaryAPIClient client, QString ref, bool report)
 {
-    const auto path = itemPath(kProcessor, ref, QStringLiteral("/process"));
+    const auto path = itemPath(SecretaryPaths::processor(), ref, QStringLiteral("/process"));
     if (!path) {
         co_return makeError(path.error());
     }
@@ -228,8 +221,8 @@ QJsonObject askBody(const QString& question, const QList<ChatMessage>& history,
 QCoro::Task<Outcome<QString>> askQuestion(SecretaryAPIClient client, std::optional<QString> ref,
                                           QJsonObject body)
 {
-    const auto path = ref ? itemPath(kProcessor, *ref, QStringLiteral("/ask"))
-                          : Outcome<QString>(kProcessor + QStringLiteral("/ask"));
+    const auto path = ref ? itemPath(SecretaryPaths::processor(), *ref, QStringLiteral("/ask"))
+                          : Outcome<QString>(SecretaryPaths::processor() + QStringLiteral("/ask"));
     if (!path) {
         co_return makeError(path.error());
     }
@@ -243,7 +236,7 @@ QCoro::Task<Outcome<QString>> askQuestion(SecretaryAPIClient client, std::option
 
 QCoro::Task<Outcome<QString>> addSharedMeeting(SecretaryAPIClient client, QString token)
 {
-    const auto path = itemPath(QStringLiteral("/api/capture/shared"), token);
+    const auto path = itemPath(SecretaryPaths::shared(), token);
     if (!path) {
         co_return makeError(path.error());
     }
@@ -269,7 +262,7 @@ Result<std::optional<QString>, RestError> linkOf(const QJsonValue& value)
 QCoro::Task<Outcome<std::optional<QString>>> switchShareLink(SecretaryAPIClient client, QString ref,
                                                              bool enabled)
 {
-    const auto path = itemPath(kRecordings, ref, QStringLiteral("/share-link"));
+    const auto path = itemPath(SecretaryPaths::recordings(), ref, QStringLiteral("/share-link"));
     if (!path) {
         co_return makeError(path.error());
     }
@@ -321,7 +314,7 @@ Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value, const Sec
 
 QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QString ref)
 {
-    const auto path = itemPath(kRecordings, ref, QStringLiteral("/audio"));
+    const auto path = itemPath(SecretaryPaths::recordings(), ref, QStringLiteral("/audio"));
     if (!path) {
         co_return makeError(path.error());
     }
@@ -333,200 +326,22 @@ QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QS
         [&client](const QJsonValue& value) { return playbackOf(value, client); });
 }
 
-// ---- Part upload -------------------------------------------------------------------------
-
-struct PiecePlan
-{
-    qint64 number = 0;
-    QString url;
-};
-
-struct PartPlan
-{
-    QString partID;
-    qint64 partIndex = 0;
-    QString mode;
-    std::optional<QString> url;
-    std::optional<qint64> pieceSize;
-    std::optional<QList<PiecePlan>> pieces;
-};
-
-Result<PiecePlan, RestError> piecePlan(const QJsonObject& object)
-{
-    JsonReader reader(object);
-    PiecePlan piece{reader.int64(QStringLiteral("part_number")), reader.string(QStringLiteral("url"))};
-    return JsonReader::judged(reader, std::move(piece));
-}
-
-Result<PartPlan, RestError> partPlan(const QJsonValue& value)
-{
-    const auto object = JsonReader::dataObject(value);
-    if (!object) {
-        return makeError(object.error());
-    }
-    JsonReader reader(*object);
-    PartPlan plan;
-    plan.partID = reader.string(QStringLiteral("part_id"));
-    plan.partIndex = reader.int64(QStringLiteral("part_index"));
-    JsonReader upload(reader.object(QStringLiteral("upload")));
-    if (reader.failed()) {
-        return makeError(reader.error());
-    }
-    plan.mode = upload.string(QStringLiteral("mode"));
-    plan.url = upload.optionalString(QStringLiteral("url"));
-    plan.pieceSize = upload.optionalInt64(QStringLiteral("piece_size"));
-    plan.pieces = upload.optionalList<PiecePlan>(QStringLiteral("urls"), piecePlan);
-    return JsonReader::judged(upload, std::move(plan));
-}
-
-// The pieces a file of `size` bytes is cut into: exactly the numbers 1..count, each once, in
-// order, each within the file's 64-bit offsets. An answer that leaves a piece out (or names one
-// outside the file) would complete a truncated part, so it is refused.
-std::optional<QList<PiecePlan>> orderedPieces(const QList<PiecePlan>& offered, qint64 size, qint64 pieceSize)
-{
-    if (pieceSize <= 0) {
-        return std::nullopt;
-    }
-    const qint64 count = std::max<qint64>(1, size / pieceSize + (size % pieceSize != 0 ? 1 : 0));
-    QList<PiecePlan> sorted = offered;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PiecePlan& a, const PiecePlan& b) { return a.number < b.number; });
-    QList<PiecePlan> pieces;
-    for (const PiecePlan& piece : sorted) {
-        if (pieces.isEmpty() || pieces.last().number != piece.number) {
-            pieces.append(piece);
-        }
-    }
-    if (pieces.size() != count || pieces.first().number != 1 || pieces.last().number != count) {
-        return std::nullopt;
-    }
-    return pieces;
-}
-
-QCoro::Task<Outcome<void>> completePart(SecretaryAPIClient client, QString ref, QString partID,
-                                        QJsonObject body)
-{
-    const auto part = SecretaryAPIClient::pathSegment(partID);
-    const auto path = itemPath(kProcessor, ref, QStringLiteral("/parts/"));
-    if (!part || !path) {
-        co_return makeError(!part ? part.error() : path.error());
-    }
-    const auto answer =
-        co_await client.send(Method::post, *path + *part + QStringLiteral("/complete"), std::move(body));
-    if (!answer) {
-        co_return makeError(answer.error());
-    }
-    const auto status =
-        answer->payload<QString>([](const QJsonValue& v) { return JsonReader::requiredText(v, "status"); });
-    if (!status) {
-        co_return makeError(status.error());
-    }
-    co_return Outcome<void>();
-}
-
-QCoro::Task<Outcome<void>> sendPieces(SecretaryAPIClient client, QString ref, QString path, qint64 size,
-                                      PartPlan plan)
-{
-    if (!plan.pieceSize || !plan.pieces) {
-        co_return makeError(
-            failed(Kind::badServerResponse, QStringLiteral("no piece size or piece addresses")));
-    }
-    const auto pieces = orderedPieces(*plan.pieces, size, *plan.pieceSize);
-    if (!pieces) {
-        co_return makeError(
-            failed(Kind::badServerResponse, QStringLiteral("the pieces do not cover the file")));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        co_return makeError(failed(Kind::file, file.errorString()));
-    }
-    QJsonArray tags;
-    for (const PiecePlan& piece : *pieces) {
-        if (!file.seek((piece.number - 1) * *plan.pieceSize)) {
-            co_return makeError(failed(Kind::file, file.errorString()));
-        }
-        // Never more than the file still holds, whatever piece size the server set.
-        QByteArray bytes =
-            file.read(std::min(*plan.pieceSize, std::max<qint64>(0, file.size() - file.pos())));
-        const auto url = client.storageAddress(piece.url);
-        if (!url) {
-            co_return makeError(failed(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));
-        }
-        const auto answer =
-            co_await StorageTransfer::putBytes(client.rest().network(), *url, std::move(bytes), {});
-        if (!answer) {
-            co_return makeError(answer.error());
-        }
-        if (answer->status != 200 || !answer->etag) {
-            co_return makeError(
-                failed(Kind::badServerResponse, QStringLiteral("storage answered %1").arg(answer->status)));
-        }
-        tags.append(QJsonObject{{QStringLiteral("part_number"), piece.number},
-                                {QStringLiteral("etag"), QString::fromUtf8(*answer->etag)}});
-    }
-    QJsonObject body{{QStringLiteral("pieces"), tags}};
-    co_return co_await completePart(std::move(client), std::move(ref), std::move(plan.partID),
-                                    std::move(body));
-}
-
-QCoro::Task<Outcome<qint64>> sendPart(SecretaryAPIClient client, QString ref, QString kind, QString file,
-                                      QString contentType, std::optional<qint64> partIndex,
-                                      std::optional<double> startOffset)
-{
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        co_return makeError(failed(Kind::file, QStringLiteral("no such file: %1").arg(info.fileName())));
-    }
-    const auto path = itemPath(kProcessor, ref, QStringLiteral("/parts"));
-    if (!path) {
-        co_return makeError(path.error());
-    }
-    QJsonObject body{{QStringLiteral("kind"), kind},
-                     {QStringLiteral("content_type"), contentType},
-                     {QStringLiteral("size_bytes"), info.size()},
-                     {QStringLiteral("extension"), QStringLiteral(".") + info.suffix()}};
-    if (partIndex) {
-        body.insert(QStringLiteral("part_index"), *partIndex);
-    }
-    if (startOffset) {
-        body.insert(QStringLiteral("start_offset_seconds"), *startOffset);
-    }
-    const auto answer = co_await client.send(Method::post, *path, std::move(body));
-    if (!answer) {
-        co_return makeError(answer.error());
-    }
-    auto plan = answer->payload<PartPlan>(partPlan);
-    if (!plan) {
-        co_return makeError(plan.error());
-    }
-    const qint64 serverIndex = plan->partIndex;
-    const std::optional<QUrl> single =
-        plan->mode == QLatin1String("single") && plan->url ? client.storageAddress(*plan->url) : std::nullopt;
-    if (!single) {
-        const auto sent = co_await sendPieces(client, ref, info.filePath(), info.size(), std::move(*plan));
-        if (!sent) {
-            co_return makeError(sent.error());
-        }
-        co_return serverIndex;
-    }
-    const auto put =
-        co_await StorageTransfer::putFile(client.rest().network(), *single, contentType, info.filePath(), {});
-    if (!put) {
-        co_return makeError(put.error());
-    }
-    if (put->status != 200) {
-        co_return makeError(
-            failed(Kind::badServerResponse, QStringLiteral("storage answered %1").arg(put->status)));
-    }
-    const auto completed =
-        co_await completePart(std::move(client), std::move(ref), plan->partID, QJsonObject());
-    if (!completed) {
-        co_return makeError(completed.error());
-    }
-    co_return serverIndex;
-}
-
 // ---- Recording hand-over -----------------------------------------------------------------
+
+// One file of the hand-over up the part road, from scratch: the server's index of its part.
+QCoro::Task<Outcome<qint64>> sendPart(SecretaryAPIClient client, QString ref, QString kind, QString path,
+                                      std::optional<qint64> partIndex, std::optional<double> startOffset)
+{
+    SecretaryPartUpload::File file{std::move(kind), std::move(path), partIndex, startOffset};
+    SecretaryPartUpload::Step onStep = [](const SecretaryPartUpload::State&) {};
+    const auto sent =
+        co_await SecretaryPartUpload::upload(std::move(client), std::move(ref), std::move(file),
+                                             SecretaryPartUpload::State(), std::move(onStep), {});
+    if (!sent) {
+        co_return makeError(sent.error());
+    }
+    co_return sent->serverIndex.value_or(0);
+}
 
 // The screen videos go up after the hand-over returns, one after another, each failure logged
 // and passed over. The job holds its own copies and outlives its caller.
@@ -537,8 +352,7 @@ QCoro::Task<> uploadVideos(SecretaryAPIClient client, QString ref, qint64 audioP
         const RecordingDraft::VideoFile video = videos.at(position);
         const std::optional<qint64> partIndex = position == 0 ? std::optional(audioPart) : std::nullopt;
         const auto sent =
-            co_await client.uploadPart(ref, QStringLiteral("video"), video.url, QStringLiteral("video/mp4"),
-                                       partIndex, video.startOffset);
+            co_await sendPart(client, ref, QStringLiteral("video"), video.url, partIndex, video.startOffset);
         if (!sent) {
             qCCritical(lcSecretaryAPI).noquote()
                 << "video upload failed" << QFileInfo(video.url).fileName() + ':'
@@ -553,7 +367,7 @@ QCoro::Task<Outcome<QString>> createMeeting(SecretaryAPIClient client, QString t
     if (!title.isEmpty()) {
         body.insert(QStringLiteral("title"), title);
     }
-    const auto answer = co_await client.send(Method::post, kProcessor, std::move(body));
+    const auto answer = co_await client.send(Method::post, SecretaryPaths::processor(), std::move(body));
     if (!answer) {
         co_return makeError(answer.error());
     }
@@ -580,25 +394,24 @@ QCoro::Task<Outcome<Meeting>> handOver(SecretaryAPIClient client, RecordingDraft
     if (!draft.title.isEmpty()) {
         patch.insert(QStringLiteral("title"), draft.title);
     }
-    const auto saved =
-        co_await sendNoPayload(client, Method::patch, itemPath(kRecordings, ref), std::move(patch));
+    const auto saved = co_await sendNoPayload(client, Method::patch,
+                                              itemPath(SecretaryPaths::recordings(), ref), std::move(patch));
     if (!saved) {
         co_return makeError(saved.error());
     }
-    const QString audioType = QStringLiteral("audio/mp4");
-    const auto audioPart = co_await client.uploadPart(ref, QStringLiteral("audio"), *draft.audioFile,
-                                                      audioType, std::nullopt, std::nullopt);
+    const auto audioPart =
+        co_await sendPart(client, ref, QStringLiteral("audio"), *draft.audioFile, std::nullopt, std::nullopt);
     if (!audioPart) {
         co_return makeError(audioPart.error());
     }
     if (draft.micFile && draft.systemFile) {
-        const auto mic = co_await client.uploadPart(ref, QStringLiteral("mic"), *draft.micFile, audioType,
-                                                    *audioPart, std::nullopt);
+        const auto mic =
+            co_await sendPart(client, ref, QStringLiteral("mic"), *draft.micFile, *audioPart, std::nullopt);
         if (!mic) {
             co_return makeError(mic.error());
         }
-        const auto system = co_await client.uploadPart(ref, QStringLiteral("system"), *draft.systemFile,
-                                                       audioType, *audioPart, std::nullopt);
+        const auto system = co_await sendPart(client, ref, QStringLiteral("system"), *draft.systemFile,
+                                              *audioPart, std::nullopt);
         if (!system) {
             co_return makeError(system.error());
         }
@@ -622,15 +435,6 @@ SecretaryAPIClient::SecretaryAPIClient(RestClient rest, AccessTokenProvider getT
 std::optional<QUrl> SecretaryAPIClient::storageAddress(const QString& text) const
 {
     return StorageAddress::parse(text, m_rest.baseURL());
-}
-
-Result<QString, SecretaryError> SecretaryAPIClient::pathSegment(const QString& identifier)
-{
-    if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String("..")) {
-        return makeError(
-            failed(Kind::badURL, QStringLiteral("an empty or dot-segment identifier names no item")));
-    }
-    return QString::fromLatin1(QUrl::toPercentEncoding(identifier, "!$&'()*+,;=:@"));
 }
 
 QCoro::Task<Result<SecretaryEnvelope, SecretaryError>>
@@ -682,7 +486,8 @@ SecretaryProviding::Answer<QList<Meeting>> SecretaryAPIClient::meetings()
 
 SecretaryProviding::Answer<void> SecretaryAPIClient::deleteMeeting(QString meetingID)
 {
-    return sendNoPayload(*this, Method::remove, itemPath(kRecordings, meetingID), std::nullopt);
+    return sendNoPayload(*this, Method::remove, itemPath(SecretaryPaths::recordings(), meetingID),
+                         std::nullopt);
 }
 
 SecretaryProviding::Answer<Meeting> SecretaryAPIClient::generateReport(QString meetingID)
@@ -692,16 +497,17 @@ SecretaryProviding::Answer<Meeting> SecretaryAPIClient::generateReport(QString m
 
 SecretaryProviding::Answer<void> SecretaryAPIClient::setTask(QString meetingID, QString taskID, bool done)
 {
-    const auto task = pathSegment(taskID);
-    auto path = task ? itemPath(kRecordings, meetingID, QStringLiteral("/action-items/") + *task)
-                     : Outcome<QString>(makeError(task.error()));
+    const auto task = SecretaryPaths::segment(taskID);
+    auto path =
+        task ? itemPath(SecretaryPaths::recordings(), meetingID, QStringLiteral("/action-items/") + *task)
+             : Outcome<QString>(makeError(task.error()));
     return sendNoPayload(*this, Method::patch, std::move(path),
                          QJsonObject{{QStringLiteral("is_done"), done}});
 }
 
 SecretaryProviding::Answer<void> SecretaryAPIClient::saveNotes(QString meetingID, QString notes)
 {
-    return sendNoPayload(*this, Method::patch, itemPath(kRecordings, meetingID),
+    return sendNoPayload(*this, Method::patch, itemPath(SecretaryPaths::recordings(), meetingID),
                          QJsonObject{{QStringLiteral("notes"), notes}});
 }
 
@@ -736,13 +542,4 @@ SecretaryProviding::Answer<std::optional<QString>> SecretaryAPIClient::setShareL
 SecretaryProviding::Answer<MeetingPlayback> SecretaryAPIClient::playback(QString meetingID)
 {
     return readPlayback(*this, std::move(meetingID));
-}
-
-SecretaryProviding::Answer<qint64> SecretaryAPIClient::uploadPart(QString ref, QString kind, QString file,
-                                                                  QString contentType,
-                                                                  std::optional<qint64> partIndex,
-                                                                  std::optional<double> startOffset)
-{
-    return sendPart(*this, std::move(ref), std::move(kind), std::move(file), std::move(contentType),
-                    partIndex, startOffset);
 }

@@ -17,12 +17,14 @@ class QNetworkAccessManager;
 // nothing sent), the path is put after the API base, the bearer token and, with a body, the JSON
 // content type are added, a status outside 200..299 becomes an http failure with the short
 // message of the body, and a success answer is unwrapped from its envelope. Nothing is retried.
-// Server identifiers go into paths percent-encoded as one segment each.
+// Server identifiers go into paths percent-encoded as one segment each (SecretaryPaths). The
+// hand-over (finishRecording) sends its files by the road every part upload takes
+// (SecretaryPartUpload).
 //
 // The client is a value: copies share the token source and the REST client (HTTP session and API
 // base). A client used on another thread than the main one is given a REST client over that
-// thread's session. Operations copy the client
-// before their first wait, so a caller may let its client go while they run.
+// thread's session. Operations copy the client before their first wait, so a caller may let its
+// client go while they run.
 class SecretaryAPIClient : public SecretaryProviding
 {
 public:
@@ -39,8 +41,6 @@ public:
     // For answers whose payload nobody reads: any success status succeeds, the body is not read.
     QCoro::Task<Result<void, SecretaryError>> sendWithoutPayload(Method method, QString path,
                                                                  std::optional<QJsonObject> body) const;
-    // An identifier as one percent-encoded path segment; an empty or dot-segment one is refused.
-    static Result<QString, SecretaryError> pathSegment(const QString& identifier);
 
     Answer<QList<Meeting>> meetings() override;
     Answer<void> deleteMeeting(QString meetingID) override;
@@ -54,12 +54,6 @@ public:
     Answer<QString> addShared(QString token) override;
     Answer<std::optional<QString>> setShareLink(QString meetingID, bool enabled) override;
     Answer<MeetingPlayback> playback(QString meetingID) override;
-
-    // Registers one recorded file as a part of the meeting, sends its bytes to the storage
-    // addresses the server gives (one PUT, or one per piece) and completes the part. The
-    // server's index of the part.
-    Answer<qint64> uploadPart(QString ref, QString kind, QString file, QString contentType,
-                              std::optional<qint64> partIndex, std::optional<double> startOffset);
 
     // How long the report poll waits before each read.
     void setReportPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }

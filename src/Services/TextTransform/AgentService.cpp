@@ -2,27 +2,13 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
-#include "Core/BearerEndpoint.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <QCoro/QCoroNetworkReply>
-
-#include <memory>
 
 KESTRO_LOGGING_CATEGORY(lcAgent, "Agent")
 
 namespace {
-
-struct DeleteLater
-{
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 bool isBlank(const QString& text)
 {
@@ -36,9 +22,7 @@ bool isPresentAndNotEmpty(const std::optional<QString>& value)
 
 } // namespace
 
-AgentService::AgentService(QNetworkAccessManager& network, const QString& baseURL, QObject* parent)
-    : QObject(parent), m_network(network), m_baseURL(baseURL)
-{}
+AgentService::AgentService(RestClient rest, QObject* parent) : QObject(parent), m_rest(std::move(rest)) {}
 
 AgentResult AgentService::fallback(const Request& request)
 {
@@ -81,11 +65,6 @@ QJsonObject AgentService::body(const Request& request)
     return object;
 }
 
-bool AgentService::isTrustedEndpoint(const QUrl& url)
-{
-    return BearerEndpoint::isTrusted(url);
-}
-
 std::optional<AgentResult> AgentService::decodeAnswer(const QByteArray& body)
 {
     QJsonParseError parseError;
@@ -114,15 +93,6 @@ QCoro::Task<AgentResult> AgentService::transform(Request request)
     if (!isWorthSending(request)) {
         co_return local;
     }
-    const QUrl url(m_baseURL + QLatin1String(kPath), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) {
-        co_return local;
-    }
-    if (!isTrustedEndpoint(url)) {
-        qCCritical(lcAgent)
-            << "AgentService: error refused to send credentials to a non-https, non-local address";
-        co_return local;
-    }
     const QJsonObject object = body(request);
     qCInfo(lcAgent).noquote() << QStringLiteral(
                                      "AgentService: request mode=%1 selected_text_len=%2 command=%3")
@@ -131,31 +101,21 @@ QCoro::Task<AgentResult> AgentService::transform(Request request)
                                      .arg(request.commandName ? *request.commandName : QStringLiteral("nil"));
     qCDebug(lcAgent).noquote() << "AgentService: text" << request.text;
 
-    QNetworkRequest networkRequest(url);
-    networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    networkRequest.setRawHeader("Authorization", "Bearer " + request.token.toUtf8());
-    networkRequest.setTransferTimeout(kTimeoutMs);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                QNetworkRequest::ManualRedirectPolicy);
-
+    RestClient::Request call{.method = RestClient::Method::post,
+                             .address = m_rest.collectionAddress(QLatin1String(kPath)),
+                             .body = object,
+                             .token = request.token,
+                             .timeoutMs = kTimeoutMs};
     QPointer self(this);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        m_network.post(networkRequest, QJsonDocument(object).toJson(QJsonDocument::Compact)));
-    co_await reply.get();
+    const auto answer = co_await m_rest.send(std::move(call));
     if (!self) {
         co_return local;
     }
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        qCCritical(lcAgent).noquote() << "AgentService: error" << reply->errorString();
+    if (!answer) {
+        qCCritical(lcAgent).noquote() << "AgentService: error" << answer.error().summary();
         co_return local;
     }
-    if (status.toInt() < 200 || status.toInt() > 299) {
-        qCCritical(lcAgent) << "AgentService: non-2xx response";
-        co_return local;
-    }
-    const auto decoded = decodeAnswer(reply->readAll());
+    const auto decoded = decodeAnswer(*answer);
     if (!decoded) {
         co_return local;
     }

@@ -2,17 +2,15 @@
 
 #include "Models/TextTransform/AgentResult.h"
 #include "Models/TextTransform/TextTransformRequest.h"
+#include "Services/Network/RestClient.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
-
-class QNetworkAccessManager;
 
 // The client of POST "/api/text/transform": turns a finished dictation (or the selection it was
 // spoken over) into its final text and the action to take with it. It never fails towards its
@@ -28,7 +26,7 @@ public:
 
     using Request = TextTransformRequest;
 
-    AgentService(QNetworkAccessManager& network, const QString& baseURL, QObject* parent = nullptr);
+    explicit AgentService(RestClient rest, QObject* parent = nullptr);
 
     QCoro::Task<AgentResult> transform(Request request);
 
@@ -43,9 +41,6 @@ public:
 
 private:
     static bool isWorthSending(const Request& request);
-    // The bearer token only goes to an https address or to this machine.
-    static bool isTrustedEndpoint(const QUrl& url);
 
-    QNetworkAccessManager& m_network;
-    QString m_baseURL;
+    RestClient m_rest;
 };

@@ -6,8 +6,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-UsageDailyAPIClient::UsageDailyAPIClient(QNetworkAccessManager& network, const QString& apiBaseURL)
-    : m_network(network), m_base(apiBaseURL + QLatin1String(kPath))
+UsageDailyAPIClient::UsageDailyAPIClient(RestClient rest)
+    : m_rest(std::move(rest)), m_base(m_rest.collectionAddress(QLatin1String(kPath)))
 {}
 
 QCoro::Task<Result<QList<UsageDailyPoint>, UsageDailyAPIError>>
@@ -20,7 +20,7 @@ UsageDailyAPIClient::daily(QString month, QString token) const
     // Nothing of this object is used after the request is sent, so the client may go away while
     // the request runs.
     co_return co_await UsageRequest::getPayload<QList<UsageDailyPoint>>(
-        m_network, url, token, [](const QJsonValue& value) {
+        m_rest, url.toString(QUrl::FullyEncoded), token, [](const QJsonValue& value) {
             return decodeJsonList<UsageDailyPoint>(value, &UsageDailyPoint::decode);
         });
 }

@@ -2,14 +2,13 @@
 
 #include "Core/Base/Result.h"
 #include "Models/Usage/UsageDailyPoint.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Usage/UsageDailyAPIError.h"
 
 #include <QList>
 #include <QString>
 
 #include <QCoro/QCoroTask>
-
-class QNetworkAccessManager;
 
 // Fetches the signed-in account's per-day usage for one month from "/api/usage/me/daily". No
 // state, no retry, no logging: callers treat any failure as an empty month.
@@ -18,7 +17,7 @@ class UsageDailyAPIClient
 public:
     static constexpr auto kPath = "/api/usage/me/daily";
 
-    UsageDailyAPIClient(QNetworkAccessManager& network, const QString& apiBaseURL);
+    explicit UsageDailyAPIClient(RestClient rest);
 
     // The API base followed by the path, joined as plain text.
     QString base() const { return m_base; }
@@ -28,6 +27,6 @@ public:
     QCoro::Task<Result<QList<UsageDailyPoint>, UsageDailyAPIError>> daily(QString month, QString token) const;
 
 private:
-    QNetworkAccessManager& m_network;
+    RestClient m_rest;
     QString m_base;
 };

@@ -2,36 +2,32 @@
 
 #include "Core/Base/Result.h"
 #include "Models/API/APIResponse.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Usage/UsageDailyAPIError.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QString>
-#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
-class QNetworkAccessManager;
-
-// One authorised GET to a usage endpoint: "Authorization: Bearer <token>", no body, a 60 s
-// transfer limit. The token only ever goes to an https address or to this machine, and
-// redirects are not followed, so it cannot be carried to another host.
+// One authorised GET to a usage endpoint over the REST client: the bearer token, no body, no
+// redirect followed (a 3xx answer is refused), the client's time limit. Refused statuses keep
+// the answer's text; an address the token may not travel to is a network error.
 class UsageRequest
 {
 public:
-    static constexpr int kTimeoutMs = 60000;
-
     // The body of a 2xx answer.
-    static QCoro::Task<Result<QByteArray, UsageDailyAPIError>> get(QNetworkAccessManager& network, QUrl url,
+    static QCoro::Task<Result<QByteArray, UsageDailyAPIError>> get(RestClient rest, QString address,
                                                                    QString token);
 
     // The payload of a 2xx answer wrapped in the server envelope ("data").
     template <typename T, typename Decoder>
-    static QCoro::Task<Result<T, UsageDailyAPIError>> getPayload(QNetworkAccessManager& network, QUrl url,
+    static QCoro::Task<Result<T, UsageDailyAPIError>> getPayload(RestClient rest, QString address,
                                                                  QString token, Decoder decoder)
     {
-        const auto body = co_await get(network, std::move(url), std::move(token));
+        const auto body = co_await get(std::move(rest), std::move(address), std::move(token));
         if (!body) {
             co_return makeError(body.error());
         }
@@ -54,7 +50,4 @@ public:
         }
         return std::move(envelope->data);
     }
-
-    // Whether a bearer token may be sent to this address.
-    static bool isTrustedEndpoint(const QUrl& url);
 };

@@ -7,18 +7,17 @@
 
 KESTRO_LOGGING_CATEGORY(lcUsage, "Usage")
 
-UsageService::UsageService(LocalStore& store, QNetworkAccessManager& network, const QString& baseURL,
-                           QObject* parent)
-    : UsageProviding(parent), m_baseURL(baseURL), m_snapshots(store), m_network(network)
+UsageService::UsageService(LocalStore& store, RestClient rest, QObject* parent)
+    : UsageProviding(parent), m_rest(std::move(rest)), m_snapshots(store)
 {
     if (const auto row = m_snapshots.load()) {
         m_usage = UsageSummary{row->wordsUsed, row->wordsLimit, row->daysUntilReset};
     }
 }
 
-QUrl UsageService::endpoint(const char* path) const
+QString UsageService::endpoint(const char* path) const
 {
-    return QUrl(m_baseURL + QLatin1String(path));
+    return m_rest.collectionAddress(QLatin1String(path));
 }
 
 QCoro::Task<> UsageService::load(QString token)
@@ -28,7 +27,7 @@ QCoro::Task<> UsageService::load(QString token)
     setIsLoading(true);
     setLoadError(std::nullopt);
 
-    const auto summary = co_await UsageRequest::getPayload<UsageSummary>(m_network, endpoint(kSummaryPath),
+    const auto summary = co_await UsageRequest::getPayload<UsageSummary>(m_rest, endpoint(kSummaryPath),
                                                                          token, &UsageSummary::decode);
     if (!self || !m_account.isCurrent(ticket)) {
         co_return;
@@ -38,7 +37,7 @@ QCoro::Task<> UsageService::load(QString token)
     }
 
     const auto sessions = co_await UsageRequest::getPayload<QList<UsageSession>>(
-        m_network, endpoint(kSessionsPath), token,
+        m_rest, endpoint(kSessionsPath), token,
         [](const QJsonValue& value) { return decodeJsonList<UsageSession>(value, &UsageSession::decode); });
     if (!self || !m_account.isCurrent(ticket)) {
         co_return;

@@ -2,10 +2,10 @@
 
 #include "Core/Base/Generation.h"
 #include "Core/Protocols/UsageProviding.h"
+#include "Services/Network/RestClient.h"
 #include "Services/Storage/UsageSnapshotCache.h"
 
 class LocalStore;
-class QNetworkAccessManager;
 
 // The signed-in account's usage summary and latest sessions for the screens. The summary is
 // seeded from the cache's snapshot row, so the figures show at once after a restart, and every
@@ -22,8 +22,7 @@ public:
     static constexpr auto kSessionsPath = "/api/usage/me/sessions?page=1&page_size=5";
     static constexpr auto kLoadErrorText = "Не удалось загрузить данные";
 
-    UsageService(LocalStore& store, QNetworkAccessManager& network, const QString& baseURL,
-                 QObject* parent = nullptr);
+    UsageService(LocalStore& store, RestClient rest, QObject* parent = nullptr);
 
     std::optional<UsageSummary> usage() const override { return m_usage; }
     QList<UsageSession> sessions() const override { return m_sessions; }
@@ -39,16 +38,15 @@ public:
 private:
     void finishLoad(bool summaryLoaded, bool sessionsLoaded);
     void persistSnapshot();
-    QUrl endpoint(const char* path) const;
+    QString endpoint(const char* path) const;
 
     void setUsage(std::optional<UsageSummary> usage);
     void setSessions(QList<UsageSession> sessions);
     void setIsLoading(bool isLoading);
     void setLoadError(std::optional<QString> loadError);
 
-    QString m_baseURL;
+    RestClient m_rest;
     UsageSnapshotCache m_snapshots;
-    QNetworkAccessManager& m_network;
     // Invalidated by clear() only: overlapping loads of one account each apply their answers.
     Generation m_account;
 
