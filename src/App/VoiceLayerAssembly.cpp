@@ -17,8 +17,10 @@
 #include "Services/VoiceLayer/VoiceLayerHotkey.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPointer>
 #include <QUuid>
@@ -33,6 +35,26 @@ qint64 monotonicMs()
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// Inside this application the shortcut goes no further than the voice layer: a text field that
+// has the focus never receives its space. (The desktop-wide observer sees it and toggles.)
+class ShortcutConsumer : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        constexpr auto kRelevant =
+            Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        return key->key() == Qt::Key_Space &&
+               (key->modifiers() & kRelevant) == (Qt::ControlModifier | Qt::AltModifier);
+    }
+};
 
 } // namespace
 
@@ -95,6 +117,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     };
     VoiceLayerHotkey* hotkey = m_hotkey.get();
     c.isTyping = [hotkey] { return hotkey->isTyping(); };
+    c.activeWindow = &platform.activeWindow;
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     QPointer<AppCoordinator> owner(&coordinator);
@@ -104,6 +127,8 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     });
     VoiceLayerController* controller = m_controller.get();
     m_hotkey->setOnToggle([controller] { controller->toggle(); });
+    m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
+    QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
     platform.notifications.addObserver(QLatin1String(NotificationCenter::kesBrainSettingsChanged), controller,
                                        [controller](const NotificationCenter::Notification&) {
                                            if (!controller->isActive() || controller->switchAgent())

@@ -2,6 +2,7 @@
 
 #include "Core/Protocols/AccessTokenProviding.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -67,4 +68,5 @@ private:
     std::unique_ptr<ActionAdapters> m_actions;
     std::unique_ptr<VoiceLayerController> m_controller;
     std::unique_ptr<VoiceLayerHotkey> m_hotkey;
+    std::unique_ptr<QObject> m_shortcutConsumer;
 };

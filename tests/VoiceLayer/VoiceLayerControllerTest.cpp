@@ -1,5 +1,6 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
+#include "Platform/ActiveWindowTracker.h"
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
@@ -75,7 +76,8 @@ protected:
         QTest::qWait(50);
     }
 
-    VoiceLayerController& make(VoiceLayerController::LocalAgentSource localAgent = {})
+    VoiceLayerController& make(VoiceLayerController::LocalAgentSource localAgent = {},
+                               ActiveWindowTracker* activeWindow = nullptr)
     {
         VoiceLayerController::Collaborators c;
         c.recorder = recorder.get();
@@ -95,6 +97,7 @@ protected:
             return observation;
         };
         c.clock = [this] { return clockMs; };
+        c.activeWindow = activeWindow;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -352,6 +355,65 @@ TEST(VoiceLogTextTest, SecretsAreMaskedAndLogLinesBounded)
         EXPECT_EQ(VoiceLogText::masked(c.text), c.masked) << c.text.toStdString();
     const QString bounded = VoiceLogText::masked(QString(500, QLatin1Char('a')) + QStringLiteral(" x"));
     EXPECT_EQ(bounded.size(), VoiceLogText::kLimit + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The window in front, set by the test.
+class FocusedWindow : public ActiveWindowTracker
+{
+public:
+    bool start() override { return true; }
+    void stop() override {}
+    std::optional<ActiveWindowInfo> activeWindow() const override { return window; }
+
+    void show(const QString& desktopId, const QString& title)
+    {
+        ActiveWindowInfo info;
+        info.desktopId = desktopId;
+        info.wmClassName = desktopId;
+        info.title = title;
+        window = info;
+        emit activeWindowChanged();
+    }
+
+    std::optional<ActiveWindowInfo> window;
+};
+
+class VoiceLayerFocusTest : public VoiceLayerControllerTest
+{};
+
+TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantOnlyWhileOn)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    FocusedWindow focused;
+    focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    make({}, &focused);
+
+    focused.show(QStringLiteral("org.example.Browser"), QStringLiteral("секретная вкладка"));
+    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_TRUE(assistantPeer.connections().isEmpty());
+
+    controller->start();
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 1; }));
+    EXPECT_EQ(sent(QStringLiteral("focus"))[0].value(QLatin1String("window_title")).toString(),
+              QStringLiteral("секретная вкладка"));
+    focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 2; }));
+    EXPECT_EQ(model().focusContextKey(), QStringLiteral("org.example.Editor"));
+    controller->sendTyped(QStringLiteral("что здесь?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 1; }));
+    EXPECT_EQ(sent(QStringLiteral("utterance"))[0]
+                  .value(QLatin1String("focus"))
+                  .toObject()
+                  .value(QLatin1String("context_key"))
+                  .toString(),
+              QStringLiteral("org.example.Editor"));
+    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_EQ(sent(QStringLiteral("focus")).size(), 2);
 }
 
 } // namespace

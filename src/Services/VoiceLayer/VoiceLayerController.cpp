@@ -1,5 +1,6 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
+#include "Platform/ActiveWindowTracker.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/AssistantVoiceBrain.h"
@@ -8,8 +9,6 @@
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
-
-#include <QElapsedTimer>
 
 #include <chrono>
 
@@ -38,6 +37,16 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
+    m_focusSettle.setSingleShot(true);
+    m_focusSettle.setInterval(kFocusSettleMs);
+    connect(&m_focusSettle, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
+    m_focusTimer.setInterval(kFocusRefreshMs);
+    connect(&m_focusTimer, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
+    if (m_c.activeWindow) {
+        // A burst of focus changes refreshes once, when it has settled.
+        connect(m_c.activeWindow, &ActiveWindowTracker::activeWindowChanged, &m_focusSettle,
+                qOverload<>(&QTimer::start));
+    }
     connect(m_c.recorder, &SpeechRecordingService::transcriptChanged, this,
             &VoiceLayerController::transcriptChanged);
     connect(m_c.recorder, &SpeechRecordingService::micAmplitudeChanged, this,
@@ -110,6 +119,8 @@ void VoiceLayerController::start()
         m_c.assistant->start();
         if (m_c.isTyping)
             m_typingTimer.start();
+        refreshFocusContext();
+        m_focusTimer.start();
         qCInfo(lcVoiceLayer) << "режим собеседника включён";
     }
     listen();
@@ -142,6 +153,9 @@ void VoiceLayerController::stop(const QString& reason)
     m_sentSpeaking = false;
     m_sentTyping = false;
     m_typingTimer.stop();
+    m_focusTimer.stop();
+    m_focusSettle.stop();
+    m_sentFocus.reset();
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
@@ -340,9 +354,12 @@ QCoro::Task<> VoiceLayerController::say(QString text)
     const auto token = co_await m_c.token();
     if (!self || !isActive() || activation != m_activation)
         co_return;
-    QElapsedTimer clock;
-    clock.start();
-    m_c.player->setOnFirstAudio([] {});
+    m_c.player->setOnFirstAudio([self] {
+        if (self) {
+            qCInfo(lcVoiceLayer).noquote()
+                << "голос через" << seconds(self->now() - self->m_endOfTurnAt) << "с после конца реплики";
+        }
+    });
     const bool spoke = co_await m_c.player->speak(text, token.value_or(QString()));
     if (!self || !isActive() || activation != m_activation)
         co_return;
@@ -359,6 +376,28 @@ void VoiceLayerController::reportActivity(bool speaking)
         return;
     m_sentSpeaking = speaking;
     m_c.assistant->activity(m_sentTyping, speaking);
+}
+
+void VoiceLayerController::refreshFocusContext()
+{
+    // Nothing about the desktop reaches the server while the layer is off or a local agent answers.
+    if (!isActive() || m_localAgent || !m_c.activeWindow)
+        return;
+    const auto window = m_c.activeWindow->activeWindow();
+    if (!window || window->isOwnProcess)
+        return;
+    const QString app = window->desktopId.isEmpty() ? window->wmClassName : window->desktopId;
+    const std::optional<QString> key = app.isEmpty() ? std::nullopt : std::optional(app);
+    m_model->setFocusContextKey(key);
+    const QString signature = key.value_or(QString()) + QLatin1Char('|') + window->title;
+    if (m_sentFocus == signature)
+        return;
+    m_sentFocus = signature;
+    const auto nonEmpty = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    };
+    m_c.assistant->focus(nonEmpty(window->wmClassName), nonEmpty(window->desktopId), nonEmpty(window->title),
+                         key, std::nullopt);
 }
 
 void VoiceLayerController::checkTyping()

@@ -20,6 +20,7 @@
 #include <vector>
 
 class ActionAdapters;
+class ActiveWindowTracker;
 class AssistantClient;
 class AssistantVoiceBrain;
 class SpeechPlayer;
@@ -73,12 +74,16 @@ public:
         Observer observer;
         // Whether the user typed in the last moments (reported to the assistant in server mode).
         std::function<bool()> isTyping;
+        // The window in front: the focus context of server-mode turns; none leaves it unknown.
+        ActiveWindowTracker* activeWindow = nullptr;
         // Milliseconds on a monotonic clock; the steady clock by default.
         Clock clock;
     };
 
     static constexpr int kTickMs = 100;
     static constexpr int kTypingCheckMs = 500;
+    static constexpr int kFocusSettleMs = 300;
+    static constexpr int kFocusRefreshMs = 10000;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
@@ -155,6 +160,8 @@ private:
     QCoro::Task<> speakFromService(QString id, QString text, quint64 activation);
     void reportActivity(bool speaking);
     void checkTyping();
+    // Focus context: the application in front names the turns, and the assistant hears of it.
+    void refreshFocusContext();
 
     // Commands.
     void showNotice(const QJsonObject& command);
@@ -175,6 +182,9 @@ private:
     quint64 m_brainGeneration = 0;
     QTimer m_tick;
     QTimer m_typingTimer;
+    QTimer m_focusSettle;
+    QTimer m_focusTimer;
+    std::optional<QString> m_sentFocus;
     qint64 m_endOfTurnAt = 0;
 
     std::unique_ptr<KesAgentBrain> m_localAgent;
