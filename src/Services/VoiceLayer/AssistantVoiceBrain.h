@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AssistantClient;
@@ -31,10 +32,15 @@ public:
 
     explicit AssistantVoiceBrain(AssistantClient& assistant) : m_assistant(&assistant) {}
 
+    // Safe to destroy the brain while a reply runs: the reply then answers nothing to it.
     QCoro::Task<QString> reply(QString utterance, QList<VoiceLayerTurn> history) override;
-    std::optional<QString> lastSpeakID() const { return m_lastSpeakID; }
+    std::optional<QString> lastSpeakID() const { return *m_lastSpeakID; }
 
 private:
     QPointer<AssistantClient> m_assistant;
-    std::optional<QString> m_lastSpeakID;
+    std::shared_ptr<std::optional<QString>> m_lastSpeakID = std::make_shared<std::optional<QString>>();
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+public:
+    ~AssistantVoiceBrain() override { *m_alive = false; }
 };

@@ -109,11 +109,14 @@ void VoiceLayerController::showNotice(const QJsonObject& command)
     const qint64 ttl =
         std::clamp<qint64>(LenientJson::integer(command, QLatin1StringView("ttl")).value_or(kNoticeSeconds),
                            0, kLongestLifetimeSeconds);
+    if (ttl == 0) {
+        // Shown for no time at all: nothing to show.
+        setNotice(std::nullopt, 0);
+        return;
+    }
     setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, project}, VoiceLogText::maskSecrets(text),
                                 noticeTitle(str(command, "importance"))),
-              ttl == 0 ? -1 : int(ttl));
-    if (ttl == 0)
-        m_model->setNotice(std::nullopt);
+              int(ttl));
 }
 
 void VoiceLayerController::showProgress(const QJsonObject& command)
