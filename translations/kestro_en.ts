@@ -761,17 +761,6 @@
     </message>
 </context>
 <context>
-    <name>HotkeyName</name>
-    <message>
-        <source>Пробел</source>
-        <translation>Space</translation>
-    </message>
-    <message>
-        <source>Клавиша %1</source>
-        <translation>Key %1</translation>
-    </message>
-</context>
-<context>
     <name>IndicatorSection</name>
     <message>
         <source>Показывать индикатор</source>
@@ -927,6 +916,29 @@
     <message>
         <source>Говорите — отвечу про это окно</source>
         <translation>Talk — I will answer about this window</translation>
+    </message>
+</context>
+<context>
+    <name>KeyName</name>
+    <message>
+        <source>Пробел</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Правый Ctrl</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Правый Shift</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Правый Super</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Клавиша %1</source>
+        <translation>Key %1</translation>
     </message>
 </context>
 <context>

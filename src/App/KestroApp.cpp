@@ -35,6 +35,7 @@
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
+#include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
@@ -108,15 +109,18 @@ void KestroApp::buildDesktop()
     m_network = std::make_unique<QNetworkAccessManager>();
     m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
-    m_keyEvents = std::make_unique<X11KeyEventSource>();
+    // The paste and copy keystrokes are recorded for the key source, which never takes them for
+    // the user's push-to-talk key.
+    m_syntheticKeys = std::make_unique<SyntheticKeyLedger>();
+    m_keyEvents = std::make_unique<X11KeyEventSource>(QByteArray(), m_syntheticKeys.get());
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
     tracker->start();
     m_activeWindow = std::move(tracker);
-    m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>();
+    m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>(m_syntheticKeys.get());
     m_accessibility = std::make_unique<AtspiAccessibility>();
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
-    m_copyChord = std::make_unique<XTestCopyChordSender>();
+    m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<PulseAudioInputDevice>();
     m_audioSources = std::make_unique<PulseAudioSourceCatalog>();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Accessibility;
+class SyntheticKeyLedger;
 class AccessibilityBus;
 class ActiveWindowTracker;
 class AppDelegate;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
+    std::unique_ptr<SyntheticKeyLedger> m_syntheticKeys;
     std::unique_ptr<KeyEventSource> m_keyEvents;
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
-// The modifier keys a push-to-talk key may be, in Linux key codes (evdev numbering), with the
-// names Linux keyboards print on them and the X11 modifier mask bit each one sets. Left and right
-// keys of one modifier share one name and one flag. Any other key is named by its number.
+// The modifier keys a push-to-talk key may be, in Linux key codes (evdev numbering), and the X11
+// modifier mask bit each one sets. Left and right keys of one modifier share one flag but are
+// different keys, named apart (KeyName).
 class ModifierKeyMapping
 {
 public:
@@ -24,6 +24,5 @@ public:
     static constexpr quint16 kLeftSuper = 125;
     static constexpr quint16 kRightSuper = 126;
 
-    static QString displayName(quint16 keyCode);
     static std::optional<quint32> modifierFlag(quint16 keyCode);
 };

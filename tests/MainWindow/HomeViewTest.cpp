@@ -47,16 +47,14 @@ TEST(HomeViewTest, ThePushToTalkKeyIsNamedAsTheKeyboardShowsIt)
     struct Case
     {
         quint16 code;
-        bool modifier;
         const char* label;
     };
     const Case cases[] = {
-        {0, false, "fn"},      {57, false, "Пробел"}, {28, false, "Return"},
-        {56, true, "⌥ Alt"},   {56, false, "⌥ Alt"},  {42, true, "⇧ Shift"},
-        {29, false, "⌃ Ctrl"}, {125, true, "Super"},  {88, false, "Клавиша 88"},
+        {0, "fn"},    {57, "Пробел"},      {28, "Return"}, {56, "Alt"}, {100, "AltGr"},       {42, "Shift"},
+        {29, "Ctrl"}, {97, "Правый Ctrl"}, {125, "Super"}, {88, "F12"}, {240, "Клавиша 240"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HomeView::hotkeyLabel(c.code, c.modifier), QString::fromUtf8(c.label)) << c.code;
+        EXPECT_EQ(HomeView::hotkeyLabel(c.code), QString::fromUtf8(c.label)) << c.code;
     }
 }
 

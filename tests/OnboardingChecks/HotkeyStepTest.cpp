@@ -40,7 +40,7 @@ TEST(HotkeyStepTest, BeforeAnyKeyTheStepRecommendsAKeyAndCannotContinue)
     int backs = 0;
     OnboardingHotkeyTestView step([&](const QSet<int>&) { ++nexts; }, [&] { ++backs; });
     EXPECT_EQ(step.hintLead(), QStringLiteral("Рекомендуем"));
-    EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Ctrl"));
+    EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Правый Ctrl"));
     EXPECT_EQ(step.hintTail(), QStringLiteral("— удобно зажимать одним пальцем."));
     EXPECT_FALSE(step.continueButton()->isEnabled());
     step.continueButton()->click();

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoredCase{"isSetupComplete=true", screen, "main"},
                       StoredCase{"isSetupComplete=maybe", screen, "setup"},
                       StoredCase{"pushToTalkKeyCode=56", keyCode, "56"},
+                      StoredCase{"pushToTalkKeyCode=97", keyCode, "97"},
+                      StoredCase{"pushToTalkKeyCode=67", keyCode, "67"},
                       StoredCase{"pushToTalkKeyCode=space", keyCode, "57"},
                       StoredCase{"pushToTalkKeyCode=5.5", keyCode, "57"},
                       StoredCase{"pushToTalkKeyCode=70000", keyCode, "57"},

@@ -168,9 +168,12 @@ TEST_F(SettingsSheetTest, TheChipNamesTheStoredKey)
     };
     const Case cases[] = {
         {57, false, std::nullopt, QStringLiteral("Пробел")},
-        {ModifierKeyMapping::kRightCtrl, true, QStringLiteral("⌃"), QStringLiteral("Ctrl")},
-        {ModifierKeyMapping::kLeftShift, true, QStringLiteral("⇧"), QStringLiteral("Shift")},
-        {45, false, std::nullopt, QStringLiteral("Клавиша 45")},
+        {ModifierKeyMapping::kRightCtrl, true, std::nullopt, QStringLiteral("Правый Ctrl")},
+        {ModifierKeyMapping::kLeftCtrl, true, std::nullopt, QStringLiteral("Ctrl")},
+        {ModifierKeyMapping::kLeftShift, true, std::nullopt, QStringLiteral("Shift")},
+        {67, false, std::nullopt, QStringLiteral("F9")},
+        {45, false, std::nullopt, QStringLiteral("X")},
+        {240, false, std::nullopt, QStringLiteral("Клавиша 240")},
         {0, false, std::nullopt, QStringLiteral("Не задана")},
     };
     auto sheet = openSheet(context());

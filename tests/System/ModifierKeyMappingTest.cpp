@@ -1,4 +1,5 @@
 #include "Platform/ModifierKeyMapping.h"
+#include "Platform/KeyName.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,20 @@ struct Row
 TEST(ModifierKeyMappingTest, NamesAndFlagsFollowLinuxKeyboards)
 {
     const Row rows[] = {
-        {M::kLeftCtrl, "Ctrl", M::kControlFlag}, {M::kRightCtrl, "Ctrl", M::kControlFlag},
-        {M::kLeftShift, "Shift", M::kShiftFlag}, {M::kRightShift, "Shift", M::kShiftFlag},
-        {M::kLeftAlt, "Alt", M::kAltFlag},       {M::kRightAlt, "Alt", M::kAltFlag},
-        {M::kLeftSuper, "Super", M::kSuperFlag}, {M::kRightSuper, "Super", M::kSuperFlag},
-        {57, "Клавиша 57", std::nullopt},        {58, "Клавиша 58", std::nullopt},
+        {M::kLeftCtrl, "Ctrl", M::kControlFlag},
+        {M::kRightCtrl, "Правый Ctrl", M::kControlFlag},
+        {M::kLeftShift, "Shift", M::kShiftFlag},
+        {M::kRightShift, "Правый Shift", M::kShiftFlag},
+        {M::kLeftAlt, "Alt", M::kAltFlag},
+        {M::kRightAlt, "AltGr", M::kAltFlag},
+        {M::kLeftSuper, "Super", M::kSuperFlag},
+        {M::kRightSuper, "Правый Super", M::kSuperFlag},
+        {57, "Пробел", std::nullopt},
+        {58, "Caps Lock", std::nullopt},
         {0, "Клавиша 0", std::nullopt},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(M::displayName(row.keyCode), QString::fromUtf8(row.name)) << row.keyCode;
+        EXPECT_EQ(KeyName::of(row.keyCode), QString::fromUtf8(row.name)) << row.keyCode;
         EXPECT_EQ(M::modifierFlag(row.keyCode), row.flag) << row.keyCode;
     }
 }

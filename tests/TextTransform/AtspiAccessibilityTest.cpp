@@ -2,6 +2,7 @@
 
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "Platform/FocusedObjectSearch.h"
 
 #include "AgentPrinters.h"
 #include "CaptureFakes.h"
@@ -14,11 +15,13 @@
 #include <QFuture>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -103,14 +106,17 @@ protected:
         }
     }
 
-    void startClient(const QString& text, int start, int length)
+    void startClient(const QString& text, int start, int length, bool busy = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         client.setProcessEnvironment(environment);
-        client.start(buildTreePath(KESTRO_SELECTION_CLIENT),
-                     {text, QString::number(start), QString::number(length)});
+        QStringList arguments{text, QString::number(start), QString::number(length)};
+        if (busy) {
+            arguments << QStringLiteral("busy");
+        }
+        client.start(buildTreePath(KESTRO_SELECTION_CLIENT), arguments);
         ASSERT_TRUE(client.waitForStarted());
         QByteArray output;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -211,6 +217,111 @@ TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTh
 
     EXPECT_EQ(QCoro::waitFor(capture.capture()), QStringLiteral("хлеб"));
     EXPECT_EQ(clipboard.chords, 0);
+}
+
+// The layer's thread takes requests from the main thread while the application keeps sending
+// events the layer watches: every request is answered rightly, the events arrive, and the main
+// thread's loop goes on turning the whole time.
+TEST_F(AtspiAccessibilityTest, RequestsAreAnsweredWhileTheApplicationSendsEvents)
+{
+    startClient(QStringLiteral("читать под потоком событий"), 7, 3, true);
+    selectionOnceFocused();
+    QObject receiver;
+    int events = 0;
+    QObject::connect(&accessibility, &Accessibility::objectEvent, &receiver,
+                     [&](const AccessibleEvent& event) {
+                         EXPECT_EQ(QThread::currentThread(), receiver.thread());
+                         events += event.kind == QLatin1String("object:text-changed") ? 1 : 0;
+                     });
+    const auto watched = await(accessibility.watchEvents(QStringLiteral("object:text-changed")));
+    ASSERT_TRUE(watched.has_value());
+    EXPECT_TRUE(*watched);
+
+    constexpr int kRounds = 5;
+    constexpr int kRequestsPerRound = 8;
+    int turns = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QList<QFuture<AccessibleSelection>> pending;
+        for (int i = 0; i < kRequestsPerRound; ++i) {
+            pending << accessibility.focusedSelection(client.processId());
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                ++turns;
+                return std::all_of(pending.begin(), pending.end(),
+                                   [](const auto& f) { return f.isFinished(); });
+            },
+            kCeilingMs));
+        for (const QFuture<AccessibleSelection>& answered : pending) {
+            EXPECT_EQ(answered.result().status, AccessibleSelection::Status::Text);
+            EXPECT_EQ(answered.result().text, QStringLiteral("под"));
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events > 0; }, kCeilingMs))
+        << "no event reached the main thread";
+    EXPECT_GT(turns, kRounds);
+}
+
+// A stopped application: the request that asks it ends TimedOut at its deadline, one queued behind
+// it whose deadline passes meanwhile ends TimedOut without running, a request that does not ask the
+// application is still answered, and once the application runs again it is read as before. The
+// main thread turns all along.
+TEST_F(AtspiAccessibilityTest, AFrozenApplicationTimesOutOnlyTheRequestsThatAskIt)
+{
+    startClient(QStringLiteral("стоп-кадр"), 0, 4);
+    selectionOnceFocused();
+    const qint64 pid = client.processId();
+    const auto read = [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedSelection(pid); };
+
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    auto frozen = accessibility.request<AccessibleSelection>(std::chrono::milliseconds(400), read);
+    auto queued = accessibility.request<AccessibleSelection>(std::chrono::milliseconds(1), read);
+    auto busState = accessibility.request<std::optional<bool>>(
+        Accessibility::kDefaultTimeLimit, [](AccessibleTree& tree) { return tree.isBusEnabled(); });
+    int turns = 0;
+    const bool finished = QTest::qWaitFor(
+        [&] {
+            ++turns;
+            return frozen.isFinished() && queued.isFinished() && busState.isFinished();
+        },
+        kCeilingMs);
+    ::kill(pid_t(pid), SIGCONT);
+
+    ASSERT_TRUE(finished);
+    EXPECT_GT(turns, 1);
+    ASSERT_FALSE(frozen.result().has_value());
+    EXPECT_EQ(frozen.result().error(), AccessibilityFailure::TimedOut);
+    ASSERT_FALSE(queued.result().has_value());
+    EXPECT_EQ(queued.result().error(), AccessibilityFailure::TimedOut);
+    ASSERT_TRUE(busState.result().has_value());
+    EXPECT_EQ(*busState.result(), std::optional<bool>(true));
+
+    const AccessibleSelection thawed = selectionOnceFocused();
+    EXPECT_EQ(thawed.text, QStringLiteral("стоп"));
+}
+
+// Requests still queued when the layer goes away are answered, not left hanging.
+TEST_F(AtspiAccessibilityTest, RequestsLeftWhenTheLayerIsDestroyedAreAnswered)
+{
+    startClient(QStringLiteral("до свидания"), 0, 2);
+    selectionOnceFocused();
+    ASSERT_EQ(::kill(pid_t(client.processId()), SIGSTOP), 0);
+    QList<QFuture<Accessibility::Reply<AccessibleSelection>>> pending;
+    {
+        AtspiAccessibility layer;
+        const qint64 pid = client.processId();
+        for (int i = 0; i < 3; ++i) {
+            pending << layer.request<AccessibleSelection>(
+                std::chrono::milliseconds(300),
+                [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedSelection(pid); });
+        }
+    }
+    ::kill(pid_t(client.processId()), SIGCONT);
+    for (const auto& future : pending) {
+        ASSERT_TRUE(future.isFinished());
+        ASSERT_FALSE(future.result().has_value());
+        EXPECT_NE(future.result().error(), AccessibilityFailure::Unavailable);
+    }
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "Features/Home/HotkeyKeycap.h"
 #include "Features/Home/RecentRecognitions.h"
 #include "Features/Home/RecognitionsList.h"
-#include "Features/Settings/HotkeyName.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/StatisticsViewModel.h"
+#include "Platform/KeyName.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSCountUp.h"
 #include "Shared/Styles/Controls/DSEyebrow.h"
@@ -64,19 +64,17 @@ HomeView::HomeView(TranscriptionHistoryPersisting& store, StatisticsViewModel& s
     renderHistory();
 }
 
-QString HomeView::hotkeyLabel(quint16 keyCode, bool usesFlagsChanged)
+QString HomeView::hotkeyLabel(quint16 keyCode)
 {
     if (keyCode == kNoKey) {
         return QStringLiteral("fn");
     }
-    const QString title = HotkeyName::title(keyCode, usesFlagsChanged);
-    const std::optional<QString> symbol = HotkeyName::symbol(keyCode, usesFlagsChanged);
-    return symbol ? *symbol + QLatin1Char(' ') + title : title;
+    return KeyName::of(keyCode);
 }
 
 QString HomeView::currentHotkeyLabel() const
 {
-    return hotkeyLabel(m_settings.pushToTalkKeyCode(), m_settings.pushToTalkUsesFlagsChanged());
+    return hotkeyLabel(m_settings.pushToTalkKeyCode());
 }
 
 QWidget* HomeView::buildHeader()

@@ -28,8 +28,9 @@ public:
              MonthlyDictationStatsViewModel& monthly, SettingsViewModel& settings, Clipboard& clipboard,
              QWidget* parent = nullptr);
 
-    // The push-to-talk key as the greeting and the empty state name it ("Пробел", "⌥ Alt", ...).
-    static QString hotkeyLabel(quint16 keyCode, bool usesFlagsChanged);
+    // The push-to-talk key as the greeting and the empty state name it (KeyName: "Пробел",
+    // "Правый Ctrl", "F9", ...).
+    static QString hotkeyLabel(quint16 keyCode);
 
     RecognitionsList* recognitions() const { return m_recognitions; }
     DSCountUp* wordsFigure() const { return m_words; }

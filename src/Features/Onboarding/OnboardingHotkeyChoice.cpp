@@ -1,5 +1,6 @@
 #include "Features/Onboarding/OnboardingHotkeyChoice.h"
 
+#include "Platform/KeyName.h"
 #include "Platform/ModifierKeyMapping.h"
 
 #include <QCoreApplication>
@@ -23,14 +24,6 @@ const QHash<int, QString>& hotkeyLabels()
 {
     static const QHash<int, QString> labels = [] {
         QHash<int, QString> table{
-            {ModifierKeyMapping::kLeftCtrl, QStringLiteral("Ctrl")},
-            {ModifierKeyMapping::kRightCtrl, QStringLiteral("Ctrl")},
-            {ModifierKeyMapping::kLeftAlt, QStringLiteral("Alt")},
-            {ModifierKeyMapping::kRightAlt, QStringLiteral("AltGr")},
-            {ModifierKeyMapping::kLeftSuper, QStringLiteral("Super")},
-            {ModifierKeyMapping::kRightSuper, QStringLiteral("Super")},
-            {ModifierKeyMapping::kLeftShift, QStringLiteral("Shift")},
-            {ModifierKeyMapping::kRightShift, QStringLiteral("Shift")},
             {kCapsLockCode, QStringLiteral("Caps Lock")},
             {57, QStringLiteral("Space")},
             {15, QStringLiteral("Tab")},
@@ -79,6 +72,10 @@ const QHash<int, QString>& hotkeyLabels()
 
 QString nameOf(int code)
 {
+    // Modifiers are named as everywhere else, the right ones apart from the left.
+    if (ModifierKeyMapping::modifierFlag(quint16(code))) {
+        return KeyName::of(quint16(code));
+    }
     const auto found = hotkeyLabels().constFind(code);
     if (found != hotkeyLabels().constEnd()) {
         return *found;

@@ -1,11 +1,11 @@
 #include "Features/Settings/SettingsGeneralTab.h"
 
 #include "Features/Settings/HotkeyChip.h"
-#include "Features/Settings/HotkeyName.h"
 #include "Features/Settings/IndicatorSection.h"
 #include "Features/Settings/InterfaceLanguage.h"
 #include "Features/Settings/SettingsViewModel.h"
 #include "Features/Settings/TranscriptionLanguage.h"
+#include "Platform/KeyName.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSDot.h"
@@ -93,12 +93,12 @@ SettingsGeneralTab::SettingsGeneralTab(const SettingsSheetContext& context, KeyC
     showSystemState();
 }
 
-QString SettingsGeneralTab::hotkeyDisplayName(quint16 keyCode, bool usesFlagsChanged)
+QString SettingsGeneralTab::hotkeyDisplayName(quint16 keyCode)
 {
     if (keyCode == 0) {
         return tr("Не задана");
     }
-    return HotkeyName::title(keyCode, usesFlagsChanged);
+    return KeyName::of(keyCode);
 }
 
 QWidget* SettingsGeneralTab::dictationSection()
@@ -179,10 +179,7 @@ void SettingsGeneralTab::showHotkey()
     if (capturing) {
         m_chip->setKey(std::nullopt, tr("Нажмите клавишу…"));
     } else {
-        const quint16 code = m_settings.pushToTalkKeyCode();
-        const bool flags = m_settings.pushToTalkUsesFlagsChanged();
-        m_chip->setKey(code == 0 ? std::nullopt : HotkeyName::symbol(code, flags),
-                       hotkeyDisplayName(code, flags));
+        m_chip->setKey(std::nullopt, hotkeyDisplayName(m_settings.pushToTalkKeyCode()));
     }
     m_changeKey->setEnabled(!capturing);
     static_cast<QGraphicsOpacityEffect*>(m_changeKey->graphicsEffect())

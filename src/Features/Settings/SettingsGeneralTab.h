@@ -23,8 +23,8 @@ public:
     SettingsGeneralTab(const SettingsSheetContext& context, KeyCaptureView& capture,
                        QWidget* parent = nullptr);
 
-    // The chip's name of the push-to-talk key: "Не задана" for key code 0.
-    static QString hotkeyDisplayName(quint16 keyCode, bool usesFlagsChanged);
+    // The chip's name of the push-to-talk key (KeyName): "Не задана" for key code 0.
+    static QString hotkeyDisplayName(quint16 keyCode);
 
     HotkeyChip* hotkeyChip() const { return m_chip; }
     DSButton* changeKeyButton() const { return m_changeKey; }

@@ -1,36 +1,80 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
-#include "Platform/Atspi/AtSpiAccessibilityBus.h"
-#include "Platform/Atspi/AtspiSession.h"
+#include "Platform/Atspi/AtspiBusTree.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QMetaObject>
 
 AtspiAccessibility::AtspiAccessibility(QObject* parent) : Accessibility(parent)
 {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
+    qRegisterMetaType<AccessibleEvent>();
+    m_thread.setObjectName(QStringLiteral("kestro.accessibility"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+    // The tree (and with it the bus connection) is made on the layer's thread.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            m_tree = new AtspiBusTree([this](const AccessibleEvent& event) { Q_EMIT objectEvent(event); });
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 AtspiAccessibility::~AtspiAccessibility()
 {
-    m_worker.waitForDone();
+    std::deque<Request> left;
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->closed = true;
+        left.swap(m_queue->requests);
+    }
+    for (Request& request : left) {
+        request.run(nullptr, AccessibilityFailure::ShutDown);
+    }
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            delete m_tree;
+            m_tree = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
 }
 
-QFuture<bool> AtspiAccessibility::isBusEnabled()
+void AtspiAccessibility::post(Request request)
 {
-    return QtConcurrent::run(&m_worker, [] {
-        return AtSpiAccessibilityBus(QDBusConnection::sessionBus(), kCallTimeoutMs).isEnabled();
-    });
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        if (!m_queue->closed) {
+            m_queue->requests.push_back(std::move(request));
+            request = {};
+        }
+    }
+    if (request.run) {
+        request.run(nullptr, AccessibilityFailure::ShutDown);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_worker, [queue = m_queue, tree = m_tree] { runNext(*queue, *tree); }, Qt::QueuedConnection);
 }
 
-QFuture<std::optional<AccessibleObject>> AtspiAccessibility::focusedObject(qint64 processId)
+void AtspiAccessibility::runNext(Queue& queue, AtspiBusTree& tree)
 {
-    return QtConcurrent::run(&m_worker,
-                             [processId] { return AtspiSession::onThisThread().focusedObject(processId); });
-}
-
-QFuture<AccessibleSelection> AtspiAccessibility::focusedSelection(qint64 processId)
-{
-    return QtConcurrent::run(
-        &m_worker, [processId] { return AtspiSession::onThisThread().focusedSelection(processId); });
+    Request request;
+    {
+        const std::lock_guard lock(queue.mutex);
+        if (queue.requests.empty()) {
+            return;
+        }
+        request = std::move(queue.requests.front());
+        queue.requests.pop_front();
+    }
+    if (Accessibility::Clock::now() >= request.deadline) {
+        request.run(nullptr, AccessibilityFailure::TimedOut);
+        return;
+    }
+    tree.begin(request.deadline);
+    request.run(&tree, AccessibilityFailure::Unavailable);
 }

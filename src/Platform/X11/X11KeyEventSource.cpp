@@ -4,6 +4,7 @@
 
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/NativeKeyCode.h"
+#include "Platform/SyntheticKeyLedger.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -11,8 +12,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -70,10 +74,58 @@ private:
     std::bitset<256> m_down;
 };
 
+bool isXTestDevice(Display* display, const XIDeviceInfo& device, Atom marker)
+{
+    if (marker != 0) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        const int status = XIGetProperty(display, device.deviceid, marker, 0, 1, False, AnyPropertyType,
+                                         &type, &format, &items, &remaining, &data);
+        const bool marked = status == 0 && items > 0 && format == 8 && data && data[0] != 0;
+        if (data) {
+            XFree(data);
+        }
+        if (marked) {
+            return true;
+        }
+    }
+    // Servers older than the property name the device after its master.
+    const char* suffix = " XTEST keyboard";
+    const std::size_t length = std::strlen(device.name);
+    return length >= std::strlen(suffix) &&
+           std::strcmp(device.name + length - std::strlen(suffix), suffix) == 0;
+}
+
+// The slave keyboards XTEST events come from (one per master keyboard).
+std::vector<int> xTestKeyboards(Display* display)
+{
+    const Atom marker = XInternAtom(display, "XTEST Device", True);
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XISlaveKeyboard && isXTestDevice(display, devices[i], marker)) {
+            ids.push_back(devices[i].deviceid);
+        }
+    }
+    if (devices) {
+        XIFreeDeviceInfo(devices);
+    }
+    return ids;
+}
+
+bool contains(const std::vector<int>& ids, int id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 } // namespace
 
-X11KeyEventSource::X11KeyEventSource(QByteArray displayName, QObject* parent)
-    : KeyEventSource(parent), m_displayName(std::move(displayName))
+X11KeyEventSource::X11KeyEventSource(QByteArray displayName, SyntheticKeyLedger* ledger, QObject* parent)
+    : KeyEventSource(parent), m_displayName(std::move(displayName)), m_ledger(ledger)
 {
     qRegisterMetaType<KeyEvent>();
 }
@@ -101,8 +153,11 @@ bool X11KeyEventSource::startListening()
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);
     XISetMask(bits, XI_RawKeyRelease);
-    XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
-    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(hierarchyBits, XI_HierarchyChanged);
+    XIEventMask masks[] = {{XIAllMasterDevices, int(sizeof(bits)), bits},
+                           {XIAllDevices, int(sizeof(hierarchyBits)), hierarchyBits}};
+    XISelectEvents(display, DefaultRootWindow(display), masks, 2);
     char keymap[32] = {};
     XQueryKeymap(display, keymap);
     XSync(display, False);
@@ -133,6 +188,7 @@ void X11KeyEventSource::run(void* opaqueDisplay, int xiOpcode, QByteArray initia
 {
     auto* display = static_cast<Display*>(opaqueDisplay);
     HeldKeys held(initialKeys);
+    std::vector<int> synthetic = xTestKeyboards(display);
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
     while (true) {
         while (XPending(display) > 0) {
@@ -143,9 +199,17 @@ void X11KeyEventSource::run(void* opaqueDisplay, int xiOpcode, QByteArray initia
                 !XGetEventData(display, cookie)) {
                 continue;
             }
+            if (cookie->evtype == XI_HierarchyChanged) {
+                synthetic = xTestKeyboards(display);
+            }
             if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-                const KeyEvent observed = held.apply(raw->detail, cookie->evtype == XI_RawKeyPress);
+                const bool pressed = cookie->evtype == XI_RawKeyPress;
+                if (isOwnSyntheticKey(contains(synthetic, raw->sourceid), raw->detail, pressed)) {
+                    XFreeEventData(display, cookie);
+                    continue;
+                }
+                const KeyEvent observed = held.apply(raw->detail, pressed);
                 QMetaObject::invokeMethod(
                     this, [this, observed] { Q_EMIT keyEvent(observed); }, Qt::QueuedConnection);
             }
@@ -163,4 +227,12 @@ void X11KeyEventSource::run(void* opaqueDisplay, int xiOpcode, QByteArray initia
         }
     }
     XCloseDisplay(display);
+}
+
+bool X11KeyEventSource::isOwnSyntheticKey(bool fromSyntheticDevice, int x11Code, bool pressed) const
+{
+    if (!m_ledger || !fromSyntheticDevice || x11Code < int(NativeKeyCode::kXkbOffset)) {
+        return false;
+    }
+    return m_ledger->take(quint16(x11Code - int(NativeKeyCode::kXkbOffset)), pressed);
 }

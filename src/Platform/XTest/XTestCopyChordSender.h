@@ -12,6 +12,9 @@
 class XTestCopyChordSender : public CopyChordSending
 {
 public:
+    // The keys it types are recorded in `ledger` when one is given (see XTestKeyboard).
+    explicit XTestCopyChordSender(SyntheticKeyLedger* ledger = nullptr) : m_keyboard(ledger) {}
+
     bool isSyntheticInputAvailable() const;
     void sendCopyChord() override;
 

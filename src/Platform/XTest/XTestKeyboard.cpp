@@ -1,5 +1,7 @@
 #include "Platform/XTest/XTestKeyboard.h"
 
+#include "Platform/NativeKeyCode.h"
+#include "Platform/SyntheticKeyLedger.h"
 #include "Platform/X11/X11Queries.h"
 
 #include <X11/XKBlib.h>
@@ -20,7 +22,7 @@ bool isDown(const char keymap[32], KeyCode code)
 
 } // namespace
 
-XTestKeyboard::XTestKeyboard() : m_display(XOpenDisplay(nullptr))
+XTestKeyboard::XTestKeyboard(SyntheticKeyLedger* ledger) : m_ledger(ledger), m_display(XOpenDisplay(nullptr))
 {
     if (!m_display) {
         return;
@@ -78,7 +80,7 @@ void XTestKeyboard::releaseHeldModifiers()
     for (KeySym sym : kModifierKeys) {
         const KeyCode code = XKeysymToKeycode(m_display, sym);
         if (isDown(keymap, code)) {
-            XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+            send(code, false);
         }
     }
 }
@@ -92,15 +94,26 @@ void XTestKeyboard::tapControlChord(char letter, bool withShift)
     const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     const KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(name));
-    XTestFakeKeyEvent(m_display, control, True, CurrentTime);
+    send(control, true);
     if (withShift) {
-        XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+        send(shift, true);
     }
-    XTestFakeKeyEvent(m_display, key, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+    send(key, true);
+    send(key, false);
     if (withShift) {
-        XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+        send(shift, false);
     }
-    XTestFakeKeyEvent(m_display, control, False, CurrentTime);
+    send(control, false);
     XSync(m_display, False);
+}
+
+void XTestKeyboard::send(unsigned int x11Code, bool pressed)
+{
+    if (x11Code < NativeKeyCode::kXkbOffset) {
+        return;
+    }
+    if (m_ledger) {
+        m_ledger->record(quint16(x11Code - NativeKeyCode::kXkbOffset), pressed);
+    }
+    XTestFakeKeyEvent(m_display, x11Code, pressed ? True : False, CurrentTime);
 }

@@ -3,15 +3,18 @@
 #include <QStringList>
 
 struct _XDisplay;
+class SyntheticKeyLedger;
 
 // Synthetic keyboard input through XTEST on an X connection of its own, shared by the paste and
 // copy shortcuts: which window has the keyboard focus, letting go of modifier keys the user still
 // holds (a push-to-talk modifier, say, which would turn Ctrl+C into another chord), and tapping a
-// Control chord. Reaches X11 clients only: under Wayland, just XWayland ones.
+// Control chord. Reaches X11 clients only: under Wayland, just XWayland ones. Every key it sends is
+// recorded in the ledger first (when one is given), so this application's key observer does not
+// take it for the user's.
 class XTestKeyboard
 {
 public:
-    XTestKeyboard();
+    explicit XTestKeyboard(SyntheticKeyLedger* ledger = nullptr);
     ~XTestKeyboard();
 
     XTestKeyboard(const XTestKeyboard&) = delete;
@@ -31,6 +34,10 @@ public:
     void tapControlChord(char letter, bool withShift);
 
 private:
+    // x11Code is an X key code; the event has been queued, not yet flushed.
+    void send(unsigned int x11Code, bool pressed);
+
+    SyntheticKeyLedger* m_ledger = nullptr;
     _XDisplay* m_display = nullptr;
     bool m_hasXTest = false;
 };

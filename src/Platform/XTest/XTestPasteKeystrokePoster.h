@@ -11,6 +11,9 @@
 class XTestPasteKeystrokePoster : public PasteKeystrokePoster
 {
 public:
+    // The keys it types are recorded in `ledger` when one is given (see XTestKeyboard).
+    explicit XTestPasteKeystrokePoster(SyntheticKeyLedger* ledger = nullptr) : m_keyboard(ledger) {}
+
     bool isSyntheticInputAvailable() override;
     void postPaste() override;
 

@@ -7,13 +7,16 @@
 #include <cstdio>
 
 // Shows a text field whose text is the first argument and selects the characters from the second
-// argument (start) to the third (length), then writes "ready" once the field has the focus.
+// argument (start) to the third (length), then writes "ready" once the field has the focus. With
+// a fourth argument "busy" a second field changes its text every few milliseconds from then on,
+// so the application keeps sending accessibility events while it is being read.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 4) {
-        std::fputs("usage: kestro-selection-client <text> <start> <length>\n", stderr);
+    const bool busy = arguments.size() == 5 && arguments.at(4) == QLatin1String("busy");
+    if (arguments.size() != 4 && !busy) {
+        std::fputs("usage: kestro-selection-client <text> <start> <length> [busy]\n", stderr);
         return 2;
     }
     QWidget window;
@@ -22,6 +25,13 @@ int main(int argc, char** argv)
     field->setAccessibleName(QStringLiteral("Selection field"));
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(field);
+    auto* ticker = new QLineEdit(&window);
+    ticker->setAccessibleName(QStringLiteral("Ticker"));
+    ticker->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(ticker);
+    auto* tick = new QTimer(&app);
+    QObject::connect(tick, &QTimer::timeout, ticker,
+                     [ticker, count = 0]() mutable { ticker->setText(QString::number(++count)); });
     window.show();
     window.activateWindow();
     field->setFocus();
@@ -34,6 +44,9 @@ int main(int argc, char** argv)
             return;
         }
         announce->stop();
+        if (busy) {
+            tick->start(5);
+        }
         std::puts("ready");
         std::fflush(stdout);
     });

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// One object on the accessibility bus: the bus name of the application that owns it and the
+// object's path there.
+struct AccessibleRef
+{
+    QString service;
+    QString path;
+
+    bool operator==(const AccessibleRef&) const = default;
+};
+
+// The states of an object a request asks about, numbered as the AT-SPI protocol numbers them.
+enum class AccessibleState
+{
+    Active = 1,
+    Focused = 12,
+    Showing = 25
+};
+
+// The set of states of one object, as the bus sends it (one bit per state).
+struct AccessibleStates
+{
+    quint64 bits = 0;
+
+    bool has(AccessibleState state) const { return (bits >> int(state)) & 1U; }
+};
+
+// Other applications' accessibility trees as a request sees them. Only the accessibility layer's
+// own thread holds a tree, and only while it runs one request (Accessibility::request).
+//
+// Every call asks one application (or the bus) and waits for its answer, at most until the
+// request's deadline. A call returns nothing when it failed or was not answered in time. Once an
+// application has left a call unanswered or the deadline has passed, timedOut() is true and every
+// further call of the request returns nothing at once: a frozen application costs one wait, not
+// one per object.
+class AccessibleTree
+{
+public:
+    virtual ~AccessibleTree() = default;
+
+    // Whether the session's accessibility switch is on (toolkits publish their trees only then).
+    virtual std::optional<bool> isBusEnabled() = 0;
+    // The desktop: its children are the applications on the bus.
+    virtual AccessibleRef desktop() = 0;
+    virtual std::optional<int> childCount(const AccessibleRef& object) = 0;
+    virtual std::optional<AccessibleRef> childAt(const AccessibleRef& object, int index) = 0;
+    virtual std::optional<AccessibleStates> states(const AccessibleRef& object) = 0;
+    virtual std::optional<QString> name(const AccessibleRef& object) = 0;
+    // The role in the toolkit's English wording ("text", "push button", ...).
+    virtual std::optional<QString> roleName(const AccessibleRef& object) = 0;
+    // The process of the application that owns the object.
+    virtual std::optional<qint64> processId(const AccessibleRef& object) = 0;
+    // The application object the object belongs to.
+    virtual std::optional<AccessibleRef> application(const AccessibleRef& object) = 0;
+    // Whether the object offers text (and so a selection).
+    virtual std::optional<bool> hasText(const AccessibleRef& object) = 0;
+    // The text of the object's first selected range; empty when nothing is selected.
+    virtual std::optional<QString> selectedText(const AccessibleRef& object) = 0;
+    // Asks the applications to send events of this AT-SPI name ("object:text-changed") and starts
+    // receiving them; false when that failed. Received events reach Accessibility::objectEvent.
+    virtual bool watchEvents(const QString& kind) = 0;
+
+    virtual bool timedOut() const = 0;
+};

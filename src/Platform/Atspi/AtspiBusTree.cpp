@@ -1,0 +1,320 @@
+#include "Platform/Atspi/AtspiBusTree.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QLoggingCategory>
+
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcAtspiTree, "kestro.Accessibility", QtInfoMsg)
+
+namespace {
+
+constexpr auto kAccessible = "org.a11y.atspi.Accessible";
+constexpr auto kText = "org.a11y.atspi.Text";
+constexpr auto kProperties = "org.freedesktop.DBus.Properties";
+constexpr auto kRegistry = "org.a11y.atspi.Registry";
+constexpr auto kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr auto kNullPath = "/org/a11y/atspi/null";
+
+// A reference as the bus sends it: a (so) structure.
+std::optional<AccessibleRef> toRef(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(so)")) {
+        return std::nullopt;
+    }
+    AccessibleRef ref;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> ref.service >> path;
+    argument.endStructure();
+    ref.path = path.path();
+    if (ref.service.isEmpty() || ref.path == QLatin1String(kNullPath)) {
+        return std::nullopt;
+    }
+    return ref;
+}
+
+bool isUnanswered(const QDBusMessage& reply)
+{
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
+}
+
+QString uniqueConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("kestro-accessibility-%1").arg(counter++);
+}
+
+} // namespace
+
+AtspiBusTree::AtspiBusTree(AtspiEventReceiver::Sink events, QDBusConnection sessionBus)
+    : m_receiver(std::move(events)), m_sessionBus(std::move(sessionBus)),
+      m_connectionName(uniqueConnectionName())
+{}
+
+AtspiBusTree::~AtspiBusTree()
+{
+    if (m_connected) {
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
+}
+
+void AtspiBusTree::begin(std::chrono::steady_clock::time_point deadline)
+{
+    m_deadline = deadline;
+    m_timedOut = false;
+}
+
+int AtspiBusTree::timeLeftMs()
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+    return int(std::min<qint64>(left.count(), kCallTimeoutMs));
+}
+
+std::optional<QVariantList> AtspiBusTree::call(const QDBusConnection& connection, QDBusMessage message)
+{
+    const int timeout = timeLeftMs();
+    if (m_timedOut || timeout <= 0) {
+        m_timedOut = true;
+        return std::nullopt;
+    }
+    const QDBusMessage reply = connection.call(message, QDBus::Block, timeout);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        return reply.arguments();
+    }
+    if (isUnanswered(reply) || timeLeftMs() <= 0) {
+        qCDebug(lcAtspiTree) << "No answer from" << message.service() << message.member();
+        m_timedOut = true;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDBusConnection> AtspiBusTree::bus()
+{
+    if (m_connected) {
+        QDBusConnection connection(m_connectionName);
+        if (connection.isConnected()) {
+            return connection;
+        }
+        // The bus went away (its launcher restarted): connect again to the new one.
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_connected = false;
+    }
+    if (!m_sessionBus.isConnected()) {
+        return std::nullopt;
+    }
+    const auto message =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const std::optional<QVariantList> address = call(m_sessionBus, message);
+    if (!address || address->isEmpty()) {
+        return std::nullopt;
+    }
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(address->constFirst().toString(), m_connectionName);
+    if (!connection.isConnected()) {
+        qCInfo(lcAtspiTree) << "The accessibility bus refused the connection:"
+                            << connection.lastError().message();
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        return std::nullopt;
+    }
+    m_connected = true;
+    // Subscriptions belong to a connection: a new one takes over those of the old.
+    for (const QString& kind : std::as_const(m_watched)) {
+        subscribe(connection, kind);
+    }
+    return connection;
+}
+
+std::optional<QVariantList> AtspiBusTree::callObject(const AccessibleRef& object, const char* interface,
+                                                     const char* method, const QVariantList& arguments)
+{
+    const std::optional<QDBusConnection> connection = bus();
+    if (!connection) {
+        return std::nullopt;
+    }
+    auto message = QDBusMessage::createMethodCall(object.service, object.path, QLatin1String(interface),
+                                                  QLatin1String(method));
+    message.setArguments(arguments);
+    return call(*connection, message);
+}
+
+std::optional<QVariant> AtspiBusTree::property(const AccessibleRef& object, const char* interface,
+                                               const char* name)
+{
+    const std::optional<QVariantList> reply =
+        callObject(object, kProperties, "Get", {QLatin1String(interface), QLatin1String(name)});
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return reply->constFirst().value<QDBusVariant>().variant();
+}
+
+std::optional<bool> AtspiBusTree::isBusEnabled()
+{
+    if (!m_sessionBus.isConnected()) {
+        return std::nullopt;
+    }
+    auto message =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QLatin1String(kProperties), QStringLiteral("Get"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const std::optional<QVariantList> reply = call(m_sessionBus, message);
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return reply->constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+AccessibleRef AtspiBusTree::desktop()
+{
+    return {QLatin1String(kRegistry), QLatin1String(kRootPath)};
+}
+
+std::optional<int> AtspiBusTree::childCount(const AccessibleRef& object)
+{
+    const std::optional<QVariant> count = property(object, kAccessible, "ChildCount");
+    if (!count) {
+        return std::nullopt;
+    }
+    return count->toInt();
+}
+
+std::optional<AccessibleRef> AtspiBusTree::childAt(const AccessibleRef& object, int index)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetChildAtIndex", {index});
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return toRef(reply->constFirst());
+}
+
+std::optional<AccessibleStates> AtspiBusTree::states(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetState");
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    const auto words = qdbus_cast<QList<uint>>(reply->constFirst());
+    AccessibleStates states;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        states.bits |= quint64(words[i]) << (32 * i);
+    }
+    return states;
+}
+
+std::optional<QString> AtspiBusTree::name(const AccessibleRef& object)
+{
+    const std::optional<QVariant> value = property(object, kAccessible, "Name");
+    if (!value) {
+        return std::nullopt;
+    }
+    return value->toString();
+}
+
+std::optional<QString> AtspiBusTree::roleName(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetRoleName");
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return reply->constFirst().toString();
+}
+
+std::optional<qint64> AtspiBusTree::processId(const AccessibleRef& object)
+{
+    const std::optional<QDBusConnection> connection = bus();
+    if (!connection) {
+        return std::nullopt;
+    }
+    // The bus itself knows the process behind each connection; the application is not asked.
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+    message << object.service;
+    const std::optional<QVariantList> reply = call(*connection, message);
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return qint64(reply->constFirst().toUInt());
+}
+
+std::optional<AccessibleRef> AtspiBusTree::application(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetApplication");
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return toRef(reply->constFirst());
+}
+
+std::optional<bool> AtspiBusTree::hasText(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetInterfaces");
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return qdbus_cast<QStringList>(reply->constFirst()).contains(QLatin1String(kText));
+}
+
+std::optional<QString> AtspiBusTree::selectedText(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> count = callObject(object, kText, "GetNSelections");
+    if (!count || count->isEmpty()) {
+        return std::nullopt;
+    }
+    if (count->constFirst().toInt() <= 0) {
+        return QString();
+    }
+    const std::optional<QVariantList> range = callObject(object, kText, "GetSelection", {0});
+    if (!range || range->size() < 2) {
+        return std::nullopt;
+    }
+    const std::optional<QVariantList> text =
+        callObject(object, kText, "GetText", {range->at(0), range->at(1)});
+    if (!text || text->isEmpty()) {
+        return std::nullopt;
+    }
+    return text->constFirst().toString();
+}
+
+bool AtspiBusTree::watchEvents(const QString& kind)
+{
+    if (AtspiEventReceiver::signalOf(kind).first.isEmpty()) {
+        return false;
+    }
+    const std::optional<QDBusConnection> connection = bus();
+    if (!connection || !subscribe(*connection, kind)) {
+        return false;
+    }
+    if (!m_watched.contains(kind)) {
+        m_watched.append(kind);
+    }
+    return true;
+}
+
+bool AtspiBusTree::subscribe(const QDBusConnection& connection, const QString& kind)
+{
+    const auto [interface, member] = AtspiEventReceiver::signalOf(kind);
+    if (!connection.isConnected() ||
+        !QDBusConnection(connection)
+             .connect(QString(), QString(), interface, member, &m_receiver, SLOT(receive(QDBusMessage)))) {
+        return false;
+    }
+    // Toolkits send only the events some client has asked the registry for.
+    auto message =
+        QDBusMessage::createMethodCall(QLatin1String(kRegistry), QStringLiteral("/org/a11y/atspi/registry"),
+                                       QLatin1String(kRegistry), QStringLiteral("RegisterEvent"));
+    message << kind;
+    return call(connection, message).has_value();
+}

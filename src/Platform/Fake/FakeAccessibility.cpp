@@ -1,0 +1,117 @@
+#include "Platform/Fake/FakeAccessibility.h"
+
+#include <QMetaObject>
+
+AccessibleRef FakeAccessibleTree::addApplication(const QString& name, qint64 processId)
+{
+    const AccessibleRef application{QStringLiteral(":1.%1").arg(++m_nextId), QStringLiteral("/root")};
+    Entry entry;
+    entry.node.name = name;
+    entry.node.role = QStringLiteral("application");
+    entry.processId = processId;
+    entry.application = application;
+    m_nodes.insert(key(application), entry);
+    m_nodes[key(kDesktop)].children.append(application);
+    return application;
+}
+
+AccessibleRef FakeAccessibleTree::add(const AccessibleRef& parent, Node node)
+{
+    const Entry& owner = m_nodes[key(parent)];
+    const AccessibleRef object{parent.service, QStringLiteral("/object/%1").arg(++m_nextId)};
+    m_nodes.insert(key(object), Entry{std::move(node), owner.processId, owner.application, {}});
+    m_nodes[key(parent)].children.append(object);
+    return object;
+}
+
+const FakeAccessibleTree::Entry* FakeAccessibleTree::reach(const AccessibleRef& object)
+{
+    const auto found = m_nodes.constFind(key(object));
+    if (m_timedOut || found == m_nodes.constEnd()) {
+        return nullptr;
+    }
+    if (!found->node.answers) {
+        m_timedOut = true;
+        return nullptr;
+    }
+    return &*found;
+}
+
+std::optional<int> FakeAccessibleTree::childCount(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<int>(int(entry->children.size())) : std::nullopt;
+}
+
+std::optional<AccessibleRef> FakeAccessibleTree::childAt(const AccessibleRef& object, int index)
+{
+    const Entry* entry = reach(object);
+    if (!entry || index < 0 || index >= entry->children.size()) {
+        return std::nullopt;
+    }
+    return entry->children.at(index);
+}
+
+std::optional<AccessibleStates> FakeAccessibleTree::states(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<AccessibleStates>(AccessibleStates{entry->node.states}) : std::nullopt;
+}
+
+std::optional<QString> FakeAccessibleTree::name(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<QString>(entry->node.name) : std::nullopt;
+}
+
+std::optional<QString> FakeAccessibleTree::roleName(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<QString>(entry->node.role) : std::nullopt;
+}
+
+std::optional<qint64> FakeAccessibleTree::processId(const AccessibleRef& object)
+{
+    // The bus, not the application, knows the process: asked even of an object that does not answer.
+    const auto found = m_nodes.constFind(key(object));
+    return found == m_nodes.constEnd() ? std::nullopt : std::optional<qint64>(found->processId);
+}
+
+std::optional<AccessibleRef> FakeAccessibleTree::application(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<AccessibleRef>(entry->application) : std::nullopt;
+}
+
+std::optional<bool> FakeAccessibleTree::hasText(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<bool>(entry->node.selectedText.has_value()) : std::nullopt;
+}
+
+std::optional<QString> FakeAccessibleTree::selectedText(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? entry->node.selectedText : std::nullopt;
+}
+
+bool FakeAccessibleTree::watchEvents(const QString& kind)
+{
+    m_watched.append(kind);
+    return true;
+}
+
+void FakeAccessibility::post(Request request)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, request = std::move(request)] {
+            if (Clock::now() >= request.deadline) {
+                request.run(nullptr, AccessibilityFailure::TimedOut);
+                return;
+            }
+            m_tree.begin();
+            request.run(&m_tree, AccessibilityFailure::Unavailable);
+        },
+        Qt::QueuedConnection);
+}

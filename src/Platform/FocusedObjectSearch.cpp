@@ -1,0 +1,129 @@
+#include "Platform/FocusedObjectSearch.h"
+
+std::optional<AccessibleObject> FocusedObjectSearch::focusedObject(qint64 processId)
+{
+    const std::optional<AccessibleRef> focused = findFocused(processId);
+    if (!focused) {
+        return std::nullopt;
+    }
+    return describe(*focused);
+}
+
+AccessibleSelection FocusedObjectSearch::focusedSelection(qint64 processId)
+{
+    using Status = AccessibleSelection::Status;
+    const std::optional<AccessibleRef> focused = findFocused(processId);
+    if (!focused) {
+        return {m_failed ? Status::Unavailable : Status::NoFocus, {}, {}};
+    }
+    AccessibleSelection selection{Status::NotText, describe(*focused), {}};
+    const std::optional<bool> hasText = m_tree.hasText(*focused);
+    if (!hasText) {
+        selection.status = Status::Unavailable;
+        return selection;
+    }
+    if (!*hasText) {
+        return selection;
+    }
+    const std::optional<QString> text = m_tree.selectedText(*focused);
+    if (!text) {
+        selection.status = Status::Unavailable;
+        return selection;
+    }
+    selection.status = Status::Text;
+    selection.text = *text;
+    return selection;
+}
+
+std::optional<AccessibleRef> FocusedObjectSearch::findFocused(qint64 processId)
+{
+    const AccessibleRef desktop = m_tree.desktop();
+    const std::optional<int> applications = m_tree.childCount(desktop);
+    if (!applications) {
+        m_failed = true;
+        return std::nullopt;
+    }
+    for (int a = 0; a < *applications && m_budget > 0 && !m_tree.timedOut(); ++a) {
+        const std::optional<AccessibleRef> application = m_tree.childAt(desktop, a);
+        if (!application || isOtherProcess(*application, processId)) {
+            continue;
+        }
+        if (std::optional<AccessibleRef> found = findInApplication(*application)) {
+            return found;
+        }
+    }
+    m_failed = m_failed || m_tree.timedOut();
+    return std::nullopt;
+}
+
+std::optional<AccessibleRef> FocusedObjectSearch::findInApplication(const AccessibleRef& application)
+{
+    const std::optional<int> windows = m_tree.childCount(application);
+    if (!windows) {
+        m_failed = true;
+        return std::nullopt;
+    }
+    for (int w = 0; w < *windows && m_budget > 0 && !m_tree.timedOut(); ++w) {
+        const std::optional<AccessibleRef> window = m_tree.childAt(application, w);
+        if (!window) {
+            continue;
+        }
+        const std::optional<AccessibleStates> states = m_tree.states(*window);
+        if (!states || !states->has(AccessibleState::Active)) {
+            continue;
+        }
+        if (std::optional<AccessibleRef> found = findBelow(*window)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<AccessibleRef> FocusedObjectSearch::findBelow(const AccessibleRef& object)
+{
+    if (--m_budget < 0) {
+        return std::nullopt;
+    }
+    const std::optional<AccessibleStates> states = m_tree.states(object);
+    if (!states) {
+        return std::nullopt;
+    }
+    if (states->has(AccessibleState::Focused)) {
+        return object;
+    }
+    if (!states->has(AccessibleState::Showing)) {
+        return std::nullopt;
+    }
+    const std::optional<int> count = m_tree.childCount(object);
+    for (int i = 0; count && i < *count && m_budget > 0 && !m_tree.timedOut(); ++i) {
+        const std::optional<AccessibleRef> child = m_tree.childAt(object, i);
+        if (!child) {
+            continue;
+        }
+        if (std::optional<AccessibleRef> found = findBelow(*child)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+bool FocusedObjectSearch::isOtherProcess(const AccessibleRef& application, qint64 processId)
+{
+    if (processId <= 0) {
+        return false;
+    }
+    const std::optional<qint64> owner = m_tree.processId(application);
+    return !owner || *owner != processId;
+}
+
+AccessibleObject FocusedObjectSearch::describe(const AccessibleRef& object)
+{
+    AccessibleObject described;
+    described.name = m_tree.name(object).value_or(QString());
+    described.role = m_tree.roleName(object).value_or(QString());
+    described.processId = m_tree.processId(object).value_or(0);
+    if (const std::optional<AccessibleRef> application = m_tree.application(object)) {
+        described.applicationName = m_tree.name(*application).value_or(QString());
+    }
+    return described;
+}
