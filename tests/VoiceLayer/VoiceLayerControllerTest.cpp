@@ -417,3 +417,45 @@ TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantO
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThing)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    QPointer<TestAgentBrain> agent;
+    auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+        return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"), QStringLiteral("Claude"),
+                                                      [&]() -> std::unique_ptr<KesAgentBrain> {
+                                                          auto made = std::make_unique<TestAgentBrain>();
+                                                          agent = made.get();
+                                                          return made;
+                                                      }};
+    });
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+
+    layer.toggleMute();
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::standby);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(model().islandText(), QStringLiteral("Микрофон выключен — включите, чтобы говорить"));
+    layer.resumeListening();
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::standby);
+    layer.toggleMute();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+
+    layer.sendTyped(QStringLiteral("долгая задача"));
+    ASSERT_TRUE(agent && agent->isAnswering());
+    layer.stopTapped();
+    EXPECT_EQ(agent->interrupts, 1);
+    EXPECT_TRUE(layer.isActive());
+    ASSERT_TRUE(waitForLoop([&] { return !model().agentWorking(); }));
+    EXPECT_EQ(model().turns().last().assistant, QStringLiteral("Остановил."));
+
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    layer.stopTapped();
+    EXPECT_FALSE(layer.isActive());
+    EXPECT_EQ(agent->cancels, 1);
+}
+
+} // namespace

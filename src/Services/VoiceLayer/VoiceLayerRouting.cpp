@@ -217,6 +217,7 @@ void VoiceLayerController::sendTyped(const QString& typed, const QStringList& fi
     }
     if (text.isEmpty())
         return;
+    qCInfo(lcVoiceLayer) << "текст из чёлки (" << files.size() << "файлов)";
     clearConfirm();
     m_endOfTurnAt = now();
     if (m_localAgent) {
@@ -242,6 +243,8 @@ QCoro::Task<> VoiceLayerController::typedServerTurn(QString text, quint64 activa
 void VoiceLayerController::stopTapped()
 {
     if (m_localAgent && m_model->agentWorking()) {
+        qCInfo(lcVoiceLayer) << "стоп: прерываю работу агента";
+        m_agentAnswers.clear();
         m_localAgent->interrupt();
         return;
     }
@@ -254,15 +257,21 @@ void VoiceLayerController::toggleMute()
         return;
     const bool muted = !m_model->muted();
     m_model->setMuted(muted);
-    if (muted) {
-        m_tick.stop();
-        m_c.recorder->stopRecording();
-        m_c.wake->stop();
-        if (m_model->phase() == VoiceLayerPhase::listening ||
-            m_model->phase() == VoiceLayerPhase::connecting || m_model->phase() == VoiceLayerPhase::standby)
+    qCInfo(lcVoiceLayer).noquote() << "микрофон" << (muted ? "выключен" : "включён");
+    if (!muted) {
+        if (m_model->phase() == VoiceLayerPhase::standby)
             listen();
         return;
     }
-    if (m_model->phase() == VoiceLayerPhase::standby)
-        listen();
+    m_model->setHearing(false);
+    m_c.wake->stop();
+    const auto phase = m_model->phase();
+    if (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::connecting &&
+        phase != VoiceLayerPhase::standby)
+        return;
+    m_tick.stop();
+    setPhase(VoiceLayerPhase::standby);
+    m_model->setPartial({});
+    m_model->setLevel(0);
+    m_c.recorder->stopRecording();
 }
