@@ -348,26 +348,23 @@ QCoro::Task<> VoiceLayerController::say(QString text)
 {
     QPointer self(this);
     const quint64 activation = m_activation;
-    setPhase(VoiceLayerPhase::speaking);
     m_model->setSpokenText(text);
-    m_model->setYourTurn(false);
-    const auto token = co_await m_c.token();
-    if (!self || !isActive() || activation != m_activation)
-        co_return;
+    setPhase(VoiceLayerPhase::speaking);
     m_c.player->setOnFirstAudio([self] {
         if (self) {
             qCInfo(lcVoiceLayer).noquote()
-                << "голос через" << seconds(self->now() - self->m_endOfTurnAt) << "с после конца реплики";
+                << "начал говорить (сервер) через" << seconds(self->now() - self->m_endOfTurnAt)
+                << "с после конца реплики";
         }
     });
+    const auto token = co_await m_c.token();
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
     const bool spoke = co_await m_c.player->speak(text, token.value_or(QString()));
-    if (!self || !isActive() || activation != m_activation)
+    if (spoke || !self || !isActive() || activation != m_activation)
         co_return;
-    if (!spoke)
-        co_await m_c.systemVoice->say(text);
-    if (!self || !isActive() || activation != m_activation)
-        co_return;
-    m_model->setYourTurn(true);
+    qCInfo(lcVoiceLayer) << "серверный голос недоступен — системный";
+    co_await m_c.systemVoice->say(text);
 }
 
 void VoiceLayerController::reportActivity(bool speaking)
