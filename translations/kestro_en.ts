@@ -382,6 +382,21 @@
     </message>
 </context>
 <context>
+    <name>CommandChip</name>
+    <message>
+        <source>$ </source>
+        <translation>$ </translation>
+    </message>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
     <name>CommandEditorSheet</name>
     <message>
         <source>Например: Оформить как список</source>
@@ -726,6 +741,17 @@
     </message>
 </context>
 <context>
+    <name>HelpButton</name>
+    <message>
+        <source>Инструкция на сайте</source>
+        <translation>Instructions on the website</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+</context>
+<context>
     <name>HomeView</name>
     <message>
         <source>Сводка</source>
@@ -919,6 +945,35 @@
     </message>
 </context>
 <context>
+    <name>KesBrainOption</name>
+    <message>
+        <source>Anthropic · работает с вашей подпиской Claude</source>
+        <translation>Anthropic · works with your Claude subscription</translation>
+    </message>
+    <message>
+        <source>OpenAI · подписка ChatGPT</source>
+        <translation>OpenAI · ChatGPT subscription</translation>
+    </message>
+    <message>
+        <source>xAI · работает с вашей подпиской Grok</source>
+        <translation>xAI · works with your Grok subscription</translation>
+    </message>
+</context>
+<context>
+    <name>KesBrainPicker</name>
+    <message>
+        <source>Готово — можно закрыть это окно и вернуться к Kestro.</source>
+        <translation>Done — you can close this window and return to Kestro.</translation>
+    </message>
+</context>
+<context>
+    <name>KesMemoryGraph</name>
+    <message>
+        <source>Этот разговор</source>
+        <translation>This conversation</translation>
+    </message>
+</context>
+<context>
     <name>KeyName</name>
     <message>
         <source>Пробел</source>
@@ -982,63 +1037,18 @@
     </message>
 </context>
 <context>
+    <name>MeetingChats</name>
+    <message>
+        <source>Не удалось получить ответ. Попробуйте ещё раз.</source>
+        <translation>Couldn’t get an answer. Please try again.</translation>
+    </message>
+    <message>
+        <source>Запись ещё подключается — спросите через пару секунд.</source>
+        <translation>The recording is still connecting — ask again in a few seconds.</translation>
+    </message>
+</context>
+<context>
     <name>MeetingDetailView</name>
-    <message>
-        <source>Все записи</source>
-        <translation>All recordings</translation>
-    </message>
-    <message>
-        <source>Предыдущая запись</source>
-        <translation>Previous recording</translation>
-    </message>
-    <message>
-        <source>Следующая запись</source>
-        <translation>Next recording</translation>
-    </message>
-    <message>
-        <source>Доступ по ссылке</source>
-        <translation>Link access</translation>
-    </message>
-    <message>
-        <source>Поделиться</source>
-        <translation>Share</translation>
-    </message>
-    <message>
-        <source>Поделиться встречей</source>
-        <translation>Share the meeting</translation>
-    </message>
-    <message>
-        <source>Готовим файл…</source>
-        <translation>Preparing the file…</translation>
-    </message>
-    <message>
-        <source>Поделился: %1</source>
-        <translation>Shared by: %1</translation>
-    </message>
-    <message>
-        <source>Скачать</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>Аудио (.m4a)</source>
-        <translation>Audio (.m4a)</translation>
-    </message>
-    <message>
-        <source>Видео со звуком (.mp4)</source>
-        <translation>Video with sound (.mp4)</translation>
-    </message>
-    <message>
-        <source>Протокол (.pdf)</source>
-        <translation>Notes (.pdf)</translation>
-    </message>
-    <message>
-        <source>Расшифровка (.pdf)</source>
-        <translation>Transcript (.pdf)</translation>
-    </message>
-    <message>
-        <source>Удалить запись</source>
-        <translation>Delete recording</translation>
-    </message>
     <message>
         <source>Протокол</source>
         <translation>Notes</translation>
@@ -1062,38 +1072,6 @@
     <message>
         <source>Ваши мысли по встрече…</source>
         <translation>Your thoughts on the meeting…</translation>
-    </message>
-    <message>
-        <source>протокол</source>
-        <translation>notes</translation>
-    </message>
-    <message>
-        <source>расшифровка</source>
-        <translation>transcript</translation>
-    </message>
-    <message>
-        <source>Аудио MPEG-4 (*.m4a)</source>
-        <translation>MPEG-4 audio (*.m4a)</translation>
-    </message>
-    <message>
-        <source>Видео MPEG-4 (*.mp4)</source>
-        <translation>MPEG-4 video (*.mp4)</translation>
-    </message>
-    <message>
-        <source>Документ PDF (*.pdf)</source>
-        <translation>PDF document (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Не удалось скачать</source>
-        <translation>Couldn’t download</translation>
-    </message>
-    <message>
-        <source>Отменить</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Готовим файл… %1 %</source>
-        <translation>Preparing the file… %1 %</translation>
     </message>
 </context>
 <context>
@@ -1153,6 +1131,52 @@
     <message>
         <source>Не удалось сохранить PDF</source>
         <translation>Could not save the PDF</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDownloads</name>
+    <message>
+        <source>протокол</source>
+        <translation>notes</translation>
+    </message>
+    <message>
+        <source>расшифровка</source>
+        <translation>transcript</translation>
+    </message>
+    <message>
+        <source>Аудио MPEG-4 (*.m4a)</source>
+        <translation>MPEG-4 audio (*.m4a)</translation>
+    </message>
+    <message>
+        <source>Видео MPEG-4 (*.mp4)</source>
+        <translation>MPEG-4 video (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Готовим файл…</source>
+        <translation>Preparing the file…</translation>
+    </message>
+    <message>
+        <source>Готовим файл… %1 %</source>
+        <translation>Preparing the file… %1 %</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Не удалось скачать</source>
+        <translation>Couldn’t download</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingEdits</name>
+    <message>
+        <source>Не удалось удалить запись</source>
+        <translation>Couldn’t delete the recording</translation>
+    </message>
+    <message>
+        <source>Не удалось создать протокол</source>
+        <translation>Couldn’t create the notes</translation>
     </message>
 </context>
 <context>
@@ -1239,6 +1263,13 @@
     </message>
 </context>
 <context>
+    <name>MeetingList</name>
+    <message>
+        <source>Не удалось загрузить встречи</source>
+        <translation>Couldn’t load meetings</translation>
+    </message>
+</context>
+<context>
     <name>MeetingMediaExport</name>
     <message>
         <source>У встречи нет записи</source>
@@ -1274,6 +1305,29 @@
     <message>
         <source>На весь экран</source>
         <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingRecordingControl</name>
+    <message>
+        <source>Запись звука недоступна: нет микрофона</source>
+        <translation>Audio recording is unavailable: no microphone</translation>
+    </message>
+    <message>
+        <source>Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу.</source>
+        <translation>The computer went to sleep — the recording was paused and then continued in the same meeting.</translation>
+    </message>
+    <message>
+        <source>Запись встречи продолжается</source>
+        <translation>Meeting recording continues</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Собеседники</source>
+        <translation>Others</translation>
     </message>
 </context>
 <context>
@@ -1497,6 +1551,21 @@
     </message>
 </context>
 <context>
+    <name>MeetingShareLinks</name>
+    <message>
+        <source>Ссылка не работает — возможно, автор выключил доступ</source>
+        <translation>The link doesn’t work — the owner may have turned off access</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить доступ по ссылке</source>
+        <translation>Couldn’t change link access</translation>
+    </message>
+    <message>
+        <source>Не удалось получить ссылку</source>
+        <translation>Couldn’t get the link</translation>
+    </message>
+</context>
+<context>
     <name>MeetingShareView</name>
     <message>
         <source>Выбрать команду или человека</source>
@@ -1540,6 +1609,65 @@
     </message>
 </context>
 <context>
+    <name>MeetingTopBar</name>
+    <message>
+        <source>Все записи</source>
+        <translation>All recordings</translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation>Previous recording</translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation>Next recording</translation>
+    </message>
+    <message>
+        <source>Доступ по ссылке</source>
+        <translation>Link access</translation>
+    </message>
+    <message>
+        <source>Поделиться</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Поделиться встречей</source>
+        <translation>Share the meeting</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Поделился: %1</source>
+        <translation>Shared by: %1</translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation>Delete recording</translation>
+    </message>
+    <message>
+        <source>Скачать</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Аудио (.m4a)</source>
+        <translation>Audio (.m4a)</translation>
+    </message>
+    <message>
+        <source>Видео со звуком (.mp4)</source>
+        <translation>Video with sound (.mp4)</translation>
+    </message>
+    <message>
+        <source>Протокол (.pdf)</source>
+        <translation>Notes (.pdf)</translation>
+    </message>
+    <message>
+        <source>Расшифровка (.pdf)</source>
+        <translation>Transcript (.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>MeetingTranscriptTab</name>
     <message>
         <source>Расшифровки нет: в Dev-сборке на моках звук не записывается.</source>
@@ -1556,6 +1684,77 @@
     <message>
         <source>Перейти к этому месту</source>
         <translation>Jump to this moment</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingUploadFailure</name>
+    <message>
+        <source>сервер не смог обработать запись</source>
+        <translation>the server couldn’t process the recording</translation>
+    </message>
+    <message>
+        <source>сервер не принял запись</source>
+        <translation>the server didn’t accept the recording</translation>
+    </message>
+    <message>
+        <source>сервер не нашёл эту встречу</source>
+        <translation>the server couldn’t find this meeting</translation>
+    </message>
+    <message>
+        <source>сервер временно недоступен (ошибка %1)</source>
+        <translation>the server is temporarily unavailable (error %1)</translation>
+    </message>
+    <message>
+        <source>сервер не принял запись (ошибка %1)</source>
+        <translation>the server didn’t accept the recording (error %1)</translation>
+    </message>
+    <message>
+        <source>запись ещё не готова</source>
+        <translation>the recording isn’t ready yet</translation>
+    </message>
+    <message>
+        <source>войдите в аккаунт заново</source>
+        <translation>sign in to your account again</translation>
+    </message>
+    <message>
+        <source>сервер ответил непонятно</source>
+        <translation>the server’s answer couldn’t be read</translation>
+    </message>
+    <message>
+        <source>неверный адрес сервера</source>
+        <translation>the server address is wrong</translation>
+    </message>
+    <message>
+        <source>запись не удалось подготовить к отправке</source>
+        <translation>the recording couldn’t be prepared for sending</translation>
+    </message>
+    <message>
+        <source>нет связи с сервером</source>
+        <translation>no connection to the server</translation>
+    </message>
+    <message>
+        <source>файл записи не читается</source>
+        <translation>a file of the recording can’t be read</translation>
+    </message>
+    <message>
+        <source>файлы записи не найдены на этом компьютере</source>
+        <translation>the recording’s files aren’t on this computer</translation>
+    </message>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Файл с записью микрофона пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The microphone recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
+    <message>
+        <source>Файл со звуком компьютера пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The computer audio’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
+    <message>
+        <source>Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The screen recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
     </message>
 </context>
 <context>
@@ -2151,10 +2350,6 @@ use Kestro?</translation>
         <translation>Records meetings and writes up the notes: decisions, tasks and questions left unanswered.</translation>
     </message>
     <message>
-        <source>Запись встреч появится в следующей версии приложения.</source>
-        <translation>Meeting recording is coming in the next version of the app.</translation>
-    </message>
-    <message>
         <source>Обращения</source>
         <translation>Requests</translation>
     </message>
@@ -2442,6 +2637,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>RecordingFinisher</name>
+    <message>
+        <source>Не удалось загрузить запись: %1</source>
+        <translation>Couldn’t upload the recording: %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordingStateController</name>
     <message>
         <source>Открыть</source>
@@ -2602,65 +2804,6 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
-    <name>SecretaryStore</name>
-    <message>
-        <source>Не удалось загрузить встречи</source>
-        <translation>Couldn’t load meetings</translation>
-    </message>
-    <message>
-        <source>Запись звука недоступна: нет микрофона</source>
-        <translation>Audio recording is unavailable: no microphone</translation>
-    </message>
-    <message>
-        <source>Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу.</source>
-        <translation>The computer went to sleep — the recording was paused and then continued in the same meeting.</translation>
-    </message>
-    <message>
-        <source>Запись встречи продолжается</source>
-        <translation>Meeting recording continues</translation>
-    </message>
-    <message>
-        <source>Вы</source>
-        <translation>You</translation>
-    </message>
-    <message>
-        <source>Собеседники</source>
-        <translation>Others</translation>
-    </message>
-    <message>
-        <source>Не удалось загрузить запись: </source>
-        <translation>Couldn’t load the recording: </translation>
-    </message>
-    <message>
-        <source>Не удалось удалить запись</source>
-        <translation>Couldn’t delete the recording</translation>
-    </message>
-    <message>
-        <source>Не удалось создать протокол</source>
-        <translation>Couldn’t create the notes</translation>
-    </message>
-    <message>
-        <source>Не удалось получить ответ. Попробуйте ещё раз.</source>
-        <translation>Couldn’t get an answer. Please try again.</translation>
-    </message>
-    <message>
-        <source>Запись ещё подключается — спросите через пару секунд.</source>
-        <translation>The recording is still connecting — ask again in a few seconds.</translation>
-    </message>
-    <message>
-        <source>Ссылка не работает — возможно, автор выключил доступ</source>
-        <translation>The link doesn’t work — the owner may have turned off access</translation>
-    </message>
-    <message>
-        <source>Не удалось изменить доступ по ссылке</source>
-        <translation>Couldn’t change link access</translation>
-    </message>
-    <message>
-        <source>Не удалось получить ссылку</source>
-        <translation>Couldn’t get the link</translation>
-    </message>
-</context>
-<context>
     <name>SecretaryUsageSection</name>
     <message>
         <source>Секретарь</source>
@@ -2767,6 +2910,121 @@ use Kestro?</translation>
     <message>
         <source>Нажмите клавишу…</source>
         <translation>Press a key…</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsKesTab</name>
+    <message>
+        <source>Kes слушает и говорит, а думает и действует агент на вашем компьютере — Claude Code на вашей подписке. Kestro за это денег не берёт.</source>
+        <translation>Kes listens and speaks, while an agent on your computer thinks and acts — Claude Code on your subscription. Kestro charges nothing for it.</translation>
+    </message>
+    <message>
+        <source>Установите Claude Code</source>
+        <translation>Install Claude Code</translation>
+    </message>
+    <message>
+        <source>Войдите в аккаунт Claude</source>
+        <translation>Sign in to your Claude account</translation>
+    </message>
+    <message>
+        <source>Наведите на капсулу Kestro, нажмите кружок &gt;_ и «Начать»</source>
+        <translation>Hover over the Kestro capsule, click the &gt;_ circle and “Start”</translation>
+    </message>
+    <message>
+        <source>Подробная инструкция</source>
+        <translation>Detailed guide</translation>
+    </message>
+    <message>
+        <source>Как подключить</source>
+        <translation>How to connect</translation>
+    </message>
+    <message>
+        <source>Как в подписке</source>
+        <translation>As in subscription</translation>
+    </message>
+    <message>
+        <source>Быстрее</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>Показать выбор</source>
+        <translation>Show the choice</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Через что работает Kes</source>
+        <translation>What Kes works through</translation>
+    </message>
+    <message>
+        <source>Агент на вашем компьютере, на вашей подписке</source>
+        <translation>An agent on your computer, on your subscription</translation>
+    </message>
+    <message>
+        <source>Собеседник и фоновые исполнители</source>
+        <translation>Conversation partner and background workers</translation>
+    </message>
+    <message>
+        <source>Быстрый собеседник отвечает сразу, а задачи раздаёт исполнителям на выбранном агенте — несколько параллельно. Выключено — одна сессия на всё. Меняется на лету: разговор и задачи сохраняются</source>
+        <translation>A fast partner answers at once and hands tasks to workers on the chosen agent — several in parallel. Off — one session for everything. Changes on the fly: the conversation and tasks are kept</translation>
+    </message>
+    <message>
+        <source>Модель</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>«Быстрее» — Sonnet: короче ожидание, меньше расход лимита</source>
+        <translation>“Faster” — Sonnet: shorter waits, less of your limit used</translation>
+    </message>
+    <message>
+        <source>Выбрать заново</source>
+        <translation>Choose again</translation>
+    </message>
+    <message>
+        <source>Карточка выбора покажется при следующем нажатии на кружок агента</source>
+        <translation>The choice card appears the next time you click the agent circle</translation>
+    </message>
+    <message>
+        <source>Не выбран</source>
+        <translation>Not chosen</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Память</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Помнить разговоры</source>
+        <translation>Remember conversations</translation>
+    </message>
+    <message>
+        <source>Итоги сессий и знания о вас — в папке .md на этом компьютере; её можно открыть в Obsidian</source>
+        <translation>Session summaries and what Kes knows about you — in a folder of .md files on this computer; you can open it in Obsidian</translation>
+    </message>
+    <message>
+        <source>Папка памяти</source>
+        <translation>Memory folder</translation>
+    </message>
+    <message>
+        <source>Файлы можно читать и править — Kes увидит изменения в следующей сессии</source>
+        <translation>You can read and edit the files — Kes sees the changes in the next session</translation>
+    </message>
+    <message>
+        <source>Разрешения системы</source>
+        <translation>System permissions</translation>
+    </message>
+    <message>
+        <source>Частые вопросы</source>
+        <translation>FAQ</translation>
+    </message>
+    <message>
+        <source>Kes не нажимает кнопки или не видит окно?</source>
+        <translation>Kes doesn&apos;t press buttons or can&apos;t see the window?</translation>
     </message>
 </context>
 <context>
