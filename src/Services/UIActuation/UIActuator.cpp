@@ -176,7 +176,7 @@ QCoro::Task<std::shared_ptr<UIActuator::Turn>> UIActuator::takeTurn()
         m_waiting.push_back(promise);
         co_await ready;
         if (!self) {
-            co_return nullptr;
+            co_return std::shared_ptr<Turn>();
         }
     }
     m_busy = true;
