@@ -3,7 +3,16 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-TesseractTextRecognizer::TesseractTextRecognizer(QString languages) : m_languages(std::move(languages)) {}
+// libgomp's switch for parallel regions (OpenMP, part of Tesseract's own dependencies).
+extern "C" void omp_set_max_active_levels(int levels);
+
+TesseractTextRecognizer::TesseractTextRecognizer(QString languages) : m_languages(std::move(languages))
+{
+    // Every parallel region of the recognition runs on the calling thread. OpenMP's helper
+    // threads wait by spinning, and on a busy machine they made one recognition tens of times
+    // slower than the same work on one thread; the pictures read here are small enough for one.
+    omp_set_max_active_levels(0);
+}
 
 TesseractTextRecognizer::~TesseractTextRecognizer()
 {

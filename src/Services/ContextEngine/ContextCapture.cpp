@@ -77,7 +77,7 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
     if (m_target) {
         const ProcessScanner scanner = m_scanner;
         const auto ticket = m_scanGeneration.next();
-        const Scan scan = co_await runOnWorker([scanner, pid] { return scanProcesses(scanner, pid); });
+        const Scan scan = co_await runOnWorker(m_workers, [scanner, pid] { return scanProcesses(scanner, pid); });
         if (!self) {
             co_return record;
         }
@@ -141,7 +141,7 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
     ScreenReader* reader = &m_services.screen;
     const std::optional<QString> title = record.windowTitle;
     const auto lines =
-        co_await runOnWorker([reader, pid, title] { return reader->readWindow(pid, title); });
+        co_await runOnWorker(m_workers, [reader, pid, title] { return reader->readWindow(pid, title); });
     if (!self) {
         co_return record;
     }

@@ -41,6 +41,7 @@ ContextEngine::ContextEngine(Services services, QObject* parent)
       m_git(services.children, services.gitProgram),
       m_fileWatcher(services.files)
 {
+    m_workers.setMaxThreadCount(2);
     m_processPoll.setInterval(kProcessPollMs);
     connect(&m_processPoll, &QTimer::timeout, this, [this] { rescan(true); });
     connect(&m_fileWatcher, &FileWatcher::filesChanged, this, &ContextEngine::filesChanged);
@@ -56,6 +57,7 @@ ContextEngine::ContextEngine(Services services, QObject* parent)
 ContextEngine::~ContextEngine()
 {
     stop();
+    m_workers.waitForDone();
 }
 
 std::optional<QString> ContextEngine::kindOf(const AccessibleEvent& event)
@@ -262,7 +264,7 @@ QCoro::Task<> ContextEngine::rescan(bool announce)
     const auto ticket = m_scanGeneration.next();
     const qint32 pid = m_target->pid;
     const ProcessScanner scanner = m_scanner;
-    const Scan scan = co_await runOnWorker([scanner, pid] { return scanProcesses(scanner, pid); });
+    const Scan scan = co_await runOnWorker(m_workers, [scanner, pid] { return scanProcesses(scanner, pid); });
     if (!self || !m_scanGeneration.isCurrent(ticket) || !m_target || m_target->pid != pid) {
         co_return;
     }

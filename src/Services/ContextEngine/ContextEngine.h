@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <optional>
@@ -112,6 +113,8 @@ private:
     void setFocus(std::optional<FocusInfo> focus);
 
     Services m_services;
+    // The process scans and the screen readings; waited for before the engine goes.
+    QThreadPool m_workers;
     ProcessScanner m_scanner;
     GitProbe m_git;
     FileWatcher m_fileWatcher;
