@@ -24,7 +24,8 @@ constexpr int kWaitMs = 10000;
 constexpr qint32 kAppPid = 4242;
 const QString M = QStringLiteral("\u2022\u2022\u2022\u2022");
 
-ActiveWindowInfo windowOf(qint32 pid, const QString& title, const QString& desktopId = QStringLiteral("org.kde.konsole"))
+ActiveWindowInfo windowOf(qint32 pid, const QString& title,
+                          const QString& desktopId = QStringLiteral("org.kde.konsole"))
 {
     ActiveWindowInfo info;
     info.windowId = 77;
@@ -41,9 +42,9 @@ class ContextEngineTest : public ::testing::Test
 protected:
     ContextEngineTest()
         : reader(capture, recognizer, true),
-          engine(ContextEngine::Services{windows, accessibility, processes, files, launcher, reader, gitScript()})
-    {
-    }
+          engine(ContextEngine::Services{windows, accessibility, processes, files, launcher, reader,
+                                         gitScript()})
+    {}
 
     QString gitScript()
     {
@@ -71,7 +72,9 @@ protected:
 ContextSnapshot awaitCapture(ContextEngine& engine)
 {
     std::optional<ContextSnapshot> result;
-    auto run = [](ContextEngine& e, std::optional<ContextSnapshot>& out) -> QCoro::Task<> { out = co_await e.capture(); };
+    auto run = [](ContextEngine& e, std::optional<ContextSnapshot>& out) -> QCoro::Task<> {
+        out = co_await e.capture();
+    };
     auto task = run(engine, result);
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, kWaitMs));
     return result.value_or(ContextSnapshot{});
@@ -82,8 +85,8 @@ TEST_F(ContextEngineTest, FollowsTheActiveApplicationButNeverItself)
     windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~ : bash")));
     engine.start();
     ASSERT_TRUE(engine.focus());
-    EXPECT_EQ(*engine.focus(), (FocusInfo{kAppPid, QStringLiteral("konsole"), QStringLiteral("org.kde.konsole"),
-                                          QStringLiteral("~ : bash")}));
+    EXPECT_EQ(*engine.focus(), (FocusInfo{kAppPid, QStringLiteral("konsole"),
+                                          QStringLiteral("org.kde.konsole"), QStringLiteral("~ : bash")}));
     ASSERT_EQ(engine.events().size(), 1);
     EXPECT_EQ(engine.events()[0].kind, QStringLiteral("приложение"));
     EXPECT_EQ(engine.events()[0].detail, QStringLiteral("org.kde.konsole"));
@@ -145,15 +148,19 @@ TEST_F(ContextEngineTest, CommandsStartingAndEndingInTheShellsAreAnnouncedAndShe
     EXPECT_EQ(files.roots(), QStringList{project.path()});
     EXPECT_EQ(engine.events().size(), 1);
 
-    processes.add({ProcessRow{501, 500, QStringLiteral("make")}, QStringList{QStringLiteral("make"), QStringLiteral("all")}, {}});
+    processes.add({ProcessRow{501, 500, QStringLiteral("make")},
+                   QStringList{QStringLiteral("make"), QStringLiteral("all")},
+                   {}});
     processes.add({ProcessRow{502, 500, QStringLiteral("bash")}, {}, {}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.events()[0].kind == QStringLiteral("запущен"); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine.events()[0].kind == QStringLiteral("запущен"); }, kWaitMs));
     EXPECT_EQ(engine.events()[0].detail, QStringLiteral("make all"));
     EXPECT_EQ(engine.events()[0].app, QStringLiteral("процесс"));
 
     processes.clear();
     processes.add({ProcessRow{kAppPid, 1, QStringLiteral("konsole")}, {}, {}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.events()[0].kind == QStringLiteral("завершён"); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine.events()[0].kind == QStringLiteral("завершён"); }, kWaitMs));
     EXPECT_EQ(engine.events()[0].detail, QStringLiteral("make all"));
     int processEvents = 0;
     for (const ContextEvent& event : engine.events()) {
@@ -189,14 +196,19 @@ TEST_F(ContextEngineTest, ACaptureFillsTheSnapshotMasksItsTextsAndReadsTheScreen
     processes.add({ProcessRow{kAppPid, 1, QStringLiteral("konsole")}, {}, {}});
     processes.add({ProcessRow{500, kAppPid, QStringLiteral("bash")}, {}, root + QStringLiteral("/src")});
     processes.add({ProcessRow{501, 500, QStringLiteral("curl")},
-                   QStringList{QStringLiteral("curl"), QStringLiteral("-u"), QStringLiteral("token=abc")}, root});
+                   QStringList{QStringLiteral("curl"), QStringLiteral("-u"), QStringLiteral("token=abc")},
+                   root});
 
     FakeAccessibleTree& tree = accessibility.tree();
     const AccessibleRef app = tree.addApplication(QStringLiteral("konsole"), kAppPid);
     const quint64 shown = FakeAccessibleTree::bit(AccessibleState::Showing);
-    const AccessibleRef frame = tree.add(app, {QStringLiteral("Окно"), QStringLiteral("frame"),
-                                               shown | FakeAccessibleTree::bit(AccessibleState::Active), {}, true});
-    tree.add(frame, {QStringLiteral("Поле"), QStringLiteral("text"), shown | FakeAccessibleTree::bit(AccessibleState::Focused),
+    const AccessibleRef frame = tree.add(app, {QStringLiteral("Окно"),
+                                               QStringLiteral("frame"),
+                                               shown | FakeAccessibleTree::bit(AccessibleState::Active),
+                                               {},
+                                               true});
+    tree.add(frame, {QStringLiteral("Поле"), QStringLiteral("text"),
+                     shown | FakeAccessibleTree::bit(AccessibleState::Focused),
                      QStringLiteral("пароль: hunter2"), true});
 
     capture.windows = {[] {
@@ -209,8 +221,9 @@ TEST_F(ContextEngineTest, ACaptureFillsTheSnapshotMasksItsTextsAndReadsTheScreen
     }()};
     capture.picture = QImage(640, 480, QImage::Format_RGB32);
     capture.picture.fill(Qt::white);
-    recognizer.answer(QList<RecognizedLine>{{QStringLiteral("карта 4111 1111 1111 1111"), QRect(0, 40, 300, 20)},
-                                            {QStringLiteral("Заголовок"), QRect(0, 5, 200, 20)}});
+    recognizer.answer(
+        QList<RecognizedLine>{{QStringLiteral("карта 4111 1111 1111 1111"), QRect(0, 40, 300, 20)},
+                              {QStringLiteral("Заголовок"), QRect(0, 5, 200, 20)}});
 
     windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("Отчёт token=abc")));
     engine.start();
@@ -226,7 +239,8 @@ TEST_F(ContextEngineTest, ACaptureFillsTheSnapshotMasksItsTextsAndReadsTheScreen
     ASSERT_EQ(snapshot.processes.size(), 2);
     EXPECT_EQ(snapshot.processes[1].command, QStringLiteral("curl -u token=") + M);
     EXPECT_EQ(snapshot.projectRoot, root);
-    EXPECT_EQ(snapshot.git, (GitState{QStringLiteral("main"), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}}));
+    EXPECT_EQ(snapshot.git,
+              (GitState{QStringLiteral("main"), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}}));
     EXPECT_EQ(snapshot.screenLines, (QStringList{QStringLiteral("Заголовок"), QStringLiteral("карта ") + M}));
     EXPECT_EQ(snapshot.screenStatus, std::nullopt);
     EXPECT_EQ(recognizer.calls(), 1);
@@ -253,10 +267,14 @@ TEST_F(ContextEngineTest, APasswordFieldsSelectionIsNeverRead)
     FakeAccessibleTree& tree = accessibility.tree();
     const AccessibleRef app = tree.addApplication(QStringLiteral("konsole"), kAppPid);
     const quint64 shown = FakeAccessibleTree::bit(AccessibleState::Showing);
-    const AccessibleRef frame = tree.add(app, {QStringLiteral("Окно"), QStringLiteral("frame"),
-                                               shown | FakeAccessibleTree::bit(AccessibleState::Active), {}, true});
-    tree.add(frame, {QStringLiteral("Пароль"), QStringLiteral("password text"),
-                     shown | FakeAccessibleTree::bit(AccessibleState::Focused), QStringLiteral("hunter2"), true});
+    const AccessibleRef frame = tree.add(app, {QStringLiteral("Окно"),
+                                               QStringLiteral("frame"),
+                                               shown | FakeAccessibleTree::bit(AccessibleState::Active),
+                                               {},
+                                               true});
+    tree.add(frame,
+             {QStringLiteral("Пароль"), QStringLiteral("password text"),
+              shown | FakeAccessibleTree::bit(AccessibleState::Focused), QStringLiteral("hunter2"), true});
     windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("Вход")));
     engine.start();
     const ContextSnapshot snapshot = awaitCapture(engine);

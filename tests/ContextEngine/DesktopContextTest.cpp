@@ -39,7 +39,8 @@ protected:
         }
         if (!isBusRegistered()) {
             launcher = new QProcess;
-            launcher->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
+            launcher->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                            {QStringLiteral("--launch-immediately")});
             static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
         }
         AtSpiAccessibilityBus bus;
@@ -136,7 +137,9 @@ protected:
 ContextSnapshot captureOnce(ContextEngine& engine)
 {
     std::optional<ContextSnapshot> result;
-    auto run = [](ContextEngine& e, std::optional<ContextSnapshot>& out) -> QCoro::Task<> { out = co_await e.capture(); };
+    auto run = [](ContextEngine& e, std::optional<ContextSnapshot>& out) -> QCoro::Task<> {
+        out = co_await e.capture();
+    };
     auto task = run(engine, result);
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, kCeilingMs));
     return result.value_or(ContextSnapshot{});
@@ -181,7 +184,8 @@ TEST_F(DesktopContextTest, TheFocusedWindowsTitleSelectionAndRenderedTextReachTh
     EXPECT_EQ(snapshot.focusedRole, QStringLiteral("text"));
     EXPECT_EQ(snapshot.screenStatus, std::nullopt);
     ASSERT_TRUE(snapshot.screenLines);
-    EXPECT_TRUE(snapshot.screenLines->join(QLatin1Char(' ')).contains(QStringLiteral("Quick brown fox jumps")))
+    EXPECT_TRUE(
+        snapshot.screenLines->join(QLatin1Char(' ')).contains(QStringLiteral("Quick brown fox jumps")))
         << snapshot.screenLines->join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(snapshot.modelText().startsWith(QStringLiteral("Активное приложение: ")));
     engine.stop();

@@ -19,7 +19,8 @@ private:
     {
     public:
         explicit Stream(QImage picture) : m_picture(std::move(picture)) {}
-        Result<void, QString> start(const ScreenCaptureTarget&, int, FrameCallback onFrame, EndCallback) override
+        Result<void, QString> start(const ScreenCaptureTarget&, int, FrameCallback onFrame,
+                                    EndCallback) override
         {
             ScreenFrame frame;
             frame.pixels = m_picture.constBits();

@@ -38,7 +38,9 @@ template <typename T>
 T await(QCoro::Task<T> task)
 {
     std::optional<T> value;
-    auto runner = [](QCoro::Task<T> t, std::optional<T>& out) -> QCoro::Task<> { out = co_await std::move(t); };
+    auto runner = [](QCoro::Task<T> t, std::optional<T>& out) -> QCoro::Task<> {
+        out = co_await std::move(t);
+    };
     auto running = runner(std::move(task), value);
     EXPECT_TRUE(QTest::qWaitFor([&] { return value.has_value(); }, kRepoWaitMs));
     return value.value_or(T{});
@@ -50,7 +52,8 @@ protected:
     void SetUp() override
     {
         root = QDir(dir.path()).canonicalPath();
-        git(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+        git(root,
+            {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
         QDir(root).mkpath(QStringLiteral("src/deep"));
         QDir(root).mkpath(QStringLiteral("node_modules/pkg"));
     }
@@ -104,12 +107,15 @@ TEST_F(RepositoryTest, ATreeLargerThanTheBoundIsReported)
 
 TEST_F(RepositoryTest, TheProjectRootIsTheNearestFolderWithGitBelowHome)
 {
-    EXPECT_EQ(FileWatcher::projectRoot(root + QStringLiteral("/src/deep"), QStringLiteral("/nonexistent-home")), root);
+    EXPECT_EQ(
+        FileWatcher::projectRoot(root + QStringLiteral("/src/deep"), QStringLiteral("/nonexistent-home")),
+        root);
     // A folder outside any repository is its own root; the home folder and "/" have none.
     QTemporaryDir plain;
     const QString home = QDir(plain.path()).canonicalPath();
     QDir(home).mkpath(QStringLiteral("p/src"));
-    EXPECT_EQ(FileWatcher::projectRoot(home + QStringLiteral("/p/src"), home), home + QStringLiteral("/p/src"));
+    EXPECT_EQ(FileWatcher::projectRoot(home + QStringLiteral("/p/src"), home),
+              home + QStringLiteral("/p/src"));
     EXPECT_EQ(FileWatcher::projectRoot(home, home), std::nullopt);
     EXPECT_EQ(FileWatcher::projectRoot(QStringLiteral("/"), home), std::nullopt);
     // A ".git" file marks a root like a folder.

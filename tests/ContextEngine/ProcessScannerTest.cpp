@@ -26,8 +26,10 @@ TEST(ProcessScannerTest, FindsShellsBelowTheApplicationThroughLoginAndWalksTheir
     FakeProcessTable table;
     table.add(row(100, 1, QStringLiteral("terminal")));
     table.add(row(101, 100, QStringLiteral("login")));
-    table.add(row(102, 101, QStringLiteral("-zsh"), QStringList{QStringLiteral("-zsh")}, QStringLiteral("/w")));
-    table.add(row(103, 102, QStringLiteral("make"), QStringList{QStringLiteral("/usr/bin/make"), QStringLiteral("build")}));
+    table.add(
+        row(102, 101, QStringLiteral("-zsh"), QStringList{QStringLiteral("-zsh")}, QStringLiteral("/w")));
+    table.add(row(103, 102, QStringLiteral("make"),
+                  QStringList{QStringLiteral("/usr/bin/make"), QStringLiteral("build")}));
     table.add(row(104, 102, QStringLiteral("bash")));
     // A chain of seven levels below the second shell: the seventh is not listed.
     qint32 parent = 104;
@@ -42,8 +44,8 @@ TEST(ProcessScannerTest, FindsShellsBelowTheApplicationThroughLoginAndWalksTheir
     for (const ProcessInfoLite& process : found) {
         order.append({process.pid, process.depth});
     }
-    const QList<QPair<qint32, qint64>> expected{{102, 0}, {103, 1}, {104, 1}, {110, 2}, {111, 3},
-                                                {112, 4}, {113, 5}, {114, 6}};
+    const QList<QPair<qint32, qint64>> expected{{102, 0}, {103, 1}, {104, 1}, {110, 2},
+                                                {111, 3}, {112, 4}, {113, 5}, {114, 6}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(found[1].command, QStringLiteral("make build"));
     EXPECT_EQ(found[0].cwd, QStringLiteral("/w"));
@@ -61,7 +63,8 @@ TEST(ProcessScannerTest, CommandLinesAreMaskedBeforeTheyAreCut)
                   QStringList{QStringLiteral("mysql"), QStringLiteral("--password=hunter2"), longToken}));
     const QList<ProcessInfoLite> found = ProcessScanner(table).terminalProcesses(100);
     ASSERT_EQ(found.size(), 2);
-    EXPECT_EQ(found[1].command, QStringLiteral("mysql --password=\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"));
+    EXPECT_EQ(found[1].command,
+              QStringLiteral("mysql --password=\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"));
 }
 
 TEST(ProcessScannerTest, AgentsAreFoundByNameOrScriptAndTheTerminalHostWins)
@@ -72,8 +75,10 @@ TEST(ProcessScannerTest, AgentsAreFoundByNameOrScriptAndTheTerminalHostWins)
     table.add(row(60, 1, QStringLiteral("konsole")));
     table.add(row(61, 60, QStringLiteral("bash")));
     table.add(row(62, 61, QStringLiteral("node"),
-                  QStringList{QStringLiteral("/usr/bin/node"), QStringLiteral("/opt/tools/bin/codex")}, QStringLiteral("/proj")));
-    table.add(row(63, 61, QStringLiteral("node"), QStringList{QStringLiteral("node"), QStringLiteral("server.js")},
+                  QStringList{QStringLiteral("/usr/bin/node"), QStringLiteral("/opt/tools/bin/codex")},
+                  QStringLiteral("/proj")));
+    table.add(row(63, 61, QStringLiteral("node"),
+                  QStringList{QStringLiteral("node"), QStringLiteral("server.js")},
                   QStringLiteral("/other")));
     const auto identity = [](qint32 pid) -> std::optional<QString> {
         return pid == 60 ? QStringLiteral("org.kde.konsole") : QStringLiteral("claude-desktop");

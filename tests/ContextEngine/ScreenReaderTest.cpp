@@ -34,8 +34,9 @@ TEST(ScreenReaderTest, ChoosesTheTitledWindowElseTheLargestOfTheProcess)
         std::optional<quint64> expected;
     };
     const QList<Case> cases{
-        {7, QStringLiteral("small"), 2},   {7, std::nullopt, 3},         {7, QStringLiteral("none"), 3},
-        {7, QStringLiteral("narrow"), 3},  {9, std::nullopt, std::nullopt},
+        {7, QStringLiteral("small"), 2}, {7, std::nullopt, 3},
+        {7, QStringLiteral("none"), 3},  {7, QStringLiteral("narrow"), 3},
+        {9, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto chosen = ScreenReader::chooseWindow(targets, c.pid, c.title);
@@ -48,9 +49,9 @@ TEST(ScreenReaderTest, LinesComeTopToBottomAndLeftToRightWithinTheTolerance)
 {
     // Picture 1000 pixels high: 0.5 % is 5 pixels between vertical centres.
     const QList<RecognizedLine> found{
-        {QStringLiteral("below"), QRect(10, 110, 100, 20)},    // centre 120: 6 px below "right"
-        {QStringLiteral("right"), QRect(500, 104, 100, 20)},   // centre 114
-        {QStringLiteral("left"), QRect(10, 100, 100, 20)},     // centre 110: same line (4 px)
+        {QStringLiteral("below"), QRect(10, 110, 100, 20)},  // centre 120: 6 px below "right"
+        {QStringLiteral("right"), QRect(500, 104, 100, 20)}, // centre 114
+        {QStringLiteral("left"), QRect(10, 100, 100, 20)},   // centre 110: same line (4 px)
         {QStringLiteral("top"), QRect(900, 10, 50, 20)},
     };
     QStringList order;
@@ -64,7 +65,8 @@ TEST(ScreenReaderTest, LinesComeTopToBottomAndLeftToRightWithinTheTolerance)
 TEST(TesseractTextRecognizerTest, ReadsRussianAndEnglishLinesOfARenderedPicture)
 {
     TesseractTextRecognizer recognizer;
-    const QImage picture = textPicture({QStringLiteral("Привет, мир"), QStringLiteral("Hello world")}, QSize(900, 300));
+    const QImage picture =
+        textPicture({QStringLiteral("Привет, мир"), QStringLiteral("Hello world")}, QSize(900, 300));
     const auto lines = recognizer.recognize(picture);
     ASSERT_TRUE(lines) << lines.error().toStdString();
     QStringList texts;

@@ -54,8 +54,8 @@ Q_SIGNALS:
     void limitReached(const QString& root, int watchedFolders);
 
 private:
-    static constexpr uint32_t kMask = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
-                                      | IN_DELETE | IN_DELETE_SELF | IN_ONLYDIR;
+    static constexpr uint32_t kMask = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                      IN_DELETE | IN_DELETE_SELF | IN_ONLYDIR;
 
     bool addFolder(const QString& folder, const QString& root)
     {
@@ -89,7 +89,8 @@ private:
                 }
                 continue;
             }
-            QDirIterator children(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+            QDirIterator children(folder,
+                                  QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
             while (children.hasNext()) {
                 queue.push_back(children.next());
             }
@@ -135,7 +136,8 @@ private:
             return;
         }
         const QString parent = *folder;
-        const QString path = event.len > 0 ? parent + QLatin1Char('/') + QFile::decodeName(event.name) : parent;
+        const QString path =
+            event.len > 0 ? parent + QLatin1Char('/') + QFile::decodeName(event.name) : parent;
         paths.append(path);
         if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO))) {
             addTree(path, parent);

@@ -63,14 +63,15 @@ QList<ProcessRow> ProcProcessTable::rows()
             rows.append(*row);
         }
     }
-    std::sort(rows.begin(), rows.end(), [](const ProcessRow& a, const ProcessRow& b) { return a.pid < b.pid; });
+    std::sort(rows.begin(), rows.end(),
+              [](const ProcessRow& a, const ProcessRow& b) { return a.pid < b.pid; });
     return rows;
 }
 
 std::optional<QStringList> ProcProcessTable::arguments(qint32 pid)
 {
-    const auto data =
-        readBounded(m_root + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/cmdline"), kMaxArgumentBytes);
+    const auto data = readBounded(
+        m_root + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/cmdline"), kMaxArgumentBytes);
     if (!data || data->isEmpty()) {
         return std::nullopt;
     }

@@ -77,7 +77,8 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
     if (m_target) {
         const ProcessScanner scanner = m_scanner;
         const auto ticket = m_scanGeneration.next();
-        const Scan scan = co_await runOnWorker(m_workers, [scanner, pid] { return scanProcesses(scanner, pid); });
+        const Scan scan =
+            co_await runOnWorker(m_workers, [scanner, pid] { return scanProcesses(scanner, pid); });
         if (!self) {
             co_return record;
         }
@@ -112,12 +113,13 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
     // 11: the focused element, its role and its selection, on the accessibility layer's thread.
     if (record.axTrusted) {
         auto reply = co_await m_services.accessibility.request<AccessibleSelection>(
-            kCaptureReadLimit, [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedSelection(pid); });
+            kCaptureReadLimit,
+            [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedSelection(pid); });
         if (!self) {
             co_return record;
         }
-        if (reply && reply->status != AccessibleSelection::Status::Unavailable
-            && reply->status != AccessibleSelection::Status::NoFocus) {
+        if (reply && reply->status != AccessibleSelection::Status::Unavailable &&
+            reply->status != AccessibleSelection::Status::NoFocus) {
             record.focusedRole = present(reply->object.role);
             if (reply->status == AccessibleSelection::Status::Text && !isPasswordRole(reply->object.role)) {
                 record.selectedText = present(reply->text);
@@ -158,8 +160,8 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
             line = SecretMasker::mask(line);
         }
     }
-    for (std::optional<QString>* text : {&record.selectedText, &record.focusedText, &record.windowTitle,
-                                         &record.document}) {
+    for (std::optional<QString>* text :
+         {&record.selectedText, &record.focusedText, &record.windowTitle, &record.document}) {
         if (*text) {
             **text = SecretMasker::mask(**text);
         }
@@ -173,11 +175,12 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
                                        .arg(record.screenTime, 0, 'f', 2)
                                        .arg(record.processes.size())
                                        .arg(record.git ? record.git->changed.size() : -1);
-    qCInfo(lcContext).noquote() << QStringLiteral("контекст: %1 · окно %2 симв. · выделено %3 симв. · текст %4 симв. · %5 с")
-                                       .arg(record.appName.value_or(QStringLiteral("?")))
-                                       .arg(record.windowTitle ? graphemeCount(*record.windowTitle) : 0)
-                                       .arg(record.selectedText ? graphemeCount(*record.selectedText) : 0)
-                                       .arg(record.focusedText ? graphemeCount(*record.focusedText) : 0)
-                                       .arg(record.readTime, 0, 'f', 3);
+    qCInfo(lcContext).noquote()
+        << QStringLiteral("контекст: %1 · окно %2 симв. · выделено %3 симв. · текст %4 симв. · %5 с")
+               .arg(record.appName.value_or(QStringLiteral("?")))
+               .arg(record.windowTitle ? graphemeCount(*record.windowTitle) : 0)
+               .arg(record.selectedText ? graphemeCount(*record.selectedText) : 0)
+               .arg(record.focusedText ? graphemeCount(*record.focusedText) : 0)
+               .arg(record.readTime, 0, 'f', 3);
     co_return record;
 }

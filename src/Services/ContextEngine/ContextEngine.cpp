@@ -27,7 +27,8 @@ const QList<EventKind>& eventKinds()
         {QStringLiteral("object:state-changed"), QStringLiteral("focused"), QStringLiteral("фокус")},
         {QStringLiteral("window:activate"), {}, QStringLiteral("окно")},
         {QStringLiteral("object:text-selection-changed"), {}, QStringLiteral("выделение")},
-        {QStringLiteral("object:property-change"), QStringLiteral("accessible-name"), QStringLiteral("заголовок")},
+        {QStringLiteral("object:property-change"), QStringLiteral("accessible-name"),
+         QStringLiteral("заголовок")},
     };
     return kinds;
 }
@@ -35,19 +36,16 @@ const QList<EventKind>& eventKinds()
 } // namespace
 
 ContextEngine::ContextEngine(Services services, QObject* parent)
-    : QObject(parent),
-      m_services(services),
-      m_scanner(services.processes),
-      m_git(services.children, services.gitProgram),
-      m_fileWatcher(services.files)
+    : QObject(parent), m_services(services), m_scanner(services.processes),
+      m_git(services.children, services.gitProgram), m_fileWatcher(services.files)
 {
     m_workers.setMaxThreadCount(2);
     m_processPoll.setInterval(kProcessPollMs);
     connect(&m_processPoll, &QTimer::timeout, this, [this] { rescan(true); });
     connect(&m_fileWatcher, &FileWatcher::filesChanged, this, &ContextEngine::filesChanged);
     connect(&m_fileWatcher, &FileWatcher::tooLarge, this, [](const QString& root, int folders) {
-        qCWarning(lcContext) << "файлы: проект больше, чем можно отследить; слежу за" << folders << "папками в"
-                             << root;
+        qCWarning(lcContext) << "файлы: проект больше, чем можно отследить; слежу за" << folders
+                             << "папками в" << root;
     });
     connect(&m_services.accessibility, &Accessibility::objectEvent, this, &ContextEngine::objectEvent);
     connect(&m_services.windows, &ActiveWindowTracker::activeWindowChanged, this,
@@ -119,10 +117,11 @@ ContextEngine::Target ContextEngine::targetOf(const ActiveWindowInfo& window)
 {
     Target target;
     target.pid = qint32(window.pid);
-    target.identity = !window.desktopId.isEmpty()    ? std::optional(window.desktopId)
+    target.identity = !window.desktopId.isEmpty()     ? std::optional(window.desktopId)
                       : !window.wmClassName.isEmpty() ? std::optional(window.wmClassName)
                                                       : std::nullopt;
-    target.name = !window.wmClassName.isEmpty() ? window.wmClassName : target.identity.value_or(QStringLiteral("?"));
+    target.name =
+        !window.wmClassName.isEmpty() ? window.wmClassName : target.identity.value_or(QStringLiteral("?"));
     if (!window.title.isNull()) {
         target.windowTitle = window.title;
     }
@@ -202,15 +201,16 @@ QCoro::Task<> ContextEngine::readEvent(QString kind, AccessibleRef source)
         QString role;
         QString title;
     };
-    auto reply = co_await m_services.accessibility.request<Read>(kEventReadLimit, [source, pid](AccessibleTree& tree) {
-        Read read;
-        read.ours = tree.processId(source) == std::optional<qint64>(pid);
-        if (read.ours) {
-            read.role = tree.roleName(source).value_or(QString());
-            read.title = tree.name(source).value_or(QString());
-        }
-        return read;
-    });
+    auto reply =
+        co_await m_services.accessibility.request<Read>(kEventReadLimit, [source, pid](AccessibleTree& tree) {
+            Read read;
+            read.ours = tree.processId(source) == std::optional<qint64>(pid);
+            if (read.ours) {
+                read.role = tree.roleName(source).value_or(QString());
+                read.title = tree.name(source).value_or(QString());
+            }
+            return read;
+        });
     if (!self || !m_startGeneration.isCurrent(ticket) || !reply || !reply->ours) {
         co_return;
     }
@@ -227,8 +227,8 @@ void ContextEngine::received(const QString& kind, const QString& role, const QSt
             setFocus(focus);
         }
     }
-    if (!m_events.isEmpty() && m_events.first().kind == kind
-        && m_events.first().at.msecsTo(QDateTime::currentDateTimeUtc()) < kSameKindQuietMs) {
+    if (!m_events.isEmpty() && m_events.first().kind == kind &&
+        m_events.first().at.msecsTo(QDateTime::currentDateTimeUtc()) < kSameKindQuietMs) {
         return;
     }
     QStringList parts;

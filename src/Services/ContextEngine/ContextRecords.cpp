@@ -116,19 +116,20 @@ QString ContextSnapshot::modelText(const QDateTime& now) const
         lines.append(QStringLiteral("Проект: ") + lastPathComponent(*projectRoot));
     }
     if (const QStringList commands = runningCommands(); !commands.isEmpty()) {
-        lines.append(QStringLiteral("В терминале запущено: ") + commands.mid(0, 5).join(QStringLiteral("; ")));
+        lines.append(QStringLiteral("В терминале запущено: ") +
+                     commands.mid(0, 5).join(QStringLiteral("; ")));
     }
     if (git) {
-        lines.append(QStringLiteral("Git: ветка ") + git->branch + QStringLiteral(", изменено файлов ")
-                     + QString::number(git->changed.size()) + QStringLiteral(": ")
-                     + git->changed.mid(0, 8).join(QStringLiteral(", ")));
+        lines.append(QStringLiteral("Git: ветка ") + git->branch + QStringLiteral(", изменено файлов ") +
+                     QString::number(git->changed.size()) + QStringLiteral(": ") +
+                     git->changed.mid(0, 8).join(QStringLiteral(", ")));
     }
     if (!recentFiles.isEmpty()) {
         QStringList names;
         for (const RecentFile& file : recentFiles.mid(0, 6)) {
             const qint64 age = file.at.msecsTo(now) / 1000;
-            names.append(lastPathComponent(file.path) + QStringLiteral(" (") + QString::number(age)
-                         + QStringLiteral(" с назад)"));
+            names.append(lastPathComponent(file.path) + QStringLiteral(" (") + QString::number(age) +
+                         QStringLiteral(" с назад)"));
         }
         lines.append(QStringLiteral("Недавно менялись: ") + names.join(QStringLiteral(", ")));
     }
@@ -136,8 +137,9 @@ QString ContextSnapshot::modelText(const QDateTime& now) const
         lines.append(QStringLiteral("Выделено: ") + firstCharacters(*selectedText, 500));
     }
     if (screenLines && !screenLines->isEmpty()) {
-        lines.append(QStringLiteral("Текст на экране (последние строки):\n")
-                     + screenLines->mid(std::max<qsizetype>(0, screenLines->size() - 25)).join(QLatin1Char('\n')));
+        lines.append(
+            QStringLiteral("Текст на экране (последние строки):\n") +
+            screenLines->mid(std::max<qsizetype>(0, screenLines->size() - 25)).join(QLatin1Char('\n')));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -181,13 +183,14 @@ QString ContextSnapshot::spoken(const QDateTime& now) const
         phrases.append(QStringLiteral("Всего изменено файлов: ") + QString::number(git->changed.size()));
     }
     if (selectedText && !selectedText->isEmpty()) {
-        phrases.append(QStringLiteral("Выделено: «") + firstCharacters(*selectedText, 160) + QStringLiteral("»"));
+        phrases.append(QStringLiteral("Выделено: «") + firstCharacters(*selectedText, 160) +
+                       QStringLiteral("»"));
     }
     if (screenLines) {
         for (auto line = screenLines->crbegin(); line != screenLines->crend(); ++line) {
             if (graphemeCount(*line) > 12) {
-                phrases.append(QStringLiteral("Последнее на экране: «") + firstCharacters(*line, 160)
-                               + QStringLiteral("»"));
+                phrases.append(QStringLiteral("Последнее на экране: «") + firstCharacters(*line, 160) +
+                               QStringLiteral("»"));
                 break;
             }
         }

@@ -9,10 +9,10 @@ namespace {
 
 const QStringList& ignoredParts()
 {
-    static const QStringList parts{QStringLiteral("/.git/"),   QStringLiteral("/DerivedData/"),
+    static const QStringList parts{QStringLiteral("/.git/"),         QStringLiteral("/DerivedData/"),
                                    QStringLiteral("/node_modules/"), QStringLiteral("/.build/"),
-                                   QStringLiteral("/.next/"),  QStringLiteral("xcuserdata"),
-                                   QStringLiteral(".DS_Store"), QStringLiteral("/target/")};
+                                   QStringLiteral("/.next/"),        QStringLiteral("xcuserdata"),
+                                   QStringLiteral(".DS_Store"),      QStringLiteral("/target/")};
     return parts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/ChildProcess.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFuture>
 #include <QPromise>
 
@@ -49,9 +50,10 @@ QCoro::Task<std::optional<GitState>> GitProbe::state(QString folder) const
                              output->append(line).append('\n');
                          }
                      });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(), [promise, output](const ChildExit& exit) {
-        promise->addResult(exit.succeeded() ? parse(*output) : std::nullopt);
-        promise->finish();
-    });
+    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
+                     [promise, output](const ChildExit& exit) {
+                         promise->addResult(exit.succeeded() ? parse(*output) : std::nullopt);
+                         promise->finish();
+                     });
     co_return co_await answer;
 }

@@ -18,8 +18,7 @@ public:
 
     explicit GitProbe(ChildProcessLauncher& processes, QString program = QStringLiteral("/usr/bin/git"))
         : m_processes(processes), m_program(std::move(program))
-    {
-    }
+    {}
 
     // Must be awaited on a thread with an event loop (the main thread).
     QCoro::Task<std::optional<GitState>> state(QString folder) const;

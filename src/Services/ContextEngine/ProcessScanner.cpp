@@ -14,8 +14,9 @@ constexpr qsizetype kMaxCommandCharacters = 200;
 
 const QSet<QString>& agentNames()
 {
-    static const QSet<QString> names{QStringLiteral("claude"), QStringLiteral("codex"), QStringLiteral("grok"),
-                                     QStringLiteral("gemini"), QStringLiteral("cursor-agent")};
+    static const QSet<QString> names{QStringLiteral("claude"), QStringLiteral("codex"),
+                                     QStringLiteral("grok"), QStringLiteral("gemini"),
+                                     QStringLiteral("cursor-agent")};
     return names;
 }
 
@@ -46,7 +47,7 @@ QHash<qint32, ProcessRow> indexByPid(const QList<ProcessRow>& rows)
 
 const QSet<QString>& ProcessScanner::shells()
 {
-    static const QSet<QString> names{QStringLiteral("zsh"),  QStringLiteral("-zsh"), QStringLiteral("bash"),
+    static const QSet<QString> names{QStringLiteral("zsh"),   QStringLiteral("-zsh"), QStringLiteral("bash"),
                                      QStringLiteral("-bash"), QStringLiteral("fish"), QStringLiteral("sh"),
                                      QStringLiteral("login")};
     return names;
@@ -54,13 +55,23 @@ const QSet<QString>& ProcessScanner::shells()
 
 const QSet<QString>& ProcessScanner::terminalHosts()
 {
-    static const QSet<QString> ids{
-        QStringLiteral("code"),          QStringLiteral("Code"),          QStringLiteral("cursor"),
-        QStringLiteral("org.gnome.Terminal"), QStringLiteral("gnome-terminal-server"),
-        QStringLiteral("org.kde.konsole"),    QStringLiteral("konsole"),  QStringLiteral("kitty"),
-        QStringLiteral("Alacritty"),     QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("dev.zed.Zed"),
-        QStringLiteral("xterm"),         QStringLiteral("XTerm"),         QStringLiteral("com.gexperts.Tilix"),
-        QStringLiteral("org.wezfurlong.wezterm"), QStringLiteral("xfce4-terminal"), QStringLiteral("foot")};
+    static const QSet<QString> ids{QStringLiteral("code"),
+                                   QStringLiteral("Code"),
+                                   QStringLiteral("cursor"),
+                                   QStringLiteral("org.gnome.Terminal"),
+                                   QStringLiteral("gnome-terminal-server"),
+                                   QStringLiteral("org.kde.konsole"),
+                                   QStringLiteral("konsole"),
+                                   QStringLiteral("kitty"),
+                                   QStringLiteral("Alacritty"),
+                                   QStringLiteral("com.mitchellh.ghostty"),
+                                   QStringLiteral("dev.zed.Zed"),
+                                   QStringLiteral("xterm"),
+                                   QStringLiteral("XTerm"),
+                                   QStringLiteral("com.gexperts.Tilix"),
+                                   QStringLiteral("org.wezfurlong.wezterm"),
+                                   QStringLiteral("xfce4-terminal"),
+                                   QStringLiteral("foot")};
     return ids;
 }
 
@@ -131,7 +142,8 @@ QList<ProcessInfoLite> ProcessScanner::terminalProcesses(qint32 appPid) const
     return result;
 }
 
-QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids, const IdentityOf& identityOf) const
+QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids,
+                                                  const IdentityOf& identityOf) const
 {
     const QList<ProcessRow> rows = m_table.rows();
     const QHash<qint32, ProcessRow> byPid = indexByPid(rows);
@@ -167,8 +179,8 @@ QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids, c
 
     QHash<QString, qint32> hosts;
     for (const ProcessRow& row : rows) {
-        const bool candidate = agentNames().contains(row.name) || row.name == QStringLiteral("node")
-                               || shellPids.contains(row.ppid);
+        const bool candidate = agentNames().contains(row.name) || row.name == QStringLiteral("node") ||
+                               shellPids.contains(row.ppid);
         if (!candidate || !isAgent(row)) {
             continue;
         }
@@ -184,8 +196,8 @@ QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids, c
             continue;
         }
         const auto entered = hosts.constFind(*cwd);
-        if (entered == hosts.cend()
-            || hostPriority(identityOf(*entered)) < hostPriority(identityOf(current))) {
+        if (entered == hosts.cend() ||
+            hostPriority(identityOf(*entered)) < hostPriority(identityOf(current))) {
             hosts.insert(*cwd, current);
         }
     }

@@ -46,16 +46,15 @@ void mergeSort(QList<T>& items, qsizetype from, qsizetype to, QList<T>& scratch,
 
 ScreenReader::ScreenReader(ScreenCaptureSource& capture, TextRecognizer& recognizer, bool canCapture)
     : m_capture(capture), m_recognizer(recognizer), m_canCapture(canCapture)
-{
-}
+{}
 
-std::optional<ScreenCaptureTarget> ScreenReader::chooseWindow(const QList<ScreenCaptureTarget>& targets, qint64 pid,
-                                                              const std::optional<QString>& title)
+std::optional<ScreenCaptureTarget> ScreenReader::chooseWindow(const QList<ScreenCaptureTarget>& targets,
+                                                              qint64 pid, const std::optional<QString>& title)
 {
     QList<ScreenCaptureTarget> qualifying;
     for (const ScreenCaptureTarget& target : targets) {
-        if (target.kind == ScreenCaptureTarget::Kind::Window && target.processId == pid
-            && target.geometry.width() > kMinSide && target.geometry.height() > kMinSide) {
+        if (target.kind == ScreenCaptureTarget::Kind::Window && target.processId == pid &&
+            target.geometry.width() > kMinSide && target.geometry.height() > kMinSide) {
             qualifying.append(target);
         }
     }
@@ -71,7 +70,9 @@ std::optional<ScreenCaptureTarget> ScreenReader::chooseWindow(const QList<Screen
     }
     const ScreenCaptureTarget* largest = &qualifying.first();
     for (const ScreenCaptureTarget& target : qualifying) {
-        const auto area = [](const ScreenCaptureTarget& t) { return qint64(t.geometry.width()) * t.geometry.height(); };
+        const auto area = [](const ScreenCaptureTarget& t) {
+            return qint64(t.geometry.width()) * t.geometry.height();
+        };
         if (area(target) > area(*largest)) {
             largest = &target;
         }
@@ -111,7 +112,8 @@ Result<QImage, QString> ScreenReader::grab(const ScreenCaptureTarget& target) co
         if (!picture.isNull() || !frame.complete || !frame.pixels) {
             return;
         }
-        picture = QImage(frame.pixels, frame.width, frame.height, frame.bytesPerLine, QImage::Format_RGB32).copy();
+        picture =
+            QImage(frame.pixels, frame.width, frame.height, frame.bytesPerLine, QImage::Format_RGB32).copy();
         arrived.wakeAll();
     };
     const auto onEnded = [&](const QString& reason) {
@@ -137,7 +139,8 @@ Result<QImage, QString> ScreenReader::grab(const ScreenCaptureTarget& target) co
     return result;
 }
 
-Result<QStringList, ScreenReader::Error> ScreenReader::readWindow(qint64 pid, const std::optional<QString>& title) const
+Result<QStringList, ScreenReader::Error> ScreenReader::readWindow(qint64 pid,
+                                                                  const std::optional<QString>& title) const
 {
     if (!m_canCapture) {
         return makeError(Error{Failure::NoPermission, {}});

@@ -38,8 +38,8 @@ public:
 
     // The window to read among the listed ones: a window of the process larger than 100×100
     // pixels, the first with exactly this title, else the largest (the first of equal ones).
-    static std::optional<ScreenCaptureTarget> chooseWindow(const QList<ScreenCaptureTarget>& targets, qint64 pid,
-                                                           const std::optional<QString>& title);
+    static std::optional<ScreenCaptureTarget> chooseWindow(const QList<ScreenCaptureTarget>& targets,
+                                                           qint64 pid, const std::optional<QString>& title);
     // The lines sorted into reading order: a line whose vertical centre lies more than 0.5 % of the
     // picture's height above another's comes first; otherwise the one further left. Lines that
     // compare neither way keep the recognition's order.

@@ -89,9 +89,9 @@ void XTestDisplay::closeWindow(quint64 window)
 void XTestDisplay::setClientList(const QList<quint64>& windows)
 {
     std::vector<unsigned long> values(windows.cbegin(), windows.cend());
-    XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_CLIENT_LIST", False),
-                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values.data()),
-                    int(values.size()));
+    XChangeProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
     XSync(m_display, False);
 }
 
