@@ -48,6 +48,7 @@ void bareTesseract(benchmark::State& state)
         state.SkipWithError("no rus+eng data");
         return;
     }
+    api.SetPageSegMode(tesseract::PSM_AUTO);
     const QImage grey = windowPicture().convertToFormat(QImage::Format_Grayscale8);
     for (auto _ : state) {
         api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
