@@ -228,7 +228,7 @@ SettingsSheetContext KestroRootScenes::settingsSheetContext()
         },
         [] { return BubbleAppsRegistry::resolveInstalled(DesktopEntryIndex::load()); },
         &ApplicationFilePicker::pick,
-        {},
+        m_platform.agentTab,
     };
 }
 
