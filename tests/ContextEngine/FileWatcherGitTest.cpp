@@ -138,6 +138,22 @@ TEST_F(RepositoryTest, GitReportsTheBranchAndEveryChangedPath)
     EXPECT_EQ(await(probe.state(outside.path())), std::nullopt);
 }
 
+// A repository's configuration can name a program git starts on every status; the probe never
+// lets it run.
+TEST_F(RepositoryTest, ARepositorysMonitorProgramIsNeverStarted)
+{
+    QTemporaryDir scripts;
+    const QString marker = scripts.filePath(QStringLiteral("ran"));
+    const QString hook = scripts.filePath(QStringLiteral("monitor"));
+    write(hook, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+    QFile::setPermissions(hook, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    git(root, {QStringLiteral("config"), QStringLiteral("core.fsmonitor"), hook});
+    LinuxChildProcessLauncher launcher;
+    const GitProbe probe(launcher);
+    ASSERT_TRUE(await(probe.state(root)));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
 TEST(GitProbeTest, AGitThatHangsIsStoppedAndGivesNoState)
 {
     QTemporaryDir dir;

@@ -26,8 +26,11 @@ QCoro::Task<std::optional<GitState>> GitProbe::state(QString folder) const
 {
     ChildProcessLaunch launch;
     launch.program = m_program;
-    launch.arguments = {QStringLiteral("-C"), folder, QStringLiteral("status"), QStringLiteral("--porcelain"),
-                        QStringLiteral("-b")};
+    // A repository's own configuration may name a file-system monitor program that git would
+    // start: the folder is the user's, not ours to trust, so none is started.
+    launch.arguments = {
+        QStringLiteral("-c"),     QStringLiteral("core.fsmonitor=false"), QStringLiteral("-C"), folder,
+        QStringLiteral("status"), QStringLiteral("--porcelain"),          QStringLiteral("-b")};
     launch.environment = QProcessEnvironment::systemEnvironment();
     // The branch line is parsed, so it must not be translated; a status read takes no lock and
     // never asks for credentials.
