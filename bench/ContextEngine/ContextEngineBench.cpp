@@ -42,7 +42,9 @@ const QImage& windowPicture()
 // own: the grey picture in, recognise, every line's text out.
 void bareTesseract(benchmark::State& state)
 {
-    TesseractTextRecognizer sameSettings; // applies the same one-thread setting of the process
+    // The recognizer's one-thread setting of OpenMP, made on this thread as the recognizer makes it.
+    TesseractTextRecognizer sameSettings;
+    static_cast<void>(sameSettings.recognize(QImage(8, 8, QImage::Format_RGB32)));
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "rus+eng", tesseract::OEM_LSTM_ONLY) != 0) {
         state.SkipWithError("no rus+eng data");

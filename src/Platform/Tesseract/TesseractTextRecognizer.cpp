@@ -6,13 +6,7 @@
 // libgomp's switch for parallel regions (OpenMP, part of Tesseract's own dependencies).
 extern "C" void omp_set_max_active_levels(int levels);
 
-TesseractTextRecognizer::TesseractTextRecognizer(QString languages) : m_languages(std::move(languages))
-{
-    // Every parallel region of the recognition runs on the calling thread. OpenMP's helper
-    // threads wait by spinning, and on a busy machine they made one recognition tens of times
-    // slower than the same work on one thread; the pictures read here are small enough for one.
-    omp_set_max_active_levels(0);
-}
+TesseractTextRecognizer::TesseractTextRecognizer(QString languages) : m_languages(std::move(languages)) {}
 
 TesseractTextRecognizer::~TesseractTextRecognizer()
 {
@@ -24,6 +18,11 @@ TesseractTextRecognizer::~TesseractTextRecognizer()
 Result<QList<RecognizedLine>, QString> TesseractTextRecognizer::recognize(const QImage& image)
 {
     const QMutexLocker locker(&m_mutex);
+    // Every parallel region of the recognition runs on the calling thread (the setting belongs to
+    // each thread, so it is made on the one that recognises). OpenMP's helper threads wait by
+    // spinning, and on a busy machine they made one recognition tens of times slower than the
+    // same work on one thread.
+    omp_set_max_active_levels(0);
     if (!m_api && !m_failed) {
         auto api = std::make_unique<tesseract::TessBaseAPI>();
         if (api->Init(nullptr, m_languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0) {
