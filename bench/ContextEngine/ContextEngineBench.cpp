@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMap>
 
 #include <benchmark/benchmark.h>
 #include <tesseract/baseapi.h>
@@ -38,41 +37,46 @@ const QImage& windowPicture()
     return picture;
 }
 
-// The baseline: Tesseract set up once, then for each picture the call a program would make on its
-// own: the grey picture in, recognise, every line's text out.
-void bareTesseract(benchmark::State& state)
+double threadCpuSeconds()
 {
-    // The recognizer's one-thread setting of OpenMP, made on this thread as the recognizer makes it.
-    TesseractTextRecognizer sameSettings;
-    static_cast<void>(sameSettings.recognize(QImage(8, 8, QImage::Format_RGB32)));
-    tesseract::TessBaseAPI api;
-    if (api.Init(nullptr, "rus+eng", tesseract::OEM_LSTM_ONLY) != 0) {
-        state.SkipWithError("no rus+eng data");
-        return;
-    }
-    api.SetPageSegMode(tesseract::PSM_AUTO);
-    const QImage grey = windowPicture().convertToFormat(QImage::Format_Grayscale8);
-    for (auto _ : state) {
-        api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-        api.Recognize(nullptr);
-        std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
-        int lines = 0;
-        if (iterator) {
-            do {
-                std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                lines += text ? 1 : 0;
-            } while (iterator->Next(tesseract::RIL_TEXTLINE));
-        }
-        benchmark::DoNotOptimize(lines);
-        api.Clear();
-    }
-    api.End();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
-BENCHMARK(bareTesseract)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Our path: one picture of the window taken from the capture source, recognised and put in
-// reading order.
-void windowRecognition(benchmark::State& state)
+double wallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The baseline: Tesseract set up once, then for the picture the call a program would make on its
+// own: the grey picture in, recognise, every line's text out.
+int bareCall(tesseract::TessBaseAPI& api, const QImage& grey)
+{
+    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    api.Recognize(nullptr);
+    std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
+    int lines = 0;
+    if (iterator) {
+        do {
+            std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            lines += text ? 1 : 0;
+        } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    }
+    api.Clear();
+    return lines;
+}
+
+double g_wallRatio = 0;
+double g_cpuRatio = 0;
+
+// Our path against the baseline on the same 1920x1080 window picture, one after the other in
+// every iteration (so a machine that gets busier slows both alike): one picture of the window
+// from the capture source, recognised and put in reading order. Wall and CPU time of each (all on
+// this thread) and their ratios are counters; the time of the benchmark is both together.
+void windowRecognitionAgainstBareTesseract(benchmark::State& state)
 {
     PictureCaptureSource capture;
     capture.picture = windowPicture();
@@ -83,23 +87,49 @@ void windowRecognition(benchmark::State& state)
     capture.windows = {window};
     TesseractTextRecognizer recognizer;
     const ScreenReader reader(capture, recognizer, true);
+    // The recognizer's one-thread setting of OpenMP is made on this thread by its first call.
+    static_cast<void>(reader.readWindow(1, std::nullopt));
+
+    tesseract::TessBaseAPI api;
+    if (api.Init(nullptr, "rus+eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        state.SkipWithError("no rus+eng data");
+        return;
+    }
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    const QImage grey = windowPicture().convertToFormat(QImage::Format_Grayscale8);
+
+    double bareWall = 0;
+    double bareCpu = 0;
+    double oursWall = 0;
+    double oursCpu = 0;
     for (auto _ : state) {
+        double wall = wallSeconds();
+        double cpu = threadCpuSeconds();
+        benchmark::DoNotOptimize(bareCall(api, grey));
+        bareWall += wallSeconds() - wall;
+        bareCpu += threadCpuSeconds() - cpu;
+
+        wall = wallSeconds();
+        cpu = threadCpuSeconds();
         const auto lines = reader.readWindow(1, std::nullopt);
+        oursWall += wallSeconds() - wall;
+        oursCpu += threadCpuSeconds() - cpu;
         if (!lines) {
             state.SkipWithError("the window could not be read");
-            return;
+            break;
         }
         benchmark::DoNotOptimize(lines->size());
     }
+    api.End();
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["bare_wall_ms"] = bareWall * 1000 / n;
+    state.counters["bare_cpu_ms"] = bareCpu * 1000 / n;
+    state.counters["ours_wall_ms"] = oursWall * 1000 / n;
+    state.counters["ours_cpu_ms"] = oursCpu * 1000 / n;
+    g_wallRatio = bareWall > 0 ? oursWall / bareWall : 0;
+    g_cpuRatio = bareCpu > 0 ? oursCpu / bareCpu : 0;
 }
-BENCHMARK(windowRecognition)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+BENCHMARK(windowRecognitionAgainstBareTesseract)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 // One focus change followed by one snapshot, with the readers faked: the wall time of the whole
 // and, as "main_ms", the main thread's own CPU time in it (focus, events, the capture's steps).
@@ -162,32 +192,16 @@ BENCHMARK(snapshotAfterFocusChange)->Unit(benchmark::kMillisecond)->UseRealTime(
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const double iterations = double(std::max<benchmark::IterationCount>(1, run.iterations));
-            m_wall[QString::fromStdString(run.benchmark_name())] = run.real_accumulated_time / iterations;
-            m_cpu[QString::fromStdString(run.benchmark_name())] = run.cpu_accumulated_time / iterations;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const QString bare = QStringLiteral("bareTesseract/process_time/real_time");
-        const QString ours = QStringLiteral("windowRecognition/process_time/real_time");
-        if (!m_wall.contains(bare) || !m_wall.contains(ours) || m_wall[bare] <= 0 || m_cpu[bare] <= 0) {
+        if (g_wallRatio <= 0) {
             return;
         }
         std::printf("window recognition 1920x1080 / bare Tesseract call on the same picture (baseline): "
                     "wall %.3fx, cpu %.3fx (goal: at most 1.2x)\n",
-                    m_wall[ours] / m_wall[bare], m_cpu[ours] / m_cpu[bare]);
+                    g_wallRatio, g_cpuRatio);
     }
-
-private:
-    QMap<QString, double> m_wall;
-    QMap<QString, double> m_cpu;
 };
 
 } // namespace
