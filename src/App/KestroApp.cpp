@@ -50,6 +50,7 @@
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/ContextEngine/SecretMasker.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -126,13 +127,11 @@ void KestroApp::buildDesktop()
     m_activeWindow = std::move(tracker);
     m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>(m_syntheticKeys.get());
     m_accessibility = std::make_unique<AtspiAccessibility>();
-    // The UI actuator's keys go through the same ledger as the paste keys. Its tree lines, window
-    // titles and menu labels pass through the mask given here before they leave; this one keeps
-    // them as they are.
+    // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
+    // titles and menu labels leave with their secrets masked.
     m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
-    m_uiActuator = std::make_unique<UIActuator>(
-        *m_accessibility, *m_desktopInput, [](const QString& text) { return text; },
-        QCoreApplication::applicationPid(), UIActuator::Timing{});
+    m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
+                                                QCoreApplication::applicationPid(), UIActuator::Timing{});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
