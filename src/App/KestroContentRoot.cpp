@@ -7,6 +7,7 @@
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/PreviewHostRuntime.h"
+#include "Features/AgentIsland/AgentIslandPanel.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Platform/DesktopNotifier.h"
@@ -23,6 +24,7 @@
 #include "Services/Update/AptPackageVersionQuery.h"
 #include "Services/Update/UpdateChecker.h"
 #include "Services/Usage/UsageService.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
 #include "Services/VoiceLayer/VoiceLayerHotkey.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,18 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
         },
         *m_coordinator);
     m_voiceLayer->hotkey().install();
+
+    // The island shows while the voice layer is on and acts through its controller.
+    VoiceLayerController* controller = &m_voiceLayer->controller();
+    AgentIslandView::Actions actions;
+    actions.send = [controller](const QString& text, const QStringList& files) {
+        controller->sendTyped(text, files);
+    };
+    actions.stop = [controller](const QString& reason) { controller->stop(reason); };
+    actions.cancelConfirm = [controller] { controller->cancelConfirm(); };
+    actions.dismissNotice = [controller] { controller->dismissNotice(); };
+    m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
+                                                       &platform.desktop.overlayWindowHints);
 }
 
 bool KestroContentRoot::isPreviewHost()

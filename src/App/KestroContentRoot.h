@@ -24,6 +24,7 @@ class TranscriptionStore;
 class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
+class AgentIslandPanel;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
 // of the process. Its changed() follows the services whose state the main window reads (account,
@@ -83,4 +84,5 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
+    std::unique_ptr<AgentIslandPanel> m_agentIsland;
 };
