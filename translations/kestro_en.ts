@@ -96,6 +96,10 @@
         <source>Что сделать с файлом?</source>
         <translation>What should I do with the file?</translation>
     </message>
+    <message>
+        <source>Агент ждёт — нажмите или просто заговорите</source>
+        <translation>The agent is waiting — click or just start talking</translation>
+    </message>
 </context>
 <context>
     <name>AgentResultHandler</name>

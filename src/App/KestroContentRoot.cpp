@@ -105,6 +105,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     // The island shows while the voice layer is on and acts through its controller.
     VoiceLayerController* controller = &m_voiceLayer->controller();
     AgentIslandView::Actions actions;
+    actions.listenAgain = [controller] { controller->resumeListening(); };
     actions.send = [controller](const QString& text, const QStringList& files) {
         controller->sendTyped(text, files);
     };

@@ -1,4 +1,5 @@
 #include "Features/AgentIsland/AgentIslandView.h"
+#include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
@@ -27,6 +28,7 @@ struct Calls
 AgentIslandView::Actions recording(Calls& calls)
 {
     AgentIslandView::Actions actions;
+    actions.listenAgain = [&calls] { calls.log << QStringLiteral("listen"); };
     actions.send = [&calls](const QString& text, const QStringList& files) {
         calls.log << QStringLiteral("send");
         calls.sentText = text;
@@ -296,4 +298,24 @@ TEST(AgentIslandPanel, HangsCentredFromTheTopAndFollowsTheVoiceLayer)
     EXPECT_TRUE(panel.isShown());
     model.setPhase(VoiceLayerPhase::off);
     EXPECT_FALSE(panel.isShown());
+}
+
+TEST(AgentIslandView, FaceFollowsThePhaseAndATapAsksToListen)
+{
+    VoiceLayerModel model;
+    Calls calls;
+    AgentIslandView view(model, recording(calls));
+    const std::pair<IslandPhase, FaceEmotion> cases[] = {
+        {IslandPhase::idle, FaceEmotion::idle},         {IslandPhase::listening, FaceEmotion::listening},
+        {IslandPhase::sending, FaceEmotion::idle},      {IslandPhase::thinking, FaceEmotion::thinking},
+        {IslandPhase::speaking, FaceEmotion::speaking}, {IslandPhase::yourTurn, FaceEmotion::idle},
+    };
+    for (const auto& [phase, emotion] : cases) {
+        enter(model, phase);
+        EXPECT_EQ(view.face().emotion(), emotion) << int(phase);
+    }
+    EXPECT_EQ(AgentFace::forPhase(int(IslandPhase::waiting), false), FaceEmotion::thinking);
+    EXPECT_EQ(AgentFace::forPhase(int(IslandPhase::thinking), true), FaceEmotion::surprised);
+    QTest::mouseClick(&view.face(), Qt::LeftButton);
+    EXPECT_EQ(calls.log, QStringList{QStringLiteral("listen")});
 }

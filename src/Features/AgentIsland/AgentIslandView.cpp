@@ -1,5 +1,6 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 
+#include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/IslandStyle.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
@@ -101,6 +102,14 @@ void AgentIslandView::build()
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
+    m_face = new AgentFace(22, false, this);
+    m_face->setCursor(Qt::PointingHandCursor);
+    m_face->setToolTip(tr("Агент ждёт — нажмите или просто заговорите"));
+    connect(m_face, &AgentFace::tapped, this, [this] {
+        if (m_actions.listenAgain)
+            m_actions.listenAgain();
+    });
+    top->addWidget(m_face);
     m_line = makeLabel(Qt::white, 13, this);
     m_glyph = makeLabel(IslandStyle::lavenderLight(), 12, this);
     top->addWidget(m_line, 1);
@@ -174,10 +183,13 @@ QWidget* AgentIslandView::buildOpenBody()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
+    m_dropFace = new AgentFace(80, true, body);
+    m_dropFace->setEmotion(FaceEmotion::surprised);
+    column->addWidget(m_dropFace, 0, Qt::AlignHCenter);
     m_dropZone = makeLabel(IslandStyle::lavenderLight(), 14, body);
     m_dropZone->setText(tr("Отпустите — файл получит агент"));
     m_dropZone->setAlignment(Qt::AlignCenter);
-    m_dropZone->setMinimumHeight(120);
+    m_dropZone->setMinimumHeight(40);
     column->addWidget(m_dropZone);
     m_log = makeLabel(IslandStyle::soft(), 12, body);
     m_log->setWordWrap(true);
@@ -259,6 +271,8 @@ void AgentIslandView::refresh()
 
     m_openBody->setVisible(shown == Body::open);
     m_dropZone->setVisible(m_dropTargeted);
+    m_dropFace->setVisible(m_dropTargeted);
+    m_face->setEmotion(AgentFace::forPhase(int(phase), m_dropTargeted));
     m_log->setVisible(!m_dropTargeted);
     const auto turns = logTurns(m_model.turns(), m_model.focusContextKey());
     QStringList lines;
@@ -379,7 +393,8 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     painter.fillPath(body, IslandStyle::ink());
     if (m_dropTargeted) {
         painter.setPen(QPen(IslandStyle::lavender(), 1.5, Qt::DashLine));
-        painter.drawRoundedRect(m_dropZone->geometry().translated(m_openBody->pos()), 12, 12);
+        painter.drawRoundedRect(
+            m_dropFace->geometry().united(m_dropZone->geometry()).translated(m_openBody->pos()), 12, 12);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class AgentFace;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,7 @@ class AgentIslandView : public QWidget
 public:
     struct Actions
     {
+        std::function<void()> listenAgain;
         std::function<void(const QString& text, const QStringList& files)> send;
         std::function<void(const QString& reason)> stop;
         std::function<void()> cancelConfirm;
@@ -58,6 +60,7 @@ public:
     // Sends the typed text and the files as one message, then empties both.
     void submit();
     bool isCaretBlinking() const { return m_caret.isActive(); }
+    AgentFace& face() { return *m_face; }
 
     // At most the last two turns of the focused context, oldest first: those carrying the key, or
     // all turns when none does; without a key those carrying none, or all when every turn has one.
@@ -98,6 +101,8 @@ private:
     QStringList m_files;
     QTimer m_caret;
 
+    AgentFace* m_face = nullptr;
+    AgentFace* m_dropFace = nullptr;
     QLabel* m_glyph = nullptr;
     QLabel* m_line = nullptr;
     QLabel* m_activity = nullptr;
