@@ -8,9 +8,11 @@
 #include "Core/AppEnvironment.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/FocusRing.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Platform/DesktopNotifier.h"
+#include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -114,6 +116,10 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     actions.dismissNotice = [controller] { controller->dismissNotice(); };
     m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
                                                        &platform.desktop.overlayWindowHints);
+    m_windowFrames = std::make_unique<X11WindowFrameSource>();
+    m_focusRing = std::make_unique<FocusRingPanel>(platform.desktop.activeWindow, *m_windowFrames,
+                                                   &platform.desktop.overlayWindowHints);
+    m_agentIsland->setFocusRing(m_focusRing.get());
 }
 
 bool KestroContentRoot::isPreviewHost()

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int frameMs = 16;
-constexpr double lidMinSize = 40;
+constexpr int faceFrameMs = 16;
+constexpr double faceLidMinSize = 40;
 
 double steadySeconds()
 {
@@ -172,7 +172,7 @@ AgentFace::AgentFace(int size, bool withHand, FaceRig rig, Clock clock, QWidget*
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFaceSize(size);
-    m_frames.setInterval(frameMs);
+    m_frames.setInterval(faceFrameMs);
     connect(&m_frames, &QTimer::timeout, this, &AgentFace::tick);
 }
 
@@ -222,7 +222,7 @@ void AgentFace::paintEvent(QPaintEvent*)
     p.translate(pivot);
     p.rotate(pose.body.r);
     p.translate(-pivot);
-    const bool lids = m_size > lidMinSize;
+    const bool lids = m_size > faceLidMinSize;
     drawEye(p, pose.L, 33, 30, 13, 32, pose.look, pose.blink, u, lids);
     drawEye(p, pose.R, 63, 24, 13, 40, pose.look, pose.blink, u, lids);
     drawMouth(p, pose.mouth, pose.look, u);

@@ -1,5 +1,6 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
 
+#include "Features/AgentIsland/FocusRing.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
 
@@ -53,6 +54,8 @@ void AgentIslandPanel::show()
     m_view->adjustSize();
     m_panel->setFrame(frameFor(m_view->size(), screen->availableGeometry()));
     m_panel->fadeIn();
+    if (m_ring)
+        m_ring->start();
 }
 
 void AgentIslandPanel::hide()
@@ -61,6 +64,8 @@ void AgentIslandPanel::hide()
         return;
     m_view->setOpen(false);
     m_panel->fadeOut();
+    if (m_ring)
+        m_ring->stop();
 }
 
 bool AgentIslandPanel::isShown() const

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AnimatedOverlayPanel;
+class FocusRingPanel;
 class OverlayWindowHints;
 class VoiceLayerModel;
 
@@ -27,6 +28,8 @@ public:
     void hide();
     bool isShown() const;
     AgentIslandView& view() { return *m_view; }
+    // The ring that follows the focused window while the island is shown.
+    void setFocusRing(FocusRingPanel* ring) { m_ring = ring; }
 
     // The island's frame: centred on the work area, touching its top edge.
     static QRect frameFor(const QSize& size, const QRect& workArea);
@@ -38,4 +41,5 @@ private:
     VoiceLayerModel& m_model;
     std::unique_ptr<AnimatedOverlayPanel> m_panel;
     AgentIslandView* m_view = nullptr;
+    FocusRingPanel* m_ring = nullptr;
 };
