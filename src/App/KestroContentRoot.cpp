@@ -94,7 +94,8 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     SettingsViewModel* settings = m_settings.get();
     const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents, platform.desktop.activeWindow,
                                              platform.processes,         platform.desktop.urlOpener,
-                                             platform.notifications,     AppEnvironment::wsBaseURL()};
+                                             platform.notifications,     platform.desktop.defaults,
+                                             AppEnvironment::wsBaseURL()};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {

@@ -8,6 +8,8 @@
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
+#include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -87,6 +89,8 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
                                                  DesktopEntryIndex::standardApplicationFolders(),
                                                  AppPaths::temporary() + QStringLiteral("/voice"));
     m_hotkey = std::make_unique<VoiceLayerHotkey>(platform.keyEvents, &monotonicMs);
+    m_agentSettings = std::make_unique<KesBrainSettings>(platform.defaults);
+    m_agents = std::make_unique<KesAgent>(*m_agentSettings);
 
     VoiceLayerController::Collaborators c;
     c.recorder = m_recorder.get();
@@ -97,6 +101,19 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.actions = m_actions.get();
     c.token = std::move(token);
     c.language = std::move(language);
+    const KesAgent* agents = m_agents.get();
+    // The orchestrator answers as "Kes"; a change of its role makes a new agent.
+    c.localAgent = [agents]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+        const auto kind = agents->current();
+        if (!kind)
+            return std::nullopt;
+        const bool orchestrator = agents->orchestratorAvailable();
+        const AgentRole role = orchestrator ? AgentRole::orchestrator : AgentRole::solo;
+        return VoiceLayerController::LocalAgentChoice{
+            KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role),
+            orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
+            [agents, kind = *kind, role] { return agents->make(kind, role); }};
+    };
     ActiveWindowTracker* activeWindow = &platform.activeWindow;
     // The application in front, as far as this desktop tells: its name and window title.
     c.observer = [activeWindow](const std::optional<QString>& replyTo) {

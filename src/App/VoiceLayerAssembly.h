@@ -14,6 +14,8 @@ class AppCoordinator;
 class AssistantClient;
 class AudioInputDevice;
 class ChildProcessLauncher;
+class KesAgent;
+class KesBrainSettings;
 class KeyEventSource;
 class NotificationCenter;
 class SpeechAudioOutput;
@@ -22,6 +24,7 @@ class SpeechRecordingService;
 class SpeechSynthesizer;
 class SystemVoice;
 class UrlOpener;
+class UserDefaults;
 class VoiceLayerController;
 class VoiceLayerHotkey;
 class VoiceWake;
@@ -30,8 +33,9 @@ class VoiceWake;
 // "Kes") and recorder, the wake detector on a microphone of its own, the server voice and the
 // desktop voice (espeak-ng) on one PulseAudio output, the assistant link, the local actions, the
 // controller and its shortcut. The coordinator learns whether the layer is on (dictation keeps
-// quiet meanwhile); a change of the agent settings switches the agent on the fly, or restarts the
-// layer when that cannot be done.
+// quiet meanwhile); the local agent chosen in the settings answers when its program is installed
+// and its driver registered, else the server assistant does; a change of the agent settings
+// switches the agent on the fly, or restarts the layer when that cannot be done.
 class VoiceLayerAssembly
 {
 public:
@@ -42,6 +46,7 @@ public:
         ChildProcessLauncher& processes;
         UrlOpener& urlOpener;
         NotificationCenter& notifications;
+        UserDefaults& defaults;
         QString wsBaseURL;
     };
 
@@ -66,6 +71,8 @@ private:
     std::unique_ptr<SystemVoice> m_systemVoice;
     std::unique_ptr<AssistantClient> m_assistant;
     std::unique_ptr<ActionAdapters> m_actions;
+    std::unique_ptr<KesBrainSettings> m_agentSettings;
+    std::unique_ptr<KesAgent> m_agents;
     std::unique_ptr<VoiceLayerController> m_controller;
     std::unique_ptr<VoiceLayerHotkey> m_hotkey;
     std::unique_ptr<QObject> m_shortcutConsumer;

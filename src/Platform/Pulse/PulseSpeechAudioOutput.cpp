@@ -133,10 +133,10 @@ bool PulseSpeechAudioOutput::ensureStream()
     if (m_stream && m_streamRate == m_sampleRate)
         return true;
     closeStream();
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = uint32_t(m_sampleRate);
-    spec.channels = 1;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = uint32_t(m_sampleRate);
+    format.channels = 1;
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(m_sampleRate * 2 * kBufferSeconds);
     buffer.tlength = buffer.maxlength;
@@ -147,7 +147,7 @@ bool PulseSpeechAudioOutput::ensureStream()
     buffer.fragsize = uint32_t(-1);
     int error = 0;
     m_stream =
-        pa_simple_new(nullptr, "Kestro", PA_STREAM_PLAYBACK, nullptr, "Kes", &spec, nullptr, &buffer, &error);
+        pa_simple_new(nullptr, "Kestro", PA_STREAM_PLAYBACK, nullptr, "Kes", &format, nullptr, &buffer, &error);
     if (!m_stream) {
         qCWarning(lcSpeechOutput) << "speak: движок не стартовал —" << pa_strerror(error);
         return false;
