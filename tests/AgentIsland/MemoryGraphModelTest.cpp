@@ -1,4 +1,9 @@
 #include "Features/AgentIsland/MemoryGraphModel.h"
+#include "Features/AgentIsland/MemoryGraphView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <QSignalSpy>
 
@@ -188,4 +193,55 @@ TEST(MemoryGraphModel, HitTestDragAndNeighbourhood)
     EXPECT_TRUE(m.isNear(QStringLiteral("a")));
     EXPECT_TRUE(m.isNear(QStringLiteral("@now")));
     EXPECT_FALSE(m.isNear(QStringLiteral("loose")));
+}
+
+TEST(MemoryGraphView, ClickTogglesDragMovesAndPopInFollowsAge)
+{
+    MemoryGraphModel m(fixedRandom());
+    m.load(vault());
+    MemoryGraphView view(m, [] { return QDateTime::currentDateTimeUtc(); });
+    EXPECT_FALSE(view.isAnimating());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_TRUE(view.isAnimating());
+    while (!m.isSettled())
+        m.tick();
+    const auto hub = m.points()[QStringLiteral("hub")];
+    const QPoint at(int(std::lround(hub.x)), int(std::lround(hub.y)));
+
+    QMouseEvent hoverAt(QEvent::MouseMove, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::NoButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &hoverAt);
+    EXPECT_EQ(m.hover(), QStringLiteral("hub"));
+    QTest::mousePress(&view, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at + QPoint(1, 1));
+    EXPECT_EQ(m.expanded(), QStringList{QStringLiteral("hub")});
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, at);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(200, 120), view.mapToGlobal(QPointF(200, 120)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drag);
+    EXPECT_EQ(m.dragging(), QStringLiteral("hub"));
+    EXPECT_EQ(m.points()[QStringLiteral("hub")].x, 200);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, 120));
+    EXPECT_EQ(m.dragging(), std::nullopt);
+    EXPECT_EQ(m.expanded(), QStringList{QStringLiteral("hub")}) << "a drag does not toggle";
+
+    // A press on empty canvas moves and toggles nothing.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(640, 185));
+    QApplication::sendEvent(&view, &drag);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, 120));
+    EXPECT_EQ(m.dragging(), std::nullopt);
+    EXPECT_EQ(m.expanded(), QStringList{QStringLiteral("hub")});
+
+    EXPECT_EQ(MemoryGraphView::popScale(0), 0);
+    EXPECT_NEAR(MemoryGraphView::popScale(0.315), 1.25, 1e-9);
+    EXPECT_EQ(MemoryGraphView::popScale(0.45), 1.0);
+    EXPECT_NEAR(MemoryGraphView::pulse(0), 1.0, 1e-12);
+    EXPECT_NEAR(MemoryGraphView::pulse(1.6), 0.75, 1e-12);
+
+    const QImage image = view.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    view.hide();
+    EXPECT_FALSE(view.isAnimating());
 }
