@@ -100,6 +100,14 @@
         <source>Агент ждёт — нажмите или просто заговорите</source>
         <translation>The agent is waiting — click or just start talking</translation>
     </message>
+    <message>
+        <source>Вернуться к разговору</source>
+        <translation>Back to the conversation</translation>
+    </message>
+    <message>
+        <source>Память — заметки Kes</source>
+        <translation>Memory — Kes’s notes</translation>
+    </message>
 </context>
 <context>
     <name>AgentResultHandler</name>

@@ -16,6 +16,7 @@
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
+#include "Services/CodingAgents/KesMemory.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Recording/RecordingStartSound.h"
@@ -115,6 +116,9 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     actions.stop = [controller](const QString& reason) { controller->stop(reason); };
     actions.cancelConfirm = [controller] { controller->cancelConfirm(); };
     actions.dismissNotice = [controller] { controller->dismissNotice(); };
+    actions.memoryGraph = [](const QString& current) {
+        return KesMemoryGraph::read(KesMemory::standard(), current);
+    };
     m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
                                                        &platform.desktop.overlayWindowHints);
     m_windowFrames = std::make_unique<X11WindowFrameSource>();

@@ -1,6 +1,8 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/MemoryGraphModel.h"
+#include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
 #include <QApplication>
@@ -318,4 +320,46 @@ TEST(AgentIslandView, FaceFollowsThePhaseAndATapAsksToListen)
     EXPECT_EQ(AgentFace::forPhase(int(IslandPhase::thinking), true), FaceEmotion::surprised);
     QTest::mouseClick(&view.face(), Qt::LeftButton);
     EXPECT_EQ(calls.log, QStringList{QStringLiteral("listen")});
+}
+
+TEST(AgentIslandView, MemoryToggleLoadsTheVaultGraphForTheConversation)
+{
+    VoiceLayerModel model;
+    QList<VoiceLayerTurn> turns;
+    for (int i = 0; i < 14; ++i)
+        turns << VoiceLayerTurn::make(QStringLiteral("q%1").arg(i), QStringLiteral("a%1").arg(i));
+    model.setTurns(turns);
+    Calls calls;
+    auto actions = recording(calls);
+    QStringList asked;
+    actions.memoryGraph = [&asked](const QString& current) {
+        asked << current;
+        KesMemoryGraph graph;
+        graph.nodes = {
+            {QString::fromUtf8(KesMemoryGraph::currentID), QStringLiteral("Этот разговор"), {0.5, 0.45}},
+            {QStringLiteral("note"), QStringLiteral("Заметка"), {0.2, 0.2}}};
+        graph.edges = {{QString::fromUtf8(KesMemoryGraph::currentID), QStringLiteral("note")}};
+        return graph;
+    };
+    AgentIslandView view(model, std::move(actions));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setOpen(true);
+    EXPECT_FALSE(view.graphView().isVisible());
+
+    view.toggleMemory();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("q2\na2\nq3")));
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("q13\na13")));
+    EXPECT_EQ(view.graph().ids().size(), 2);
+    EXPECT_TRUE(view.graphView().isAnimating());
+
+    view.setOpen(false);
+    EXPECT_FALSE(view.graphView().isAnimating());
+    view.setOpen(true);
+    EXPECT_EQ(asked.size(), 2) << "reopening the island with memory shown reloads the graph";
+    view.toggleMemory();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(view.graphView().isVisible());
+    EXPECT_EQ(AgentIslandView::conversationText({}), QString());
 }

@@ -2,6 +2,8 @@
 
 #include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/IslandStyle.h"
+#include "Features/AgentIsland/MemoryGraphModel.h"
+#include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
 #include <QDragEnterEvent>
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int closedWidth = 360;
 constexpr int openWidth = 560;
+constexpr int memoryWidth = 690;
+constexpr int conversationTurns = 12;
 constexpr int bottomRadius = 18;
 constexpr int caretPeriodMs = 530;
 
@@ -113,6 +117,9 @@ void AgentIslandView::build()
     m_line = makeLabel(Qt::white, 13, this);
     m_glyph = makeLabel(IslandStyle::lavenderLight(), 12, this);
     top->addWidget(m_line, 1);
+    m_memoryToggle = makeButton(QStringLiteral("◉"), this);
+    connect(m_memoryToggle, &QPushButton::clicked, this, &AgentIslandView::toggleMemory);
+    top->addWidget(m_memoryToggle);
     top->addWidget(m_glyph);
     column->addLayout(top);
 
@@ -197,6 +204,9 @@ QWidget* AgentIslandView::buildOpenBody()
     m_log->setMinimumHeight(120);
     m_log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(m_log);
+    m_graph = new MemoryGraphModel({}, body);
+    m_graphView = new MemoryGraphView(*m_graph, {}, body);
+    column->addWidget(m_graphView, 0, Qt::AlignHCenter);
 
     m_fileStrip = makeLabel(IslandStyle::lavenderLight(), 11, body);
     column->addWidget(m_fileStrip);
@@ -248,6 +258,8 @@ void AgentIslandView::setOpen(bool open)
     m_open = open;
     if (!open)
         m_dropTargeted = false;
+    if (open && m_memory)
+        loadGraph();
     refresh();
 }
 
@@ -273,7 +285,10 @@ void AgentIslandView::refresh()
     m_dropZone->setVisible(m_dropTargeted);
     m_dropFace->setVisible(m_dropTargeted);
     m_face->setEmotion(AgentFace::forPhase(int(phase), m_dropTargeted));
-    m_log->setVisible(!m_dropTargeted);
+    m_log->setVisible(!m_dropTargeted && !m_memory);
+    m_graphView->setVisible(!m_dropTargeted && m_memory);
+    m_memoryToggle->setVisible(shown == Body::open);
+    m_memoryToggle->setToolTip(m_memory ? tr("Вернуться к разговору") : tr("Память — заметки Kes"));
     const auto turns = logTurns(m_model.turns(), m_model.focusContextKey());
     QStringList lines;
     for (const VoiceLayerTurn& turn : turns) {
@@ -289,7 +304,7 @@ void AgentIslandView::refresh()
                         : tr("Enter — отправить · файл можно бросить прямо на чёлку"));
     refreshInput();
     updateCaret();
-    setFixedWidth(m_open ? openWidth : closedWidth);
+    setFixedWidth(!m_open ? closedWidth : m_memory ? memoryWidth : openWidth);
     adjustSize();
     emit sizeChanged();
     update();
@@ -374,7 +389,30 @@ QList<VoiceLayerTurn> AgentIslandView::logTurns(const QList<VoiceLayerTurn>& tur
 
 QSize AgentIslandView::sizeHint() const
 {
-    return {m_open ? openWidth : closedWidth, QWidget::sizeHint().height()};
+    return {!m_open ? closedWidth : m_memory ? memoryWidth : openWidth, QWidget::sizeHint().height()};
+}
+
+void AgentIslandView::toggleMemory()
+{
+    m_memory = !m_memory;
+    m_graph->setHover(std::nullopt);
+    if (m_memory)
+        loadGraph();
+    refresh();
+}
+
+QString AgentIslandView::conversationText(const QList<VoiceLayerTurn>& turns)
+{
+    QStringList texts;
+    for (const VoiceLayerTurn& turn : turns.mid(std::max<qsizetype>(0, turns.size() - conversationTurns)))
+        texts << turn.user + QLatin1Char('\n') + turn.assistant;
+    return texts.join(QLatin1Char('\n'));
+}
+
+void AgentIslandView::loadGraph()
+{
+    if (m_actions.memoryGraph)
+        m_graph->load(m_actions.memoryGraph(conversationText(m_model.turns())));
 }
 
 void AgentIslandView::paintEvent(QPaintEvent*)

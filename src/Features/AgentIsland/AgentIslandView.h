@@ -2,6 +2,7 @@
 
 #include "Core/Protocols/VoiceLayerTurn.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
+#include "Services/CodingAgents/KesMemoryGraph.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,6 +13,8 @@
 #include <optional>
 
 class AgentFace;
+class MemoryGraphModel;
+class MemoryGraphView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +37,8 @@ public:
         std::function<void()> cancelConfirm;
         std::function<void()> dismissNotice;
         std::function<void(const std::optional<QString>& cwd)> goToSession;
+        // The memory vault's graph for the conversation's text.
+        std::function<KesMemoryGraph(const QString& current)> memoryGraph;
     };
 
     enum class Body
@@ -61,6 +66,13 @@ public:
     void submit();
     bool isCaretBlinking() const { return m_caret.isActive(); }
     AgentFace& face() { return *m_face; }
+    bool showsMemory() const { return m_memory; }
+    // Switches the open island between the conversation and the memory graph.
+    void toggleMemory();
+    MemoryGraphModel& graph() { return *m_graph; }
+    MemoryGraphView& graphView() { return *m_graphView; }
+    // The conversation's text the vault's graph is built around: the last twelve exchanges.
+    static QString conversationText(const QList<VoiceLayerTurn>& turns);
 
     // At most the last two turns of the focused context, oldest first: those carrying the key, or
     // all turns when none does; without a key those carrying none, or all when every turn has one.
@@ -92,12 +104,17 @@ private:
     QWidget* buildNotice();
     QWidget* buildConfirm();
     QWidget* buildOpenBody();
+    void loadGraph();
 
     VoiceLayerModel& m_model;
     Actions m_actions;
     bool m_open = false;
     bool m_dropTargeted = false;
     bool m_caretOn = true;
+    bool m_memory = false;
+    MemoryGraphModel* m_graph = nullptr;
+    MemoryGraphView* m_graphView = nullptr;
+    QPushButton* m_memoryToggle = nullptr;
     QStringList m_files;
     QTimer m_caret;
 

@@ -85,7 +85,9 @@ void MemoryGraphView::paintEvent(QPaintEvent*)
             continue;
         const bool hot = hover && edge.contains(*hover);
         const bool withCur = edge.contains(cur);
-        QColor color = hot ? graphRgb(1, 1, 1, 0.32) : withCur ? graphLavender(0.38) : graphRgb(1, 1, 1, 0.09);
+        QColor color = hot       ? graphRgb(1, 1, 1, 0.32)
+                       : withCur ? graphLavender(0.38)
+                                 : graphRgb(1, 1, 1, 0.09);
         const QDateTime younger = !pa->born.isValid()   ? pb->born
                                   : !pb->born.isValid() ? pa->born
                                                         : std::max(pa->born, pb->born);
