@@ -326,9 +326,11 @@ private:
             if (perSecond <= 0) {
                 continue;
             }
-            std::printf("\n%s: %.1f ms CPU per second; capsule / baseline %.2fx; (pipeline + capsule) / "
-                        "baseline %.2fx\n",
-                        capsule, perSecond, perSecond / steps, (pipeline + perSecond) / steps);
+            std::printf("\n%s: %.1f ms CPU per second; capsule / baseline %.2fx\n", capsule, perSecond,
+                        perSecond / steps);
+            if (pipeline > 0) {
+                std::printf("(pipeline + capsule) / baseline: %.2fx\n", (pipeline + perSecond) / steps);
+            }
         }
         std::printf("baseline: the sum of the bare library steps per second of audio (%.1f ms)\n", steps);
     }

@@ -48,6 +48,7 @@ void OverlayPanel::setShaped(bool shaped)
     enableShadows(!shaped);
     if (!shaped) {
         m_outline = QRegion();
+        m_alphaMask = QImage();
         clearMask();
         return;
     }
@@ -172,7 +173,14 @@ QRegion OverlayPanel::drawnOutline()
         }
     }
     m_rendering = false;
-    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
+    // Most repaints move pixels inside the outline: the region, costly to build from a bitmap, is
+    // built again only when the drawn pixels' outline differs from the last one.
+    QImage alphaMask = image.createAlphaMask();
+    if (alphaMask != m_alphaMask || m_outline.isEmpty()) {
+        m_alphaMask = std::move(alphaMask);
+        return QRegion(QBitmap::fromImage(m_alphaMask));
+    }
+    return m_outline;
 }
 
 void OverlayPanel::enableShadows(bool enabled)

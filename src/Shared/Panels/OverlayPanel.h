@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -56,6 +57,8 @@ private:
 
     const OverlayWindowHints* m_hints = nullptr;
     QRegion m_outline;
+    // The outline's pixels as last drawn, one bit each.
+    QImage m_alphaMask;
     bool m_prepared = false;
     std::optional<bool> m_shaped;
     bool m_rendering = false;
