@@ -48,7 +48,6 @@ void OverlayPanel::setShaped(bool shaped)
     enableShadows(!shaped);
     if (!shaped) {
         m_outline = QRegion();
-        m_alphaMask = QImage();
         clearMask();
         return;
     }
@@ -173,14 +172,7 @@ QRegion OverlayPanel::drawnOutline()
         }
     }
     m_rendering = false;
-    // Most repaints move pixels inside the outline: the region, costly to build from a bitmap, is
-    // built again only when the drawn pixels' outline differs from the last one.
-    QImage alphaMask = image.createAlphaMask();
-    if (alphaMask != m_alphaMask || m_outline.isEmpty()) {
-        m_alphaMask = std::move(alphaMask);
-        return QRegion(QBitmap::fromImage(m_alphaMask));
-    }
-    return m_outline;
+    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
 }
 
 void OverlayPanel::enableShadows(bool enabled)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -57,8 +56,6 @@ private:
 
     const OverlayWindowHints* m_hints = nullptr;
     QRegion m_outline;
-    // The outline's pixels as last drawn, one bit each.
-    QImage m_alphaMask;
     bool m_prepared = false;
     std::optional<bool> m_shaped;
     bool m_rendering = false;
