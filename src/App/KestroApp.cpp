@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppURLRouter.h"
 #include "App/ContentRootPlatform.h"
+#include "App/FirstWindowExit.h"
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
 #include "App/MeetingPlatform.h"
@@ -245,4 +246,5 @@ void KestroApp::showContentOnceReady()
     };
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
+    exitOnceExposedIfAsked(*m_window);
 }
