@@ -719,12 +719,16 @@ QCoro::Task<> SecretaryStore::finishRecording(std::shared_ptr<Snapshot> snapshot
     }
     if (snapshot->uploads && snapshot->audio) {
         // Written even when the store went meanwhile: the next start uploads it.
-        const QString folder = saveManifest(*snapshot, videos);
+        const auto folder = saveManifest(*snapshot, videos);
         if (!self) {
             co_return;
         }
         settleRecording();
-        co_await uploadRecording(snapshot, folder);
+        if (!folder) {
+            reportUnsavedRecording(*snapshot, folder.error());
+            co_return;
+        }
+        co_await uploadRecording(snapshot, *folder);
         co_return;
     }
     if (!self) {
@@ -742,8 +746,8 @@ void SecretaryStore::settleRecording()
     emit recordingSaved();
 }
 
-QString SecretaryStore::saveManifest(const Snapshot& snapshot,
-                                     const QList<MeetingScreenRecorder::Result>& videos)
+Result<QString, PrivateFile::Error>
+SecretaryStore::saveManifest(const Snapshot& snapshot, const QList<MeetingScreenRecorder::Result>& videos)
 {
     const MeetingAudioRecorder::Result& audio = *snapshot.audio;
     const QString folder = QFileInfo(audio.fileURL).absolutePath();
@@ -760,11 +764,36 @@ QString SecretaryStore::saveManifest(const Snapshot& snapshot,
     for (const MeetingScreenRecorder::Result& video : videos) {
         manifest.files.append(manifestFile(QStringLiteral("video"), video.fileURL, video.startOffsetSeconds));
     }
-    if (!manifest.save(folder)) {
-        qCWarning(lcSecretaryStore) << "the upload manifest of" << QFileInfo(folder).fileName()
-                                    << "was not written";
+    if (auto saved = manifest.save(folder); !saved) {
+        qCWarning(lcSecretaryStore).noquote() << "the upload manifest of" << QFileInfo(folder).fileName()
+                                              << "was not written:" << saved.error().describe();
+        return makeError(saved.error());
     }
     return folder;
+}
+
+// The recording's media stay in its folder; the person learns that it was not saved and where
+// its files are, and its card no longer waits for an upload that will not come.
+void SecretaryStore::reportUnsavedRecording(const Snapshot& snapshot, const PrivateFile::Error& error)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(snapshot.audio->fileURL).absolutePath());
+    setErrorMessage(
+        error.failure == PrivateFile::Failure::NoSpace
+            ? tr("Запись не сохранена: на диске нет места. Её файлы остались в папке %1").arg(folder)
+            : tr("Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1").arg(folder));
+    if (!snapshot.ref) {
+        return;
+    }
+    QHash<QString, MeetingUploadProgress> progress = m_uploadProgress;
+    progress.remove(*snapshot.ref);
+    setUploadProgress(std::move(progress));
+    QList<Meeting> meetings = m_meetings;
+    for (Meeting& meeting : meetings) {
+        if (meeting.id == *snapshot.ref) {
+            meeting.isTranscribing = false;
+        }
+    }
+    setMeetings(std::move(meetings));
 }
 
 QCoro::Task<> SecretaryStore::uploadRecording(std::shared_ptr<Snapshot> snapshot, QString folder)

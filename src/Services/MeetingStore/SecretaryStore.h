@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Core/Base/Result.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Models/Meetings/ChatMessage.h"
 #include "Models/Meetings/LiveBubble.h"
 #include "Models/Meetings/LiveTranscriptLine.h"
 #include "Models/Meetings/Meeting.h"
 #include "Models/Meetings/MeetingPlayback.h"
+#include "Platform/PrivateFile.h"
 #include "Services/Meeting/MeetingAudioRecorder.h"
 #include "Services/Meeting/MeetingLiveEvent.h"
 #include "Services/Meeting/MeetingScreenRecorder.h"
@@ -267,7 +269,9 @@ private:
     void showUploadingCard(const QString& ref, const QString& title, const QString& notes, int seconds);
     QCoro::Task<> finishRecording(std::shared_ptr<Snapshot> snapshot);
     void settleRecording();
-    static QString saveManifest(const Snapshot& snapshot, const QList<MeetingScreenRecorder::Result>& videos);
+    static Result<QString, PrivateFile::Error>
+    saveManifest(const Snapshot& snapshot, const QList<MeetingScreenRecorder::Result>& videos);
+    void reportUnsavedRecording(const Snapshot& snapshot, const PrivateFile::Error& error);
     QCoro::Task<> uploadRecording(std::shared_ptr<Snapshot> snapshot, QString folder);
     QCoro::Task<> handOver(std::shared_ptr<Snapshot> snapshot, QList<MeetingScreenRecorder::Result> videos);
     QCoro::Task<> followUpUpload(QString folder, QString localID);
