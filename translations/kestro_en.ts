@@ -2600,6 +2600,14 @@ use Kestro?</translation>
         <source>Не удалось получить ссылку</source>
         <translation>Couldn’t get the link</translation>
     </message>
+    <message>
+        <source>Запись не сохранена: на диске нет места. Её файлы остались в папке %1</source>
+        <translation>The recording wasn’t saved: the disk is full. Its files are still in the folder %1</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1</source>
+        <translation>The recording wasn’t saved: a file couldn’t be written. Its files are still in the folder %1</translation>
+    </message>
 </context>
 <context>
     <name>SecretaryUsageSection</name>
