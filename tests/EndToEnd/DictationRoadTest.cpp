@@ -2,30 +2,24 @@
 #include "AudioSamples.h"
 #include "ChildProcessReaper.h"
 #include "DemoAccount.h"
+#include "EndToEndSession.h"
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "OidcPeer.h"
-#include "Platform/Linux/KeychainSecretStore.h"
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
-#include "Services/Auth/TokenStorage.h"
 #include "TestServer.h"
 #include "TextClient.h"
 #include "TranscribePeer.h"
 #include "X11Desktop.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -56,52 +50,12 @@ const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kOverlayState = QStringLiteral("kestro.OverlayState");
 const auto kRootScenes = QStringLiteral("kestro.RootScenes");
 
+using namespace EndToEndSession;
+
 // Waits with the event loop running: the test server lives on this thread.
 bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
 {
     return QTest::qWaitFor(condition, ceilingMs);
-}
-
-// The test session's Secret Service outlives each test: no test starts with another one's session.
-bool forgetStoredSession()
-{
-    KeychainSecretStore keychain;
-    for (const QString& key : TokenStorage::secretKeys()) {
-        const auto removed = QCoro::waitFor(keychain.remove(TokenStorage::storedName(key)));
-        if (!removed && removed.error() != SecretStoreError::Unavailable) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool sessionIsStored()
-{
-    KeychainSecretStore keychain;
-    return bool(QCoro::waitFor(keychain.read(TokenStorage::storedName(QStringLiteral("refreshToken")))));
-}
-
-bool instanceChannelIsFree()
-{
-    return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
-        QStringLiteral("io.kestro.Kestro"));
-}
-
-QString missingSessionPart()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return QStringLiteral("needs an X11 display (run under xvfb-run)");
-    }
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        return QStringLiteral("needs a session bus (run under dbus-run-session)");
-    }
-    if (!instanceChannelIsFree()) {
-        return QStringLiteral("another Kestro runs on this bus");
-    }
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        return QStringLiteral("needs the test session's PulseAudio (scripts/test-session)");
-    }
-    return {};
 }
 
 // Whether `wanted` occur in `items` in this order, other items in between allowed.
@@ -130,7 +84,7 @@ class DictationRoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const QString missing = missingSessionPart(); !missing.isEmpty()) {
+        if (const QString missing = missingPart(); !missing.isEmpty()) {
             GTEST_SKIP() << missing.toStdString();
         }
         ASSERT_TRUE(reaper.isActive());

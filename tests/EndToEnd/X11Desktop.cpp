@@ -52,6 +52,49 @@ std::optional<qint64> windowPid(Display* display, Window window, Atom pidAtom)
     return pid;
 }
 
+// The windows of a window property of type WINDOW, such as the root's _NET_CLIENT_LIST.
+QList<Window> windowList(Display* display, Window window, const char* property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    X11ErrorTrap trap(display);
+    const int status = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096,
+                                          False, XA_WINDOW, &type, &format, &items, &remaining, &data);
+    QList<Window> windows;
+    if (status == Success && !trap.failed() && type == XA_WINDOW && format == 32 && data) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long index = 0; index < items; ++index) {
+            windows.append(Window(ids[index]));
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    return windows;
+}
+
+// The root's children and, under a reparenting window manager, the client windows it manages.
+QList<Window> topLevelWindows(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    QList<Window> windows = windowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST");
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (!windows.contains(children[i])) {
+                windows.append(children[i]);
+            }
+        }
+        XFree(children);
+    }
+    return windows;
+}
+
 } // namespace
 
 X11Desktop::X11Desktop()
@@ -67,25 +110,17 @@ QList<quint64> X11Desktop::windowsOf(qint64 pid) const
     if (!display) {
         return {};
     }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return {};
-    }
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     // Each window with its area.
     QList<std::pair<quint64, qint64>> found;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (windowPid(display, children[i], pidAtom) != pid) {
+    for (const Window window : topLevelWindows(display)) {
+        if (windowPid(display, window, pidAtom) != pid) {
             continue;
         }
-        if (const std::optional<qint64> area = viewableArea(display, children[i])) {
-            found.append({children[i], *area});
+        if (const std::optional<qint64> area = viewableArea(display, window)) {
+            found.append({window, *area});
         }
     }
-    XFree(children);
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& left, const auto& right) { return left.second > right.second; });
     QList<quint64> windows;
@@ -116,4 +151,33 @@ quint64 X11Desktop::focusedWindow() const
     int revert = 0;
     XGetInputFocus(m_x.display(), &focused, &revert);
     return focused;
+}
+
+bool X11Desktop::hasWindowManager() const
+{
+    Display* display = m_x.display();
+    return display && !windowList(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+}
+
+void X11Desktop::requestActivation(quint64 window)
+{
+    Display* display = m_x.display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    // Source 2: a pager or taskbar, which the window manager obeys without focus-stealing checks.
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    X11ErrorTrap trap(display);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
+quint64 X11Desktop::activeWindow() const
+{
+    Display* display = m_x.display();
+    return display ? windowList(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW").value(0) : 0;
 }

@@ -65,6 +65,17 @@ Result<QString, RestError> JsonReader::requiredText(const QJsonValue& value, con
     return judged(reader, text);
 }
 
+Result<std::optional<QString>, RestError> JsonReader::optionalText(const QJsonValue& value, const QString& key)
+{
+    const auto object = dataObject(value);
+    if (!object) {
+        return makeError(object.error());
+    }
+    JsonReader reader(*object);
+    const std::optional<QString> text = reader.optionalString(key);
+    return judged(reader, text);
+}
+
 QString JsonReader::string(const QString& key)
 {
     const auto value = required(key);

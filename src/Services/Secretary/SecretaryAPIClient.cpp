@@ -252,13 +252,7 @@ QCoro::Task<Outcome<QString>> addSharedMeeting(SecretaryAPIClient client, QStrin
 
 Result<std::optional<QString>, RestError> SecretaryAPIClient::decodeShareLink(const QJsonValue& value)
 {
-    const auto object = JsonReader::dataObject(value);
-    if (!object) {
-        return makeError(object.error());
-    }
-    JsonReader reader(*object);
-    const std::optional<QString> url = reader.optionalString(QStringLiteral("url"));
-    return JsonReader::judged(reader, url);
+    return JsonReader::optionalText(value, QStringLiteral("url"));
 }
 
 namespace {

@@ -56,11 +56,5 @@ Result<QList<SecretaryPartPlan::Piece>, RestError> SecretaryPartPlan::decodePiec
 
 Result<std::optional<QString>, RestError> SecretaryPartPlan::decodeSingle(const QJsonValue& value)
 {
-    const auto object = JsonReader::dataObject(value);
-    if (!object) {
-        return makeError(object.error());
-    }
-    JsonReader reader(*object);
-    const std::optional<QString> url = reader.optionalString(QStringLiteral("url"));
-    return JsonReader::judged(reader, url);
+    return JsonReader::optionalText(value, QStringLiteral("url"));
 }

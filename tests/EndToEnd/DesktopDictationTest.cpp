@@ -1,0 +1,373 @@
+#include "AppLog.h"
+#include "AudioSamples.h"
+#include "ChildProcessReaper.h"
+#include "DemoAccount.h"
+#include "DesktopTextApplication.h"
+#include "EndToEndSession.h"
+#include "EventLoopWatchdog.h"
+#include "KestroProcess.h"
+#include "KestroSandbox.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "Platform/ModifierKeyMapping.h"
+#include "TestServer.h"
+#include "TranscribePeer.h"
+#include "X11Desktop.h"
+#include "XfceDesktop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+// Dictation on a real desktop rather than a bare X display: the xfwm4 window manager with its
+// compositor, an xfce4-panel whose notification area holds the application's tray icon, and the
+// desktop's own text applications (Mousepad, a Qt text field, xterm) to dictate into, with the
+// push-to-talk keys users choose (either Ctrl, which the first-run wizard recommends, Alt, a
+// function key) and the desktop's accessibility switch on and off. Three dictations in a row go
+// into each application, and each must land there whole. A watchdog pings the application's window
+// throughout: its event loop must never stall, whatever the dictation does on other threads.
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace DesktopDictation {
+
+namespace {
+
+using namespace EndToEndSession;
+using namespace std::chrono_literals;
+using SampleFormat = AudioStreamFormat::SampleFormat;
+using Kind = DesktopTextApplication::Kind;
+
+constexpr int kCeilingMs = 30000;
+constexpr int kLoginAttemptMs = 5000;
+constexpr int kLoginAttempts = 6;
+constexpr quint16 kReturnKeyCode = 28;
+// The demo server's running transcript is complete after six chunks of audio.
+constexpr int kTranscriptChunks = 6;
+constexpr int kDictationsInARow = 3;
+// Longer than any turn of a healthy event loop, short enough that a user notices it.
+constexpr auto kLongestAllowedStall = 250ms;
+const auto kDictated = QStringLiteral("Проверка диктовки.");
+const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
+const auto kAuth = QStringLiteral("kestro.Auth");
+const auto kOverlayState = QStringLiteral("kestro.OverlayState");
+const auto kRootScenes = QStringLiteral("kestro.RootScenes");
+const auto kBusName = QStringLiteral("org.a11y.Bus");
+
+struct PushToTalkKey
+{
+    const char* name;
+    // A Linux input key code.
+    quint16 code;
+    // Modifiers are watched through their flags, other keys as plain keys.
+    bool isModifier;
+};
+
+constexpr PushToTalkKey kLeftCtrl{"LeftCtrl", ModifierKeyMapping::kLeftCtrl, true};
+constexpr PushToTalkKey kRightCtrl{"RightCtrl", ModifierKeyMapping::kRightCtrl, true};
+constexpr PushToTalkKey kLeftAlt{"LeftAlt", ModifierKeyMapping::kLeftAlt, true};
+constexpr PushToTalkKey kF9{"F9", 67, false};
+
+struct DesktopCase
+{
+    bool accessibilityOn;
+    PushToTalkKey key;
+};
+
+void PrintTo(const DesktopCase& desktopCase, std::ostream* out)
+{
+    *out << desktopCase.key.name
+         << (desktopCase.accessibilityOn ? ", accessibility on" : ", accessibility off");
+}
+
+std::string caseName(const ::testing::TestParamInfo<DesktopCase>& info)
+{
+    return std::string(info.param.key.name) +
+           (info.param.accessibilityOn ? "AccessibilityOn" : "AccessibilityOff");
+}
+
+constexpr Kind kApplications[] = {Kind::QtField, Kind::GtkEditor, Kind::Terminal};
+
+// The desktop's accessibility switch, as its settings dialog flips it: the bus launcher's
+// org.a11y.Status.IsEnabled, which it keeps in the toolkit-accessibility setting.
+bool setAccessibility(bool on)
+{
+    if (on) {
+        return AtSpiAccessibilityBus().enable().has_value();
+    }
+    auto message = QDBusMessage::createMethodCall(kBusName, QStringLiteral("/org/a11y/bus"),
+                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("Set"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+            << QVariant::fromValue(QDBusVariant(false));
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+QString missingSuitePart()
+{
+    if (const QString missing = missingPart(); !missing.isEmpty()) {
+        return missing;
+    }
+    if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(kBusName)) {
+        return QStringLiteral("needs the session's accessibility bus (scripts/test-session)");
+    }
+    if (const QString program = XfceDesktop::missingProgram(); !program.isEmpty()) {
+        return QStringLiteral("needs %1 (scripts/setup-deps)").arg(program);
+    }
+    for (const Kind kind : kApplications) {
+        if (const QString program = DesktopTextApplication::missingProgram(kind); !program.isEmpty()) {
+            return QStringLiteral("needs %1 (scripts/setup-deps)").arg(program);
+        }
+    }
+    return {};
+}
+
+class DesktopDictationTest : public ::testing::TestWithParam<DesktopCase>
+{
+protected:
+    // One desktop, one server and one installation of the application for the whole suite; each
+    // case launches the application afresh with its own push-to-talk key.
+    static void SetUpTestSuite()
+    {
+        skipReason = missingSuitePart();
+        if (!skipReason.isEmpty()) {
+            return;
+        }
+        reaper = new ChildProcessReaper;
+        forgetStoredSession();
+        wasAccessible = AtSpiAccessibilityBus().isEnabled();
+        desktop = new XfceDesktop;
+        suiteError = desktop->start();
+        server = new TestServer;
+        DemoAccount(*server).install();
+        if (const Result<void, QString> started = server->start(); !started) {
+            suiteError = started.error();
+        }
+        sandbox = new KestroSandbox(*server);
+        sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (!skipReason.isEmpty()) {
+            return;
+        }
+        setAccessibility(wasAccessible);
+        delete sandbox;
+        delete server;
+        delete desktop;
+        forgetStoredSession();
+        delete reaper;
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty()) {
+            GTEST_SKIP() << skipReason.toStdString();
+        }
+        ASSERT_TRUE(suiteError.isEmpty()) << suiteError.toStdString() << "\n"
+                                          << desktop->output().toStdString();
+        ASSERT_TRUE(desktop->exitedPrograms().isEmpty())
+            << "the desktop lost " << desktop->exitedPrograms().toStdString() << "\n"
+            << desktop->output().toStdString();
+        ASSERT_TRUE(reaper->isActive());
+        ASSERT_TRUE(x.isAvailable()) << "the display offers no XTEST";
+        ASSERT_TRUE(x.hasWindowManager());
+        ASSERT_TRUE(setAccessibility(GetParam().accessibilityOn));
+        sandbox->setPreference(QStringLiteral("pushToTalkKeyCode"), GetParam().key.code);
+        sandbox->setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), GetParam().key.isModifier);
+        ASSERT_TRUE(sandbox->isValid());
+        log = std::make_unique<AppLog>(sandbox->logFolder());
+        transcription = server->findChild<TranscribePeer*>();
+        ASSERT_NE(transcription, nullptr);
+        const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
+        tonePath = toneDir.filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, 1.0, 440, 0.1f));
+        ASSERT_NO_FATAL_FAILURE(launchSignedIn());
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && kestro) {
+            std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
+        }
+        watchdog.reset();
+        kestro.reset();
+        static_cast<void>(QTest::qWaitFor(instanceChannelIsFree, kCeilingMs));
+    }
+
+    // Waits with the event loop running (the test server lives on this thread) until the condition
+    // holds or the application's event loop has stalled.
+    bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
+    {
+        return QTest::qWaitFor([&] { return condition() || hasStalled(); }, ceilingMs) && !hasStalled();
+    }
+
+    bool hasStalled() const { return watchdog && watchdog->longestStall() > kLongestAllowedStall; }
+
+    // The longest stall, when it was longer than allowed, for a failure message.
+    std::string stallNote() const
+    {
+        return hasStalled() ? "; " + watchdog->longestStallReport().toStdString() : std::string();
+    }
+
+    // Launches the application with the case's key, signs in the first time (the session stays in
+    // the test session's Secret Service for the later cases), and starts watching its event loop
+    // through its main window.
+    void launchSignedIn()
+    {
+        const bool signedIn = sessionIsStored();
+        kestro = std::make_unique<KestroProcess>(*sandbox);
+        ASSERT_TRUE(kestro->start());
+        ASSERT_TRUE(waitUntil([&] {
+            return log->contains(kestro->pid(), kInstanceChannel, "First instance");
+        })) << kestro->output().toStdString();
+        quint64 window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            window = x.windowsOf(kestro->pid()).value(0);
+            return window != 0;
+        })) << "kestro shows no window";
+        if (!signedIn) {
+            ASSERT_NO_FATAL_FAILURE(signIn(window));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return log->messages(kestro->pid(), kRootScenes)
+                .contains(QStringLiteral("showing the main screen"));
+        })) << log->messages(kestro->pid(), kRootScenes).join(QStringLiteral(", ")).toStdString();
+        watchdog = std::make_unique<EventLoopWatchdog>(kestro->pid(), window);
+        ASSERT_TRUE(watchdog->isRunning());
+        ASSERT_TRUE(waitUntil([&] { return watchdog->hasAnswered(); })) << "kestro's window answers no ping";
+    }
+
+    // Return on the sign-in screen, whose sign-in button is the default, until a sign-in starts.
+    void signIn(quint64 window)
+    {
+        const auto signInStarted = [&] {
+            return log->contains(kestro->pid(), kAuth,
+                                 QStringLiteral("AuthService: открываем OAuth session"));
+        };
+        for (int attempt = 0; attempt < kLoginAttempts && !signInStarted(); ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(activate(window));
+            x.tap(kReturnKeyCode);
+            waitUntil(signInStarted, kLoginAttemptMs);
+        }
+        ASSERT_TRUE(signInStarted()) << "Return on the main window started no sign-in";
+        ASSERT_TRUE(waitUntil([&] {
+            return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован"));
+        })) << "the sign-in did not complete";
+    }
+
+    // Asks the window manager to activate the window, as a click on its task button does.
+    void activate(quint64 window)
+    {
+        x.requestActivation(window);
+        ASSERT_TRUE(waitUntil([&] { return x.activeWindow() == window; }))
+            << "the window manager did not activate window " << window;
+    }
+
+    // One dictation into the active application: the key held while the tone plays into the
+    // speaker, released once the running transcript is complete, then the overlay gone again (the
+    // key is paused around each paste, as a user's next press would find it).
+    void dictate()
+    {
+        const qsizetype session = transcription->sessions().size();
+        const qsizetype overlaysBefore = overlaysDone();
+        x.press(GetParam().key.code);
+        ASSERT_TRUE(waitUntil([&] {
+            return transcription->sessions().value(session).messageTypes.contains(
+                QStringLiteral("start_session"));
+        })) << "no transcription session started"
+            << stallNote();
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
+        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; })) << stallNote();
+        ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return transcription->sessions().value(session).chunkCount >= kTranscriptChunks;
+        })) << "the recording stopped early"
+            << stallNote();
+        x.release(GetParam().key.code);
+        ASSERT_TRUE(waitUntil([&] { return overlaysDone() > overlaysBefore && overlayHidden(); }))
+            << "the overlay did not finish" << stallNote() << ": "
+            << log->messages(kestro->pid(), kOverlayState).join(QStringLiteral(", ")).toStdString();
+    }
+
+    qsizetype overlaysDone() const
+    {
+        return log->messages(kestro->pid(), kOverlayState).count(QStringLiteral("overlay done"));
+    }
+
+    bool overlayHidden() const
+    {
+        const QStringList states = log->messages(kestro->pid(), kOverlayState);
+        return !states.isEmpty() && states.last() == QLatin1String("overlay hidden");
+    }
+
+    static inline QString skipReason;
+    static inline QString suiteError;
+    static inline bool wasAccessible = false;
+    static inline ChildProcessReaper* reaper = nullptr;
+    static inline XfceDesktop* desktop = nullptr;
+    static inline TestServer* server = nullptr;
+    static inline KestroSandbox* sandbox = nullptr;
+
+    X11Desktop x;
+    std::unique_ptr<AppLog> log;
+    std::unique_ptr<KestroProcess> kestro;
+    std::unique_ptr<EventLoopWatchdog> watchdog;
+    TranscribePeer* transcription = nullptr;
+    QTemporaryDir toneDir;
+    QString tonePath;
+};
+
+} // namespace
+
+// Into each application in turn, three dictations in a row: each lands whole after the ones
+// before, the application keeps running and its event loop never stalls.
+TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
+{
+    for (const Kind kind : kApplications) {
+        SCOPED_TRACE(DesktopTextApplication::nameOf(kind));
+        DesktopTextApplication application(kind);
+        ASSERT_TRUE(application.start()) << application.errors().toStdString();
+        quint64 window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            window = application.window(x).value_or(0);
+            return window != 0 && application.text().has_value();
+        })) << "the application is not ready"
+            << stallNote() << ": " << application.errors().toStdString();
+        ASSERT_NO_FATAL_FAILURE(activate(window));
+        const QString before = application.text().value_or(QString());
+
+        QString expected = before;
+        for (int dictation = 1; dictation <= kDictationsInARow; ++dictation) {
+            SCOPED_TRACE("dictation " + std::to_string(dictation));
+            ASSERT_NO_FATAL_FAILURE(dictate());
+            expected += kDictated;
+            ASSERT_TRUE(waitUntil([&] { return application.text() == expected; }))
+                << stallNote() << "\nexpected: " << expected.toStdString() << "\nfound:    "
+                << application.text().value_or(QStringLiteral("<unreadable>")).toStdString();
+            ASSERT_TRUE(kestro->isRunning());
+            ASSERT_EQ(x.activeWindow(), window) << "the dictation took the focus away";
+        }
+        EXPECT_LE(watchdog->longestStall(), kLongestAllowedStall)
+            << watchdog->longestStallReport().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DesktopDictationTest,
+                         ::testing::Values(DesktopCase{true, kLeftCtrl}, DesktopCase{true, kRightCtrl},
+                                           DesktopCase{true, kLeftAlt}, DesktopCase{true, kF9},
+                                           DesktopCase{false, kLeftCtrl}, DesktopCase{false, kRightCtrl},
+                                           DesktopCase{false, kLeftAlt}, DesktopCase{false, kF9}),
+                         caseName);
+
+} // namespace DesktopDictation
