@@ -62,7 +62,10 @@ void BoundedReplyBody::overflow()
 {
     m_overflowed = true;
     m_body = QByteArray();
+    // Aborted on the next turn of the event loop: an abort finishes the reply at once, and the
+    // one waiting for it may then drop this reader while it is still in one of its slots. Until
+    // then nothing more is read, and Qt's buffer holds at most one chunk.
     if (m_reply.isRunning()) {
-        m_reply.abort();
+        QMetaObject::invokeMethod(&m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 }
