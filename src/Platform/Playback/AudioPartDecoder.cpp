@@ -17,6 +17,10 @@ extern "C" {
 
 namespace {
 
+// The sample rates of real recordings; a part outside them is refused before resampling.
+constexpr int kMinSourceRate = 1000;
+constexpr int kMaxSourceRate = 384000;
+
 // Decoding starts this far before the asked position, so the codec's overlap is rebuilt first.
 constexpr double kDecoderPreRoll = 0.2;
 
@@ -118,6 +122,11 @@ bool AudioPartDecoder::start(const QUrl& url, double length, double from)
     m_codec = avcodec_alloc_context3(codec);
     if (avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0 ||
         avcodec_open2(m_codec, codec, nullptr) < 0) {
+        return false;
+    }
+    // A rate no recording has (a damaged or hostile file) would make the resampler build a
+    // filter for minutes; such a part is refused.
+    if (m_codec->sample_rate < kMinSourceRate || m_codec->sample_rate > kMaxSourceRate) {
         return false;
     }
     AVChannelLayout stereo;
