@@ -10,7 +10,7 @@
 # go. The test StringTables.UpToDate fails while a table misses a text of the code or holds one
 # unfinished, and while lupdate cannot tell a text's context.
 set(KESTRO_STRING_TABLES "${PROJECT_SOURCE_DIR}/translations/kestro_en.ts")
-set(KESTRO_STRING_TABLE_SOURCES App Core Features Models Platform Services Shared)
+set(KESTRO_STRING_TABLE_SOURCES App Composition Core Features Models Platform Services Shared)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
 

@@ -382,6 +382,21 @@
     </message>
 </context>
 <context>
+    <name>CommandChip</name>
+    <message>
+        <source>$ </source>
+        <translation>$ </translation>
+    </message>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
     <name>CommandEditorSheet</name>
     <message>
         <source>Например: Оформить как список</source>
@@ -726,6 +741,17 @@
     </message>
 </context>
 <context>
+    <name>HelpButton</name>
+    <message>
+        <source>Инструкция на сайте</source>
+        <translation>Instructions on the website</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+</context>
+<context>
     <name>HomeView</name>
     <message>
         <source>Сводка</source>
@@ -857,6 +883,35 @@
     <message>
         <source>Ошибка сохранения настроек: </source>
         <translation>Couldn’t save the settings: </translation>
+    </message>
+</context>
+<context>
+    <name>KesBrainOption</name>
+    <message>
+        <source>Anthropic · работает с вашей подпиской Claude</source>
+        <translation>Anthropic · works with your Claude subscription</translation>
+    </message>
+    <message>
+        <source>OpenAI · подписка ChatGPT</source>
+        <translation>OpenAI · ChatGPT subscription</translation>
+    </message>
+    <message>
+        <source>xAI · работает с вашей подпиской Grok</source>
+        <translation>xAI · works with your Grok subscription</translation>
+    </message>
+</context>
+<context>
+    <name>KesBrainPicker</name>
+    <message>
+        <source>Готово — можно закрыть это окно и вернуться к Kestro.</source>
+        <translation>Done — you can close this window and return to Kestro.</translation>
+    </message>
+</context>
+<context>
+    <name>KesMemoryGraph</name>
+    <message>
+        <source>Этот разговор</source>
+        <translation>This conversation</translation>
     </message>
 </context>
 <context>
@@ -2716,6 +2771,121 @@ use Kestro?</translation>
     <message>
         <source>Нажмите клавишу…</source>
         <translation>Press a key…</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsKesTab</name>
+    <message>
+        <source>Kes слушает и говорит, а думает и действует агент на вашем компьютере — Claude Code на вашей подписке. Kestro за это денег не берёт.</source>
+        <translation>Kes listens and speaks, while an agent on your computer thinks and acts — Claude Code on your subscription. Kestro charges nothing for it.</translation>
+    </message>
+    <message>
+        <source>Установите Claude Code</source>
+        <translation>Install Claude Code</translation>
+    </message>
+    <message>
+        <source>Войдите в аккаунт Claude</source>
+        <translation>Sign in to your Claude account</translation>
+    </message>
+    <message>
+        <source>Наведите на капсулу Kestro, нажмите кружок &gt;_ и «Начать»</source>
+        <translation>Hover over the Kestro capsule, click the &gt;_ circle and “Start”</translation>
+    </message>
+    <message>
+        <source>Подробная инструкция</source>
+        <translation>Detailed guide</translation>
+    </message>
+    <message>
+        <source>Как подключить</source>
+        <translation>How to connect</translation>
+    </message>
+    <message>
+        <source>Как в подписке</source>
+        <translation>As in subscription</translation>
+    </message>
+    <message>
+        <source>Быстрее</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>Показать выбор</source>
+        <translation>Show the choice</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Через что работает Kes</source>
+        <translation>What Kes works through</translation>
+    </message>
+    <message>
+        <source>Агент на вашем компьютере, на вашей подписке</source>
+        <translation>An agent on your computer, on your subscription</translation>
+    </message>
+    <message>
+        <source>Собеседник и фоновые исполнители</source>
+        <translation>Conversation partner and background workers</translation>
+    </message>
+    <message>
+        <source>Быстрый собеседник отвечает сразу, а задачи раздаёт исполнителям на выбранном агенте — несколько параллельно. Выключено — одна сессия на всё. Меняется на лету: разговор и задачи сохраняются</source>
+        <translation>A fast partner answers at once and hands tasks to workers on the chosen agent — several in parallel. Off — one session for everything. Changes on the fly: the conversation and tasks are kept</translation>
+    </message>
+    <message>
+        <source>Модель</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>«Быстрее» — Sonnet: короче ожидание, меньше расход лимита</source>
+        <translation>“Faster” — Sonnet: shorter waits, less of your limit used</translation>
+    </message>
+    <message>
+        <source>Выбрать заново</source>
+        <translation>Choose again</translation>
+    </message>
+    <message>
+        <source>Карточка выбора покажется при следующем нажатии на кружок агента</source>
+        <translation>The choice card appears the next time you click the agent circle</translation>
+    </message>
+    <message>
+        <source>Не выбран</source>
+        <translation>Not chosen</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Память</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Помнить разговоры</source>
+        <translation>Remember conversations</translation>
+    </message>
+    <message>
+        <source>Итоги сессий и знания о вас — в папке .md на этом компьютере; её можно открыть в Obsidian</source>
+        <translation>Session summaries and what Kes knows about you — in a folder of .md files on this computer; you can open it in Obsidian</translation>
+    </message>
+    <message>
+        <source>Папка памяти</source>
+        <translation>Memory folder</translation>
+    </message>
+    <message>
+        <source>Файлы можно читать и править — Kes увидит изменения в следующей сессии</source>
+        <translation>You can read and edit the files — Kes sees the changes in the next session</translation>
+    </message>
+    <message>
+        <source>Разрешения системы</source>
+        <translation>System permissions</translation>
+    </message>
+    <message>
+        <source>Частые вопросы</source>
+        <translation>FAQ</translation>
+    </message>
+    <message>
+        <source>Kes не нажимает кнопки или не видит окно?</source>
+        <translation>Kes doesn&apos;t press buttons or can&apos;t see the window?</translation>
     </message>
 </context>
 <context>

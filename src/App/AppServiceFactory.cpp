@@ -4,9 +4,9 @@
 #include "Core/AppEnvironment.h"
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Network/NetworkMonitor.h"
+#include "Services/Usage/StatisticsViewModel.h"
 #include "Services/Usage/UsageService.h"
 
 std::unique_ptr<PastePipeline> AppServiceFactory::transcriptPasteToFocusedApp(Clipboard& clipboard,

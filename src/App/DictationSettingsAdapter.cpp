@@ -1,7 +1,7 @@
 #include "App/DictationSettingsAdapter.h"
 
-#include "Features/Settings/SettingsViewModel.h"
-#include "Features/Settings/TranscriptionLanguage.h"
+#include "Services/Preferences/SettingsViewModel.h"
+#include "Services/Preferences/TranscriptionLanguage.h"
 
 DictationSettingsAdapter::DictationSettingsAdapter(SettingsViewModel& settings, QObject* parent)
     : DictationSettings(parent), m_settings(&settings)

@@ -13,6 +13,7 @@
 #include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
+#include "Features/Settings/SettingsKesTab.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -22,6 +23,7 @@
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
+#include "Platform/Linux/DBusFileRevealer.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
@@ -46,6 +48,7 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -68,7 +71,9 @@ KestroApp::KestroApp()
       m_urlOpener(std::make_unique<DesktopUrlOpener>(*m_processes)),
       m_desktopNotifier(std::make_unique<DBusDesktopNotifier>()),
       m_delegate(std::make_unique<AppDelegate>(*m_instanceChannel, *m_router, *m_defaults,
-                                               AppEnvironment::oauthRedirectScheme()))
+                                               AppEnvironment::oauthRedirectScheme())),
+      m_agentSettings(std::make_unique<KesBrainSettings>(*m_defaults)),
+      m_fileRevealer(std::make_unique<DBusFileRevealer>(*m_urlOpener))
 {}
 
 KestroApp::~KestroApp() = default;
@@ -224,6 +229,11 @@ void KestroApp::showContentOnceReady()
                               m_meetingVideos.get()};
     platform.onboardingSteps = m_onboardingSteps.get();
     platform.meetingComposer = m_meetingComposer.get();
+    platform.agentTab = [this] {
+        return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener,
+                                                  *m_clipboard, *m_fileRevealer, AppEnvironment::apiBaseURL(),
+                                                  KesMemory::standard()});
+    };
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
 }

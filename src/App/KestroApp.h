@@ -43,6 +43,8 @@ class MediaComposer;
 class ScreenVideoPlayerFactory;
 class KeyEventSource;
 class MicrophoneProbe;
+class FileRevealer;
+class KesBrainSettings;
 class NotificationCenter;
 class OnboardingChecksSteps;
 class PasteKeystrokePoster;
@@ -91,6 +93,8 @@ private:
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<KesBrainSettings> m_agentSettings;
+    std::unique_ptr<FileRevealer> m_fileRevealer;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<RestClient> m_rest;

@@ -10,11 +10,12 @@
 #include "App/PreviewHostRootView.h"
 #include "App/RootWindow.h"
 #include "App/SettingsOnboardingKeys.h"
+#include "Composition/MainWindow/MainWindowScreenSet.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 #include "Core/LogFile.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Auth/AuthView.h"
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MeetingChat/MeetingChatDock.h"
 #include "Features/MeetingPlayback/MeetingPlayerHost.h"
@@ -22,7 +23,6 @@
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Features/Onboarding/OnboardingContainerView.h"
 #include "Features/Onboarding/OnboardingDictation.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Clipboard.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -31,6 +31,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/Support/SupportTicketsAPIClient.h"
@@ -202,8 +203,9 @@ QWidget* KestroRootScenes::buildMainView()
     installMeetingChat();
     installMeetingExports();
     installMeetingShare();
-    auto* view = new MainWindowView(m_root.nav(), *m_session, m_root.store(), settingsSheetContext(),
-                                    m_platform.serverStatus, m_platform.clipboard, m_platform.urlOpener);
+    auto screens = std::make_unique<MainWindowScreenSet>(*m_session, m_root.store(), settingsSheetContext(),
+                                                         m_platform.clipboard, m_platform.urlOpener);
+    auto* view = new MainWindowView(m_root.nav(), std::move(screens), m_platform.serverStatus);
     observeSharedMeetings(view);
     return view;
 }
@@ -226,7 +228,7 @@ SettingsSheetContext KestroRootScenes::settingsSheetContext()
         },
         [] { return BubbleAppsRegistry::resolveInstalled(DesktopEntryIndex::load()); },
         &ApplicationFilePicker::pick,
-        {},
+        m_platform.agentTab,
     };
 }
 

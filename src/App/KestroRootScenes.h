@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/MainViewPlatform.h"
-#include "Features/Main/MainWindowSession.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 #include "Features/Settings/SettingsSheetContext.h"
 #include "Models/AppScreen.h"
 

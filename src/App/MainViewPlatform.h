@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class AppStyleIndex;
 class AudioPartsPlayerFactory;
 class ScreenVideoPlayerFactory;
@@ -12,6 +14,7 @@ class DictationPermissions;
 struct MeetingPlatform;
 class NotificationCenter;
 class OnboardingHandsOnSteps;
+class QWidget;
 class QNetworkAccessManager;
 class RestClient;
 class ServerStatusMonitor;
@@ -46,4 +49,6 @@ struct MainViewPlatform
     // The first-run wizard's microphone, key and trial steps; without them the wizard passes over
     // those steps.
     OnboardingHandsOnSteps* onboardingSteps = nullptr;
+    // The settings sheet's agent tab, made anew at each selection; without it the tab is not listed.
+    std::function<QWidget*()> agentTab;
 };

@@ -1,6 +1,6 @@
 #include "App/SettingsOnboardingKeys.h"
 
-#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Preferences/SettingsViewModel.h"
 
 SettingsOnboardingKeys::SettingsOnboardingKeys(SettingsViewModel& settings) : m_settings(settings) {}
 

@@ -24,6 +24,12 @@ bool SyntheticKeyLedger::take(quint16 keyCode, bool pressed)
     return true;
 }
 
+void SyntheticKeyLedger::forgetAll()
+{
+    const std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
 void SyntheticKeyLedger::forgetExpired(std::chrono::steady_clock::time_point now)
 {
     while (!m_entries.empty() && now - m_entries.front().recordedAt > kLifetime) {

@@ -14,8 +14,10 @@
 // keyboards are never matched, nor synthetic events of other programs (a test driver, a remote
 // desktop) unless they coincide with ours in key and direction.
 //
-// A record the observer never sees (it was not listening) is forgotten after kLifetime, so it can
-// not swallow a later event. Safe to use from any thread.
+// A record the observer never sees is forgotten: all of them when the observer starts listening
+// (what was typed before that was never delivered to it; the typing side waits until the X server
+// has taken its keys), and any other after kLifetime, so none can swallow a later event of the
+// user's. Safe to use from any thread.
 class SyntheticKeyLedger
 {
 public:
@@ -25,6 +27,8 @@ public:
     void record(quint16 keyCode, bool pressed);
     // Whether a synthetic event of this key and direction was recorded and not yet taken; takes it.
     bool take(quint16 keyCode, bool pressed);
+    // Forgets every record: called when the observer starts listening.
+    void forgetAll();
 
 private:
     struct Entry

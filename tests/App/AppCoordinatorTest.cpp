@@ -1,9 +1,9 @@
 #include "App/AppCoordinator.h"
 
 #include "CoordinatorHarness.h"
+#include "Features/Indicator/BubblePresenter.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Onboarding/OnboardingDictation.h"
-#include "Features/Overlay/BubblePresenter.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"

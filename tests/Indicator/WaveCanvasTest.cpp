@@ -1,4 +1,4 @@
-#include "Features/Indicator/WaveCanvas.h"
+#include "Shared/Components/WaveCanvas.h"
 #include "Features/Indicator/WavePillView.h"
 
 #include <gtest/gtest.h>

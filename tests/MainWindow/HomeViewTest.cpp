@@ -4,9 +4,9 @@
 #include "Features/Home/RecognitionCard.h"
 #include "Features/Home/RecognitionDayHeader.h"
 #include "Features/Home/RecognitionsList.h"
-#include "Features/Settings/SettingsViewModel.h"
-#include "Features/Usage/MonthlyDictationStatsViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
+#include "Services/Preferences/SettingsViewModel.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
+#include "Services/Usage/StatisticsViewModel.h"
 
 #include "ApiTestServer.h"
 #include "Platform/Fake/FakeClipboard.h"

@@ -1,16 +1,16 @@
 #include "Features/Main/MainWindowView.h"
 
 #include "ApiTestServer.h"
+#include "Composition/MainWindow/MainWindowScreenSet.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 #include "FakeNetworkPathSource.h"
 #include "FakeWakeSource.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowSession.h"
 #include "Features/Main/PendingTabScreen.h"
 #include "Features/Main/SidebarItem.h"
 #include "Features/Main/SidebarView.h"
 #include "Features/Settings/InterfaceLocale.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Features/Support/NewTicketSheet.h"
 #include "Features/Support/SupportTicketsStore.h"
 #include "Features/Support/SupportTicketsView.h"
@@ -25,6 +25,7 @@
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSSheetPanel.h"
@@ -75,8 +76,10 @@ protected:
                                   std::make_unique<FakeWakeSource>(), 400};
     FakeClipboard m_clipboard;
     FakeUrlOpener m_opener;
-    MainWindowView m_view{m_nav,     m_session,   m_history, m_settingsPlatform.context(m_settings),
-                          m_monitor, m_clipboard, m_opener};
+    // Held by the view; kept here for the support tab's new-ticket sheet.
+    MainWindowScreenSet* m_screens{new MainWindowScreenSet(
+        m_session, m_history, m_settingsPlatform.context(m_settings), m_clipboard, m_opener)};
+    MainWindowView m_view{m_nav, std::unique_ptr<MainWindowScreens>(m_screens), m_monitor};
 };
 
 } // namespace
@@ -143,16 +146,16 @@ TEST_F(MainWindowViewTest, ANewTicketFromTheSheetOpensOnTheSupportTab)
     ASSERT_NE(support, nullptr);
     ASSERT_TRUE(waitUntil([&] { return m_session.support().tickets().size() == 3; }));
 
-    m_view.openNewTicket();
-    ASSERT_TRUE(m_view.newTicketSheet()->isPresented());
-    auto* sheet = m_view.newTicketSheet()->panel()->findChild<NewTicketSheet*>();
+    m_screens->openNewTicket();
+    ASSERT_TRUE(m_screens->newTicketSheet()->isPresented());
+    auto* sheet = m_screens->newTicketSheet()->panel()->findChild<NewTicketSheet*>();
     ASSERT_NE(sheet, nullptr);
     sheet->subjectField()->setText(QStringLiteral("Пропадает звук"));
     sheet->send();
     ASSERT_TRUE(waitUntil([&] { return support->openTicketID().has_value(); }));
     EXPECT_EQ(m_session.support().tickets().first().id, *support->openTicketID());
     EXPECT_NE(support->detail(), nullptr);
-    EXPECT_FALSE(m_view.newTicketSheet()->isPresented());
+    EXPECT_FALSE(m_screens->newTicketSheet()->isPresented());
 }
 
 TEST_F(MainWindowViewTest, TheSidebarOpensEachSheetAtItsSize)

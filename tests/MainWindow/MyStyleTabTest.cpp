@@ -2,21 +2,21 @@
 
 #include "ApiTestServer.h"
 #include "CommandsPeer.h"
+#include "Composition/MainWindow/MainWindowScreenSet.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 #include "DictionaryPeer.h"
 #include "FakeNetworkPathSource.h"
 #include "FakeWakeSource.h"
-#include "Features/AppStyles/AppIconResolver.h"
-#include "Features/AppStyles/AppStylesStore.h"
-#include "Features/Commands/CommandEditorSheet.h"
-#include "Features/Commands/VoiceCommandsViewModel.h"
-#include "Features/Dictionary/DictionaryEntrySheet.h"
-#include "Features/Dictionary/DictionaryStore.h"
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowSession.h"
+#include "Features/MyStyle/AppStyles/AppIconResolver.h"
+#include "Features/MyStyle/AppStyles/AppStylesStore.h"
+#include "Features/MyStyle/Commands/CommandEditorSheet.h"
+#include "Features/MyStyle/Commands/VoiceCommandsViewModel.h"
+#include "Features/MyStyle/Dictionary/DictionaryEntrySheet.h"
+#include "Features/MyStyle/Dictionary/DictionaryStore.h"
 #include "Features/MyStyle/MyStyleEditors.h"
 #include "Features/MyStyle/MyStyleScreenView.h"
 #include "Features/MyStyle/MyStyleStores.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "FixedTokenSource.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
@@ -31,6 +31,7 @@
 #include "Services/AppStyles/AppStylesAPIClient.h"
 #include "Services/Dictionary/DictionaryAPIClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSSheetPanel.h"
@@ -75,9 +76,10 @@ protected:
             std::make_unique<DictionaryStore>(std::make_unique<DictionaryAPIClient>(rest, token)),
             std::make_unique<AppStylesStore>(std::make_unique<AppStylesAPIClient>(rest, token), nullptr),
             std::make_unique<AppIconResolver>(m_entries), QStringList()));
-        m_view = std::make_unique<MainWindowView>(m_nav, m_session, m_history,
-                                                  m_settingsPlatform.context(m_settings), m_monitor,
-                                                  m_clipboard, m_opener);
+        auto screens = std::make_unique<MainWindowScreenSet>(
+            m_session, m_history, m_settingsPlatform.context(m_settings), m_clipboard, m_opener);
+        m_screens = screens.get();
+        m_view = std::make_unique<MainWindowView>(m_nav, std::move(screens), m_monitor);
         m_view->resize(1157, 852);
         m_view->show();
         m_nav.setSelectedTab(NavTab::style);
@@ -111,6 +113,7 @@ protected:
     FakeUrlOpener m_opener;
     std::shared_ptr<CommandsPeer> m_commands;
     std::shared_ptr<DictionaryPeer> m_dictionary;
+    MainWindowScreenSet* m_screens = nullptr;
     std::unique_ptr<MainWindowView> m_view;
 };
 
@@ -121,7 +124,7 @@ TEST_F(MyStyleTabTest, TheStyleTabLoadsTheCommandsAndItsSheetCreatesOneOnTheServ
     ASSERT_TRUE(waitUntil([&] { return commands.commands().size() == 1; }));
 
     screen()->addButton()->click();
-    DSSheetPresenter* sheet = m_view->myStyleEditors()->commandSheet();
+    DSSheetPresenter* sheet = m_screens->myStyleEditors()->commandSheet();
     ASSERT_TRUE(sheet->isPresented());
     auto* editor = sheet->panel()->findChild<CommandEditorSheet*>();
     ASSERT_NE(editor, nullptr);
@@ -139,7 +142,7 @@ TEST_F(MyStyleTabTest, TheDictionarySheetAddsAnEntryAndTheTableShowsIt)
 {
     screen()->setTab(MyStyleTab::dictionary);
     screen()->addButton()->click();
-    DSSheetPresenter* sheet = m_view->myStyleEditors()->dictionarySheet();
+    DSSheetPresenter* sheet = m_screens->myStyleEditors()->dictionarySheet();
     ASSERT_TRUE(sheet->isPresented());
     auto* editor = sheet->panel()->findChild<DictionaryEntrySheet*>();
     ASSERT_NE(editor, nullptr);

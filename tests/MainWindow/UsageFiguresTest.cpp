@@ -1,6 +1,6 @@
-#include "Features/Usage/MonthlyDictationStatsViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
-#include "Features/Usage/UsageSessionFormatting.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
+#include "Services/Usage/StatisticsViewModel.h"
+#include "Services/Usage/UsageSessionFormatting.h"
 
 #include "ApiTestServer.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"

@@ -1,6 +1,6 @@
 #include "Features/Usage/UsageHeatmap.h"
-#include "Features/Usage/MonthlyDictationStatsViewModel.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
 
 #include "ApiTestServer.h"
 #include "Services/Storage/LocalStore.h"

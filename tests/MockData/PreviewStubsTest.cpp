@@ -1,11 +1,11 @@
 #include "Features/Account/AccountViewModel.h"
 #include "Features/Auth/AuthViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
 #include "PreviewSupport/Auth/AuthPreviewDependencies.h"
 #include "PreviewSupport/Main/AccountPreviewBox.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewBox.h"
+#include "Services/Usage/StatisticsViewModel.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "Features/AppStyles/AppStylesStore.h"
+#include "Features/MyStyle/AppStyles/AppStylesStore.h"
 
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/AppStyles/AppStylesAPIClient.h"

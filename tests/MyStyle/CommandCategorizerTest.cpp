@@ -1,4 +1,4 @@
-#include "Features/Commands/CommandCategorizer.h"
+#include "Features/MyStyle/Commands/CommandCategorizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Features/Dictionary/DictionaryStore.h"
+#include "Features/MyStyle/Dictionary/DictionaryStore.h"
 
 #include "Services/Dictionary/DictionaryAPIClient.h"
 

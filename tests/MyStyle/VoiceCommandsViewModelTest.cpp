@@ -1,4 +1,4 @@
-#include "Features/Commands/VoiceCommandsViewModel.h"
+#include "Features/MyStyle/Commands/VoiceCommandsViewModel.h"
 
 #include "Services/Storage/LocalStore.h"
 

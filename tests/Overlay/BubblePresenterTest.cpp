@@ -1,12 +1,12 @@
-#include "Features/Overlay/BubblePresenter.h"
+#include "Features/Indicator/BubblePresenter.h"
 
 #include "Core/Protocols/LaunchAtLoginControlling.h"
-#include "Features/Overlay/OverlayWindowController.h"
-#include "Features/Settings/SettingsViewModel.h"
+#include "Features/Indicator/OverlayWindowController.h"
 #include "ManualScheduler.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
 #include "Services/IndicatorControl/TextFieldFocusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Features/Overlay/OverlayTextScaleMigration.h"
+#include "Features/Indicator/OverlayTextScaleMigration.h"
 
 #include "Features/Indicator/OverlayTextScale.h"
 

@@ -1,4 +1,4 @@
-#include "Features/Overlay/OverlayWindowController.h"
+#include "Features/Indicator/OverlayWindowController.h"
 
 #include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/OverlayTextScale.h"

@@ -1,9 +1,9 @@
-#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Preferences/SettingsViewModel.h"
 
 #include "Core/Protocols/LaunchAtLoginControlling.h"
-#include "Features/Settings/InterfaceLanguage.h"
-#include "Features/Settings/TranscriptionLanguage.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Preferences/InterfaceLanguage.h"
+#include "Services/Preferences/TranscriptionLanguage.h"
 
 #include <QFile>
 #include <QSignalSpy>

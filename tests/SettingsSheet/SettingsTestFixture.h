@@ -2,9 +2,9 @@
 
 #include "Core/Protocols/LaunchAtLoginControlling.h"
 #include "Features/Settings/SettingsSheetContext.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
+#include "Services/Preferences/SettingsViewModel.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>

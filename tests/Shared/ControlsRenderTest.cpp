@@ -27,6 +27,7 @@
 #include "RenderCheck.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -300,6 +301,10 @@ TEST(DSControlStyle, MenusHighlightInTheBrandTintAndLongListsScrollWithinABounde
     const QColor toolkit = menu->palette().color(QPalette::Highlight);
     EXPECT_GT(highlight.lightness(), 200) << highlight.name().toStdString() << " is a light tint";
     EXPECT_NE(highlight.rgb(), toolkit.rgb()) << "not the toolkit's own highlight";
+
+    // An open popup takes every key of the process: the tests after this one type into editors.
+    menu->close();
+    EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 // Figures that count up are drawn in the interface face, not in a family of their own, and keep
@@ -360,6 +365,7 @@ TEST(DSControls, TextAreaTypesWhereItsPlaceholderStands)
 // the line spacing is never a step of its own.
 TEST(DSControls, TextAreaUndoesTheUsersTypingOnly)
 {
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup would take the keys typed here";
     DSTextArea area(QStringLiteral("Опишите"), QStringLiteral("line one\nline two"));
     auto* edit = area.findChild<QPlainTextEdit*>();
     ASSERT_NE(edit, nullptr);

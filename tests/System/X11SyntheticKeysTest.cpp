@@ -103,6 +103,22 @@ TEST_P(X11SyntheticKeysTest, OwnShortcutsNeitherStartNorStopADictation)
     EXPECT_EQ(settle(), kDownUp) << "the user's next press";
 }
 
+// The application stops listening around its own paste; what it typed meanwhile must not swallow
+// the user's next press once it listens again.
+TEST_P(X11SyntheticKeysTest, ShortcutsTypedWhileNotListeningNeverSwallowTheNextPress)
+{
+    m_monitor.stop();
+    ASSERT_FALSE(m_source.isListening());
+    typeShortcut();
+    m_monitor.start(
+        GetParam().keyCode, GetParam().usesFlags, nullptr, [this] { m_reports << QStringLiteral("down"); },
+        [this] { m_reports << QStringLiteral("up"); });
+    ASSERT_TRUE(m_source.isListening());
+
+    m_x.tap(GetParam().keyCode);
+    EXPECT_EQ(settle(), kDownUp);
+}
+
 INSTANTIATE_TEST_SUITE_P(, X11SyntheticKeysTest,
                          ::testing::Values(Case{"LeftCtrlCopy", M::kLeftCtrl, true, true},
                                            Case{"LeftCtrlPaste", M::kLeftCtrl, true, false},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Indicator/WaveCanvas.h"
+#include "Shared/Components/WaveCanvas.h"
 
 #include <QColor>
 #include <QRectF>

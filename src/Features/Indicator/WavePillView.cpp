@@ -1,6 +1,6 @@
 #include "Features/Indicator/WavePillView.h"
 
-#include "Features/Indicator/WaveCanvas.h"
+#include "Shared/Components/WaveCanvas.h"
 #include "Shared/Styles/DSPulseClock.h"
 
 #include <QDateTime>

@@ -1,23 +1,12 @@
 #include "Features/Main/MainWindowView.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Features/Account/AccountSheetView.h"
-#include "Features/Home/HomeView.h"
+#include "Core/FeatureAvailability.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowContentCard.h"
-#include "Features/Main/MainWindowSession.h"
 #include "Features/Main/PendingTabScreen.h"
 #include "Features/Main/ServerStatusBanner.h"
 #include "Features/Main/SidebarView.h"
-#include "Features/Meetings/SecretaryScreenView.h"
-#include "Features/MyStyle/MyStyleEditors.h"
-#include "Features/MyStyle/MyStyleScreenView.h"
-#include "Features/Settings/SettingsSheetView.h"
-#include "Features/Support/NewTicketSheet.h"
-#include "Features/Support/SupportTicketsStore.h"
-#include "Features/Support/SupportTicketsView.h"
-#include "Features/Usage/StatisticsViewModel.h"
-#include "Features/Usage/UsageScreenView.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -42,13 +31,9 @@ const char* nameOf(NavSheet sheet)
 
 } // namespace
 
-MainWindowView::MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
-                               TranscriptionHistoryPersisting& store, SettingsSheetContext settings,
-                               ServerStatusMonitor& monitor, Clipboard& clipboard, UrlOpener& urlOpener,
-                               QWidget* parent)
-    : QWidget(parent), m_nav(&nav), m_session(&session), m_store(store),
-      m_settingsContext(std::move(settings)), m_settings(m_settingsContext.settings), m_monitor(monitor),
-      m_clipboard(clipboard), m_urlOpener(urlOpener),
+MainWindowView::MainWindowView(AppNavigationViewModel& nav, std::unique_ptr<MainWindowScreens> screens,
+                               ServerStatusMonitor& monitor, QWidget* parent)
+    : QWidget(parent), m_nav(&nav), m_screens(std::move(screens)), m_monitor(monitor),
       m_sidebar(new SidebarView(
           nav, true, [this] { toggleSidebar(); }, 0, FeatureAvailability::secretary, this)),
       m_card(new MainWindowContentCard(this)), m_cardLayout(new QVBoxLayout(m_card)),
@@ -75,30 +60,9 @@ MainWindowView::MainWindowView(AppNavigationViewModel& nav, MainWindowSession& s
     connect(m_sidebarWidth, &DSTween::valueChanged, this,
             [this](qreal width) { m_sidebar->setColumnWidth(int(std::round(width))); });
 
-    m_settingsSheet = makeSheet(NavSheet::settings, kSettingsSheetWidth, kSettingsSheetHeight, [this] {
-        return new SettingsSheetView(m_settingsContext, [this] {
-            if (m_nav) {
-                m_nav->setOpenSheet(std::nullopt);
-            }
-        });
-    });
-    m_accountSheet =
-        makeSheet(NavSheet::account, kAccountSheetWidth, kAccountSheetHeight, [this]() -> QWidget* {
-            if (!m_session) {
-                return new QWidget;
-            }
-            return new AccountSheetView(m_session->account(), m_urlOpener, [this] {
-                if (m_nav) {
-                    m_nav->setOpenSheet(std::nullopt);
-                }
-            });
-        });
-
-    m_newTicketSheet = new DSSheetPresenter(this, kNewTicketSheetWidth, double(kNewTicketSheetHeight),
-                                            [this] { return buildNewTicketSheet(); });
-    SupportTicketsStore& support = session.support();
-    connect(&support, &SupportTicketsStore::changed, this,
-            [this, &support] { m_sidebar->setSupportUnreadCount(support.unreadCount()); });
+    m_settingsSheet = makeSheet(NavSheet::settings, kSettingsSheetWidth, kSettingsSheetHeight);
+    m_accountSheet = makeSheet(NavSheet::account, kAccountSheetWidth, kAccountSheetHeight);
+    m_screens->attach(*this);
 
     connect(&nav, &AppNavigationViewModel::changed, this, [this] {
         showSelectedTab();
@@ -108,9 +72,17 @@ MainWindowView::MainWindowView(AppNavigationViewModel& nav, MainWindowSession& s
     presentSheets();
 }
 
-DSSheetPresenter* MainWindowView::makeSheet(NavSheet sheet, int width, int height,
-                                            std::function<QWidget*()> panel)
+MainWindowView::~MainWindowView() = default;
+
+DSSheetPresenter* MainWindowView::makeSheet(NavSheet sheet, int width, int height)
 {
+    auto panel = [this, sheet] {
+        return m_screens->makeSheetPanel(sheet, [this] {
+            if (m_nav) {
+                m_nav->setOpenSheet(std::nullopt);
+            }
+        });
+    };
     auto* presenter = new DSSheetPresenter(this, width, double(height), std::move(panel));
     // The window's dismissal (backdrop, Escape) clears the open sheet only while it is this one.
     connect(presenter, &DSSheetPresenter::presentedChanged, this, [this, sheet](bool presented) {
@@ -138,96 +110,10 @@ void MainWindowView::presentSheets()
 
 QWidget* MainWindowView::buildScreen(NavTab tab)
 {
-    if (tab == NavTab::home && m_session) {
-        return new HomeView(m_store, m_session->statistics(), m_session->monthlyStats(), m_settings,
-                            m_clipboard);
-    }
-    if (tab == NavTab::support && m_session) {
-        auto* support = new SupportTicketsView(m_session->support(), m_urlOpener);
-        connect(support, &SupportTicketsView::newTicketRequested, this, &MainWindowView::openNewTicket);
-        return support;
-    }
-    if (tab == NavTab::usage && m_session) {
-        return new UsageScreenView(m_session->statistics(), m_session->heatmap(), m_session->monthlyStats(),
-                                   m_session->meetings());
-    }
-    if (tab == NavTab::style && m_session && m_session->myStyle()) {
-        return buildMyStyleScreen(*m_session->myStyle());
-    }
-    if (tab == NavTab::secretary && m_session && m_session->secretary()) {
-        MeetingPageContext page = m_session->meetingPage();
-        page.clipboard = &m_clipboard;
-        return new SecretaryScreenView(*m_session->secretary(), std::move(page));
+    if (QWidget* screen = m_screens->makeScreen(tab)) {
+        return screen;
     }
     return new PendingTabScreen(tab);
-}
-
-void MainWindowView::openNewTicket()
-{
-    m_newTicketSheet->setPresented(true);
-}
-
-QWidget* MainWindowView::buildNewTicketSheet()
-{
-    return new NewTicketSheet([this](NewTicketDraft draft) { sendNewTicket(std::move(draft)); },
-                              [this] { m_newTicketSheet->setPresented(false); });
-}
-
-QCoro::Task<> MainWindowView::sendNewTicket(NewTicketDraft draft)
-{
-    QPointer self(this);
-    QPointer<MainWindowSession> session = m_session;
-    if (!session) {
-        co_return;
-    }
-    const std::optional<SupportTicket> created = co_await session->support().create(std::move(draft));
-    if (!self || !created) {
-        co_return;
-    }
-    if (auto* support = qobject_cast<SupportTicketsView*>(m_screen.data())) {
-        support->setTab(SupportTicketsView::Tab::open);
-        support->setOpenTicketID(created->id);
-    }
-}
-
-QCoro::Task<> MainWindowView::pollSupport()
-{
-    QPointer self(this);
-    QPointer<MainWindowSession> session = m_session;
-    if (!session) {
-        co_return;
-    }
-    co_await session->support().loadIfNeeded();
-    if (!self || !session) {
-        co_return;
-    }
-    co_await session->support().poll(std::chrono::seconds(kSupportPollSeconds), QPointer<QObject>(this));
-}
-
-// The screen reports its wishes; the command and dictionary sheets open over the whole window.
-QWidget* MainWindowView::buildMyStyleScreen(MyStyleStores& stores)
-{
-    if (!m_myStyleEditors) {
-        m_myStyleEditors = new MyStyleEditors(this, stores);
-    }
-    QPointer<MyStyleEditors> editors = m_myStyleEditors;
-    auto addCommand = [editors] {
-        if (editors) {
-            editors->editCommand(std::nullopt);
-        }
-    };
-    auto editCommand = [editors](const CommandRecord& command) {
-        if (editors) {
-            editors->editCommand(command);
-        }
-    };
-    auto editEntry = [editors](const std::optional<DictionaryEntry>& entry) {
-        if (editors) {
-            editors->editDictionaryEntry(entry);
-        }
-    };
-    MyStyleScreenView::Actions actions{addCommand, editCommand, editEntry};
-    return new MyStyleScreenView(stores, std::move(actions));
 }
 
 void MainWindowView::showSelectedTab()
@@ -284,13 +170,7 @@ void MainWindowView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_monitor.start();
-    if (m_session) {
-        m_session->statistics().refresh();
-    }
-    if (!m_supportPolling) {
-        m_supportPolling = true;
-        pollSupport();
-    }
+    m_screens->windowShown();
 }
 
 void MainWindowView::paintEvent(QPaintEvent*)

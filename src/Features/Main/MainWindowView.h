@@ -1,38 +1,30 @@
 #pragma once
 
+#include "Features/Main/MainWindowScreens.h"
 #include "Features/Main/NavSheet.h"
 #include "Features/Main/NavTab.h"
-#include "Features/MyStyle/MyStyleEditors.h"
-#include "Features/Settings/SettingsSheetContext.h"
-#include "Models/Support/NewTicketDraft.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class AppNavigationViewModel;
-class Clipboard;
 class DSSheetPresenter;
 class DSTween;
-class MainWindowSession;
-
-class MyStyleStores;
 class QVBoxLayout;
 class ServerStatusBanner;
 class ServerStatusMonitor;
 class SidebarView;
-class TranscriptionHistoryPersisting;
-class UrlOpener;
 
 // The main window's content while the user is signed in and set up: the collapsible sidebar
 // beside the content card, whose connectivity banner stands above the selected tab's screen, and
 // the settings and account sheets over the whole window. Only the selected tab's screen exists;
-// the stores behind the screens belong to the session. Each time it comes on screen it starts the
-// server status monitor and refreshes the usage figures; the first time it also loads the support
-// tickets and polls them every 300 s for the sidebar's unread count. A ticket sent from the
-// new-ticket sheet is opened on the support tab at once. A new interface language builds the selected
-// tab's screen again.
+// the screens and their sheets come from the MainWindowScreens it is given. Each time it comes on
+// screen it starts the server status monitor and tells the screens. A new interface language
+// builds the selected tab's screen again.
 class MainWindowView : public QWidget
 {
     Q_OBJECT
@@ -46,24 +38,16 @@ public:
     static constexpr int kBannerSideInset = 16;
     static constexpr int kBannerTopInset = 12;
     static constexpr QSize kMinimumSize{560, 400};
-    static constexpr int kNewTicketSheetWidth = 600;
-    static constexpr int kNewTicketSheetHeight = 640;
-    static constexpr int kSupportPollSeconds = 300;
 
-    MainWindowView(AppNavigationViewModel& nav, MainWindowSession& session,
-                   TranscriptionHistoryPersisting& store, SettingsSheetContext settings,
-                   ServerStatusMonitor& monitor, Clipboard& clipboard, UrlOpener& urlOpener,
-                   QWidget* parent = nullptr);
+    MainWindowView(AppNavigationViewModel& nav, std::unique_ptr<MainWindowScreens> screens,
+                   ServerStatusMonitor& monitor, QWidget* parent = nullptr);
+    ~MainWindowView() override;
 
     SidebarView* sidebar() const { return m_sidebar; }
     ServerStatusBanner* banner() const { return m_banner; }
     QWidget* currentScreen() const { return m_screen; }
     QWidget* contentCard() const { return m_card; }
     DSSheetPresenter* sheetPresenter(NavSheet sheet) const;
-    DSSheetPresenter* newTicketSheet() const { return m_newTicketSheet; }
-    void openNewTicket();
-    // The command and dictionary sheets of the "Мой стиль" screen; none before it was first shown.
-    MyStyleEditors* myStyleEditors() const { return m_myStyleEditors; }
     bool isSidebarExpanded() const { return m_sidebarExpanded; }
     void toggleSidebar();
 
@@ -74,23 +58,14 @@ protected:
 
 private:
     QWidget* buildScreen(NavTab tab);
-    QWidget* buildMyStyleScreen(MyStyleStores& stores);
     void showSelectedTab();
     void presentSheets();
     void placeBanner(bool shown);
-    QWidget* buildNewTicketSheet();
-    QCoro::Task<> sendNewTicket(NewTicketDraft draft);
-    QCoro::Task<> pollSupport();
-    DSSheetPresenter* makeSheet(NavSheet sheet, int width, int height, std::function<QWidget*()> panel);
+    DSSheetPresenter* makeSheet(NavSheet sheet, int width, int height);
 
     QPointer<AppNavigationViewModel> m_nav;
-    QPointer<MainWindowSession> m_session;
-    TranscriptionHistoryPersisting& m_store;
-    SettingsSheetContext m_settingsContext;
-    SettingsViewModel& m_settings;
+    std::unique_ptr<MainWindowScreens> m_screens;
     ServerStatusMonitor& m_monitor;
-    Clipboard& m_clipboard;
-    UrlOpener& m_urlOpener;
     SidebarView* m_sidebar;
     QWidget* m_card;
     QVBoxLayout* m_cardLayout;
@@ -99,9 +74,6 @@ private:
     std::optional<NavTab> m_screenTab;
     DSSheetPresenter* m_settingsSheet = nullptr;
     DSSheetPresenter* m_accountSheet = nullptr;
-    DSSheetPresenter* m_newTicketSheet = nullptr;
-    bool m_supportPolling = false;
-    QPointer<MyStyleEditors> m_myStyleEditors;
     DSTween* m_sidebarWidth;
     bool m_sidebarExpanded = true;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Meetings/MeetingPlayerHosting.h"
 #include "Models/Meetings/Meeting.h"
+#include "Shared/Components/MeetingPlayerHosting.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Base/CancelToken.h"
-#include "Features/Meetings/MeetingPlayerHosting.h"
 #include "Models/Meetings/Meeting.h"
 #include "Models/Meetings/MeetingPlayback.h"
+#include "Shared/Components/MeetingPlayerHosting.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "Features/MyStyle/MyStyleEditors.h"
 
-#include "Features/Commands/CommandEditorSheet.h"
-#include "Features/Commands/VoiceCommandsViewModel.h"
-#include "Features/Dictionary/DictionaryEntrySheet.h"
-#include "Features/Dictionary/DictionaryStore.h"
+#include "Features/MyStyle/Commands/CommandEditorSheet.h"
+#include "Features/MyStyle/Commands/VoiceCommandsViewModel.h"
+#include "Features/MyStyle/Dictionary/DictionaryEntrySheet.h"
+#include "Features/MyStyle/Dictionary/DictionaryStore.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 

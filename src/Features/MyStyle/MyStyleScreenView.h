@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/AppStyles/AppStylesTabView.h"
+#include "Features/MyStyle/AppStyles/AppStylesTabView.h"
 #include "Features/MyStyle/MyStyleTab.h"
 #include "Models/Commands/CommandRecord.h"
 #include "Services/Dictionary/DictionaryEntry.h"

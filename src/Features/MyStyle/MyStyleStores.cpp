@@ -1,9 +1,9 @@
 #include "Features/MyStyle/MyStyleStores.h"
 
-#include "Features/AppStyles/AppIconResolver.h"
-#include "Features/AppStyles/AppStylesStore.h"
-#include "Features/Commands/VoiceCommandsViewModel.h"
-#include "Features/Dictionary/DictionaryStore.h"
+#include "Features/MyStyle/AppStyles/AppIconResolver.h"
+#include "Features/MyStyle/AppStyles/AppStylesStore.h"
+#include "Features/MyStyle/Commands/VoiceCommandsViewModel.h"
+#include "Features/MyStyle/Dictionary/DictionaryStore.h"
 
 MyStyleStores::MyStyleStores(std::unique_ptr<VoiceCommandsViewModel> commands,
                              std::unique_ptr<DictionaryStore> dictionary,

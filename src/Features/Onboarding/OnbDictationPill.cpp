@@ -1,6 +1,6 @@
 #include "Features/Onboarding/OnbDictationPill.h"
 
-#include "Features/Indicator/WaveCanvas.h"
+#include "Shared/Components/WaveCanvas.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSShadowCache.h"

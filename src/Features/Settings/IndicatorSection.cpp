@@ -2,8 +2,8 @@
 
 #include "Features/Settings/AddAppTile.h"
 #include "Features/Settings/AppTile.h"
-#include "Features/Settings/BubbleMode.h"
-#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Preferences/BubbleMode.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Shared/Components/ActivitySpinner.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Styles/Controls/DSButton.h"

@@ -1,8 +1,8 @@
 #include "Features/Settings/InterfaceLocale.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Features/Settings/InterfaceLanguage.h"
-#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Preferences/InterfaceLanguage.h"
+#include "Services/Preferences/SettingsViewModel.h"
 
 #include <QCoreApplication>
 #include <QEvent>

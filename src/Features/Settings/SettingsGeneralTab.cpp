@@ -2,10 +2,10 @@
 
 #include "Features/Settings/HotkeyChip.h"
 #include "Features/Settings/IndicatorSection.h"
-#include "Features/Settings/InterfaceLanguage.h"
-#include "Features/Settings/SettingsViewModel.h"
-#include "Features/Settings/TranscriptionLanguage.h"
 #include "Platform/KeyName.h"
+#include "Services/Preferences/InterfaceLanguage.h"
+#include "Services/Preferences/SettingsViewModel.h"
+#include "Services/Preferences/TranscriptionLanguage.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSDot.h"

@@ -4,7 +4,7 @@
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsPermissionsTab.h"
 #include "Features/Settings/SettingsUpdatesTab.h"
-#include "Features/Settings/SettingsViewModel.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/Styles/Controls/DSSheetHeader.h"
 #include "Shared/Styles/Controls/DSTab.h"

@@ -1,7 +1,7 @@
 #include "Features/Usage/UsageHeatmapViewModel.h"
 
 #include "Features/Usage/UsageHeatmap.h"
-#include "Features/Usage/UsageMonthRefresh.h"
+#include "Services/Usage/UsageMonthRefresh.h"
 
 #include <QHash>
 #include <QPointer>

@@ -161,6 +161,11 @@ bool X11KeyEventSource::startListening()
     char keymap[32] = {};
     XQueryKeymap(display, keymap);
     XSync(display, False);
+    // Keys this application typed while nobody listened were handled by the server before the
+    // selection above took effect: none of them will be delivered, so none may swallow a press.
+    if (m_ledger) {
+        m_ledger->forgetAll();
+    }
 
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wakeFd < 0) {

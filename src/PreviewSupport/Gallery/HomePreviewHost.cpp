@@ -2,16 +2,16 @@
 
 #include "Core/AppEnvironment.h"
 #include "Features/Home/HomeView.h"
-#include "Features/Settings/SettingsViewModel.h"
-#include "Features/Usage/MonthlyDictationStatsViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
+#include "Services/Usage/StatisticsViewModel.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QNetworkAccessManager>

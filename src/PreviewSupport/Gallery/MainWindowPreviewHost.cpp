@@ -1,11 +1,11 @@
 #include "MainWindowPreviewHost.h"
 
+#include "Composition/MainWindow/MainWindowScreenSet.h"
+#include "Composition/MainWindow/MainWindowSession.h"
 #include "Core/AppEnvironment.h"
 #include "Features/Main/AppNavigationViewModel.h"
-#include "Features/Main/MainWindowSession.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/MyStyle/MyStyleStores.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -18,6 +18,7 @@
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 
 #include <QNetworkAccessManager>
@@ -46,8 +47,9 @@ MainWindowPreviewHost::MainWindowPreviewHost(QWidget* parent)
         AppEnvironment::authIssuerURL(), std::make_unique<MockSupportTicketsProvider>());
     m_session->setMyStyle(MyStylePreviewStores::make(*m_container, m_session->rest(), *m_desktopEntries,
                                                      std::chrono::milliseconds(0)));
-    m_view = new MainWindowView(*m_nav, *m_session, *m_store, m_settingsPlatform->context(*m_settings),
-                                *m_serverStatus, *m_clipboard, *m_urlOpener, this);
+    auto screens = std::make_unique<MainWindowScreenSet>(
+        *m_session, *m_store, m_settingsPlatform->context(*m_settings), *m_clipboard, *m_urlOpener);
+    m_view = new MainWindowView(*m_nav, std::move(screens), *m_serverStatus, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

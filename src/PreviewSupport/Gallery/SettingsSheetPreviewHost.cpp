@@ -1,10 +1,10 @@
 #include "SettingsSheetPreviewHost.h"
 
 #include "Features/Settings/SettingsSheetView.h"
-#include "Features/Settings/SettingsViewModel.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/PreviewLaunchAtLogin.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,6 @@
 #include "UsagePreviewHost.h"
 
 #include "Core/AppEnvironment.h"
-#include "Features/Usage/MonthlyDictationStatsViewModel.h"
-#include "Features/Usage/StatisticsViewModel.h"
 #include "Features/Usage/UsageHeatmap.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
 #include "Features/Usage/UsageScreenView.h"
@@ -11,6 +9,8 @@
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/UsageDailyPointCache.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
+#include "Services/Usage/StatisticsViewModel.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QNetworkAccessManager>

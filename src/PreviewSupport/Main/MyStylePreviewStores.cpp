@@ -1,9 +1,9 @@
 #include "PreviewSupport/Main/MyStylePreviewStores.h"
 
-#include "Features/AppStyles/AppIconResolver.h"
-#include "Features/AppStyles/AppStylesStore.h"
-#include "Features/Commands/VoiceCommandsViewModel.h"
-#include "Features/Dictionary/DictionaryStore.h"
+#include "Features/MyStyle/AppStyles/AppIconResolver.h"
+#include "Features/MyStyle/AppStyles/AppStylesStore.h"
+#include "Features/MyStyle/Commands/VoiceCommandsViewModel.h"
+#include "Features/MyStyle/Dictionary/DictionaryStore.h"
 #include "Features/MyStyle/MyStyleStores.h"
 #include "PreviewSupport/Main/MockAppStylesProvider.h"
 #include "PreviewSupport/Main/MockDictionaryProvider.h"

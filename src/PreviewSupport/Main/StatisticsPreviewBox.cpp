@@ -1,6 +1,6 @@
 #include "PreviewSupport/Main/StatisticsPreviewBox.h"
 
-#include "Features/Usage/StatisticsViewModel.h"
+#include "Services/Usage/StatisticsViewModel.h"
 
 StatisticsPreviewBox::StatisticsPreviewBox() = default;
 

@@ -1,4 +1,4 @@
-#include "Features/Overlay/OverlayWindowController.h"
+#include "Features/Indicator/OverlayWindowController.h"
 
 #include "Platform/UserDefaults.h"
 #include "X11FocusProbe.h"

@@ -1,4 +1,4 @@
-#include "Features/Overlay/OverlayWindowController.h"
+#include "Features/Indicator/OverlayWindowController.h"
 
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"

@@ -1,5 +1,5 @@
 #include "Features/Indicator/ErrorCardView.h"
-#include "Features/Overlay/OverlayWindowController.h"
+#include "Features/Indicator/OverlayWindowController.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11CompositorStatus.h"

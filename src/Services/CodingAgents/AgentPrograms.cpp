@@ -1,0 +1,73 @@
+#include "Services/CodingAgents/AgentPrograms.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace AgentPrograms {
+
+namespace {
+
+std::optional<QString> firstExecutable(const QStringList& candidates, const ExecutableTest& isExecutable)
+{
+    for (const QString& candidate : candidates) {
+        if (isExecutable(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString defaultHome()
+{
+    return QDir::homePath();
+}
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+}
+
+std::optional<QString> claude(const QString& home, const ExecutableTest& isExecutable)
+{
+    return firstExecutable(
+        {home + QStringLiteral("/.local/bin/claude"), QStringLiteral("/usr/local/bin/claude"),
+         home + QStringLiteral("/.claude/local/claude"), QStringLiteral("/usr/bin/claude")},
+        isExecutable);
+}
+
+std::optional<QString> grok(const QString& home, const ExecutableTest& isExecutable)
+{
+    return firstExecutable({home + QStringLiteral("/.grok/bin/grok"),
+                            home + QStringLiteral("/.local/bin/grok"), QStringLiteral("/usr/local/bin/grok"),
+                            QStringLiteral("/usr/bin/grok")},
+                           isExecutable);
+}
+
+bool isGrokSignedIn(const QString& home, const QProcessEnvironment& environment)
+{
+    return QFileInfo::exists(home + QStringLiteral("/.grok/auth.json")) ||
+           environment.contains(QStringLiteral("XAI_API_KEY"));
+}
+
+QString searchPath(const std::optional<QString>& helpers, const std::optional<QString>& lab,
+                   const QString& home, const std::optional<QString>& inherited,
+                   const std::optional<QString>& tools)
+{
+    QStringList folders;
+    for (const std::optional<QString>& folder : {helpers, tools, lab}) {
+        if (folder) {
+            folders.append(*folder);
+        }
+    }
+    folders.append(home + QStringLiteral("/.local/bin"));
+    folders.append(QStringLiteral("/usr/local/bin"));
+    folders.append(inherited.value_or(QStringLiteral("/usr/bin:/bin:/usr/sbin:/sbin")));
+    return folders.join(QLatin1Char(':'));
+}
+
+} // namespace AgentPrograms

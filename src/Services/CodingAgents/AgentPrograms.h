@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Where the agents' command-line programs are looked for, and the search path their children get.
+// Each lookup takes the home folder and the executable test, so the tests point them at a folder of
+// their own; the defaults are the user's home and the file system's test. Nothing is cached:
+// installing or removing a program counts at the next lookup.
+namespace AgentPrograms {
+
+using ExecutableTest = std::function<bool(const QString& path)>;
+
+QString defaultHome();
+// A regular file (after links) that this user may execute.
+bool isExecutableFile(const QString& path);
+
+// The Claude Code program: the first of ~/.local/bin/claude, /usr/local/bin/claude,
+// ~/.claude/local/claude and /usr/bin/claude that passes the test.
+std::optional<QString> claude(const QString& home = defaultHome(),
+                              const ExecutableTest& isExecutable = isExecutableFile);
+
+// The Grok program: the first of ~/.grok/bin/grok, ~/.local/bin/grok, /usr/local/bin/grok and
+// /usr/bin/grok that passes the test.
+std::optional<QString> grok(const QString& home = defaultHome(),
+                            const ExecutableTest& isExecutable = isExecutableFile);
+
+// Signed in to Grok: a file at ~/.grok/auth.json, or XAI_API_KEY present in the environment (with
+// any value).
+bool isGrokSignedIn(const QString& home = defaultHome(),
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The PATH handed to an agent's child: the helpers, tools and lab folders that are given, then
+// ~/.local/bin and /usr/local/bin, then the inherited search path or the system's default one.
+QString searchPath(const std::optional<QString>& helpers, const std::optional<QString>& lab,
+                   const QString& home, const std::optional<QString>& inherited,
+                   const std::optional<QString>& tools);
+
+} // namespace AgentPrograms

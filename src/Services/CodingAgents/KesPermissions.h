@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Which shell commands a local agent may run without asking the user: a fixed list of programs and
+// shell builtins, and for the conversational front agent only the terminal tool "kestro-terminal".
+//
+// A line is allowed only when it reads completely (ShellCommandParser) and every command at every
+// depth passes:
+// - its program is allowed, and the word really runs it: a bare name must be found first on the
+//   agent's search path in one of the trusted program folders, a path-qualified word must be
+//   absolute, unexpanded and the same file as that program;
+// - it assigns none of PATH, LD_*, BASH_ENV, ENV, IFS (nor exports them), and for the front agent
+//   assigns nothing at all;
+// - options that make an allowed program run others (find -exec, sort --compress-program,
+//   xdotool exec, printf -v, ...) and expanded arguments to such programs are refused;
+// - output goes only to /dev/null or into the scratch folder (after following links).
+// Pure apart from looking at the file system for the paths named; any thread.
+struct ShellPolicy
+{
+    // Where the agents may write through redirections; empty: nowhere but /dev/null.
+    QString scratch;
+    // The folders whose programs are trusted, in search order.
+    QStringList programFolders{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
+                               QStringLiteral("/bin")};
+    // The application's own tool folder(s), where "kestro-terminal" lives.
+    QStringList toolFolders;
+    // The PATH of the agent's shell, split; empty: the trusted folders themselves.
+    QStringList searchPath;
+
+    // The scratch folder of the running application's agents.
+    static QString standardScratch();
+};
+
+namespace KesPermissions {
+
+// The allowed programs, in the order their rules are handed to an agent.
+const QStringList& commands();
+const QSet<QString>& builtins();
+// "Bash(<program>:*)" for each allowed program, in order.
+QStringList bashRules();
+
+bool allows(const QString& line, const ShellPolicy& policy);
+bool allowsOrchestrator(const QString& line, const ShellPolicy& policy);
+// What makes the line refused, in order and once each: the programs that may not run (as their
+// names), then for the other refusals the assignment ("PATH="), the option ("find -exec") or the
+// redirection (">/etc/x"). Empty when the line cannot be read or holds no program.
+QStringList blocked(const QString& line, bool orchestrator, const ShellPolicy& policy);
+
+} // namespace KesPermissions

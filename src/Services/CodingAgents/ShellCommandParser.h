@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A small reader of shell command lines, for judging which programs an agent's command runs. It
+// never runs, expands or evaluates anything: variables stay as written and a substitution stands in
+// its word as the placeholder "_", contributing the commands read from its own text. It splits a
+// line into simple commands and also reads the commands inside command, process and backtick
+// substitutions and the substitutions of unquoted here-document bodies. A line it cannot read
+// completely (an unclosed quote or substitution, a here-document without its delimiter, nesting
+// deeper than kMaxDepth) gives none. The unit of reading is the user-perceived character: a
+// carriage return followed by a line feed is one character and no line break. Pure; any thread.
+namespace ShellCommandParser {
+
+// Substitutions (and here-document lines read for them) nest at most this deep.
+inline constexpr int kMaxDepth = 16;
+
+struct Word
+{
+    QString text;
+    // The word changes when the shell expands it: it holds a "$", a substitution, a glob or brace
+    // character or a leading "~" outside single quotes.
+    bool dynamic = false;
+};
+
+struct Redirection
+{
+    QString op; // ">", ">>", "<>", "&>", ">&", "<", ...
+    Word target;
+
+    bool writes() const { return op.contains(QLatin1Char('>')); }
+};
+
+struct Reading
+{
+    // The program names: those of the substitutions and here-document bodies first, in the order
+    // they were completed, then those of the line's own commands in order.
+    QStringList names;
+    // Every simple command at every depth, with its words (redirections and their targets left out).
+    QList<QList<Word>> commands;
+    // Every redirection that names a target, at every depth.
+    QList<Redirection> redirections;
+};
+
+std::optional<Reading> read(const QString& line);
+std::optional<QStringList> commandNames(const QString& line);
+
+// The index of the word that names the program of a simple command, passing over keywords and
+// assignments; none for a for, select or case header, for assignments only, or a quoted ")".
+std::optional<qsizetype> programWordIndex(const QStringList& words);
+// That word's last path component ("/bin/ls" and "./ls" both give "ls").
+std::optional<QString> commandName(const QStringList& words);
+
+// "NAME=value": a name of "_", letters and number characters not starting with a number character.
+bool isAssignment(const QString& word);
+// The name of an assignment word (the text before the first "=").
+QString assignedName(const QString& word);
+
+QString lastPathComponent(const QString& word);
+
+} // namespace ShellCommandParser

@@ -1,0 +1,242 @@
+#include "BuildTreePath.h"
+
+#include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/Process/LinuxChildProcess.h"
+#include "Platform/UserDefaults.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
+#include "Services/CodingAgents/TerminalSignIn.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A home folder (with a quote in its name) where the test agent program is installed as the
+// agents, a terminal emulator that is a stand-in, and the picker over real child processes.
+class AgentPicker : public ::testing::Test
+{
+protected:
+    AgentPicker()
+    {
+        QDir().mkpath(m_home);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
+        QFile::copy(QStringLiteral("/bin/true"), m_dir.filePath(QStringLiteral("bin/xterm")));
+        QProcessEnvironment terminal;
+        terminal.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")));
+        m_signIn =
+            std::make_unique<TerminalSignIn>(m_terminals, m_dir.filePath(QStringLiteral("signin")), terminal);
+    }
+
+    void installAgent(const QString& relative)
+    {
+        const QString target = m_home + QLatin1Char('/') + relative;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        ASSERT_TRUE(QFile::link(buildTreePath(KESTRO_TEST_AGENT), target));
+    }
+
+    std::unique_ptr<KesBrainPicker> picker(const QString& status, QProcessEnvironment environment = {})
+    {
+        environment.insert(QStringLiteral("KESTRO_TEST_AGENT_STATUS"), status);
+        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        KesBrainPicker::Desktop desktop{m_processes, *m_signIn, m_opener,
+                                        QStringLiteral("https://api.example.test")};
+        desktop.programs = AgentProgramLookup{m_home, AgentPrograms::isExecutableFile};
+        desktop.environment = environment;
+        desktop.watchInterval = std::chrono::milliseconds(10);
+        desktop.watchPasses = 5;
+        desktop.statusTimeout = std::chrono::milliseconds(300);
+        return std::make_unique<KesBrainPicker>(m_settings, desktop);
+    }
+
+    QStringList scripts() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("signin"))).entryList(QDir::Files);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_home = m_dir.filePath(QStringLiteral("it's home"));
+    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
+    KesBrainSettings m_settings{m_defaults};
+    LinuxChildProcessLauncher m_processes;
+    FakeChildProcessLauncher m_terminals;
+    FakeUrlOpener m_opener;
+    std::unique_ptr<TerminalSignIn> m_signIn;
+};
+
+TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    const QList<QPair<QString, KesBrainStatus>> cases{
+        {QStringLiteral("signed-in"), KesBrainStatus::ready},
+        {QStringLiteral("signed-out"), KesBrainStatus::needsLogin},
+        {QStringLiteral("empty"), KesBrainStatus::ready},
+        {QStringLiteral("garbage"), KesBrainStatus::ready},
+        {QStringLiteral("failing"), KesBrainStatus::ready},
+        {QStringLiteral("hang"), KesBrainStatus::ready},
+    };
+    for (const auto& [mode, expected] : cases) {
+        const auto model = picker(mode);
+        EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::checking);
+        EXPECT_EQ(model->status(KesBrainKind::codex), KesBrainStatus::soon);
+        EXPECT_TRUE(model->stillChecking());
+        QCoro::waitFor(model->refresh());
+        EXPECT_EQ(model->status(KesBrainKind::claude), expected) << mode.toStdString();
+        EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::missing);
+        EXPECT_EQ(model->status(KesBrainKind::codex), KesBrainStatus::soon);
+        EXPECT_FALSE(model->stillChecking());
+    }
+}
+
+TEST_F(AgentPicker, FindsGrokSignedInByItsFileOrKey)
+{
+    installAgent(QStringLiteral(".grok/bin/grok"));
+    auto model = picker(QStringLiteral("signed-in"));
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::needsLogin);
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::missing);
+    EXPECT_FALSE(model->selection());
+    EXPECT_FALSE(model->canStart());
+
+    QProcessEnvironment withKey;
+    withKey.insert(QStringLiteral("XAI_API_KEY"), QString());
+    model = picker(QStringLiteral("signed-in"), withKey);
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::ready);
+    EXPECT_EQ(model->selection(), KesBrainKind::grok);
+}
+
+TEST_F(AgentPicker, MendsASelectionThatIsNotReady)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    m_settings.setBrain(KesBrainKind::grok);
+    const auto model = picker(QStringLiteral("signed-in"));
+    EXPECT_EQ(model->selection(), KesBrainKind::grok);
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->selection(), KesBrainKind::claude);
+    EXPECT_TRUE(model->canStart());
+    EXPECT_TRUE(model->anyReady());
+}
+
+TEST_F(AgentPicker, SignsInInATerminalAndWatchesForSuccess)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    installAgent(QStringLiteral(".grok/bin/grok"));
+    const auto model = picker(QStringLiteral("signed-out"));
+    QCoro::waitFor(model->refresh());
+    model->login(KesBrainKind::codex);
+    EXPECT_TRUE(m_terminals.children().isEmpty());
+
+    model->login(KesBrainKind::claude);
+    ASSERT_EQ(m_terminals.children().size(), 1);
+    EXPECT_EQ(model->loginWaiting(), KesBrainKind::claude);
+    const ChildProcessLaunch& launch = m_terminals.last()->launch();
+    EXPECT_EQ(launch.program, m_dir.filePath(QStringLiteral("bin/xterm")));
+    ASSERT_EQ(launch.arguments.size(), 2);
+    EXPECT_EQ(launch.arguments.at(0), QStringLiteral("-e"));
+    const QString script = launch.arguments.at(1);
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("#!/bin/sh\nclear\n'") + m_dir.path() +
+                  QStringLiteral("/it'\\''s home/.local/bin/claude' auth login\necho\nprintf '%s\\n' "
+                                 "'Готово — можно закрыть это окно и вернуться к Kestro.'\nread -r _\n"));
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(script).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(script).path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    model->login(KesBrainKind::grok);
+    EXPECT_EQ(model->loginWaiting(), KesBrainKind::grok);
+    EXPECT_EQ(scripts().size(), 2);
+    QFile auth(m_home + QStringLiteral("/.grok/auth.json"));
+    ASSERT_TRUE(auth.open(QIODevice::WriteOnly));
+    auth.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loginWaiting(); }));
+    EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::ready);
+    EXPECT_EQ(model->selection(), KesBrainKind::grok);
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::needsLogin); // its watch was replaced
+}
+
+TEST_F(AgentPicker, GivesUpASignInThatNeverCompletes)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    const auto model = picker(QStringLiteral("signed-out"));
+    QCoro::waitFor(model->refresh());
+    model->login(KesBrainKind::claude);
+    ASSERT_EQ(model->loginWaiting(), KesBrainKind::claude);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loginWaiting(); }, 20000));
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::needsLogin);
+}
+
+TEST_F(AgentPicker, StartSavesTheChoiceBeforeHandingItOver)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    m_defaults.setValue(QStringLiteral("claudeBrainModel"), QStringLiteral("opus"));
+    const auto model = picker(QStringLiteral("signed-in"));
+    int closes = 0;
+    std::optional<QString> started;
+    model->onStart = [&](const KesBrainOption& option) {
+        started = option.name;
+        EXPECT_EQ(m_settings.brain(), KesBrainKind::claude);
+        EXPECT_FALSE(m_defaults.contains(QStringLiteral("claudeBrainModel")));
+        EXPECT_FALSE(m_settings.memoryEnabled());
+    };
+    model->onClose = [&] { ++closes; };
+    model->start();
+    EXPECT_FALSE(started); // nothing is ready before the check
+    QCoro::waitFor(model->refresh());
+    model->setMemory(false);
+    model->start();
+    EXPECT_EQ(started, QStringLiteral("Claude Code"));
+    model->close();
+    EXPECT_EQ(closes, 1);
+
+    model->install(KesBrainKind::grok);
+    EXPECT_EQ(m_opener.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://api.example.test/kes#grok"))});
+}
+
+TEST_F(AgentPicker, TheSignInScriptRunsTheAgentWhateverItsPathHolds)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    // A terminal emulator that runs the script it is given, as "xterm -e <script>" does.
+    const QString terminals = m_dir.filePath(QStringLiteral("terminals"));
+    ASSERT_TRUE(QDir().mkpath(terminals));
+    QFile terminal(terminals + QStringLiteral("/xterm"));
+    ASSERT_TRUE(terminal.open(QIODevice::WriteOnly));
+    terminal.write("#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nexec /bin/sh \"$2\"\n");
+    terminal.close();
+    ASSERT_TRUE(terminal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString log = m_dir.filePath(QStringLiteral("agent.log"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), terminals + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), log);
+    TerminalSignIn signIn(m_processes, m_dir.filePath(QStringLiteral("real-signin")), environment);
+
+    const QString program = m_home + QStringLiteral("/.local/bin/claude");
+    ASSERT_TRUE(signIn.open(TerminalSignIn::shellQuote(program) + QStringLiteral(" auth login")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() > 0; }, 20000));
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("auth login\n"));
+}
+
+TEST(AgentPickerStatus, OnlyAnExplicitSignOutNeedsASignIn)
+{
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": false})"), KesBrainStatus::needsLogin);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": true})"), KesBrainStatus::ready);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": "false"})"), KesBrainStatus::ready);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"([false])"), KesBrainStatus::ready);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(""), KesBrainStatus::ready);
+}
+
+} // namespace
