@@ -43,6 +43,73 @@
     </message>
 </context>
 <context>
+    <name>AgentIslandView</name>
+    <message>
+        <source>Перейти</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>Скажите «да», «нет» или «поправь…»</source>
+        <translation>Say “yes”, “no” or “change…”</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Отпустите — файл получит агент</source>
+        <translation>Let go — the agent will get the file</translation>
+    </message>
+    <message>
+        <source>Отправить — Enter</source>
+        <translation>Send — Enter</translation>
+    </message>
+    <message>
+        <source>Остановить агента</source>
+        <translation>Stop the agent</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Здесь появится разговор с агентом в этом окне.</source>
+        <translation>Your conversation with the agent in this window will appear here.</translation>
+    </message>
+    <message>
+        <source>Ваш ход — скажите или напишите</source>
+        <translation>Your turn — say it or type it</translation>
+    </message>
+    <message>
+        <source>Enter — отправить · файл можно бросить прямо на чёлку</source>
+        <translation>Enter — send · you can drop a file right onto the island</translation>
+    </message>
+    <message>
+        <source>Напишите агенту — или просто скажите</source>
+        <translation>Write to the agent — or just say it</translation>
+    </message>
+    <message>
+        <source>Что сделать с файлом?</source>
+        <translation>What should I do with the file?</translation>
+    </message>
+    <message>
+        <source>Агент ждёт — нажмите или просто заговорите</source>
+        <translation>The agent is waiting — click or just start talking</translation>
+    </message>
+    <message>
+        <source>Вернуться к разговору</source>
+        <translation>Back to the conversation</translation>
+    </message>
+    <message>
+        <source>Память — заметки Kes</source>
+        <translation>Memory — Kes’s notes</translation>
+    </message>
+</context>
+<context>
     <name>AgentResultHandler</name>
     <message>
         <source>Создаю событие...</source>

@@ -24,6 +24,9 @@ class TranscriptionStore;
 class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
+class AgentIslandPanel;
+class FocusRingPanel;
+class WindowFrameSource;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
 // of the process. Its changed() follows the services whose state the main window reads (account,
@@ -83,4 +86,7 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
+    std::unique_ptr<WindowFrameSource> m_windowFrames;
+    std::unique_ptr<FocusRingPanel> m_focusRing;
+    std::unique_ptr<AgentIslandPanel> m_agentIsland;
 };

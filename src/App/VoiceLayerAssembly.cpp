@@ -1,5 +1,7 @@
 #include "App/VoiceLayerAssembly.h"
 
+#include "Services/UIActuation/UIActuator.h"
+
 #include "App/AppCoordinator.h"
 #include "Core/NotificationCenter.h"
 #include "Platform/ActiveWindowTracker.h"
@@ -58,6 +60,26 @@ protected:
     }
 };
 
+// One action on the interface of the application in front, answered with what the actuator saw
+// after it.
+QCoro::Task<ActionOutcome> actOnInterface(QPointer<UIActuator> actuator, QString name, QJsonObject params)
+{
+    if (!actuator) {
+        co_return ActionOutcome::failed(QStringLiteral("UNSUPPORTED"));
+    }
+    const UIActionResult result = co_await actuator->runAndObserve(std::move(name), std::move(params));
+    if (!result.ok) {
+        co_return ActionOutcome::failed(result.error, result.detail.isEmpty() ? std::nullopt
+                                                                              : std::optional(result.detail));
+    }
+    QJsonObject data = result.data;
+    if (!result.observation.isEmpty()) {
+        data.insert(QStringLiteral("observation"), result.observation);
+    }
+    co_return ActionOutcome::success(data,
+                                     result.detail.isEmpty() ? std::nullopt : std::optional(result.detail));
+}
+
 } // namespace
 
 QString VoiceLayerAssembly::conversationLanguage(const QString& setting)
@@ -81,13 +103,19 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
       m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer))
 {
-    m_assistant = std::make_unique<AssistantClient>(
-        platform.wsBaseURL, token,
-        [language] { return conversationLanguage(language ? language() : QString()); },
-        ActionAdapters::supported(), AssistantClient::Options{});
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
                                                  DesktopEntryIndex::standardApplicationFolders(),
                                                  AppPaths::temporary() + QStringLiteral("/voice"));
+    if (platform.actuator) {
+        QPointer<UIActuator> actuator(platform.actuator);
+        m_actions->setInterfaceActions(UIActuator::supported(), [actuator](QString name, QJsonObject params) {
+            return actOnInterface(actuator, std::move(name), std::move(params));
+        });
+    }
+    m_assistant = std::make_unique<AssistantClient>(
+        platform.wsBaseURL, token,
+        [language] { return conversationLanguage(language ? language() : QString()); }, m_actions->served(),
+        AssistantClient::Options{});
     m_hotkey = std::make_unique<VoiceLayerHotkey>(platform.keyEvents, &monotonicMs);
     m_agentSettings = std::make_unique<KesBrainSettings>(platform.defaults);
     m_agents = std::make_unique<KesAgent>(*m_agentSettings);

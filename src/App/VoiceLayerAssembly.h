@@ -36,6 +36,8 @@ class VoiceWake;
 // quiet meanwhile); the local agent chosen in the settings answers when its program is installed
 // and its driver registered, else the server assistant does; a change of the agent settings
 // switches the agent on the fly, or restarts the layer when that cannot be done.
+class UIActuator;
+
 class VoiceLayerAssembly
 {
 public:
@@ -48,6 +50,8 @@ public:
         NotificationCenter& notifications;
         UserDefaults& defaults;
         QString wsBaseURL;
+        // Observes and acts in the application in front; without it those actions are unsupported.
+        UIActuator* actuator = nullptr;
     };
 
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
