@@ -2709,6 +2709,14 @@ use Kestro?</translation>
         <source>Не удалось загрузить запись: %1</source>
         <translation>Couldn’t upload the recording: %1</translation>
     </message>
+    <message>
+        <source>Запись не сохранена: на диске нет места. Её файлы остались в папке %1</source>
+        <translation>The recording wasn’t saved: the disk is full. Its files are still in the folder %1</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1</source>
+        <translation>The recording wasn’t saved: a file couldn’t be written. Its files are still in the folder %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordingStateController</name>
