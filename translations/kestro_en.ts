@@ -351,6 +351,33 @@
     </message>
 </context>
 <context>
+    <name>ClaudeBrain</name>
+    <message>
+        <source>Не получилось запустить Claude.</source>
+        <translation>Couldn&apos;t start Claude.</translation>
+    </message>
+    <message>
+        <source>Остановил.</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>Claude остановился, не закончив.</source>
+        <translation>Claude stopped before finishing.</translation>
+    </message>
+    <message>
+        <source>Готово.</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Не нашёл Claude Code на этом компьютере.</source>
+        <translation>Claude Code isn&apos;t installed on this computer.</translation>
+    </message>
+    <message>
+        <source>Не нашёл agent-desktop — без него я не управляю компьютером.</source>
+        <translation>agent-desktop isn&apos;t installed — I can&apos;t control the computer without it.</translation>
+    </message>
+</context>
+<context>
     <name>CommandCategorizer</name>
     <message>
         <source>Перевод</source>
