@@ -20,9 +20,8 @@ QString claudeLaunchFailureName(ClaudeLaunchFailure failure)
     return {};
 }
 
-ClaudeBrain::ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher,
-                         std::optional<QString> model)
-    : m_role(role), m_processes(processes), m_launcher(std::move(launcher)), m_model(std::move(model)),
+ClaudeBrain::ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher)
+    : m_role(role), m_processes(processes), m_launcher(std::move(launcher)),
       m_session(std::make_unique<ClaudeSession>(processes))
 {
     attach(*m_session);
@@ -63,7 +62,7 @@ std::optional<ClaudeLaunchFailure> ClaudeBrain::ensureRunning()
     if (m_session->isRunning()) {
         return std::nullopt;
     }
-    const ClaudeLaunchRequest request{m_model, m_sessionID, m_role, taskID()};
+    const ClaudeLaunchRequest request{std::nullopt, m_sessionID, m_role, taskID()};
     const ClaudeLaunchResult launch = m_launcher(request);
     if (const auto* failure = std::get_if<ClaudeLaunchFailure>(&launch)) {
         qCWarning(lcClaudeBrain, "claude не запустить: %s",

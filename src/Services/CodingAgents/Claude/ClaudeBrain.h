@@ -50,8 +50,8 @@ public:
     // Receives each raw output line of the agent.
     using RawJournal = std::function<void(const QByteArray& line)>;
 
-    ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher,
-                std::optional<QString> model = std::nullopt);
+    // The launcher chooses the model and the vault at every launch.
+    ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher);
     ~ClaudeBrain() override;
 
     QCoro::Task<QString> reply(QString utterance, QList<VoiceLayerTurn> history) override;
@@ -82,7 +82,6 @@ private:
     AgentRole m_role;
     ChildProcessLauncher& m_processes;
     Launcher m_launcher;
-    std::optional<QString> m_model;
     std::unique_ptr<ClaudeSession> m_session;
     // Sessions of ended conversations whose agents are still being stopped.
     std::vector<std::unique_ptr<ClaudeSession>> m_closing;
