@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
 
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/Claude/ClaudeJournal.h"
 #include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/KesMemory.h"
 
@@ -20,6 +21,11 @@ void registerClaudeDriver(KesAgent& agent, KesBrainSettings& settings, ChildProc
             }
             return ClaudeLaunchMaker::standard().make(request, memory);
         };
-        return std::make_unique<ClaudeBrain>(role, processes, std::move(launcher));
+        auto brain = std::make_unique<ClaudeBrain>(role, processes, std::move(launcher));
+        auto journal = std::make_shared<ClaudeJournal>(ClaudeJournal::defaultDir());
+        brain->setJournal(
+            [journal](const QString& event, const QVariantMap& fields) { journal->note(event, fields); },
+            [journal](const QByteArray& line) { journal->raw(line); });
+        return brain;
     });
 }
