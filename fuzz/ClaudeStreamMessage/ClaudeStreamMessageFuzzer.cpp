@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (!events.isEmpty() && (!document.isObject() || !document.object().value(QStringLiteral("type")).isString())) {
+    if (!events.isEmpty() &&
+        (!document.isObject() || !document.object().value(QStringLiteral("type")).isString())) {
         std::abort();
     }
     const QString text = QString::fromUtf8(line);
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     const QJsonObject back = QJsonDocument::fromJson(written).object();
-    if (back.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString() != text) {
+    if (back.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString() !=
+        text) {
         std::abort();
     }
     return 0;
