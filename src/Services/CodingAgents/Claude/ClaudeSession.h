@@ -50,8 +50,8 @@ public:
     ExitCallback onExit;
 
     bool isRunning() const;
-    // Neither a process nor one still being stopped.
-    bool isIdle() const { return !m_process && m_stopping.empty(); }
+    // No process running, and none still being stopped.
+    bool isIdle() const { return (!m_process || m_exited) && m_stopping.empty(); }
     // Stops any earlier process and starts this one. A program that cannot run is reported
     // through `onExit` as FailedToStart.
     void start(const ClaudeLaunch& launch);
