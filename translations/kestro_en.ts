@@ -747,6 +747,10 @@
         <source>Не уложился в %1 шагов — остановился. Скажите, как быть дальше.</source>
         <translation>Didn&apos;t finish within %1 steps and stopped. Tell me how to go on.</translation>
     </message>
+    <message>
+        <source>Не нашёл Grok на этом компьютере.</source>
+        <translation>Grok isn&apos;t installed on this computer.</translation>
+    </message>
 </context>
 <context>
     <name>GroupEditor</name>

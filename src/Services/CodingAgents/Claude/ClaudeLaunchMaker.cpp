@@ -10,7 +10,7 @@
 
 namespace {
 
-QString executorNote()
+QString executorParagraph()
 {
     return QStringLiteral(
         "\n\n## Ты — фоновый исполнитель\n\nТебе задачу поставил собеседник Kes; пользователь тебя не слышит "
@@ -37,6 +37,27 @@ QString cursorSection()
 } // namespace
 
 ClaudeLaunchMaker::ClaudeLaunchMaker(Places places) : m_places(std::move(places)) {}
+
+QString ClaudeLaunchMaker::executorNote()
+{
+    return executorParagraph();
+}
+
+QString ClaudeLaunchMaker::workingPrompt(const QString& core, bool hasLab,
+                                         const std::optional<QString>& memory) const
+{
+    if (!m_places.scratchDir.isEmpty()) {
+        AppPaths::ensureFolder(m_places.scratchDir, true);
+    }
+    QString prompt = core + scratchParagraph(m_places.scratchDir);
+    if (memory) {
+        prompt += QStringLiteral("\n\n") + *memory;
+    }
+    if (hasLab) {
+        prompt += cursorSection();
+    }
+    return prompt;
+}
 
 ClaudeLaunchMaker ClaudeLaunchMaker::standard()
 {
@@ -237,25 +258,17 @@ ClaudeLaunchResult ClaudeLaunchMaker::make(const ClaudeLaunchRequest& request,
     if (!m_places.instructions) {
         return ClaudeLaunchFailure::noInstructions;
     }
-    QString prompt = *m_places.instructions;
+    QString core = *m_places.instructions;
     if (request.role == AgentRole::executor) {
-        prompt += executorNote();
+        core += executorNote();
     }
     const std::optional<QString> helpers = helpersDir();
     if (!helpers) {
         return ClaudeLaunchFailure::noHands;
     }
     const std::optional<QString> lab = labDir();
-    if (!m_places.scratchDir.isEmpty()) {
-        AppPaths::ensureFolder(m_places.scratchDir, true);
-    }
-    prompt += scratchParagraph(m_places.scratchDir);
-    if (memory) {
-        prompt += QStringLiteral("\n\n") + memory->instructions;
-    }
-    if (lab) {
-        prompt += cursorSection();
-    }
+    const QString prompt =
+        workingPrompt(core, lab.has_value(), memory ? std::optional(memory->instructions) : std::nullopt);
     const QString promptFile = m_places.workDir + QStringLiteral("/kes-instructions.md");
     if (!writePrompt(promptFile, prompt)) {
         return ClaudeLaunchFailure::noInstructions;

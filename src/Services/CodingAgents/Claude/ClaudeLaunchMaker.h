@@ -73,9 +73,17 @@ public:
     static QString builtInInstructions();
     static QString builtInOrchestratorPrompt();
 
-private:
+    // The application's environment with the agents' PATH (helpers, tools and lab folders first), the
+    // terminal tool's socket and, when given, the task number.
     QProcessEnvironment environment(const std::optional<QString>& helpers, const std::optional<QString>& lab,
                                     std::optional<qint64> taskID) const;
+    // The prompt of the working roles: the instructions, the scratch folder, the memory section and
+    // the cursor lab's section.
+    QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory) const;
+    const Places& places() const { return m_places; }
+    static QString executorNote();
+
+private:
     bool writePrompt(const QString& path, const QString& text) const;
 
     Places m_places;
