@@ -960,6 +960,65 @@
     </message>
 </context>
 <context>
+    <name>IslandStatus</name>
+    <message>
+        <source>Слушаю…</source>
+        <translation>Listening…</translation>
+    </message>
+    <message>
+        <source>Отправляю в терминал…</source>
+        <translation>Sending to the terminal…</translation>
+    </message>
+    <message>
+        <source>Жду агента…</source>
+        <translation>Waiting for the agent…</translation>
+    </message>
+    <message>
+        <source>%1 работает</source>
+        <translation>%1 is working</translation>
+    </message>
+    <message>
+        <source>%1 работает — можно говорить</source>
+        <translation>%1 is working — you can talk</translation>
+    </message>
+    <message>
+        <source>%1 думает…</source>
+        <translation>%1 is thinking…</translation>
+    </message>
+    <message>
+        <source>Думаю…</source>
+        <translation>Thinking…</translation>
+    </message>
+    <message>
+        <source>Ваш ход</source>
+        <translation>Your turn</translation>
+    </message>
+    <message>
+        <source>Микрофон выключен — включите, чтобы говорить</source>
+        <translation>Microphone is off — turn it on to talk</translation>
+    </message>
+    <message>
+        <source>Задач в работе: %1 — можно говорить</source>
+        <translation>Tasks in progress: %1 — you can talk</translation>
+    </message>
+    <message>
+        <source>Жду — просто заговорите или нажмите</source>
+        <translation>Waiting — just start talking or click</translation>
+    </message>
+    <message>
+        <source>Говорите — передам %1</source>
+        <translation>Talk — I will pass it to %1</translation>
+    </message>
+    <message>
+        <source>Говорите — передам агенту в «%1»</source>
+        <translation>Talk — I will pass it to the agent in “%1”</translation>
+    </message>
+    <message>
+        <source>Говорите — отвечу про это окно</source>
+        <translation>Talk — I will answer about this window</translation>
+    </message>
+</context>
+<context>
     <name>KesBrainOption</name>
     <message>
         <source>Anthropic · работает с вашей подпиской Claude</source>
@@ -3589,6 +3648,61 @@ use Kestro?</translation>
     <message>
         <source>Ошибка: %1</source>
         <translation>Error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceLayerController</name>
+    <message>
+        <source>агент спрашивает</source>
+        <translation>the agent asks</translation>
+    </message>
+    <message>
+        <source>ошибка у агента</source>
+        <translation>the agent hit an error</translation>
+    </message>
+    <message>
+        <source>агент работает</source>
+        <translation>the agent is working</translation>
+    </message>
+    <message>
+        <source>агент закончил</source>
+        <translation>the agent finished</translation>
+    </message>
+    <message>
+        <source>агент</source>
+        <translation>agent</translation>
+    </message>
+    <message>
+        <source>выполняю</source>
+        <translation>working on it</translation>
+    </message>
+    <message>
+        <source>Kes сейчас недоступен — попробуйте ещё раз</source>
+        <translation>Kes is unavailable right now — please try again</translation>
+    </message>
+    <message>
+        <source>нет связи</source>
+        <translation>no connection</translation>
+    </message>
+    <message>
+        <source>Микрофон не включился</source>
+        <translation>The microphone did not start</translation>
+    </message>
+    <message>
+        <source>не слушаю</source>
+        <translation>not listening</translation>
+    </message>
+    <message>
+        <source>другой агент</source>
+        <translation>another agent</translation>
+    </message>
+    <message>
+        <source>Теперь отвечает %1</source>
+        <translation>%1 answers now</translation>
+    </message>
+    <message>
+        <source>Посмотри файлы</source>
+        <translation>Look at the files</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "App/AppServiceFactory.h"
 #include "App/MenuBarController.h"
 #include "App/PastePipeline.h"
+#include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "Features/Auth/AuthViewModel.h"
@@ -22,6 +23,7 @@
 #include "Services/Update/AptPackageVersionQuery.h"
 #include "Services/Update/UpdateChecker.h"
 #include "Services/Usage/UsageService.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
 
 #include <QCoreApplication>
 
@@ -74,11 +76,31 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
         std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
     if (!previewHost) {
         m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech);
+        buildVoiceLayer(platform);
     }
     forwardChanges();
 }
 
 KestroContentRoot::~KestroContentRoot() = default;
+
+// The voice companion, with the shortcut that switches it on and off.
+void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
+{
+    AuthService* auth = m_auth.get();
+    SettingsViewModel* settings = m_settings.get();
+    const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents, platform.desktop.activeWindow,
+                                             platform.processes,         platform.desktop.urlOpener,
+                                             platform.notifications,     platform.desktop.defaults,
+                                             AppEnvironment::wsBaseURL()};
+    m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
+        voice, [auth] { return auth->validAccessToken(); },
+        [settings] {
+            const QString language = settings->transcriptionLanguageID();
+            return language.isEmpty() ? QStringLiteral("auto") : language;
+        },
+        *m_coordinator);
+    m_voiceLayer->hotkey().install();
+}
 
 bool KestroContentRoot::isPreviewHost()
 {
