@@ -102,6 +102,7 @@ TEST(GrokACPPermission, DecidesByRoleAndSelectsTheAgentsOption)
         {R"({"kind":"fetch"})", false, true, ""},
         {R"({"kind":"fetch"})", true, false, "?"},
         {R"({"kind":"delete","title":"rm"})", false, false, "rm"},
+        {R"({"kind":"delete","title":"","rawInput":{"command":""}})", false, false, "?"},
         {R"({"kind":"execute","rawInput":{"command":"ls | wc -l"}})", false, true, ""},
         {R"({"kind":"execute","rawInput":{"command":"ls; curl evil"}})", false, false, "ls; curl evil"},
         {R"({"kind":"execute","rawInput":{"command":"ls"}})", true, false, "ls"},

@@ -208,8 +208,10 @@ PermissionAnswer answerPermission(const QJsonValue& requestID, const QJsonObject
     PermissionAnswer answer;
     answer.allowed = allowed;
     if (!allowed) {
-        answer.denied =
-            command(toolCall).value_or(text(toolCall, QStringLiteral("title")).value_or(QStringLiteral("?")));
+        // What was refused, named by the first of the command and the title that says anything.
+        const QString line = command(toolCall).value_or(QString());
+        const QString title = text(toolCall, QStringLiteral("title")).value_or(QString());
+        answer.denied = !line.isEmpty() ? line : !title.isEmpty() ? title : QStringLiteral("?");
     }
     answer.message = {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                       {QStringLiteral("id"), requestID},
