@@ -418,6 +418,33 @@
     </message>
 </context>
 <context>
+    <name>ClaudeBrain</name>
+    <message>
+        <source>Не получилось запустить Claude.</source>
+        <translation>Couldn&apos;t start Claude.</translation>
+    </message>
+    <message>
+        <source>Остановил.</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>Claude остановился, не закончив.</source>
+        <translation>Claude stopped before finishing.</translation>
+    </message>
+    <message>
+        <source>Готово.</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Не нашёл Claude Code на этом компьютере.</source>
+        <translation>Claude Code isn&apos;t installed on this computer.</translation>
+    </message>
+    <message>
+        <source>Не нашёл agent-desktop — без него я не управляю компьютером.</source>
+        <translation>agent-desktop isn&apos;t installed — I can&apos;t control the computer without it.</translation>
+    </message>
+</context>
+<context>
     <name>CommandCategorizer</name>
     <message>
         <source>Перевод</source>
@@ -743,6 +770,53 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>GrokACPBrain</name>
+    <message>
+        <source>Grok не смог выполнить команду: её не разрешено запускать без подтверждения. Попробуйте сказать иначе.</source>
+        <translation>Grok couldn&apos;t run the command: it isn&apos;t allowed to run without confirmation. Try saying it differently.</translation>
+    </message>
+    <message>
+        <source>Войдите в Grok — в карточке выбора есть кнопка «Войти».</source>
+        <translation>Sign in to Grok — the picker card has a “Sign in” button.</translation>
+    </message>
+    <message>
+        <source>У Grok закончился лимит подписки.</source>
+        <translation>Grok&apos;s subscription limit has run out.</translation>
+    </message>
+    <message>
+        <source>Grok остановился, не закончив.</source>
+        <translation>Grok stopped before finishing.</translation>
+    </message>
+    <message>
+        <source>Не получилось запустить Grok.</source>
+        <translation>Couldn&apos;t start Grok.</translation>
+    </message>
+    <message>
+        <source>Готово.</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Не уложился в шаги — остановился. Скажите, как быть дальше.</source>
+        <translation>Ran out of steps and stopped. Tell me how to go on.</translation>
+    </message>
+    <message>
+        <source>Grok отказался это делать.</source>
+        <translation>Grok refused to do that.</translation>
+    </message>
+    <message>
+        <source>Остановил.</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>Не уложился в %1 шагов — остановился. Скажите, как быть дальше.</source>
+        <translation>Didn&apos;t finish within %1 steps and stopped. Tell me how to go on.</translation>
+    </message>
+    <message>
+        <source>Не нашёл Grok на этом компьютере.</source>
+        <translation>Grok isn&apos;t installed on this computer.</translation>
     </message>
 </context>
 <context>

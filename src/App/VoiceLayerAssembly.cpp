@@ -10,6 +10,8 @@
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
+#include "Services/CodingAgents/Claude/ClaudeDriver.h"
+#include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -119,6 +121,8 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     m_hotkey = std::make_unique<VoiceLayerHotkey>(platform.keyEvents, &monotonicMs);
     m_agentSettings = std::make_unique<KesBrainSettings>(platform.defaults);
     m_agents = std::make_unique<KesAgent>(*m_agentSettings);
+    registerClaudeDriver(*m_agents, *m_agentSettings, platform.processes);
+    registerGrokDriver(*m_agents, *m_agentSettings, platform.processes);
 
     VoiceLayerController::Collaborators c;
     c.recorder = m_recorder.get();

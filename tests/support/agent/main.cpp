@@ -7,13 +7,224 @@
 //   failing      {"loggedIn": false} and exit 1    hang        waits for ever
 //
 // Every call appends its arguments, one line, to the file named by KESTRO_TEST_AGENT_LOG when set.
+//
+// Started with "--input-format stream-json" it plays the agent's stream-JSON conversation: every
+// input line is appended to the log as "in: <line>", and each user message is answered as
+// KESTRO_TEST_AGENT_MODE says:
+//
+//   echo      init (first message), a text, a tool use, then a result "Ответ: <message>"
+//   slow      init and a text "работаю", then nothing until an interrupt request, which it answers
+//             with a control response and an error result
+//   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
+//   partial   as echo, the result line written in pieces that split a two-byte character
+//
+// Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below).
+//
+// With "--resume <id>" and KESTRO_TEST_AGENT_RESUME=lost it writes an error and exits with 1 at
+// the first message, as an agent does whose stored session is gone. It logs "pid: <its id>" first.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include <unistd.h>
+
+namespace {
+
+void logLine(const std::string& text)
+{
+    if (const char* log = std::getenv("KESTRO_TEST_AGENT_LOG")) {
+        if (FILE* file = std::fopen(log, "a")) {
+            std::fprintf(file, "%s\n", text.c_str());
+            std::fclose(file);
+        }
+    }
+}
+
+void say(const QJsonObject& message)
+{
+    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+void sayInPieces(const QJsonObject& message)
+{
+    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    // "Ответ" is two bytes a letter: cutting after the first byte of one splits it.
+    const qsizetype cut = line.indexOf("\xd0\x9e") + 1;
+    for (const QByteArray& piece : {line.left(cut), line.mid(cut, 3), line.mid(cut + 3)}) {
+        std::fwrite(piece.constData(), 1, static_cast<size_t>(piece.size()), stdout);
+        std::fflush(stdout);
+        usleep(20000);
+    }
+}
+
+QJsonObject assistant(const QJsonArray& content)
+{
+    return {{"type", "assistant"}, {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}};
+}
+
+QJsonObject result(const QString& session, const QString& text, bool error)
+{
+    return {{"type", "result"},      {"subtype", error ? "error_during_execution" : "success"},
+            {"is_error", error},     {"result", text},
+            {"session_id", session}, {"duration_ms", 12}};
+}
+
+int streamJson(const std::string& mode, bool resumeLost)
+{
+    const QString session = QStringLiteral("session-%1").arg(getpid());
+    logLine("pid: " + std::to_string(getpid()));
+    bool initialised = false;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        logLine("in: " + line);
+        const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const QString type = message.value("type").toString();
+        if (type == "control_request") {
+            const QString id = message.value("request_id").toString();
+            say({{"type", "control_response"},
+                 {"response", QJsonObject{{"subtype", "success"}, {"request_id", id}}}});
+            say(result(session, {}, true));
+            continue;
+        }
+        if (type != "user") {
+            continue;
+        }
+        if (resumeLost) {
+            std::fputs("No conversation found with that session ID\n", stderr);
+            return 1;
+        }
+        const QString content = message.value("message").toObject().value("content").toString();
+        if (!initialised) {
+            initialised = true;
+            say({{"type", "system"}, {"subtype", "init"}, {"session_id", session}, {"model", "test"}});
+        }
+        if (mode == "slow") {
+            say(assistant({QJsonObject{{"type", "text"}, {"text", "работаю"}}}));
+            continue;
+        }
+        if (mode == "crash") {
+            say(assistant({QJsonObject{{"type", "text"}, {"text", "**Нашёл** ошибку"}}}));
+            return 3;
+        }
+        say(assistant({QJsonObject{{"type", "text"}, {"text", "Смотрю\nвторая строка"}},
+                       QJsonObject{{"type", "tool_use"},
+                                   {"id", "t1"},
+                                   {"name", "Bash"},
+                                   {"input", QJsonObject{{"command", "ls"}}}}}));
+        const QJsonObject answer = result(session, "**Ответ**: " + content, false);
+        if (mode == "partial") {
+            sayInPieces(answer);
+        } else {
+            say(answer);
+        }
+    }
+    return 0;
+}
+
+QJsonObject rpcResult(const QJsonValue& id, const QJsonObject& result)
+{
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
+}
+
+QJsonObject rpcUpdate(const QString& session, const QJsonObject& update)
+{
+    return {{"jsonrpc", "2.0"},
+            {"method", "session/update"},
+            {"params", QJsonObject{{"sessionId", session}, {"update", update}}}};
+}
+
+QJsonObject chunk(const QString& text)
+{
+    return QJsonObject{{"sessionUpdate", "agent_message_chunk"},
+                       {"content", QJsonObject{{"type", "text"}, {"text", text}}}};
+}
+
+// The Agent Client Protocol over standard input and output, as KESTRO_TEST_AGENT_MODE says:
+//   echo        two text chunks, a tool call, "**Ответ**: <prompt>" and the end of the turn
+//   permission  asks to run the prompt's text as a command and says what it was told, then ends
+//   slow        a text chunk, then nothing until session/cancel, which ends the turn "cancelled"
+//   crash       a text chunk, then exits with 3 and "rate limit reached" on its error output
+//   load-lost   session/load fails; session/new works
+//   no-session  session/new and session/load fail
+int acp(const std::string& mode)
+{
+    const QString session = QStringLiteral("grok-%1").arg(getpid());
+    logLine("pid: " + std::to_string(getpid()));
+    QJsonValue promptID;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        logLine("in: " + line);
+        const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const QString method = message.value("method").toString();
+        const QJsonValue id = message.value("id");
+        const QJsonObject params = message.value("params").toObject();
+        if (method == "initialize") {
+            say(rpcResult(id, {{"protocolVersion", 1}}));
+        } else if (method == "session/new" || method == "session/load") {
+            if (mode == "no-session" || (mode == "load-lost" && method == "session/load")) {
+                say({{"jsonrpc", "2.0"},
+                     {"id", id},
+                     {"error", QJsonObject{{"code", -32000}, {"message", "no session"}}}});
+            } else {
+                say(rpcResult(id, {{"sessionId", params.value("sessionId").toString(session)}}));
+            }
+        } else if (method == "session/cancel") {
+            say(rpcResult(promptID, {{"stopReason", "cancelled"}}));
+        } else if (method == "session/prompt") {
+            promptID = id;
+            const QString text = params.value("prompt").toArray().at(0).toObject().value("text").toString();
+            const QString current = params.value("sessionId").toString();
+            say({{"jsonrpc", "2.0"}, {"id", 99}, {"method", "_x.ai/hello"}});
+            if (mode == "slow") {
+                say(rpcUpdate(current, chunk("работаю")));
+                continue;
+            }
+            if (mode == "crash") {
+                say(rpcUpdate(current, chunk("начал")));
+                std::fputs("error: rate limit reached\n", stderr);
+                return 3;
+            }
+            if (mode == "permission") {
+                say({{"jsonrpc", "2.0"},
+                     {"id", "perm-1"},
+                     {"method", "session/request_permission"},
+                     {"params",
+                      QJsonObject{{"sessionId", current},
+                                  {"toolCall", QJsonObject{{"kind", "execute"},
+                                                           {"rawInput", QJsonObject{{"command", text}}}}},
+                                  {"options",
+                                   QJsonArray{QJsonObject{{"kind", "allow_once"}, {"optionId", "yes"}},
+                                              QJsonObject{{"kind", "reject_once"}, {"optionId", "no"}}}}}}});
+                continue;
+            }
+            say(rpcUpdate(current, chunk("Смотрю ")));
+            say(rpcUpdate(current, chunk("файлы")));
+            say(rpcUpdate(current, QJsonObject{{"sessionUpdate", "tool_call"},
+                                               {"title", "ls"},
+                                               {"rawInput", QJsonObject{{"command", "ls"}}}}));
+            say(rpcUpdate(current, chunk("**Ответ**: " + text)));
+            say(rpcResult(id, {{"stopReason", "end_turn"}}));
+        } else if (!id.isUndefined() && method.isEmpty()) {
+            // The client's answer to the permission request.
+            const QString option =
+                message.value("result").toObject().value("outcome").toObject().value("optionId").toString();
+            say(rpcUpdate(session, chunk(option == "yes" ? "разрешили" : "запретили")));
+            say(rpcResult(promptID, {{"stopReason", "end_turn"}}));
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,11 +232,22 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         line += (i > 1 ? " " : "") + std::string(argv[i]);
     }
-    if (const char* log = std::getenv("KESTRO_TEST_AGENT_LOG")) {
-        if (FILE* file = std::fopen(log, "a")) {
-            std::fprintf(file, "%s\n", line.c_str());
-            std::fclose(file);
-        }
+    logLine(line);
+    bool streaming = false;
+    bool resuming = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        streaming = streaming || (std::strcmp(argv[i], "--input-format") == 0 &&
+                                  std::strcmp(argv[i + 1], "stream-json") == 0);
+        resuming = resuming || std::strcmp(argv[i], "--resume") == 0;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "stdio") == 0) {
+        const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");
+        return acp(mode ? mode : "echo");
+    }
+    if (streaming) {
+        const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");
+        const char* resume = std::getenv("KESTRO_TEST_AGENT_RESUME");
+        return streamJson(mode ? mode : "echo", resuming && resume && std::strcmp(resume, "lost") == 0);
     }
     if (line != "auth status --json") {
         return 2;

@@ -1,0 +1,272 @@
+#include "Services/CodingAgents/Claude/ClaudeBrain.h"
+
+#include "Core/Base/LogCategory.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+
+KESTRO_LOGGING_CATEGORY(lcClaudeBrain, "ClaudeBrain")
+
+QString claudeLaunchFailureName(ClaudeLaunchFailure failure)
+{
+    switch (failure) {
+    case ClaudeLaunchFailure::noClaude:
+        return QStringLiteral("noClaude");
+    case ClaudeLaunchFailure::noInstructions:
+        return QStringLiteral("noInstructions");
+    case ClaudeLaunchFailure::noHands:
+        return QStringLiteral("noHands");
+    }
+    return {};
+}
+
+ClaudeBrain::ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher)
+    : m_role(role), m_processes(processes), m_launcher(std::move(launcher)),
+      m_session(std::make_unique<ClaudeSession>(processes))
+{
+    attach(*m_session);
+}
+
+ClaudeBrain::~ClaudeBrain()
+{
+    finish(QString());
+    // The session's destruction kills the agent's process group.
+}
+
+void ClaudeBrain::setJournal(Journal journal, RawJournal raw)
+{
+    m_journal = std::move(journal);
+    m_rawJournal = std::move(raw);
+}
+
+void ClaudeBrain::note(const QString& event, const QVariantMap& fields) const
+{
+    if (m_journal) {
+        m_journal(event, fields);
+    }
+}
+
+void ClaudeBrain::attach(ClaudeSession& session)
+{
+    session.onEvent = [this](const ClaudeEvent& event) { handle(event); };
+    session.onRawLine = [this](const QByteArray& line) {
+        if (m_rawJournal) {
+            m_rawJournal(line);
+        }
+    };
+    session.onExit = [this](const ChildExit& exit, const QString& stderrTail) { exited(exit, stderrTail); };
+}
+
+std::optional<ClaudeLaunchFailure> ClaudeBrain::ensureRunning()
+{
+    if (m_session->isRunning()) {
+        return std::nullopt;
+    }
+    const ClaudeLaunchRequest request{std::nullopt, m_sessionID, m_role, taskID()};
+    const ClaudeLaunchResult launch = m_launcher(request);
+    if (const auto* failure = std::get_if<ClaudeLaunchFailure>(&launch)) {
+        qCWarning(lcClaudeBrain, "claude не запустить: %s",
+                  qUtf8Printable(claudeLaunchFailureName(*failure)));
+        note(QStringLiteral("failure"), {{QStringLiteral("reason"), claudeLaunchFailureName(*failure)}});
+        return *failure;
+    }
+    m_session->start(std::get<ClaudeLaunch>(launch));
+    m_resumed = m_sessionID.has_value();
+    m_sawInit = false;
+    return std::nullopt;
+}
+
+QCoro::Task<QString> ClaudeBrain::reply(QString utterance, QList<VoiceLayerTurn>)
+{
+    finish(QString());
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> answer = promise->future();
+    m_pending = promise;
+    m_pendingUtterance = utterance;
+    m_lastText.clear();
+    m_interruptRequested = false;
+    note(QStringLiteral("utterance"), {{QStringLiteral("text"), utterance}});
+    if (const auto failure = ensureRunning()) {
+        finish(message(*failure));
+    } else if (!m_session->send(utterance)) {
+        finish(tr("Не получилось запустить Claude."));
+    }
+    co_return co_await answer;
+}
+
+void ClaudeBrain::followUp(QString text)
+{
+    if (!m_session->isRunning()) {
+        return;
+    }
+    note(QStringLiteral("followUp"), {{QStringLiteral("text"), text}});
+    if (!m_session->send(text)) {
+        return;
+    }
+    m_pendingUtterance = m_pendingUtterance ? *m_pendingUtterance + QStringLiteral(" / ") + text : text;
+}
+
+void ClaudeBrain::prewarm()
+{
+    if (!m_session->isRunning()) {
+        ensureRunning();
+    }
+}
+
+void ClaudeBrain::interrupt()
+{
+    if (!m_pending || !m_session->isRunning()) {
+        return;
+    }
+    m_interruptRequested = true;
+    note(QStringLiteral("interrupt"));
+    if (!m_session->interrupt()) {
+        finish(tr("Остановил."));
+    }
+}
+
+void ClaudeBrain::cancel()
+{
+    finish(QString());
+    std::unique_ptr<ClaudeSession> old =
+        std::exchange(m_session, std::make_unique<ClaudeSession>(m_processes));
+    attach(*m_session);
+    m_sessionID.reset();
+    old->onEvent = nullptr;
+    old->onRawLine = nullptr;
+    old->onExit = nullptr;
+    // Stopping lets the agent's group end within its grace; the process layer holds it until then.
+    old->stop();
+    std::erase_if(m_closing, [](const auto& session) { return session->isIdle(); });
+    m_closing.push_back(std::move(old));
+}
+
+void ClaudeBrain::inject(QString text)
+{
+    note(QStringLiteral("inject"), {{QStringLiteral("text"), text}});
+    if (ensureRunning()) {
+        return;
+    }
+    m_session->send(text);
+}
+
+void ClaudeBrain::handle(const ClaudeEvent& event)
+{
+    if (const auto* info = std::get_if<ClaudeSessionInfo>(&event)) {
+        m_sawInit = true;
+        if (info->sessionID) {
+            m_sessionID = info->sessionID;
+        }
+    } else if (const auto* text = std::get_if<ClaudeText>(&event)) {
+        if (!text->parent) {
+            m_lastText = text->text;
+            if (m_session->isRunning()) {
+                reportStep(text->text);
+            }
+        }
+    } else if (const auto* tool = std::get_if<ClaudeToolUse>(&event)) {
+        if (!tool->parent && m_session->isRunning()) {
+            reportStep(tool->title);
+        }
+    } else if (const auto* limit = std::get_if<ClaudeRateLimit>(&event)) {
+        if (limit->isRejected()) {
+            qCWarning(lcClaudeBrain, "claude: лимит подписки исчерпан (%s)",
+                      qUtf8Printable(limit->type.value_or(QStringLiteral("?"))));
+        }
+    } else if (const auto* result = std::get_if<ClaudeTurnResult>(&event)) {
+        onResult(*result);
+    }
+}
+
+void ClaudeBrain::onResult(const ClaudeTurnResult& result)
+{
+    if (result.sessionID) {
+        m_sessionID = result.sessionID;
+    }
+    const QString spoken = answer(result);
+    m_lastText.clear();
+    m_interruptRequested = false;
+    if (m_pending) {
+        finish(spoken);
+        return;
+    }
+    if (spoken.isEmpty() || result.isError) {
+        return;
+    }
+    note(QStringLiteral("answer"), {{QStringLiteral("text"), spoken}, {QStringLiteral("unsolicited"), true}});
+    reportAnswer(spoken);
+}
+
+QString ClaudeBrain::answer(const ClaudeTurnResult& result) const
+{
+    const QString body = result.text.isEmpty() ? m_lastText : result.text;
+    if (m_interruptRequested) {
+        return tr("Остановил.");
+    }
+    if (result.isError) {
+        qCWarning(lcClaudeBrain, "claude: ход с ошибкой — %s %s", qUtf8Printable(result.subtype),
+                  qUtf8Printable(result.errors.join(QStringLiteral("; "))));
+        return body.isEmpty() ? tr("Claude остановился, не закончив.") : speakable(body);
+    }
+    return body.isEmpty() ? tr("Готово.") : speakable(body);
+}
+
+void ClaudeBrain::exited(const ChildExit& exit, const QString& stderrTail)
+{
+    note(QStringLiteral("exit"),
+         {{QStringLiteral("status"), exit.description()}, {QStringLiteral("stderr"), stderrTail}});
+    if (!m_pending) {
+        return;
+    }
+    if (exit.kind == ChildExit::Kind::FailedToStart) {
+        qCWarning(lcClaudeBrain, "claude не запустился: %s", qUtf8Printable(exit.reason));
+        note(QStringLiteral("failure"), {{QStringLiteral("reason"), exit.reason}});
+        finish(message(ClaudeLaunchFailure::noClaude));
+        return;
+    }
+    if (m_resumed && !m_sawInit && m_pendingUtterance) {
+        qCInfo(lcClaudeBrain, "сессия не продолжилась — новая");
+        m_sessionID.reset();
+        if (!ensureRunning() && m_session->send(*m_pendingUtterance)) {
+            return;
+        }
+    }
+    finish(m_lastText.isEmpty() ? tr("Claude остановился, не закончив.") : speakable(m_lastText));
+}
+
+void ClaudeBrain::finish(const QString& text)
+{
+    if (!m_pending) {
+        return;
+    }
+    const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
+    if (!text.isEmpty()) {
+        note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
+    }
+    m_pendingUtterance.reset();
+    pending->addResult(text);
+    pending->finish();
+}
+
+QString ClaudeBrain::speakable(const QString& text)
+{
+    QString result = text;
+    for (const char* mark : {"**", "__", "`", "#"}) {
+        result.remove(QLatin1String(mark));
+    }
+    return result.trimmed();
+}
+
+QString ClaudeBrain::message(ClaudeLaunchFailure failure)
+{
+    switch (failure) {
+    case ClaudeLaunchFailure::noClaude:
+        return tr("Не нашёл Claude Code на этом компьютере.");
+    case ClaudeLaunchFailure::noInstructions:
+        return tr("Не получилось запустить Claude.");
+    case ClaudeLaunchFailure::noHands:
+        return tr("Не нашёл agent-desktop — без него я не управляю компьютером.");
+    }
+    return {};
+}

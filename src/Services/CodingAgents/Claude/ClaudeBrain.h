@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Core/Protocols/KesAgentBrain.h"
+#include "Services/CodingAgents/Claude/ClaudeSession.h"
+#include "Services/CodingAgents/KesAgent.h"
+
+#include <QPromise>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// Why an agent process could not be launched.
+enum class ClaudeLaunchFailure
+{
+    noClaude,       // no agent program, or it did not start
+    noInstructions, // the system prompt could not be read or written
+    noHands,        // the desktop-control helper is missing
+};
+
+QString claudeLaunchFailureName(ClaudeLaunchFailure failure);
+
+// What a brain asks of each launch.
+struct ClaudeLaunchRequest
+{
+    std::optional<QString> model;
+    // The agent session to resume.
+    std::optional<QString> resume;
+    AgentRole role = AgentRole::solo;
+    std::optional<qint64> taskID;
+};
+
+using ClaudeLaunchResult = std::variant<ClaudeLaunch, ClaudeLaunchFailure>;
+
+// The brain of the Claude Code agent: one long-lived agent process per conversation, spoken to in
+// stream-JSON user messages, its results worded into the spoken answers. The agent session is
+// resumed by its identifier when the process ends between turns; a resumed session that does not
+// come back while a turn waits is replaced by a new one and the turn is sent again, once.
+class ClaudeBrain : public KesAgentBrain
+{
+    Q_OBJECT
+
+public:
+    using Launcher = std::function<ClaudeLaunchResult(const ClaudeLaunchRequest&)>;
+    // Receives each journal record: its event and fields.
+    using Journal = std::function<void(const QString& event, const QVariantMap& fields)>;
+    // Receives each raw output line of the agent.
+    using RawJournal = std::function<void(const QByteArray& line)>;
+
+    // The launcher chooses the model and the vault at every launch.
+    ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher);
+    ~ClaudeBrain() override;
+
+    QCoro::Task<QString> reply(QString utterance, QList<VoiceLayerTurn> history) override;
+    void followUp(QString text) override;
+    void prewarm() override;
+    void interrupt() override;
+    void cancel() override;
+    void inject(QString text) override;
+
+    AgentRole role() const { return m_role; }
+    bool isRunning() const { return m_session->isRunning(); }
+    void setJournal(Journal journal, RawJournal raw);
+
+    // The answer as it is spoken: markdown marks removed, white space trimmed.
+    static QString speakable(const QString& text);
+    static QString message(ClaudeLaunchFailure failure);
+
+private:
+    void attach(ClaudeSession& session);
+    std::optional<ClaudeLaunchFailure> ensureRunning();
+    void handle(const ClaudeEvent& event);
+    void onResult(const ClaudeTurnResult& result);
+    QString answer(const ClaudeTurnResult& result) const;
+    void exited(const ChildExit& exit, const QString& stderrTail);
+    void finish(const QString& text);
+    void note(const QString& event, const QVariantMap& fields = {}) const;
+
+    AgentRole m_role;
+    ChildProcessLauncher& m_processes;
+    Launcher m_launcher;
+    std::unique_ptr<ClaudeSession> m_session;
+    // Sessions of ended conversations whose agents are still being stopped.
+    std::vector<std::unique_ptr<ClaudeSession>> m_closing;
+    Journal m_journal;
+    RawJournal m_rawJournal;
+    std::shared_ptr<QPromise<QString>> m_pending;
+    std::optional<QString> m_pendingUtterance;
+    QString m_lastText;
+    bool m_sawInit = false;
+    bool m_resumed = false;
+    bool m_interruptRequested = false;
+    std::optional<QString> m_sessionID;
+};

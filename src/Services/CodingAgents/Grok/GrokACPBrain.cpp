@@ -1,0 +1,425 @@
+#include "Services/CodingAgents/Grok/GrokACPBrain.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/Grok/GrokACPMessage.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QJsonDocument>
+
+KESTRO_LOGGING_CATEGORY(lcGrokACP, "GrokACP")
+
+namespace {
+
+QString failureMessage(const QString& stderrText)
+{
+    if (stderrText.contains(QLatin1String("permission required"))) {
+        return GrokACPBrain::tr(
+            "Grok не смог выполнить команду: её не разрешено запускать без подтверждения. "
+            "Попробуйте сказать иначе.");
+    }
+    if (stderrText.contains(QLatin1String("authenticat"), Qt::CaseInsensitive) ||
+        stderrText.contains(QLatin1String("login"), Qt::CaseInsensitive)) {
+        return GrokACPBrain::tr("Войдите в Grok — в карточке выбора есть кнопка «Войти».");
+    }
+    if (stderrText.contains(QLatin1String("rate limit"), Qt::CaseInsensitive) ||
+        stderrText.contains(QLatin1String("usage limit"), Qt::CaseInsensitive)) {
+        return GrokACPBrain::tr("У Grok закончился лимит подписки.");
+    }
+    return GrokACPBrain::tr("Grok остановился, не закончив.");
+}
+
+} // namespace
+
+GrokACPBrain::GrokACPBrain(AgentRole role, ChildProcessLauncher& processes, Starter starter,
+                           ShellPolicy policy)
+    : m_role(role), m_processes(processes), m_starter(std::move(starter)), m_policy(std::move(policy))
+{}
+
+GrokACPBrain::~GrokACPBrain()
+{
+    finish(QString());
+}
+
+void GrokACPBrain::setJournal(Journal journal, RawJournal raw)
+{
+    m_journal = std::move(journal);
+    m_rawJournal = std::move(raw);
+}
+
+void GrokACPBrain::note(const QString& event, const QVariantMap& fields) const
+{
+    if (m_journal) {
+        m_journal(event, fields);
+    }
+}
+
+std::optional<QString> GrokACPBrain::ensureStarted()
+{
+    if (isRunning()) {
+        return std::nullopt;
+    }
+    std::variant<GrokStart, QString> made = m_starter(m_role, taskID());
+    if (const auto* sentence = std::get_if<QString>(&made)) {
+        return *sentence;
+    }
+    const GrokStart start = std::get<GrokStart>(std::move(made));
+    if (m_proc) {
+        m_proc->stop();
+        m_stopped.push_back(std::move(m_proc));
+    }
+    m_proc = std::make_unique<ClaudeSession>(m_processes);
+    ClaudeSession* session = m_proc.get();
+    session->onRawLine = [this, session](const QByteArray& line) { received(line, session); };
+    session->onExit = [this, session](const ChildExit& exit, const QString& tail) {
+        exited(session, exit, tail);
+    };
+    session->start(start.launch);
+    m_ready = false;
+    const bool loading = m_sessionID.has_value();
+    qCInfo(lcGrokACP, "grok agent запущен (%s)", loading ? "продолжение" : "новая сессия");
+    request(QStringLiteral("initialize"), GrokACP::initializeParams(), *session,
+            [this, session, start, loading](const QJsonObject&) {
+                if (m_proc.get() != session) {
+                    return;
+                }
+                const QString method =
+                    loading ? QStringLiteral("session/load") : QStringLiteral("session/new");
+                request(method, GrokACP::sessionParams(start.launch.workDir, start.systemPrompt, m_sessionID),
+                        *session, [this, session, start, loading](const QJsonObject& response) {
+                            sessionMade(session, response, start, loading);
+                        });
+            });
+    return std::nullopt;
+}
+
+void GrokACPBrain::sessionMade(ClaudeSession* session, const QJsonObject& response, const GrokStart& start,
+                               bool loading)
+{
+    if (m_proc.get() != session) {
+        return;
+    }
+    const QJsonValue made =
+        response.value(QStringLiteral("result")).toObject().value(QStringLiteral("sessionId"));
+    if (made.isString()) {
+        m_sessionID = made.toString();
+    } else if (loading) {
+        // The kept session is gone: a new one takes the conversation on.
+        qCWarning(lcGrokACP, "grok: сессия не загрузилась — новая");
+        m_sessionID.reset();
+        request(
+            QStringLiteral("session/new"),
+            GrokACP::sessionParams(start.launch.workDir, start.systemPrompt, {}), *session,
+            [this, session, start](const QJsonObject& next) { sessionMade(session, next, start, false); });
+        return;
+    } else {
+        m_sessionID.reset();
+    }
+    if (!m_sessionID) {
+        qCWarning(lcGrokACP, "grok: сессия не создана — %s",
+                  QJsonDocument(response.value(QStringLiteral("error")).toObject())
+                      .toJson(QJsonDocument::Compact)
+                      .constData());
+        // Prompts held for this session fail now and are never sent later.
+        m_whenReady.clear();
+        deliver(tr("Не получилось запустить Grok."));
+        return;
+    }
+    if (start.model) {
+        request(QStringLiteral("session/set_config_option"),
+                {{QStringLiteral("sessionId"), *m_sessionID},
+                 {QStringLiteral("configId"), QStringLiteral("model")},
+                 {QStringLiteral("value"), *start.model}},
+                *session, [this, session](const QJsonObject&) {
+                    if (m_proc.get() == session) {
+                        markReady();
+                    }
+                });
+        return;
+    }
+    markReady();
+}
+
+void GrokACPBrain::markReady()
+{
+    m_ready = true;
+    const std::vector<std::function<void()>> waiting = std::exchange(m_whenReady, {});
+    for (const auto& action : waiting) {
+        action();
+    }
+}
+
+void GrokACPBrain::request(const QString& method, const QJsonObject& params, ClaudeSession& session,
+                           Responder then)
+{
+    const qint64 id = ++m_nextID;
+    m_responders.insert(id, std::move(then));
+    session.sendJSON(GrokACP::request(id, method, params));
+}
+
+void GrokACPBrain::received(const QByteArray& line, ClaudeSession* session)
+{
+    const GrokACP::Incoming incoming = GrokACP::read(line);
+    using Kind = GrokACP::Incoming::Kind;
+    if (incoming.kind == Kind::Ignored) {
+        return;
+    }
+    if (m_rawJournal) {
+        m_rawJournal(line);
+    }
+    switch (incoming.kind) {
+    case Kind::Response:
+        if (const Responder responder = m_responders.take(*incoming.id)) {
+            responder(incoming.message);
+        }
+        return;
+    case Kind::Permission: {
+        const GrokACP::PermissionAnswer answer = GrokACP::answerPermission(
+            incoming.requestID, incoming.params, m_role == AgentRole::orchestrator, m_policy);
+        if (!answer.allowed && session == m_proc.get()) {
+            m_deniedCommand = answer.denied;
+            note(QStringLiteral("denied"), {{QStringLiteral("command"), answer.denied}});
+        }
+        session->sendJSON(answer.message);
+        return;
+    }
+    case Kind::Unsupported:
+        session->sendJSON(GrokACP::unsupported(incoming.requestID, incoming.method));
+        return;
+    case Kind::Update:
+        if (session == m_proc.get() && incoming.sessionID == m_sessionID) {
+            handle(incoming.update);
+        }
+        return;
+    case Kind::Ignored:
+    case Kind::Stray:
+        return;
+    }
+}
+
+void GrokACPBrain::handle(const QJsonObject& update)
+{
+    const GrokACP::UpdateStep step = GrokACP::step(update);
+    if (step.kind == GrokACP::UpdateStep::Kind::Text) {
+        m_segment += step.text;
+        return;
+    }
+    if (step.kind != GrokACP::UpdateStep::Kind::ToolCall) {
+        return;
+    }
+    if (!m_segment.trimmed().isEmpty()) {
+        m_lastSegment = m_segment;
+        if (m_promptRunning) {
+            reportStep(m_segment.trimmed());
+        }
+    }
+    m_segment.clear();
+    ++m_steps;
+    if (m_promptRunning) {
+        reportStep(step.text.trimmed());
+    }
+    if (m_steps > kMaxSteps && !m_stepLimitHit && m_sessionID) {
+        m_stepLimitHit = true;
+        qCInfo(lcGrokACP, "grok: больше %d шагов — отменяю ход", kMaxSteps);
+        sendCancel();
+    }
+}
+
+void GrokACPBrain::sendCancel()
+{
+    if (m_proc && m_sessionID) {
+        m_proc->sendJSON(GrokACP::notification(QStringLiteral("session/cancel"),
+                                               {{QStringLiteral("sessionId"), *m_sessionID}}));
+    }
+}
+
+QCoro::Task<QString> GrokACPBrain::reply(QString utterance, QList<VoiceLayerTurn>)
+{
+    finish(QString());
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> answer = promise->future();
+    m_pending = promise;
+    note(QStringLiteral("utterance"), {{QStringLiteral("text"), utterance}});
+    if (m_promptRunning) {
+        m_queued.append(utterance);
+    } else {
+        prompt(utterance);
+    }
+    co_return co_await answer;
+}
+
+void GrokACPBrain::followUp(QString text)
+{
+    note(QStringLiteral("followUp"), {{QStringLiteral("text"), text}});
+    if (m_promptRunning) {
+        m_queued.append(text);
+        return;
+    }
+    prompt(text);
+}
+
+void GrokACPBrain::inject(QString text)
+{
+    note(QStringLiteral("inject"), {{QStringLiteral("text"), text}});
+    if (m_promptRunning) {
+        m_queued.append(text);
+        return;
+    }
+    prompt(text);
+}
+
+void GrokACPBrain::prewarm()
+{
+    ensureStarted();
+}
+
+void GrokACPBrain::prompt(const QString& text)
+{
+    if (const std::optional<QString> failure = ensureStarted()) {
+        deliver(*failure);
+        return;
+    }
+    m_promptRunning = true;
+    m_segment.clear();
+    m_lastSegment.clear();
+    m_steps = 0;
+    m_stepLimitHit = false;
+    m_deniedCommand.reset();
+    auto send = [this, text] {
+        if (!m_proc || !m_sessionID) {
+            return;
+        }
+        request(QStringLiteral("session/prompt"), GrokACP::promptParams(*m_sessionID, text), *m_proc,
+                [this](const QJsonObject& response) { promptFinished(response); });
+    };
+    if (m_ready) {
+        send();
+    } else {
+        m_whenReady.push_back(std::move(send));
+    }
+}
+
+void GrokACPBrain::promptFinished(const QJsonObject& response)
+{
+    m_promptRunning = false;
+    deliver(sentence(response));
+}
+
+QString GrokACPBrain::sentence(const QJsonObject& response) const
+{
+    const QString text = m_segment.trimmed().isEmpty() ? m_lastSegment : m_segment;
+    const QJsonValue error = response.value(QStringLiteral("error"));
+    if (error.isObject()) {
+        const QString message = error.toObject().value(QStringLiteral("message")).toString();
+        qCWarning(lcGrokACP, "grok: ошибка хода — %s", qUtf8Printable(message));
+        return failureMessage(message);
+    }
+    const QJsonValue reason =
+        response.value(QStringLiteral("result")).toObject().value(QStringLiteral("stopReason"));
+    const QString stopReason = reason.isString() ? reason.toString() : QStringLiteral("end_turn");
+    if (stopReason == QLatin1String("end_turn") || stopReason == QLatin1String("max_tokens")) {
+        return text.isEmpty() ? tr("Готово.") : ClaudeBrain::speakable(text);
+    }
+    if (stopReason == QLatin1String("max_turn_requests")) {
+        return tr("Не уложился в шаги — остановился. Скажите, как быть дальше.");
+    }
+    if (stopReason == QLatin1String("refusal")) {
+        return text.isEmpty() ? tr("Grok отказался это делать.") : ClaudeBrain::speakable(text);
+    }
+    if (m_interruptRequested) {
+        return tr("Остановил.");
+    }
+    if (m_stepLimitHit) {
+        return tr("Не уложился в %1 шагов — остановился. Скажите, как быть дальше.").arg(kMaxSteps);
+    }
+    if (m_deniedCommand) {
+        return failureMessage(QStringLiteral("permission required"));
+    }
+    return text.isEmpty() ? tr("Grok остановился, не закончив.") : ClaudeBrain::speakable(text);
+}
+
+void GrokACPBrain::deliver(const QString& text)
+{
+    m_promptRunning = false;
+    if (m_pending) {
+        finish(text);
+    } else if (!text.isEmpty()) {
+        note(QStringLiteral("answer"),
+             {{QStringLiteral("text"), text}, {QStringLiteral("unsolicited"), true}});
+        reportAnswer(text);
+    }
+    m_interruptRequested = false;
+    if (m_queued.isEmpty()) {
+        return;
+    }
+    const QString joined = m_queued.join(QLatin1Char('\n'));
+    m_queued.clear();
+    prompt(joined);
+}
+
+void GrokACPBrain::finish(const QString& text)
+{
+    if (!m_pending) {
+        return;
+    }
+    const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
+    if (!text.isEmpty()) {
+        note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
+    }
+    pending->addResult(text);
+    pending->finish();
+}
+
+void GrokACPBrain::interrupt()
+{
+    m_queued.clear();
+    if (!m_promptRunning || !m_sessionID) {
+        return;
+    }
+    m_interruptRequested = true;
+    note(QStringLiteral("interrupt"));
+    sendCancel();
+}
+
+void GrokACPBrain::cancel()
+{
+    m_queued.clear();
+    finish(QString());
+    if (m_promptRunning) {
+        sendCancel();
+    }
+    m_sessionID.reset();
+    m_ready = false;
+    m_whenReady.clear();
+    m_promptRunning = false;
+    if (m_proc) {
+        m_proc->onRawLine = nullptr;
+        m_proc->onExit = nullptr;
+        m_proc->stop();
+        std::erase_if(m_stopped, [](const auto& session) { return session->isIdle(); });
+        m_stopped.push_back(std::move(m_proc));
+    }
+}
+
+void GrokACPBrain::exited(ClaudeSession* session, const ChildExit& exit, const QString& stderrTail)
+{
+    if (session != m_proc.get()) {
+        return;
+    }
+    note(QStringLiteral("exit"),
+         {{QStringLiteral("status"), exit.description()}, {QStringLiteral("stderr"), stderrTail.right(400)}});
+    qCWarning(lcGrokACP, "grok agent завершился: %s", qUtf8Printable(exit.description()));
+    m_ready = false;
+    m_responders.clear();
+    const bool running = m_promptRunning;
+    // Prompts held for a session that will not come now fail with the turn.
+    m_whenReady.clear();
+    m_stopped.push_back(std::move(m_proc));
+    if (running) {
+        m_promptRunning = false;
+        deliver(exit.kind == ChildExit::Kind::FailedToStart ? tr("Не получилось запустить Grok.")
+                                                            : failureMessage(stderrTail));
+    }
+}
