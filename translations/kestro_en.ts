@@ -978,63 +978,18 @@
     </message>
 </context>
 <context>
+    <name>MeetingChats</name>
+    <message>
+        <source>Не удалось получить ответ. Попробуйте ещё раз.</source>
+        <translation>Couldn’t get an answer. Please try again.</translation>
+    </message>
+    <message>
+        <source>Запись ещё подключается — спросите через пару секунд.</source>
+        <translation>The recording is still connecting — ask again in a few seconds.</translation>
+    </message>
+</context>
+<context>
     <name>MeetingDetailView</name>
-    <message>
-        <source>Все записи</source>
-        <translation>All recordings</translation>
-    </message>
-    <message>
-        <source>Предыдущая запись</source>
-        <translation>Previous recording</translation>
-    </message>
-    <message>
-        <source>Следующая запись</source>
-        <translation>Next recording</translation>
-    </message>
-    <message>
-        <source>Доступ по ссылке</source>
-        <translation>Link access</translation>
-    </message>
-    <message>
-        <source>Поделиться</source>
-        <translation>Share</translation>
-    </message>
-    <message>
-        <source>Поделиться встречей</source>
-        <translation>Share the meeting</translation>
-    </message>
-    <message>
-        <source>Готовим файл…</source>
-        <translation>Preparing the file…</translation>
-    </message>
-    <message>
-        <source>Поделился: %1</source>
-        <translation>Shared by: %1</translation>
-    </message>
-    <message>
-        <source>Скачать</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>Аудио (.m4a)</source>
-        <translation>Audio (.m4a)</translation>
-    </message>
-    <message>
-        <source>Видео со звуком (.mp4)</source>
-        <translation>Video with sound (.mp4)</translation>
-    </message>
-    <message>
-        <source>Протокол (.pdf)</source>
-        <translation>Notes (.pdf)</translation>
-    </message>
-    <message>
-        <source>Расшифровка (.pdf)</source>
-        <translation>Transcript (.pdf)</translation>
-    </message>
-    <message>
-        <source>Удалить запись</source>
-        <translation>Delete recording</translation>
-    </message>
     <message>
         <source>Протокол</source>
         <translation>Notes</translation>
@@ -1058,38 +1013,6 @@
     <message>
         <source>Ваши мысли по встрече…</source>
         <translation>Your thoughts on the meeting…</translation>
-    </message>
-    <message>
-        <source>протокол</source>
-        <translation>notes</translation>
-    </message>
-    <message>
-        <source>расшифровка</source>
-        <translation>transcript</translation>
-    </message>
-    <message>
-        <source>Аудио MPEG-4 (*.m4a)</source>
-        <translation>MPEG-4 audio (*.m4a)</translation>
-    </message>
-    <message>
-        <source>Видео MPEG-4 (*.mp4)</source>
-        <translation>MPEG-4 video (*.mp4)</translation>
-    </message>
-    <message>
-        <source>Документ PDF (*.pdf)</source>
-        <translation>PDF document (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Не удалось скачать</source>
-        <translation>Couldn’t download</translation>
-    </message>
-    <message>
-        <source>Отменить</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Готовим файл… %1 %</source>
-        <translation>Preparing the file… %1 %</translation>
     </message>
 </context>
 <context>
@@ -1149,6 +1072,52 @@
     <message>
         <source>Не удалось сохранить PDF</source>
         <translation>Could not save the PDF</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDownloads</name>
+    <message>
+        <source>протокол</source>
+        <translation>notes</translation>
+    </message>
+    <message>
+        <source>расшифровка</source>
+        <translation>transcript</translation>
+    </message>
+    <message>
+        <source>Аудио MPEG-4 (*.m4a)</source>
+        <translation>MPEG-4 audio (*.m4a)</translation>
+    </message>
+    <message>
+        <source>Видео MPEG-4 (*.mp4)</source>
+        <translation>MPEG-4 video (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Готовим файл…</source>
+        <translation>Preparing the file…</translation>
+    </message>
+    <message>
+        <source>Готовим файл… %1 %</source>
+        <translation>Preparing the file… %1 %</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Не удалось скачать</source>
+        <translation>Couldn’t download</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingEdits</name>
+    <message>
+        <source>Не удалось удалить запись</source>
+        <translation>Couldn’t delete the recording</translation>
+    </message>
+    <message>
+        <source>Не удалось создать протокол</source>
+        <translation>Couldn’t create the notes</translation>
     </message>
 </context>
 <context>
@@ -1235,6 +1204,13 @@
     </message>
 </context>
 <context>
+    <name>MeetingList</name>
+    <message>
+        <source>Не удалось загрузить встречи</source>
+        <translation>Couldn’t load meetings</translation>
+    </message>
+</context>
+<context>
     <name>MeetingMediaExport</name>
     <message>
         <source>У встречи нет записи</source>
@@ -1270,6 +1246,29 @@
     <message>
         <source>На весь экран</source>
         <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingRecordingControl</name>
+    <message>
+        <source>Запись звука недоступна: нет микрофона</source>
+        <translation>Audio recording is unavailable: no microphone</translation>
+    </message>
+    <message>
+        <source>Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу.</source>
+        <translation>The computer went to sleep — the recording was paused and then continued in the same meeting.</translation>
+    </message>
+    <message>
+        <source>Запись встречи продолжается</source>
+        <translation>Meeting recording continues</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Собеседники</source>
+        <translation>Others</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1492,21 @@
     </message>
 </context>
 <context>
+    <name>MeetingShareLinks</name>
+    <message>
+        <source>Ссылка не работает — возможно, автор выключил доступ</source>
+        <translation>The link doesn’t work — the owner may have turned off access</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить доступ по ссылке</source>
+        <translation>Couldn’t change link access</translation>
+    </message>
+    <message>
+        <source>Не удалось получить ссылку</source>
+        <translation>Couldn’t get the link</translation>
+    </message>
+</context>
+<context>
     <name>MeetingShareView</name>
     <message>
         <source>Выбрать команду или человека</source>
@@ -1536,6 +1550,65 @@
     </message>
 </context>
 <context>
+    <name>MeetingTopBar</name>
+    <message>
+        <source>Все записи</source>
+        <translation>All recordings</translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation>Previous recording</translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation>Next recording</translation>
+    </message>
+    <message>
+        <source>Доступ по ссылке</source>
+        <translation>Link access</translation>
+    </message>
+    <message>
+        <source>Поделиться</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Поделиться встречей</source>
+        <translation>Share the meeting</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Поделился: %1</source>
+        <translation>Shared by: %1</translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation>Delete recording</translation>
+    </message>
+    <message>
+        <source>Скачать</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Аудио (.m4a)</source>
+        <translation>Audio (.m4a)</translation>
+    </message>
+    <message>
+        <source>Видео со звуком (.mp4)</source>
+        <translation>Video with sound (.mp4)</translation>
+    </message>
+    <message>
+        <source>Протокол (.pdf)</source>
+        <translation>Notes (.pdf)</translation>
+    </message>
+    <message>
+        <source>Расшифровка (.pdf)</source>
+        <translation>Transcript (.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>MeetingTranscriptTab</name>
     <message>
         <source>Расшифровки нет: в Dev-сборке на моках звук не записывается.</source>
@@ -1552,6 +1625,77 @@
     <message>
         <source>Перейти к этому месту</source>
         <translation>Jump to this moment</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingUploadFailure</name>
+    <message>
+        <source>сервер не смог обработать запись</source>
+        <translation>the server couldn’t process the recording</translation>
+    </message>
+    <message>
+        <source>сервер не принял запись</source>
+        <translation>the server didn’t accept the recording</translation>
+    </message>
+    <message>
+        <source>сервер не нашёл эту встречу</source>
+        <translation>the server couldn’t find this meeting</translation>
+    </message>
+    <message>
+        <source>сервер временно недоступен (ошибка %1)</source>
+        <translation>the server is temporarily unavailable (error %1)</translation>
+    </message>
+    <message>
+        <source>сервер не принял запись (ошибка %1)</source>
+        <translation>the server didn’t accept the recording (error %1)</translation>
+    </message>
+    <message>
+        <source>запись ещё не готова</source>
+        <translation>the recording isn’t ready yet</translation>
+    </message>
+    <message>
+        <source>войдите в аккаунт заново</source>
+        <translation>sign in to your account again</translation>
+    </message>
+    <message>
+        <source>сервер ответил непонятно</source>
+        <translation>the server’s answer couldn’t be read</translation>
+    </message>
+    <message>
+        <source>неверный адрес сервера</source>
+        <translation>the server address is wrong</translation>
+    </message>
+    <message>
+        <source>запись не удалось подготовить к отправке</source>
+        <translation>the recording couldn’t be prepared for sending</translation>
+    </message>
+    <message>
+        <source>нет связи с сервером</source>
+        <translation>no connection to the server</translation>
+    </message>
+    <message>
+        <source>файл записи не читается</source>
+        <translation>a file of the recording can’t be read</translation>
+    </message>
+    <message>
+        <source>файлы записи не найдены на этом компьютере</source>
+        <translation>the recording’s files aren’t on this computer</translation>
+    </message>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Файл с записью микрофона пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The microphone recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
+    <message>
+        <source>Файл со звуком компьютера пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The computer audio’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
+    </message>
+    <message>
+        <source>Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.</source>
+        <translation>The screen recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
     </message>
 </context>
 <context>
@@ -2147,10 +2291,6 @@ use Kestro?</translation>
         <translation>Records meetings and writes up the notes: decisions, tasks and questions left unanswered.</translation>
     </message>
     <message>
-        <source>Запись встреч появится в следующей версии приложения.</source>
-        <translation>Meeting recording is coming in the next version of the app.</translation>
-    </message>
-    <message>
         <source>Обращения</source>
         <translation>Requests</translation>
     </message>
@@ -2438,6 +2578,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>RecordingFinisher</name>
+    <message>
+        <source>Не удалось загрузить запись: %1</source>
+        <translation>Couldn’t upload the recording: %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordingStateController</name>
     <message>
         <source>Открыть</source>
@@ -2595,65 +2742,6 @@ use Kestro?</translation>
     <message>
         <source>С вами пока ничем не поделились</source>
         <translation>Nothing has been shared with you yet</translation>
-    </message>
-</context>
-<context>
-    <name>SecretaryStore</name>
-    <message>
-        <source>Не удалось загрузить встречи</source>
-        <translation>Couldn’t load meetings</translation>
-    </message>
-    <message>
-        <source>Запись звука недоступна: нет микрофона</source>
-        <translation>Audio recording is unavailable: no microphone</translation>
-    </message>
-    <message>
-        <source>Компьютер засыпал — запись стояла на паузе и продолжилась в ту же встречу.</source>
-        <translation>The computer went to sleep — the recording was paused and then continued in the same meeting.</translation>
-    </message>
-    <message>
-        <source>Запись встречи продолжается</source>
-        <translation>Meeting recording continues</translation>
-    </message>
-    <message>
-        <source>Вы</source>
-        <translation>You</translation>
-    </message>
-    <message>
-        <source>Собеседники</source>
-        <translation>Others</translation>
-    </message>
-    <message>
-        <source>Не удалось загрузить запись: </source>
-        <translation>Couldn’t load the recording: </translation>
-    </message>
-    <message>
-        <source>Не удалось удалить запись</source>
-        <translation>Couldn’t delete the recording</translation>
-    </message>
-    <message>
-        <source>Не удалось создать протокол</source>
-        <translation>Couldn’t create the notes</translation>
-    </message>
-    <message>
-        <source>Не удалось получить ответ. Попробуйте ещё раз.</source>
-        <translation>Couldn’t get an answer. Please try again.</translation>
-    </message>
-    <message>
-        <source>Запись ещё подключается — спросите через пару секунд.</source>
-        <translation>The recording is still connecting — ask again in a few seconds.</translation>
-    </message>
-    <message>
-        <source>Ссылка не работает — возможно, автор выключил доступ</source>
-        <translation>The link doesn’t work — the owner may have turned off access</translation>
-    </message>
-    <message>
-        <source>Не удалось изменить доступ по ссылке</source>
-        <translation>Couldn’t change link access</translation>
-    </message>
-    <message>
-        <source>Не удалось получить ссылку</source>
-        <translation>Couldn’t get the link</translation>
     </message>
 </context>
 <context>

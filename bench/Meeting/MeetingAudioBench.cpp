@@ -15,6 +15,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -25,9 +26,11 @@ extern "C" {
 // One second of a meeting's audio through the recorder's pipeline: both channels as 48 kHz stereo
 // float in 20 ms buffers through their capture-side conversion (first channel, resampling to
 // 16 kHz), ten mixing passes (echo cancelling, mixing, PCM16 chunks and level) and the four files
-// (three AAC, one WAVE). Beside it, the bare library steps of the same second: libswresample for
-// both channels, the canceller alone over 100 frames, the AAC encoder alone for three streams.
-// At the end the ratio of the pipeline to the sum of the steps is printed. "per_audio_second" is
+// (three AAC, one WAVE). Beside it, the bare library steps on the same audio: libswresample on
+// each channel's first channel (what the capture side keeps) in the same 20 ms buffers, the
+// canceller alone over the same second at 16 kHz (the microphone against the system audio), the
+// AAC encoder alone for three streams of that 16 kHz audio. At the end the ratio of the pipeline
+// to the sum of the steps is printed. "per_audio_second" is
 // CPU time per second of audio: below 1 s the recorder keeps up with real time on one core.
 namespace {
 
@@ -47,6 +50,58 @@ std::vector<float> stereoSecond(unsigned seed)
         sample = noise(random);
     }
     return samples;
+}
+
+// The first channel of a stereo second: the samples the capture side keeps.
+std::vector<float> firstChannel(const std::vector<float>& stereo)
+{
+    std::vector<float> mono(stereo.size() / 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        mono[i] = stereo[i * 2];
+    }
+    return mono;
+}
+
+SwrContext* monoResampler()
+{
+    SwrContext* context = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    if (swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, 16000, &mono, AV_SAMPLE_FMT_FLT, kRate, 0,
+                            nullptr) < 0 ||
+        swr_init(context) < 0) {
+        swr_free(&context);
+    }
+    return context;
+}
+
+// The first channel of a stereo second at 16 kHz, resampled in the pipeline's 20 ms buffers: the
+// audio the canceller and the encoders see in the pipeline.
+std::vector<float> resampledSecond(const std::vector<float>& stereo)
+{
+    const std::vector<float> mono = firstChannel(stereo);
+    SwrContext* context = monoResampler();
+    std::vector<float> out(16000 + 1024);
+    int produced = 0;
+    for (int buffer = 0; buffer < kSecondFrames / kBufferFrames; ++buffer) {
+        const auto* input =
+            reinterpret_cast<const uint8_t*>(mono.data() + std::size_t(buffer) * kBufferFrames);
+        auto* output = reinterpret_cast<uint8_t*>(out.data() + produced);
+        produced +=
+            std::max(0, swr_convert(context, &output, int(out.size()) - produced, &input, kBufferFrames));
+    }
+    swr_free(&context);
+    out.resize(std::size_t(produced));
+    out.resize(16000, 0.0f);
+    return out;
+}
+
+std::vector<int16_t> int16Of(const std::vector<float>& samples)
+{
+    std::vector<int16_t> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        out[i] = MeetingEchoCanceller::toInt16(samples[i]);
+    }
+    return out;
 }
 
 void perAudioSecond(benchmark::State& state)
@@ -99,22 +154,13 @@ void pipeline(benchmark::State& state)
 
 void swresample(benchmark::State& state)
 {
-    const auto mic = stereoSecond(1);
-    const auto system = stereoSecond(2);
-    SwrContext* contexts[2] = {};
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    for (SwrContext*& context : contexts) {
-        swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, 16000, &stereo, AV_SAMPLE_FMT_FLT, kRate, 0,
-                            nullptr);
-        swr_init(context);
-    }
+    const std::vector<float> channels[2] = {firstChannel(stereoSecond(1)), firstChannel(stereoSecond(2))};
+    SwrContext* contexts[2] = {monoResampler(), monoResampler()};
     std::vector<float> out(8192);
     for (auto _ : state) {
-        for (int buffer = 0; buffer < 50; ++buffer) {
+        for (int buffer = 0; buffer < kSecondFrames / kBufferFrames; ++buffer) {
             for (int channel = 0; channel < 2; ++channel) {
-                const float* source =
-                    (channel == 0 ? mic : system).data() + std::size_t(buffer) * kBufferFrames * 2;
+                const float* source = channels[channel].data() + std::size_t(buffer) * kBufferFrames;
                 const auto* input = reinterpret_cast<const uint8_t*>(source);
                 auto* output = reinterpret_cast<uint8_t*>(out.data());
                 benchmark::DoNotOptimize(
@@ -131,13 +177,8 @@ void swresample(benchmark::State& state)
 void canceller(benchmark::State& state)
 {
     ks_aec* aec = ks_aec_create(16000);
-    std::vector<int16_t> farEnd(16000);
-    std::vector<int16_t> nearEnd(16000);
-    std::mt19937 random(3);
-    for (std::size_t i = 0; i < farEnd.size(); ++i) {
-        farEnd[i] = int16_t(random() % 8000);
-        nearEnd[i] = int16_t(random() % 8000);
-    }
+    const std::vector<int16_t> nearEnd = int16Of(resampledSecond(stereoSecond(1)));
+    const std::vector<int16_t> farEnd = int16Of(resampledSecond(stereoSecond(2)));
     std::vector<int16_t> out(160);
     for (auto _ : state) {
         for (int frame = 0; frame < 100; ++frame) {
@@ -149,8 +190,17 @@ void canceller(benchmark::State& state)
     perAudioSecond(state);
 }
 
+// Three streams of one second each, in the encoder's 1024-sample frames, the second played on
+// from where the last iteration left it.
 void aacEncoder(benchmark::State& state)
 {
+    const std::vector<float> mic = resampledSecond(stereoSecond(1));
+    const std::vector<float> system = resampledSecond(stereoSecond(2));
+    std::vector<float> mixed(mic.size());
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        mixed[i] = std::clamp(mic[i] + system[i], -1.0f, 1.0f);
+    }
+    const std::vector<float>* streams[3] = {&mixed, &mic, &system};
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     AVCodecContext* contexts[3] = {};
     for (AVCodecContext*& context : contexts) {
@@ -169,18 +219,21 @@ void aacEncoder(benchmark::State& state)
     av_channel_layout_default(&frame->ch_layout, 1);
     av_frame_get_buffer(frame, 0);
     auto* samples = reinterpret_cast<float*>(frame->data[0]);
-    for (int i = 0; i < 1024; ++i) {
-        samples[i] = 0.2f * float(std::sin(double(i) * 0.3));
-    }
     AVPacket* packet = av_packet_alloc();
     int64_t pts = 0;
+    int64_t secondsEnd = 0;
     for (auto _ : state) {
-        for (int block = 0; block < 16; ++block) {
-            frame->pts = pts;
-            pts += 1000;
-            for (AVCodecContext* context : contexts) {
-                avcodec_send_frame(context, frame);
-                while (avcodec_receive_packet(context, packet) == 0) {
+        // Whole frames up to the end of this second; the rest goes with the next one, so the
+        // iterations average 16000 samples a stream, as the pipeline's seconds do.
+        secondsEnd += 16000;
+        for (; pts + 1024 <= secondsEnd; pts += 1024) {
+            for (std::size_t stream = 0; stream < 3; ++stream) {
+                for (int i = 0; i < 1024; ++i) {
+                    samples[i] = (*streams[stream])[std::size_t((pts + i) % 16000)];
+                }
+                frame->pts = pts;
+                avcodec_send_frame(contexts[stream], frame);
+                while (avcodec_receive_packet(contexts[stream], packet) == 0) {
                     av_packet_unref(packet);
                 }
             }
@@ -206,6 +259,7 @@ public:
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!run.error_occurred && (median || single)) {
                 m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                m_realTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
     }
@@ -213,6 +267,26 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        printPipelineRatio();
+        printExportRatio();
+    }
+
+private:
+    void printExportRatio()
+    {
+        const double ours = m_realTimes["meetingPassthrough"];
+        const double concat = m_realTimes["concatDemuxer"];
+        if (ours <= 0 || concat <= 0) {
+            return;
+        }
+        std::printf(
+            "\nexport join / baseline (wall time, median of the repetitions, else the one run): %.2fx\n"
+            "baseline: FFmpeg's concat demuxer copying the same parts' packets into one M4A\n",
+            ours / concat);
+    }
+
+    void printPipelineRatio()
+    {
         double steps = 0;
         for (const char* step : kSteps) {
             steps += m_cpuTimes[step];
@@ -221,14 +295,17 @@ public:
         if (steps <= 0 || whole <= 0) {
             return;
         }
-        std::printf("\npipeline / sum of library steps (CPU time): %.2fx\n", whole / steps);
+        std::printf("\npipeline / baseline (CPU time, median of the repetitions, else the one run): %.2fx\n"
+                    "baseline: the sum of the bare library steps on the same audio (swresample %.1f ms,\n"
+                    "canceller %.1f ms, aacEncoder %.1f ms per second of audio)\n",
+                    whole / steps, m_cpuTimes[kSteps[0]], m_cpuTimes[kSteps[1]], m_cpuTimes[kSteps[2]]);
         std::printf(
             "pipeline CPU per second of audio: %.1f ms (real time needs less than 1000 ms of one core)\n",
             whole);
     }
 
-private:
     std::map<std::string, double> m_cpuTimes;
+    std::map<std::string, double> m_realTimes;
 };
 
 } // namespace

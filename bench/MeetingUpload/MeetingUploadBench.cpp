@@ -9,55 +9,84 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // A 1 GiB recording uploaded by the queue to the loopback test server (the meeting service and
 // its storage, in a process of their own) in 16 MiB pieces: register, piece addresses, one PUT
-// per piece, completion. Beside it the same pieces PUT bare to the same server, and a plain
-// loopback copy of the file (read in 16 MiB blocks, written to a socket whose other end
-// discards it). At the end the throughput ratios are printed, and for the upload the peak
-// resident memory it added to this process (the high-water mark, reset before the run), in
-// pieces.
+// per piece, completion. Beside it the same pieces PUT to the same storage route (a part
+// registered the same way, the same signed addresses, the server computing each piece's MD5 as
+// for the queue), once by curl (one process, one connection, the pieces one after another) and
+// once by Qt's network client alone. Every repetition of each way is printed, then the medians
+// and the ratios of the medians to curl, and for the upload the peak resident memory it added to
+// this process (the high-water mark, reset before each run), in pieces.
 namespace {
 
 constexpr qint64 kFileSize = qint64(1) << 30;
 constexpr qint64 kPieceSize = qint64(16) << 20;
+constexpr int kRepetitions = 3;
 
-// Seconds per 1 GiB of each way, printed as a ratio once both ran.
-struct Ratio
+double median(std::vector<double> values)
 {
-    double upload = 0;
-    double puts = 0;
-    double copy = 0;
-    double peakPieces = 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
-    ~Ratio()
+// Seconds per 1 GiB of each way, every repetition, printed once the benchmarks ran.
+struct Figures
+{
+    std::vector<double> upload;
+    std::vector<double> qtPuts;
+    std::vector<double> curl;
+    std::vector<double> peakPieces;
+
+    static void printAll(const char* name, const std::vector<double>& seconds)
     {
-        if (upload > 0 && copy > 0) {
-            std::printf("meeting upload: %.3f of the plain loopback copy's throughput (%.0f vs %.0f MiB/s), "
-                        "peak memory added %.1f pieces of 16 MiB\n",
-                        copy / upload, 1024.0 / upload, 1024.0 / copy, peakPieces);
+        std::printf("  %-34s", name);
+        for (const double s : seconds) {
+            std::printf(" %6.0f", 1024.0 / s);
         }
-        if (upload > 0 && puts > 0) {
-            std::printf("meeting upload: %.2f of the throughput of bare PUTs of the same pieces to the same "
-                        "test server (%.0f MiB/s)\n",
-                        puts / upload, 1024.0 / puts);
+        std::printf("   median %6.0f MiB/s\n", 1024.0 / median(seconds));
+    }
+
+    ~Figures()
+    {
+        if (upload.empty() || curl.empty()) {
+            return;
         }
+        std::printf(
+            "\nthroughput of every repetition (MiB/s), 1 GiB in 16 MiB pieces to the same storage route:\n");
+        printAll("meeting upload queue", upload);
+        if (!qtPuts.empty()) {
+            printAll("Qt network client, pieces alone", qtPuts);
+        }
+        printAll("curl, pieces alone (baseline)", curl);
+        std::printf(
+            "meeting upload / baseline (curl PUTting the same pieces to the same route, medians): %.2f\n",
+            median(curl) / median(upload));
+        if (!qtPuts.empty()) {
+            std::printf("Qt network client / baseline (medians): %.2f\n", median(curl) / median(qtPuts));
+        }
+        std::printf("meeting upload: peak memory added per repetition, in pieces of 16 MiB:");
+        for (const double pieces : peakPieces) {
+            std::printf(" %.2f", pieces);
+        }
+        std::printf("\n");
     }
 };
 
-Ratio g_ratio;
+Figures g_figures;
 
 QString folder()
 {
@@ -167,7 +196,7 @@ QCoro::Task<std::optional<QString>> benchToken()
 void BM_QueueUpload(benchmark::State& state)
 {
     MeetingUploadQueue queue(serverBaseUrl(), [] { return benchToken(); }, {});
-    qint64 peakPieces = 0;
+    double peakPieces = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString dir = recordingWithMediaFile();
@@ -177,102 +206,119 @@ void BM_QueueUpload(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         const auto result = QCoro::waitFor(queue.run(dir, true));
-        g_ratio.upload = double(timer.nsecsElapsed()) / 1e9;
+        g_figures.upload.push_back(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         if (!result) {
             state.SkipWithError(qPrintable(result.error().description()));
             break;
         }
-        peakPieces = std::max(peakPieces, (residentHighWaterKiB() - before) * 1024 / kPieceSize);
-        state.counters["peak_added_MiB"] = double(residentHighWaterKiB() - before) / 1024.0;
+        const double pieces = double((residentHighWaterKiB() - before) * 1024) / double(kPieceSize);
+        g_figures.peakPieces.push_back(pieces);
+        peakPieces = std::max(peakPieces, pieces);
         state.ResumeTiming();
     }
-    state.counters["peak_added_pieces"] = double(peakPieces);
+    state.counters["peak_added_pieces"] = peakPieces;
     state.SetBytesProcessed(state.iterations() * kFileSize);
-    g_ratio.peakPieces = double(peakPieces);
 }
 
-// The same pieces PUT one after another straight to the test server, which answers each at once:
-// what the test server's HTTP handling costs without the queue's requests, manifest and reads,
-// and the memory the bare transfer itself takes (one piece on each side, and the server's
-// buffers), against which the queue's own share is read.
-void BM_BarePutsToTestServer(benchmark::State& state)
+// A part registered as the queue registers it: the signed storage addresses of its pieces, in
+// order.
+QList<QUrl> registeredPieceUrls(QNetworkAccessManager& network)
 {
-    const QUrl url(serverBaseUrl() + QStringLiteral("/sink/piece"));
+    QNetworkRequest request(
+        QUrl(serverBaseUrl() + QStringLiteral("/api/recording-processor/meetings/m-bench/parts")));
+    request.setRawHeader("Authorization", "Bearer bench");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QJsonObject body{{QStringLiteral("kind"), QStringLiteral("audio")},
+                           {QStringLiteral("size_bytes"), kFileSize}};
+    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QCoro::waitFor(qCoro(reply).waitForFinished());
+    reply->deleteLater();
+    QList<QUrl> urls;
+    const QJsonObject data =
+        QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
+    for (const QJsonValue& piece :
+         data.value(QStringLiteral("upload")).toObject().value(QStringLiteral("urls")).toArray()) {
+        urls.append(QUrl(piece.toObject().value(QStringLiteral("url")).toString()));
+    }
+    return urls;
+}
+
+// The file's first piece on its own: every piece of the file holds the same bytes, so curl PUTs
+// this file to every piece's address.
+QString pieceFile()
+{
+    static const QString path = [] {
+        const QString file = folder() + QStringLiteral("/piece.bin");
+        QFile in(mediaFile());
+        QFile out(file);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        out.write(in.read(kPieceSize));
+        return file;
+    }();
+    return path;
+}
+
+void BM_QtClientPuts(benchmark::State& state)
+{
     QNetworkAccessManager network;
     for (auto _ : state) {
-        const qint64 before = residentKiB();
-        resetHighWater();
+        state.PauseTiming();
+        const QList<QUrl> urls = registeredPieceUrls(network);
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         QFile in(mediaFile());
         in.open(QIODevice::ReadOnly);
-        while (!in.atEnd()) {
+        for (const QUrl& url : urls) {
             QNetworkReply* reply = network.put(QNetworkRequest(url), in.read(kPieceSize));
             QCoro::waitFor(qCoro(reply).waitForFinished());
             reply->deleteLater();
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+                state.SkipWithError("a piece was refused");
+                return;
+            }
         }
-        g_ratio.puts = double(timer.nsecsElapsed()) / 1e9;
-        state.counters["peak_added_MiB"] = double(residentHighWaterKiB() - before) / 1024.0;
+        g_figures.qtPuts.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
-// A socket's far end on a thread of its own that reads and discards everything.
-class DiscardSink : public QThread
+// curl's own connection reuse: one process, the pieces one after another, no "Expect: 100-continue"
+// wait (Qt's client sends none either).
+void BM_CurlPuts(benchmark::State& state)
 {
-public:
-    quint16 port() const { return m_port; }
-
-    void run() override
-    {
-        QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost);
-        m_port = listener.serverPort();
-        m_ready.release();
-        listener.waitForNewConnection(-1);
-        QTcpSocket* socket = listener.nextPendingConnection();
-        qint64 received = 0;
-        while (received < kFileSize && socket->waitForReadyRead(10000)) {
-            received += socket->readAll().size();
-        }
-    }
-
-    void waitReady() { m_ready.acquire(); }
-
-private:
-    quint16 m_port = 0;
-    QSemaphore m_ready;
-};
-
-void BM_PlainLoopbackCopy(benchmark::State& state)
-{
-    mediaFile();
+    QNetworkAccessManager network;
+    const QString piece = pieceFile();
     for (auto _ : state) {
+        state.PauseTiming();
+        QStringList arguments{QStringLiteral("-sS"), QStringLiteral("-H"), QStringLiteral("Expect:"),
+                              QStringLiteral("-w"), QStringLiteral("%{http_code}\\n")};
+        for (const QUrl& url : registeredPieceUrls(network)) {
+            arguments << QStringLiteral("-T") << piece << url.toString(QUrl::FullyEncoded)
+                      << QStringLiteral("-o") << QStringLiteral("/dev/null");
+        }
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        DiscardSink sink;
-        sink.start();
-        sink.waitReady();
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, sink.port());
-        socket.waitForConnected();
-        QFile in(mediaFile());
-        in.open(QIODevice::ReadOnly);
-        while (!in.atEnd()) {
-            socket.write(in.read(kPieceSize));
-            while (socket.bytesToWrite() > 0) {
-                socket.waitForBytesWritten(10000);
-            }
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        curl.waitForFinished(-1);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const QByteArray statuses = curl.readAllStandardOutput();
+        if (curl.exitCode() != 0 || statuses.count("200") != kFileSize / kPieceSize) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("curl failed: ") + QString::fromUtf8(curl.readAllStandardError())));
+            return;
         }
-        sink.wait();
-        g_ratio.copy = double(timer.nsecsElapsed()) / 1e9;
+        g_figures.curl.push_back(seconds);
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
 } // namespace
 
-BENCHMARK(BM_QueueUpload)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_BarePutsToTestServer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_PlainLoopbackCopy)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_QueueUpload)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();
+BENCHMARK(BM_QtClientPuts)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();
+BENCHMARK(BM_CurlPuts)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();

@@ -21,9 +21,10 @@ extern "C" {
 // The capture path for one stereo float buffer of a given length, from the device's callback to
 // the chunk in the pump's hands: the engine's per-buffer work (loudest channel, resampling to
 // 16 kHz, level and peak, gain, statistics, level ring), the copy into the recording service's
-// ring and the pump taking it out. Beside it, a bare libswresample conversion of the same buffer
-// (stereo float at the device's rate to 16 kHz signed 16-bit mono); at the end the ratio of the
-// two is printed for every buffer length. "per_audio_second" is the processing time per second of
+// ring and the pump taking it out. Beside it, the one libswresample call that path makes, alone:
+// the buffer's loudest channel (one channel of float at the device's rate, the same samples the
+// path resamples) to 16 kHz signed 16-bit mono; at the end the ratio of the two is printed for
+// every buffer length. "per_audio_second" is the processing time per second of
 // audio: the share of one core a dictation keeps busy.
 namespace {
 
@@ -56,12 +57,13 @@ struct StereoBuffer
 {
     explicit StereoBuffer(const benchmark::State& state)
         : format{int(state.range(0)), 2, AudioStreamFormat::SampleFormat::Float32},
-          bufferMs(int(state.range(1))), samples(size_t(frameCount() * 2))
+          bufferMs(int(state.range(1))), samples(size_t(frameCount() * 2)), loudest(size_t(frameCount()))
     {
         for (qsizetype i = 0; i < frameCount(); ++i) {
             const float value = float(std::sin(2 * M_PI * 440 * double(i) / format.sampleRate));
             samples[size_t(i * 2)] = 0.1f * value;
             samples[size_t(i * 2 + 1)] = 0.4f * value;
+            loudest[size_t(i)] = 0.4f * value;
         }
     }
 
@@ -71,6 +73,8 @@ struct StereoBuffer
     AudioStreamFormat format;
     int bufferMs;
     std::vector<float> samples;
+    // The second channel alone: the one the path keeps and resamples.
+    std::vector<float> loudest;
 };
 
 void countAudioSeconds(benchmark::State& state, const StereoBuffer& stereo)
@@ -92,10 +96,12 @@ void capturePath(benchmark::State& state)
         return;
     }
     const AudioInputBuffer buffer = stereo.buffer();
+    QByteArray chunk;
     for (auto _ : state) {
         device.deliver(buffer);
-        std::optional<QByteArray> chunk = queue.pop();
-        benchmark::DoNotOptimize(chunk);
+        const bool popped = queue.popInto(chunk);
+        benchmark::DoNotOptimize(popped);
+        benchmark::DoNotOptimize(chunk.data());
     }
     engine.stop();
     countAudioSeconds(state, stereo);
@@ -104,12 +110,10 @@ void capturePath(benchmark::State& state)
 void bareConversion(benchmark::State& state)
 {
     StereoBuffer stereo(state);
-    AVChannelLayout in{};
-    AVChannelLayout out{};
-    av_channel_layout_default(&in, 2);
-    av_channel_layout_default(&out, 1);
+    AVChannelLayout mono{};
+    av_channel_layout_default(&mono, 1);
     SwrContext* context = nullptr;
-    if (swr_alloc_set_opts2(&context, &out, AV_SAMPLE_FMT_S16, 16000, &in, AV_SAMPLE_FMT_FLT,
+    if (swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16, 16000, &mono, AV_SAMPLE_FMT_FLT,
                             stereo.format.sampleRate, 0, nullptr) < 0 ||
         swr_init(context) < 0) {
         swr_free(&context);
@@ -117,7 +121,7 @@ void bareConversion(benchmark::State& state)
         return;
     }
     std::vector<qint16> samples(size_t(stereo.frameCount()));
-    const auto* input = reinterpret_cast<const uint8_t*>(stereo.samples.data());
+    const auto* input = reinterpret_cast<const uint8_t*>(stereo.loudest.data());
     auto* output = reinterpret_cast<uint8_t*>(samples.data());
     for (auto _ : state) {
         const int produced =
@@ -159,7 +163,9 @@ public:
         ConsoleReporter::Finalize();
         double logSum = 0;
         int count = 0;
-        std::printf("\ncapture path / bare libswresample conversion (CPU time):\n");
+        std::printf("\ncapture path / baseline, CPU time (median of the repetitions, else the one run)\n"
+                    "baseline: the path's own libswresample call alone, the loudest channel's float\n"
+                    "samples at the device's rate to 16 kHz signed 16-bit mono\n");
         for (const std::string& args : m_order) {
             const std::map<std::string, double>& times = m_cpuTimes[args];
             const auto capture = times.find(kCapturePath);

@@ -2,9 +2,11 @@
 
 #include "App/AppCoordinator.h"
 #include "App/AppDelegate.h"
+#include "App/AppURLRouter.h"
 #include "App/ApplicationFilePicker.h"
 #include "App/KestroContentRoot.h"
 #include "App/MeetingExportBindings.h"
+#include "App/MeetingPlatform.h"
 #include "App/MeetingStoreAssembly.h"
 #include "App/MyStyleStoresFactory.h"
 #include "App/PreviewHostRootView.h"
@@ -192,6 +194,13 @@ QCoro::Task<std::optional<QString>> KestroRootScenes::currentName(std::optional<
 // The main view and its session: the stores of its screens, made anew for every signed-in view.
 QWidget* KestroRootScenes::buildMainView()
 {
+    // A shared meeting's link that came before this view (before the window, or during sign-in)
+    // still waits in the router; the meeting store made below takes it and requests the meeting,
+    // which the meetings tab opens, so the view comes up on that tab.
+    if (m_platform.meeting && m_platform.meeting->router.pendingSharedToken()) {
+        qCInfo(lcRootScenes) << "a shared meeting waits: the main view opens on the meetings tab";
+        m_root.nav().setSelectedTab(NavTab::secretary);
+    }
     AuthService& auth = m_root.auth();
     m_session = new MainWindowSession(auth, auth, m_root.usage(), m_root.modelContainer(), m_platform.rest,
                                       m_platform.authIssuerURL, makeSupportClient(), this);

@@ -20,13 +20,22 @@ bool AudioChunkRing::push(QByteArrayView chunk)
 
 std::optional<QByteArray> AudioChunkRing::pop()
 {
-    const std::optional<qint32> size = m_sizes.pop();
-    if (!size) {
+    QByteArray chunk;
+    if (!popInto(chunk)) {
         return std::nullopt;
     }
-    QByteArray chunk(*size, Qt::Uninitialized);
-    m_bytes.pop(chunk.data(), std::size_t(*size));
     return chunk;
+}
+
+bool AudioChunkRing::popInto(QByteArray& chunk)
+{
+    const std::optional<qint32> size = m_sizes.pop();
+    if (!size) {
+        return false;
+    }
+    chunk.resize(*size);
+    m_bytes.pop(chunk.data(), std::size_t(*size));
+    return true;
 }
 
 void AudioChunkRing::clear()

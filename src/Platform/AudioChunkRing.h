@@ -24,6 +24,9 @@ public:
     qsizetype size() const { return qsizetype(m_sizes.size()); }
     // Consumer: the oldest chunk, or nothing when none is waiting.
     std::optional<QByteArray> pop();
+    // Consumer: the oldest chunk into `chunk`, reusing its memory when no one else shares it (so a
+    // consumer that keeps one array allocates once); false, with `chunk` untouched, when none waits.
+    bool popInto(QByteArray& chunk);
     // Consumer: drops every chunk waiting now.
     void clear();
     // Any thread: the chunks refused since construction.

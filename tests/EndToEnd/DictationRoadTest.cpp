@@ -238,6 +238,8 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
     EXPECT_TRUE(inOrder(states, {"overlay listening", "overlay processing", "overlay done"}))
         << states.join(QStringLiteral(", ")).toStdString();
 
+    // The history is written on a thread of its own, just after the paste.
+    ASSERT_TRUE(waitUntil([&] { return historyRecords(sandbox->historyFile()).size() == 1; }));
     const QJsonArray records = historyRecords(sandbox->historyFile());
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.at(0).toObject().value(QLatin1String("text")).toString(), expected);
@@ -352,6 +354,9 @@ TEST_F(DictationRoadTest, SeveralDictationsInOneLaunchAndAGoodOneAfterAFailedOne
     EXPECT_EQ(commanded.value("text").toString(), QStringLiteral("первая мысль и вторая"));
 
     // Newest first.
+    // The history is written on a thread of its own, just after the paste.
+    ASSERT_TRUE(
+        waitUntil([&] { return historyRecords(sandbox->historyFile()).size() == qsizetype(steps.size()); }));
     const QJsonArray records = historyRecords(sandbox->historyFile());
     ASSERT_EQ(records.size(), qsizetype(steps.size()));
     for (int index = 0; index < int(steps.size()); ++index) {

@@ -2,8 +2,11 @@
 #include "ManualAudioInputDevice.h"
 #include "Platform/Fake/FakeAudioFileFactory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,28 @@ TEST(MeetingAudioRecorder, StartCreatesAPrivateFolderAndTheFourFiles)
         EXPECT_EQ(permissions & 0x0077, 0) << "no access for group or others: " << qPrintable(folder);
     }
     f.recorder->stop();
+}
+
+// Debuggers and top -H tell the mixing thread by its name (cut to 15 bytes by the kernel).
+TEST(MeetingAudioRecorder, TheMixingThreadIsNamedWhileItRuns)
+{
+    const auto threadNames = [] {
+        QStringList names;
+        for (const QFileInfo& task :
+             QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(task.filePath() + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly)) {
+                names.append(QString::fromUtf8(comm.readAll().trimmed()));
+            }
+        }
+        return names;
+    };
+    Fixture f;
+    ASSERT_TRUE(f.recorder->start(f.path("audio-0.m4a")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return threadNames().contains(QStringLiteral("kestro.meeting-")); }, 10000));
+    f.recorder->stop();
+    EXPECT_FALSE(threadNames().contains(QStringLiteral("kestro.meeting-")));
 }
 
 TEST(MeetingAudioRecorder, AMicrophoneWithoutFormatFailsAndLeavesNoFiles)

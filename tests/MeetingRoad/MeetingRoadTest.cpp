@@ -10,8 +10,11 @@
 #include "Composition/MainWindow/MainWindowSession.h"
 #include "FakeNetworkPathSource.h"
 #include "FakeWakeSource.h"
+#include "Features/Main/AppNavigationViewModel.h"
 #include "Features/MeetingRecording/MeetingRecordingView.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Features/Meetings/MeetingDetailView.h"
+#include "Features/Meetings/SecretaryScreenView.h"
 #include "ManualScreenPicker.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
@@ -52,8 +55,12 @@ QString dataHome(const QTemporaryDir& dir)
 // audio and screen: one of these is one run of the application.
 struct MeetingApp
 {
-    MeetingApp()
+    // `beforeWindow` runs once the process's services exist and before the window and its main view.
+    explicit MeetingApp(const std::function<void(MeetingApp&)>& beforeWindow = {})
     {
+        if (beforeWindow) {
+            beforeWindow(*this);
+        }
         QCoro::waitFor(root.auth().restoreSession());
         scenes = std::make_unique<KestroRootScenes>(
             root, rootWindow, harness.delegate,
@@ -253,4 +260,31 @@ TEST_F(MeetingRoadTest, AnUploadCutShortIsResumedAtTheNextStartOfTheApplication)
         },
         30000));
     EXPECT_TRUE(restarted->uploadErrors().isEmpty());
+}
+
+// A shared meeting's link that reaches the application before its main window exists (the link
+// started it) opens the meetings tab on that meeting, not the home tab.
+TEST_F(MeetingRoadTest, ASharedLinkThatCameBeforeTheWindowOpensItsMeetingOnTheMeetingsTab)
+{
+    secretary->addMeeting({{"public_ref", "shared-ref"},
+                           {"title", "Общая встреча"},
+                           {"status", "completed"},
+                           {"created_at", "2026-12-17T09:00:00Z"},
+                           {"action_items", QJsonArray()},
+                           {"speakers", QJsonArray()},
+                           {"segments", QJsonArray()}},
+                          true);
+    secretary->addShareToken(QStringLiteral("share-token"), QStringLiteral("shared-ref"));
+    MeetingApp app([](MeetingApp& early) {
+        early.harness.router.route(QUrl(QStringLiteral("kestro://m/share-token")));
+    });
+    ASSERT_EQ(app.scenes->currentContent(), KestroRootScenes::Content::Main);
+    EXPECT_EQ(app.root.nav().selectedTab(), NavTab::secretary);
+    EXPECT_EQ(app.harness.router.pendingSharedToken(), std::nullopt);
+    const auto shownPage = [&app]() -> MeetingDetailView* {
+        auto* screen = app.rootWindow.findChild<SecretaryScreenView*>();
+        return screen ? screen->page() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownPage() != nullptr; }, 20000));
+    EXPECT_EQ(shownPage()->meetingID(), QStringLiteral("shared-ref"));
 }

@@ -1,7 +1,12 @@
 #include "MeetingStoreFixture.h"
 
 #include "ApiTestServer.h"
+#include "Services/MeetingUpload/MeetingUploadFolders.h"
+#include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -26,9 +31,15 @@ MeetingStoreFixture::MeetingStoreFixture()
     m_peer = SecretaryPeer::install(ApiTestServer::instance());
 }
 
-std::unique_ptr<SecretaryStore> MeetingStoreFixture::makeStore()
+std::unique_ptr<SecretaryStore> MeetingStoreFixture::makeStore(bool uploads)
 {
     SecretaryStore::Collaborators c;
+    if (uploads) {
+        c.makeUploadQueue = [](UploadMeter::Handler onProgress) {
+            return std::make_unique<MeetingUploadQueue>(ApiTestServer::baseUrl(), meetingsTokens(),
+                                                        std::move(onProgress));
+        };
+    }
     c.provider = std::make_shared<SecretaryAPIClient>(ApiTestServer::restClient(), meetingsTokens());
     c.getToken = meetingsTokens();
     c.notifier = &m_notifier;
@@ -36,4 +47,21 @@ std::unique_ptr<SecretaryStore> MeetingStoreFixture::makeStore()
     c.sleepMonitor = &m_sleep;
     c.notifications = &m_notifications;
     return std::make_unique<SecretaryStore>(std::move(c));
+}
+
+void MeetingStoreFixture::leaveRecording(const QString& id, const QString& title)
+{
+    const QString folder = MeetingUploadFolders::directory(id);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile audio(folder + QStringLiteral("/audio-0.m4a"));
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.write(QByteArray(4096, 'a'));
+    audio.close();
+    MeetingUploadManifest manifest;
+    manifest.title = title;
+    MeetingUploadManifest::File file;
+    file.kind = QStringLiteral("audio");
+    file.name = QStringLiteral("audio-0.m4a");
+    manifest.files.append(file);
+    ASSERT_TRUE(manifest.save(folder));
 }

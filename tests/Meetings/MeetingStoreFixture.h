@@ -20,7 +20,10 @@ class MeetingStoreFixture : public ::testing::Test
 protected:
     MeetingStoreFixture();
 
-    std::unique_ptr<SecretaryStore> makeStore();
+    // With `uploads` the store runs an upload queue over the same server.
+    std::unique_ptr<SecretaryStore> makeStore(bool uploads = false);
+    // A stopped recording waiting in its folder for upload: its manifest and a small audio file.
+    static void leaveRecording(const QString& id, const QString& title);
 
     QTemporaryDir m_home;
     std::shared_ptr<SecretaryPeer> m_peer;

@@ -1,5 +1,6 @@
 #include "ApiTestServer.h"
 #include "Core/NotificationCenter.h"
+#include "Features/Meetings/LineClampLabel.h"
 #include "Features/Meetings/MeetingDetailView.h"
 #include "Features/Meetings/MeetingReportTab.h"
 #include "Features/Meetings/MeetingRow.h"
@@ -16,9 +17,12 @@
 #include "SecretaryPeer.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+#include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QImage>
 #include <QJsonArray>
 #include <QMenu>
@@ -150,6 +154,73 @@ TEST_F(SecretaryScreenTest, TheRecordButtonMirrorsTheStore)
     EXPECT_EQ(button.fill(), DSColors::dsPrimary());
     EXPECT_FALSE(button.isPulsing());
     EXPECT_TRUE(button.toolTip().isEmpty());
+}
+
+// A screen reader hears what the record button and the pending-uploads banner show now, not what
+// they showed when it first asked.
+TEST_F(SecretaryScreenTest, AScreenReaderHearsWhatTheRecordButtonAndTheBannerShow)
+{
+    DSAccessibility::install();
+    const auto heard = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    auto store = makeStore(true);
+    RecordButton button(*store);
+    auto* label = button.findChild<DSLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(heard(&button), QStringLiteral("Начать запись"));
+    EXPECT_EQ(heard(label), QStringLiteral("Начать запись"));
+    store->startRecording();
+    EXPECT_EQ(button.label(), QStringLiteral("Остановить · 00:00"));
+    EXPECT_EQ(heard(&button), button.label());
+    EXPECT_EQ(heard(label), button.label());
+    store->stopRecording();
+    EXPECT_EQ(heard(&button), QStringLiteral("Начать запись"));
+
+    PendingUploadsBanner banner(*store);
+    const QList<DSLabel*> titles = banner.findChildren<DSLabel*>();
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(heard(titles.first()), titles.first()->text());
+    leaveRecording(QStringLiteral("A1"), QStringLiteral("Планёрка"));
+    store->refreshPendingUploads();
+    EXPECT_EQ(titles.first()->text(), QStringLiteral("Не загружено: «Планёрка»"));
+    EXPECT_EQ(heard(titles.first()), QStringLiteral("Не загружено: «Планёрка»"));
+    auto* detail = banner.findChild<LineClampLabel*>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(heard(detail), QStringLiteral("Запись сохранена на этом компьютере"));
+}
+
+// What the banner says about a failed upload is a sentence of the interface, whatever the transport
+// reported; the technical detail goes to the log only.
+TEST_F(SecretaryScreenTest, TheBannerSaysWhyAnUploadFailedInTheInterfaceLanguage)
+{
+    auto store = makeStore(true);
+    PendingUploadsBanner banner(*store);
+    leaveRecording(QStringLiteral("B2"), QStringLiteral("Созвон"));
+    struct Case
+    {
+        const char* what;
+        ScriptedResponse response;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"cut connection", ScriptedResponse::dropped(),
+         QStringLiteral("Не удалось загрузить: нет связи с сервером")},
+        {"server error", ScriptedResponse::json(503, QJsonObject{{"detail", "Service Unavailable"}}),
+         QStringLiteral("Не удалось загрузить: сервер временно недоступен (ошибка 503)")},
+        {"refusal", ScriptedResponse::json(422, QJsonObject{{"detail", "bad title"}}),
+         QStringLiteral("Не удалось загрузить: сервер не принял запись (ошибка 422)")},
+    };
+    for (const Case& c : cases) {
+        m_peer->clearFailures();
+        m_peer->failNext("POST", ".*", c.response, 50);
+        QCoro::waitFor(store->retryUploads());
+        ASSERT_TRUE(store->uploadErrors().contains(QStringLiteral("B2"))) << c.what;
+        auto* detail = banner.findChild<LineClampLabel*>();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->text(), c.detail) << c.what;
+    }
 }
 
 TEST_F(SecretaryScreenTest, ARowOpensItsPageWhichStepsClosesAndCopies)

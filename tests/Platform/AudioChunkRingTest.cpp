@@ -120,3 +120,25 @@ TEST(AudioChunkRingTest, AProducerThreadLosesAndReordersNothing)
     EXPECT_EQ(firstBroken, -1);
     EXPECT_FALSE(ring.pop().has_value());
 }
+
+TEST(AudioChunkRingTest, PopIntoRefillsOneArrayWithChunksOfEverySize)
+{
+    AudioChunkRing ring(256, 8);
+    QByteArray out;
+    for (int number = 0; number < 200; ++number) {
+        ASSERT_TRUE(ring.push(chunk(number, sizeOf(number))));
+        ASSERT_TRUE(ring.popInto(out));
+        ASSERT_EQ(out, chunk(number, sizeOf(number))) << number;
+    }
+    // Nothing waiting: the array keeps the last chunk.
+    EXPECT_FALSE(ring.popInto(out));
+    EXPECT_EQ(out, chunk(199, sizeOf(199)));
+    // A copy the receiver kept is not overwritten by the next chunk.
+    ring.push(chunk(1, 10));
+    ring.push(chunk(2, 10));
+    ASSERT_TRUE(ring.popInto(out));
+    const QByteArray kept = out;
+    ASSERT_TRUE(ring.popInto(out));
+    EXPECT_EQ(kept, chunk(1, 10));
+    EXPECT_EQ(out, chunk(2, 10));
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using SampleFormat = AudioStreamFormat::SampleFormat;
@@ -52,6 +54,24 @@ TEST(CaptureBufferProcessorTest, PicksTheLoudestChannelAndTheLowerOneOnATie)
         {"16-bit channel 1 louder", SampleFormat::Int16, 2, {0.2f, -0.5f, 0.1f, 0.3f}, 1},
         {"16-bit tie", SampleFormat::Int16, 2, {0.3f, 0.0f, 0.0f, 0.3f}, 0},
         {"silence", SampleFormat::Int16, 2, {0.0f, 0.0f, 0.0f, 0.0f}, 0},
+        {"fourth of four", SampleFormat::Float32, 4, {0.1f, 0.0f, 0.2f, -0.3f, 0.0f, 0.1f, 0.0f, 0.25f}, 3},
+        {"16-bit third of four",
+         SampleFormat::Int16,
+         4,
+         {0.1f, 0.0f, -0.6f, 0.3f, 0.0f, 0.1f, 0.0f, 0.5f},
+         2},
+        {"a NaN is silence", SampleFormat::Float32, 2, {std::nanf(""), 0.1f, 0.0f, 0.0f}, 1},
+        {"infinity is loudest", SampleFormat::Float32, 2, {0.9f, -INFINITY, 0.0f, 0.0f}, 1},
+        {"tenth of ten",
+         SampleFormat::Float32,
+         10,
+         {0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -0.2f},
+         9},
+        {"tie among ten keeps the lowest",
+         SampleFormat::Float32,
+         10,
+         {0.0f, 0.0f, 0.0f, 0.4f, 0.0f, 0.0f, -0.4f, 0.0f, 0.0f, 0.0f},
+         3},
     };
     for (const LoudestCase& c : cases) {
         QByteArray storage;

@@ -98,11 +98,13 @@ TEST_F(TranscriptionStoreTest, AddKeepsTheTextAsGivenAndSkipsBlankText)
 {
     auto store = open();
     store->add(3, QStringLiteral(" \t\n "));
+    store->waitForSaves();
     EXPECT_TRUE(store->records().isEmpty());
     EXPECT_FALSE(QFile::exists(file()));
 
     LogCapture log;
     store->add(4, QStringLiteral("  héllo 👍🏽 "));
+    store->waitForSaves();
     ASSERT_EQ(store->records().size(), 1);
     EXPECT_EQ(store->records()[0].text, QStringLiteral("  héllo 👍🏽 "));
     EXPECT_EQ(store->records()[0].durationSeconds, 4);
@@ -135,6 +137,7 @@ TEST_F(TranscriptionStoreTest, AddAtTheCapDropsTheOldestAndPutsTheNewRecordFirst
     // A clock set back: the new record still goes first.
     m_now = m_now.addSecs(-3600);
     store->add(1, QStringLiteral("new"));
+    store->waitForSaves();
 
     const auto records = store->records();
     ASSERT_EQ(records.size(), 100);
@@ -156,6 +159,7 @@ TEST_F(TranscriptionStoreTest, LoadSortsNewestFirstAndRewritesOnlyWhenTrimmed)
     writeRecords(many);
     LogCapture log;
     const auto store = open();
+    store->waitForSaves();
     EXPECT_EQ(store->records().size(), 100);
     EXPECT_EQ(QJsonDocument::fromJson(readFile()).array().size(), 100);
     EXPECT_EQ(log.lines(),
@@ -173,6 +177,7 @@ TEST_F(TranscriptionStoreTest, AnUndecodableFileIsMovedAsideNotOverwritten)
     auto store = open();
     EXPECT_TRUE(store->records().isEmpty());
     store->add(2, QStringLiteral("after"));
+    store->waitForSaves();
 
     const QStringList asides =
         QDir(folder()).entryList({QStringLiteral("transcriptions.json.bad-*")}, QDir::Files);
@@ -194,7 +199,9 @@ TEST(TranscriptionStoreFullDiskTest, KeepsTheSavedHistoryAndReportsTheFailedSave
     const QDateTime now(QDate(2026, 3, 31), QTime(12, 0));
     TranscriptionStore store(folder, [now] { return now; });
     store.add(2, QStringLiteral("первая"));
+    store.waitForSaves();
     store.add(2, QStringLiteral("вторая"));
+    store.waitForSaves();
     const QByteArray saved = [&] {
         QFile in(store.fileURL());
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -206,6 +213,7 @@ TEST(TranscriptionStoreFullDiskTest, KeepsTheSavedHistoryAndReportsTheFailedSave
     const QString filler = SmallDisk::fill(SmallDisk::folder());
 
     store.add(2, QString(8192, QLatin1Char('x')));
+    store.waitForSaves();
 
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().contains(QStringLiteral("нет места"))) << messages.front().toStdString();
@@ -218,6 +226,7 @@ TEST(TranscriptionStoreFullDiskTest, KeepsTheSavedHistoryAndReportsTheFailedSave
 
     ASSERT_TRUE(QFile::remove(filler));
     store.add(2, QStringLiteral("четвёртая"));
+    store.waitForSaves();
     EXPECT_EQ(TranscriptionStore(folder, [now] { return now; }).records().size(), 4);
 }
 
@@ -253,6 +262,7 @@ TEST_F(TranscriptionStoreTest, AHistoryThatIsNoPlainFileOfAHistorysSizeIsSetAsid
     auto large = open();
     EXPECT_TRUE(large->records().isEmpty());
     large->add(1, QStringLiteral("после"));
+    large->waitForSaves();
     const QStringList aside =
         QDir(folder()).entryList({QStringLiteral("transcriptions.json.bad-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);

@@ -41,8 +41,6 @@ PendingTabScreen::PendingTabScreen(NavTab tab, QWidget* parent) : QWidget(parent
         header = new DSScreenHeader(QStringLiteral("smallcircle.circle"), tr("Встречи"), tr("Секретарь"),
                                     tr("Записывает встречи и собирает протокол: решения, задачи и вопросы, "
                                        "которые остались без ответа."));
-        contentLayout->addWidget(new DSLabel(tr("Запись встреч появится в следующей версии приложения."),
-                                             DSTextStyle::hint, DSColors::dsSecondary()));
         break;
     case NavTab::support:
         header = new DSScreenHeader(QStringLiteral("bubble.left.and.bubble.right"), tr("Обращения"),

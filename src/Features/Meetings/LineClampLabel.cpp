@@ -1,5 +1,7 @@
 #include "Features/Meetings/LineClampLabel.h"
 
+#include "Shared/Styles/Controls/DSAccessibility.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -20,6 +22,7 @@ LineClampLabel::LineClampLabel(const QFont& font, const QColor& color, int maxLi
 void LineClampLabel::setText(const QString& text)
 {
     m_text = text;
+    DSAccessibility::rename(*this, text);
     updateGeometry();
     update();
 }

@@ -1,35 +1,27 @@
 #include "Features/Meetings/MeetingDetailView.h"
 
-#include "Features/Meetings/MeetingExportName.h"
+#include "Features/Meetings/MeetingDownloads.h"
 #include "Features/Meetings/MeetingReportTab.h"
+#include "Features/Meetings/MeetingTitleBlock.h"
+#include "Features/Meetings/MeetingTopBar.h"
 #include "Features/Meetings/MeetingTranscriptTab.h"
-#include "Features/Meetings/PersonAvatar.h"
-#include "Features/Meetings/RoundHoverButton.h"
 #include "Models/Meetings/MeetingFormat.h"
 #include "Services/MeetingStore/SecretaryStore.h"
-#include "Shared/Components/ActivitySpinner.h"
-#include "Shared/Components/ElidedTextLabel.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
-#include "Shared/Styles/Controls/DSButton.h"
-#include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSUnderlineTabs.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSEnter.h"
 #include "Shared/Styles/DSIcon.h"
 
 #include <QDialog>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,20 +57,14 @@ QPushButton* detailIconButton(const QString& symbol, const QString& help, QWidge
     return button;
 }
 
-QAction* detailMenuAction(QMenu* menu, const QString& title, bool enabled)
-{
-    QAction* action = menu->addAction(title);
-    action->setEnabled(enabled);
-    return action;
-}
-
 } // namespace
 
 MeetingDetailView::MeetingDetailView(SecretaryStore& store, MeetingPageContext context, QString meetingID,
                                      std::function<void()> onClose, std::function<void(QString)> onOpen,
                                      QWidget* parent)
     : QWidget(parent), m_store(&store), m_context(std::move(context)), m_meetingID(std::move(meetingID)),
-      m_onClose(std::move(onClose)), m_onOpen(std::move(onOpen)), m_pageLayout(new QVBoxLayout(this))
+      m_onClose(std::move(onClose)), m_onOpen(std::move(onOpen)),
+      m_downloads(new MeetingDownloads(store, m_context, *this)), m_pageLayout(new QVBoxLayout(this))
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -94,9 +80,17 @@ MeetingDetailView::MeetingDetailView(SecretaryStore& store, MeetingPageContext c
     if (!shown) {
         return;
     }
-    m_topBar = new QWidget(this);
+    MeetingTopBar::Actions actions;
+    actions.close = [this] { m_onClose(); };
+    actions.open = [this](const QString& id) { m_onOpen(id); };
+    if (m_context.makeShareSheet) {
+        actions.share = [this] { openShareSheet(); };
+    }
+    actions.remove = [this](const Meeting& meeting) { removeMeeting(meeting); };
+    m_topBar = new MeetingTopBar(std::move(actions), *m_downloads, this);
     m_pageLayout->addWidget(m_topBar);
-    m_titleBlock = new QWidget;
+    connectDownloads();
+    m_titleBlock = new MeetingTitleBlock(Color::hex(kPageBackground));
     m_pageLayout->addWidget(detailColumn(m_titleBlock));
 
     m_scroll = new QScrollArea(this);
@@ -139,7 +133,7 @@ MeetingDetailView::MeetingDetailView(SecretaryStore& store, MeetingPageContext c
     }
 
     renderTopBar(*shown);
-    renderTitleBlock(*shown);
+    m_titleBlock->render(*shown);
     renderTab(*shown, true);
     m_lastDuration = shown->durationSeconds;
     connect(&store, &SecretaryStore::meetingsChanged, this, &MeetingDetailView::onMeetingsChanged);
@@ -246,7 +240,7 @@ void MeetingDetailView::onMeetingsChanged()
     }
     m_lastDuration = shown->durationSeconds;
     renderTopBar(*shown);
-    renderTitleBlock(*shown);
+    m_titleBlock->render(*shown);
     if (m_tab != Tab::notes) {
         renderTab(*shown, false);
     }
@@ -255,208 +249,34 @@ void MeetingDetailView::onMeetingsChanged()
 
 void MeetingDetailView::renderTopBar(const Meeting& meeting)
 {
-    delete m_topBar->layout();
-    qDeleteAll(m_topBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    m_menu = nullptr;
-    auto* row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(38, 22, 30, 10);
-    row->setSpacing(6);
-
-    auto* back = new RoundHoverButton(QStringLiteral("chevron.left"), tr("Все записи"), 12.5, QFont::Medium,
-                                      12, m_topBar);
-    back->setObjectName(QStringLiteral("back"));
-    connect(back, &QAbstractButton::clicked, this, [this] { m_onClose(); });
-    row->addWidget(back);
-    row->addStretch(1);
-
-    const QList<Meeting> neighbours =
-        siblingsOf(m_store ? m_store->meetings() : QList<Meeting>{}, m_meetingID);
-    const auto current = std::find_if(neighbours.begin(), neighbours.end(),
-                                      [this](const Meeting& m) { return m.id == m_meetingID; });
-    const qsizetype index = current == neighbours.end() ? -1 : current - neighbours.begin();
-    const std::optional<QString> previousID =
-        index > 0 ? std::optional(neighbours[index - 1].id) : std::nullopt;
-    const std::optional<QString> nextID =
-        index >= 0 && index < neighbours.size() - 1 ? std::optional(neighbours[index + 1].id) : std::nullopt;
-    const auto stepButton = [this, row](const QString& symbol, const QString& help, const QString& name,
-                                        const std::optional<QString>& target) {
-        auto* button = new RoundHoverButton(symbol, {}, 11, QFont::DemiBold, 0, m_topBar);
-        button->setObjectName(name);
-        button->setToolTip(help);
-        button->setEnabled(target.has_value());
-        if (!target) {
-            auto* dim = new QGraphicsOpacityEffect(button);
-            dim->setOpacity(0.35);
-            button->setGraphicsEffect(dim);
-        }
-        connect(button, &QAbstractButton::clicked, this, [this, target] {
-            if (target) {
-                m_onOpen(*target);
-            }
-        });
-        row->addWidget(button);
-    };
-    stepButton(QStringLiteral("chevron.up"), tr("Предыдущая запись"), QStringLiteral("previous"), previousID);
-    stepButton(QStringLiteral("chevron.down"), tr("Следующая запись"), QStringLiteral("next"), nextID);
-
-    auto* separator = new QWidget(m_topBar);
-    separator->setFixedSize(9, 18);
-    separator->setAttribute(Qt::WA_StyledBackground);
-    QColor line = DSColors::dsLineBase();
-    line.setAlphaF(0.14);
-    separator->setStyleSheet(
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 transparent, "
-                       "stop:0.47 transparent, stop:0.47 %1, stop:0.53 %1, stop:0.53 transparent, "
-                       "stop:1 transparent);")
-            .arg(line.name(QColor::HexArgb)));
-    row->addWidget(separator);
-
-    const bool linkOn = meeting.shareURL.has_value();
-    auto* share =
-        new DSButton(linkOn ? tr("Доступ по ссылке") : tr("Поделиться"), DSSecondaryButtonStyle{},
-                     linkOn ? QStringLiteral("link") : QStringLiteral("square.and.arrow.up"), m_topBar);
-    share->setObjectName(QStringLiteral("share"));
-    share->setToolTip(tr("Поделиться встречей"));
-    const bool canShare = !meeting.isShared() && static_cast<bool>(m_context.makeShareSheet);
-    share->setEnabled(canShare);
-    share->setOpacity(canShare ? 1.0 : 0.4);
-    connect(share, &QAbstractButton::clicked, this, [this] {
-        const std::optional<Meeting> shown = this->meeting();
-        if (!shown || !m_context.makeShareSheet) {
-            return;
-        }
-        auto* dialog = new QDialog(this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(dialog);
-        layout->setContentsMargins(0, 0, 0, 0);
-        QPointer<QDialog> weak(dialog);
-        layout->addWidget(m_context.makeShareSheet(*shown, [weak] {
-            if (weak) {
-                weak->close();
-            }
-        }));
-        dialog->open();
-    });
-    row->addWidget(share);
-
-    if (m_exporting) {
-        auto* notice = new QWidget(m_topBar);
-        notice->setObjectName(QStringLiteral("exportNotice"));
-        auto* noticeRow = new QHBoxLayout(notice);
-        noticeRow->setContentsMargins(4, 0, 4, 0);
-        noticeRow->setSpacing(6);
-        noticeRow->addWidget(new ActivitySpinner(14, notice));
-        m_exportNotice = new DSLabel(exportNoticeText(), DSTextStyle::hint, DSColors::dsSecondary(), notice);
-        noticeRow->addWidget(m_exportNotice);
-        auto* cancel = new QToolButton(notice);
-        cancel->setObjectName(QStringLiteral("cancelExport"));
-        cancel->setFixedSize(18, 18);
-        cancel->setAutoRaise(true);
-        cancel->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-        cancel->setIcon(
-            QIcon(DSIcon::pixmap(QStringLiteral("xmark"), 10, DSColors::dsSecondary(), 2, QFont::DemiBold)));
-        cancel->setToolTip(tr("Отменить"));
-        cancel->setAccessibleName(tr("Отменить"));
-        connect(cancel, &QToolButton::clicked, this, &MeetingDetailView::cancelExport);
-        noticeRow->addWidget(cancel);
-        row->addWidget(notice);
-    }
-
-    auto* menuButton = new QToolButton(m_topBar);
-    menuButton->setObjectName(QStringLiteral("actions"));
-    menuButton->setFixedSize(30, 30);
-    menuButton->setAutoRaise(true);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                             "QToolButton::menu-indicator { image: none; width: 0; }"));
-    menuButton->setIcon(
-        QIcon(DSIcon::pixmap(QStringLiteral("ellipsis"), 13, DSColors::dsText(), 2, QFont::DemiBold)));
-    m_menu = new QMenu(menuButton);
-    if (meeting.isShared()) {
-        m_menu->addAction(tr("Поделился: %1").arg(meeting.sharedBy.value_or(QString())));
-    } else {
-        QMenu* downloads = m_menu->addMenu(
-            QIcon(DSIcon::pixmap(QStringLiteral("arrow.down.circle"), 13, DSColors::dsText(), 2)),
-            tr("Скачать"));
-        downloads->setEnabled(!m_exporting);
-        const bool exportsMedia = static_cast<bool>(m_context.exportMedia);
-        const bool exportsDocuments = static_cast<bool>(m_context.exportDocument);
-        QAction* audio = detailMenuAction(downloads, tr("Аудио (.m4a)"),
-                                          exportsMedia && m_media && !m_media->audio.isEmpty());
-        connect(audio, &QAction::triggered, this,
-                [this, meeting] { download(meeting, MeetingPageContext::MediaKind::audio); });
-        if (m_media && !m_media->videos.isEmpty()) {
-            QAction* video = detailMenuAction(downloads, tr("Видео со звуком (.mp4)"), exportsMedia);
-            connect(video, &QAction::triggered, this,
-                    [this, meeting] { download(meeting, MeetingPageContext::MediaKind::video); });
-        }
-        downloads->addSeparator();
-        QAction* report = detailMenuAction(downloads, tr("Протокол (.pdf)"),
-                                           exportsDocuments && meeting.report.has_value());
-        connect(report, &QAction::triggered, this,
-                [this, meeting] { downloadDocument(meeting, MeetingPageContext::DocumentKind::report); });
-        QAction* transcript = detailMenuAction(downloads, tr("Расшифровка (.pdf)"),
-                                               exportsDocuments && !meeting.transcript.isEmpty());
-        connect(transcript, &QAction::triggered, this,
-                [this, meeting] { downloadDocument(meeting, MeetingPageContext::DocumentKind::transcript); });
-        m_menu->addSeparator();
-        QAction* remove =
-            m_menu->addAction(QIcon(DSIcon::pixmap(QStringLiteral("trash"), 13, DSColors::dsDanger(), 2)),
-                              tr("Удалить запись"));
-        connect(remove, &QAction::triggered, this, [this, meeting] {
-            QPointer<SecretaryStore> store = m_store;
-            m_onClose();
-            if (store) {
-                store->deleteMeeting(meeting);
-            }
-        });
-    }
-    menuButton->setMenu(m_menu);
-    row->addWidget(menuButton);
+    m_topBar->render(meeting, siblings(), m_media);
 }
 
-void MeetingDetailView::renderTitleBlock(const Meeting& meeting)
+void MeetingDetailView::openShareSheet()
 {
-    const bool first = m_titleBlock->layout() == nullptr;
-    delete m_titleBlock->layout();
-    qDeleteAll(m_titleBlock->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    auto* column = new QVBoxLayout(m_titleBlock);
-    column->setContentsMargins(0, 14, 0, 16);
-    column->setSpacing(12);
-    QFont titleFont = KSFont::ksSystem(34, QFont::Medium);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.51);
-    auto* title = new ElidedTextLabel(titleFont, DSColors::dsInk(), m_titleBlock);
-    title->setObjectName(QStringLiteral("meetingTitle"));
-    title->setText(meeting.title);
-    column->addWidget(title);
-    auto* metaRow = new QWidget(m_titleBlock);
-    auto* row = new QHBoxLayout(metaRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* meta = new DSLabel(MeetingFormat::fullMeta(meeting), metaRow);
-    meta->setObjectName(QStringLiteral("meetingMeta"));
-    meta->setExplicitFont(KSFont::ksSystem(12.5));
-    meta->setColor(DSColors::dsSecondary());
-    meta->setWrapping(true);
-    row->addWidget(meta);
-    // Each avatar overlaps the one before it by 5 pt and is drawn over it.
-    auto* avatars = new QWidget(metaRow);
-    avatars->setObjectName(QStringLiteral("participants"));
-    const qsizetype count = meeting.participants.size();
-    avatars->setFixedSize(count == 0 ? 0 : int(22 + (count - 1) * 17), 22);
-    for (qsizetype i = 0; i < count; ++i) {
-        const MeetingPerson& person = meeting.participants[i];
-        auto* avatar = new PersonAvatar(person, 22, avatars);
-        avatar->setRing(Color::hex(kPageBackground));
-        avatar->setToolTip(person.name.toHtmlEscaped());
-        avatar->move(int(i * 17), 0);
+    const std::optional<Meeting> shown = meeting();
+    if (!shown || !m_context.makeShareSheet) {
+        return;
     }
-    row->addWidget(avatars);
-    row->addStretch(1);
-    column->addWidget(metaRow);
-    if (first) {
-        DSEnter::apply(title, DSEntrance::rise, 0.45, 0);
-        DSEnter::apply(metaRow, DSEntrance::rise, 0.45, 0.05);
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QDialog> weak(dialog);
+    layout->addWidget(m_context.makeShareSheet(*shown, [weak] {
+        if (weak) {
+            weak->close();
+        }
+    }));
+    dialog->open();
+}
+
+void MeetingDetailView::removeMeeting(const Meeting& meeting)
+{
+    QPointer<SecretaryStore> store = m_store;
+    m_onClose();
+    if (store) {
+        store->deleteMeeting(meeting);
     }
 }
 
@@ -701,134 +521,64 @@ void MeetingDetailView::seek(qint64 seconds)
 
 QString MeetingDetailView::proposedMediaName(const Meeting& meeting, MeetingPageContext::MediaKind kind)
 {
-    return MeetingExportName::media(meeting.title, kind == MeetingPageContext::MediaKind::audio
-                                                       ? QStringLiteral("m4a")
-                                                       : QStringLiteral("mp4"));
+    return MeetingDownloads::proposedMediaName(meeting, kind);
 }
 
 QString MeetingDetailView::proposedDocumentName(const Meeting& meeting, MeetingPageContext::DocumentKind kind)
 {
-    return MeetingExportName::document(
-        meeting.title, kind == MeetingPageContext::DocumentKind::report ? tr("протокол") : tr("расшифровка"));
+    return MeetingDownloads::proposedDocumentName(meeting, kind);
 }
 
 void MeetingDetailView::download(const Meeting& meeting, MeetingPageContext::MediaKind kind)
 {
-    if (!m_context.chooseSavePath || !m_context.exportMedia) {
-        return;
-    }
-    const QString filter = kind == MeetingPageContext::MediaKind::audio ? tr("Аудио MPEG-4 (*.m4a)")
-                                                                        : tr("Видео MPEG-4 (*.mp4)");
-    const std::optional<QString> path =
-        m_context.chooseSavePath(this, proposedMediaName(meeting, kind), filter);
-    if (!path) {
-        return;
-    }
-    m_exporting = true;
-    m_exportShare.reset();
-    m_exportCancel = CancelToken();
-    renderTopBar(meeting);
-    emit exportStateChanged();
-    exportMedia(meeting, kind, *path);
-}
-
-void MeetingDetailView::cancelExport()
-{
-    m_exportCancel.cancel();
-}
-
-void MeetingDetailView::setExportProgress(double share)
-{
-    m_exportShare = share;
-    if (m_exportNotice) {
-        m_exportNotice->setText(exportNoticeText());
-    }
-    emit exportStateChanged();
-}
-
-QString MeetingDetailView::exportNoticeText() const
-{
-    if (!m_exportShare) {
-        return tr("Готовим файл…");
-    }
-    return tr("Готовим файл… %1 %").arg(qRound(*m_exportShare * 100));
-}
-
-QCoro::Task<> MeetingDetailView::exportMedia(Meeting meeting, MeetingPageContext::MediaKind kind,
-                                             QString path)
-{
-    QPointer self(this);
-    QPointer<SecretaryStore> store = m_store;
-    auto exporter = m_context.exportMedia;
-    auto reveal = m_context.revealFile;
-    const CancelToken cancel = m_exportCancel;
-    std::function<void(double)> progress = [self](double share) {
-        if (self) {
-            self->setExportProgress(share);
-        }
-    };
-    std::optional<QString> error;
-    if (store) {
-        const QString id = meeting.id;
-        MeetingPlayback playback = co_await store->playback(id);
-        error = co_await exporter(std::move(playback), kind, path, std::move(progress), cancel);
-    }
-    const bool written = store && !error && !cancel.isCancelled();
-    if (written && reveal) {
-        reveal(path);
-    }
-    if (!self) {
-        co_return;
-    }
-    if (error) {
-        setExportError(error);
-    }
-    m_exporting = false;
-    m_exportShare.reset();
-    if (const std::optional<Meeting> shown = this->meeting()) {
-        renderTopBar(*shown);
-    }
-    emit exportStateChanged();
+    m_downloads->download(meeting, kind);
 }
 
 void MeetingDetailView::downloadDocument(const Meeting& meeting, MeetingPageContext::DocumentKind kind)
 {
-    if (!m_context.chooseSavePath || !m_context.exportDocument) {
-        return;
-    }
-    const std::optional<QString> path =
-        m_context.chooseSavePath(this, proposedDocumentName(meeting, kind), tr("Документ PDF (*.pdf)"));
-    if (!path) {
-        return;
-    }
-    if (const std::optional<QString> error = m_context.exportDocument(meeting, kind, *path)) {
-        setExportError(error);
-        return;
-    }
-    if (m_context.revealFile) {
-        m_context.revealFile(*path);
-    }
+    m_downloads->downloadDocument(meeting, kind);
 }
 
-void MeetingDetailView::setExportError(std::optional<QString> error)
+void MeetingDetailView::cancelExport()
 {
-    m_exportError = std::move(error);
-    emit exportStateChanged();
-    if (m_exportError) {
-        showExportError();
-    }
+    m_downloads->cancelExport();
 }
 
-void MeetingDetailView::showExportError()
+bool MeetingDetailView::isExporting() const
 {
-    auto* alert = new QMessageBox(QMessageBox::Warning, tr("Не удалось скачать"), {}, QMessageBox::Ok, this);
-    alert->setObjectName(QStringLiteral("exportAlert"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(tr("Не удалось скачать") + QLatin1Char('\n') + m_exportError.value_or(QString()));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QMessageBox::finished, this, [this] {
-        m_exportError.reset();
+    return m_downloads->isExporting();
+}
+
+std::optional<double> MeetingDetailView::exportProgress() const
+{
+    return m_downloads->exportProgress();
+}
+
+std::optional<QString> MeetingDetailView::exportError() const
+{
+    return m_downloads->exportError();
+}
+
+QMenu* MeetingDetailView::actionsMenu() const
+{
+    return m_topBar ? m_topBar->actionsMenu() : nullptr;
+}
+
+QWidget* MeetingDetailView::topBar() const
+{
+    return m_topBar;
+}
+
+void MeetingDetailView::connectDownloads()
+{
+    connect(m_downloads, &MeetingDownloads::stateChanged, this, [this] {
+        if (const std::optional<Meeting> shown = meeting()) {
+            renderTopBar(*shown);
+        }
         emit exportStateChanged();
     });
-    alert->open();
+    connect(m_downloads, &MeetingDownloads::progressChanged, this, [this] {
+        m_topBar->updateExportNotice();
+        emit exportStateChanged();
+    });
 }

@@ -14,8 +14,10 @@
 #include <memory>
 #include <optional>
 
-class DSLabel;
 class DSUnderlineTabs;
+class MeetingDownloads;
+class MeetingTitleBlock;
+class MeetingTopBar;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,11 +25,12 @@ class QScrollArea;
 class QVBoxLayout;
 class SecretaryStore;
 
-// The page of one meeting: the top bar (back, the newer and the older meeting, share, downloads,
-// delete), the title block, and a scrolling column with the player card and the report,
-// transcript and notes tabs under a tab bar that stays at the top while the column scrolls; the
+// The page of one meeting: the top bar (MeetingTopBar: back, the newer and the older meeting, share,
+// downloads, delete), the title block (MeetingTitleBlock), and a scrolling column with the player card and
+// the report, transcript and notes tabs under a tab bar that stays at the top while the column scrolls; the
 // chat about the meeting below. It reads its meeting from the store by id on every change. The
-// notes are saved 800 ms after the last edit and when the page goes.
+// notes are saved 800 ms after the last edit and when the page goes; downloads run in
+// MeetingDownloads.
 class MeetingDetailView : public QWidget
 {
     Q_OBJECT
@@ -64,16 +67,16 @@ public:
     void setNotesDraft(const QString& draft);
     void saveNotes();
     std::optional<MeetingPlayback> media() const { return m_media; }
-    bool isExporting() const { return m_exporting; }
+    bool isExporting() const;
     // The share of the running media export done so far, once it has reported one.
-    std::optional<double> exportProgress() const { return m_exportShare; }
+    std::optional<double> exportProgress() const;
     // Stops the running media export; the file is not written and no error is shown.
     void cancelExport();
-    std::optional<QString> exportError() const { return m_exportError; }
+    std::optional<QString> exportError() const;
     QWidget* tabContent() const { return m_tabContent; }
     QWidget* tabBar() const { return m_tabBar; }
-    QMenu* actionsMenu() const { return m_menu; }
-    QWidget* topBar() const { return m_topBar; }
+    QMenu* actionsMenu() const;
+    QWidget* topBar() const;
     MeetingPlayerHosting* player() const { return m_player.get(); }
 
     // What a save dialog proposes for the download.
@@ -95,9 +98,10 @@ private:
     void onMeetingsChanged();
     void appear(const Meeting& meeting);
     QCoro::Task<> loadMedia();
-    QCoro::Task<> exportMedia(Meeting meeting, MeetingPageContext::MediaKind kind, QString path);
+    void connectDownloads();
     void renderTopBar(const Meeting& meeting);
-    void renderTitleBlock(const Meeting& meeting);
+    void openShareSheet();
+    void removeMeeting(const Meeting& meeting);
     void renderTab(const Meeting& meeting, bool animate);
     void renderCopyButton();
     QWidget* buildTabBar(const Meeting& meeting);
@@ -106,10 +110,6 @@ private:
     void seek(qint64 seconds);
     void setCopied(bool copied);
     void scheduleNotesSave();
-    void setExportProgress(double share);
-    QString exportNoticeText() const;
-    void setExportError(std::optional<QString> error);
-    void showExportError();
 
     QPointer<SecretaryStore> m_store;
     MeetingPageContext m_context;
@@ -121,19 +121,15 @@ private:
     QString m_notesDraft;
     bool m_copied = false;
     std::optional<MeetingPlayback> m_media;
-    bool m_exporting = false;
-    std::optional<double> m_exportShare;
-    CancelToken m_exportCancel;
-    std::optional<QString> m_exportError;
     bool m_appeared = false;
     qint64 m_lastDuration = 0;
     std::unique_ptr<MeetingPlayerHosting> m_player;
     QTimer m_notesSave;
 
+    MeetingDownloads* m_downloads;
     QVBoxLayout* m_pageLayout;
-    QWidget* m_topBar = nullptr;
-    QPointer<DSLabel> m_exportNotice;
-    QWidget* m_titleBlock = nullptr;
+    MeetingTopBar* m_topBar = nullptr;
+    MeetingTitleBlock* m_titleBlock = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_tabPlaceholder = nullptr;
@@ -142,5 +138,4 @@ private:
     QPushButton* m_copyButton = nullptr;
     QWidget* m_tabContent = nullptr;
     QPlainTextEdit* m_notesEditor = nullptr;
-    QMenu* m_menu = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSAccessibility.h"
 #include "Shared/Styles/Controls/DSDot.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -96,7 +97,10 @@ void RecordButton::render()
     if (!m_store) {
         return;
     }
-    m_text->setText(labelFor(m_store->recordingSeconds(), m_store->isRecordingWindowOpen()));
+    const QString label = labelFor(m_store->recordingSeconds(), m_store->isRecordingWindowOpen());
+    m_text->setText(label);
+    // The button is heard by what it shows, as its label is.
+    DSAccessibility::rename(*this, label);
     m_pulse->setActive(m_store->isRecording());
     if (m_store->isRecording() != m_wasRecording) {
         m_wasRecording = m_store->isRecording();

@@ -21,6 +21,11 @@ TempoStretcher::TempoStretcher(double rate) : m_rate(rate)
         return;
     }
     m_graph = avfilter_graph_alloc();
+    if (m_graph) {
+        // One stream of a few thousand samples per call: a thread pool (one thread per core) only
+        // adds threads that wait.
+        m_graph->nb_threads = 1;
+    }
     const QByteArray source = QByteArrayLiteral("sample_rate=") +
                               QByteArray::number(PlaybackFormat::kSampleRate) +
                               ":sample_fmt=flt:channel_layout=stereo:time_base=1/" +

@@ -3,6 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/AudioFileWriter.h"
 #include "Platform/AudioInputDevice.h"
+#include "Platform/ThreadName.h"
 #include "Services/Meeting/MeetingChannelInput.h"
 #include "Services/Meeting/MeetingEchoCanceller.h"
 
@@ -230,6 +231,7 @@ void MeetingAudioRecorder::setPaused(bool paused)
 
 void MeetingAudioRecorder::run()
 {
+    nameThisThread("kestro.meeting-audio");
     auto deadline = std::chrono::steady_clock::now() + kPassInterval;
     std::unique_lock lock(m_threadMutex);
     while (!m_wake.wait_until(lock, deadline, [this] { return m_stopRequested; })) {

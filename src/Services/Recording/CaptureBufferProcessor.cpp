@@ -1,27 +1,94 @@
 #include "Services/Recording/CaptureBufferProcessor.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
+// The largest magnitude of every channel in one pass over the interleaved samples, frame after
+// frame, so the loads stay sequential. Float magnitudes are compared as the bits of their absolute
+// values, which order like the values themselves for every non-NaN float; a NaN counts as silence,
+// as it never wins a float comparison either. Integer maxima let the compiler vectorise the loop.
+constexpr int kMaxScannedChannels = 8;
+
+quint32 floatMagnitude(float sample)
+{
+    const quint32 bits = std::bit_cast<quint32>(sample) & 0x7fffffffu;
+    return bits > 0x7f800000u ? 0u : bits;
+}
+
+quint32 int16Magnitude(qint16 sample)
+{
+    return quint32(std::abs(int(sample)));
+}
+
+template <int Channels, typename Sample, typename Magnitude>
+void scanPeaks(const Sample* samples, qsizetype frames, quint32* peaks, Magnitude magnitude)
+{
+    std::array<quint32, Channels> local{};
+    for (qsizetype frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < Channels; ++channel) {
+            local[channel] = std::max(local[channel], magnitude(samples[frame * Channels + channel]));
+        }
+    }
+    std::copy(local.begin(), local.end(), peaks);
+}
+
+template <typename Sample, typename Magnitude>
+void scanPeaksAny(const Sample* samples, qsizetype frames, int channels, quint32* peaks, Magnitude magnitude)
+{
+    for (qsizetype frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            peaks[channel] = std::max(peaks[channel], magnitude(samples[frame * channels + channel]));
+        }
+    }
+}
+
 template <typename Sample, typename Magnitude>
 int loudestOf(const Sample* samples, qsizetype frames, int channels, Magnitude magnitude)
 {
-    int loudest = 0;
-    auto loudestPeak = magnitude(Sample{});
-    for (int channel = 0; channel < channels; ++channel) {
-        auto peak = magnitude(Sample{});
-        for (qsizetype frame = 0; frame < frames; ++frame) {
-            peak = std::max(peak, magnitude(samples[frame * channels + channel]));
-        }
-        if (peak > loudestPeak) {
-            loudestPeak = peak;
-            loudest = channel;
-        }
+    if (channels > kMaxScannedChannels) {
+        std::vector<quint32> peaks(std::size_t(channels), 0);
+        scanPeaksAny(samples, frames, channels, peaks.data(), magnitude);
+        return int(std::max_element(peaks.begin(), peaks.end()) - peaks.begin());
     }
-    return loudest;
+    std::array<quint32, kMaxScannedChannels> peaks{};
+    switch (channels) {
+    case 2:
+        scanPeaks<2>(samples, frames, peaks.data(), magnitude);
+        break;
+    case 4:
+        scanPeaks<4>(samples, frames, peaks.data(), magnitude);
+        break;
+    default:
+        scanPeaksAny(samples, frames, channels, peaks.data(), magnitude);
+        break;
+    }
+    // max_element keeps the first of equal peaks: the lower channel on a tie.
+    return int(std::max_element(peaks.begin(), peaks.begin() + channels) - peaks.begin());
+}
+
+// Peak and sum of squares before the gain, and the gain itself, in one pass over the samples.
+struct Measured
+{
+    int peak = 0;
+    qint64 squares = 0;
+};
+
+Measured measureAndGain(qint16* samples, qsizetype count)
+{
+    // The squares of 16-bit samples add up exactly in 64 bits, in any order the compiler likes.
+    Measured measured;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int sample = samples[i];
+        measured.peak = std::max(measured.peak, std::abs(sample));
+        measured.squares += sample * sample;
+        samples[i] = CaptureBufferProcessor::gained(qint16(sample));
+    }
+    return measured;
 }
 
 } // namespace
@@ -58,21 +125,13 @@ std::optional<CaptureBufferProcessor::Chunk> CaptureBufferProcessor::process(con
     if (produced <= 0) {
         return std::nullopt;
     }
-    // The squares of 16-bit samples add up exactly in 64 bits, in any order the compiler likes.
-    int peak = 0;
-    qint64 squares = 0;
-    for (int i = 0; i < produced; ++i) {
-        const int sample = samples[i];
-        peak = std::max(peak, std::abs(sample));
-        squares += sample * sample;
-    }
-    const auto sum = float(double(squares) / (32768.0 * 32768.0));
-    applyDigitalGain(samples, produced);
+    const Measured measured = measureAndGain(samples, produced);
+    const auto sum = float(double(measured.squares) / (32768.0 * 32768.0));
 
     Chunk chunk;
     chunk.pcm = QByteArray::fromRawData(reinterpret_cast<const char*>(samples), produced * 2);
     chunk.level = levelFromRms(std::sqrt(sum / float(produced)));
-    chunk.peakPreGain = peak;
+    chunk.peakPreGain = measured.peak;
     chunk.frameCount = produced;
     return chunk;
 }
@@ -116,18 +175,15 @@ int CaptureBufferProcessor::loudestChannel(const AudioInputBuffer& buffer)
         return 0;
     }
     if (buffer.format.sampleFormat == AudioStreamFormat::SampleFormat::Float32) {
-        return loudestOf(buffer.floatSamples(), buffer.frameCount, channels,
-                         [](float s) { return std::fabs(s); });
+        return loudestOf(buffer.floatSamples(), buffer.frameCount, channels, floatMagnitude);
     }
-    return loudestOf(buffer.int16Samples(), buffer.frameCount, channels,
-                     [](qint16 s) { return std::abs(int(s)); });
+    return loudestOf(buffer.int16Samples(), buffer.frameCount, channels, int16Magnitude);
 }
 
 void CaptureBufferProcessor::applyDigitalGain(qint16* samples, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
-        const float gained = std::clamp(samples[i] * kInputDigitalGain, -32768.0f, 32767.0f);
-        samples[i] = static_cast<qint16>(gained);
+        samples[i] = gained(samples[i]);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ public:
     static int loudestChannel(const AudioInputBuffer& buffer);
     // s * gain in float, clamped to the 16-bit range, truncated toward zero.
     static void applyDigitalGain(qint16* samples, qsizetype count);
+    static qint16 gained(qint16 sample)
+    {
+        return static_cast<qint16>(std::clamp(sample * kInputDigitalGain, -32768.0f, 32767.0f));
+    }
     static float levelFromRms(float rms);
     static qsizetype outputCapacity(qsizetype inputFrames, int inputRate);
 

@@ -125,12 +125,11 @@ void SpeechRecordingService::drainAudioQueue()
     }
     reportOverflow();
     for (qsizetype waiting = m_audioBufferQueue.size(); waiting > 0; --waiting) {
-        const std::optional<QByteArray> chunk = m_audioBufferQueue.pop();
-        if (!chunk) {
+        if (!m_audioBufferQueue.popInto(m_drainedChunk)) {
             return;
         }
         if (m_wsSession && m_wsSession->canSendAudio()) {
-            m_wsSession->sendPCMChunk(*chunk);
+            m_wsSession->sendPCMChunk(m_drainedChunk);
         }
     }
 }

@@ -116,6 +116,8 @@ private:
     QPointer<RecordingStartSound> m_startSound;
     Generation m_sessionGeneration;
     AudioChunkRing m_audioBufferQueue{kQueueBytes, kQueueChunks};
+    // The drain's one chunk array, refilled for every chunk it sends.
+    QByteArray m_drainedChunk;
     quint64 m_reportedOverflows = 0;
     QTimer m_pumpTimer;
     QTimer m_silenceHintTimer;

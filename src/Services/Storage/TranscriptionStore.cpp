@@ -6,6 +6,7 @@
 #include "Models/TranscriptionRetention.h"
 #include "Platform/PrivateFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -24,6 +25,7 @@ TranscriptionStore::TranscriptionStore(const QString& folder, QObject* parent)
 TranscriptionStore::TranscriptionStore(const QString& folder, Clock clock, QObject* parent)
     : TranscriptionHistoryPersisting(parent), m_clock(std::move(clock))
 {
+    m_writer.setMaxThreadCount(1);
     // A folder that cannot be made shows up as a failed write later; the history then lives in
     // memory.
     AppPaths::ensureFolder(folder, true);
@@ -95,12 +97,7 @@ void TranscriptionStore::add(qint64 durationSeconds, const QString& text)
     QList<TranscriptionRecord> records = m_records;
     records.prepend(TranscriptionRecord{QUuid::createUuid(), m_clock(), durationSeconds, text});
     setRecords(retained(records));
-    m_saved = false;
-    save();
-    if (m_saved) {
-        qCInfo(lcTranscriptionStore, "TranscriptionStore: saved record (%lld chars)",
-               static_cast<long long>(graphemeCount(text)));
-    }
+    save(graphemeCount(text));
 }
 
 QList<TranscriptionRecord> TranscriptionStore::retained(const QList<TranscriptionRecord>& records) const
@@ -124,7 +121,10 @@ void TranscriptionStore::setRecords(QList<TranscriptionRecord> records)
     Q_EMIT recordsChanged(m_records);
 }
 
-void TranscriptionStore::save()
+// The file is written on the store's writer thread: the flush to the disk can take a while on a
+// busy disk and must not hold up the interface. Writes run one at a time, in order, so the last
+// one written is the newest history.
+void TranscriptionStore::save(std::optional<qsizetype> addedCharacters)
 {
     if (m_writeBlocked) {
         return;
@@ -133,7 +133,18 @@ void TranscriptionStore::save()
     for (const TranscriptionRecord& record : std::as_const(m_records)) {
         array.append(record.toJson());
     }
-    const auto written = PrivateFile::write(m_fileURL, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    m_writer.start([this, path = m_fileURL, bytes, addedCharacters] {
+        const auto written = PrivateFile::write(path, bytes);
+        QMetaObject::invokeMethod(
+            this, [this, written, addedCharacters] { saveFinished(written, addedCharacters); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TranscriptionStore::saveFinished(const Result<void, PrivateFile::Error>& written,
+                                      std::optional<qsizetype> addedCharacters)
+{
     if (!written) {
         // The records stay in memory and the next save writes them all again.
         qCWarning(lcTranscriptionStore).noquote()
@@ -141,7 +152,16 @@ void TranscriptionStore::save()
         Q_EMIT saveFailed(saveFailureMessage(written.error().failure));
         return;
     }
-    m_saved = true;
+    if (addedCharacters) {
+        qCInfo(lcTranscriptionStore, "TranscriptionStore: saved record (%lld chars)",
+               static_cast<long long>(*addedCharacters));
+    }
+}
+
+void TranscriptionStore::waitForSaves()
+{
+    m_writer.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QString TranscriptionStore::saveFailureMessage(PrivateFile::Failure failure)

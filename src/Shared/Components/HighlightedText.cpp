@@ -1,6 +1,7 @@
 #include "HighlightedText.h"
 
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSAccessibility.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,13 +17,13 @@ HighlightedText::HighlightedText(const QString& text, const std::optional<QStrin
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAccessibleName(fullText());
+    DSAccessibility::rename(*this, fullText());
 }
 
 void HighlightedText::setText(const QString& text)
 {
     m_text = text;
-    setAccessibleName(fullText());
+    DSAccessibility::rename(*this, fullText());
     updateGeometry();
     update();
 }
@@ -56,7 +57,7 @@ void HighlightedText::setMatchColor(const std::optional<QColor>& color)
 void HighlightedText::setSuffix(const std::optional<QString>& suffix)
 {
     m_suffix = suffix;
-    setAccessibleName(fullText());
+    DSAccessibility::rename(*this, fullText());
     updateGeometry();
     update();
 }

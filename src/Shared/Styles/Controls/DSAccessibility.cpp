@@ -43,12 +43,14 @@ private:
     QAbstractButton* control() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-// Painted marks (badges, tags, the eyebrow, labels): static text named by what they show.
+// Painted marks (badges, tags, the eyebrow, labels): static text named by what they show. The
+// name is read from the widget at every question, never fixed when the interface is made: Qt
+// keeps one interface per widget for its whole life, and a mark changes its text (and with it its
+// accessible name) long after a screen reader first asked for it.
 QAccessibleInterface* staticText(QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    return widget ? new QAccessibleWidget(widget, QAccessible::StaticText, widget->accessibleName())
-                  : nullptr;
+    return widget ? new QAccessibleWidget(widget, QAccessible::StaticText) : nullptr;
 }
 
 QAccessibleInterface* factory(const QString& className, QObject* object)
@@ -78,4 +80,14 @@ void DSAccessibility::install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void DSAccessibility::rename(QWidget& widget, const QString& name)
+{
+    if (widget.accessibleName() == name) {
+        return;
+    }
+    widget.setAccessibleName(name);
+    QAccessibleEvent event(&widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }

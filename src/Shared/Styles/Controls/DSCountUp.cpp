@@ -25,7 +25,9 @@ double DSCountUp::progress() const
     return m_progress;
 }
 
+// Heard as its value from the start: a screen reader is not told every step of the count.
 void DSCountUp::render()
 {
+    setSpokenText(m_format(m_value));
     setText(m_format(m_value * m_progress));
 }

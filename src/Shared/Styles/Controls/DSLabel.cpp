@@ -1,5 +1,6 @@
 #include "DSLabel.h"
 
+#include "DSAccessibility.h"
 #include "DSTextLayout.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSColors.h"
@@ -29,9 +30,15 @@ void DSLabel::setText(const QString& text)
         return;
     }
     m_text = text;
-    setAccessibleName(text);
+    DSAccessibility::rename(*this, m_spokenText.value_or(text));
     updateGeometry();
     update();
+}
+
+void DSLabel::setSpokenText(std::optional<QString> spoken)
+{
+    m_spokenText = std::move(spoken);
+    DSAccessibility::rename(*this, m_spokenText.value_or(m_text));
 }
 
 void DSLabel::setTextStyle(DSTextStyle style, bool numeric)

@@ -45,11 +45,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // What a screen reader hears instead of the text shown (a figure still counting up is heard
+    // as its value); nothing: the text.
+    void setSpokenText(std::optional<QString> spoken);
 
 private:
     double wrapWidthFor(double available) const;
 
     QString m_text;
+    std::optional<QString> m_spokenText;
     QFont m_font;
     QColor m_color;
     double m_extraLineSpacing = 0;
