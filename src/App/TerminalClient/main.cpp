@@ -3,8 +3,11 @@
 // Sends one request to the running application's terminal tool socket and prints the reply.
 // The socket is $KESTRO_TERMINAL_SOCK, else "kestro-terminal.sock" in the application's private
 // temporary folder. $KESTRO_TASK (a decimal number) is sent after "@" with the command. The
-// command "event" sends its standard input (the hook's JSON document, at most 64000 bytes) as the
-// text; every other command sends the words after the project, joined by single blanks.
+// command "event" sends the hook's JSON document as the text: the last argument when it is a JSON
+// object (the way Codex's notify passes it), else its standard input (at most 64000 bytes). After
+// "event <agent> --then <program> <arguments>" it then runs that program with those arguments
+// (and the document), the notify program the user had before. Every other command sends the
+// words after the project, joined by single blanks.
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -84,8 +88,15 @@ std::string oneLine(std::string text)
     return text;
 }
 
-std::string request(int argc, char** argv)
+struct Request
 {
+    std::string bytes;
+    std::vector<char*> then; // the program to run afterwards and its arguments, null-terminated
+};
+
+Request request(int argc, char** argv)
+{
+    Request made;
     std::string command = oneLine(argv[1]);
     const std::string task = environment("KESTRO_TASK");
     if (command.find('@') == std::string::npos && isDecimal(task)) {
@@ -95,17 +106,33 @@ std::string request(int argc, char** argv)
     std::string project;
     std::string text;
     if (event) {
+        int end = argc;
         for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--then") == 0) {
+                made.then.assign(argv + i + 1, argv + argc);
+                end = i;
+                break;
+            }
+        }
+        const bool documentArgument = argc > 3 && argv[argc - 1][0] == '{';
+        if (documentArgument && end == argc) {
+            end = argc - 1;
+        }
+        for (int i = 2; i < end; ++i) {
             project += (i > 2 ? " " : "") + oneLine(argv[i]);
         }
-        text = readInput();
+        text = documentArgument ? std::string(argv[argc - 1]) : readInput();
     } else {
         project = argc > 2 ? oneLine(argv[2]) : std::string();
         for (int i = 3; i < argc; ++i) {
             text += (i > 3 ? " " : "") + std::string(argv[i]);
         }
     }
-    return command + "\n" + project + "\n" + text + "\nEND\n";
+    made.bytes = command + "\n" + project + "\n" + text + "\nEND\n";
+    if (!made.then.empty()) {
+        made.then.push_back(nullptr);
+    }
+    return made;
 }
 
 bool sendAll(int fd, const std::string& bytes)
@@ -134,23 +161,35 @@ int main(int argc, char** argv)
                    stderr);
         return 64;
     }
+    Request made = request(argc, argv);
+    // The user's own notify program runs whether or not Kestro answered.
+    const auto finish = [&made](int code) {
+        if (made.then.empty() || !made.then.front()) {
+            return code;
+        }
+        std::fflush(stdout);
+        ::execvp(made.then.front(), made.then.data());
+        std::fprintf(stderr, "kestro-terminal: не запустился %s: %s\n", made.then.front(),
+                     std::strerror(errno));
+        return 127;
+    };
     const std::string path = socketPath();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path)) {
         std::fprintf(stderr, "kestro-terminal: слишком длинный путь сокета: %s\n", path.c_str());
-        return 2;
+        return finish(2);
     }
     std::memcpy(address.sun_path, path.data(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         std::fprintf(stderr, "kestro-terminal: Kestro не отвечает (%s): %s\n", path.c_str(),
                      std::strerror(errno));
-        return 2;
+        return finish(2);
     }
-    if (!sendAll(fd, request(argc, argv))) {
+    if (!sendAll(fd, made.bytes)) {
         std::fprintf(stderr, "kestro-terminal: запрос не отправлен: %s\n", std::strerror(errno));
-        return 2;
+        return finish(2);
     }
     ::shutdown(fd, SHUT_WR);
     std::string reply;
@@ -168,8 +207,8 @@ int main(int argc, char** argv)
     ::close(fd);
     if (reply.empty()) {
         std::fputs("kestro-terminal: Kestro закрыл соединение без ответа\n", stderr);
-        return 2;
+        return finish(2);
     }
     std::fwrite(reply.data(), 1, reply.size(), stdout);
-    return 0;
+    return finish(0);
 }
