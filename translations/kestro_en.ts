@@ -43,6 +43,73 @@
     </message>
 </context>
 <context>
+    <name>AgentIslandView</name>
+    <message>
+        <source>Перейти</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>Скажите «да», «нет» или «поправь…»</source>
+        <translation>Say “yes”, “no” or “change…”</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Отпустите — файл получит агент</source>
+        <translation>Let go — the agent will get the file</translation>
+    </message>
+    <message>
+        <source>Отправить — Enter</source>
+        <translation>Send — Enter</translation>
+    </message>
+    <message>
+        <source>Остановить агента</source>
+        <translation>Stop the agent</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Здесь появится разговор с агентом в этом окне.</source>
+        <translation>Your conversation with the agent in this window will appear here.</translation>
+    </message>
+    <message>
+        <source>Ваш ход — скажите или напишите</source>
+        <translation>Your turn — say it or type it</translation>
+    </message>
+    <message>
+        <source>Enter — отправить · файл можно бросить прямо на чёлку</source>
+        <translation>Enter — send · you can drop a file right onto the island</translation>
+    </message>
+    <message>
+        <source>Напишите агенту — или просто скажите</source>
+        <translation>Write to the agent — or just say it</translation>
+    </message>
+    <message>
+        <source>Что сделать с файлом?</source>
+        <translation>What should I do with the file?</translation>
+    </message>
+    <message>
+        <source>Агент ждёт — нажмите или просто заговорите</source>
+        <translation>The agent is waiting — click or just start talking</translation>
+    </message>
+    <message>
+        <source>Вернуться к разговору</source>
+        <translation>Back to the conversation</translation>
+    </message>
+    <message>
+        <source>Память — заметки Kes</source>
+        <translation>Memory — Kes’s notes</translation>
+    </message>
+</context>
+<context>
     <name>AgentResultHandler</name>
     <message>
         <source>Создаю событие...</source>
@@ -883,6 +950,65 @@
     <message>
         <source>Ошибка сохранения настроек: </source>
         <translation>Couldn’t save the settings: </translation>
+    </message>
+</context>
+<context>
+    <name>IslandStatus</name>
+    <message>
+        <source>Слушаю…</source>
+        <translation>Listening…</translation>
+    </message>
+    <message>
+        <source>Отправляю в терминал…</source>
+        <translation>Sending to the terminal…</translation>
+    </message>
+    <message>
+        <source>Жду агента…</source>
+        <translation>Waiting for the agent…</translation>
+    </message>
+    <message>
+        <source>%1 работает</source>
+        <translation>%1 is working</translation>
+    </message>
+    <message>
+        <source>%1 работает — можно говорить</source>
+        <translation>%1 is working — you can talk</translation>
+    </message>
+    <message>
+        <source>%1 думает…</source>
+        <translation>%1 is thinking…</translation>
+    </message>
+    <message>
+        <source>Думаю…</source>
+        <translation>Thinking…</translation>
+    </message>
+    <message>
+        <source>Ваш ход</source>
+        <translation>Your turn</translation>
+    </message>
+    <message>
+        <source>Микрофон выключен — включите, чтобы говорить</source>
+        <translation>Microphone is off — turn it on to talk</translation>
+    </message>
+    <message>
+        <source>Задач в работе: %1 — можно говорить</source>
+        <translation>Tasks in progress: %1 — you can talk</translation>
+    </message>
+    <message>
+        <source>Жду — просто заговорите или нажмите</source>
+        <translation>Waiting — just start talking or click</translation>
+    </message>
+    <message>
+        <source>Говорите — передам %1</source>
+        <translation>Talk — I will pass it to %1</translation>
+    </message>
+    <message>
+        <source>Говорите — передам агенту в «%1»</source>
+        <translation>Talk — I will pass it to the agent in “%1”</translation>
+    </message>
+    <message>
+        <source>Говорите — отвечу про это окно</source>
+        <translation>Talk — I will answer about this window</translation>
     </message>
 </context>
 <context>
@@ -2583,6 +2709,14 @@ use Kestro?</translation>
         <source>Не удалось загрузить запись: %1</source>
         <translation>Couldn’t upload the recording: %1</translation>
     </message>
+    <message>
+        <source>Запись не сохранена: на диске нет места. Её файлы остались в папке %1</source>
+        <translation>The recording wasn’t saved: the disk is full. Its files are still in the folder %1</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1</source>
+        <translation>The recording wasn’t saved: a file couldn’t be written. Its files are still in the folder %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordingStateController</name>
@@ -3531,6 +3665,61 @@ use Kestro?</translation>
     <message>
         <source>Ошибка: %1</source>
         <translation>Error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceLayerController</name>
+    <message>
+        <source>агент спрашивает</source>
+        <translation>the agent asks</translation>
+    </message>
+    <message>
+        <source>ошибка у агента</source>
+        <translation>the agent hit an error</translation>
+    </message>
+    <message>
+        <source>агент работает</source>
+        <translation>the agent is working</translation>
+    </message>
+    <message>
+        <source>агент закончил</source>
+        <translation>the agent finished</translation>
+    </message>
+    <message>
+        <source>агент</source>
+        <translation>agent</translation>
+    </message>
+    <message>
+        <source>выполняю</source>
+        <translation>working on it</translation>
+    </message>
+    <message>
+        <source>Kes сейчас недоступен — попробуйте ещё раз</source>
+        <translation>Kes is unavailable right now — please try again</translation>
+    </message>
+    <message>
+        <source>нет связи</source>
+        <translation>no connection</translation>
+    </message>
+    <message>
+        <source>Микрофон не включился</source>
+        <translation>The microphone did not start</translation>
+    </message>
+    <message>
+        <source>не слушаю</source>
+        <translation>not listening</translation>
+    </message>
+    <message>
+        <source>другой агент</source>
+        <translation>another agent</translation>
+    </message>
+    <message>
+        <source>Теперь отвечает %1</source>
+        <translation>%1 answers now</translation>
+    </message>
+    <message>
+        <source>Посмотри файлы</source>
+        <translation>Look at the files</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,11 @@
+#include "MeetingCapsuleBench.h"
 #include "Packages/WebRTCAEC/ks_aec.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
 #include "Services/Meeting/MeetingChannelInput.h"
 #include "Services/Meeting/MeetingEchoCanceller.h"
 #include "Services/Meeting/MeetingMixer.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +42,7 @@ constexpr int kSecondFrames = kRate;
 
 const char* const kPipeline = "pipeline";
 const char* const kSteps[] = {"swresample", "canceller", "aacEncoder"};
+const char* const kCapsules[] = {"capsuleWithCompositor", "capsuleWithoutCompositor"};
 
 std::vector<float> stereoSecond(unsigned seed)
 {
@@ -268,6 +271,7 @@ public:
     {
         ConsoleReporter::Finalize();
         printPipelineRatio();
+        printInterfaceRatio();
         printExportRatio();
     }
 
@@ -304,6 +308,33 @@ private:
             whole);
     }
 
+    // The interface's CPU per second of wall time (the capsule benchmarks run one second an
+    // iteration) beside the library steps' CPU per second of audio.
+    void printInterfaceRatio()
+    {
+        double steps = 0;
+        for (const char* step : kSteps) {
+            steps += m_cpuTimes[step];
+        }
+        const double pipeline = m_cpuTimes[kPipeline];
+        if (steps <= 0) {
+            return;
+        }
+        for (const char* capsule : kCapsules) {
+            const double perSecond =
+                m_realTimes[capsule] > 0 ? m_cpuTimes[capsule] * 1000 / m_realTimes[capsule] : 0;
+            if (perSecond <= 0) {
+                continue;
+            }
+            std::printf("\n%s: %.1f ms CPU per second; capsule / baseline %.2fx\n", capsule, perSecond,
+                        perSecond / steps);
+            if (pipeline > 0) {
+                std::printf("(pipeline + capsule) / baseline: %.2fx\n", (pipeline + perSecond) / steps);
+            }
+        }
+        std::printf("baseline: the sum of the bare library steps per second of audio (%.1f ms)\n", steps);
+    }
+
     std::map<std::string, double> m_cpuTimes;
     std::map<std::string, double> m_realTimes;
 };
@@ -313,11 +344,23 @@ private:
 int main(int argc, char** argv)
 {
     av_log_set_level(AV_LOG_ERROR);
+    // The capsule runs offscreen unless a display is present.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark(kPipeline, &pipeline)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kSteps[0], &swresample)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kSteps[1], &canceller)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kSteps[2], &aacEncoder)->Unit(benchmark::kMillisecond);
+    for (const bool compositor : {true, false}) {
+        benchmark::RegisterBenchmark(kCapsules[compositor ? 0 : 1], &meetingCapsule, compositor)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime()
+            ->Iterations(3);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

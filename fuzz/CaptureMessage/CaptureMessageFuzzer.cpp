@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool quiet = (QuietLogs::install(), true);
     (void)quiet;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const auto message = MeetingCaptureProtocol::parse(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    const auto message = MeetingCaptureProtocol::parse(text);
     if (!message) {
         return 0;
     }
@@ -23,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (message->type == Type::Ready && !message->value) {
         std::abort();
     }
-    // The key as the JSON reader sees it: the bytes may spell it with escapes.
-    const bool hasCodeKey = QJsonDocument::fromJson(bytes).object().contains(QLatin1String("code"));
+    // The key as the JSON reader sees it in the text the socket delivers: the bytes may spell it
+    // with escapes, and bytes that are not UTF-8 arrive as replacement characters.
+    const bool hasCodeKey = QJsonDocument::fromJson(text.toUtf8()).object().contains(QLatin1String("code"));
     if (message->type == Type::Error && message->code.isEmpty() && !hasCodeKey) {
         std::abort();
     }

@@ -9,6 +9,7 @@ class ChildProcessLauncher;
 class DesktopNotifier;
 class NotificationCenter;
 class TrayIcon;
+class UIActuator;
 
 // Everything the content root takes from the desktop: the coordinator's services plus the account's
 // secret store and notifications, the microphone, the tray, the application delegate and the
@@ -23,4 +24,6 @@ struct ContentRootPlatform
     TrayIcon& tray;
     AppDelegate& delegate;
     ChildProcessLauncher& processes;
+    // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
+    UIActuator* actuator = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppURLRouter.h"
 #include "App/ContentRootPlatform.h"
+#include "App/FirstWindowExit.h"
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
 #include "App/MeetingPlatform.h"
@@ -45,16 +46,19 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
+#include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/ContextEngine/SecretMasker.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
+#include "Services/UIActuation/UIActuator.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -124,6 +128,11 @@ void KestroApp::buildDesktop()
     m_activeWindow = std::move(tracker);
     m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>(m_syntheticKeys.get());
     m_accessibility = std::make_unique<AtspiAccessibility>();
+    // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
+    // titles and menu labels leave with their secrets masked.
+    m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
+    m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
+                                                QCoreApplication::applicationPid(), UIActuator::Timing{});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -193,8 +202,9 @@ void KestroApp::buildContent()
                                               delegate->openWindowHandler();
                                           }
                                       }};
-    const ContentRootPlatform platform{desktop,       *m_notifications, *m_secrets,  *m_desktopNotifier,
-                                       *m_microphone, *m_tray,          *m_delegate, *m_processes};
+    const ContentRootPlatform platform{desktop,           *m_notifications, *m_secrets,  *m_desktopNotifier,
+                                       *m_microphone,     *m_tray,          *m_delegate, *m_processes,
+                                       m_uiActuator.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
@@ -236,4 +246,5 @@ void KestroApp::showContentOnceReady()
     };
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
+    exitOnceExposedIfAsked(*m_window);
 }

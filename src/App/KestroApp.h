@@ -7,6 +7,8 @@
 #include <memory>
 
 class Accessibility;
+class DesktopInput;
+class UIActuator;
 class SyntheticKeyLedger;
 class AccessibilityBus;
 class ActiveWindowTracker;
@@ -76,6 +78,9 @@ public:
     // as an absolute URL).
     static QList<QUrl> urlsFromArguments(const QStringList& arguments);
 
+    // Observes and operates other applications for the voice layer's UI actions.
+    UIActuator& uiActuator() { return *m_uiActuator; }
+
 private:
     void buildDesktop();
     void buildContent();
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
     std::unique_ptr<Accessibility> m_accessibility;
+    std::unique_ptr<DesktopInput> m_desktopInput;
+    std::unique_ptr<UIActuator> m_uiActuator;
     std::unique_ptr<CaptureClipboard> m_captureClipboard;
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;

@@ -4,14 +4,19 @@
 #include "App/AppServiceFactory.h"
 #include "App/MenuBarController.h"
 #include "App/PastePipeline.h"
+#include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/PreviewHostRuntime.h"
+#include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/FocusRing.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Platform/DesktopNotifier.h"
+#include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
+#include "Services/CodingAgents/KesMemory.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Recording/RecordingStartSound.h"
@@ -22,6 +27,8 @@
 #include "Services/Update/AptPackageVersionQuery.h"
 #include "Services/Update/UpdateChecker.h"
 #include "Services/Usage/UsageService.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
 
 #include <QCoreApplication>
 
@@ -74,11 +81,51 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
         std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
     if (!previewHost) {
         m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech);
+        buildVoiceLayer(platform);
     }
     forwardChanges();
 }
 
 KestroContentRoot::~KestroContentRoot() = default;
+
+// The voice companion, with the shortcut that switches it on and off.
+void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
+{
+    AuthService* auth = m_auth.get();
+    SettingsViewModel* settings = m_settings.get();
+    const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents,  platform.desktop.activeWindow,
+                                             platform.processes,          platform.desktop.urlOpener,
+                                             platform.notifications,      platform.desktop.defaults,
+                                             AppEnvironment::wsBaseURL(), platform.actuator};
+    m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
+        voice, [auth] { return auth->validAccessToken(); },
+        [settings] {
+            const QString language = settings->transcriptionLanguageID();
+            return language.isEmpty() ? QStringLiteral("auto") : language;
+        },
+        *m_coordinator);
+    m_voiceLayer->hotkey().install();
+
+    // The island shows while the voice layer is on and acts through its controller.
+    VoiceLayerController* controller = &m_voiceLayer->controller();
+    AgentIslandView::Actions actions;
+    actions.listenAgain = [controller] { controller->resumeListening(); };
+    actions.send = [controller](const QString& text, const QStringList& files) {
+        controller->sendTyped(text, files);
+    };
+    actions.stop = [controller](const QString& reason) { controller->stop(reason); };
+    actions.cancelConfirm = [controller] { controller->cancelConfirm(); };
+    actions.dismissNotice = [controller] { controller->dismissNotice(); };
+    actions.memoryGraph = [](const QString& current) {
+        return KesMemoryGraph::read(KesMemory::standard(), current);
+    };
+    m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
+                                                       &platform.desktop.overlayWindowHints);
+    m_windowFrames = std::make_unique<X11WindowFrameSource>();
+    m_focusRing = std::make_unique<FocusRingPanel>(platform.desktop.activeWindow, *m_windowFrames,
+                                                   &platform.desktop.overlayWindowHints);
+    m_agentIsland->setFocusRing(m_focusRing.get());
+}
 
 bool KestroContentRoot::isPreviewHost()
 {

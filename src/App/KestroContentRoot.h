@@ -23,6 +23,10 @@ class TokenStorage;
 class TranscriptionStore;
 class UpdateChecker;
 class UsageService;
+class VoiceLayerAssembly;
+class AgentIslandPanel;
+class FocusRingPanel;
+class WindowFrameSource;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
 // of the process. Its changed() follows the services whose state the main window reads (account,
@@ -60,6 +64,7 @@ signals:
 
 private:
     void forwardChanges();
+    void buildVoiceLayer(const ContentRootPlatform& platform);
     template <typename Service, typename... Notifiers>
     void forward(Service* service, Notifiers... notifiers);
 
@@ -80,4 +85,8 @@ private:
     std::unique_ptr<AptPackageVersionQuery> m_packageVersions;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
+    std::unique_ptr<WindowFrameSource> m_windowFrames;
+    std::unique_ptr<FocusRingPanel> m_focusRing;
+    std::unique_ptr<AgentIslandPanel> m_agentIsland;
 };

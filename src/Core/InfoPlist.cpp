@@ -1,5 +1,7 @@
 #include "Core/InfoPlist.h"
 
+#include "Platform/PrivateFile.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -14,11 +16,13 @@ void skipValue(QXmlStreamReader& xml)
 
 InfoPlist InfoPlist::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    // The bundle's own copy is a resource; any other is a file on the disk, read within the bound.
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile resource(path);
+        return resource.open(QIODevice::ReadOnly) ? fromData(resource.read(kMaxBytes)) : InfoPlist();
     }
-    return fromData(file.readAll());
+    const auto bytes = PrivateFile::read(path, kMaxBytes, PrivateFile::Links::follow);
+    return bytes ? fromData(*bytes) : InfoPlist();
 }
 
 InfoPlist InfoPlist::fromData(const QByteArray& data)

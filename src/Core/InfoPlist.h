@@ -11,6 +11,9 @@
 class InfoPlist
 {
 public:
+    // A description is a few KiB; a larger file, a pipe or a device gives an empty one.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     // Parses the file; an unreadable or malformed file yields an empty list.
     static InfoPlist fromFile(const QString& path);
     static InfoPlist fromData(const QByteArray& data);

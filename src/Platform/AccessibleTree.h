@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+class AccessibleActions;
 
 // One object on the accessibility bus: the bus name of the application that owns it and the
 // object's path there.
@@ -19,7 +25,18 @@ enum class AccessibleState
 {
     Active = 1,
     Focused = 12,
-    Showing = 25
+    Showing = 25,
+    // States the UI actuator reads.
+    Checked = 4,
+    Enabled = 8,
+    Iconified = 15,
+    MultiLine = 17,
+    Pressed = 20,
+    Selected = 23,
+    Sensitive = 24,
+    SingleLine = 26,
+    Visible = 30,
+    Indeterminate = 32
 };
 
 // The set of states of one object, as the bus sends it (one bit per state).
@@ -66,4 +83,32 @@ public:
     virtual bool watchEvents(const QString& kind) = 0;
 
     virtual bool timedOut() const = 0;
+
+    // --- Reading and acting on elements for the UI actuator ---
+
+    // What one read of an element brings: everything the actuator shows of it, asked of the
+    // application in one pipelined round of calls. Fields the element does not offer are empty.
+    struct ElementFacts
+    {
+        QString name;
+        QString description;
+        QString roleName;
+        AccessibleStates states;
+        std::optional<QRect> extents;
+        int childCount = 0;
+        QStringList interfaces;
+        QHash<QString, QString> attributes;
+        std::optional<double> currentValue;
+    };
+
+    // One read of the element (nothing when it does not answer).
+    virtual std::optional<ElementFacts> facts(const AccessibleRef& object) = 0;
+    // All children in one call.
+    virtual std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) = 0;
+    virtual std::optional<AccessibleRef> parent(const AccessibleRef& object) = 0;
+    virtual std::optional<int> indexInParent(const AccessibleRef& object) = 0;
+    // The whole text of an object that offers text. Callers never ask it of a password field.
+    virtual std::optional<QString> text(const AccessibleRef& object) = 0;
+    // The actions on elements, on the same connection and under the same deadline.
+    virtual AccessibleActions& actions() = 0;
 };

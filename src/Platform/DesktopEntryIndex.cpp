@@ -1,6 +1,7 @@
 #include "Platform/DesktopEntryIndex.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -29,16 +29,24 @@ QString programOf(const QString& exec)
 
 std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QString& id)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const auto text = PrivateFile::read(path, DesktopEntryIndex::kMaxEntryBytes, PrivateFile::Links::follow);
+    if (!text) {
         return std::nullopt;
     }
+    return DesktopEntryIndex::parseEntry(*text, id);
+}
+
+} // namespace
+
+std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::parseEntry(const QByteArray& text,
+                                                                      const QString& id)
+{
     DesktopEntryIndex::Entry entry{id, {}, {}, {}};
     bool inMainGroup = false;
     bool hidden = false;
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine().trimmed();
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
@@ -69,6 +77,8 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
     }
     return entry;
 }
+
+namespace {
 
 QString readProcessProgram(qint64 pid)
 {

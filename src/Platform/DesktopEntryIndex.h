@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,11 @@ public:
     // The entry of one .desktop file, its id being the file name without ".desktop"; none for
     // anything else, an unreadable file or an entry marked hidden.
     static std::optional<Entry> entryAt(const QString& path);
+    // The entry in a .desktop file's text; none when it is marked hidden.
+    static std::optional<Entry> parseEntry(const QByteArray& text, const QString& id);
+
+    // An entry is a few KiB; a larger file, a pipe or a device at an entry's name is passed over.
+    static constexpr qint64 kMaxEntryBytes = 1024 * 1024;
 
     const std::vector<Entry>& entries() const { return m_entries; }
     // The entry whose id is exactly this one; null when none is installed under it.

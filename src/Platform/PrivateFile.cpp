@@ -148,11 +148,11 @@ Result<void, PrivateFile::Error> PrivateFile::write(const QString& path, QByteAr
     return {};
 }
 
-Result<QByteArray, PrivateFile::Error> PrivateFile::read(const QString& path, qint64 maxBytes)
+Result<QByteArray, PrivateFile::Error> PrivateFile::read(const QString& path, qint64 maxBytes, Links links)
 {
     // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
-    Descriptor fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const int noFollow = links == Links::refuse ? O_NOFOLLOW : 0;
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | noFollow | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         return makeError(readError(errno));
     }

@@ -17,7 +17,9 @@
 //
 // read() takes only a regular file, never through a link, and at most `maxBytes` of it: a link
 // to a device, a pipe or a file larger than the bound is refused at once instead of hanging the
-// caller or filling its memory.
+// caller or filling its memory. Files the application only reads and did not write (desktop
+// entries, sample sounds, its bundle's description) are often links: Links::follow lets the read
+// go through them, still only to a regular file within the bound.
 //
 // Both are plain blocking calls on the caller's thread; they touch one file and its folder.
 class PrivateFile
@@ -44,5 +46,11 @@ public:
     };
 
     static Result<void, Error> write(const QString& path, QByteArrayView bytes);
-    static Result<QByteArray, Error> read(const QString& path, qint64 maxBytes);
+    enum class Links
+    {
+        refuse,
+        follow,
+    };
+
+    static Result<QByteArray, Error> read(const QString& path, qint64 maxBytes, Links links = Links::refuse);
 };

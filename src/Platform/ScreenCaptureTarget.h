@@ -17,6 +17,8 @@ struct ScreenCaptureTarget
     quint64 windowId = 0;
     QRect geometry;
     QString title;
+    // The process that owns the window (_NET_WM_PID); 0 when unknown or for a screen.
+    qint64 processId = 0;
     // Pixels per point of the content (1 on X11, where geometry is already in pixels).
     double pixelScale = 1.0;
 };

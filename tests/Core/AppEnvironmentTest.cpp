@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray plistWith(const QByteArray& entries)
@@ -47,6 +49,31 @@ TEST(InfoPlistTest, MalformedOrMissingFileIsEmpty)
 {
     EXPECT_TRUE(InfoPlist::fromData("<plist><dict><key>a</key><string>b</dict>").isEmpty());
     EXPECT_TRUE(InfoPlist::fromFile(QStringLiteral("/nonexistent/Info.plist")).isEmpty());
+}
+
+// A pipe, an endless device, a huge file or a folder at the description's path gives an empty
+// description at once; a link to a real description is followed.
+TEST(InfoPlistTest, WhatIsNoPlainFileWithinTheBoundIsEmpty)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.plist"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = dir.filePath(QStringLiteral("huge.plist"));
+    QFile hugeFile(huge);
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(hugeFile.resize(InfoPlist::kMaxBytes + 1));
+    hugeFile.close();
+    for (const QString& path : {pipe, zero, huge, dir.path()}) {
+        EXPECT_TRUE(InfoPlist::fromFile(path).isEmpty()) << path.toStdString();
+    }
+    const QString real =
+        writeFile(dir, plistWith("<key>KSApiBaseURL</key><string>https://a.example</string>"));
+    const QString linked = dir.filePath(QStringLiteral("linked.plist"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    EXPECT_EQ(InfoPlist::fromFile(linked).string(QStringLiteral("KSApiBaseURL")),
+              QStringLiteral("https://a.example"));
 }
 
 TEST(AppEnvironmentTest, MissingOrEmptyKeyGivesEmptyTextAndReportsTheKey)

@@ -13,8 +13,10 @@
 #include "SecretaryPeer.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingUpload/MeetingUploadFolders.h"
+
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
+#include "SmallDisk.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -388,6 +390,35 @@ TEST_F(SecretaryStoreTest, SignOutStopsALiveRecordingAndLeavesItsManifestForTheN
     ASSERT_TRUE(store->lastRecordedAudio().has_value());
     EXPECT_TRUE(manifestOf(*store->lastRecordedAudio()).has_value());
     EXPECT_EQ(MeetingUploadFolders::pending().size(), 1);
+}
+
+// The disk fills while the meeting is recorded: its manifest cannot be written, the person is
+// told so and where the files are, the media stay, and no card waits for an upload.
+TEST_F(SecretaryStoreTest, AMeetingWhoseManifestCannotBeSavedSaysSoAndKeepsItsMedia)
+{
+    KESTRO_RUN_ON_SMALL_DISK(4096);
+    qputenv("XDG_DATA_HOME", SmallDisk::folder().toLocal8Bit());
+    auto store = makeStore();
+    store->startRecording();
+    speak();
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+    SmallDisk::fill(SmallDisk::folder());
+    store->stopRecording();
+
+    ASSERT_TRUE(waitUntil([&] { return store->errorMessage().has_value(); }));
+    ASSERT_TRUE(store->lastRecordedAudio().has_value());
+    const QString folder = QFileInfo(store->lastRecordedAudio()->fileURL).absolutePath();
+    EXPECT_TRUE(store->errorMessage()->contains(QStringLiteral("нет места")))
+        << store->errorMessage()->toStdString();
+    EXPECT_TRUE(store->errorMessage()->contains(folder));
+    EXPECT_FALSE(manifestOf(*store->lastRecordedAudio()));
+    EXPECT_GT(QFileInfo(store->lastRecordedAudio()->fileURL).size(), 0);
+    for (const MeetingUploadProgress& progress : store->uploadProgress()) {
+        EXPECT_NE(progress.stage, MeetingUploadProgress::Stage::preparing);
+    }
+    for (const Meeting& meeting : store->meetings()) {
+        EXPECT_FALSE(meeting.isTranscribing) << meeting.id.toStdString();
+    }
 }
 
 TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecording)

@@ -3,6 +3,8 @@
 #include "Services/MeetingUpload/MeetingUploadProgress.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 
+#include "SmallDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,4 +225,56 @@ TEST(MeetingUploadProgressTest, AMeterCapsAtItsTotalAndNumbersEveryReport)
     for (qsizetype i = 1; i < calls.size(); ++i) {
         EXPECT_EQ(std::get<2>(calls[i]), std::get<2>(calls[i - 1]) + 1);
     }
+}
+
+// A full disk fails the save with its reason and leaves the manifest that was there whole.
+TEST_F(MeetingUploadManifestTest, AFullDiskKeepsTheEarlierManifestAndSaysWhy)
+{
+    KESTRO_RUN_ON_SMALL_DISK(256);
+    qputenv("XDG_DATA_HOME", SmallDisk::folder().toLocal8Bit());
+    const QString dir = folder("rec-full");
+    const Manifest first = firstManifest();
+    ASSERT_TRUE(first.save(dir));
+    SmallDisk::fill(SmallDisk::folder());
+
+    Manifest grown = first;
+    grown.notes = QString(16384, QLatin1Char('n'));
+    const auto saved = grown.save(dir);
+
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().failure, PrivateFile::Failure::NoSpace);
+    EXPECT_EQ(MeetingUploadManifest::load(dir), first);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"upload.json"});
+}
+
+// What is not a manifest file is passed over at once: the folder's scan neither hangs on a pipe
+// nor reads a device or a huge file into memory.
+TEST_F(MeetingUploadManifestTest, TheScanPassesOverManifestsThatAreNoPlainFileOrTooLarge)
+{
+    firstManifest().save(folder("good"));
+    const auto path = [&](const QString& id) { return folder(id) + "/upload.json"; };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero")));
+    ASSERT_TRUE(QFile::link(path("good"), path("link")));
+    QFile huge(path("huge"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(Manifest::maxBytes + 1));
+    huge.close();
+
+    const QList<PendingMeetingUpload> pending = MeetingUploadFolders::pending();
+
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.first().id, "good");
+    for (const QString id : {"pipe", "zero", "link", "huge"}) {
+        EXPECT_FALSE(MeetingUploadManifest::load(MeetingUploadFolders::directory(id))) << id.toStdString();
+    }
+}
+
+TEST_F(MeetingUploadManifestTest, TheManifestIsPrivate)
+{
+    const QString dir = folder("rec-mode");
+    ASSERT_TRUE(firstManifest().save(dir));
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/upload.json").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -2,12 +2,14 @@
 
 #include "ApiTestServer.h"
 #include "FixedTokenSource.h"
+#include "FloodingHttpPeer.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +335,62 @@ TEST_F(RestClientTest, ARedirectWithinTheOriginIsFollowedWithTheToken)
     ASSERT_TRUE(result) << result.error().text().toStdString();
     EXPECT_EQ(server().lastRequest(QStringLiteral("/api/moved"))->header("authorization"),
               QByteArray("Bearer token-1"));
+}
+
+// A server that never stops talking: the answer is read only up to the request's bound, the
+// request then fails as answerTooLarge and the connection is closed, so the peer stops well
+// before it could fill the memory. The event loop keeps turning while the answer streams in.
+TEST_F(RestClientTest, AnAnswerPastItsBoundIsRefusedWithoutReadingTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        FloodingHttpPeer::Answer answer;
+        qint64 announced;
+        qint64 bound;
+    };
+    constexpr qint64 MiB = 1024 * 1024;
+    const QList<Case> cases{
+        {"endless chunked", FloodingHttpPeer::Answer::endlessChunked, 0, 8 * MiB},
+        {"100 MB announced", FloodingHttpPeer::Answer::hugeWithLength, 100 * 1000 * 1000,
+         RestClient::kMaxAnswerBytes},
+        {"default bound, endless", FloodingHttpPeer::Answer::endlessChunked, 0, RestClient::kMaxAnswerBytes},
+    };
+    for (const Case& item : cases) {
+        FloodingHttpPeer peer(item.answer, item.announced);
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(0);
+        RestClient::Request request{.address = peer.address(QStringLiteral("/api/flood")),
+                                    .token = QStringLiteral("token-1")};
+        request.maxAnswerBytes = item.bound;
+
+        const auto answer = QCoro::waitFor(ApiTestServer::restClient().send(request));
+
+        ASSERT_FALSE(answer) << item.name;
+        EXPECT_EQ(answer.error().kind, Kind::answerTooLarge) << item.name;
+        // What the peer managed to send beyond the bound sat in the sockets' buffers, not in ours.
+        EXPECT_LT(peer.sentBodyBytes(), item.bound + 32 * MiB) << item.name;
+        EXPECT_TRUE(waitUntil([&] { return peer.closedConnections() == 1; })) << item.name;
+        EXPECT_GT(ticks, 1) << item.name;
+    }
+}
+
+TEST_F(RestClientTest, AnAnswerUpToItsBoundIsReadWhole)
+{
+    const QByteArray body(64 * 1024, 'a');
+    server().respondJson("GET", kPath, 200, QByteArray("\"") + body + "\"");
+    RestClient::Request request{.address = address(), .token = QStringLiteral("token-1")};
+    request.maxAnswerBytes = body.size() + 2;
+    const auto exact = QCoro::waitFor(ApiTestServer::restClient().send(request));
+    request.maxAnswerBytes = body.size() + 1;
+    const auto over = QCoro::waitFor(ApiTestServer::restClient().send(request));
+
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->size(), body.size() + 2);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().kind, Kind::answerTooLarge);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Platform/NativeKeyCode.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "TestServer.h"
@@ -15,6 +16,8 @@
 
 #include <QKeyEvent>
 #include <QTest>
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -288,4 +291,22 @@ TEST(OnboardingDictationTest, BridgeFollowsTheServiceButNotAnEarlierError)
     EXPECT_FALSE(bridge.error());
     road.speech.startRecording(QString(), QStringLiteral("auto"));
     ASSERT_TRUE(waitFor([&] { return bridge.error().has_value(); }));
+}
+
+// The key's name fits the drawn key: a long name takes a smaller face, a short one keeps the key's
+// own size.
+TEST(OnboardingTryKeyArtLabel, EveryWordOfTheKeysNameFitsTheCap)
+{
+    constexpr double width = 44;
+    for (const QString& name :
+         {QStringLiteral("Правый Ctrl"), QStringLiteral("Правый Shift"), QStringLiteral("AltGr")}) {
+        const QFont font = OnboardingTryKeyArt::labelFont(name, width);
+        const QFontMetricsF metrics(font);
+        for (const QString& word : name.split(QLatin1Char(' '))) {
+            EXPECT_LE(metrics.horizontalAdvance(word), width)
+                << word.toStdString() << " at " << font.pointSizeF();
+        }
+    }
+    EXPECT_EQ(OnboardingTryKeyArt::labelFont(QStringLiteral("F9"), width),
+              KSFont::ksSystem(15, QFont::DemiBold));
 }

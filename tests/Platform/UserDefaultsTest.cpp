@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "QStringPrinter.h"
+#include "SmallDisk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -168,3 +169,27 @@ TEST_F(UserDefaultsTest, ValueChangedIsEmittedForEveryWriteIncludingEqualOnes)
 }
 
 } // namespace
+
+// A settings write that does not fit the disk keeps the settings file as it was.
+TEST(UserDefaultsFullDiskTest, AWriteThatDoesNotFitKeepsTheSettingsFile)
+{
+    KESTRO_RUN_ON_SMALL_DISK(64);
+    const QString path = SmallDisk::folder() + QStringLiteral("/Kestro.conf");
+    {
+        UserDefaults defaults(path);
+        defaults.setValue(QStringLiteral("hotkey"), 97);
+    }
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray saved = before.readAll();
+    before.close();
+    ASSERT_FALSE(saved.isEmpty());
+    SmallDisk::fill(SmallDisk::folder());
+    {
+        UserDefaults defaults(path);
+        defaults.setValue(QStringLiteral("large"), QString(200000, QLatin1Char('x')));
+    }
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), saved);
+}

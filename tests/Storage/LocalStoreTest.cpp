@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +90,40 @@ TEST_F(LocalStoreTest, FallsBackToMemoryAndLeavesAnUnreadableFileInPlace)
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
+}
+
+// A pipe (whose first read would wait for ever), a link to a device or to another file, or a
+// folder at the cache's name: the cache is kept in memory at once and the thing is left alone.
+TEST_F(LocalStoreTest, WhatIsNoPlainFileAtItsNameKeepsTheCacheInMemory)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("Kestro"))));
+    const QString other = m_dir.filePath(QStringLiteral("other.sqlite"));
+    {
+        LocalStore real(other);
+        VoiceCommandCache(real).replaceCachedCommands({command(QStringLiteral("x"), QStringLiteral("X"))});
+    }
+    const QList<std::function<bool()>> places{
+        [&] { return ::mkfifo(QFile::encodeName(path()).constData(), 0600) == 0; },
+        [&] { return QFile::link(QStringLiteral("/dev/zero"), path()); },
+        [&] { return QFile::link(other, path()); },
+        [&] { return QDir().mkpath(path()); },
+    };
+    int index = 0;
+    for (const auto& place : places) {
+        ASSERT_TRUE(place()) << index;
+        {
+            LocalStore store(path());
+            EXPECT_TRUE(store.isInMemory()) << index;
+            VoiceCommandCache cache(store);
+            EXPECT_TRUE(cache.all().isEmpty()) << index;
+            cache.replaceCachedCommands({command(QStringLiteral("a"), QStringLiteral("A"))});
+            EXPECT_EQ(cache.all().size(), 1) << index;
+        }
+        QFileInfo(path()).isDir() ? QDir(path()).removeRecursively() : QFile::remove(path());
+        ++index;
+    }
+    LocalStore linkedTo(other);
+    EXPECT_EQ(sorted(VoiceCommandCache(linkedTo).all()), QList<CommandRecord>{command("x", "X")});
 }
 
 TEST_F(LocalStoreTest, ReplacingCommandsUpdatesInPlaceInsertsAndDeletesByKey)

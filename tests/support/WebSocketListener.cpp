@@ -15,7 +15,7 @@ namespace {
 
 // A handshake head larger than this is not a handshake the client under test would send.
 constexpr qsizetype kMaxHandshakeBytes = 64 * 1024;
-constexpr QByteArrayView kEndOfHead = "\r\n\r\n";
+constexpr QByteArrayView kEndOfHandshakeHead = "\r\n\r\n";
 
 std::optional<RecordedRequest> parseHandshake(const QByteArray& head)
 {
@@ -91,7 +91,7 @@ Result<quint16, QString> WebSocketListener::listen(quint16 port)
 void WebSocketListener::inspect(QTcpSocket* socket)
 {
     const QByteArray buffered = socket->peek(socket->bytesAvailable());
-    const qsizetype endOfHead = buffered.indexOf(kEndOfHead);
+    const qsizetype endOfHead = buffered.indexOf(kEndOfHandshakeHead);
     if (endOfHead < 0) {
         if (buffered.size() > kMaxHandshakeBytes) {
             socket->abort();

@@ -8,9 +8,12 @@
 #include "Shared/Styles/DSTween.h"
 
 #include <QEasingCurve>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +22,9 @@ constexpr double kKeyArtCapHeight = 51;
 constexpr double kKeyArtBaseHeight = 55;
 constexpr double kKeyArtBaseDrop = 5;
 constexpr double kKeyArtSink = 4;
+constexpr double kLabelInset = 8;
+constexpr int kLabelPointSize = 15;
+constexpr int kSmallestLabelPointSize = 9;
 
 } // namespace
 
@@ -63,6 +69,23 @@ void OnboardingTryKeyArt::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+QFont OnboardingTryKeyArt::labelFont(const QString& keyLabel, double width)
+{
+    const QStringList words = keyLabel.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont font = KSFont::ksSystem(kLabelPointSize, QFont::DemiBold);
+    for (int size = kLabelPointSize; size >= kSmallestLabelPointSize; --size) {
+        font = KSFont::ksSystem(size, QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        const bool fits = std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
+            return metrics.horizontalAdvance(word) <= width;
+        });
+        if (fits) {
+            break;
+        }
+    }
+    return font;
+}
+
 void OnboardingTryKeyArt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -81,9 +104,9 @@ void OnboardingTryKeyArt::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(cap.adjusted(1, 1, -1, -1), kKeyArtRadius - 1, kKeyArtRadius - 1);
 
-    painter.setFont(KSFont::ksSystem(15, QFont::DemiBold));
     painter.setPen(Color::interpolate(Onb::text(), Onb::accent(), pressed));
-    const QRectF label = cap.adjusted(10, 8, 0, 0);
+    const QRectF label = cap.adjusted(kLabelInset, kLabelInset, -kLabelInset / 2, 0);
+    painter.setFont(labelFont(m_trial.keyLabel(), label.width()));
     painter.setClipRect(label);
     painter.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_trial.keyLabel());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class DSTween;
@@ -22,6 +23,10 @@ public:
     double pressedAmount() const;
 
     QSize sizeHint() const override { return kKeyArtSize; }
+
+    // The label's font: the cap's own size, made smaller until every word of the key's name fits
+    // the cap's width ("Правый Ctrl" is two lines of a smaller face), never below a legible size.
+    static QFont labelFont(const QString& keyLabel, double width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

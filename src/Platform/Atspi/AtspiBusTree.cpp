@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QLoggingCategory>
 
@@ -317,4 +318,235 @@ bool AtspiBusTree::subscribe(const QDBusConnection& connection, const QString& k
                                        QLatin1String(kRegistry), QStringLiteral("RegisterEvent"));
     message << kind;
     return call(connection, message).has_value();
+}
+
+namespace {
+
+constexpr auto kComponent = "org.a11y.atspi.Component";
+constexpr auto kValue = "org.a11y.atspi.Value";
+constexpr auto kAction = "org.a11y.atspi.Action";
+constexpr auto kEditableText = "org.a11y.atspi.EditableText";
+constexpr auto kSelection = "org.a11y.atspi.Selection";
+// Component.GetExtents in screen (root window) coordinates.
+constexpr uint kScreenCoordinates = 0;
+
+AccessibleStates statesOf(const QVariant& value)
+{
+    const auto words = qdbus_cast<QList<uint>>(value);
+    AccessibleStates states;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        states.bits |= quint64(words[i]) << (32 * i);
+    }
+    return states;
+}
+
+std::optional<QRect> rectOf(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = value.value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return QRect(x, y, width, height);
+}
+
+} // namespace
+
+QDBusMessage AtspiBusTree::objectMessage(const AccessibleRef& object, const char* interface,
+                                         const char* method, const QVariantList& arguments) const
+{
+    auto message = QDBusMessage::createMethodCall(object.service, object.path, QLatin1String(interface),
+                                                  QLatin1String(method));
+    message.setArguments(arguments);
+    return message;
+}
+
+QList<std::optional<QVariantList>> AtspiBusTree::callAll(const QList<QDBusMessage>& messages)
+{
+    QList<std::optional<QVariantList>> answers(messages.size());
+    const std::optional<QDBusConnection> connection = bus();
+    const int timeout = timeLeftMs();
+    if (!connection || m_timedOut || timeout <= 0) {
+        m_timedOut = m_timedOut || timeout <= 0;
+        return answers;
+    }
+    QList<QDBusPendingCall> pending;
+    pending.reserve(messages.size());
+    for (const QDBusMessage& message : messages) {
+        pending.append(connection->asyncCall(message, timeout));
+    }
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        pending[i].waitForFinished();
+        const QDBusMessage reply = pending[i].reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            answers[i] = reply.arguments();
+        } else if (isUnanswered(reply)) {
+            m_timedOut = true;
+        }
+    }
+    return answers;
+}
+
+std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const AccessibleRef& object)
+{
+    // Toolkits answer Properties.Get for each property, not all of them GetAll.
+    const auto accessibleProperty = [&](const char* name) {
+        return objectMessage(object, kProperties, "Get", {QLatin1String(kAccessible), QLatin1String(name)});
+    };
+    const QList<QDBusMessage> messages = {
+        objectMessage(object, kAccessible, "GetRoleName"),
+        accessibleProperty("Name"),
+        objectMessage(object, kAccessible, "GetState"),
+        objectMessage(object, kAccessible, "GetInterfaces"),
+        objectMessage(object, kAccessible, "GetAttributes"),
+        objectMessage(object, kComponent, "GetExtents", {kScreenCoordinates}),
+        objectMessage(object, kProperties, "Get", {QLatin1String(kValue), QStringLiteral("CurrentValue")}),
+        accessibleProperty("Description"),
+        accessibleProperty("ChildCount"),
+    };
+    const QList<std::optional<QVariantList>> answers = callAll(messages);
+    if (!answers[0] || answers[0]->isEmpty()) {
+        return std::nullopt;
+    }
+    const auto variant = [&](qsizetype index) {
+        return answers[index] && !answers[index]->isEmpty()
+                   ? answers[index]->constFirst().value<QDBusVariant>().variant()
+                   : QVariant();
+    };
+    ElementFacts facts;
+    facts.roleName = answers[0]->constFirst().toString();
+    facts.name = variant(1).toString();
+    facts.description = variant(7).toString();
+    facts.childCount = variant(8).toInt();
+    if (answers[2] && !answers[2]->isEmpty()) {
+        facts.states = statesOf(answers[2]->constFirst());
+    }
+    if (answers[3] && !answers[3]->isEmpty()) {
+        facts.interfaces = qdbus_cast<QStringList>(answers[3]->constFirst());
+    }
+    if (answers[4] && !answers[4]->isEmpty()) {
+        const auto attributes = qdbus_cast<QMap<QString, QString>>(answers[4]->constFirst());
+        for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+            facts.attributes.insert(it.key(), it.value());
+        }
+    }
+    if (answers[5] && !answers[5]->isEmpty()) {
+        facts.extents = rectOf(answers[5]->constFirst());
+    }
+    if (answers[6] && !answers[6]->isEmpty() && facts.interfaces.contains(QLatin1String(kValue))) {
+        facts.currentValue = variant(6).toDouble();
+    }
+    return facts;
+}
+
+std::optional<QList<AccessibleRef>> AtspiBusTree::children(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetChildren");
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    const auto argument = reply->constFirst().value<QDBusArgument>();
+    QList<AccessibleRef> children;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        AccessibleRef ref;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> ref.service >> path;
+        argument.endStructure();
+        ref.path = path.path();
+        if (!ref.service.isEmpty() && ref.path != QLatin1String(kNullPath)) {
+            children.append(ref);
+        }
+    }
+    argument.endArray();
+    return children;
+}
+
+std::optional<AccessibleRef> AtspiBusTree::parent(const AccessibleRef& object)
+{
+    const std::optional<QVariant> value = property(object, kAccessible, "Parent");
+    if (!value) {
+        return std::nullopt;
+    }
+    return toRef(*value);
+}
+
+std::optional<int> AtspiBusTree::indexInParent(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetIndexInParent");
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return reply->constFirst().toInt();
+}
+
+std::optional<QString> AtspiBusTree::text(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kText, "GetText", {0, -1});
+    if (!reply || reply->isEmpty()) {
+        return std::nullopt;
+    }
+    return reply->constFirst().toString();
+}
+
+std::optional<QStringList> AtspiBusTree::actionNames(const AccessibleRef& object)
+{
+    // (name, description, key binding) of each action, in one call.
+    const std::optional<QVariantList> reply = callObject(object, kAction, "GetActions");
+    if (!reply || reply->isEmpty() || !reply->constFirst().canConvert<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = reply->constFirst().value<QDBusArgument>();
+    QStringList names;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name;
+        QString description;
+        QString keyBinding;
+        argument.beginStructure();
+        argument >> name >> description >> keyBinding;
+        argument.endStructure();
+        names.append(name);
+    }
+    argument.endArray();
+    return names;
+}
+
+bool AtspiBusTree::doAction(const AccessibleRef& object, int index)
+{
+    const std::optional<QVariantList> reply = callObject(object, kAction, "DoAction", {index});
+    return reply && !reply->isEmpty() && reply->constFirst().toBool();
+}
+
+bool AtspiBusTree::setText(const AccessibleRef& object, const QString& text)
+{
+    const std::optional<QVariantList> reply = callObject(object, kEditableText, "SetTextContents", {text});
+    return reply && !reply->isEmpty() && reply->constFirst().toBool();
+}
+
+bool AtspiBusTree::setNumber(const AccessibleRef& object, double value)
+{
+    const std::optional<QVariantList> reply = callObject(
+        object, kProperties, "Set",
+        {QLatin1String(kValue), QStringLiteral("CurrentValue"), QVariant::fromValue(QDBusVariant(value))});
+    return reply.has_value();
+}
+
+bool AtspiBusTree::grabFocus(const AccessibleRef& object)
+{
+    const std::optional<QVariantList> reply = callObject(object, kComponent, "GrabFocus");
+    return reply && !reply->isEmpty() && reply->constFirst().toBool();
+}
+
+bool AtspiBusTree::selectChild(const AccessibleRef& container, int index)
+{
+    const std::optional<QVariantList> reply = callObject(container, kSelection, "SelectChild", {index});
+    return reply && !reply->isEmpty() && reply->constFirst().toBool();
 }

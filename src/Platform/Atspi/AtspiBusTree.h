@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AccessibleActions.h"
 #include "Platform/AccessibleTree.h"
 #include "Platform/Atspi/AtspiEventReceiver.h"
 
@@ -18,7 +19,7 @@
 //
 // Each call waits for its answer at most kCallTimeoutMs and never beyond the deadline of the
 // current request (begin()). An unanswered call marks the request timed out (see AccessibleTree).
-class AtspiBusTree : public AccessibleTree
+class AtspiBusTree : public AccessibleTree, private AccessibleActions
 {
 public:
     static constexpr int kCallTimeoutMs = 600;
@@ -48,7 +49,28 @@ public:
     bool watchEvents(const QString& kind) override;
     bool timedOut() const override { return m_timedOut; }
 
+    std::optional<ElementFacts> facts(const AccessibleRef& object) override;
+    std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) override;
+    std::optional<AccessibleRef> parent(const AccessibleRef& object) override;
+    std::optional<int> indexInParent(const AccessibleRef& object) override;
+    std::optional<QString> text(const AccessibleRef& object) override;
+    AccessibleActions& actions() override { return *this; }
+
 private:
+    std::optional<QStringList> actionNames(const AccessibleRef& object) override;
+    bool doAction(const AccessibleRef& object, int index) override;
+    bool setText(const AccessibleRef& object, const QString& text) override;
+    bool setNumber(const AccessibleRef& object, double value) override;
+    bool grabFocus(const AccessibleRef& object) override;
+    bool selectChild(const AccessibleRef& container, int index) override;
+
+    // Sends every message before waiting for any answer; the answers in the same order, each
+    // nothing when it failed. Used for the reads of one element, so an element costs one round
+    // trip rather than one per attribute.
+    QList<std::optional<QVariantList>> callAll(const QList<QDBusMessage>& messages);
+    QDBusMessage objectMessage(const AccessibleRef& object, const char* interface, const char* method,
+                               const QVariantList& arguments = {}) const;
+
     // The answer to one call on `connection`, or nothing (failed, unanswered, out of time).
     std::optional<QVariantList> call(const QDBusConnection& connection, QDBusMessage message);
     std::optional<QVariantList> callObject(const AccessibleRef& object, const char* interface,

@@ -8,6 +8,14 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+namespace {
+
+// The sample rates of real recordings; a part outside them is refused before resampling.
+constexpr int kMinSourceRate = 1000;
+constexpr int kMaxSourceRate = 384000;
+
+} // namespace
+
 Result<std::unique_ptr<ComposerAudioReencodeLane>, QString>
 ComposerAudioReencodeLane::open(const std::vector<QString>& paths)
 {
@@ -129,6 +137,11 @@ Result<void, QString> ComposerAudioReencodeLane::convert(const AVFrame* frame)
     if (!m_resampler) {
         if (!frame) {
             return {};
+        }
+        // A rate no recording has (a damaged or hostile file) would make the resampler build a
+        // filter for minutes.
+        if (frame->sample_rate < kMinSourceRate || frame->sample_rate > kMaxSourceRate) {
+            return makeError(QStringLiteral("the audio of a part has no usable sample rate"));
         }
         // Only read, though the declaration of this FFmpeg version does not say so.
         AVChannelLayout source = frame->ch_layout;

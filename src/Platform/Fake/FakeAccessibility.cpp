@@ -19,7 +19,7 @@ AccessibleRef FakeAccessibleTree::add(const AccessibleRef& parent, Node node)
 {
     const Entry& owner = m_nodes[key(parent)];
     const AccessibleRef object{parent.service, QStringLiteral("/object/%1").arg(++m_nextId)};
-    m_nodes.insert(key(object), Entry{std::move(node), owner.processId, owner.application, {}});
+    m_nodes.insert(key(object), Entry{std::move(node), owner.processId, owner.application, {}, parent});
     m_nodes[key(parent)].children.append(object);
     return object;
 }
@@ -114,4 +114,119 @@ void FakeAccessibility::post(Request request)
             request.run(&m_tree, AccessibilityFailure::Unavailable);
         },
         Qt::QueuedConnection);
+}
+
+std::optional<AccessibleTree::ElementFacts> FakeAccessibleTree::facts(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    if (!entry) {
+        return std::nullopt;
+    }
+    ElementFacts facts;
+    facts.name = entry->node.name;
+    facts.description = entry->node.description;
+    facts.roleName = entry->node.role;
+    facts.states = AccessibleStates{entry->node.states};
+    facts.extents = entry->node.extents;
+    facts.childCount = int(entry->children.size());
+    facts.attributes = entry->node.attributes;
+    facts.currentValue = entry->node.value;
+    if (entry->node.text) {
+        facts.interfaces.append(QStringLiteral("org.a11y.atspi.Text"));
+    }
+    if (!entry->node.actions.isEmpty()) {
+        facts.interfaces.append(QStringLiteral("org.a11y.atspi.Action"));
+    }
+    return facts;
+}
+
+std::optional<QList<AccessibleRef>> FakeAccessibleTree::children(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<QList<AccessibleRef>>(entry->children) : std::nullopt;
+}
+
+std::optional<AccessibleRef> FakeAccessibleTree::parent(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    if (!entry || entry->parent.service.isEmpty()) {
+        return std::nullopt;
+    }
+    return entry->parent;
+}
+
+std::optional<int> FakeAccessibleTree::indexInParent(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    if (!entry) {
+        return std::nullopt;
+    }
+    const int index = int(m_nodes.value(key(entry->parent)).children.indexOf(object));
+    return index < 0 ? std::nullopt : std::optional<int>(index);
+}
+
+std::optional<QString> FakeAccessibleTree::text(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    if (!entry) {
+        return std::nullopt;
+    }
+    m_textReads.append(object);
+    return entry->node.text;
+}
+
+std::optional<QStringList> FakeAccessibleTree::actionNames(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? std::optional<QStringList>(entry->node.actions) : std::nullopt;
+}
+
+bool FakeAccessibleTree::doAction(const AccessibleRef& object, int index)
+{
+    const Entry* entry = reach(object);
+    if (!entry || index < 0 || index >= entry->node.actions.size()) {
+        return false;
+    }
+    m_done.append({QStringLiteral("action:") + entry->node.actions.at(index), object});
+    return true;
+}
+
+bool FakeAccessibleTree::setText(const AccessibleRef& object, const QString& text)
+{
+    if (!reach(object) || !node(object).editable) {
+        return false;
+    }
+    node(object).text = text;
+    m_done.append({QStringLiteral("text"), object});
+    return true;
+}
+
+bool FakeAccessibleTree::setNumber(const AccessibleRef& object, double value)
+{
+    if (!reach(object) || !node(object).value) {
+        return false;
+    }
+    node(object).value = value;
+    m_done.append({QStringLiteral("number"), object});
+    return true;
+}
+
+bool FakeAccessibleTree::grabFocus(const AccessibleRef& object)
+{
+    if (!reach(object)) {
+        return false;
+    }
+    node(object).states |= bit(AccessibleState::Focused);
+    m_done.append({QStringLiteral("focus"), object});
+    return true;
+}
+
+bool FakeAccessibleTree::selectChild(const AccessibleRef& container, int index)
+{
+    const Entry* entry = reach(container);
+    if (!entry || !entry->node.selects || index < 0 || index >= entry->children.size()) {
+        return false;
+    }
+    m_done.append({QStringLiteral("select:%1").arg(index), container});
+    return true;
 }

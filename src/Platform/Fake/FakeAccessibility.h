@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility.h"
+#include "Platform/AccessibleActions.h"
 
 #include <QHash>
 #include <QList>
@@ -9,7 +10,7 @@
 // An accessibility tree held in memory. Applications are added under the desktop, objects under
 // them; an object can be told not to answer, and a call to it then times the request out as a
 // frozen application would.
-class FakeAccessibleTree : public AccessibleTree
+class FakeAccessibleTree : public AccessibleTree, public AccessibleActions
 {
 public:
     struct Node
@@ -21,6 +22,25 @@ public:
         // The object's selected text; nothing when it has no text.
         std::optional<QString> selectedText;
         bool answers = true;
+        // What the UI actuator reads and changes.
+        QString description;
+        std::optional<QRect> extents;
+        // The whole text, for objects that offer text.
+        std::optional<QString> text;
+        std::optional<double> value;
+        QStringList actions;
+        bool editable = false;
+        // Children that can be selected through this container.
+        bool selects = false;
+        QHash<QString, QString> attributes;
+    };
+
+    // One action done on an object: its kind ("action:click", "text", "number", "focus",
+    // "select:2") and the object.
+    struct Done
+    {
+        QString kind;
+        AccessibleRef object;
     };
 
     static quint64 bit(AccessibleState state) { return quint64(1) << int(state); }
@@ -50,6 +70,24 @@ public:
     bool watchEvents(const QString& kind) override;
     bool timedOut() const override { return m_timedOut; }
 
+    std::optional<ElementFacts> facts(const AccessibleRef& object) override;
+    std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) override;
+    std::optional<AccessibleRef> parent(const AccessibleRef& object) override;
+    std::optional<int> indexInParent(const AccessibleRef& object) override;
+    std::optional<QString> text(const AccessibleRef& object) override;
+    AccessibleActions& actions() override { return *this; }
+
+    std::optional<QStringList> actionNames(const AccessibleRef& object) override;
+    bool doAction(const AccessibleRef& object, int index) override;
+    bool setText(const AccessibleRef& object, const QString& text) override;
+    bool setNumber(const AccessibleRef& object, double value) override;
+    bool grabFocus(const AccessibleRef& object) override;
+    bool selectChild(const AccessibleRef& container, int index) override;
+
+    // Every action done so far, and the objects whose text was read.
+    QList<Done> done() const { return m_done; }
+    QList<AccessibleRef> textReads() const { return m_textReads; }
+
 private:
     struct Entry
     {
@@ -57,6 +95,7 @@ private:
         qint64 processId = 0;
         AccessibleRef application;
         QList<AccessibleRef> children;
+        AccessibleRef parent;
     };
 
     inline static const AccessibleRef kDesktop{QStringLiteral("fake.registry"), QStringLiteral("/root")};
@@ -70,6 +109,8 @@ private:
     bool m_busEnabled = true;
     bool m_timedOut = false;
     QStringList m_watched;
+    QList<Done> m_done;
+    QList<AccessibleRef> m_textReads;
 };
 
 // The accessibility layer over a FakeAccessibleTree: requests run queued, one at a time, on the

@@ -17,6 +17,10 @@ extern "C" {
 
 namespace {
 
+// The sample rates of real recordings; a part outside them is refused before resampling.
+constexpr int kMinSourceRate = 1000;
+constexpr int kMaxSourceRate = 384000;
+
 // Decoding starts this far before the asked position, so the codec's overlap is rebuilt first.
 constexpr double kDecoderPreRoll = 0.2;
 
@@ -104,6 +108,31 @@ bool AudioPartDecoder::readPriming()
     return true;
 }
 
+// The resampler from what the decoder gives to the playback format. A rate no recording has (a
+// damaged or hostile file) would make it build a filter for minutes; such audio is refused.
+bool AudioPartDecoder::configureResampler(const AVChannelLayout& layout, int format, int rate)
+{
+    swr_free(&m_resampler);
+    if (rate < kMinSourceRate || rate > kMaxSourceRate || layout.nb_channels <= 0) {
+        return false;
+    }
+    AVChannelLayout stereo;
+    av_channel_layout_default(&stereo, PlaybackFormat::kChannels);
+    // Only read, though the declaration of this FFmpeg version does not say so.
+    AVChannelLayout source = layout;
+    const int configured =
+        swr_alloc_set_opts2(&m_resampler, &stereo, AV_SAMPLE_FMT_FLT, PlaybackFormat::kSampleRate, &source,
+                            AVSampleFormat(format), rate, 0, nullptr);
+    if (configured < 0 || swr_init(m_resampler) < 0) {
+        swr_free(&m_resampler);
+        return false;
+    }
+    m_sourceRate = rate;
+    m_sourceFormat = format;
+    m_sourceChannels = layout.nb_channels;
+    return true;
+}
+
 bool AudioPartDecoder::start(const QUrl& url, double length, double from)
 {
     m_lengthFrames = std::llround(std::max(0.0, length) * PlaybackFormat::kSampleRate);
@@ -120,12 +149,7 @@ bool AudioPartDecoder::start(const QUrl& url, double length, double from)
         avcodec_open2(m_codec, codec, nullptr) < 0) {
         return false;
     }
-    AVChannelLayout stereo;
-    av_channel_layout_default(&stereo, PlaybackFormat::kChannels);
-    const int configured =
-        swr_alloc_set_opts2(&m_resampler, &stereo, AV_SAMPLE_FMT_FLT, PlaybackFormat::kSampleRate,
-                            &m_codec->ch_layout, m_codec->sample_fmt, m_codec->sample_rate, 0, nullptr);
-    if (configured < 0 || swr_init(m_resampler) < 0) {
+    if (!configureResampler(m_codec->ch_layout, m_codec->sample_fmt, m_codec->sample_rate)) {
         return false;
     }
     m_frame = av_frame_alloc();
@@ -206,6 +230,13 @@ void AudioPartDecoder::take(const AVFrame* frame)
                              : av_rescale_q(stamp, base, AVRational{1, PlaybackFormat::kSampleRate}) -
                                    std::llround(m_priming * PlaybackFormat::kSampleRate);
         m_placed = true;
+    }
+    // A stream may change its rate, sample format or channels from one frame to the next: the
+    // resampler follows, and a frame it cannot take is dropped.
+    const bool sameSource = frame->sample_rate == m_sourceRate && frame->format == m_sourceFormat &&
+                            frame->ch_layout.nb_channels == m_sourceChannels;
+    if (!sameSource && !configureResampler(frame->ch_layout, frame->format, frame->sample_rate)) {
+        return;
     }
     const int capacity = swr_get_out_samples(m_resampler, frame->nb_samples);
     std::vector<float> converted(std::size_t(std::max(capacity, 0)) * PlaybackFormat::kChannels);

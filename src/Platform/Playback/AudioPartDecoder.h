@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+struct AVChannelLayout;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -34,6 +35,7 @@ private:
     AudioPartDecoder() = default;
     bool openInput(const QUrl& url);
     bool readPriming();
+    bool configureResampler(const AVChannelLayout& layout, int format, int rate);
     bool start(const QUrl& url, double length, double from);
     bool decodeMore();
     void take(const AVFrame* frame);
@@ -41,6 +43,10 @@ private:
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     SwrContext* m_resampler = nullptr;
+    // What the resampler was made for: a frame that differs makes it anew.
+    int m_sourceRate = 0;
+    int m_sourceFormat = -1;
+    int m_sourceChannels = 0;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     int m_stream = -1;

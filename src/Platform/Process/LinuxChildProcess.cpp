@@ -88,7 +88,7 @@ void LinuxChildProcess::configure()
 {
     // One made with InheritFromParent would make QProcess hand on the application's.
     m_process.setProcessEnvironment(m_launch.environment.inheritsFromParent() ? QProcessEnvironment()
-                                                                               : m_launch.environment);
+                                                                              : m_launch.environment);
     m_process.setWorkingDirectory(m_launch.workingDirectory);
     if (m_launch.input == ChildChannel::Null) {
         m_process.setStandardInputFile(QProcess::nullDevice());
@@ -189,6 +189,10 @@ void LinuxChildProcess::sendSignal(int signal)
 void LinuxChildProcess::readStream(ChildStream stream)
 {
     const bool output = stream == ChildStream::Output;
+    // A stream sent to /dev/null has nothing to read; asking QProcess would only warn.
+    if ((output ? m_launch.output : m_launch.error) == ChildChannel::Null) {
+        return;
+    }
     const QByteArray data = output ? m_process.readAllStandardOutput() : m_process.readAllStandardError();
     (output ? m_outputLines : m_errorLines).append(data, [this, stream](const QByteArray& line, bool cut) {
         Q_EMIT lineRead(stream, line, cut);

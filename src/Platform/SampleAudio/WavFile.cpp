@@ -1,5 +1,7 @@
 #include "Platform/SampleAudio/WavFile.h"
 
+#include "Platform/PrivateFile.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -63,11 +65,11 @@ Result<AudioStreamFormat, QString> parseFormatChunk(const QByteArray& bytes, qsi
 
 Result<WavFile, QString> WavFile::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return makeError(file.errorString());
+    const auto bytes = PrivateFile::read(path, kMaxBytes, PrivateFile::Links::follow);
+    if (!bytes) {
+        return makeError(bytes.error().describe());
     }
-    return parse(file.readAll());
+    return parse(*bytes);
 }
 
 Result<WavFile, QString> WavFile::parse(const QByteArray& bytes)

@@ -10,6 +10,9 @@
 class WavFile
 {
 public:
+    // Samples are seconds to minutes of sound; a larger file, a pipe or a device is refused.
+    static constexpr qint64 kMaxBytes = 256 * 1024 * 1024;
+
     static Result<WavFile, QString> read(const QString& path);
     static Result<WavFile, QString> parse(const QByteArray& bytes);
 

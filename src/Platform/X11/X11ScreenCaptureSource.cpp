@@ -44,6 +44,7 @@ QList<ScreenCaptureTarget> windows(Display* display)
         ScreenCaptureTarget target;
         target.kind = ScreenCaptureTarget::Kind::Window;
         target.windowId = window;
+        target.processId = owner.empty() ? 0 : qint64(owner.front());
         target.geometry = QRect(x, y, attributes.width, attributes.height);
         target.title = X11Property::read(display, window, name, utf8, 1024).utf8();
         result.append(target);

@@ -84,8 +84,10 @@ private:
     int m_downloads;
 };
 
-// One GET into `path`, streamed to disk; only status 200 counts. Polls the cancel token while
-// it waits and aborts the request once it is set.
+constexpr qint64 kDownloadChunkBytes = 256 * 1024;
+
+// One GET into `path`, streamed to disk, never past kMaxPartBytes; only status 200 counts. Polls the cancel
+// token while it waits and aborts the request once it is set.
 QCoro::Task<Result<void, MediaFailure>> downloadPart(QNetworkAccessManager* network, QUrl url, QString path,
                                                      std::function<void(double)> onShare, CancelToken cancel)
 {
@@ -97,10 +99,16 @@ QCoro::Task<Result<void, MediaFailure>> downloadPart(QNetworkAccessManager* netw
     request.setTransferTimeout(MeetingMediaExport::kDownloadIdleTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = network->get(request);
+    reply->setReadBufferSize(kDownloadChunkBytes);
     auto written = std::make_shared<bool>(true);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, written] {
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, written, tooLarge] {
         const QByteArray chunk = reply->readAll();
         *written = *written && file->write(chunk) == chunk.size();
+        if (file->size() > MeetingMediaExport::kMaxPartBytes && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [onShare](qint64 received, qint64 total) {
@@ -121,6 +129,11 @@ QCoro::Task<Result<void, MediaFailure>> downloadPart(QNetworkAccessManager* netw
     reply->deleteLater();
     if (cancel.isCancelled()) {
         co_return makeError(mediaFailure(MediaError::cancelled));
+    }
+    if (*tooLarge) {
+        qCWarning(lcMeetingMediaExport) << "download refused: larger than"
+                                        << MeetingMediaExport::kMaxPartBytes << "bytes, host" << url.host();
+        co_return makeError(mediaFailure(MediaError::downloadFailed));
     }
     file->write(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -47,6 +47,9 @@ public:
     using Progress = std::function<void(double share)>;
 
     static constexpr int kDownloadIdleTimeoutMs = 60000;
+    // A downloaded part larger than this (the whole video cache's limit) is refused as a failed
+    // download: the server is not sending a meeting's recording.
+    static constexpr qint64 kMaxPartBytes = 10LL * 1024 * 1024 * 1024;
 
     MeetingMediaExport(QNetworkAccessManager& network, const MediaComposer& composer,
                        QString temporaryFolder);

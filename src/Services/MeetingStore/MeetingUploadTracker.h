@@ -55,8 +55,10 @@ public:
     // fetched and listed first, then a follow-up run sends what is left (the screen videos).
     QCoro::Task<> uploadRecording(QString folder, std::optional<QString> ref,
                                   std::shared_ptr<SecretaryProviding> provider);
-    // Shows the meeting's upload as being prepared.
+    // Shows the meeting's upload as being prepared; stopPreparing() takes that back when the
+    // recording could not be handed to the uploads.
     void showPreparing(const QString& ref);
+    void stopPreparing(const QString& ref) { removeProgress(ref); }
     // Removes the folders of the meeting's recordings and forgets their state.
     void drop(const QString& ref);
 

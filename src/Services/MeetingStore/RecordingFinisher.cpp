@@ -8,6 +8,7 @@
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/Secretary/SecretaryProviding.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -83,12 +84,16 @@ QCoro::Task<> RecordingFinisher::run(std::shared_ptr<RecordingSnapshot> snapshot
     }
     if (snapshot->uploads && snapshot->audio) {
         // Written even when the store went meanwhile: the next start uploads it.
-        const QString folder = saveManifest(*snapshot, videos);
+        const auto folder = saveManifest(*snapshot, videos);
         if (!self) {
             co_return;
         }
         settle();
-        co_await m_uploads.uploadRecording(folder, snapshot->ref, snapshot->provider);
+        if (!folder) {
+            reportUnsaved(*snapshot, folder.error());
+            co_return;
+        }
+        co_await m_uploads.uploadRecording(*folder, snapshot->ref, snapshot->provider);
         co_return;
     }
     if (!self) {
@@ -106,8 +111,9 @@ void RecordingFinisher::settle()
     emit recordingSaved();
 }
 
-QString RecordingFinisher::saveManifest(const RecordingSnapshot& snapshot,
-                                        const QList<MeetingScreenRecorder::Result>& videos)
+Result<QString, PrivateFile::Error>
+RecordingFinisher::saveManifest(const RecordingSnapshot& snapshot,
+                                const QList<MeetingScreenRecorder::Result>& videos)
 {
     const MeetingAudioRecorder::Result& audio = *snapshot.audio;
     const QString folder = QFileInfo(audio.fileURL).absolutePath();
@@ -124,11 +130,34 @@ QString RecordingFinisher::saveManifest(const RecordingSnapshot& snapshot,
     for (const MeetingScreenRecorder::Result& video : videos) {
         manifest.files.append(manifestFile(QStringLiteral("video"), video.fileURL, video.startOffsetSeconds));
     }
-    if (!manifest.save(folder)) {
-        qCWarning(lcSecretaryStore) << "the upload manifest of" << QFileInfo(folder).fileName()
-                                    << "was not written";
+    if (auto saved = manifest.save(folder); !saved) {
+        qCWarning(lcSecretaryStore).noquote() << "the upload manifest of" << QFileInfo(folder).fileName()
+                                              << "was not written:" << saved.error().describe();
+        return makeError(saved.error());
     }
     return folder;
+}
+
+// The recording's media stay in its folder; the person learns that it was not saved and where its
+// files are, and its card no longer waits for an upload that will not come.
+void RecordingFinisher::reportUnsaved(const RecordingSnapshot& snapshot, const PrivateFile::Error& error)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(snapshot.audio->fileURL).absolutePath());
+    emit failed(
+        error.failure == PrivateFile::Failure::NoSpace
+            ? tr("Запись не сохранена: на диске нет места. Её файлы остались в папке %1").arg(folder)
+            : tr("Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1").arg(folder));
+    if (!snapshot.ref) {
+        return;
+    }
+    m_uploads.stopPreparing(*snapshot.ref);
+    QList<Meeting> meetings = m_list.meetings();
+    for (Meeting& meeting : meetings) {
+        if (meeting.id == *snapshot.ref) {
+            meeting.isTranscribing = false;
+        }
+    }
+    m_list.setMeetings(std::move(meetings));
 }
 
 QCoro::Task<> RecordingFinisher::handOver(std::shared_ptr<RecordingSnapshot> snapshot,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Core/Base/Result.h"
+#include "Platform/PrivateFile.h"
 #include "Services/Meeting/MeetingScreenRecorder.h"
 #include "Services/MeetingStore/RecordingSnapshot.h"
 
@@ -34,8 +36,9 @@ public:
     // Recordings whose manifest is not written yet.
     int finishing() const { return m_finishing; }
 
-    static QString saveManifest(const RecordingSnapshot& snapshot,
-                                const QList<MeetingScreenRecorder::Result>& videos);
+    // The recording's folder once its manifest is written whole.
+    static Result<QString, PrivateFile::Error>
+    saveManifest(const RecordingSnapshot& snapshot, const QList<MeetingScreenRecorder::Result>& videos);
 
 signals:
     // A live session of the recording with this ticket named the meeting only at its end.
@@ -49,6 +52,7 @@ private:
     void showUploadingCard(const RecordingSnapshot& snapshot);
     QCoro::Task<> run(std::shared_ptr<RecordingSnapshot> snapshot);
     void settle();
+    void reportUnsaved(const RecordingSnapshot& snapshot, const PrivateFile::Error& error);
     QCoro::Task<> handOver(std::shared_ptr<RecordingSnapshot> snapshot,
                            QList<MeetingScreenRecorder::Result> videos);
 

@@ -8,9 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -151,23 +151,18 @@ std::optional<MeetingUploadManifest> MeetingUploadManifest::decode(const QByteAr
 
 std::optional<MeetingUploadManifest> MeetingUploadManifest::load(const QString& dir)
 {
-    QFile file(QDir(dir).filePath(QLatin1String(fileName)));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = PrivateFile::read(QDir(dir).filePath(QLatin1String(fileName)), maxBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    return decode(file.readAll());
+    return decode(*bytes);
 }
 
-bool MeetingUploadManifest::save(const QString& dir) const
+Result<void, PrivateFile::Error> MeetingUploadManifest::save(const QString& dir) const
 {
     const std::optional<QByteArray> json = encode();
-    if (!json || !QFileInfo(dir).isDir()) {
-        return false;
+    if (!json) {
+        return makeError(PrivateFile::Error{PrivateFile::Failure::WriteFailed, EINVAL});
     }
-    QSaveFile file(QDir(dir).filePath(QLatin1String(fileName)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(*json);
-    return file.commit();
+    return PrivateFile::write(QDir(dir).filePath(QLatin1String(fileName)), *json);
 }

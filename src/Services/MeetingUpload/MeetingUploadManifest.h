@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Core/Base/Result.h"
+#include "Platform/PrivateFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -54,9 +57,11 @@ struct MeetingUploadManifest
     static constexpr auto fileName = "upload.json";
     // The folder's manifest, or nothing when it is missing or unreadable.
     static std::optional<MeetingUploadManifest> load(const QString& dir);
-    // Writes the manifest atomically (a temporary file renamed over the old one); never creates
-    // the folder. False when nothing was written.
-    bool save(const QString& dir) const;
+    // Writes the manifest whole or not at all (the earlier one stays); never creates the folder.
+    // A manifest with a number that cannot be written fails as WriteFailed.
+    Result<void, PrivateFile::Error> save(const QString& dir) const;
+    // A manifest names a handful of files: anything larger is not one.
+    static constexpr qint64 maxBytes = 1 << 20;
 
     friend bool operator==(const MeetingUploadManifest&, const MeetingUploadManifest&) = default;
 };

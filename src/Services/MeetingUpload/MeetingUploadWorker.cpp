@@ -91,9 +91,9 @@ SecretaryAPIClient& MeetingUploadWorker::api()
 
 void MeetingUploadWorker::save(const MeetingUploadManifest& manifest, const QString& dir) const
 {
-    if (!manifest.save(dir)) {
-        qCWarning(lcMeetingUpload).noquote()
-            << "could not save the upload manifest in" << QFileInfo(dir).fileName();
+    if (auto saved = manifest.save(dir); !saved) {
+        qCWarning(lcMeetingUpload).noquote() << "could not save the upload manifest in"
+                                             << QFileInfo(dir).fileName() << saved.error().describe();
     }
 }
 

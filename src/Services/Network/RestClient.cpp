@@ -3,6 +3,7 @@
 #include "Core/BearerEndpoint.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Services/Network/BoundedReplyBody.h"
 #include "Services/Network/NetworkReplyPointer.h"
 
 #include <QIODevice>
@@ -136,8 +137,11 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-Result<QByteArray, RestError> judge(QNetworkReply& reply)
+Result<QByteArray, RestError> judge(QNetworkReply& reply, BoundedReplyBody& body)
 {
+    if (body.overflowed()) {
+        return makeError(RestError::answerTooLarge(body.maxBytes()));
+    }
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply.error() == QNetworkReply::ContentReSendError) {
         return makeError(RestError::transport(
@@ -147,11 +151,14 @@ Result<QByteArray, RestError> judge(QNetworkReply& reply)
     if (isTransportFailure(reply.error()) || (!status.isValid() && reply.error() != QNetworkReply::NoError)) {
         return makeError(RestError::transport(reply.error(), reply.errorString()));
     }
-    const QByteArray body = reply.readAll();
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        return makeError(RestError::httpError(status.toInt(), body));
+    const QByteArray bytes = body.finish();
+    if (body.overflowed()) {
+        return makeError(RestError::answerTooLarge(body.maxBytes()));
     }
-    return body;
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        return makeError(RestError::httpError(status.toInt(), bytes));
+    }
+    return bytes;
 }
 
 // The coroutines hold their own copy of the session pointer, never the client.
@@ -170,8 +177,9 @@ QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManag
                                                  QStringLiteral("the HTTP session has ended")));
     }
     NetworkReplyPointer reply(start(*network, makeRequest(*url, call), call));
+    BoundedReplyBody body(*reply, call.maxAnswerBytes);
     co_await reply.get();
-    auto result = judge(*reply);
+    auto result = judge(*reply, body);
     if (!result) {
         qCInfo(lcRest).noquote() << RestClient::verb(call.method)
                                  << url->adjusted(QUrl::RemoveQuery).toString()

@@ -22,6 +22,10 @@ class QNetworkAccessManager;
 // JSON body, gives up after 60 seconds unless it asks for less, and counts only 200..299 as
 // success. No retry, no cache of answers, no token renewal on 401.
 //
+// An answer is read as it arrives and only up to the request's bound (4 MiB unless it asks for
+// another): a longer one, or one announced longer, is cut off and fails as answerTooLarge, so a
+// hostile or broken server never fills the memory.
+//
 // A request that creates or acts (POST, PATCH) is never sent twice: Qt's HTTP layer sends a
 // request again on its own when a kept-alive connection closes before the answer, and only when
 // it can rewind the request's body; such a request's body (an empty one included) is handed to
@@ -51,6 +55,8 @@ public:
     };
 
     static constexpr int kTimeoutMs = 60000;
+    // The JSON answers of the API are records and short lists: a few KiB to a few hundred.
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
 
     // One request in full. The plain send() below fills in the defaults.
     struct Request
@@ -64,6 +70,8 @@ public:
         int timeoutMs = kTimeoutMs;
         // False: a redirect is an answer like any other (its 3xx status is refused).
         bool followsRedirects = true;
+        // The most of the answer's body that is read; past it the request fails as answerTooLarge.
+        qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
     RestClient(QNetworkAccessManager& network, QString baseURL);

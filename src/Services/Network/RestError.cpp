@@ -37,6 +37,11 @@ RestError RestError::decodingError(const QString& detail)
     return {.kind = Kind::decodingError, .detail = detail};
 }
 
+RestError RestError::answerTooLarge(qint64 maxBytes)
+{
+    return {.kind = Kind::answerTooLarge, .detail = QStringLiteral("more than %1 bytes").arg(maxBytes)};
+}
+
 QString RestError::text() const
 {
     switch (kind) {
@@ -54,6 +59,8 @@ QString RestError::text() const
         return QStringLiteral("httpError(%1, \"%2\")").arg(status).arg(bodyText);
     case Kind::decodingError:
         return QStringLiteral("decodingError(%1)").arg(detail);
+    case Kind::answerTooLarge:
+        return QStringLiteral("answerTooLarge(%1)").arg(detail);
     }
     return QString();
 }

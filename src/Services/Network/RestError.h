@@ -17,6 +17,7 @@ struct RestError
         badServerResponse, // a status outside 200..299 (token-source clients)
         httpError,         // a status outside 200..299 with the answer's text (static-token clients)
         decodingError,     // a successful answer did not hold the expected record
+        answerTooLarge,    // the answer grew past the request's bound; the rest was not read
     };
 
     Kind kind = Kind::networkError;
@@ -34,6 +35,7 @@ struct RestError
     static RestError badServerResponse(int status);
     static RestError httpError(int status, const QByteArray& body);
     static RestError decodingError(const QString& detail);
+    static RestError answerTooLarge(qint64 maxBytes);
 
     // The text form: the case and its values, e.g. httpError(404, "no such command").
     QString text() const;

@@ -248,10 +248,14 @@ QCoro::Task<Outcome<QString>> addSharedMeeting(SecretaryAPIClient client, QStrin
         [](const QJsonValue& v) { return JsonReader::requiredText(v, "public_ref"); });
 }
 
-Result<std::optional<QString>, RestError> linkOf(const QJsonValue& value)
+} // namespace
+
+Result<std::optional<QString>, RestError> SecretaryAPIClient::decodeShareLink(const QJsonValue& value)
 {
     return JsonReader::optionalText(value, QStringLiteral("url"));
 }
+
+namespace {
 
 QCoro::Task<Outcome<std::optional<QString>>> switchShareLink(SecretaryAPIClient client, QString ref,
                                                              bool enabled)
@@ -264,7 +268,7 @@ QCoro::Task<Outcome<std::optional<QString>>> switchShareLink(SecretaryAPIClient 
     if (!answer) {
         co_return makeError(answer.error());
     }
-    co_return answer->payload<std::optional<QString>>(linkOf);
+    co_return answer->payload<std::optional<QString>>(SecretaryAPIClient::decodeShareLink);
 }
 
 struct MediaPart
@@ -283,7 +287,10 @@ Result<MediaPart, RestError> mediaPart(const QJsonObject& object)
 
 // Media addresses that are not https (or plain http to the local test server) are dropped like
 // addresses that do not parse.
-Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value, const SecretaryAPIClient& client)
+} // namespace
+
+Result<MeetingPlayback, RestError> SecretaryAPIClient::decodePlayback(const QJsonValue& value,
+                                                                      const QString& apiBaseURL)
 {
     const auto object = JsonReader::dataObject(value);
     if (!object) {
@@ -294,17 +301,19 @@ Result<MeetingPlayback, RestError> playbackOf(const QJsonValue& value, const Sec
     const QList<MediaPart> video = reader.list<MediaPart>(QStringLiteral("video"), mediaPart);
     MeetingPlayback playback;
     for (const MediaPart& part : audio) {
-        if (const auto url = client.storageAddress(part.url)) {
+        if (const auto url = StorageAddress::parse(part.url, apiBaseURL)) {
             playback.audio.append(*url);
         }
     }
     for (const MediaPart& part : video) {
-        if (const auto url = client.storageAddress(part.url)) {
+        if (const auto url = StorageAddress::parse(part.url, apiBaseURL)) {
             playback.videos.append({*url, part.startSeconds.value_or(0)});
         }
     }
     return JsonReader::judged(reader, std::move(playback));
 }
+
+namespace {
 
 QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QString ref)
 {
@@ -316,8 +325,9 @@ QCoro::Task<Outcome<MeetingPlayback>> readPlayback(SecretaryAPIClient client, QS
     if (!answer) {
         co_return makeError(answer.error());
     }
-    co_return answer->payload<MeetingPlayback>(
-        [&client](const QJsonValue& value) { return playbackOf(value, client); });
+    co_return answer->payload<MeetingPlayback>([base = client.rest().baseURL()](const QJsonValue& value) {
+        return SecretaryAPIClient::decodePlayback(value, base);
+    });
 }
 
 // ---- Recording hand-over -----------------------------------------------------------------

@@ -62,6 +62,13 @@ public:
     // A storage or media address the service handed out, judged against this client's API base.
     std::optional<QUrl> storageAddress(const QString& text) const;
 
+    // The "data" of a playback answer: its media parts whose addresses pass StorageAddress
+    // against the API base; the others are dropped.
+    static Result<MeetingPlayback, RestError> decodePlayback(const QJsonValue& value,
+                                                             const QString& apiBaseURL);
+    // The "data" of an answer to switching the share link: its "url", none when absent.
+    static Result<std::optional<QString>, RestError> decodeShareLink(const QJsonValue& value);
+
 private:
     static QCoro::Task<Result<QByteArray, SecretaryError>> exchange(RestClient rest,
                                                                     AccessTokenProvider getToken,

@@ -27,6 +27,8 @@ SecretaryError SecretaryError::fromRest(const RestError& error)
         return of(Kind::badServerResponse, QStringLiteral("HTTP %1").arg(error.status));
     case K::decodingError:
         return of(Kind::decoding, error.detail);
+    case K::answerTooLarge:
+        return of(Kind::badServerResponse, QStringLiteral("answer too large: ") + error.detail);
     }
     return of(Kind::network, error.detail);
 }

@@ -1,5 +1,6 @@
 #include "Services/Secretary/StorageTransfer.h"
 
+#include "Services/Network/BoundedReplyBody.h"
 #include "Services/Network/NetworkReplyPointer.h"
 #include "Services/Secretary/StorageAddress.h"
 
@@ -36,6 +37,8 @@ QString transportDetail(QNetworkReply& reply, const QUrl& url)
         .arg(QString::fromLatin1(name ? name : "error"), StorageAddress::forLog(url));
 }
 
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+
 QCoro::Task<Result<StorageTransfer::Answer, SecretaryError>> finish(QNetworkReply* started, QUrl url,
                                                                     StorageTransfer::Progress onSent)
 {
@@ -44,7 +47,18 @@ QCoro::Task<Result<StorageTransfer::Answer, SecretaryError>> finish(QNetworkRepl
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [onSent](qint64 sent, qint64) { onSent(sent); });
     }
+    // The body of a storage answer is unused (empty, or a short XML refusal); it is still read, as
+    // Qt would otherwise keep all of it in memory, and only up to a small bound.
+    BoundedReplyBody body(*reply, kMaxAnswerBytes);
     co_await reply.get();
+    (void)body.finish();
+    if (body.overflowed()) {
+        co_return makeError(
+            SecretaryError::of(SecretaryError::Kind::network,
+                               QStringLiteral("the storage answer was longer than %1 bytes from %2")
+                                   .arg(kMaxAnswerBytes)
+                                   .arg(StorageAddress::forLog(url))));
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
         co_return makeError(SecretaryError::of(SecretaryError::Kind::network, transportDetail(*reply, url)));

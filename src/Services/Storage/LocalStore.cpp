@@ -3,10 +3,15 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 KESTRO_LOGGING_CATEGORY(lcLocalStore, "LocalStore")
 
@@ -31,6 +36,17 @@ const char* const kSchema[] = {
 
 const QString kMemoryDatabase = QStringLiteral(":memory:");
 
+// Only a plain file, or none yet, is opened as the cache: SQLite's first read of a pipe would
+// wait for ever, and a link may lead to a device or to another program's file.
+bool isPlainFileOrMissing(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 LocalStore::LocalStore(const QString& filePath)
@@ -38,7 +54,7 @@ LocalStore::LocalStore(const QString& filePath)
                        QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     const bool folderReady = AppPaths::ensureFolder(QFileInfo(filePath).absolutePath());
-    if (folderReady && open(filePath) && createSchema()) {
+    if (folderReady && isPlainFileOrMissing(filePath) && open(filePath) && createSchema()) {
         return;
     }
     qCWarning(lcLocalStore) << "LocalStore: cannot open" << filePath << "- keeping the cache in memory";

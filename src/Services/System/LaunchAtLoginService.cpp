@@ -1,14 +1,19 @@
 #include "Services/System/LaunchAtLoginService.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
 #include "Platform/UrlOpener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTextStream>
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
+
+KESTRO_LOGGING_CATEGORY(lcLaunchAtLogin, "LaunchAtLogin")
 
 namespace {
 
@@ -66,17 +71,15 @@ QString LaunchAtLoginService::execValue(const QString& program)
 
 bool LaunchAtLoginService::isEnabled() const
 {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Our entry is a few lines; a pipe, a device or a huge file at its path is not ours.
+    const auto bytes = PrivateFile::read(entryPath(), 64 * 1024);
+    if (!bytes) {
         return false;
     }
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        if (isSwitchedOff(stream.readLine().trimmed().remove(QLatin1Char(' ')))) {
-            return false;
-        }
-    }
-    return true;
+    const QStringList lines = QString::fromUtf8(*bytes).split(QLatin1Char('\n'));
+    return std::none_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return isSwitchedOff(line.trimmed().remove(QLatin1Char(' ')));
+    });
 }
 
 bool LaunchAtLoginService::setEnabled(bool enabled)
@@ -89,10 +92,6 @@ bool LaunchAtLoginService::setEnabled(bool enabled)
     if (exec.isEmpty() || !AppPaths::ensureFolder(QFileInfo(path).path())) {
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
     const QString body = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Kestro\n"
@@ -101,8 +100,12 @@ bool LaunchAtLoginService::setEnabled(bool enabled)
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(exec, QLatin1String(AppPaths::bundleIdentifier));
-    file.write(body.toUtf8());
-    return file.commit();
+    const auto written = PrivateFile::write(path, body.toUtf8());
+    if (!written) {
+        qCWarning(lcLaunchAtLogin).noquote()
+            << "the login entry was not written:" << written.error().describe();
+    }
+    return written.has_value();
 }
 
 bool LaunchAtLoginService::openSystemSettings(UrlOpener& opener) const

@@ -1,5 +1,7 @@
 #include "XTestDisplay.h"
 
+#include <vector>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -81,6 +83,15 @@ quint64 XTestDisplay::openWindow(const QString& instance, const QString& classNa
 void XTestDisplay::closeWindow(quint64 window)
 {
     XDestroyWindow(m_display, Window(window));
+    XSync(m_display, False);
+}
+
+void XTestDisplay::setClientList(const QList<quint64>& windows)
+{
+    std::vector<unsigned long> values(windows.cbegin(), windows.cend());
+    XChangeProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
     XSync(m_display, False);
 }
 

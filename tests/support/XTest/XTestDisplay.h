@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
@@ -30,6 +31,8 @@ public:
     quint64 openWindow(const QString& instance, const QString& className, qint64 pid);
     void closeWindow(quint64 window);
     void setActiveWindow(quint64 window);
+    // Lists these windows as the window manager's clients (_NET_CLIENT_LIST on the root window).
+    void setClientList(const QList<quint64>& windows);
     // Writes the window's _NET_WM_STATE as a window manager does when it enters or leaves full screen.
     void setFullScreen(quint64 window, bool fullScreen);
 

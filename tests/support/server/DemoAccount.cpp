@@ -2,6 +2,7 @@
 
 #include "AccountPeer.h"
 #include "AppStylesPeer.h"
+#include "AssistantPeer.h"
 #include "CapturePeer.h"
 #include "CommandsPeer.h"
 #include "DictionaryPeer.h"
@@ -10,6 +11,7 @@
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
 #include "SecretaryPeer.h"
+#include "SpeakPeer.h"
 #include "SupportPeer.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
@@ -76,6 +78,7 @@ void DemoAccount::install()
     installDictionary();
     installIntegrations();
     installTranscription();
+    installAssistant();
     installMeetingCapture();
     installTextTransform();
     installSupport();
@@ -289,6 +292,32 @@ void DemoAccount::installTranscription()
                                      {6, QStringLiteral("Проверка диктовки")}};
     script.finalTranscript = QStringLiteral("Проверка диктовки.");
     peer->setScript(script);
+}
+
+// The voice companion: the assistant answers every utterance by repeating it, shows a notice, and
+// opens a page when the user speaks of a site; the server voice is a tone as long as the text.
+void DemoAccount::installAssistant()
+{
+    auto* assistant = new AssistantPeer(m_server, &m_server);
+    AssistantPeer::Script script;
+    script.answer = [](const QJsonObject& utterance) {
+        const QString text = utterance.value(QLatin1String("text")).toString();
+        QList<QJsonObject> frames{AssistantPeer::speak(QStringLiteral("Вы сказали: ") + text),
+                                  QJsonObject{{"type", "notice"},
+                                              {"reply_to", QString()},
+                                              {"importance", "progress"},
+                                              {"text", QStringLiteral("Получено: ") + text}}};
+        if (text.contains(QStringLiteral("сайт"), Qt::CaseInsensitive)) {
+            frames.append(QJsonObject{{"type", "run_action"},
+                                      {"reply_to", QString()},
+                                      {"id", "demo-open"},
+                                      {"action", "open_url"},
+                                      {"params", QJsonObject{{"url", "https://example.org/kes"}}}});
+        }
+        return frames;
+    };
+    assistant->setDefaultScript(script);
+    new SpeakPeer(m_server, &m_server);
 }
 
 // What the secretary makes of a recorded meeting: a title, a summary in two chapters with their

@@ -35,6 +35,7 @@ private:
     void installDictionary();
     void installIntegrations();
     void installTranscription();
+    void installAssistant();
     // The meeting service: a meeting the live capture opens is listed from its first connection
     // on, takes uploads and reads as processed after its processing request.
     void installMeetingCapture();

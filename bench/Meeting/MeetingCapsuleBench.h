@@ -1,0 +1,6 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+// The meeting's capsule animating for a second, with a compositor or without one.
+void meetingCapsule(benchmark::State& state, bool compositorRunning);

@@ -1,0 +1,39 @@
+// The baseline of scripts/bench-start: a bare Qt Widgets program that shows one window of the main
+// window's default size and quits as soon as that window is exposed on screen.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+class ExitOnExpose : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Bare"));
+    window.setCentralWidget(new QLabel(QStringLiteral("Bare window")));
+    window.resize(1080, 680);
+    window.show();
+    window.windowHandle()->installEventFilter(new ExitOnExpose(window.windowHandle()));
+    return QApplication::exec();
+}

@@ -1,0 +1,185 @@
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/XTest/XTestDesktopInput.h"
+#include "Services/UIActuation/UIActuator.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kButtons = 1000;
+constexpr int kCeilingMs = 20000;
+
+using Ref = QPair<QString, QString>;
+
+QDBusMessage call(const QDBusConnection& bus, const Ref& object, const QString& interface,
+                  const QString& method, const QVariantList& arguments = {})
+{
+    auto message = QDBusMessage::createMethodCall(object.first, object.second, interface, method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, 600);
+}
+
+// The baseline: the same attributes the observation reads of every element (role, name, states,
+// interfaces, attributes, extents, value, description, child count, children), asked one call at
+// a time, walking the whole tree of the application.
+int bareWalk(const QDBusConnection& bus, const Ref& object, int depth)
+{
+    if (depth > 45) {
+        return 0;
+    }
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    call(bus, object, accessible, QStringLiteral("GetRoleName"));
+    call(bus, object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")});
+    call(bus, object, accessible, QStringLiteral("GetState"));
+    call(bus, object, accessible, QStringLiteral("GetInterfaces"));
+    call(bus, object, accessible, QStringLiteral("GetAttributes"));
+    call(bus, object, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0U});
+    call(bus, object, properties, QStringLiteral("Get"),
+         {QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")});
+    call(bus, object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Description")});
+    call(bus, object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("ChildCount")});
+    const QDBusMessage children = call(bus, object, accessible, QStringLiteral("GetChildren"));
+    int visited = 1;
+    if (children.arguments().isEmpty()) {
+        return visited;
+    }
+    const auto argument = children.arguments().constFirst().value<QDBusArgument>();
+    QList<Ref> refs;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        Ref ref;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> ref.first >> path;
+        argument.endStructure();
+        ref.second = path.path();
+        refs.append(ref);
+    }
+    argument.endArray();
+    for (const Ref& child : refs) {
+        visited += bareWalk(bus, child, depth + 1);
+    }
+    return visited;
+}
+
+void observeLargeWindow(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QDBusConnection::sessionBus().isConnected()) {
+        state.SkipWithError("needs an X server and a session bus");
+        return;
+    }
+    QProcess launcher;
+    if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"))) {
+        launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                       {QStringLiteral("--launch-immediately")});
+        static_cast<void>(QTest::qWaitFor(
+            [] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                    QStringLiteral("org.a11y.Bus"));
+            },
+            kCeilingMs));
+    }
+    AtSpiAccessibilityBus switchOn;
+    static_cast<void>(switchOn.enable());
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(KESTRO_UI_FIXTURE_PATH),
+                 {QStringLiteral("bench"), QString::number(kButtons)});
+    QByteArray output;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            output += window.readAllStandardOutput();
+            return output.contains("ready\n");
+        },
+        kCeilingMs));
+
+    AtspiAccessibility accessibility;
+    XTestDesktopInput input;
+    UIActuator actuator(accessibility, input, [](const QString& text) { return text; },
+                        QCoreApplication::applicationPid(), {});
+    UIObservation observation;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            observation = QCoro::waitFor(actuator.observe(window.processId()));
+            return observation.shown > 300;
+        },
+        kCeilingMs));
+
+    // The bare calls run on a connection of their own to the same bus.
+    const QDBusMessage address = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(address.arguments().value(0).toString(), QStringLiteral("bench"));
+    Ref application;
+    const QDBusMessage connections = bus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+        QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren")));
+    const auto apps = connections.arguments().value(0).value<QDBusArgument>();
+    apps.beginArray();
+    while (!apps.atEnd()) {
+        Ref ref;
+        QDBusObjectPath path;
+        apps.beginStructure();
+        apps >> ref.first >> path;
+        apps.endStructure();
+        ref.second = path.path();
+        auto ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+        ask << ref.first;
+        const QDBusMessage pid = bus.call(ask);
+        if (pid.arguments().value(0).toLongLong() == window.processId()) {
+            application = ref;
+        }
+    }
+    apps.endArray();
+
+    double observeSeconds = 0;
+    double bareSeconds = 0;
+    int bareVisited = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        observation = QCoro::waitFor(actuator.observe(window.processId()));
+        observeSeconds += double(timer.nsecsElapsed()) / 1e9;
+        timer.restart();
+        bareVisited = bareWalk(bus, application, 0);
+        bareSeconds += double(timer.nsecsElapsed()) / 1e9;
+    }
+    const double runs = double(state.iterations());
+    state.counters["observe_s"] = observeSeconds / runs;
+    state.counters["bare_calls_s"] = bareSeconds / runs;
+    // Below 1: one observation is faster than reading the same attributes with bare serial calls.
+    state.counters["observe_over_bare_calls"] = bareSeconds > 0 ? observeSeconds / bareSeconds : 0;
+    state.counters["shown"] = observation.shown;
+    state.counters["skipped"] = observation.skipped;
+    state.counters["bare_elements"] = bareVisited;
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
+    window.terminate();
+    window.waitForFinished();
+    if (launcher.state() != QProcess::NotRunning) {
+        launcher.terminate();
+        launcher.waitForFinished();
+    }
+}
+
+BENCHMARK(observeLargeWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "App/VoiceLayerAssembly.h"
+
+#include "Services/UIActuation/UIActuator.h"
+
+#include "App/AppCoordinator.h"
+#include "Core/NotificationCenter.h"
+#include "Platform/ActiveWindowTracker.h"
+#include "Platform/AppPaths.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Platform/Pulse/PulseSpeechAudioOutput.h"
+#include "Platform/Speech/EspeakSpeechSynthesizer.h"
+#include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/Recording/SpeechRecordingService.h"
+#include "Services/VoiceLayer/ActionAdapters.h"
+#include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/SpeechPlayer.h"
+#include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QUuid>
+
+#include <chrono>
+
+namespace {
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Inside this application the shortcut goes no further than the voice layer: a text field that
+// has the focus never receives its space. (The desktop-wide observer sees it and toggles.)
+class ShortcutConsumer : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        constexpr auto kRelevant =
+            Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        return key->key() == Qt::Key_Space &&
+               (key->modifiers() & kRelevant) == (Qt::ControlModifier | Qt::AltModifier);
+    }
+};
+
+// One action on the interface of the application in front, answered with what the actuator saw
+// after it.
+QCoro::Task<ActionOutcome> actOnInterface(QPointer<UIActuator> actuator, QString name, QJsonObject params)
+{
+    if (!actuator) {
+        co_return ActionOutcome::failed(QStringLiteral("UNSUPPORTED"));
+    }
+    const UIActionResult result = co_await actuator->runAndObserve(std::move(name), std::move(params));
+    if (!result.ok) {
+        co_return ActionOutcome::failed(result.error, result.detail.isEmpty() ? std::nullopt
+                                                                              : std::optional(result.detail));
+    }
+    QJsonObject data = result.data;
+    if (!result.observation.isEmpty()) {
+        data.insert(QStringLiteral("observation"), result.observation);
+    }
+    co_return ActionOutcome::success(data,
+                                     result.detail.isEmpty() ? std::nullopt : std::optional(result.detail));
+}
+
+} // namespace
+
+QString VoiceLayerAssembly::conversationLanguage(const QString& setting)
+{
+    if (setting != QLatin1String("auto"))
+        return setting;
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? QStringLiteral("en") : languages.first();
+}
+
+VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token,
+                                       std::function<QString()> language, AppCoordinator& coordinator)
+    : m_microphone(std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource, "Kes")),
+      m_wakeMicrophone(
+          std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource, "Kes wake")),
+      m_recorder(std::make_unique<SpeechRecordingService>(*m_microphone, platform.wsBaseURL)),
+      m_wake(std::make_unique<VoiceWake>(*m_wakeMicrophone)),
+      m_output(std::make_unique<PulseSpeechAudioOutput>()),
+      m_player(std::make_unique<SpeechPlayer>(platform.wsBaseURL, *m_output)),
+      m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
+          platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
+      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer))
+{
+    m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
+                                                 DesktopEntryIndex::standardApplicationFolders(),
+                                                 AppPaths::temporary() + QStringLiteral("/voice"));
+    if (platform.actuator) {
+        QPointer<UIActuator> actuator(platform.actuator);
+        m_actions->setInterfaceActions(UIActuator::supported(), [actuator](QString name, QJsonObject params) {
+            return actOnInterface(actuator, std::move(name), std::move(params));
+        });
+    }
+    m_assistant = std::make_unique<AssistantClient>(
+        platform.wsBaseURL, token,
+        [language] { return conversationLanguage(language ? language() : QString()); }, m_actions->served(),
+        AssistantClient::Options{});
+    m_hotkey = std::make_unique<VoiceLayerHotkey>(platform.keyEvents, &monotonicMs);
+    m_agentSettings = std::make_unique<KesBrainSettings>(platform.defaults);
+    m_agents = std::make_unique<KesAgent>(*m_agentSettings);
+
+    VoiceLayerController::Collaborators c;
+    c.recorder = m_recorder.get();
+    c.wake = m_wake.get();
+    c.player = m_player.get();
+    c.systemVoice = m_systemVoice.get();
+    c.assistant = m_assistant.get();
+    c.actions = m_actions.get();
+    c.token = std::move(token);
+    c.language = std::move(language);
+    const KesAgent* agents = m_agents.get();
+    // The orchestrator answers as "Kes"; a change of its role makes a new agent.
+    c.localAgent = [agents]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+        const auto kind = agents->current();
+        if (!kind)
+            return std::nullopt;
+        const bool orchestrator = agents->orchestratorAvailable();
+        const AgentRole role = orchestrator ? AgentRole::orchestrator : AgentRole::solo;
+        return VoiceLayerController::LocalAgentChoice{
+            KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role),
+            orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
+            [agents, kind = *kind, role] { return agents->make(kind, role); }};
+    };
+    ActiveWindowTracker* activeWindow = &platform.activeWindow;
+    // The application in front, as far as this desktop tells: its name and window title.
+    c.observer = [activeWindow](const std::optional<QString>& replyTo) {
+        const auto window = activeWindow->activeWindow();
+        QJsonObject observation{{QStringLiteral("type"), QStringLiteral("observation")},
+                                {QStringLiteral("id"), AssistantClient::newID()},
+                                {QStringLiteral("ts"), AssistantClient::timestamp()},
+                                {QStringLiteral("app"), window ? window->wmClassName : QString()},
+                                {QStringLiteral("tree"), QString()},
+                                {QStringLiteral("elements"), 0}};
+        if (replyTo)
+            observation.insert(QStringLiteral("reply_to"), *replyTo);
+        if (window && !window->desktopId.isEmpty())
+            observation.insert(QStringLiteral("bundle_id"), window->desktopId);
+        if (window && !window->title.isEmpty())
+            observation.insert(QStringLiteral("window"), window->title);
+        return observation;
+    };
+    VoiceLayerHotkey* hotkey = m_hotkey.get();
+    c.isTyping = [hotkey] { return hotkey->isTyping(); };
+    c.activeWindow = &platform.activeWindow;
+    m_controller = std::make_unique<VoiceLayerController>(std::move(c));
+
+    QPointer<AppCoordinator> owner(&coordinator);
+    m_controller->setOnActiveChanged([owner](bool active) {
+        if (owner)
+            owner->setVoiceLayerActive(active);
+    });
+    VoiceLayerController* controller = m_controller.get();
+    m_hotkey->setOnToggle([controller] { controller->toggle(); });
+    m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
+    QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
+    platform.notifications.addObserver(QLatin1String(NotificationCenter::kesBrainSettingsChanged), controller,
+                                       [controller](const NotificationCenter::Notification&) {
+                                           if (!controller->isActive() || controller->switchAgent())
+                                               return;
+                                           controller->stop(QStringLiteral("смена агента"));
+                                           controller->start();
+                                       });
+}
+
+VoiceLayerAssembly::~VoiceLayerAssembly() = default;

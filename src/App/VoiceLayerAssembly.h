@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Core/Protocols/AccessTokenProviding.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ActionAdapters;
+class ActiveWindowTracker;
+class AppCoordinator;
+class AssistantClient;
+class AudioInputDevice;
+class ChildProcessLauncher;
+class KesAgent;
+class KesBrainSettings;
+class KeyEventSource;
+class NotificationCenter;
+class SpeechAudioOutput;
+class SpeechPlayer;
+class SpeechRecordingService;
+class SpeechSynthesizer;
+class SystemVoice;
+class UrlOpener;
+class UserDefaults;
+class VoiceLayerController;
+class VoiceLayerHotkey;
+class VoiceWake;
+
+// The voice companion as the application runs it: its own microphone (PulseAudio, the stream
+// "Kes") and recorder, the wake detector on a microphone of its own, the server voice and the
+// desktop voice (espeak-ng) on one PulseAudio output, the assistant link, the local actions, the
+// controller and its shortcut. The coordinator learns whether the layer is on (dictation keeps
+// quiet meanwhile); the local agent chosen in the settings answers when its program is installed
+// and its driver registered, else the server assistant does; a change of the agent settings
+// switches the agent on the fly, or restarts the layer when that cannot be done.
+class UIActuator;
+
+class VoiceLayerAssembly
+{
+public:
+    struct Platform
+    {
+        KeyEventSource& keyEvents;
+        ActiveWindowTracker& activeWindow;
+        ChildProcessLauncher& processes;
+        UrlOpener& urlOpener;
+        NotificationCenter& notifications;
+        UserDefaults& defaults;
+        QString wsBaseURL;
+        // Observes and acts in the application in front; without it those actions are unsupported.
+        UIActuator* actuator = nullptr;
+    };
+
+    VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
+                       AppCoordinator& coordinator);
+    ~VoiceLayerAssembly();
+
+    VoiceLayerController& controller() { return *m_controller; }
+    VoiceLayerHotkey& hotkey() { return *m_hotkey; }
+
+    // "auto" becomes the desktop's first language ("en" without one); any other code stays.
+    static QString conversationLanguage(const QString& setting);
+
+private:
+    std::unique_ptr<AudioInputDevice> m_microphone;
+    std::unique_ptr<AudioInputDevice> m_wakeMicrophone;
+    std::unique_ptr<SpeechRecordingService> m_recorder;
+    std::unique_ptr<VoiceWake> m_wake;
+    std::unique_ptr<SpeechAudioOutput> m_output;
+    std::unique_ptr<SpeechPlayer> m_player;
+    std::unique_ptr<SpeechSynthesizer> m_synthesizer;
+    std::unique_ptr<SystemVoice> m_systemVoice;
+    std::unique_ptr<AssistantClient> m_assistant;
+    std::unique_ptr<ActionAdapters> m_actions;
+    std::unique_ptr<KesBrainSettings> m_agentSettings;
+    std::unique_ptr<KesAgent> m_agents;
+    std::unique_ptr<VoiceLayerController> m_controller;
+    std::unique_ptr<VoiceLayerHotkey> m_hotkey;
+    std::unique_ptr<QObject> m_shortcutConsumer;
+};

@@ -1,0 +1,249 @@
+#include "Features/AgentIsland/AgentFace.h"
+
+#include "Features/AgentIsland/IslandStyle.h"
+#include "Models/VoiceLayer/VoiceLayerState.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int faceFrameMs = 16;
+constexpr double faceLidMinSize = 40;
+
+double steadySeconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    // Never 0: the rig reads a time of 0 as "no frame yet".
+    return 1 + clock.nsecsElapsed() / 1e9;
+}
+
+void drawEye(QPainter& p, const FaceRig::Eye& e, double x, double y, double w, double h, QPointF look,
+             double blink, double u, bool lids)
+{
+    p.save();
+    const QPointF centre((x + look.x() + e.x) * u, (y + h / 2 + look.y() + e.y) * u);
+    p.translate(centre);
+    p.rotate(e.r);
+    p.scale(e.sx, e.sy * blink);
+    const QRectF eye(-w * u / 2, -h * u / 2, w * u, h * u);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(eye, eye.width() / 2, eye.width() / 2);
+    if (lids) {
+        p.setBrush(IslandStyle::hex(0xDCD7F2));
+        const double lw = 0.7 * w * u;
+        p.drawEllipse(QRectF(-lw / 2, eye.top() + 1.2 * u, lw, std::max(1.5, 4 * u)));
+    }
+    p.restore();
+}
+
+QPainterPath mouthOutline(double w, double h, bool frown)
+{
+    QPainterPath path;
+    if (!frown) {
+        path.moveTo(0, 0);
+        path.cubicTo(0, 0.5523 * h, 0.4477 * w / 2, h, w / 2, h);
+        path.cubicTo(1.5523 * w / 2, h, w, 0.5523 * h, w, 0);
+    } else {
+        path.moveTo(0, h);
+        path.cubicTo(0, 0.4477 * h, 0.4477 * w / 2, 0, w / 2, 0);
+        path.cubicTo(1.5523 * w / 2, 0, w, 0.4477 * h, w, h);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void drawMouth(QPainter& p, const FaceRig::Mouth& m, QPointF look, double u)
+{
+    const double w = m.w * u;
+    const double h = m.h * u;
+    const QRectF box(48 * u + (0.5 * look.x() + m.x) * u - w / 2, 70 * u + (0.4 * look.y() + m.y) * u,
+                     std::max(w, 1.0), std::max(h, 1.0));
+    const QColor light = IslandStyle::lavenderLight();
+    p.save();
+    p.translate(box.topLeft());
+    const QRectF r(0, 0, box.width(), box.height());
+    switch (m.shape) {
+    case FaceRig::MouthKind::smile:
+    case FaceRig::MouthKind::frown:
+        p.fillPath(mouthOutline(r.width(), r.height(), m.shape == FaceRig::MouthKind::frown), light);
+        break;
+    case FaceRig::MouthKind::o:
+        p.setBrush(light);
+        p.drawEllipse(r);
+        break;
+    case FaceRig::MouthKind::open: {
+        const double line = std::max(1.5, 2.4 * u);
+        p.setBrush(IslandStyle::hex(0x111111));
+        p.drawEllipse(r);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(light, line));
+        p.drawEllipse(r.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+        break;
+    }
+    case FaceRig::MouthKind::line:
+        p.setBrush(light);
+        p.drawRoundedRect(r, std::min(r.width(), r.height()) / 2, std::min(r.width(), r.height()) / 2);
+        break;
+    }
+    p.restore();
+}
+
+void drawHand(QPainter& p, const FaceRig::Pose& pose, double u)
+{
+    struct Place
+    {
+        double x, y, r;
+    };
+    const Place place = [&]() -> Place {
+        switch (pose.hand) {
+        case FaceRig::Hand::wave:
+            return {76, 46, 0};
+        case FaceRig::Hand::ear:
+            return {94, 28, -35};
+        case FaceRig::Hand::chin:
+            return {58, 66, 22};
+        case FaceRig::Hand::none:
+            break;
+        }
+        return {76, 60, 0};
+    }();
+    p.save();
+    p.setOpacity(pose.handOpacity);
+    p.translate(place.x * u, (place.y + pose.handY) * u);
+    const QPointF wrist(0.5 * 22 * u, 0.9 * 26 * u);
+    p.translate(wrist);
+    p.rotate(place.r + pose.handR);
+    p.translate(-wrist);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2 * u, 12 * u, 16 * u, 14 * u), 5 * u, 5 * u);
+    const bool chin = pose.hand == FaceRig::Hand::chin;
+    if (chin) {
+        // The fingers curl under the chin: squashed about 60 % down their 15-unit height.
+        p.translate(0, 5 * u + 0.6 * 15 * u);
+        p.scale(1, 0.55);
+        p.translate(0, -0.6 * 15 * u);
+    }
+    const double fingers[5][5] = {{2.5, 3, 3.6, 12, 0},
+                                  {6.8, 0, 3.6, 15, 0},
+                                  {11.1, 1, 3.6, 14, 0},
+                                  {15.2, 4, 3.4, 11, 0},
+                                  {-2, 13, 3.6, 10, -40}};
+    for (const auto& f : fingers) {
+        p.save();
+        p.translate((f[0] + f[2] / 2) * u, (f[1] + f[3]) * u);
+        p.rotate(f[4]);
+        const QRectF finger(-f[2] * u / 2, -f[3] * u, f[2] * u, f[3] * u);
+        p.drawRoundedRect(finger, finger.width() / 2, finger.width() / 2);
+        p.restore();
+    }
+    p.restore();
+}
+
+void drawDots(QPainter& p, double dots, double t, double u)
+{
+    p.save();
+    p.setOpacity(dots);
+    p.setBrush(IslandStyle::lavender());
+    for (int i = 0; i < 3; ++i) {
+        const double phase = std::fmod((t - 0.2 * i) / 1.2, 1.0);
+        const double hop = -2 * u * std::sin(std::numbers::pi * phase);
+        p.drawEllipse(QRectF(74 * u + i * 8 * u, 6 * u + hop, 5 * u, 5 * u));
+    }
+    p.restore();
+}
+
+} // namespace
+
+AgentFace::AgentFace(int size, bool withHand, QWidget* parent)
+    : AgentFace(size, withHand, FaceRig(), &steadySeconds, parent)
+{}
+
+AgentFace::AgentFace(int size, bool withHand, FaceRig rig, Clock clock, QWidget* parent)
+    : QWidget(parent), m_rig(std::move(rig)), m_clock(std::move(clock)), m_withHand(withHand)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFaceSize(size);
+    m_frames.setInterval(faceFrameMs);
+    connect(&m_frames, &QTimer::timeout, this, &AgentFace::tick);
+}
+
+void AgentFace::setFaceSize(int size)
+{
+    m_size = size;
+    setFixedSize(size, size);
+    update();
+}
+
+FaceEmotion AgentFace::forPhase(int islandPhase, bool dropTargeted)
+{
+    if (dropTargeted)
+        return FaceEmotion::surprised;
+    switch (IslandPhase(islandPhase)) {
+    case IslandPhase::listening:
+        return FaceEmotion::listening;
+    case IslandPhase::waiting:
+    case IslandPhase::thinking:
+        return FaceEmotion::thinking;
+    case IslandPhase::speaking:
+        return FaceEmotion::speaking;
+    case IslandPhase::idle:
+    case IslandPhase::sending:
+    case IslandPhase::yourTurn:
+        break;
+    }
+    return FaceEmotion::idle;
+}
+
+void AgentFace::tick()
+{
+    m_t = m_clock();
+    m_rig.step(m_emotion, m_t);
+    update();
+}
+
+void AgentFace::paintEvent(QPaintEvent*)
+{
+    const FaceRig::Pose& pose = m_rig.current();
+    const double u = m_size / 100.0;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QPointF pivot(0.5 * m_size, 0.6 * m_size);
+    p.translate(pose.body.x * u, pose.body.y * u);
+    p.translate(pivot);
+    p.rotate(pose.body.r);
+    p.translate(-pivot);
+    const bool lids = m_size > faceLidMinSize;
+    drawEye(p, pose.L, 33, 30, 13, 32, pose.look, pose.blink, u, lids);
+    drawEye(p, pose.R, 63, 24, 13, 40, pose.look, pose.blink, u, lids);
+    drawMouth(p, pose.mouth, pose.look, u);
+    if (m_withHand && pose.handOpacity > 0.01)
+        drawHand(p, pose, u);
+    if (pose.dots > 0.01)
+        drawDots(p, pose.dots, m_t, u);
+}
+
+void AgentFace::mousePressEvent(QMouseEvent*)
+{
+    emit tapped();
+}
+
+void AgentFace::showEvent(QShowEvent*)
+{
+    tick();
+    m_frames.start();
+}
+
+void AgentFace::hideEvent(QHideEvent*)
+{
+    m_frames.stop();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+
+// The expression the companion's face is asked to show.
+enum class FaceEmotion
+{
+    idle,
+    listening,
+    thinking,
+    speaking,
+    happy,
+    surprised,
+    error,
+    sleeping,
+};
+
+// The face's animation: each frame it computes the wanted pose for the emotion from the time and
+// the pointer, moves its current pose towards it with smoothing that does not depend on the frame
+// rate, and blinks at random gaps. Lengths are units of a 100 × 100 face, angles degrees.
+class FaceRig
+{
+public:
+    struct Eye
+    {
+        double sx = 1;
+        double sy = 1;
+        double r = 0;
+        double x = 0;
+        double y = 0;
+    };
+
+    enum class MouthKind
+    {
+        smile,
+        frown,
+        o,
+        open,
+        line,
+    };
+
+    struct Mouth
+    {
+        double w = 12;
+        double h = 6;
+        double y = 0;
+        double x = 0;
+        MouthKind shape = MouthKind::smile;
+    };
+
+    enum class Hand
+    {
+        none,
+        wave,
+        ear,
+        chin,
+    };
+
+    struct Body
+    {
+        double x = 0;
+        double y = 0;
+        double r = 0;
+    };
+
+    struct Pose
+    {
+        Eye L;
+        Eye R;
+        QPointF look;
+        Body body;
+        Mouth mouth;
+        Hand hand = Hand::none;
+        double handY = 0;
+        double handR = 0;
+        double handOpacity = 0;
+        double dots = 0;
+        double blink = 1;
+    };
+
+    // A uniform number in [0, 1).
+    using Random = std::function<double()>;
+    // The pointer on the primary screen: x from −1 (left edge) to 1, y from 0 (top edge) to 1,
+    // both limited to [−1, 1].
+    using Pointer = std::function<QPointF()>;
+
+    FaceRig();
+    FaceRig(Random random, Pointer pointer);
+
+    // One frame at time t (seconds): the new current pose.
+    Pose step(FaceEmotion emotion, double t);
+    const Pose& current() const { return m_cur; }
+
+    // The wanted pose for the emotion at phase time t, s seconds after it began, with the pointer.
+    static Pose pose(FaceEmotion emotion, double t, double s, QPointF mouse);
+    // The pointer read from the desktop, normalised as Pointer says.
+    static QPointF desktopPointer();
+
+private:
+    Random m_random;
+    Pointer m_pointer;
+    Pose m_cur;
+    std::optional<FaceEmotion> m_lastEmotion;
+    double m_emotionStart = 0;
+    double m_lastT = 0;
+    double m_blinkT = 0;
+    double m_blinkNext = 2.5;
+    double m_phaseShift = 0;
+};

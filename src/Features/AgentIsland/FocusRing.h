@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ActiveWindowTracker;
+class OverlayPanel;
+class OverlayWindowHints;
+class WindowFrameSource;
+
+// A thin lavender ring with a soft glow that fills its bounds, inset by a margin for the glow. It
+// pulses on the wall clock, so every ring is at the same point of the pulse, and redraws at most
+// twenty times a second while shown.
+class FocusRingView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Seconds of wall-clock time.
+    using Clock = std::function<double()>;
+
+    explicit FocusRingView(Clock clock = {}, QWidget* parent = nullptr);
+
+    // 0…1, once around every 2.4 s.
+    static double pulse(double t);
+    static double lineOpacity(double t) { return 0.55 + 0.35 * pulse(t); }
+    static double glowOpacity(double t) { return 0.25 + 0.20 * pulse(t); }
+    bool isAnimating() const { return m_frames.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    Clock m_clock;
+    QTimer m_frames;
+};
+
+// Keeps a click-through ring over the focused window of another application while started,
+// checking where it is three times a second; hidden while no window larger than 120 × 80 has
+// the focus.
+class FocusRingPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int inset = 6;
+
+    FocusRingPanel(const ActiveWindowTracker& windows, const WindowFrameSource& frames,
+                   const OverlayWindowHints* hints = nullptr, QObject* parent = nullptr);
+    ~FocusRingPanel() override;
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_poll.isActive(); }
+    // Follows the focused window now.
+    void update();
+    bool isVisible() const;
+    QRect frame() const;
+
+    // The ring's frame for a window's frame: grown by the inset, or none for a small window.
+    static std::optional<QRect> ringFrame(const QRect& window);
+
+private:
+    const ActiveWindowTracker& m_windows;
+    const WindowFrameSource& m_frames;
+    const OverlayWindowHints* m_hints;
+    std::unique_ptr<OverlayPanel> m_panel;
+    QTimer m_poll;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+// Synthetic pointer and keyboard input to other applications (XTEST on X11), and the top-level
+// windows of the desktop (EWMH): what the UI actuator needs to click, type and bring an
+// application to the front. Used from the main thread; no call waits for another application.
+class DesktopInput
+{
+public:
+    enum class Button
+    {
+        Left = 1,
+        Middle = 2,
+        Right = 3
+    };
+
+    struct Window
+    {
+        unsigned long id = 0;
+        qint64 processId = 0;
+        QString title;
+        // The window's class name (WM_CLASS), its application's name when nothing better is known.
+        QString appName;
+        bool minimized = false;
+    };
+
+    virtual ~DesktopInput() = default;
+
+    // An X display with XTEST is there.
+    virtual bool isAvailable() const = 0;
+
+    virtual void movePointer(QPoint position) = 0;
+    virtual void button(Button button, bool pressed) = 0;
+    // Wheel clicks: positive dy scrolls down, positive dx right; one event per line.
+    virtual void wheel(int dy, int dx) = 0;
+
+    // One key combination: the modifiers (X keysym names "Control_L", "Shift_L", "Alt_L",
+    // "Super_L") held around one tap of the key keysym. Keys the user holds are let go of first.
+    // False when a keysym has no key on this keyboard.
+    virtual bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) = 0;
+    // Types the text character by character, whatever the keyboard layout, with the modifiers the
+    // user holds let go of first. False when nothing could be typed.
+    virtual bool typeText(const QString& text) = 0;
+
+    // Managed top-level windows, the frontmost first.
+    virtual QList<Window> windows() = 0;
+    // The process of the active window; 0 when none.
+    virtual qint64 activeProcess() = 0;
+    // Asks the window manager to activate (un-minimise, raise, focus) the window.
+    virtual void activate(unsigned long window) = 0;
+    // Asks the window manager to close the window politely.
+    virtual void close(unsigned long window) = 0;
+};

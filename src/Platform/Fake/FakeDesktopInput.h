@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/DesktopInput.h"
+
+#include <QStringList>
+
+// Records the input it is given as lines ("move 10,20", "down 1", "up 1", "wheel 5,0",
+// "keys 65507+99", "type привет", "activate 7", "close 7") and answers with the windows it is told.
+class FakeDesktopInput : public DesktopInput
+{
+public:
+    QStringList events;
+    QList<Window> desktopWindows;
+    qint64 active = 0;
+    // Activating a window makes its process the active one.
+    bool activationWorks = true;
+
+    bool isAvailable() const override { return true; }
+    void movePointer(QPoint position) override
+    {
+        events.append(QStringLiteral("move %1,%2").arg(position.x()).arg(position.y()));
+    }
+    void button(Button button, bool pressed) override
+    {
+        events.append(QStringLiteral("%1 %2").arg(pressed ? "down" : "up").arg(int(button)));
+    }
+    void wheel(int dy, int dx) override { events.append(QStringLiteral("wheel %1,%2").arg(dy).arg(dx)); }
+    bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override
+    {
+        QStringList parts;
+        for (unsigned long modifier : modifiers) {
+            parts.append(QString::number(modifier));
+        }
+        parts.append(QString::number(keysym));
+        events.append(QStringLiteral("keys ") + parts.join(u'+'));
+        return true;
+    }
+    bool typeText(const QString& text) override
+    {
+        events.append(QStringLiteral("type ") + text);
+        return true;
+    }
+    QList<Window> windows() override { return desktopWindows; }
+    qint64 activeProcess() override { return active; }
+    void activate(unsigned long window) override
+    {
+        events.append(QStringLiteral("activate %1").arg(window));
+        for (const Window& candidate : std::as_const(desktopWindows)) {
+            if (candidate.id == window && activationWorks) {
+                active = candidate.processId;
+            }
+        }
+    }
+    void close(unsigned long window) override { events.append(QStringLiteral("close %1").arg(window)); }
+};

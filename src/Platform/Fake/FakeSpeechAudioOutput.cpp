@@ -1,0 +1,58 @@
+#include "Platform/Fake/FakeSpeechAudioOutput.h"
+
+void FakeSpeechAudioOutput::setSampleRate(double sampleRate)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sampleRates.append(sampleRate);
+}
+
+void FakeSpeechAudioOutput::play(QByteArray chunk, PlayedCallback onPlayed)
+{
+    if (chunk.size() < 2)
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_chunks.append(chunk);
+        if (!m_autoPlay) {
+            m_unplayed.append(std::move(onPlayed));
+            return;
+        }
+    }
+    onPlayed();
+}
+
+void FakeSpeechAudioOutput::stop()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_stopCount;
+    m_unplayed.clear();
+}
+
+void FakeSpeechAudioOutput::finishPlaying()
+{
+    QList<PlayedCallback> unplayed;
+    {
+        QMutexLocker lock(&m_mutex);
+        unplayed.swap(m_unplayed);
+    }
+    for (const auto& onPlayed : unplayed)
+        onPlayed();
+}
+
+QList<QByteArray> FakeSpeechAudioOutput::chunks() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_chunks;
+}
+
+QList<double> FakeSpeechAudioOutput::sampleRates() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sampleRates;
+}
+
+int FakeSpeechAudioOutput::stopCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stopCount;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/ProcessTable.h"
+
+// The process table of /proc: names and parents from /proc/<pid>/stat, arguments from
+// /proc/<pid>/cmdline (read up to a bound), working folders from the /proc/<pid>/cwd link.
+class ProcProcessTable : public ProcessTable
+{
+public:
+    // The most of a command line that is read; the rest is dropped.
+    static constexpr qint64 kMaxArgumentBytes = 64 * 1024;
+
+    explicit ProcProcessTable(QString root = QStringLiteral("/proc"));
+
+    QList<ProcessRow> rows() override;
+    std::optional<QStringList> arguments(qint32 pid) override;
+    std::optional<QString> workingDirectory(qint32 pid) override;
+
+private:
+    QString m_root;
+};

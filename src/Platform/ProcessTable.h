@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One row of the system's process table.
+struct ProcessRow
+{
+    qint32 pid = 0;
+    qint32 ppid = 0;
+    // The kernel's short command name.
+    QString name;
+
+    bool operator==(const ProcessRow&) const = default;
+};
+
+// Reads the system's process table. Every call reads afresh; nothing is kept between calls, and
+// any thread may call. A process that cannot be read (ended, another user's) gives nothing.
+class ProcessTable
+{
+public:
+    virtual ~ProcessTable() = default;
+
+    // Every process, in the system's order; empty when the table cannot be read.
+    virtual QList<ProcessRow> rows() = 0;
+    // The process's argument vector as it was started, or nothing.
+    virtual std::optional<QStringList> arguments(qint32 pid) = 0;
+    // The process's current working folder, or nothing.
+    virtual std::optional<QString> workingDirectory(qint32 pid) = 0;
+};

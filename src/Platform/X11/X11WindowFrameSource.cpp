@@ -1,0 +1,31 @@
+#include "Platform/X11/X11WindowFrameSource.h"
+
+#include "Platform/X11/X11ErrorTrap.h"
+
+#include <X11/Xlib.h>
+
+void X11WindowFrameSource::DisplayClose::operator()(_XDisplay* display) const
+{
+    XCloseDisplay(display);
+}
+
+X11WindowFrameSource::X11WindowFrameSource() : m_display(XOpenDisplay(nullptr)) {}
+
+X11WindowFrameSource::~X11WindowFrameSource() = default;
+
+std::optional<QRect> X11WindowFrameSource::frame(quint64 windowId) const
+{
+    Display* display = m_display.get();
+    if (!display || windowId == 0)
+        return std::nullopt;
+    const X11ErrorTrap trap(display);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!XGetWindowAttributes(display, Window(windowId), &attributes) ||
+        !XTranslateCoordinates(display, Window(windowId), DefaultRootWindow(display), 0, 0, &x, &y, &child) ||
+        trap.failed())
+        return std::nullopt;
+    return QRect(x, y, attributes.width, attributes.height);
+}

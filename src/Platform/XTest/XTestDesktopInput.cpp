@@ -1,0 +1,305 @@
+#include "Platform/XTest/XTestDesktopInput.h"
+
+#include "Platform/NativeKeyCode.h"
+#include "Platform/SyntheticKeyLedger.h"
+#include "Platform/X11/X11Property.h"
+#include "Platform/X11/X11Queries.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr KeySym kModifierKeys[] = {XK_Shift_L, XK_Shift_R, XK_Control_L,        XK_Control_R,  XK_Alt_L,
+                                    XK_Alt_R,   XK_Meta_L,  XK_Meta_R,           XK_Super_L,    XK_Super_R,
+                                    XK_Hyper_L, XK_Hyper_R, XK_ISO_Level3_Shift, XK_Mode_switch};
+// The time a toolkit needs to read a changed key mapping before the keys that use it arrive.
+constexpr auto kMappingSettle = std::chrono::milliseconds(40);
+
+unsigned long keysymOf(uint codePoint)
+{
+    if (codePoint == '\n') {
+        return XK_Return;
+    }
+    if (codePoint == '\t') {
+        return XK_Tab;
+    }
+    if (codePoint >= 0x20 && codePoint < 0x7f) {
+        return codePoint;
+    }
+    return 0x1000000 + codePoint;
+}
+constexpr long kSourcePager = 2;
+
+bool isDown(const char keymap[32], KeyCode code)
+{
+    return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+}
+
+} // namespace
+
+XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger)
+    : m_ledger(ledger), m_display(XOpenDisplay(nullptr))
+{
+    if (m_display) {
+        m_hasXTest = X11Queries::hasXTest(m_display);
+    }
+}
+
+XTestDesktopInput::~XTestDesktopInput()
+{
+    if (m_display) {
+        XCloseDisplay(m_display);
+    }
+}
+
+bool XTestDesktopInput::isAvailable() const
+{
+    return m_display && m_hasXTest;
+}
+
+void XTestDesktopInput::movePointer(QPoint position)
+{
+    if (!isAvailable()) {
+        return;
+    }
+    XTestFakeMotionEvent(m_display, -1, position.x(), position.y(), CurrentTime);
+    XSync(m_display, False);
+}
+
+void XTestDesktopInput::button(Button button, bool pressed)
+{
+    if (!isAvailable()) {
+        return;
+    }
+    XTestFakeButtonEvent(m_display, unsigned(button), pressed ? True : False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XTestDesktopInput::wheel(int dy, int dx)
+{
+    if (!isAvailable()) {
+        return;
+    }
+    const auto clicks = [this](int count, unsigned int forward, unsigned int backward) {
+        const unsigned int button = count > 0 ? forward : backward;
+        for (int i = 0; i < std::min(std::abs(count), 100); ++i) {
+            XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+            XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+        }
+    };
+    clicks(dy, 5, 4);
+    clicks(dx, 7, 6);
+    XSync(m_display, False);
+}
+
+void XTestDesktopInput::key(unsigned int code, bool pressed)
+{
+    if (code < NativeKeyCode::kXkbOffset) {
+        return;
+    }
+    if (m_ledger) {
+        m_ledger->record(quint16(code - NativeKeyCode::kXkbOffset), pressed);
+    }
+    XTestFakeKeyEvent(m_display, code, pressed ? True : False, CurrentTime);
+}
+
+void XTestDesktopInput::releaseHeldModifiers()
+{
+    char keymap[32] = {};
+    XQueryKeymap(m_display, keymap);
+    for (KeySym sym : kModifierKeys) {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        if (isDown(keymap, code)) {
+            key(code, false);
+        }
+    }
+}
+
+bool XTestDesktopInput::pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym)
+{
+    if (!isAvailable()) {
+        return false;
+    }
+    QList<KeyCode> held;
+    for (unsigned long modifier : modifiers) {
+        const KeyCode code = XKeysymToKeycode(m_display, modifier);
+        if (code == 0) {
+            return false;
+        }
+        held.append(code);
+    }
+    const KeyCode main = XKeysymToKeycode(m_display, keysym);
+    if (main == 0) {
+        return false;
+    }
+    releaseHeldModifiers();
+    for (KeyCode code : held) {
+        key(code, true);
+    }
+    key(main, true);
+    key(main, false);
+    for (auto it = held.crbegin(); it != held.crend(); ++it) {
+        key(*it, false);
+    }
+    XSync(m_display, False);
+    return true;
+}
+
+QList<unsigned int> XTestDesktopInput::spareKeyCodes()
+{
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(m_display, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    QList<unsigned int> spares;
+    for (int code = maxCode; code >= minCode && map && spares.size() < kChunk; --code) {
+        const KeySym* syms = map + (code - minCode) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) {
+            spares.append(unsigned(code));
+        }
+    }
+    if (map) {
+        XFree(map);
+    }
+    return spares;
+}
+
+void XTestDesktopInput::remap(unsigned int code, unsigned long keysym)
+{
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(m_display, int(code), 2, both, 1);
+}
+
+bool XTestDesktopInput::typeText(const QString& text)
+{
+    if (!isAvailable()) {
+        return false;
+    }
+    const QList<unsigned int> spares = spareKeyCodes();
+    if (spares.isEmpty()) {
+        return false;
+    }
+    releaseHeldModifiers();
+    const QList<uint> codePoints = text.toUcs4();
+    qsizetype next = 0;
+    while (next < codePoints.size()) {
+        // One chunk: up to as many distinct characters as there are spare keys, each mapped once;
+        // the toolkit reads the changed map once per chunk, before the chunk's keys arrive.
+        QHash<uint, unsigned int> keyOf;
+        QList<unsigned int> keys;
+        while (next < codePoints.size() && keys.size() < kChunk) {
+            const uint codePoint = codePoints[next];
+            if (!keyOf.contains(codePoint)) {
+                if (keyOf.size() == spares.size()) {
+                    break;
+                }
+                keyOf.insert(codePoint, spares[keyOf.size()]);
+                remap(keyOf.value(codePoint), keysymOf(codePoint));
+            }
+            keys.append(keyOf.value(codePoint));
+            ++next;
+        }
+        XSync(m_display, False);
+        std::this_thread::sleep_for(kMappingSettle);
+        for (unsigned int code : std::as_const(keys)) {
+            key(code, true);
+            key(code, false);
+        }
+        XSync(m_display, False);
+        std::this_thread::sleep_for(kMappingSettle);
+        for (unsigned int code : std::as_const(spares)) {
+            remap(code, NoSymbol);
+        }
+        XSync(m_display, False);
+    }
+    return true;
+}
+
+unsigned long XTestDesktopInput::atom(const char* name)
+{
+    return XInternAtom(m_display, name, False);
+}
+
+QList<DesktopInput::Window> XTestDesktopInput::windows()
+{
+    QList<Window> result;
+    if (!m_display) {
+        return result;
+    }
+    const Atom cardinal = XA_CARDINAL;
+    const auto stacking = X11Property::read(m_display, DefaultRootWindow(m_display),
+                                            atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 4096)
+                              .cardinals();
+    const Atom hidden = atom("_NET_WM_STATE_HIDDEN");
+    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+        Window window;
+        window.id = *it;
+        const auto pid = X11Property::read(m_display, *it, atom("_NET_WM_PID"), cardinal, 1).cardinals();
+        window.processId = pid.empty() ? 0 : qint64(pid.front());
+        window.title =
+            X11Property::read(m_display, *it, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024).utf8();
+        const QStringList names = X11Queries::windowClass(m_display, *it);
+        window.appName = names.isEmpty() ? QString() : names.constLast();
+        const auto states = X11Property::read(m_display, *it, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
+        window.minimized = std::find(states.begin(), states.end(), hidden) != states.end();
+        result.append(window);
+    }
+    return result;
+}
+
+qint64 XTestDesktopInput::activeProcess()
+{
+    if (!m_display) {
+        return 0;
+    }
+    const auto active =
+        X11Property::read(m_display, DefaultRootWindow(m_display), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
+            .cardinals();
+    if (active.empty() || active.front() == 0) {
+        return 0;
+    }
+    const auto pid =
+        X11Property::read(m_display, active.front(), atom("_NET_WM_PID"), XA_CARDINAL, 1).cardinals();
+    return pid.empty() ? 0 : qint64(pid.front());
+}
+
+void XTestDesktopInput::sendWindowMessage(unsigned long window, const char* type, const long (&data)[5])
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(type);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) {
+        event.xclient.data.l[i] = data[i];
+    }
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display, False);
+}
+
+void XTestDesktopInput::activate(unsigned long window)
+{
+    if (!m_display) {
+        return;
+    }
+    XMapRaised(m_display, window);
+    sendWindowMessage(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
+}
+
+void XTestDesktopInput::close(unsigned long window)
+{
+    if (!m_display) {
+        return;
+    }
+    sendWindowMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager, 0, 0, 0});
+}

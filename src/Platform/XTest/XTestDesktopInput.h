@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/DesktopInput.h"
+
+struct _XDisplay;
+class SyntheticKeyLedger;
+
+// DesktopInput over XTEST and the EWMH window properties on an X connection of its own. Unicode
+// text is typed by mapping a spare key code to each character's keysym in turn (and restoring
+// it), so it works under any layout without touching the clipboard. Every key it sends is
+// recorded in the ledger first, so this application's key observer never takes it for the user's.
+class XTestDesktopInput : public DesktopInput
+{
+public:
+    explicit XTestDesktopInput(SyntheticKeyLedger* ledger = nullptr);
+    ~XTestDesktopInput() override;
+
+    XTestDesktopInput(const XTestDesktopInput&) = delete;
+    XTestDesktopInput& operator=(const XTestDesktopInput&) = delete;
+
+    bool isAvailable() const override;
+    void movePointer(QPoint position) override;
+    void button(Button button, bool pressed) override;
+    void wheel(int dy, int dx) override;
+    bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
+    // Characters are typed in chunks of up to kChunk.
+    static constexpr int kChunk = 16;
+    bool typeText(const QString& text) override;
+    QList<Window> windows() override;
+    qint64 activeProcess() override;
+    void activate(unsigned long window) override;
+    void close(unsigned long window) override;
+
+private:
+    void key(unsigned int code, bool pressed);
+    void releaseHeldModifiers();
+    // Key codes with no symbol, which typing maps to the characters it needs for a moment.
+    QList<unsigned int> spareKeyCodes();
+    void remap(unsigned int code, unsigned long keysym);
+    void sendWindowMessage(unsigned long window, const char* type, const long (&data)[5]);
+    unsigned long atom(const char* name);
+
+    SyntheticKeyLedger* m_ledger = nullptr;
+    _XDisplay* m_display = nullptr;
+    bool m_hasXTest = false;
+};

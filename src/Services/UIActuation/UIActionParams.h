@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Reading the parameters of a UI action as the assistant sends them: numbers may arrive as
+// numeric strings, element numbers as "[12]", key combinations as "cmd+shift+t".
+namespace UIActionParams {
+
+// A JSON number, or a string holding one whole float; nothing otherwise (NaN included as absent
+// only when the text does not parse).
+std::optional<double> number(const QJsonObject& params, const QString& key);
+// A number truncated towards zero; "[", "]" and spaces are dropped from strings first. Nothing
+// when absent, not finite or out of the int range.
+std::optional<int> integer(const QJsonObject& params, const QString& key);
+// The element number: "el" when present (a null "el" means none), else "element".
+std::optional<int> element(const QJsonObject& params);
+// A finite double converted to int when it fits; nothing otherwise.
+std::optional<int> checkedInt(double value);
+
+// One parsed key combination: X keysyms of the modifiers and of the key.
+struct KeyCombination
+{
+    QList<unsigned long> modifiers;
+    unsigned long key = 0;
+};
+
+// "cmd+shift+t" → Control, Shift, t. Lower-cased, split on "+", trimmed; cmd/command/⌘ and
+// ctrl/control/⌃ mean Control, shift/⇧ Shift, alt/option/opt/⌥ Alt, super/meta Super, fn is
+// accepted and ignored; the last other token is the key. Nothing with `unknown` set to the
+// token when a key is not known, or when there is no key.
+std::optional<KeyCombination> parseKeys(const QString& text, QString* unknown = nullptr);
+// The keysym of a key name ("return", "f5", "a", "-"); nothing when unknown.
+std::optional<unsigned long> keysym(const QString& name);
+
+} // namespace UIActionParams

@@ -1,0 +1,509 @@
+#include "Services/UIActuation/UITreeReader.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace UIAttributes;
+
+namespace {
+
+constexpr int kMaxIndent = 12;
+constexpr int kRowTextDepth = 5;
+constexpr int kWindowTitles = 8;
+constexpr int kCollectDepth = 29;
+constexpr int kCollectTexts = 3000;
+
+bool in(const QString& role, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return role == QLatin1String(name); });
+}
+
+bool isInteractive(const QString& role)
+{
+    return in(role, {"AXButton",
+                     "AXCheckBox",
+                     "AXRadioButton",
+                     "AXTextField",
+                     "AXTextArea",
+                     "AXComboBox",
+                     "AXPopUpButton",
+                     "AXMenuButton",
+                     "AXSlider",
+                     "AXIncrementor",
+                     "AXLink",
+                     "AXMenuItem",
+                     "AXMenuBarItem",
+                     "AXRow",
+                     "AXCell",
+                     "AXDisclosureTriangle",
+                     "AXColorWell",
+                     "AXSearchField",
+                     "AXSegmentedControl",
+                     "AXStepper",
+                     "AXDateField",
+                     "AXTimeField",
+                     "AXScrollBar",
+                     "AXSwitch",
+                     "AXTab",
+                     "AXDockItem"});
+}
+
+bool isLandmark(const QString& role)
+{
+    return in(role,
+              {"AXWindow", "AXSheet", "AXDialog", "AXMenuBar", "AXMenu", "AXToolbar", "AXTabGroup", "AXTable",
+               "AXOutline", "AXList", "AXScrollArea", "AXWebArea", "AXSplitGroup", "AXBrowser", "AXGrid"});
+}
+
+bool isTextual(const QString& role)
+{
+    return in(role, {"AXStaticText", "AXHeading", "AXImage", "AXValueIndicator", "AXProgressIndicator",
+                     "AXLevelIndicator"});
+}
+
+bool isRowLike(const QString& role)
+{
+    return in(role, {"AXRow", "AXOutlineRow", "AXCell"});
+}
+
+bool isExemptFromClip(const QString& role)
+{
+    return in(role, {"AXWindow", "AXMenu", "AXMenuItem", "AXMenuBar"});
+}
+
+// Containers whose children show only inside their own frame (scrolled lists, tables, trees).
+bool clipsChildren(const QString& role)
+{
+    return in(role, {"AXScrollArea", "AXList", "AXTable", "AXOutline", "AXBrowser", "AXGrid"});
+}
+
+QString normalise(QString label)
+{
+    label = label.toLower();
+    label.remove(QStringLiteral("…"));
+    label.remove(QStringLiteral("..."));
+    label.remove(u'&');
+    return label.trimmed();
+}
+
+QString frameText(const std::optional<QRect>& frame)
+{
+    if (!frame) {
+        return QStringLiteral("[-]");
+    }
+    return QStringLiteral("[%1,%2 %3×%4]")
+        .arg(frame->x())
+        .arg(frame->y())
+        .arg(frame->width())
+        .arg(frame->height());
+}
+
+} // namespace
+
+UITreeReader::UITreeReader(AccessibleTree& tree, Mask mask) : m_tree(tree), m_mask(std::move(mask)) {}
+
+bool UITreeReader::pastDeadline() const
+{
+    return std::chrono::steady_clock::now() > m_deadline || m_tree.timedOut();
+}
+
+std::optional<AccessibleRef> UITreeReader::application(qint64 pid)
+{
+    const std::optional<QList<AccessibleRef>> applications = m_tree.children(m_tree.desktop());
+    if (!applications) {
+        return std::nullopt;
+    }
+    for (const AccessibleRef& candidate : *applications) {
+        if (m_tree.processId(candidate) == pid) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<AccessibleRef> UITreeReader::windowsOf(const AccessibleRef& application)
+{
+    QList<AccessibleRef> windows;
+    QList<AccessibleRef> active;
+    for (const AccessibleRef& child : m_tree.children(application).value_or(QList<AccessibleRef>{})) {
+        const std::optional<AccessibleStates> states = m_tree.states(child);
+        if (states && states->has(AccessibleState::Active)) {
+            active.append(child);
+        } else {
+            windows.append(child);
+        }
+    }
+    return active + windows;
+}
+
+QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int depth, const QRect& clip)
+{
+    if (m_visited >= kMaxVisited || depth > kMaxDepth || pastDeadline()) {
+        ++m_cut;
+        return {};
+    }
+    ++m_visited;
+    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
+    if (!facts) {
+        return {};
+    }
+    Node node;
+    node.ref = ref;
+    node.atspiRole = facts->roleName;
+    node.role = roleOf(*facts);
+    node.frame = facts->extents;
+    const bool exempt = isExemptFromClip(node.role.role);
+    if (!exempt && (!facts->states.has(AccessibleState::Showing) ||
+                    (node.frame && (node.frame->width() < 1 || node.frame->height() < 1 ||
+                                    !clip.adjusted(-2, -2, 2, 2).intersects(*node.frame))))) {
+        return {};
+    }
+    std::optional<QString> text;
+    if (!isSecret(facts->roleName) && hasTextValue(facts->roleName) &&
+        facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+        text = m_tree.text(ref);
+    }
+    node.label = clean(facts->name).value_or(QString());
+    node.value = valueText(*facts, text).value_or(QString());
+    node.help = clean(facts->description).value_or(QString());
+    if (node.help == node.label) {
+        node.help.clear();
+    }
+    node.enabled =
+        facts->states.has(AccessibleState::Enabled) && facts->states.has(AccessibleState::Sensitive);
+    node.selected = facts->states.has(AccessibleState::Selected);
+    node.focused = facts->states.has(AccessibleState::Focused);
+
+    const QRect childClip =
+        clipsChildren(node.role.role) && node.frame ? clip.intersected(*node.frame) : clip;
+    if (facts->childCount > 0) {
+        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+            node.children.append(build(child, depth + 1, childClip));
+        }
+    }
+    if (isRowLike(node.role.role) && node.label.isEmpty()) {
+        node.label = rowText(node, 0);
+    }
+    // Texts that only repeat the parent's say nothing new.
+    for (Node& child : node.children) {
+        if (!node.label.isEmpty() && child.label == node.label && child.value.isEmpty()) {
+            child.label.clear();
+        }
+    }
+    node.children.erase(std::remove_if(node.children.begin(), node.children.end(),
+                                       [](const Node& child) {
+                                           return isTextual(child.role.role) && child.label.isEmpty() &&
+                                                  child.value.isEmpty() && child.children.isEmpty();
+                                       }),
+                        node.children.end());
+
+    const bool keep = isInteractive(node.role.role) ||
+                      (isLandmark(node.role.role) && node.role.role != "AXGroup") ||
+                      (isTextual(node.role.role) && (!node.label.isEmpty() || !node.value.isEmpty())) ||
+                      (node.role.role == QLatin1String("AXGroup") && !node.label.isEmpty());
+    if (keep) {
+        return {node};
+    }
+    return node.children;
+}
+
+QString UITreeReader::rowText(const Node& node, int depth) const
+{
+    if (depth > kRowTextDepth) {
+        return {};
+    }
+    QStringList texts;
+    for (const Node& child : node.children) {
+        if (!child.label.isEmpty()) {
+            texts.append(child.label);
+        } else if (!child.value.isEmpty()) {
+            texts.append(child.value);
+        } else {
+            const QString deeper = rowText(child, depth + 1);
+            if (!deeper.isEmpty()) {
+                texts.append(deeper);
+            }
+        }
+    }
+    return texts.join(QStringLiteral(" · "));
+}
+
+void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& observation, QStringList& lines)
+{
+    for (const Node& node : nodes) {
+        if (observation.shown >= kMaxShown) {
+            ++observation.skipped;
+            render(node.children, depth + 1, observation, lines);
+            continue;
+        }
+        const int number = m_next++;
+        ++observation.shown;
+        observation.elements.insert(number, UIElementRef{node.ref, roleName(node.role), node.frame});
+        QString line = QString(std::min(depth, kMaxIndent) * 2, u' ') +
+                       QStringLiteral("[%1] %2").arg(number).arg(roleName(node.role));
+        if (!node.label.isEmpty()) {
+            line += QStringLiteral(" \"%1\"").arg(clip(node.label, 100));
+        }
+        if (!node.value.isEmpty()) {
+            line += QStringLiteral(" value=\"%1\"").arg(clip(node.value, 200));
+        }
+        if (!node.help.isEmpty()) {
+            line += QStringLiteral(" help=\"%1\"").arg(clip(node.help, 80));
+        }
+        if (node.selected) {
+            line += QStringLiteral(" selected");
+        }
+        if (!node.enabled) {
+            line += QStringLiteral(" disabled");
+        }
+        if (node.focused) {
+            line += QStringLiteral(" focused");
+            observation.focused = number;
+        }
+        lines.append(m_mask(line));
+        render(node.children, depth + 1, observation, lines);
+    }
+}
+
+UIObservation UITreeReader::read(qint64 pid, const QString& app)
+{
+    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
+    m_visited = m_cut = 0;
+    m_next = 1;
+    UIObservation observation;
+    observation.pid = pid;
+    observation.app = app;
+    observation.axTrusted = true;
+    const std::optional<AccessibleRef> application = this->application(pid);
+    if (!application) {
+        observation.axTrusted = false;
+        observation.tree =
+            QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
+                .arg(app);
+        return observation;
+    }
+    const QList<AccessibleRef> windows = windowsOf(*application);
+    QStringList header{QStringLiteral("app: ") + app};
+    QStringList titles;
+    for (const AccessibleRef& window : windows.mid(0, kWindowTitles)) {
+        titles.append(m_mask(clip(m_tree.name(window).value_or(QString()), 60)));
+    }
+    if (!titles.isEmpty()) {
+        header.append(QStringLiteral("windows: ") + titles.join(QStringLiteral(" | ")));
+    }
+    QStringList lines;
+    if (!windows.isEmpty()) {
+        const std::optional<AccessibleTree::ElementFacts> window = m_tree.facts(windows.first());
+        observation.window = m_mask(window ? window->name : QString());
+        observation.windowFrame = window ? window->extents : std::nullopt;
+        const QRect windowClip = observation.windowFrame.value_or(QRect(-100000, -100000, 200000, 200000));
+        const QList<Node> nodes = build(windows.first(), 0, windowClip);
+        if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
+            QStringList labels;
+            for (const auto& entry : menuEntries(*bar)) {
+                labels.append(entry.first);
+            }
+            if (!labels.isEmpty()) {
+                header.append(QStringLiteral("menu: ") + m_mask(labels.join(QStringLiteral(", "))));
+            }
+        }
+        render(nodes, 0, observation, lines);
+        if (observation.focused) {
+            const AccessibleRef focused = observation.elements.value(*observation.focused).element;
+            if (m_tree.hasText(focused).value_or(false) &&
+                observation.elements.value(*observation.focused).role != QLatin1String("SecureTextField")) {
+                observation.selection = m_mask(clip(m_tree.selectedText(focused).value_or(QString()), 300));
+            }
+        }
+    }
+    if (!observation.selection.isEmpty()) {
+        header.append(QStringLiteral("selection: ") + observation.selection);
+    }
+    observation.skipped += m_cut;
+    if (observation.skipped > 0) {
+        lines.append(QStringLiteral("… ещё %1 элементов не показано (лимит)").arg(observation.skipped));
+    } else if (windows.isEmpty()) {
+        lines.append(QStringLiteral("(у приложения нет открытых окон)"));
+    }
+    observation.tree = (header + lines).join(u'\n');
+    return observation;
+}
+
+std::optional<AccessibleRef> UITreeReader::menuBar(qint64 pid)
+{
+    const std::optional<AccessibleRef> application = this->application(pid);
+    if (!application) {
+        return std::nullopt;
+    }
+    const QList<AccessibleRef> windows = windowsOf(*application);
+    if (windows.isEmpty()) {
+        return std::nullopt;
+    }
+    // Breadth first: a menu bar sits near the top of the window.
+    QList<QPair<AccessibleRef, int>> queue{{windows.first(), 0}};
+    for (qsizetype i = 0; i < queue.size() && i < 400; ++i) {
+        const auto [ref, depth] = queue.at(i);
+        if (m_tree.roleName(ref) == QLatin1String("menu bar")) {
+            return ref;
+        }
+        if (depth < 6) {
+            for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+                queue.append({child, depth + 1});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QList<QPair<QString, AccessibleRef>> UITreeReader::menuEntries(const AccessibleRef& parent)
+{
+    QList<AccessibleRef> children = m_tree.children(parent).value_or(QList<AccessibleRef>{});
+    // An entry whose entries sit in one unnamed menu under it.
+    if (children.size() == 1 &&
+        m_tree.roleName(children.first()).value_or(QString()).endsWith(QLatin1String("menu")) &&
+        m_tree.name(children.first()).value_or(QString()).isEmpty()) {
+        children = m_tree.children(children.first()).value_or(QList<AccessibleRef>{});
+    }
+    QList<QPair<QString, AccessibleRef>> entries;
+    for (const AccessibleRef& child : children) {
+        const QString role = m_tree.roleName(child).value_or(QString());
+        if (role.contains(QLatin1String("menu"))) {
+            const QString label = clean(m_tree.name(child).value_or(QString())).value_or(QString());
+            if (!label.isEmpty()) {
+                entries.append({label, child});
+            }
+        }
+    }
+    return entries;
+}
+
+int UITreeReader::match(const QString& wanted, const QStringList& labels)
+{
+    const QString target = normalise(wanted);
+    if (target.isEmpty()) {
+        return -1;
+    }
+    QStringList normalised;
+    for (const QString& label : labels) {
+        normalised.append(normalise(label));
+    }
+    for (qsizetype i = 0; i < normalised.size(); ++i) {
+        if (normalised[i] == target) {
+            return int(i);
+        }
+    }
+    for (qsizetype i = 0; i < normalised.size(); ++i) {
+        if (normalised[i].startsWith(target)) {
+            return int(i);
+        }
+    }
+    for (qsizetype i = 0; i < normalised.size(); ++i) {
+        if (normalised[i].contains(target)) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+std::optional<QString> UITreeReader::readText(const AccessibleRef& element)
+{
+    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
+    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(element);
+    if (!facts) {
+        return std::nullopt;
+    }
+    if (isSecret(facts->roleName)) {
+        return kSecretValue.toString();
+    }
+    if (hasTextValue(facts->roleName) && facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+        if (const std::optional<QString> own = m_tree.text(element); own && !own->isEmpty()) {
+            return m_mask(*own);
+        }
+    }
+    QStringList texts;
+    collect(element, 0, texts);
+    return m_mask(texts.join(u'\n'));
+}
+
+void UITreeReader::collect(const AccessibleRef& ref, int depth, QStringList& texts)
+{
+    if (depth > kCollectDepth || texts.size() >= kCollectTexts || pastDeadline()) {
+        return;
+    }
+    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
+    if (!facts || isSecret(facts->roleName)) {
+        return;
+    }
+    const QString role = roleOf(*facts).role;
+    if (in(role, {"AXStaticText", "AXTextArea", "AXTextField"})) {
+        std::optional<QString> text;
+        if (hasTextValue(facts->roleName) &&
+            facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+            text = m_tree.text(ref);
+        }
+        if (const std::optional<QString> value = clean(text.value_or(facts->name))) {
+            texts.append(*value);
+        }
+    } else if (in(role, {"AXHeading", "AXLink"})) {
+        if (const std::optional<QString> title = clean(facts->name)) {
+            texts.append(*title);
+        }
+    }
+    if (facts->childCount > 0) {
+        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+            collect(child, depth + 1, texts);
+        }
+    }
+}
+
+QString UITreeReader::rawTree(qint64 pid, int maxDepth, int maxLines)
+{
+    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
+    const std::optional<AccessibleRef> application = this->application(pid);
+    const QList<AccessibleRef> windows = application ? windowsOf(*application) : QList<AccessibleRef>{};
+    if (windows.isEmpty()) {
+        return QStringLiteral("(нет окон)");
+    }
+    QStringList lines;
+    for (const AccessibleRef& window : windows) {
+        dumpNode(window, 0, maxDepth, maxLines, lines);
+    }
+    return lines.join(u'\n');
+}
+
+void UITreeReader::dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines,
+                            QStringList& lines)
+{
+    if (depth > maxDepth || lines.size() >= maxLines || pastDeadline()) {
+        return;
+    }
+    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
+    if (!facts) {
+        return;
+    }
+    const Role role = roleOf(*facts);
+    std::optional<QString> text;
+    if (!isSecret(facts->roleName) && hasTextValue(facts->roleName) &&
+        facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+        text = m_tree.text(ref);
+    }
+    QString line = QString(std::min(depth, kMaxIndent) * 2, u' ') + role.role;
+    if (!role.subrole.isEmpty()) {
+        line += u'/' + role.subrole;
+    }
+    if (const std::optional<QString> label = clean(facts->name)) {
+        line += QStringLiteral(" \"%1\"").arg(clip(*label, 50));
+    }
+    if (const std::optional<QString> value = valueText(*facts, text)) {
+        line += QStringLiteral(" v=\"%1\"").arg(clip(*value, 60));
+    }
+    line += u' ' + frameText(facts->extents) + QStringLiteral(" kids=%1").arg(facts->childCount);
+    lines.append(m_mask(line));
+    if (facts->childCount > 0) {
+        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+            dumpNode(child, depth + 1, maxDepth, maxLines, lines);
+        }
+    }
+}

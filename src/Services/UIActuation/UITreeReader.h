@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Platform/AccessibleTree.h"
+#include "Services/UIActuation/UIAttributes.h"
+#include "Services/UIActuation/UIObservation.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// Reads one application's window into a numbered text tree, and reads or acts on single
+// elements. Runs on the accessibility layer's thread inside one request: every element costs one
+// pipelined read, the walk stops at the limits (elements shown, visited, depth, time) and what it
+// cut is counted. Password fields are never asked for their text.
+class UITreeReader
+{
+public:
+    static constexpr int kMaxShown = 350;
+    static constexpr int kMaxVisited = 5000;
+    static constexpr int kMaxDepth = 45;
+    static constexpr std::chrono::milliseconds kTimeBudget{2500};
+
+    using Mask = std::function<QString(const QString&)>;
+
+    UITreeReader(AccessibleTree& tree, Mask mask);
+
+    // The application object of this process on the bus; nothing when it has none.
+    std::optional<AccessibleRef> application(qint64 pid);
+    // Reads the application's window: the observation without its id (the caller stamps it).
+    UIObservation read(qint64 pid, const QString& app);
+    // One line per element, `Role/Subrole "label" v="value" [x,y w×h] kids=n`, up to the limits;
+    // "(нет окон)" when the application has no window.
+    QString rawTree(qint64 pid, int maxDepth = 14, int maxLines = 1500);
+    // The element's text: its own text value, else the texts under it; masked. Nothing when the
+    // element cannot be read.
+    std::optional<QString> readText(const AccessibleRef& element);
+    // The menu bar of the application's active window.
+    std::optional<AccessibleRef> menuBar(qint64 pid);
+    // The labels of the entries under a menu bar or menu entry, with their objects (a single
+    // "menu" child is looked through).
+    QList<QPair<QString, AccessibleRef>> menuEntries(const AccessibleRef& parent);
+
+    // Normalised label matching: exact, then prefix, then substring; -1 when none matches.
+    static int match(const QString& wanted, const QStringList& labels);
+
+private:
+    struct Node
+    {
+        AccessibleRef ref;
+        QString atspiRole;
+        UIAttributes::Role role;
+        QString label;
+        QString value;
+        QString help;
+        bool enabled = true;
+        bool selected = false;
+        bool focused = false;
+        std::optional<QRect> frame;
+        QList<Node> children;
+    };
+
+    QList<Node> build(const AccessibleRef& ref, int depth, const QRect& clip);
+    QString rowText(const Node& node, int depth) const;
+    void render(const QList<Node>& nodes, int depth, UIObservation& observation, QStringList& lines);
+    void dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines, QStringList& lines);
+    void collect(const AccessibleRef& ref, int depth, QStringList& texts);
+    QList<AccessibleRef> windowsOf(const AccessibleRef& application);
+    bool pastDeadline() const;
+
+    AccessibleTree& m_tree;
+    Mask m_mask;
+    std::chrono::steady_clock::time_point m_deadline;
+    int m_visited = 0;
+    int m_cut = 0;
+    int m_next = 1;
+};

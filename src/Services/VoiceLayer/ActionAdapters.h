@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Services/VoiceLayer/ActionOutcome.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ChildProcess;
+class ChildProcessLauncher;
+class UrlOpener;
+
+// The local actions the server assistant may ask for that are not actions on another
+// application's interface, over the desktop's own facilities:
+// - open_app: an installed application from its .desktop entry (a dotted name is an entry id,
+//   anything else matches the entry's id or name, an exact match before the first partial one),
+//   started from its Exec line as an argument vector through the process layer, never a shell;
+// - open_url: http and https only (a bare host becomes https://); any other scheme is refused;
+// - calendar_event: an iCalendar file in the private temporary folder, opened with the user's
+//   calendar; its UID is the "event_id";
+// - mail_draft: a mailto: address, every field percent-encoded, opened with the user's mail client.
+// Finding and answering mail has no counterpart on this desktop: those names, like every unknown
+// one, answer UNSUPPORTED. Error codes: BAD_ARGS, NOT_FOUND, FAILED, NO_PERMISSION, UNSUPPORTED.
+//
+// Lives on the main thread. Applications it started stay owned by it (the process layer ends
+// them with the application).
+class ActionAdapters : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long an application launch is watched for an early failure, by default.
+    static constexpr int kLaunchWatchMs = 500;
+    static constexpr qint64 kDefaultEventMinutes = 30;
+
+    ActionAdapters(ChildProcessLauncher& launcher, UrlOpener& urlOpener, QStringList applicationFolders,
+                   QString scratchFolder, int launchWatchMs = kLaunchWatchMs, QObject* parent = nullptr);
+    ~ActionAdapters() override;
+
+    // The names this desktop serves, as the assistant link advertises them.
+    static QStringList supported();
+    // Those and the interface actions, when something carries them out.
+    QStringList served() const;
+
+    // What acts on another application's interface (observe, press, type_text, ...): a plain
+    // function that starts the action's coroutine. Set once by the composition root.
+    using InterfaceRunner = std::function<QCoro::Task<ActionOutcome>(QString name, QJsonObject params)>;
+    void setInterfaceActions(QStringList names, InterfaceRunner run);
+
+    QCoro::Task<ActionOutcome> run(QString name, QJsonObject params);
+
+    // An ISO 8601 date-time with seconds and a zone (Z, +hh:mm or +hhmm), without fractions.
+    static std::optional<QDateTime> parseDate(const QString& text);
+    // The command of a .desktop file's Exec line as an argument vector, field codes removed.
+    static std::optional<QStringList> execArguments(const QString& desktopFile);
+
+private:
+    QCoro::Task<ActionOutcome> openApp(QJsonObject params);
+    ActionOutcome openURL(const QJsonObject& params);
+    ActionOutcome calendarEvent(const QJsonObject& params);
+    ActionOutcome mailDraft(const QJsonObject& params);
+    std::optional<std::pair<QString, QString>> findApplication(const QString& name) const;
+
+    ChildProcessLauncher& m_launcher;
+    UrlOpener& m_urlOpener;
+    QStringList m_applicationFolders;
+    QString m_scratchFolder;
+    int m_launchWatchMs;
+    std::vector<std::unique_ptr<ChildProcess>> m_launched;
+    QStringList m_interfaceNames;
+    InterfaceRunner m_interfaceRun;
+};

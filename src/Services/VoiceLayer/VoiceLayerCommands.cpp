@@ -1,0 +1,225 @@
+// The voice layer's side of the server assistant: pushed commands, notices and confirmations,
+// server speech, actions and observations.
+#include "Core/Base/PauseFor.h"
+#include "Services/VoiceLayer/ActionAdapters.h"
+#include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/LenientJson.h"
+#include "Services/VoiceLayer/SpeechPlayer.h"
+#include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+#include "Services/VoiceLayer/VoiceLayerLog.h"
+#include "Services/VoiceLayer/VoiceLogText.h"
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include "Services/Recording/SpeechRecordingService.h"
+
+#include <QTextBoundaryFinder>
+#include <QTimer>
+
+namespace {
+
+// Long enough for any lifetime a server may ask for, short enough for a timer.
+constexpr qint64 kLongestLifetimeSeconds = 24 * 60 * 60;
+
+QString str(const QJsonObject& object, const char* key, const QString& fallback = {})
+{
+    return LenientJson::string(object, QLatin1StringView(key), fallback);
+}
+
+QString firstGraphemes(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    while (taken < count && finder.toNextBoundary() >= 0)
+        ++taken;
+    return taken < count ? text : text.left(finder.position());
+}
+
+QString noticeTitle(const QString& importance)
+{
+    if (importance == QLatin1String("question"))
+        return VoiceLayerController::tr("агент спрашивает");
+    if (importance == QLatin1String("error"))
+        return VoiceLayerController::tr("ошибка у агента");
+    if (importance == QLatin1String("progress"))
+        return VoiceLayerController::tr("агент работает");
+    return VoiceLayerController::tr("агент закончил");
+}
+
+} // namespace
+
+void VoiceLayerController::handleAssistantCommand(const QJsonObject& command)
+{
+    if (!isActive())
+        return;
+    const QString type = str(command, "type");
+    if (type == QLatin1String("silence")) {
+        m_c.systemVoice->stop();
+        m_c.player->stop();
+    } else if (type == QLatin1String("stop_listening")) {
+        stop(QStringLiteral("голосом"));
+    } else if (type == QLatin1String("set_mode")) {
+        qCInfo(lcVoiceLayer).noquote()
+            << "режим озвучки:" << str(command, "mode", QStringLiteral("?")).left(64);
+    } else if (type == QLatin1String("speak")) {
+        serviceSpeech(str(command, "id"), str(command, "text"));
+    } else if (type == QLatin1String("ask_confirm")) {
+        showConfirm(str(command, "confirm_id"), str(command, "speech"),
+                    LenientJson::integer(command, QLatin1StringView("expires_in")).value_or(30));
+        serviceSpeech(str(command, "id"), str(command, "speech"));
+    } else if (type == QLatin1String("notice")) {
+        showNotice(command);
+    } else if (type == QLatin1String("send_to_agent")) {
+        sendToAgent(command);
+    } else if (type == QLatin1String("run_action")) {
+        const auto id = LenientJson::string(command, QLatin1StringView("id"));
+        const auto action = LenientJson::string(command, QLatin1StringView("action"));
+        if (id && action)
+            runAction(*id, *action,
+                      LenientJson::member(command, QLatin1StringView("params")).value_or(QJsonObject()));
+    } else if (type == QLatin1String("observe")) {
+        if (m_c.observer)
+            m_c.assistant->observation(m_c.observer(LenientJson::string(command, QLatin1StringView("id"))));
+    } else if (type == QLatin1String("agent_progress")) {
+        showProgress(command);
+    }
+}
+
+void VoiceLayerController::setNotice(const std::optional<AgentNotice>& notice, int lifetimeSeconds)
+{
+    const quint64 ticket = ++m_noticeTicket;
+    m_model->setNotice(notice);
+    if (!notice || lifetimeSeconds <= 0)
+        return;
+    QTimer::singleShot(std::chrono::seconds(lifetimeSeconds), this, [this, ticket] {
+        if (ticket == m_noticeTicket)
+            m_model->setNotice(std::nullopt);
+    });
+}
+
+void VoiceLayerController::dismissNotice()
+{
+    setNotice(std::nullopt, 0);
+}
+
+void VoiceLayerController::showNotice(const QJsonObject& command)
+{
+    const QString project = str(command, "project", tr("агент"));
+    const QString text = firstGraphemes(str(command, "text"), kNoticeCharacters);
+    const qint64 ttl =
+        std::clamp<qint64>(LenientJson::integer(command, QLatin1StringView("ttl")).value_or(kNoticeSeconds),
+                           0, kLongestLifetimeSeconds);
+    if (ttl == 0) {
+        // Shown for no time at all: nothing to show.
+        setNotice(std::nullopt, 0);
+        return;
+    }
+    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, project}, VoiceLogText::maskSecrets(text),
+                                noticeTitle(str(command, "importance"))),
+              int(ttl));
+}
+
+void VoiceLayerController::showProgress(const QJsonObject& command)
+{
+    const auto title = LenientJson::string(command, QLatin1StringView("title"));
+    if (!title)
+        return;
+    const qint64 step = LenientJson::integer(command, QLatin1StringView("step")).value_or(0);
+    const qint64 total = LenientJson::integer(command, QLatin1StringView("total")).value_or(0);
+    qCDebug(lcVoiceLayer).noquote() << "progress" << step << ":" << VoiceLogText::masked(*title);
+    const QString noticeTitle = total > 1 ? QStringLiteral("%1/%2").arg(step).arg(total) : tr("выполняю");
+    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
+                                VoiceLogText::maskSecrets(*title), noticeTitle),
+              kProgressNoticeSeconds);
+}
+
+void VoiceLayerController::showConfirm(const QString& id, const QString& speech, qint64 expiresIn)
+{
+    m_model->setPendingConfirm(AssistantConfirm{id, speech});
+    const quint64 ticket = ++m_confirmTicket;
+    const auto seconds = std::clamp<qint64>(expiresIn, 0, kLongestLifetimeSeconds);
+    QTimer::singleShot(std::chrono::seconds(seconds), this, [this, ticket] {
+        if (ticket == m_confirmTicket)
+            m_model->setPendingConfirm(std::nullopt);
+    });
+}
+
+void VoiceLayerController::cancelConfirm()
+{
+    if (!m_model->pendingConfirm())
+        return;
+    m_c.assistant->cancelConfirm();
+    clearConfirm();
+}
+
+void VoiceLayerController::assistantUnavailable()
+{
+    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
+                                tr("Kes сейчас недоступен — попробуйте ещё раз"), tr("нет связи")),
+              kProgressNoticeSeconds);
+}
+
+void VoiceLayerController::sendToAgent(const QJsonObject& command)
+{
+    const auto id = LenientJson::string(command, QLatin1StringView("id"));
+    const auto session = LenientJson::string(command, QLatin1StringView("session_id"));
+    const auto text = LenientJson::string(command, QLatin1StringView("text"));
+    if (!id || !session || !text || text->isEmpty())
+        return;
+    // Only a session this desktop knows may be typed into; no terminal of another agent stands in.
+    qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
+    m_c.assistant->actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
+                                std::nullopt);
+}
+
+QCoro::Task<> VoiceLayerController::runAction(QString id, QString action, QJsonObject params)
+{
+    QPointer self(this);
+    const quint64 activation = m_activation;
+    const ActionOutcome outcome = co_await m_c.actions->run(action, params);
+    if (!self)
+        co_return;
+    co_await pauseFor(std::chrono::milliseconds(kActionObservePauseMs));
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
+    const auto observation = m_c.observer ? std::optional(m_c.observer(id)) : std::nullopt;
+    m_c.assistant->actionResult(id, outcome.ok, outcome.detail, outcome.error, outcome.data, observation);
+}
+
+void VoiceLayerController::serviceSpeech(const QString& id, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    qCDebug(lcVoiceLayer).noquote() << "speak:" << VoiceLogText::masked(text);
+    const auto phase = m_model->phase();
+    if (phase == VoiceLayerPhase::listening && !m_turn.heardSpeech()) {
+        m_tick.stop();
+        m_c.recorder->stopRecording();
+        speakFromService(id, text, m_activation);
+        return;
+    }
+    if (phase == VoiceLayerPhase::standby) {
+        m_c.wake->stop();
+        speakFromService(id, text, m_activation);
+        return;
+    }
+    m_queuedSpeeches.append(QueuedSpeech{id, text});
+}
+
+QCoro::Task<> VoiceLayerController::speakFromService(QString id, QString text, quint64 activation)
+{
+    QPointer self(this);
+    if (!isActive() || activation != m_activation)
+        co_return;
+    setPhase(VoiceLayerPhase::thinking);
+    m_endOfTurnAt = now();
+    m_model->appendTurn(
+        VoiceLayerTurn::make(QStringLiteral("— агент —"), text, 0, m_model->focusContextKey()));
+    co_await say(text);
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
+    if (!id.isEmpty())
+        m_c.assistant->speechDone(id);
+    listen();
+    m_model->setYourTurn(true);
+}

@@ -1,0 +1,407 @@
+#include "Services/VoiceLayer/VoiceLayerController.h"
+
+#include "Platform/ActiveWindowTracker.h"
+#include "Services/Recording/SpeechRecordingService.h"
+#include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantVoiceBrain.h"
+#include "Services/VoiceLayer/SpeechPlayer.h"
+#include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerLog.h"
+#include "Services/VoiceLayer/VoiceLogText.h"
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include <chrono>
+
+namespace {
+
+QString seconds(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 2);
+}
+
+} // namespace
+
+VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds,
+                                           QObject* parent)
+    : QObject(parent), m_c(std::move(collaborators)), m_model(new VoiceLayerModel(this)), m_turn(thresholds),
+      m_serverBrain(std::make_unique<AssistantVoiceBrain>(*m_c.assistant))
+{
+    if (!m_c.clock) {
+        m_c.clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
+    m_typingTimer.setInterval(kTypingCheckMs);
+    connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
+    m_focusSettle.setSingleShot(true);
+    m_focusSettle.setInterval(kFocusSettleMs);
+    connect(&m_focusSettle, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
+    m_focusTimer.setInterval(kFocusRefreshMs);
+    connect(&m_focusTimer, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
+    if (m_c.activeWindow) {
+        // A burst of focus changes refreshes once, when it has settled.
+        connect(m_c.activeWindow, &ActiveWindowTracker::activeWindowChanged, &m_focusSettle,
+                qOverload<>(&QTimer::start));
+    }
+    connect(m_c.recorder, &SpeechRecordingService::transcriptChanged, this,
+            &VoiceLayerController::transcriptChanged);
+    connect(m_c.recorder, &SpeechRecordingService::micAmplitudeChanged, this,
+            &VoiceLayerController::amplitudeChanged);
+    connect(m_c.recorder, &SpeechRecordingService::errorMessageChanged, this,
+            &VoiceLayerController::speechFailed);
+    QPointer self(this);
+    m_c.assistant->setOnCommand([self](const QJsonObject& command) {
+        if (self)
+            self->handleAssistantCommand(command);
+    });
+    m_serverBrain->focus = [self] {
+        AssistantVoiceBrain::Focus focus;
+        if (self)
+            focus.contextKey = self->m_model->focusContextKey();
+        return focus;
+    };
+    m_serverBrain->onConfirm = [self](const QString& id, const QString& speech, qint64 expiresIn) {
+        if (self)
+            self->showConfirm(id, speech, expiresIn);
+    };
+    m_serverBrain->onUnavailable = [self] {
+        if (self)
+            self->assistantUnavailable();
+    };
+}
+
+VoiceLayerController::~VoiceLayerController()
+{
+    m_activation++;
+    m_tick.stop();
+}
+
+qint64 VoiceLayerController::now() const
+{
+    return m_c.clock();
+}
+
+void VoiceLayerController::setPhase(VoiceLayerPhase phase)
+{
+    if (phase != m_model->phase()) {
+        qCInfo(lcVoiceLayer).noquote() << "фаза:" << VoiceLayerPhases::caption(m_model->phase()) << "→"
+                                       << VoiceLayerPhases::caption(phase);
+    }
+    m_model->setPhase(phase);
+}
+
+void VoiceLayerController::toggle()
+{
+    if (isActive())
+        stop(QStringLiteral("выключили"));
+    else
+        start();
+}
+
+void VoiceLayerController::start()
+{
+    if (isActive())
+        return;
+    ++m_activation;
+    pickAgent();
+    m_model->setTurns({});
+    m_model->setLastError(std::nullopt);
+    if (m_onActiveChanged)
+        m_onActiveChanged(true);
+    if (m_localAgent) {
+        qCInfo(lcVoiceLayer) << "режим собеседника включён (мозг — агент на компьютере)";
+        m_localAgent->prewarm();
+    } else {
+        m_c.assistant->start();
+        if (m_c.isTyping)
+            m_typingTimer.start();
+        refreshFocusContext();
+        m_focusTimer.start();
+        qCInfo(lcVoiceLayer) << "режим собеседника включён";
+    }
+    listen();
+}
+
+void VoiceLayerController::stop(const QString& reason)
+{
+    if (!isActive())
+        return;
+    qCInfo(lcVoiceLayer).noquote() << "режим собеседника выключен:" << reason;
+    m_tick.stop();
+    m_c.systemVoice->stop();
+    m_c.player->stop();
+    setPhase(VoiceLayerPhase::off);
+    m_model->setPartial({});
+    m_model->setLevel(0);
+    m_c.recorder->stopRecording();
+    m_c.wake->stop();
+    m_c.assistant->close();
+    if (m_localAgent)
+        m_localAgent->cancel();
+    m_handoff.reset();
+    m_inFlightUtterance.reset();
+    m_model->setRunningTasks(0);
+    m_model->setAgentWorking(false);
+    m_agentAnswers.clear();
+    m_heldAnnouncements.clear();
+    m_model->setMuted(false);
+    m_queuedSpeeches.clear();
+    m_sentSpeaking = false;
+    m_sentTyping = false;
+    m_typingTimer.stop();
+    m_focusTimer.stop();
+    m_focusSettle.stop();
+    m_sentFocus.reset();
+    m_model->setHearing(false);
+    m_model->setYourTurn(false);
+    m_model->setSpokenText({});
+    setNotice(std::nullopt, 0);
+    clearConfirm();
+    if (m_onActiveChanged)
+        m_onActiveChanged(false);
+}
+
+void VoiceLayerController::resumeListening()
+{
+    if (m_model->phase() == VoiceLayerPhase::standby && !m_model->muted())
+        listen();
+}
+
+void VoiceLayerController::listen()
+{
+    m_c.wake->stop();
+    if (m_model->muted()) {
+        m_tick.stop();
+        setPhase(VoiceLayerPhase::standby);
+        m_model->setPartial({});
+        m_model->setLevel(0);
+        speakNextAgentAnswer();
+        return;
+    }
+    if (!m_queuedSpeeches.isEmpty()) {
+        const QueuedSpeech next = m_queuedSpeeches.takeFirst();
+        speakFromService(next.id, next.text, m_activation);
+        return;
+    }
+    setPhase(VoiceLayerPhase::connecting);
+    m_model->setPartial({});
+    m_model->setHearing(false);
+    m_turn.begin(now());
+    m_c.recorder->prepareNewRecordingSession();
+    openRecorder(m_activation);
+}
+
+QCoro::Task<> VoiceLayerController::openRecorder(quint64 activation)
+{
+    QPointer self(this);
+    const auto token = co_await m_c.token();
+    if (!self || !isActive() || activation != m_activation || m_model->phase() != VoiceLayerPhase::connecting)
+        co_return;
+    m_c.recorder->startRecording(token.value_or(QString()),
+                                 m_c.language ? m_c.language() : QStringLiteral("auto"));
+    if (!m_c.recorder->isRecording()) {
+        // No token, no microphone: the reason is shown and the layer waits in standby, where a
+        // resume tries again, instead of pretending to listen.
+        const auto error = m_c.recorder->errorMessage();
+        setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
+                                    error.value_or(tr("Микрофон не включился")), tr("не слушаю")),
+                  0);
+        setPhase(VoiceLayerPhase::standby);
+        co_return;
+    }
+    setPhase(VoiceLayerPhase::listening);
+    m_tick.start();
+}
+
+void VoiceLayerController::transcriptChanged(const QString& text)
+{
+    if (m_model->phase() != VoiceLayerPhase::listening)
+        return;
+    m_model->setPartial(text);
+    if (!m_turn.transcript(text, now()))
+        return;
+    m_model->setHearing(true);
+    m_model->setYourTurn(false);
+    reportActivity(true);
+}
+
+void VoiceLayerController::amplitudeChanged(float level)
+{
+    if (m_model->phase() != VoiceLayerPhase::listening)
+        return;
+    m_model->setLevel(level);
+    m_turn.level(level, now());
+}
+
+void VoiceLayerController::speechFailed(const std::optional<QString>& message)
+{
+    if (!message || !isActive())
+        return;
+    m_model->setLastError(message);
+    qCCritical(lcVoiceLayer).noquote() << "ошибка записи:" << *message;
+}
+
+void VoiceLayerController::checkTurn()
+{
+    if (m_model->phase() != VoiceLayerPhase::listening)
+        return;
+    if (!m_turn.heardSpeech() && !m_agentAnswers.isEmpty()) {
+        speakNextAgentAnswer();
+        return;
+    }
+    const qint64 at = now();
+    switch (m_turn.check(at)) {
+    case TurnDetector::Verdict::keepListening:
+        return;
+    case TurnDetector::Verdict::endOfTurn:
+        m_endOfTurnAt = at;
+        qCInfo(lcVoiceLayer).noquote() << "конец реплики: тишина" << seconds(m_turn.quietFor(at)) << "с";
+        finishTurn();
+        return;
+    case TurnDetector::Verdict::standby:
+        m_tick.stop();
+        setPhase(VoiceLayerPhase::standby);
+        m_model->setPartial({});
+        m_model->setLevel(0);
+        qCInfo(lcVoiceLayer) << "тишина" << m_turn.thresholds().idleTimeoutMs / 1000 << "с — жду агента";
+        enterStandby(m_activation);
+        return;
+    }
+}
+
+QCoro::Task<> VoiceLayerController::enterStandby(quint64 activation)
+{
+    m_c.recorder->stopRecording();
+    if (!isActive() || activation != m_activation || m_model->phase() != VoiceLayerPhase::standby ||
+        m_model->muted())
+        co_return;
+    QPointer self(this);
+    m_c.wake->start([self] {
+        if (self)
+            self->resumeListening();
+    });
+}
+
+QCoro::Task<> VoiceLayerController::finishTurn()
+{
+    const quint64 activation = m_activation;
+    m_tick.stop();
+    setPhase(VoiceLayerPhase::thinking);
+    reportActivity(false);
+    const QString text = m_c.recorder->stopRecording().trimmed();
+    const qint64 closedMs = now() - m_endOfTurnAt;
+    if (text.isEmpty()) {
+        qCInfo(lcVoiceLayer) << "пустая реплика — слушаю снова";
+        listen();
+        co_return;
+    }
+    qCInfo(lcVoiceLayer).noquote() << "реплика:" << text.size() << "симв. (STT закрыт за" << seconds(closedMs)
+                                   << "с)";
+    qCDebug(lcVoiceLayer).noquote() << "реплика:" << VoiceLogText::masked(text);
+    clearConfirm();
+    if (m_localAgent) {
+        askAgent(text, activation, true);
+        co_return;
+    }
+    co_await serverTurn(text, activation, true);
+}
+
+QCoro::Task<> VoiceLayerController::serverTurn(QString text, quint64 activation, bool relisten)
+{
+    QPointer self(this);
+    const QList<VoiceLayerTurn> history = m_model->turns();
+    const QString answer = co_await m_serverBrain->reply(text, history);
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
+    if (answer.isEmpty()) {
+        if (relisten)
+            listen();
+        co_return;
+    }
+    const qint64 latency = now() - m_endOfTurnAt;
+    qCInfo(lcVoiceLayer).noquote() << "ответ готов через" << seconds(latency) << "с после конца реплики";
+    m_model->appendTurn(
+        VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
+    const auto replyID = m_localAgent ? std::nullopt : m_serverBrain->lastSpeakID();
+    setNotice(std::nullopt, 0);
+    co_await say(answer);
+    if (!self)
+        co_return;
+    // A stopped layer reports nothing: the assistant client is closed and sends nothing.
+    if (replyID && isActive() && activation == m_activation)
+        m_c.assistant->speechDone(*replyID);
+    if (isActive() && activation == m_activation && relisten)
+        listen();
+}
+
+void VoiceLayerController::clearConfirm()
+{
+    ++m_confirmTicket;
+    m_model->setPendingConfirm(std::nullopt);
+}
+
+QCoro::Task<> VoiceLayerController::say(QString text)
+{
+    QPointer self(this);
+    const quint64 activation = m_activation;
+    m_model->setSpokenText(text);
+    setPhase(VoiceLayerPhase::speaking);
+    m_c.player->setOnFirstAudio([self] {
+        if (self) {
+            qCInfo(lcVoiceLayer).noquote()
+                << "начал говорить (сервер) через" << seconds(self->now() - self->m_endOfTurnAt)
+                << "с после конца реплики";
+        }
+    });
+    const auto token = co_await m_c.token();
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
+    const bool spoke = co_await m_c.player->speak(text, token.value_or(QString()));
+    if (spoke || !self || !isActive() || activation != m_activation)
+        co_return;
+    qCInfo(lcVoiceLayer) << "серверный голос недоступен — системный";
+    co_await m_c.systemVoice->say(text);
+}
+
+void VoiceLayerController::reportActivity(bool speaking)
+{
+    if (m_localAgent || !isActive() || speaking == m_sentSpeaking)
+        return;
+    m_sentSpeaking = speaking;
+    m_c.assistant->activity(m_sentTyping, speaking);
+}
+
+void VoiceLayerController::refreshFocusContext()
+{
+    // Nothing about the desktop reaches the server while the layer is off or a local agent answers.
+    if (!isActive() || m_localAgent || !m_c.activeWindow)
+        return;
+    const auto window = m_c.activeWindow->activeWindow();
+    if (!window || window->isOwnProcess)
+        return;
+    const QString app = window->desktopId.isEmpty() ? window->wmClassName : window->desktopId;
+    const std::optional<QString> key = app.isEmpty() ? std::nullopt : std::optional(app);
+    m_model->setFocusContextKey(key);
+    const QString signature = key.value_or(QString()) + QLatin1Char('|') + window->title;
+    if (m_sentFocus == signature)
+        return;
+    m_sentFocus = signature;
+    const auto nonEmpty = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    };
+    m_c.assistant->focus(nonEmpty(window->wmClassName), nonEmpty(window->desktopId), nonEmpty(window->title),
+                         key, std::nullopt);
+}
+
+void VoiceLayerController::checkTyping()
+{
+    const bool typing = m_c.isTyping && m_c.isTyping();
+    if (m_localAgent || !isActive() || typing == m_sentTyping)
+        return;
+    m_sentTyping = typing;
+    m_c.assistant->activity(typing, m_sentSpeaking);
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "Core/Protocols/AccessTokenProviding.h"
+#include "Core/Protocols/KesAgentBrain.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Services/VoiceLayer/TurnDetector.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ActionAdapters;
+class ActiveWindowTracker;
+class AssistantClient;
+class AssistantVoiceBrain;
+class SpeechPlayer;
+class SpeechRecordingService;
+class SystemVoice;
+class VoiceWake;
+
+// The voice companion "Kes": switched on and off (toggle(), the shortcut Control+Alt+Space), it
+// listens on its own recorder, ends the user's turn after a silence (TurnDetector), hands the
+// utterance to its brain (a local coding agent when one is chosen, else the server assistant),
+// records the exchange, speaks the answer (the server voice, else the desktop's) and listens
+// again; after half a minute without voice it parks in standby until the wake detector or the
+// user resumes it. While on in server mode it carries out the assistant's commands.
+//
+// One phase (VoiceLayerModel::phase), changed by one setter that logs. Asynchronous steps keep the
+// activation they started in and drop their result when the layer was stopped or restarted
+// meanwhile; a local agent's callbacks and replies also keep the agent's generation. A stopped
+// layer speaks nothing, reports nothing and sends nothing.
+//
+// Lives on the main thread. The composition root makes it with its collaborators and keeps it
+// for the life of the process.
+class VoiceLayerController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The local agent chosen in the settings: its name (spoken and shown) and how to make one.
+    struct LocalAgentChoice
+    {
+        QString kind;
+        QString name;
+        std::function<std::unique_ptr<KesAgentBrain>()> make;
+    };
+    using LocalAgentSource = std::function<std::optional<LocalAgentChoice>()>;
+    // The observation of the application in front, as the assistant reads it.
+    using Observer = std::function<QJsonObject(const std::optional<QString>& replyTo)>;
+    using LanguageProvider = std::function<QString()>;
+    using Clock = std::function<qint64()>;
+
+    struct Collaborators
+    {
+        SpeechRecordingService* recorder = nullptr;
+        VoiceWake* wake = nullptr;
+        SpeechPlayer* player = nullptr;
+        SystemVoice* systemVoice = nullptr;
+        AssistantClient* assistant = nullptr;
+        ActionAdapters* actions = nullptr;
+        AccessTokenProvider token;
+        LanguageProvider language;
+        LocalAgentSource localAgent;
+        Observer observer;
+        // Whether the user typed in the last moments (reported to the assistant in server mode).
+        std::function<bool()> isTyping;
+        // The window in front: the focus context of server-mode turns; none leaves it unknown.
+        ActiveWindowTracker* activeWindow = nullptr;
+        // Milliseconds on a monotonic clock; the steady clock by default.
+        Clock clock;
+    };
+
+    static constexpr int kTickMs = 100;
+    static constexpr int kTypingCheckMs = 500;
+    static constexpr int kFocusSettleMs = 300;
+    static constexpr int kFocusRefreshMs = 10000;
+    static constexpr int kNoticeSeconds = 9;
+    static constexpr int kProgressNoticeSeconds = 15;
+    static constexpr int kActionObservePauseMs = 700;
+    static constexpr int kNoticeCharacters = 160;
+    static constexpr size_t kRetiredAgents = 4;
+
+    explicit VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds = {},
+                                  QObject* parent = nullptr);
+    ~VoiceLayerController() override;
+
+    VoiceLayerModel& model() { return *m_model; }
+    bool isActive() const { return m_model->isActive(); }
+    bool usesLocalAgent() const { return m_localAgent != nullptr; }
+
+    // Told true when the layer switches on, false when it switches off.
+    void setOnActiveChanged(std::function<void(bool)> callback) { m_onActiveChanged = std::move(callback); }
+
+    void toggle();
+    void start();
+    void stop(const QString& reason);
+    // Opens a new listening turn from standby, unless muted.
+    void resumeListening();
+    // Replaces the local agent by the one now chosen, handing the conversation over; false when
+    // the layer is off, answers through the server, or no local agent can be made.
+    bool switchAgent();
+
+    void sendTyped(const QString& text, const QStringList& files = {});
+    void stopTapped();
+    void toggleMute();
+    void cancelConfirm();
+    void dismissNotice();
+    // A sentence to be spoken like an agent's answer (announcements of the agents' tools).
+    void announce(const QString& text);
+
+    // The assistant's pushed commands (wired to the assistant client by the constructor).
+    void handleAssistantCommand(const QJsonObject& command);
+
+private:
+    struct QueuedSpeech
+    {
+        QString id;
+        QString text;
+    };
+
+    qint64 now() const;
+    void setPhase(VoiceLayerPhase phase);
+    void listen();
+    QCoro::Task<> openRecorder(quint64 activation);
+    void checkTurn();
+    QCoro::Task<> finishTurn();
+    QCoro::Task<> enterStandby(quint64 activation);
+    void transcriptChanged(const QString& text);
+    void amplitudeChanged(float level);
+    void speechFailed(const std::optional<QString>& message);
+    void clearConfirm();
+
+    // Routing.
+    void pickAgent();
+    void wire(KesAgentBrain& agent);
+    void askAgent(const QString& text, quint64 activation, bool relisten);
+    QCoro::Task<> awaitAgentReply(QPointer<KesAgentBrain> agent, QString text, QString prompt,
+                                  quint64 activation, quint64 generation);
+    void agentAnswered(const QString& text);
+    void speakNextAgentAnswer();
+    QCoro::Task<> speakAnswer(QString text, quint64 activation);
+    QCoro::Task<> serverTurn(QString text, quint64 activation, bool relisten);
+    QCoro::Task<> typedServerTurn(QString text, quint64 activation);
+    void showStep(const QString& text);
+    std::optional<QString> takeHandoff();
+
+    // Speech.
+    QCoro::Task<> say(QString text);
+    void serviceSpeech(const QString& id, const QString& text);
+    QCoro::Task<> speakFromService(QString id, QString text, quint64 activation);
+    void reportActivity(bool speaking);
+    void checkTyping();
+    // Focus context: the application in front names the turns, and the assistant hears of it.
+    void refreshFocusContext();
+
+    // Commands.
+    void showNotice(const QJsonObject& command);
+    void showProgress(const QJsonObject& command);
+    void showConfirm(const QString& id, const QString& speech, qint64 expiresIn);
+    void assistantUnavailable();
+    void setNotice(const std::optional<AgentNotice>& notice, int lifetimeSeconds);
+    void sendToAgent(const QJsonObject& command);
+    QCoro::Task<> runAction(QString id, QString action, QJsonObject params);
+
+    Collaborators m_c;
+    VoiceLayerModel* m_model;
+    TurnDetector m_turn;
+    std::unique_ptr<AssistantVoiceBrain> m_serverBrain;
+    std::function<void(bool)> m_onActiveChanged;
+
+    quint64 m_activation = 0;
+    quint64 m_brainGeneration = 0;
+    QTimer m_tick;
+    QTimer m_typingTimer;
+    QTimer m_focusSettle;
+    QTimer m_focusTimer;
+    std::optional<QString> m_sentFocus;
+    qint64 m_endOfTurnAt = 0;
+
+    std::unique_ptr<KesAgentBrain> m_localAgent;
+    std::vector<std::unique_ptr<KesAgentBrain>> m_retiredAgents;
+    QString m_localAgentKind;
+    std::optional<QString> m_handoff;
+    std::optional<QString> m_inFlightUtterance;
+    QStringList m_agentAnswers;
+    QStringList m_heldAnnouncements;
+    QList<QueuedSpeech> m_queuedSpeeches;
+    bool m_sentSpeaking = false;
+    bool m_sentTyping = false;
+
+    // Timed removal of the notice and expiry of the confirmation: a newer one makes older stale.
+    quint64 m_noticeTicket = 0;
+    quint64 m_confirmTicket = 0;
+};

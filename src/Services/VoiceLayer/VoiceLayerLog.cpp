@@ -1,0 +1,3 @@
+#include "Services/VoiceLayer/VoiceLayerLog.h"
+
+KESTRO_LOGGING_CATEGORY(lcVoiceLayer, "VoiceLayer")

@@ -1,0 +1,277 @@
+// The voice layer's brains: the local agent's routing and switching, answers waiting to be spoken,
+// typed input, stop and mute.
+#include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantVoiceBrain.h"
+#include "Services/VoiceLayer/SpeechPlayer.h"
+#include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+#include "Services/VoiceLayer/VoiceLayerLog.h"
+#include "Services/VoiceLayer/VoiceLogText.h"
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include "Services/Recording/SpeechRecordingService.h"
+
+namespace {
+
+constexpr qsizetype kHandoffTurns = 8;
+constexpr qsizetype kHandoffTurnCharacters = 300;
+
+QString handoffText(const QString& from, const QString& to, const QList<VoiceLayerTurn>& turns,
+                    const std::optional<QString>& pending)
+{
+    QStringList lines = {QStringLiteral("Раньше пользователю отвечал %1, теперь отвечаешь ты (%2). Продолжай "
+                                        "разговор так, чтобы пользователь не заметил смены.")
+                             .arg(from, to)};
+    if (!turns.isEmpty()) {
+        lines.append(QStringLiteral("Последние реплики:"));
+        for (const auto& turn : turns.mid(std::max<qsizetype>(0, turns.size() - kHandoffTurns))) {
+            lines.append(QStringLiteral("Пользователь: ") + turn.user.left(kHandoffTurnCharacters));
+            lines.append(QStringLiteral("Ответ: ") + turn.assistant.left(kHandoffTurnCharacters));
+        }
+    }
+    if (pending)
+        lines.append(QStringLiteral("Ответь на последнюю реплику пользователя, она осталась без ответа."));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void VoiceLayerController::pickAgent()
+{
+    const auto choice = m_c.localAgent ? m_c.localAgent() : std::nullopt;
+    if (!choice) {
+        m_localAgent.reset();
+        m_localAgentKind.clear();
+        m_model->setAgentName(std::nullopt);
+        return;
+    }
+    if (m_localAgent && m_localAgentKind == choice->kind)
+        return;
+    auto agent = choice->make ? choice->make() : nullptr;
+    m_localAgent = std::move(agent);
+    m_localAgentKind = m_localAgent ? choice->kind : QString();
+    m_model->setAgentName(m_localAgent ? std::optional(choice->name) : std::nullopt);
+    if (m_localAgent)
+        wire(*m_localAgent);
+}
+
+void VoiceLayerController::wire(KesAgentBrain& agent)
+{
+    QPointer self(this);
+    QPointer<KesAgentBrain> source(&agent);
+    const quint64 generation = m_brainGeneration;
+    const auto current = [self, source, generation] {
+        return self && source && self->m_brainGeneration == generation && self->m_localAgent.get() == source;
+    };
+    agent.setOnStep([self, current](const QString& text) {
+        if (current())
+            self->showStep(text);
+    });
+    agent.setOnAnswer([self, current](const QString& text) {
+        if (current())
+            self->agentAnswered(text);
+    });
+}
+
+void VoiceLayerController::showStep(const QString& text)
+{
+    qCDebug(lcVoiceLayer).noquote() << "агент:" << VoiceLogText::masked(text);
+    setNotice(
+        AgentNotice::make(AgentTurnRef{std::nullopt, m_model->agentName().value_or(QStringLiteral("Kes"))},
+                          VoiceLogText::maskSecrets(text), tr("выполняю")),
+        0);
+}
+
+std::optional<QString> VoiceLayerController::takeHandoff()
+{
+    return std::exchange(m_handoff, std::nullopt);
+}
+
+void VoiceLayerController::askAgent(const QString& text, quint64 activation, bool relisten)
+{
+    if (!m_localAgent)
+        return;
+    const auto handoff = takeHandoff();
+    const QString prompt = handoff ? *handoff + QStringLiteral("\n\nРеплика пользователя: ") + text : text;
+    if (m_model->agentWorking()) {
+        qCInfo(lcVoiceLayer) << "фраза во время работы агента — досылаю";
+        m_localAgent->followUp(prompt);
+        m_model->appendTurn(VoiceLayerTurn::make(text, QStringLiteral("…"), 0, m_model->focusContextKey()));
+    } else {
+        m_model->setAgentWorking(true);
+        m_inFlightUtterance = text;
+        awaitAgentReply(QPointer<KesAgentBrain>(m_localAgent.get()), text, prompt, activation,
+                        m_brainGeneration);
+    }
+    if (relisten)
+        listen();
+}
+
+QCoro::Task<> VoiceLayerController::awaitAgentReply(QPointer<KesAgentBrain> agent, QString text,
+                                                    QString prompt, quint64 activation, quint64 generation)
+{
+    QPointer self(this);
+    const QList<VoiceLayerTurn> history = m_model->turns();
+    if (!agent)
+        co_return;
+    const QString answer = co_await agent->reply(prompt, history);
+    if (!self || !isActive() || activation != m_activation || generation != m_brainGeneration)
+        co_return;
+    m_inFlightUtterance.reset();
+    m_model->setAgentWorking(false);
+    const qint64 latency = now() - m_endOfTurnAt;
+    qCInfo(lcVoiceLayer).noquote() << "ответ агента через"
+                                   << QString::number(double(latency) / 1000.0, 'f', 2) << "с после реплики";
+    m_model->appendTurn(
+        VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
+    agentAnswered(answer);
+    for (const auto& held : std::exchange(m_heldAnnouncements, {}))
+        agentAnswered(held);
+}
+
+void VoiceLayerController::announce(const QString& text)
+{
+    if (!isActive())
+        return;
+    if (m_model->agentWorking())
+        m_heldAnnouncements.append(text);
+    else
+        agentAnswered(text);
+}
+
+void VoiceLayerController::agentAnswered(const QString& text)
+{
+    if (!isActive() || text.isEmpty())
+        return;
+    m_agentAnswers.append(text);
+    const auto phase = m_model->phase();
+    if (phase == VoiceLayerPhase::standby || (phase == VoiceLayerPhase::listening && !m_turn.heardSpeech()))
+        speakNextAgentAnswer();
+}
+
+void VoiceLayerController::speakNextAgentAnswer()
+{
+    const auto phase = m_model->phase();
+    if (m_agentAnswers.isEmpty() ||
+        (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::standby))
+        return;
+    const QString text = m_agentAnswers.takeFirst();
+    m_tick.stop();
+    m_c.wake->stop();
+    setNotice(std::nullopt, 0);
+    speakAnswer(text, m_activation);
+}
+
+QCoro::Task<> VoiceLayerController::speakAnswer(QString text, quint64 activation)
+{
+    QPointer self(this);
+    m_c.recorder->stopRecording();
+    if (!isActive() || activation != m_activation)
+        co_return;
+    co_await say(text);
+    if (self && isActive() && activation == m_activation)
+        listen();
+}
+
+bool VoiceLayerController::switchAgent()
+{
+    if (!isActive() || !m_localAgent || !m_c.localAgent)
+        return false;
+    const auto choice = m_c.localAgent();
+    if (!choice)
+        return false;
+    const QString from = m_model->agentName().value_or(tr("другой агент"));
+    const auto pending = m_model->agentWorking() ? m_inFlightUtterance : std::nullopt;
+    auto old = std::move(m_localAgent);
+    ++m_brainGeneration;
+    m_model->setAgentWorking(false);
+    m_inFlightUtterance.reset();
+    old->interrupt();
+    old->cancel();
+    // The old agent's reply still has to complete: the agent is kept (the last few of them).
+    m_retiredAgents.push_back(std::move(old));
+    if (m_retiredAgents.size() > kRetiredAgents)
+        m_retiredAgents.erase(m_retiredAgents.begin());
+    m_localAgentKind.clear();
+    pickAgent();
+    if (!m_localAgent)
+        return false;
+    qCInfo(lcVoiceLayer).noquote() << "смена агента на лету:" << from << "→" << choice->name;
+    m_handoff = handoffText(from, choice->name, m_model->turns(), pending);
+    m_localAgent->prewarm();
+    showStep(tr("Теперь отвечает %1").arg(choice->name));
+    if (pending)
+        askAgent(*pending, m_activation, false);
+    return true;
+}
+
+void VoiceLayerController::sendTyped(const QString& typed, const QStringList& files)
+{
+    if (!isActive())
+        return;
+    QString text = typed.trimmed();
+    if (!files.isEmpty()) {
+        if (text.isEmpty())
+            text = tr("Посмотри файлы");
+        text += QStringLiteral("\n\nФайлы (прочитай перед ответом):\n") + files.join(QLatin1Char('\n'));
+    }
+    if (text.isEmpty())
+        return;
+    qCInfo(lcVoiceLayer) << "текст из чёлки (" << files.size() << "файлов)";
+    clearConfirm();
+    m_endOfTurnAt = now();
+    if (m_localAgent) {
+        askAgent(text, m_activation, false);
+        return;
+    }
+    typedServerTurn(text, m_activation);
+}
+
+QCoro::Task<> VoiceLayerController::typedServerTurn(QString text, quint64 activation)
+{
+    QPointer self(this);
+    const QList<VoiceLayerTurn> history = m_model->turns();
+    const QString answer = co_await m_serverBrain->reply(text, history);
+    if (!self || !isActive() || activation != m_activation || answer.isEmpty())
+        co_return;
+    const qint64 latency = now() - m_endOfTurnAt;
+    m_model->appendTurn(
+        VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
+    agentAnswered(answer);
+}
+
+void VoiceLayerController::stopTapped()
+{
+    if (m_localAgent && m_model->agentWorking()) {
+        qCInfo(lcVoiceLayer) << "стоп: прерываю работу агента";
+        m_agentAnswers.clear();
+        m_localAgent->interrupt();
+        return;
+    }
+    stop(QStringLiteral("стоп"));
+}
+
+void VoiceLayerController::toggleMute()
+{
+    if (!isActive())
+        return;
+    const bool muted = !m_model->muted();
+    m_model->setMuted(muted);
+    qCInfo(lcVoiceLayer).noquote() << "микрофон" << (muted ? "выключен" : "включён");
+    if (!muted) {
+        if (m_model->phase() == VoiceLayerPhase::standby)
+            listen();
+        return;
+    }
+    m_model->setHearing(false);
+    m_c.wake->stop();
+    const auto phase = m_model->phase();
+    if (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::connecting &&
+        phase != VoiceLayerPhase::standby)
+        return;
+    m_tick.stop();
+    setPhase(VoiceLayerPhase::standby);
+    m_model->setPartial({});
+    m_model->setLevel(0);
+    m_c.recorder->stopRecording();
+}

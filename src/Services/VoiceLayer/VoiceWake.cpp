@@ -1,0 +1,93 @@
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include "Platform/AudioInputBuffer.h"
+#include "Platform/AudioInputDevice.h"
+#include "Services/VoiceLayer/VoiceLayerLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+VoiceWake::VoiceWake(AudioInputDevice& device, QObject* parent) : QObject(parent), m_device(device)
+{
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &VoiceWake::poll);
+}
+
+VoiceWake::~VoiceWake()
+{
+    stop();
+}
+
+float VoiceWake::blockLevel(const float* samples, int count)
+{
+    if (count <= 0)
+        return 0;
+    float sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += samples[i] * samples[i];
+    return std::min(1.0f, 15.0f * std::sqrt(sum / float(count)));
+}
+
+void VoiceWake::start(std::function<void()> onVoice)
+{
+    if (m_armed)
+        return;
+    const auto format = m_device.open(kBlockFrames);
+    if (!format) {
+        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
+        return;
+    }
+    if (format->sampleRate <= 0 || format->channelCount <= 0) {
+        m_device.stop();
+        return;
+    }
+    m_filled = 0;
+    m_loudInRow = 0;
+    m_woke = false;
+    const auto started = m_device.start([this](const AudioInputBuffer& buffer) { consume(buffer); });
+    if (!started) {
+        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << started.error();
+        m_device.stop();
+        return;
+    }
+    m_onVoice = std::move(onVoice);
+    m_armed = true;
+    m_poll.start();
+}
+
+void VoiceWake::stop()
+{
+    if (!m_armed)
+        return;
+    m_armed = false;
+    m_poll.stop();
+    m_device.stop();
+}
+
+void VoiceWake::consume(const AudioInputBuffer& buffer)
+{
+    const int channels = buffer.format.channelCount;
+    for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
+        const qsizetype at = frame * channels;
+        m_block[size_t(m_filled++)] = buffer.format.sampleFormat == AudioStreamFormat::SampleFormat::Float32
+                                          ? buffer.floatSamples()[at]
+                                          : float(buffer.int16Samples()[at]) / 32768.0f;
+        if (m_filled < kBlockFrames)
+            continue;
+        m_filled = 0;
+        m_loudInRow = blockLevel(m_block.data(), kBlockFrames) > kThreshold ? m_loudInRow + 1 : 0;
+        if (m_loudInRow >= 2)
+            m_woke.store(true, std::memory_order_release);
+    }
+}
+
+void VoiceWake::poll()
+{
+    if (!m_armed || !m_woke.load(std::memory_order_acquire))
+        return;
+    qCInfo(lcVoiceLayer) << "ожидание: услышал голос";
+    auto onVoice = std::move(m_onVoice);
+    stop();
+    if (onVoice)
+        onVoice();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+class AudioInputDevice;
+struct AudioInputBuffer;
+
+// The standby wake detector: while armed it listens on a microphone of its own and calls back
+// once when two blocks of 2048 frames in a row are louder than the threshold. A block's level is
+// min(1, 15 × RMS) of its first channel. The level is computed on the capture thread without a
+// lock or an allocation; the main thread learns of a wake-up by polling a flag.
+//
+// Lives on the main thread; the callback comes there, after the detector has disarmed itself, so
+// the callback may arm it again.
+class VoiceWake : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBlockFrames = 2048;
+    static constexpr float kThreshold = 0.12f;
+    static constexpr int kPollMs = 50;
+
+    explicit VoiceWake(AudioInputDevice& device, QObject* parent = nullptr);
+    ~VoiceWake() override;
+
+    bool isArmed() const { return m_armed; }
+    // Does nothing when armed already; a device that cannot start leaves it disarmed (logged).
+    void start(std::function<void()> onVoice);
+    void stop();
+
+    // The level of one block of samples (first channel already taken).
+    static float blockLevel(const float* samples, int count);
+
+private:
+    void consume(const AudioInputBuffer& buffer);
+    void poll();
+
+    AudioInputDevice& m_device;
+    std::function<void()> m_onVoice;
+    bool m_armed = false;
+    QTimer m_poll;
+    // The capture thread's own state.
+    std::array<float, kBlockFrames> m_block{};
+    int m_filled = 0;
+    int m_loudInRow = 0;
+    std::atomic<bool> m_woke = false;
+};

@@ -1,0 +1,97 @@
+#include "Features/AgentIsland/AgentFace.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A face on a clock the test moves, with no phase shift and the pointer at the top centre.
+struct ClockedFace
+{
+    double now = 100;
+    AgentFace face;
+
+    explicit ClockedFace(int size, bool withHand = false)
+        : face(size, withHand, FaceRig([] { return 0.0; }, [] { return QPointF(); }), [this] { return now; })
+    {}
+
+    QImage settle(FaceEmotion emotion, double seconds)
+    {
+        face.setEmotion(emotion);
+        for (double end = now + seconds; now < end;) {
+            now += 1.0 / 60;
+            face.tick();
+        }
+        QImage image(face.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        face.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    }
+};
+
+int countPixels(const QImage& image, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool white(QColor c)
+{
+    return c.red() > 240 && c.green() > 240 && c.blue() > 240;
+}
+
+bool lavenderDot(QColor c)
+{
+    return std::abs(c.red() - 0x7C) < 24 && std::abs(c.green() - 0x70) < 24 && std::abs(c.blue() - 0xC0) < 24;
+}
+
+} // namespace
+
+TEST(AgentFace, ExpressionsDrawAsTimePasses)
+{
+    ClockedFace f(100, true);
+    const QImage idle = f.settle(FaceEmotion::idle, 2);
+    const QImage thinking = f.settle(FaceEmotion::thinking, 2);
+    const QImage sleeping = f.settle(FaceEmotion::sleeping, 2);
+
+    // Thinking shows the lavender dots at the upper right; idle has none there.
+    const QRect dots(70, 0, 30, 20);
+    EXPECT_EQ(countPixels(idle.copy(dots), lavenderDot), 0);
+    EXPECT_GT(countPixels(thinking.copy(dots), lavenderDot), 10);
+    // Sleeping eyes are slits: far less white than open eyes (the hand has faded by then).
+    EXPECT_LT(countPixels(sleeping, white), countPixels(idle, white) / 4);
+
+    // A moment after thinking began the dots are still faint: the face eases into its expression.
+    ClockedFace g(100);
+    g.settle(FaceEmotion::idle, 1);
+    const QImage early = g.settle(FaceEmotion::thinking, 0.05);
+    EXPECT_LT(countPixels(early.copy(dots), lavenderDot), countPixels(thinking.copy(dots), lavenderDot));
+}
+
+TEST(AgentFace, HandOnlyWhenAskedFor)
+{
+    ClockedFace with(100, true);
+    ClockedFace without(100, false);
+    const QImage a = with.settle(FaceEmotion::listening, 2);
+    const QImage b = without.settle(FaceEmotion::listening, 2);
+    // The hand at the ear is drawn white near the right edge.
+    const QRect ear(78, 0, 22, 60);
+    EXPECT_GT(countPixels(a.copy(ear), white), 40);
+    EXPECT_EQ(countPixels(b.copy(ear), white), 0);
+}
+
+TEST(AgentFace, AnimatesOnlyWhileShown)
+{
+    AgentFace face(22);
+    EXPECT_FALSE(face.isAnimating());
+    face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+    EXPECT_TRUE(face.isAnimating());
+    face.hide();
+    EXPECT_FALSE(face.isAnimating());
+}

@@ -1,0 +1,194 @@
+#include "Services/ContextEngine/ContextEngine.h"
+
+#include "BuildTreePath.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/Linux/InotifyFileWatch.h"
+#include "Platform/Linux/ProcProcessTable.h"
+#include "Platform/Process/LinuxChildProcess.h"
+#include "Platform/Tesseract/TesseractTextRecognizer.h"
+#include "Platform/X11/X11ActiveWindowTracker.h"
+#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Services/ContextEngine/ScreenReader.h"
+#include "XTestDisplay.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCeilingMs = 30000;
+const QString kTitle = QStringLiteral("Отчёт за квартал");
+
+// A real Qt window in another process: the window system names it active, the accessibility bus
+// publishes its focused field and selection, and its text is read off the screen.
+class DesktopContextTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!hasSession()) {
+            return;
+        }
+        if (!isBusRegistered()) {
+            launcher = new QProcess;
+            launcher->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                            {QStringLiteral("--launch-immediately")});
+            static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
+        }
+        AtSpiAccessibilityBus bus;
+        switchedOn = !bus.isEnabled() && bus.enable().has_value();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (switchedOn) {
+            auto message = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+            message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+                    << QVariant::fromValue(QDBusVariant(false));
+            QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+            switchedOn = false;
+        }
+        if (launcher) {
+            stop(*launcher);
+            delete launcher;
+            launcher = nullptr;
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!hasSession() || !x.isUsable()) {
+            GTEST_SKIP() << "needs an X display and a session bus (scripts/test provides both)";
+        }
+        ASSERT_TRUE(isBusRegistered()) << "the accessibility bus did not start";
+    }
+
+    void TearDown() override
+    {
+        stop(client);
+        if (x.isUsable()) {
+            x.setClientList({});
+            x.setActiveWindow(0);
+        }
+    }
+
+    static bool hasSession()
+    {
+        return !qEnvironmentVariableIsEmpty("DISPLAY") && QDBusConnection::sessionBus().isConnected();
+    }
+
+    static bool isBusRegistered()
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
+    }
+
+    static void stop(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning) {
+            return;
+        }
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    quint64 startClient(const QString& text, int start, int length)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        client.setProcessEnvironment(environment);
+        client.start(buildTreePath(KESTRO_CONTEXT_CLIENT),
+                     {kTitle, text, QString::number(start), QString::number(length)});
+        if (!client.waitForStarted()) {
+            return 0;
+        }
+        QByteArray output;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                output += client.readAllStandardOutput();
+                return output.contains('\n') || client.state() == QProcess::NotRunning;
+            },
+            kCeilingMs));
+        if (!output.startsWith("ready ")) {
+            return 0;
+        }
+        return output.mid(6).trimmed().toULongLong();
+    }
+
+    static inline QProcess* launcher = nullptr;
+    static inline bool switchedOn = false;
+    XTestDisplay x;
+    QProcess client;
+};
+
+ContextSnapshot captureOnce(ContextEngine& engine)
+{
+    std::optional<ContextSnapshot> result;
+    auto run = [](ContextEngine& e, std::optional<ContextSnapshot>& out) -> QCoro::Task<> {
+        out = co_await e.capture();
+    };
+    auto task = run(engine, result);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, kCeilingMs));
+    return result.value_or(ContextSnapshot{});
+}
+
+TEST_F(DesktopContextTest, TheFocusedWindowsTitleSelectionAndRenderedTextReachTheSnapshot)
+{
+    const quint64 window = startClient(QStringLiteral("Quick brown fox jumps"), 6, 5);
+    ASSERT_NE(window, 0U) << client.readAllStandardError().toStdString();
+    x.setClientList({window});
+    x.setActiveWindow(window);
+
+    const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
+    X11ActiveWindowTracker windows(index);
+    ASSERT_TRUE(windows.start());
+    AtspiAccessibility accessibility;
+    ProcProcessTable processes;
+    InotifyFileWatch files;
+    LinuxChildProcessLauncher children;
+    X11ScreenCaptureSource capture;
+    TesseractTextRecognizer recognizer;
+    ScreenReader reader(capture, recognizer, true);
+    ContextEngine engine({windows, accessibility, processes, files, children, reader});
+    engine.start();
+
+    const qint32 pid = qint32(client.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.focus() && engine.focus()->pid == pid; }, kCeilingMs));
+    EXPECT_EQ(engine.focus()->windowTitle, kTitle);
+
+    // The application's tree reaches the bus a little after its window.
+    ContextSnapshot snapshot;
+    const bool selected = QTest::qWaitFor(
+        [&] {
+            snapshot = captureOnce(engine);
+            return snapshot.selectedText.has_value();
+        },
+        kCeilingMs);
+    ASSERT_TRUE(selected) << "screen: " << snapshot.screenStatus.value_or(QStringLiteral("-")).toStdString();
+    EXPECT_TRUE(snapshot.axTrusted);
+    EXPECT_EQ(snapshot.windowTitle, kTitle);
+    EXPECT_EQ(snapshot.selectedText, QStringLiteral("brown"));
+    EXPECT_EQ(snapshot.focusedRole, QStringLiteral("text"));
+    EXPECT_EQ(snapshot.screenStatus, std::nullopt);
+    ASSERT_TRUE(snapshot.screenLines);
+    EXPECT_TRUE(
+        snapshot.screenLines->join(QLatin1Char(' ')).contains(QStringLiteral("Quick brown fox jumps")))
+        << snapshot.screenLines->join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(snapshot.modelText().startsWith(QStringLiteral("Активное приложение: ")));
+    engine.stop();
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "AppLog.h"
+#include "AssistantPeer.h"
+#include "AudioSamples.h"
+#include "ChildProcessReaper.h"
+#include "DemoAccount.h"
+#include "KestroProcess.h"
+#include "KestroSandbox.h"
+#include "Platform/Linux/KeychainSecretStore.h"
+#include "Services/Auth/TokenStorage.h"
+#include "SpeakPeer.h"
+#include "TestServer.h"
+#include "TranscribePeer.h"
+#include "X11Desktop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+// The voice companion in the running application: Control+Alt+Space pressed through XTEST switches
+// it on, a tone played into the test session's speaker (whose monitor is the default microphone)
+// is heard and transcribed, the utterance reaches the demo server's assistant, whose answer the
+// server voice speaks into the speaker (recorded from its monitor), a command the assistant pushes
+// is carried out and answered, and the shortcut switches the companion off again.
+namespace {
+
+constexpr int kVoiceRoadCeilingMs = 60000;
+constexpr int kVoiceRoadSignInAttempts = 6;
+// Linux input key codes.
+constexpr quint16 kVoiceRoadLeftCtrl = 29;
+constexpr quint16 kVoiceRoadLeftAlt = 56;
+constexpr quint16 kVoiceRoadSpace = 57;
+constexpr quint16 kVoiceRoadReturn = 28;
+const auto kVoiceRoadLayer = QStringLiteral("kestro.VoiceLayer");
+const auto kVoiceRoadAuth = QStringLiteral("kestro.Auth");
+const auto kVoiceRoadChannel = QStringLiteral("kestro.InstanceChannel");
+
+bool voiceRoadWait(const std::function<bool()>& condition, int ceilingMs = kVoiceRoadCeilingMs)
+{
+    return QTest::qWaitFor(condition, ceilingMs);
+}
+
+QString voiceRoadMissingSessionPart()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("needs an X11 display (run under xvfb-run)");
+    if (!QDBusConnection::sessionBus().isConnected())
+        return QStringLiteral("needs a session bus (run under dbus-run-session)");
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("io.kestro.Kestro")))
+        return QStringLiteral("another Kestro runs on this bus");
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return QStringLiteral("needs the test session's PulseAudio (scripts/test-session)");
+    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
+        return QStringLiteral("needs parec (pulseaudio-utils)");
+    return {};
+}
+
+class VoiceLayerRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = voiceRoadMissingSessionPart(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        ASSERT_TRUE(reaper.isActive());
+        KeychainSecretStore keychain;
+        for (const QString& key : TokenStorage::secretKeys())
+            QCoro::waitFor(keychain.remove(TokenStorage::storedName(key)));
+        ASSERT_TRUE(desktop.isAvailable()) << "the display offers no XTEST";
+        DemoAccount(server).install();
+        ASSERT_TRUE(server.start());
+        sandbox = std::make_unique<KestroSandbox>(server);
+        sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
+        ASSERT_TRUE(sandbox->isValid());
+        log = std::make_unique<AppLog>(sandbox->logFolder());
+        assistant = server.findChild<AssistantPeer*>();
+        speech = server.findChild<SpeakPeer*>();
+        transcription = server.findChild<TranscribePeer*>();
+        ASSERT_TRUE(assistant && speech && transcription);
+    }
+
+    void TearDown() override
+    {
+        if (monitor.state() != QProcess::NotRunning) {
+            monitor.kill();
+            monitor.waitForFinished();
+        }
+        if (HasFailure() && kestro)
+            std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
+    }
+
+    void launchSignedIn()
+    {
+        kestro = std::make_unique<KestroProcess>(*sandbox);
+        ASSERT_TRUE(kestro->start());
+        ASSERT_TRUE(
+            voiceRoadWait([&] { return log->contains(kestro->pid(), kVoiceRoadChannel, "First instance"); }));
+        quint64 window = 0;
+        ASSERT_TRUE(voiceRoadWait([&] {
+            window = desktop.windowsOf(kestro->pid()).value(0);
+            return window != 0;
+        }));
+        const auto signedIn = [&] {
+            return log->contains(kestro->pid(), kVoiceRoadAuth, QStringLiteral("AuthService: авторизован"));
+        };
+        for (int attempt = 0; attempt < kVoiceRoadSignInAttempts && !signedIn(); ++attempt) {
+            ASSERT_TRUE(desktop.focus(window));
+            desktop.tap(kVoiceRoadReturn);
+            voiceRoadWait(signedIn, 5000);
+        }
+        ASSERT_TRUE(voiceRoadWait(signedIn)) << "the sign-in did not complete";
+    }
+
+    void pressShortcut()
+    {
+        desktop.press(kVoiceRoadLeftCtrl);
+        desktop.press(kVoiceRoadLeftAlt);
+        desktop.tap(kVoiceRoadSpace);
+        desktop.release(kVoiceRoadLeftAlt);
+        desktop.release(kVoiceRoadLeftCtrl);
+    }
+
+    bool layerLogged(const QString& fragment) const
+    {
+        return log->contains(kestro->pid(), kVoiceRoadLayer, fragment);
+    }
+
+    QList<QJsonObject> sent(const QString& type) const
+    {
+        QList<QJsonObject> all;
+        for (const auto& connection : assistant->connections())
+            all += connection.ofType(type);
+        return all;
+    }
+
+    TestServer server;
+    X11Desktop desktop;
+    std::unique_ptr<KestroSandbox> sandbox;
+    std::unique_ptr<AppLog> log;
+    ChildProcessReaper reaper;
+    std::unique_ptr<KestroProcess> kestro;
+    AssistantPeer* assistant = nullptr;
+    SpeakPeer* speech = nullptr;
+    TranscribePeer* transcription = nullptr;
+    QProcess monitor;
+    QTemporaryDir toneDir;
+};
+
+} // namespace
+
+TEST_F(VoiceLayerRoadTest, TheShortcutTogglesAConversationHeardAnsweredAndSpoken)
+{
+    ASSERT_NO_FATAL_FAILURE(launchSignedIn());
+    pressShortcut();
+    ASSERT_TRUE(voiceRoadWait([&] { return layerLogged(QStringLiteral("фаза: подключаюсь… → слушаю")); }))
+        << "the shortcut did not switch the companion on";
+
+    // What the speaker plays from here on, as its monitor hears it.
+    monitor.start(QStringLiteral("parec"),
+                  {QStringLiteral("--device=kestro_speaker.monitor"), QStringLiteral("--rate=16000"),
+                   QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
+                   QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+    ASSERT_TRUE(monitor.waitForStarted());
+    const QString tonePath = toneDir.filePath(QStringLiteral("utterance.wav"));
+    ASSERT_TRUE(AudioSamples::writeToneWav(
+        tonePath, AudioStreamFormat{48000, 1, AudioStreamFormat::SampleFormat::Float32}, 2.0, 300, 0.3f));
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
+    ASSERT_TRUE(voiceRoadWait([&] { return player.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(player.exitCode(), 0);
+
+    ASSERT_TRUE(voiceRoadWait([&] { return !sent(QStringLiteral("utterance")).isEmpty(); }))
+        << "no utterance reached the assistant";
+    // The utterance's own tone is behind us: from here on the speaker plays the answer.
+    monitor.readAllStandardOutput();
+    EXPECT_EQ(sent(QStringLiteral("utterance")).first().value(QLatin1String("text")).toString(),
+              QStringLiteral("Проверка диктовки"));
+    ASSERT_TRUE(voiceRoadWait([&] { return !sent(QStringLiteral("speech_done")).isEmpty(); }))
+        << "the answer was not spoken to its end";
+    ASSERT_FALSE(speech->connections().isEmpty());
+    EXPECT_EQ(speech->connections().first().texts.value(0), QStringLiteral("Вы сказали: Проверка диктовки"));
+    // The answer has been played out; what the monitor recorded of it arrives a moment later.
+    QByteArray answer;
+    voiceRoadWait(
+        [&] {
+            answer += monitor.readAllStandardOutput();
+            return answer.size() >= 2 * 16000;
+        },
+        5000);
+    const auto heard = AudioSamples::loudestHalfSecond(AudioSamples::int16Samples(answer));
+    ASSERT_FALSE(heard.samples.empty()) << "the monitor heard nothing";
+    EXPECT_NEAR(AudioSamples::crossingFrequency(heard.samples), 440.0, 15.0)
+        << "the server voice was not heard";
+
+    // A command the assistant pushes is carried out and answered with a fresh observation.
+    assistant->push(
+        int(assistant->connections().size()) - 1,
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                    {QStringLiteral("id"), QStringLiteral("road-1")},
+                    {QStringLiteral("action"), QStringLiteral("open_url")},
+                    {QStringLiteral("params"),
+                     QJsonObject{{QStringLiteral("url"), QStringLiteral("file://localhost/etc/passwd")}}}});
+    ASSERT_TRUE(voiceRoadWait([&] { return !sent(QStringLiteral("action_result")).isEmpty(); }));
+    const auto result = sent(QStringLiteral("action_result")).first();
+    EXPECT_EQ(result.value(QLatin1String("reply_to")).toString(), QStringLiteral("road-1"));
+    EXPECT_EQ(result.value(QLatin1String("error")).toString(), QStringLiteral("NO_PERMISSION"));
+    EXPECT_TRUE(result.value(QLatin1String("observation")).isObject());
+
+    pressShortcut();
+    ASSERT_TRUE(voiceRoadWait([&] { return layerLogged(QStringLiteral("режим собеседника выключен")); }))
+        << "the shortcut did not switch the companion off";
+    // Utterances reach the log by their length only.
+    EXPECT_FALSE(log->text().contains(QStringLiteral("Проверка диктовки")));
+}

@@ -1,0 +1,68 @@
+// A window for the UI actuator's tests. Prints "ready" once shown, then one line per thing that
+// happens: "clicked OK", "menu Save", "text <name field's text>". The password field's text is
+// never printed. A second argument adds that many small buttons in a grid (a large window).
+#include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString secret = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("UI fixture"));
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* recent = file->addMenu(QStringLiteral("Recent"));
+    QObject::connect(recent->addAction(QStringLiteral("Notes")), &QAction::triggered,
+                     [] { say(QStringLiteral("menu Notes")); });
+    QObject::connect(file->addAction(QStringLiteral("Save…")), &QAction::triggered,
+                     [] { say(QStringLiteral("menu Save")); });
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    QObject::connect(ok, &QPushButton::clicked, [] { say(QStringLiteral("clicked OK")); });
+    auto* name = new QLineEdit;
+    name->setAccessibleName(QStringLiteral("Name"));
+    QObject::connect(name, &QLineEdit::textChanged,
+                     [](const QString& text) { say(QStringLiteral("text ") + text); });
+    auto* password = new QLineEdit(secret);
+    password->setAccessibleName(QStringLiteral("Password"));
+    password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(ok);
+    layout->addWidget(name);
+    layout->addWidget(password);
+    const int extra = argc > 2 ? QString::fromUtf8(argv[2]).toInt() : 0;
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < extra; ++i) {
+        auto* button = new QPushButton(QString::number(i));
+        button->setFixedSize(36, 22);
+        grid->addWidget(button, i / 40, i % 40);
+    }
+    layout->addLayout(grid);
+    window.setCentralWidget(central);
+    window.resize(extra > 0 ? 1800 : 400, extra > 0 ? 1000 : 300);
+    window.show();
+    window.activateWindow();
+    name->setFocus();
+    QTimer::singleShot(300, [] { say(QStringLiteral("ready")); });
+    return app.exec();
+}

@@ -1,0 +1,241 @@
+#include "Services/UIActuation/UIActuator.h"
+
+#include "BuildTreePath.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/XTest/XTestDesktopInput.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kCeilingMs = 20000;
+const QString kBusLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+const QString kSecret = QStringLiteral("s3cret-never-seen");
+
+enum class Toolkit
+{
+    Qt,
+    Gtk
+};
+
+std::string toolkitName(const ::testing::TestParamInfo<Toolkit>& info)
+{
+    return info.param == Toolkit::Qt ? "Qt" : "Gtk";
+}
+
+// A real Qt or GTK window in another process, observed and operated over the session's
+// accessibility bus and XTEST. The suite switches the session's accessibility on and back off.
+class UIActuatorDesktopTest : public ::testing::TestWithParam<Toolkit>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!hasSession()) {
+            return;
+        }
+        if (!isBusRegistered()) {
+            launcher = new QProcess;
+            launcher->start(kBusLauncher, {QStringLiteral("--launch-immediately")});
+            static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
+        }
+        AtSpiAccessibilityBus bus;
+        switchedOn = !bus.isEnabled() && bus.enable().has_value();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (switchedOn) {
+            auto message = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+            message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+                    << QVariant::fromValue(QDBusVariant(false));
+            QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+            switchedOn = false;
+        }
+        if (launcher) {
+            stop(*launcher);
+            delete launcher;
+            launcher = nullptr;
+        }
+    }
+
+    static bool hasSession()
+    {
+        return !qEnvironmentVariableIsEmpty("DISPLAY") && QDBusConnection::sessionBus().isConnected();
+    }
+
+    static bool isBusRegistered()
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
+    }
+
+    static void stop(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning) {
+            return;
+        }
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!hasSession()) {
+            GTEST_SKIP() << "needs an X display and a session bus (scripts/test provides both)";
+        }
+        ASSERT_TRUE(isBusRegistered()) << "the accessibility bus did not start";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+        environment.remove(QStringLiteral("NO_AT_BRIDGE"));
+        client.setProcessEnvironment(environment);
+        if (GetParam() == Toolkit::Qt) {
+            client.start(buildTreePath(KESTRO_UI_FIXTURE), {kSecret});
+        } else {
+            client.start(QStringLiteral("/usr/bin/python3"), {buildTreePath(KESTRO_GTK_UI_FIXTURE), kSecret});
+        }
+        ASSERT_TRUE(client.waitForStarted());
+        ASSERT_TRUE(waitForLine("ready")) << client.readAllStandardError().toStdString();
+    }
+
+    void TearDown() override { stop(client); }
+
+    bool waitForLine(const QByteArray& line)
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       output += client.readAllStandardOutput();
+                       return output.contains(line + '\n') || client.state() == QProcess::NotRunning;
+                   },
+                   kCeilingMs) &&
+               output.contains(line + '\n');
+    }
+
+    // The tree of a fresh window reaches the bus a little after the window itself.
+    UIObservation observeOnceReady()
+    {
+        UIObservation observation;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                observation = QCoro::waitFor(actuator.observe(client.processId()));
+                return observation.tree.contains(QLatin1String("Button \"OK\""));
+            },
+            kCeilingMs));
+        return observation;
+    }
+
+    int numberOf(const UIObservation& observation, const QString& role, const QString& label)
+    {
+        for (auto it = observation.elements.cbegin(); it != observation.elements.cend(); ++it) {
+            if (it->role == role &&
+                observation.tree.contains(QStringLiteral("[%1] %2 \"%3\"").arg(it.key()).arg(role, label))) {
+                return it.key();
+            }
+        }
+        return -1;
+    }
+
+    UIActionResult act(const QString& name, const QJsonObject& params)
+    {
+        return QCoro::waitFor(actuator.run(name, params));
+    }
+
+    static UIActuator::Timing timing()
+    {
+        UIActuator::Timing fast;
+        fast.afterAction = 50ms;
+        return fast;
+    }
+
+    static inline QProcess* launcher = nullptr;
+    static inline bool switchedOn = false;
+    QProcess client;
+    QByteArray output;
+    AtspiAccessibility accessibility;
+    XTestDesktopInput input;
+    UIActuator actuator{accessibility, input, [](const QString& text) { return text; },
+                        QCoreApplication::applicationPid(), timing()};
+};
+
+TEST_P(UIActuatorDesktopTest, ObservesAndOperatesARealWindow)
+{
+    const UIObservation observation = observeOnceReady();
+    ASSERT_TRUE(observation.tree.contains(QLatin1String("Button \"OK\""))) << observation.tree.toStdString();
+    EXPECT_TRUE(observation.axTrusted);
+    const int ok = numberOf(observation, QStringLiteral("Button"), QStringLiteral("OK"));
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(ok, 0);
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+
+    const UIActionResult pressed = act(QStringLiteral("press"), {{QStringLiteral("el"), ok}});
+    EXPECT_TRUE(pressed.ok) << pressed.detail.toStdString();
+    EXPECT_TRUE(waitForLine("clicked OK"));
+
+    const UIActionResult set =
+        act(QStringLiteral("set_value"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), "Анна"}});
+    EXPECT_TRUE(set.ok) << set.detail.toStdString();
+    EXPECT_TRUE(waitForLine("text Анна"));
+
+    const UIActionResult read = act(QStringLiteral("read_text"), {{QStringLiteral("el"), name}});
+    EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), QStringLiteral("Анна"));
+
+    const UIActionResult menu = act(QStringLiteral("select_menu"), {{QStringLiteral("path"), "File > Save"}});
+    EXPECT_TRUE(menu.ok) << menu.detail.toStdString();
+    EXPECT_TRUE(waitForLine("menu Save"));
+}
+
+TEST_P(UIActuatorDesktopTest, TypesIntoAFieldWithTheKeyboard)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    const UIActionResult typed =
+        act(QStringLiteral("type_text"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), "Ёж 42"}});
+    EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
+    EXPECT_TRUE(waitForLine("text Ёж 42")) << output.toStdString();
+}
+
+TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)
+{
+    const UIObservation observation = observeOnceReady();
+    // GTK marks the field as a password; Qt 6.4 shows it as a plain text field (its text is empty).
+    const int password =
+        std::max(numberOf(observation, QStringLiteral("SecureTextField"), QStringLiteral("Password")),
+                 numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Password")));
+    ASSERT_GT(password, 0) << observation.tree.toStdString();
+    const UIActionResult read = act(QStringLiteral("read_text"), {{QStringLiteral("el"), password}});
+    const UIActionResult readAll = act(QStringLiteral("read_text"), {{QStringLiteral("el"), 1}});
+    const QString raw = QCoro::waitFor(actuator.rawTree(client.processId()));
+
+    if (GetParam() == Toolkit::Gtk) {
+        EXPECT_TRUE(raw.contains(QStringLiteral("AXTextField/AXSecureTextField \"Password\" v=\"••••\"")))
+            << raw.toStdString();
+    }
+    const QString everything = observation.tree + QJsonDocument(observation.payload(std::nullopt)).toJson() +
+                               QJsonDocument(read.toJson()).toJson() +
+                               QJsonDocument(readAll.toJson()).toJson() + raw;
+    EXPECT_FALSE(everything.contains(kSecret));
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, UIActuatorDesktopTest, ::testing::Values(Toolkit::Qt, Toolkit::Gtk),
+                         toolkitName);
+
+} // namespace

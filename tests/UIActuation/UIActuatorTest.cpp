@@ -1,0 +1,490 @@
+#include "Services/UIActuation/UIActuator.h"
+
+#include "Platform/Fake/FakeAccessibility.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Services/UIActuation/UIActionParams.h"
+#include "Services/UIActuation/UITreeReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Node = FakeAccessibleTree::Node;
+
+constexpr qint64 kAppPid = 4242;
+constexpr qint64 kOwnPid = 1;
+const QString kPassword = QStringLiteral("hunter2-do-not-leak");
+
+quint64 visible()
+{
+    return FakeAccessibleTree::bit(AccessibleState::Showing) |
+           FakeAccessibleTree::bit(AccessibleState::Enabled) |
+           FakeAccessibleTree::bit(AccessibleState::Sensitive);
+}
+
+Node node(const QString& role, const QString& name, QRect frame, quint64 extra = 0)
+{
+    Node made;
+    made.role = role;
+    made.name = name;
+    made.extents = frame;
+    made.states = visible() | extra;
+    return made;
+}
+
+// Hides "tok_" words, as the secret masker would.
+QString maskTokens(const QString& text)
+{
+    QString masked = text;
+    masked.replace(QRegularExpression(QStringLiteral("tok_\\w+")), QStringLiteral("••••"));
+    return masked;
+}
+
+// One application with a window: a button, a password field, a text field, a check box, a list of
+// rows without labels, something off screen, something hidden and a menu bar with a submenu.
+class UIActuatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeAccessibleTree& tree = accessibility.tree();
+        app = tree.addApplication(QStringLiteral("editor"), kAppPid);
+        window = tree.add(app, node(QStringLiteral("frame"), QStringLiteral("Draft tok_abc123 — editor"),
+                                    QRect(0, 0, 800, 600), FakeAccessibleTree::bit(AccessibleState::Active)));
+        menuBar = tree.add(window, node(QStringLiteral("menu bar"), {}, QRect(0, 0, 800, 20)));
+        fileMenu =
+            tree.add(menuBar, node(QStringLiteral("menu"), QStringLiteral("Файл"), QRect(0, 0, 40, 20)));
+        Node save =
+            node(QStringLiteral("menu item"), QStringLiteral("Сохранить как…"), QRect(0, 20, 100, 20));
+        save.actions = {QStringLiteral("click")};
+        saveAs = tree.add(fileMenu, save);
+        tree.add(fileMenu,
+                 node(QStringLiteral("menu item"), QStringLiteral("Открыть"), QRect(0, 40, 100, 20)));
+        Node ok = node(QStringLiteral("push button"), QStringLiteral("OK"), QRect(10, 30, 80, 30));
+        ok.actions = {QStringLiteral("SetFocus"), QStringLiteral("click")};
+        button = tree.add(window, ok);
+        Node secret = node(QStringLiteral("password text"), QStringLiteral("Пароль"), QRect(10, 70, 200, 25));
+        secret.text = kPassword;
+        secret.editable = true;
+        password = tree.add(window, secret);
+        Node entry = node(QStringLiteral("entry"), QStringLiteral("Имя"), QRect(10, 100, 200, 25),
+                          FakeAccessibleTree::bit(AccessibleState::Focused));
+        entry.text = QStringLiteral("Анна");
+        entry.editable = true;
+        field = tree.add(window, entry);
+        tree.add(window, node(QStringLiteral("check box"), QStringLiteral("Запомнить"),
+                              QRect(10, 130, 100, 20), FakeAccessibleTree::bit(AccessibleState::Checked)));
+        Node listNode = node(QStringLiteral("list"), {}, QRect(10, 160, 300, 60));
+        listNode.selects = true;
+        list = tree.add(window, listNode);
+        Node rowNode = node(QStringLiteral("list item"), {}, QRect(10, 160, 300, 20));
+        row = tree.add(list, rowNode);
+        tree.add(row, node(QStringLiteral("label"), QStringLiteral("Первый"), QRect(10, 160, 100, 20)));
+        tree.add(row, node(QStringLiteral("label"), QStringLiteral("1 КБ"), QRect(110, 160, 100, 20)));
+        // Scrolled out of the list's frame, and not shown at all.
+        tree.add(list, node(QStringLiteral("list item"), QStringLiteral("Далеко"), QRect(10, 900, 300, 20)));
+        Node hidden = node(QStringLiteral("push button"), QStringLiteral("Скрытая"), QRect(10, 250, 80, 30));
+        hidden.states = 0;
+        tree.add(window, hidden);
+
+        input.desktopWindows = {
+            {7, kAppPid, QStringLiteral("Draft tok_abc123 — editor"), QStringLiteral("Editor"), false},
+            {9, kOwnPid, QStringLiteral("Kestro"), QStringLiteral("kestro"), false}};
+        input.active = kAppPid;
+    }
+
+    UIActuator::Timing fast() const
+    {
+        UIActuator::Timing timing;
+        timing.afterAction = 1ms;
+        timing.reread = 1ms;
+        timing.frontPoll = 1ms;
+        timing.frontSettle = 1ms;
+        timing.dragHold = 1ms;
+        timing.dragStep = 1ms;
+        timing.scrollSettle = 1ms;
+        timing.betweenKeys = 1ms;
+        return timing;
+    }
+
+    UIObservation observe() { return QCoro::waitFor(actuator.observe()); }
+    UIActionResult act(const QString& name, const QJsonObject& params)
+    {
+        return QCoro::waitFor(actuator.run(name, params));
+    }
+    // The number the last observation gave the element.
+    int numberOf(const AccessibleRef& element)
+    {
+        const std::optional<UIObservation> last = actuator.registry().last();
+        for (auto it = last->elements.cbegin(); it != last->elements.cend(); ++it) {
+            if (it->element == element) {
+                return it.key();
+            }
+        }
+        return -1;
+    }
+
+    FakeAccessibility accessibility;
+    FakeDesktopInput input;
+    UIActuator actuator{accessibility, input, maskTokens, kOwnPid, fast()};
+    AccessibleRef app, window, menuBar, fileMenu, saveAs, button, password, field, list, row;
+};
+
+TEST_F(UIActuatorTest, ObservationNumbersTheWindowsElementsAndMasksTitles)
+{
+    const UIObservation observation = observe();
+
+    EXPECT_TRUE(observation.axTrusted);
+    EXPECT_EQ(observation.pid, kAppPid);
+    EXPECT_EQ(observation.app, QStringLiteral("Editor"));
+    EXPECT_EQ(observation.window, QStringLiteral("Draft •••• — editor"));
+    EXPECT_FALSE(observation.tree.contains(QLatin1String("tok_abc123"))) << observation.tree.toStdString();
+    const QStringList lines = observation.tree.split(u'\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("app: Editor"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("windows: Draft •••• — editor"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("menu: Файл"));
+    EXPECT_TRUE(observation.tree.contains(QStringLiteral("] Button \"OK\"")));
+    EXPECT_TRUE(observation.tree.contains(QStringLiteral("] TextField \"Имя\" value=\"Анна\" focused")));
+    EXPECT_TRUE(observation.tree.contains(QStringLiteral("] CheckBox \"Запомнить\" value=\"on\"")));
+    // A row without a label reads its cells.
+    EXPECT_TRUE(observation.tree.contains(QStringLiteral("] Row \"Первый · 1 КБ\"")));
+    // Off screen and hidden elements are not shown.
+    EXPECT_FALSE(observation.tree.contains(QLatin1String("Далеко")));
+    EXPECT_FALSE(observation.tree.contains(QLatin1String("Скрытая")));
+    EXPECT_EQ(observation.focused, numberOf(field));
+    EXPECT_EQ(observation.shown, observation.elements.size());
+    EXPECT_EQ(observation.id, observation.id.toUpper());
+
+    const QJsonObject payload = observation.payload(QStringLiteral("q1"));
+    EXPECT_EQ(payload.value(QLatin1String("type")).toString(), QStringLiteral("observation"));
+    EXPECT_EQ(payload.value(QLatin1String("reply_to")).toString(), QStringLiteral("q1"));
+    EXPECT_EQ(payload.value(QLatin1String("elements")).toInt(), observation.shown);
+    EXPECT_FALSE(payload.contains(QLatin1String("pid")));
+    EXPECT_FALSE(payload.contains(QLatin1String("error")));
+}
+
+TEST_F(UIActuatorTest, PasswordFieldIsNeverReadNorSent)
+{
+    const UIObservation observation = observe();
+    const int number = numberOf(password);
+    ASSERT_GT(number, 0);
+    EXPECT_TRUE(observation.tree.contains(QStringLiteral("] SecureTextField \"Пароль\" value=\"••••\"")));
+
+    const UIActionResult read = act(QStringLiteral("read_text"), {{QStringLiteral("el"), number}});
+    const UIActionResult readWindow = act(QStringLiteral("read_text"), {{QStringLiteral("el"), 1}});
+    const QString raw = QCoro::waitFor(actuator.rawTree(kAppPid));
+
+    const QString everything = observation.tree + QJsonDocument(read.toJson()).toJson() +
+                               QJsonDocument(readWindow.toJson()).toJson() + raw;
+    EXPECT_FALSE(everything.contains(kPassword));
+    EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), QStringLiteral("••••"));
+    EXPECT_TRUE(raw.contains(QStringLiteral("AXTextField/AXSecureTextField \"Пароль\" v=\"••••\"")));
+    // The field's text was never even asked for.
+    EXPECT_FALSE(accessibility.tree().textReads().contains(password));
+}
+
+TEST_F(UIActuatorTest, ElementActionsReachTheElementOfTheLastObservation)
+{
+    observe();
+    const UIActionResult pressed = act(QStringLiteral("press"), {{QStringLiteral("el"), numberOf(button)}});
+    EXPECT_TRUE(pressed.ok) << pressed.detail.toStdString();
+    ASSERT_FALSE(accessibility.tree().done().isEmpty());
+    EXPECT_EQ(accessibility.tree().done().constLast().kind, QStringLiteral("action:click"));
+    EXPECT_EQ(accessibility.tree().done().constLast().object, button);
+
+    // A row that cannot be pressed is selected in its list.
+    const UIActionResult selected = act(QStringLiteral("press"), {{QStringLiteral("el"), numberOf(row)}});
+    EXPECT_TRUE(selected.ok);
+    EXPECT_TRUE(selected.detail.endsWith(QStringLiteral(" — выбрана")));
+    EXPECT_EQ(accessibility.tree().done().constLast().kind, QStringLiteral("select:0"));
+
+    const UIActionResult set = act(QStringLiteral("set_value"), {{QStringLiteral("el"), numberOf(field)},
+                                                                 {QStringLiteral("text"), "Мария"}});
+    EXPECT_TRUE(set.ok);
+    EXPECT_EQ(accessibility.tree().node(field).text, QStringLiteral("Мария"));
+    const UIActionResult notString = act(
+        QStringLiteral("set_value"), {{QStringLiteral("el"), numberOf(field)}, {QStringLiteral("value"), 5}});
+    EXPECT_EQ(notString.error, QStringLiteral("BAD_ARGS"));
+
+    const UIActionResult read = act(QStringLiteral("read_text"), {{QStringLiteral("el"), numberOf(field)},
+                                                                  {QStringLiteral("max_chars"), "3"}});
+    EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), QStringLiteral("Мар"));
+    EXPECT_EQ(read.data.value(QLatin1String("length")).toInt(), 3);
+}
+
+TEST_F(UIActuatorTest, StaleOrUnknownElementNumbersAreRefused)
+{
+    const UIObservation first = observe();
+    struct Case
+    {
+        const char* what;
+        QJsonObject params;
+    };
+    const Case cases[] = {
+        {"unknown number", {{QStringLiteral("el"), 999}}},
+        {"null el does not fall back to element",
+         {{QStringLiteral("el"), QJsonValue()}, {QStringLiteral("element"), 1}}},
+        {"number of an older observation",
+         {{QStringLiteral("el"), 1}, {QStringLiteral("observation"), "OLD"}}},
+    };
+    for (const Case& c : cases) {
+        const UIActionResult result = act(QStringLiteral("press"), c.params);
+        EXPECT_EQ(result.error, QStringLiteral("NO_ELEMENT")) << c.what;
+    }
+    const UIActionResult current =
+        act(QStringLiteral("press"),
+            {{QStringLiteral("element"), numberOf(button)}, {QStringLiteral("observation"), first.id}});
+    EXPECT_TRUE(current.ok);
+}
+
+TEST_F(UIActuatorTest, AnActionAskedDuringAnObservationWaitsForItsNumbers)
+{
+    observe();
+    const int okNumber = numberOf(button);
+    // The next observation puts another button before OK: the same number now means "Отмена".
+    FakeAccessibleTree& tree = accessibility.tree();
+    Node cancelNode = node(QStringLiteral("push button"), QStringLiteral("Отмена"), QRect(100, 30, 80, 30));
+    cancelNode.actions = {QStringLiteral("click")};
+    const AccessibleRef cancel = tree.add(menuBar, cancelNode);
+    Q_UNUSED(cancel);
+
+    auto observing = actuator.observe();
+    auto pressing = actuator.run(QStringLiteral("press"), {{QStringLiteral("el"), okNumber}});
+    QCoro::waitFor(observing);
+    const UIActionResult pressed = QCoro::waitFor(pressing);
+
+    ASSERT_TRUE(pressed.ok);
+    // The press used the observation that was asked for before it, never a half-stored one.
+    EXPECT_EQ(accessibility.tree().done().constLast().object, actuator.registry().element(okNumber)->element);
+}
+
+TEST_F(UIActuatorTest, PointerActionsPostTheirEvents)
+{
+    observe();
+    const UIActionResult clicked =
+        act(QStringLiteral("click"),
+            {{QStringLiteral("x"), "100.9"}, {QStringLiteral("y"), 50}, {QStringLiteral("count"), 9}});
+    EXPECT_TRUE(clicked.ok);
+    EXPECT_EQ(clicked.detail, QStringLiteral("100,50"));
+    EXPECT_EQ(input.events,
+              (QStringList{QStringLiteral("move 100,50"), QStringLiteral("down 1"), QStringLiteral("up 1"),
+                           QStringLiteral("down 1"), QStringLiteral("up 1"), QStringLiteral("down 1"),
+                           QStringLiteral("up 1")}));
+
+    input.events.clear();
+    act(QStringLiteral("click"),
+        {{QStringLiteral("el"), numberOf(button)}, {QStringLiteral("button"), "right"}});
+    EXPECT_EQ(input.events,
+              (QStringList{QStringLiteral("move 50,45"), QStringLiteral("down 3"), QStringLiteral("up 3")}));
+
+    input.events.clear();
+    act(QStringLiteral("scroll"), {{QStringLiteral("direction"), "up"}});
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("wheel -5,0")});
+
+    input.events.clear();
+    const UIActionResult dragged =
+        act(QStringLiteral("drag"), {{QStringLiteral("from"), QJsonObject{{"x", 0}, {"y", 0}}},
+                                     {QStringLiteral("to"), QJsonObject{{"x", 200}, {"y", 100}}}});
+    EXPECT_TRUE(dragged.ok);
+    EXPECT_EQ(input.events.first(), QStringLiteral("move 0,0"));
+    EXPECT_EQ(input.events.at(1), QStringLiteral("down 1"));
+    EXPECT_EQ(input.events.at(input.events.size() - 2), QStringLiteral("move 200,100"));
+    EXPECT_EQ(input.events.constLast(), QStringLiteral("up 1"));
+    EXPECT_EQ(input.events.size(), 2 + 20 + 1);
+
+    // Out of range and non-finite coordinates are refused, never converted.
+    const UIActionResult huge =
+        act(QStringLiteral("click"), {{QStringLiteral("x"), 1e300}, {QStringLiteral("y"), 1}});
+    EXPECT_EQ(huge.error, QStringLiteral("BAD_ARGS"));
+}
+
+TEST_F(UIActuatorTest, ClickNeedsTheApplicationInFront)
+{
+    observe();
+    input.active = 0;
+    input.activationWorks = false;
+    const UIActionResult clicked =
+        act(QStringLiteral("click"), {{QStringLiteral("x"), 1}, {QStringLiteral("y"), 1}});
+    EXPECT_EQ(clicked.error, QStringLiteral("NOT_FRONT"));
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("activate 7")});
+
+    input.activationWorks = true;
+    input.events.clear();
+    const UIActionResult again =
+        act(QStringLiteral("click"), {{QStringLiteral("x"), 1}, {QStringLiteral("y"), 1}});
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(input.events.first(), QStringLiteral("activate 7"));
+}
+
+TEST_F(UIActuatorTest, KeyboardActionsTypeAndPressCombinations)
+{
+    observe();
+    const UIActionResult typed = act(QStringLiteral("type_text"), {{QStringLiteral("text"), "Привет 👋"},
+                                                                   {QStringLiteral("submit"), true}});
+    EXPECT_TRUE(typed.ok);
+    EXPECT_EQ(typed.detail, QStringLiteral("8 симв."));
+    EXPECT_EQ(input.events, (QStringList{QStringLiteral("type Привет 👋"), QStringLiteral("keys 65293")}));
+
+    input.events.clear();
+    const UIActionResult pressed =
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"cmd+shift+T", "fn+f5"}}});
+    EXPECT_TRUE(pressed.ok);
+    EXPECT_EQ(input.events,
+              (QStringList{QStringLiteral("keys 65507+65505+116"), QStringLiteral("keys 65474")}));
+
+    input.events.clear();
+    const UIActionResult unknown =
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "ctrl+banana"}});
+    EXPECT_EQ(unknown.error, QStringLiteral("BAD_ARGS"));
+    EXPECT_EQ(unknown.detail, QStringLiteral("не знаю клавишу «banana»"));
+    EXPECT_TRUE(input.events.isEmpty());
+}
+
+TEST_F(UIActuatorTest, MenuSelectionMatchesLabelsAndListsWhatThereIs)
+{
+    observe();
+    const UIActionResult selected =
+        act(QStringLiteral("select_menu"), {{QStringLiteral("path"), "файл > сохранить как..."}});
+    EXPECT_TRUE(selected.ok) << selected.detail.toStdString();
+    ASSERT_FALSE(accessibility.tree().done().isEmpty());
+    EXPECT_EQ(accessibility.tree().done().constLast().object, saveAs);
+
+    const UIActionResult missing =
+        act(QStringLiteral("select_menu"), {{QStringLiteral("path"), QJsonArray{"Файл", "tok_zzz"}}});
+    EXPECT_EQ(missing.error, QStringLiteral("NOT_FOUND"));
+    EXPECT_EQ(missing.detail, QStringLiteral("нет пункта «••••»; есть: Сохранить как… | Открыть"));
+}
+
+TEST_F(UIActuatorTest, WindowActions)
+{
+    const UIActionResult listed = act(QStringLiteral("list_windows"), {});
+    const QJsonArray windows = listed.data.value(QLatin1String("windows")).toArray();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows.at(0).toObject().value(QLatin1String("title")).toString(),
+              QStringLiteral("Draft •••• — editor"));
+
+    input.active = kOwnPid;
+    const UIActionResult focused = act(QStringLiteral("focus_window"), {{QStringLiteral("title"), "DRAFT"}});
+    EXPECT_TRUE(focused.ok);
+    EXPECT_EQ(focused.detail, QStringLiteral("Editor — draft •••• — editor"));
+    EXPECT_EQ(input.active, kAppPid);
+
+    input.active = kOwnPid;
+    EXPECT_TRUE(act(QStringLiteral("activate_app"), {{QStringLiteral("app"), "edit"}}).ok);
+    EXPECT_EQ(act(QStringLiteral("activate_app"), {{QStringLiteral("app"), "nothing"}}).error,
+              QStringLiteral("NOT_FOUND"));
+
+    input.events.clear();
+    EXPECT_TRUE(act(QStringLiteral("quit_app"), {{QStringLiteral("app"), "editor"}}).ok);
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("close 7")});
+}
+
+TEST_F(UIActuatorTest, DispatcherAnswersEveryNameAndObservesAfterwards)
+{
+    EXPECT_EQ(UIActuator::supported().size(), 17);
+    EXPECT_TRUE(UIActuator::handles(QStringLiteral("press")));
+    EXPECT_FALSE(UIActuator::handles(QStringLiteral("Press")));
+
+    const UIActionResult unknown = QCoro::waitFor(actuator.runAndObserve(QStringLiteral("teleport"), {}));
+    EXPECT_EQ(unknown.error, QStringLiteral("UNSUPPORTED"));
+    EXPECT_EQ(unknown.observation.value(QLatin1String("type")).toString(), QStringLiteral("observation"));
+
+    const UIActionResult waited = act(QStringLiteral("wait"), {{QStringLiteral("seconds"), "nan"}});
+    EXPECT_TRUE(waited.ok);
+    EXPECT_EQ(waited.detail, QStringLiteral("1"));
+    EXPECT_EQ(act(QStringLiteral("wait"), {{QStringLiteral("seconds"), -3}}).detail, QStringLiteral("0"));
+}
+
+TEST_F(UIActuatorTest, LargeWindowsStopAtTheShownLimit)
+{
+    for (int i = 0; i < 400; ++i) {
+        accessibility.tree().add(window, node(QStringLiteral("push button"), QStringLiteral("b%1").arg(i),
+                                              QRect(300, 30, 10, 10)));
+    }
+    const UIObservation observation = observe();
+    EXPECT_EQ(observation.shown, UITreeReader::kMaxShown);
+    EXPECT_GT(observation.skipped, 0);
+    EXPECT_TRUE(observation.tree.endsWith(
+        QStringLiteral("… ещё %1 элементов не показано (лимит)").arg(observation.skipped)));
+}
+
+TEST_F(UIActuatorTest, NoAccessibleApplicationReadsAsNoAccess)
+{
+    input.active = 777;
+    input.desktopWindows.append({11, 777, QStringLiteral("Other"), QStringLiteral("Other"), false});
+    const UIObservation observation = observe();
+    EXPECT_FALSE(observation.axTrusted);
+    EXPECT_EQ(observation.payload(std::nullopt).value(QLatin1String("error")).toString(),
+              QStringLiteral("NO_PERMISSION"));
+    EXPECT_TRUE(observation.tree.endsWith(
+        QStringLiteral("(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")));
+}
+
+TEST(UIActionParamsTest, NumbersElementsAndKeys)
+{
+    struct IntCase
+    {
+        QJsonValue value;
+        std::optional<int> expected;
+    };
+    const IntCase ints[] = {{12, 12},    {12.9, 12},  {"[7]", 7},         {" 3 ", 3}, {"abc", {}},
+                            {1e300, {}}, {"nan", {}}, {QJsonValue(), {}}, {-2.5, -2}, {"-inf", {}}};
+    for (const IntCase& c : ints) {
+        EXPECT_EQ(UIActionParams::integer({{QStringLiteral("n"), c.value}}, QStringLiteral("n")), c.expected)
+            << QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
+    }
+
+    QString unknown;
+    struct KeyCase
+    {
+        const char* text;
+        QList<unsigned long> modifiers;
+        unsigned long key;
+    };
+    const KeyCase keys[] = {{"cmd+c", {0xffe3}, 'c'},
+                            {"⌘⇧T", {}, 0},
+                            {" Shift + Tab ", {0xffe1}, 0xff09},
+                            {"alt+f4", {0xffe9}, 0xffc1},
+                            {"ctrl+a+b", {0xffe3}, 'b'},
+                            {"return", {}, 0xff0d},
+                            {"ctrl++", {0xffe3}, '+'}};
+    for (const KeyCase& c : keys) {
+        const auto parsed = UIActionParams::parseKeys(QString::fromUtf8(c.text), &unknown);
+        if (c.key == 0) {
+            EXPECT_FALSE(parsed) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->modifiers, c.modifiers) << c.text;
+        EXPECT_EQ(parsed->key, c.key) << c.text;
+    }
+}
+
+TEST(UIAttributesTest, ClipCleanAndNumbers)
+{
+    EXPECT_EQ(UIAttributes::clip(QStringLiteral("a\nb"), 100), QStringLiteral("a ⏎ b"));
+    EXPECT_EQ(UIAttributes::clip(QStringLiteral("👋🏽👋🏽👋🏽"), 2),
+              QStringLiteral("👋🏽👋🏽…"));
+    EXPECT_EQ(UIAttributes::clean(QStringLiteral(" \uE001 ")), std::nullopt);
+    EXPECT_EQ(UIAttributes::number(3.0), QStringLiteral("3"));
+    EXPECT_EQ(UIAttributes::number(0.12345), QStringLiteral("0.123"));
+    EXPECT_EQ(UIAttributes::number(std::nan("")), QStringLiteral("nan"));
+    EXPECT_EQ(UIAttributes::number(1e300), QStringLiteral("1e+300"));
+    EXPECT_EQ(UITreeReader::match(QStringLiteral("сохр"),
+                                  {QStringLiteral("Открыть"), QStringLiteral("Сохранить…")}),
+              1);
+    EXPECT_EQ(UITreeReader::match(QStringLiteral("рыть"),
+                                  {QStringLiteral("Открыть"), QStringLiteral("Сохранить…")}),
+              0);
+    EXPECT_EQ(UITreeReader::match(QStringLiteral("x"), {QStringLiteral("Открыть")}), -1);
+}
+
+} // namespace

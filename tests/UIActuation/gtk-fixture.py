@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+# A GTK 3 window for the UI actuator's tests, the same as the Qt one: a button, a text field, a
+# password field and a menu bar with a submenu. Prints "ready" once shown, then "clicked OK",
+# "menu Save", "menu Notes" or "text <name field's text>". The password's text is never printed.
+import sys
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk  # noqa: E402
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def main():
+    secret = sys.argv[1] if len(sys.argv) > 1 else ""
+    window = Gtk.Window(title="UI fixture")
+    window.connect("destroy", Gtk.main_quit)
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+
+    bar = Gtk.MenuBar()
+    file_item = Gtk.MenuItem(label="File")
+    file_menu = Gtk.Menu()
+    file_item.set_submenu(file_menu)
+    recent_item = Gtk.MenuItem(label="Recent")
+    recent_menu = Gtk.Menu()
+    recent_item.set_submenu(recent_menu)
+    notes = Gtk.MenuItem(label="Notes")
+    notes.connect("activate", lambda _: say("menu Notes"))
+    recent_menu.append(notes)
+    save = Gtk.MenuItem(label="Save…")
+    save.connect("activate", lambda _: say("menu Save"))
+    file_menu.append(recent_item)
+    file_menu.append(save)
+    bar.append(file_item)
+    box.pack_start(bar, False, False, 0)
+
+    ok = Gtk.Button(label="OK")
+    ok.connect("clicked", lambda _: say("clicked OK"))
+    box.pack_start(ok, False, False, 0)
+    name = Gtk.Entry()
+    name.get_accessible().set_name("Name")
+    name.connect("changed", lambda entry: say("text " + entry.get_text()))
+    box.pack_start(name, False, False, 0)
+    password = Gtk.Entry()
+    password.set_visibility(False)
+    password.set_text(secret)
+    password.get_accessible().set_name("Password")
+    box.pack_start(password, False, False, 0)
+
+    window.add(box)
+    window.set_default_size(400, 300)
+    window.show_all()
+    name.grab_focus()
+    GLib.timeout_add(300, lambda: say("ready") or False)
+    Gtk.main()
+
+
+main()

@@ -1,0 +1,461 @@
+#include "Services/VoiceLayer/VoiceLayerController.h"
+
+#include "Platform/ActiveWindowTracker.h"
+#include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechSynthesizer.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Services/Recording/SpeechRecordingService.h"
+#include "Services/VoiceLayer/ActionAdapters.h"
+#include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/SpeechPlayer.h"
+#include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLogText.h"
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include "AssistantPeer.h"
+#include "AudioSamples.h"
+#include "SpeakPeer.h"
+#include "TestAgentBrain.h"
+#include "TestServer.h"
+#include "TranscribePeer.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLoopCeilingMs = 20000;
+const QString kLoopToken = QStringLiteral("voice-layer-token-3d1e");
+
+QCoro::Task<std::optional<QString>> loopToken(bool signedIn)
+{
+    co_return signedIn ? std::optional(kLoopToken) : std::nullopt;
+}
+
+bool waitForLoop(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, kLoopCeilingMs);
+}
+
+// Everything the voice layer works with: the local server's transcription, assistant and speech
+// endpoints, a silent microphone, recording outputs and a clock the test moves.
+class VoiceLayerControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start().has_value());
+        server.acceptToken(kLoopToken);
+        output.setAutoPlay(true);
+        synthesizer.setFinishAtOnce(true);
+        const AudioStreamFormat format{16000, 1, AudioStreamFormat::SampleFormat::Int16};
+        const auto silence = AudioSamples::int16Frames(std::vector<qint16>(16000 * 20, 0));
+        microphone = std::make_unique<SampleAudioInputDevice>(format, silence, 320,
+                                                              SampleAudioInputDevice::Pacing::RealTime);
+        wakeMicrophone = std::make_unique<SampleAudioInputDevice>(format, silence, 2048);
+        recorder = std::make_unique<SpeechRecordingService>(*microphone, server.wsBaseUrl());
+        wake = std::make_unique<VoiceWake>(*wakeMicrophone);
+        player = std::make_unique<SpeechPlayer>(server.wsBaseUrl(), output);
+        systemVoice = std::make_unique<SystemVoice>(synthesizer);
+        assistant = std::make_unique<AssistantClient>(
+            server.wsBaseUrl(), [this] { return loopToken(signedIn); }, [] { return QStringLiteral("ru"); },
+            ActionAdapters::supported(), AssistantClient::Options{});
+        actions = std::make_unique<ActionAdapters>(launcher, urlOpener, QStringList{scratch.path()},
+                                                   scratch.path());
+        transcribe.setScript(TranscribePeer::Script{true, {{1, QStringLiteral("Привет")}}, {}, {}, true, {}});
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->stop(QStringLiteral("конец теста"));
+        QTest::qWait(50);
+    }
+
+    VoiceLayerController& make(VoiceLayerController::LocalAgentSource localAgent = {},
+                               ActiveWindowTracker* activeWindow = nullptr)
+    {
+        VoiceLayerController::Collaborators c;
+        c.recorder = recorder.get();
+        c.wake = wake.get();
+        c.player = player.get();
+        c.systemVoice = systemVoice.get();
+        c.assistant = assistant.get();
+        c.actions = actions.get();
+        c.token = [this] { return loopToken(signedIn); };
+        c.language = [] { return QStringLiteral("ru"); };
+        c.localAgent = std::move(localAgent);
+        c.observer = [](const std::optional<QString>& replyTo) {
+            QJsonObject observation{{QStringLiteral("type"), QStringLiteral("observation")},
+                                    {QStringLiteral("app"), QStringLiteral("Тест")}};
+            if (replyTo)
+                observation.insert(QStringLiteral("reply_to"), *replyTo);
+            return observation;
+        };
+        c.clock = [this] { return clockMs; };
+        c.activeWindow = activeWindow;
+        controller = std::make_unique<VoiceLayerController>(std::move(c));
+        return *controller;
+    }
+
+    VoiceLayerModel& model() { return controller->model(); }
+
+    bool waitForPhase(VoiceLayerPhase phase)
+    {
+        return waitForLoop([&] { return model().phase() == phase; });
+    }
+
+    QList<QJsonObject> sent(const QString& type) const
+    {
+        QList<QJsonObject> all;
+        for (const auto& connection : assistantPeer.connections())
+            all += connection.ofType(type);
+        return all;
+    }
+
+    // Says "Привет" into the open turn and lets the silence after it end the turn.
+    void speakOneTurn()
+    {
+        ASSERT_TRUE(waitForLoop([&] { return model().hearing(); }));
+        clockMs += 900;
+    }
+
+    TestServer server;
+    TranscribePeer transcribe{server};
+    AssistantPeer assistantPeer{server};
+    SpeakPeer speakPeer{server};
+    QTemporaryDir scratch;
+    FakeSpeechAudioOutput output;
+    FakeSpeechSynthesizer synthesizer;
+    FakeChildProcessLauncher launcher;
+    FakeUrlOpener urlOpener;
+    std::unique_ptr<SampleAudioInputDevice> microphone;
+    std::unique_ptr<SampleAudioInputDevice> wakeMicrophone;
+    std::unique_ptr<SpeechRecordingService> recorder;
+    std::unique_ptr<VoiceWake> wake;
+    std::unique_ptr<SpeechPlayer> player;
+    std::unique_ptr<SystemVoice> systemVoice;
+    std::unique_ptr<AssistantClient> assistant;
+    std::unique_ptr<ActionAdapters> actions;
+    std::unique_ptr<VoiceLayerController> controller;
+    bool signedIn = true;
+    qint64 clockMs = 1000000;
+};
+
+TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpokenAndAcknowledged)
+{
+    auto& layer = make();
+    QList<bool> active;
+    layer.setOnActiveChanged([&](bool on) { active.append(on); });
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    speakOneTurn();
+
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("speech_done")).size() == 1; }));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    const auto utterances = sent(QStringLiteral("utterance"));
+    ASSERT_EQ(utterances.size(), 1);
+    EXPECT_EQ(utterances[0].value(QLatin1String("text")).toString(), QStringLiteral("Привет"));
+    ASSERT_EQ(model().turns().size(), 1);
+    EXPECT_EQ(model().turns()[0].user, QStringLiteral("Привет"));
+    EXPECT_EQ(model().turns()[0].assistant, QStringLiteral("Ответ: Привет"));
+    ASSERT_EQ(speakPeer.connections().size(), 1);
+    EXPECT_EQ(speakPeer.connections()[0].texts, QStringList{QStringLiteral("Ответ: Привет")});
+    EXPECT_FALSE(output.chunks().isEmpty());
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
+    EXPECT_EQ(active, QList<bool>{true});
+
+    layer.toggle();
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
+    EXPECT_EQ(active, (QList<bool>{true, false}));
+}
+
+TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnecting)
+{
+    signedIn = false;
+    make().start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, SpeechRecordingService::kNoTokenMessage);
+    EXPECT_EQ(model().lastError(), SpeechRecordingService::kNoTokenMessage);
+}
+
+TEST_F(VoiceLayerControllerTest, AStoppedLayerNeverSpeaksNorReportsTheSpeech)
+{
+    SpeakPeer::Script stalls;
+    stalls.chunks = {QByteArray(4800, 'a')};
+    stalls.end = SpeakPeer::Script::End::StayOpen;
+    speakPeer.setScript(stalls);
+    output.setAutoPlay(false);
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    speakOneTurn();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
+    ASSERT_TRUE(waitForLoop([&] { return !output.chunks().isEmpty(); }));
+    layer.stop(QStringLiteral("тест"));
+    QTest::qWait(300);
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
+    EXPECT_TRUE(sent(QStringLiteral("speech_done")).isEmpty());
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
+    EXPECT_FALSE(recorder->isRecording());
+}
+
+TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
+{
+    SpeakPeer::Script refuses;
+    refuses.preamble = {QStringLiteral(R"({"type":"error","code":"TTS_DOWN"})")};
+    speakPeer.setScript(refuses);
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    speakOneTurn();
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("speech_done")).size() == 1; }));
+    EXPECT_EQ(synthesizer.spoken(), QStringList{QStringLiteral("Ответ: Привет")});
+}
+
+TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchWithTheConversation)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    QList<QPointer<TestAgentBrain>> agents;
+    QString kind = QStringLiteral("first");
+    auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+        return VoiceLayerController::LocalAgentChoice{
+            kind, kind == QLatin1String("first") ? QStringLiteral("Claude") : QStringLiteral("Grok"),
+            [&]() -> std::unique_ptr<KesAgentBrain> {
+                auto agent = std::make_unique<TestAgentBrain>();
+                agents.append(agent.get());
+                return agent;
+            }};
+    });
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    ASSERT_EQ(agents.size(), 1);
+    TestAgentBrain& first = *agents[0];
+    EXPECT_EQ(first.prewarms, 1);
+    EXPECT_TRUE(assistantPeer.connections().isEmpty());
+    EXPECT_EQ(model().islandText(), QStringLiteral("Говорите — передам Claude"));
+
+    layer.sendTyped(QStringLiteral("Сделай отчёт"));
+    layer.sendTyped(QStringLiteral("и таблицу"));
+    EXPECT_EQ(first.prompts, QStringList{QStringLiteral("Сделай отчёт")});
+    EXPECT_EQ(first.followUps, QStringList{QStringLiteral("и таблицу")});
+    EXPECT_TRUE(model().agentWorking());
+    EXPECT_EQ(model().islandText(), QStringLiteral("Claude работает — можно говорить"));
+
+    first.step(QStringLiteral("читаю файлы\nвторая строка"));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("читаю файлы"));
+
+    kind = QStringLiteral("second");
+    ASSERT_TRUE(layer.switchAgent());
+    ASSERT_EQ(agents.size(), 2);
+    EXPECT_EQ(first.interrupts, 1);
+    EXPECT_EQ(first.cancels, 1);
+    TestAgentBrain& second = *agents[1];
+    EXPECT_EQ(second.prewarms, 1);
+    ASSERT_EQ(second.prompts.size(), 1);
+    EXPECT_TRUE(second.prompts[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
+    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("Claude")));
+    first.step(QStringLiteral("шаг старого агента"));
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
+
+    second.answer(QStringLiteral("Отчёт готов"));
+    ASSERT_TRUE(waitForLoop([&] { return speakPeer.connections().size() == 1; }));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    QStringList users;
+    QStringList answers;
+    for (const auto& turn : model().turns()) {
+        users << turn.user;
+        answers << turn.assistant;
+    }
+    EXPECT_EQ(users, (QStringList{QStringLiteral("и таблицу"), QStringLiteral("Сделай отчёт")}));
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("…"), QStringLiteral("Отчёт готов")}));
+    EXPECT_EQ(speakPeer.connections()[0].texts, QStringList{QStringLiteral("Отчёт готов")});
+    EXPECT_FALSE(model().agentWorking());
+}
+
+TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+    const QString longText(200, QChar(u'ж'));
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
+                                      {QStringLiteral("id"), QStringLiteral("s1")},
+                                      {QStringLiteral("session_id"), QStringLiteral("unknown-session")},
+                                      {QStringLiteral("text"), QStringLiteral("rm -rf build")}});
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                                      {QStringLiteral("id"), QStringLiteral("a1")},
+                                      {QStringLiteral("action"), QStringLiteral("mail_find")},
+                                      {QStringLiteral("params"), 5}});
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                                      {QStringLiteral("importance"), QStringLiteral("question")},
+                                      {QStringLiteral("text"), longText}});
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("ask_confirm")},
+                                      {QStringLiteral("confirm_id"), QStringLiteral("c7")},
+                                      {QStringLiteral("speech"), QStringLiteral("Удалить файл?")}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
+
+    const auto results = sent(QStringLiteral("action_result"));
+    EXPECT_EQ(results[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("s1"));
+    EXPECT_FALSE(results[0].value(QLatin1String("ok")).toBool(true));
+    EXPECT_EQ(results[0].value(QLatin1String("error")).toString(), QStringLiteral("NO_HOST_APP"));
+    EXPECT_EQ(results[1].value(QLatin1String("error")).toString(), QStringLiteral("UNSUPPORTED"));
+    EXPECT_EQ(
+        results[1].value(QLatin1String("observation")).toObject().value(QLatin1String("reply_to")).toString(),
+        QStringLiteral("a1"));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->title, QStringLiteral("агент спрашивает"));
+    EXPECT_EQ(model().notice()->text, longText.left(160));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
+    ASSERT_TRUE(model().pendingConfirm().has_value());
+    EXPECT_EQ(model().pendingConfirm()->id, QStringLiteral("c7"));
+
+    layer.cancelConfirm();
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("control")).size() == 1; }));
+    EXPECT_FALSE(model().pendingConfirm().has_value());
+
+    layer.stop(QStringLiteral("тест"));
+    layer.handleAssistantCommand(QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("run_action")},
+        {QStringLiteral("id"), QStringLiteral("a2")},
+        {QStringLiteral("action"), QStringLiteral("open_url")},
+        {QStringLiteral("params"), QJsonObject{{QStringLiteral("url"), QStringLiteral("example.org")}}}});
+    QTest::qWait(100);
+    EXPECT_TRUE(urlOpener.openedUrls().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(VoiceLogTextTest, SecretsAreMaskedAndLogLinesBounded)
+{
+    struct Case
+    {
+        QString text;
+        QString masked;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("ключ ghp_1234567890abcdefghijKLMN готов"), QStringLiteral("ключ ••• готов")},
+        {QStringLiteral("карта 4111 1111 1111 1111, срок"), QStringLiteral("карта •••, срок")},
+        {QStringLiteral("пин 1234"), QStringLiteral("пин •••")},
+        {QStringLiteral("в 12 часов"), QStringLiteral("в 12 часов")},
+        {QStringLiteral("длиннющееслововсемпонятное без цифр"),
+         QStringLiteral("длиннющееслововсемпонятное без цифр")},
+        {QStringLiteral("строка\nвторая"), QStringLiteral("строка вторая")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VoiceLogText::masked(c.text), c.masked) << c.text.toStdString();
+    const QString bounded = VoiceLogText::masked(QString(500, QLatin1Char('a')) + QStringLiteral(" x"));
+    EXPECT_EQ(bounded.size(), VoiceLogText::kLimit + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The window in front, set by the test.
+class FocusedWindow : public ActiveWindowTracker
+{
+public:
+    bool start() override { return true; }
+    void stop() override {}
+    std::optional<ActiveWindowInfo> activeWindow() const override { return window; }
+
+    void show(const QString& desktopId, const QString& title)
+    {
+        ActiveWindowInfo info;
+        info.desktopId = desktopId;
+        info.wmClassName = desktopId;
+        info.title = title;
+        window = info;
+        emit activeWindowChanged();
+    }
+
+    std::optional<ActiveWindowInfo> window;
+};
+
+class VoiceLayerFocusTest : public VoiceLayerControllerTest
+{};
+
+TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantOnlyWhileOn)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    FocusedWindow focused;
+    focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    make({}, &focused);
+
+    focused.show(QStringLiteral("org.example.Browser"), QStringLiteral("секретная вкладка"));
+    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_TRUE(assistantPeer.connections().isEmpty());
+
+    controller->start();
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 1; }));
+    EXPECT_EQ(sent(QStringLiteral("focus"))[0].value(QLatin1String("window_title")).toString(),
+              QStringLiteral("секретная вкладка"));
+    focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 2; }));
+    EXPECT_EQ(model().focusContextKey(), QStringLiteral("org.example.Editor"));
+    controller->sendTyped(QStringLiteral("что здесь?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 1; }));
+    EXPECT_EQ(sent(QStringLiteral("utterance"))[0]
+                  .value(QLatin1String("focus"))
+                  .toObject()
+                  .value(QLatin1String("context_key"))
+                  .toString(),
+              QStringLiteral("org.example.Editor"));
+    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_EQ(sent(QStringLiteral("focus")).size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThing)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    QPointer<TestAgentBrain> agent;
+    auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+        return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"), QStringLiteral("Claude"),
+                                                      [&]() -> std::unique_ptr<KesAgentBrain> {
+                                                          auto made = std::make_unique<TestAgentBrain>();
+                                                          agent = made.get();
+                                                          return made;
+                                                      }};
+    });
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+
+    layer.toggleMute();
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::standby);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(model().islandText(), QStringLiteral("Микрофон выключен — включите, чтобы говорить"));
+    layer.resumeListening();
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::standby);
+    layer.toggleMute();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+
+    layer.sendTyped(QStringLiteral("долгая задача"));
+    ASSERT_TRUE(agent && agent->isAnswering());
+    layer.stopTapped();
+    EXPECT_EQ(agent->interrupts, 1);
+    EXPECT_TRUE(layer.isActive());
+    ASSERT_TRUE(waitForLoop([&] { return !model().agentWorking(); }));
+    EXPECT_EQ(model().turns().last().assistant, QStringLiteral("Остановил."));
+
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    layer.stopTapped();
+    EXPECT_FALSE(layer.isActive());
+    EXPECT_EQ(agent->cancels, 1);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
+
+#include "Platform/KeyEventSource.h"
+#include "Platform/ModifierKeyMapping.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Key events given by the test; counts how often it was started.
+class HandKeyEvents : public KeyEventSource
+{
+public:
+    void send(quint16 key, quint32 modifiers, bool pressed = true, bool repeat = false)
+    {
+        emit keyEvent(KeyEvent{key, pressed, repeat, modifiers});
+    }
+    int starts = 0;
+
+protected:
+    bool startListening() override
+    {
+        ++starts;
+        return true;
+    }
+    void stopListening() override {}
+};
+
+TEST(VoiceLayerHotkeyTest, OnlyControlAltSpaceTogglesOncePerPress)
+{
+    constexpr quint32 ctrl = ModifierKeyMapping::kControlFlag;
+    constexpr quint32 alt = ModifierKeyMapping::kAltFlag;
+    constexpr quint32 numLock = 0x10;
+    struct Case
+    {
+        const char* name;
+        quint16 key;
+        quint32 modifiers;
+        bool pressed;
+        bool repeat;
+        bool toggles;
+    };
+    const QList<Case> cases = {
+        {"Control+Alt+Space", 57, ctrl | alt, true, false, true},
+        {"with Num Lock on", 57, ctrl | alt | numLock, true, false, true},
+        {"held down: the repeats", 57, ctrl | alt, true, true, false},
+        {"the release", 57, ctrl | alt, false, false, false},
+        {"with Shift", 57, ctrl | alt | ModifierKeyMapping::kShiftFlag, true, false, false},
+        {"with Super", 57, ctrl | alt | ModifierKeyMapping::kSuperFlag, true, false, false},
+        {"Control+Space", 57, ctrl, true, false, false},
+        {"Control+Alt+Return", 28, ctrl | alt, true, false, false},
+    };
+    qint64 now = 10000;
+    HandKeyEvents source;
+    VoiceLayerHotkey hotkey(source, [&] { return now; });
+    int toggles = 0;
+    hotkey.setOnToggle([&] { ++toggles; });
+    ASSERT_TRUE(hotkey.install());
+    ASSERT_TRUE(hotkey.install());
+    EXPECT_EQ(source.starts, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = toggles;
+        source.send(c.key, c.modifiers, c.pressed, c.repeat);
+        EXPECT_EQ(toggles - before, c.toggles ? 1 : 0);
+    }
+}
+
+TEST(VoiceLayerHotkeyTest, AKeyPressedInTheLastTwoSecondsIsTyping)
+{
+    qint64 now = 10000;
+    HandKeyEvents source;
+    VoiceLayerHotkey hotkey(source, [&] { return now; });
+    hotkey.install();
+    EXPECT_FALSE(hotkey.isTyping());
+    source.send(30, 0);
+    now += 1999;
+    EXPECT_TRUE(hotkey.isTyping());
+    source.send(30, 0, false);
+    now += 1;
+    EXPECT_FALSE(hotkey.isTyping());
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include "Platform/SampleAudio/SampleAudioInputDevice.h"
+
+#include "AudioSamples.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Blocks of 2048 frames at the given amplitudes (a 440 Hz sine), on two channels, the second silent.
+QByteArray blocks(const std::vector<float>& amplitudes)
+{
+    std::vector<float> samples;
+    for (const float amplitude : amplitudes) {
+        for (int i = 0; i < VoiceWake::kBlockFrames; ++i) {
+            samples.push_back(amplitude * float(std::sin(2 * M_PI * 440 * i / 16000.0)));
+            samples.push_back(0);
+        }
+    }
+    return AudioSamples::floatFrames(samples);
+}
+
+TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
+{
+    // 15 × RMS of a sine of amplitude a is about 10.6 a: 0.02 is quiet, 0.05 loud.
+    struct Case
+    {
+        const char* name;
+        std::vector<float> amplitudes;
+        bool wakes;
+    };
+    const QList<Case> cases = {
+        {"quiet", {0.0f, 0.02f, 0.0f, 0.02f}, false},
+        {"loud blocks apart", {0.05f, 0.0f, 0.05f, 0.0f, 0.05f}, false},
+        {"two loud blocks in a row", {0.0f, 0.05f, 0.05f, 0.0f}, true},
+    };
+    const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Buffers that do not line up with the blocks.
+        SampleAudioInputDevice device(format, blocks(c.amplitudes), 1000);
+        VoiceWake wake(device);
+        int woke = 0;
+        wake.start([&] { ++woke; });
+        ASSERT_TRUE(wake.isArmed());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished(); }, 5000));
+        QTest::qWait(3 * VoiceWake::kPollMs);
+        EXPECT_EQ(woke, c.wakes ? 1 : 0);
+        EXPECT_EQ(wake.isArmed(), !c.wakes);
+    }
+}
+
+TEST(VoiceWakeTest, AMicrophoneThatCannotStartLeavesItDisarmed)
+{
+    const AudioStreamFormat format{16000, 1, AudioStreamFormat::SampleFormat::Int16};
+    SampleAudioInputDevice device(format, QByteArray(4096, 0), 2048);
+    device.setStartError(QStringLiteral("устройство занято"));
+    VoiceWake wake(device);
+    wake.start([] {});
+    EXPECT_FALSE(wake.isArmed());
+}
+
+} // namespace
