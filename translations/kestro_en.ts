@@ -3175,6 +3175,22 @@ use Kestro?</translation>
         <source>Kes не нажимает кнопки или не видит окно?</source>
         <translation>Kes doesn&apos;t press buttons or can&apos;t see the window?</translation>
     </message>
+    <message>
+        <source>Агенты в ваших терминалах сами сообщают Kes, что закончили или ждут разрешения — Kes скажет об этом и передаст им ваши фразы. Настройки агентов меняются только после вашего подтверждения; рядом остаётся копия (.kestro-backup).</source>
+        <translation>Agents in your terminals tell Kes themselves when they finish or wait for permission — Kes says so and passes your phrases on to them. Agent settings change only after you confirm; a copy stays beside them (.kestro-backup).</translation>
+    </message>
+    <message>
+        <source>Отключить</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Подключить хуки…</source>
+        <translation>Connect hooks…</translation>
+    </message>
+    <message>
+        <source>Хуки агентов</source>
+        <translation>Agent hooks</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPermissionsTab</name>

@@ -12,6 +12,8 @@
 #include "Shared/Styles/Controls/DSSegmented.h"
 #include "Shared/Styles/Controls/DSSwitch.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,9 +38,19 @@ protected:
 
     std::unique_ptr<SettingsKesTab> tab()
     {
-        auto made = std::make_unique<SettingsKesTab>(AgentTabDesktop{
-            m_settings, m_notifications, m_opener, m_clipboard, m_files,
-            QStringLiteral("https://api.example.test"), KesMemory(m_dir.filePath(QStringLiteral("vault")))});
+        AgentTabDesktop desktop{m_settings,
+                                m_notifications,
+                                m_opener,
+                                m_clipboard,
+                                m_files,
+                                QStringLiteral("https://api.example.test"),
+                                KesMemory(m_dir.filePath(QStringLiteral("vault")))};
+        // The agents' hooks over an empty home of the test's own, never a modal dialog.
+        desktop.hooks =
+            AgentHooksInstaller(m_dir.filePath(QStringLiteral("home")),
+                                m_dir.filePath(QStringLiteral("home/data/Kestro/bin/kestro-terminal")));
+        desktop.confirmHooks = [](const HookConfirmation&) { return false; };
+        auto made = std::make_unique<SettingsKesTab>(std::move(desktop));
         made->resize(640, 900);
         made->show();
         return made;
@@ -174,6 +186,64 @@ TEST_F(AgentTab, LinksToItsHelpSections)
     std::sort(expected.begin(), expected.end());
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, expected);
+}
+
+// The hooks section over a home of the test's own: the rows, the message and the two buttons
+// follow what the confirmed actions did to the agents' files.
+TEST_F(AgentTab, ConnectsAgentHooksOnlyAfterConfirmation)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".claude")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".grok/bin")));
+    QFile grok(home.filePath(QStringLiteral(".grok/bin/grok")));
+    ASSERT_TRUE(grok.open(QIODevice::WriteOnly));
+    grok.close();
+    bool accept = false;
+    int asked = 0;
+    AgentTabDesktop desktop{m_settings,
+                            m_notifications,
+                            m_opener,
+                            m_clipboard,
+                            m_files,
+                            QStringLiteral("https://api.example.test"),
+                            KesMemory(m_dir.filePath(QStringLiteral("vault")))};
+    desktop.hooks =
+        AgentHooksInstaller(home.path(), home.filePath(QStringLiteral("data/Kestro/bin/kestro-terminal")));
+    desktop.confirmHooks = [&](const HookConfirmation&) {
+        ++asked;
+        return accept;
+    };
+    SettingsKesTab tab(desktop);
+    tab.show();
+
+    EXPECT_EQ(tab.hookStatusText(HookAgent::claude), QStringLiteral("не подключено"));
+    EXPECT_EQ(tab.hookStatusText(HookAgent::grok), QStringLiteral("через хуки Claude Code"));
+    EXPECT_EQ(tab.hookStatusText(HookAgent::codex), QStringLiteral("не установлен"));
+    EXPECT_FALSE(tab.disconnectHooksButton()->isEnabled());
+    EXPECT_FALSE(tab.hookMessage()->isVisible());
+
+    tab.connectHooksButton()->click(); // cancelled: nothing changes
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".claude/settings.json"))));
+    EXPECT_FALSE(tab.hookMessage()->isVisible());
+
+    accept = true;
+    tab.connectHooksButton()->click();
+    // The client program may be missing beside the test executable: then the message says so and
+    // nothing is connected; otherwise the hooks are in place.
+    if (tab.hookMessage()->text().startsWith(QStringLiteral("Не получилось: "))) {
+        EXPECT_FALSE(tab.disconnectHooksButton()->isEnabled());
+        return;
+    }
+    EXPECT_TRUE(tab.hookMessage()->isVisible());
+    EXPECT_EQ(tab.hookStatusText(HookAgent::claude), QStringLiteral("подключено"));
+    EXPECT_EQ(tab.hookStatusText(HookAgent::grok), QStringLiteral("подключено (читает хуки Claude Code)"));
+    EXPECT_TRUE(tab.disconnectHooksButton()->isEnabled());
+
+    tab.disconnectHooksButton()->click();
+    EXPECT_EQ(tab.hookMessage()->text(), QStringLiteral("Хуки Kestro убраны."));
+    EXPECT_EQ(tab.hookStatusText(HookAgent::claude), QStringLiteral("не подключено"));
+    EXPECT_FALSE(tab.disconnectHooksButton()->isEnabled());
 }
 
 } // namespace

@@ -14,8 +14,12 @@
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSEnter.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +55,32 @@ private:
     int m_number;
 };
 
+// The modal confirmation of a hook change: the question, the explanation and the list of changes.
+bool askHooks(QWidget* parent, const HookConfirmation& shown)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(shown.message);
+    auto* column = new QVBoxLayout(&dialog);
+    column->addWidget(new DSLabel(shown.message, DSTextStyle::rowLabel, DSColors::dsInk()));
+    auto* informative = new DSLabel(shown.informative, DSTextStyle::hint, DSColors::dsSecondary());
+    informative->setWrapping(true);
+    column->addWidget(informative);
+    auto* list = new QPlainTextEdit(shown.list);
+    list->setReadOnly(true);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(11);
+    list->setFont(mono);
+    list->setFixedSize(520, 220);
+    column->addWidget(list);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(shown.accept, QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 QWidget* trailingRow(std::initializer_list<QWidget*> widgets, int spacing)
 {
     auto* holder = new QWidget;
@@ -71,8 +101,11 @@ SettingsKesTab::SettingsKesTab(AgentTabDesktop desktop, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
-    const QList<QPair<QWidget*, double>> blocks{
-        {buildGuide(), 0}, {buildAgentSection(), 0.05}, {buildMemorySection(), 0.1}, {buildFooter(), 0.15}};
+    const QList<QPair<QWidget*, double>> blocks{{buildGuide(), 0},
+                                                {buildAgentSection(), 0.05},
+                                                {buildMemorySection(), 0.1},
+                                                {buildHooksSection(), 0.15},
+                                                {buildFooter(), 0.15}};
     for (const auto& [block, delay] : blocks) {
         column->addWidget(block);
         DSEnter::apply(block, DSEntrance::rise, kTabEntranceSeconds, delay);
@@ -207,6 +240,93 @@ QWidget* SettingsKesTab::buildMemorySection()
          new DSFormRow(tr("Папка памяти"),
                        tr("Файлы можно читать и править — Kes увидит изменения в следующей сессии"),
                        m_openMemory)});
+}
+
+QWidget* SettingsKesTab::buildHooksSection()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(18, 14, 18, 14);
+    column->setSpacing(10);
+    auto* explanation = new DSLabel(
+        tr("Агенты в ваших терминалах сами сообщают Kes, что закончили или ждут разрешения — Kes скажет об "
+           "этом "
+           "и передаст им ваши фразы. Настройки агентов меняются только после вашего подтверждения; рядом "
+           "остаётся копия (.kestro-backup)."),
+        DSTextStyle::hint, DSColors::dsSecondary());
+    explanation->setWrapping(true);
+    column->addWidget(explanation);
+    for (const HookAgent agent : HookAgents::all()) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new DSLabel(HookAgents::title(agent), DSTextStyle::rowLabel, DSColors::dsInk()));
+        row->addStretch(1);
+        auto* status = new DSLabel(QString(), DSTextStyle::hint, DSColors::dsSecondary());
+        row->addWidget(status);
+        column->addLayout(row);
+        m_hookRows.append({agent, status});
+    }
+    m_hookMessage = new DSLabel(QString(), DSTextStyle::hint, DSColors::dsSecondary());
+    m_hookMessage->setWrapping(true);
+    m_hookMessage->hide();
+    column->addWidget(m_hookMessage);
+    m_disconnectHooks = new DSButton(tr("Отключить"), DSSecondaryButtonStyle{});
+    m_connectHooks = new DSButton(tr("Подключить хуки…"), DSSecondaryButtonStyle{});
+    connect(m_disconnectHooks, &DSButton::clicked, this, [this] { confirmAndApplyHooks(false); });
+    connect(m_connectHooks, &DSButton::clicked, this, [this] { confirmAndApplyHooks(true); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_disconnectHooks);
+    buttons->addWidget(m_connectHooks);
+    column->addLayout(buttons);
+    m_hookStatuses = AgentHooksActions::readStatuses(m_desktop.hooks);
+    showHookStatuses();
+    return new DSFormSection(tr("Хуки агентов"), {content});
+}
+
+QString SettingsKesTab::hookStatusText(HookAgent agent) const
+{
+    for (const auto& [known, label] : m_hookRows) {
+        if (known == agent) {
+            return label->text();
+        }
+    }
+    return {};
+}
+
+void SettingsKesTab::showHookStatuses()
+{
+    for (const auto& [agent, label] : m_hookRows) {
+        HookStatus status{HookStatus::Kind::agentMissing};
+        for (const auto& [known, read] : m_hookStatuses) {
+            if (known == agent) {
+                status = read;
+            }
+        }
+        label->setText(status.text());
+        label->setColor(AgentHooksActions::isConnected(status) ? IndicatorStyle::lavender
+                                                               : DSColors::dsSecondary());
+    }
+    m_disconnectHooks->setEnabled(AgentHooksActions::anyConnected(m_hookStatuses));
+}
+
+void SettingsKesTab::confirmAndApplyHooks(bool install)
+{
+    const AgentHooksActions::Confirm confirm =
+        m_desktop.confirmHooks ? m_desktop.confirmHooks
+                               : AgentHooksActions::Confirm([this](const HookConfirmation& shown) {
+                                     return askHooks(window(), shown);
+                                 });
+    const std::optional<AgentHooksActions::Outcome> outcome = AgentHooksActions::confirmAndApply(
+        m_desktop.hooks, install, AgentHooksActions::bundledScript(), confirm);
+    if (!outcome) {
+        return;
+    }
+    m_hookMessage->setText(outcome->message);
+    m_hookMessage->show();
+    if (outcome->applied) {
+        m_hookStatuses = AgentHooksActions::readStatuses(m_desktop.hooks);
+        showHookStatuses();
+    }
 }
 
 QWidget* SettingsKesTab::buildFooter()

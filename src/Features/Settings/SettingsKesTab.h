@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Services/CodingAgents/AgentHooksActions.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/CodingAgents/KesMemory.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Clipboard;
@@ -30,6 +32,10 @@ struct AgentTabDesktop
     // The REST base the help page's address starts with.
     QString apiBase;
     KesMemory memory;
+    // The coding agents' hook installer over the user's home, and the confirmation of its changes
+    // (a modal dialog when none is given).
+    AgentHooksInstaller hooks = AgentHooksInstaller::standard();
+    AgentHooksActions::Confirm confirmHooks = {};
 };
 
 // The settings sheet's tab "Kes": how to install and sign in to the coding agent, which agent is
@@ -55,13 +61,21 @@ public:
     DSSwitch* memorySwitch() const { return m_memory; }
     DSButton* chooseAgainButton() const { return m_chooseAgain; }
     DSButton* openMemoryButton() const { return m_openMemory; }
+    // The agent hooks section: each agent's status text, the last outcome, the two actions.
+    QString hookStatusText(HookAgent agent) const;
+    DSLabel* hookMessage() const { return m_hookMessage; }
+    DSButton* connectHooksButton() const { return m_connectHooks; }
+    DSButton* disconnectHooksButton() const { return m_disconnectHooks; }
 
 private:
     QWidget* buildGuide();
     QWidget* buildStep(int number, const QString& title, const std::optional<QString>& command);
     QWidget* buildAgentSection();
     QWidget* buildMemorySection();
+    QWidget* buildHooksSection();
     QWidget* buildFooter();
+    void showHookStatuses();
+    void confirmAndApplyHooks(bool install);
     HelpButton* helpButton(const QString& section);
     void showAgent();
     void notifyChanged();
@@ -77,4 +91,9 @@ private:
     DSSwitch* m_memory = nullptr;
     DSButton* m_chooseAgain = nullptr;
     DSButton* m_openMemory = nullptr;
+    AgentHooksActions::Statuses m_hookStatuses;
+    QList<std::pair<HookAgent, DSLabel*>> m_hookRows;
+    DSLabel* m_hookMessage = nullptr;
+    DSButton* m_connectHooks = nullptr;
+    DSButton* m_disconnectHooks = nullptr;
 };

@@ -81,9 +81,7 @@ QString ClaudeLaunchMaker::defaultScratchDir()
 
 QString ClaudeLaunchMaker::defaultSocketPath()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = runtime.isEmpty() ? AppPaths::temporary() : runtime;
-    return folder + QStringLiteral("/kestro-terminal.sock");
+    return TerminalToolSocket::path();
 }
 
 QString ClaudeLaunchMaker::builtInInstructions()

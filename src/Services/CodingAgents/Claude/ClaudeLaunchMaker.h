@@ -2,6 +2,7 @@
 
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/TerminalToolSocket.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -18,8 +19,8 @@ public:
     static constexpr auto effort = "low";
     static constexpr auto executorTools = "Bash,Read,Grep,Glob,Edit,Write,WebSearch,WebFetch";
     static constexpr auto orchestratorTools = "Bash,Read,Grep,Glob,Edit,Write";
-    static constexpr auto socketKey = "KESTRO_TERMINAL_SOCK";
-    static constexpr auto taskKey = "KESTRO_TASK";
+    static constexpr auto socketKey = TerminalToolSocket::environmentKey;
+    static constexpr auto taskKey = TerminalToolSocket::taskKey;
 
     struct Places
     {

@@ -1,0 +1,99 @@
+#include "Services/CodingAgents/AgentHooksActions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+AgentHooksActions::Statuses AgentHooksActions::readStatuses(const AgentHooksInstaller& installer)
+{
+    Statuses statuses;
+    for (const HookAgent agent : HookAgents::all()) {
+        statuses.append({agent, installer.status(agent)});
+    }
+    return statuses;
+}
+
+bool AgentHooksActions::isConnected(const HookStatus& status)
+{
+    return status.kind == HookStatus::Kind::on || (status.kind == HookStatus::Kind::viaClaude && status.flag);
+}
+
+bool AgentHooksActions::anyConnected(const Statuses& statuses)
+{
+    return std::any_of(statuses.begin(), statuses.end(),
+                       [](const auto& entry) { return isConnected(entry.second); });
+}
+
+HookConfirmation AgentHooksActions::confirmation(const AgentHooksInstaller& installer,
+                                                 const QList<HookFileChange>& plan, bool install)
+{
+    HookConfirmation shown;
+    shown.message =
+        install ? QStringLiteral("Подключить хуки агентов?") : QStringLiteral("Отключить хуки агентов?");
+    shown.informative = QStringLiteral(
+        "Будут изменены файлы ниже. Рядом с каждым сохранится копия прежнего (.kestro-backup).");
+    shown.accept = install ? QStringLiteral("Подключить") : QStringLiteral("Отключить");
+    QStringList entries;
+    for (const HookFileChange& change : plan) {
+        QString file = change.file;
+        file.replace(installer.home(), QStringLiteral("~"));
+        entries.append(HookAgents::title(change.agent) + QStringLiteral(" — ") + file +
+                       QStringLiteral("\n  ") + change.summary);
+    }
+    shown.list = entries.join(QStringLiteral("\n\n"));
+    if (install) {
+        shown.list +=
+            QStringLiteral("\n\nКоманда хука: ") + installer.command(QStringLiteral("<агент>")) +
+            QStringLiteral("\nGrok читает хуки Claude Code сам; в интерактивном Grok они работают в "
+                           "папках, которым он доверяет (/hooks-trust).");
+    }
+    return shown;
+}
+
+std::optional<AgentHooksActions::Outcome>
+AgentHooksActions::confirmAndApply(const AgentHooksInstaller& installer, bool install,
+                                   const std::optional<QString>& script, const Confirm& confirm)
+{
+    const QList<HookFileChange> plan = install ? installer.installPlan() : installer.removePlan();
+    if (plan.isEmpty()) {
+        return Outcome{install
+                           ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")
+                           : QStringLiteral("Хуков Kestro нет.")};
+    }
+    if (!confirm(confirmation(installer, plan, install))) {
+        return std::nullopt;
+    }
+    std::optional<QString> failure = install ? installer.installScript(script) : std::nullopt;
+    if (!failure) {
+        failure = installer.apply(plan);
+    }
+    if (failure) {
+        return Outcome{QStringLiteral("Не получилось: ") + *failure, true};
+    }
+    return Outcome{install
+                       ? QStringLiteral("Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
+                                        "после перезапуска.")
+                       : QStringLiteral("Хуки Kestro убраны."),
+                   true};
+}
+
+std::optional<QString> AgentHooksActions::bundledScript()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {here.filePath(QStringLiteral("kestro-terminal")),
+                                     here.filePath(QStringLiteral("TerminalClient/kestro-terminal")),
+                                     here.filePath(QStringLiteral("../libexec/kestro/kestro-terminal"))}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) {
+            return info.canonicalFilePath();
+        }
+    }
+    return std::nullopt;
+}
+
+void AgentHooksActions::refreshScriptIfInstalled(const AgentHooksInstaller& installer)
+{
+    if (QFileInfo::exists(installer.scriptPath())) {
+        (void)installer.installScript(bundledScript());
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Services/CodingAgents/AgentHooksInstaller.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the confirmation of a hook change shows: the question, the explanation, the list of file
+// changes (and, when connecting, the hook command) and the title of the accepting button.
+struct HookConfirmation
+{
+    QString message;
+    QString informative;
+    QString list;
+    QString accept;
+};
+
+// The settings' side of the hook installer: the statuses of every agent, and connecting or
+// disconnecting after the user has seen and accepted the exact list of file changes.
+namespace AgentHooksActions {
+
+using Statuses = QList<std::pair<HookAgent, HookStatus>>;
+// True when the dialog was accepted.
+using Confirm = std::function<bool(const HookConfirmation&)>;
+
+Statuses readStatuses(const AgentHooksInstaller& installer);
+// Connected: `on`, or Grok reading Claude Code's hooks that are ours.
+bool isConnected(const HookStatus& status);
+bool anyConnected(const Statuses& statuses);
+
+HookConfirmation confirmation(const AgentHooksInstaller& installer, const QList<HookFileChange>& plan,
+                              bool install);
+
+// The message after an action; `applied` when the plan was confirmed (whether or not it succeeded),
+// so the statuses are to be read again.
+struct Outcome
+{
+    QString message;
+    bool applied = false;
+};
+
+// Plans, asks, applies (installing the client program from `script` first when connecting) and
+// returns the outcome; none when the user cancelled.
+std::optional<Outcome> confirmAndApply(const AgentHooksInstaller& installer, bool install,
+                                       const std::optional<QString>& script, const Confirm& confirm);
+
+// The client program that came with the application: beside its executable, or in its libexec
+// folder; none when it is not there.
+std::optional<QString> bundledScript();
+// Copies the client program again when it is installed already (never installs by itself).
+void refreshScriptIfInstalled(const AgentHooksInstaller& installer);
+
+} // namespace AgentHooksActions

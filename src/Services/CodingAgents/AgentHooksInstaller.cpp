@@ -1,0 +1,560 @@
+#include "Services/CodingAgents/AgentHooksInstaller.h"
+
+#include "Platform/AppPaths.h"
+#include "Services/CodingAgents/TerminalToolRequest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+namespace hookFiles {
+
+QByteArray readBytes(const QString& file, bool* ok = nullptr)
+{
+    QFile in(file);
+    const bool opened = in.open(QIODevice::ReadOnly);
+    if (ok) {
+        *ok = opened;
+    }
+    return opened ? in.readAll() : QByteArray();
+}
+
+std::optional<QByteArray> currentBytes(const QString& file)
+{
+    if (!QFileInfo::exists(file)) {
+        return std::nullopt;
+    }
+    return readBytes(file);
+}
+
+// A missing file reads as an empty object, so that planning creates it; an unreadable or invalid
+// one, or one whose top level is not an object, reads as none.
+std::optional<QJsonObject> readJson(const QString& file)
+{
+    if (!QFileInfo::exists(file)) {
+        return QJsonObject();
+    }
+    bool ok = false;
+    const QByteArray bytes = readBytes(file, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+// Pretty-printed, keys sorted, "/" not escaped, one line feed at the end.
+QString encode(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+bool anyExists(const QStringList& paths)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+} // namespace hookFiles
+} // namespace
+
+using namespace hookFiles;
+
+QList<HookAgent> HookAgents::all()
+{
+    return {HookAgent::claude, HookAgent::grok, HookAgent::codex, HookAgent::cursor, HookAgent::gemini};
+}
+
+QString HookAgents::rawValue(HookAgent agent)
+{
+    switch (agent) {
+    case HookAgent::claude:
+        return QStringLiteral("claude");
+    case HookAgent::grok:
+        return QStringLiteral("grok");
+    case HookAgent::codex:
+        return QStringLiteral("codex");
+    case HookAgent::cursor:
+        return QStringLiteral("cursor");
+    case HookAgent::gemini:
+        return QStringLiteral("gemini");
+    }
+    return {};
+}
+
+std::optional<HookAgent> HookAgents::fromRawValue(const QString& raw)
+{
+    for (const HookAgent agent : all()) {
+        if (rawValue(agent) == raw) {
+            return agent;
+        }
+    }
+    return std::nullopt;
+}
+
+QString HookAgents::title(HookAgent agent)
+{
+    switch (agent) {
+    case HookAgent::claude:
+        return QStringLiteral("Claude Code");
+    case HookAgent::grok:
+        return QStringLiteral("Grok");
+    case HookAgent::codex:
+        return QStringLiteral("Codex");
+    case HookAgent::cursor:
+        return QStringLiteral("Cursor");
+    case HookAgent::gemini:
+        return QStringLiteral("Gemini CLI");
+    }
+    return {};
+}
+
+QString HookStatus::text() const
+{
+    switch (kind) {
+    case Kind::agentMissing:
+        return QStringLiteral("не установлен");
+    case Kind::off:
+        return QStringLiteral("не подключено");
+    case Kind::on:
+        return QStringLiteral("подключено");
+    case Kind::viaClaude:
+        return flag ? QStringLiteral("подключено (читает хуки Claude Code)")
+                    : QStringLiteral("через хуки Claude Code");
+    case Kind::problem:
+        return detail;
+    }
+    return {};
+}
+
+const QStringList AgentHooksInstaller::claudeEvents = {
+    QStringLiteral("UserPromptSubmit"), QStringLiteral("Stop"), QStringLiteral("Notification"),
+    QStringLiteral("SessionStart"), QStringLiteral("SessionEnd")};
+const QStringList AgentHooksInstaller::cursorEvents = {
+    QStringLiteral("beforeSubmitPrompt"), QStringLiteral("afterAgentResponse"), QStringLiteral("stop")};
+const QStringList AgentHooksInstaller::geminiEvents = {
+    QStringLiteral("BeforeAgent"), QStringLiteral("AfterAgent"), QStringLiteral("Notification"),
+    QStringLiteral("SessionStart"), QStringLiteral("SessionEnd")};
+
+AgentHooksInstaller::AgentHooksInstaller(QString home, QString scriptPath)
+    : m_home(std::move(home)), m_scriptPath(std::move(scriptPath))
+{}
+
+AgentHooksInstaller AgentHooksInstaller::standard()
+{
+    return AgentHooksInstaller(QDir::homePath(),
+                               AppPaths::applicationSupportKestro() + QStringLiteral("/bin/kestro-terminal"));
+}
+
+QString AgentHooksInstaller::claudeFile() const
+{
+    return m_home + QStringLiteral("/.claude/settings.json");
+}
+QString AgentHooksInstaller::codexFile() const
+{
+    return m_home + QStringLiteral("/.codex/config.toml");
+}
+QString AgentHooksInstaller::cursorFile() const
+{
+    return m_home + QStringLiteral("/.cursor/hooks.json");
+}
+QString AgentHooksInstaller::geminiFile() const
+{
+    return m_home + QStringLiteral("/.gemini/settings.json");
+}
+
+QString AgentHooksInstaller::command(const QString& agent) const
+{
+    QString quoted = m_scriptPath;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QStringLiteral("' event ") + agent;
+}
+
+bool AgentHooksInstaller::isInstalled(HookAgent agent) const
+{
+    const QString& h = m_home;
+    switch (agent) {
+    case HookAgent::claude:
+        return anyExists({h + QStringLiteral("/.claude")});
+    case HookAgent::grok:
+        return anyExists({h + QStringLiteral("/.grok/bin/grok"), QStringLiteral("/usr/local/bin/grok"),
+                          QStringLiteral("/usr/bin/grok")});
+    case HookAgent::codex:
+        return anyExists({codexFile()});
+    case HookAgent::cursor:
+        return anyExists({QStringLiteral("/usr/bin/cursor"), QStringLiteral("/opt/cursor"),
+                          h + QStringLiteral("/.local/bin/cursor-agent"), h + QStringLiteral("/.cursor")});
+    case HookAgent::gemini:
+        return anyExists({h + QStringLiteral("/.local/bin/gemini"), QStringLiteral("/usr/local/bin/gemini"),
+                          QStringLiteral("/usr/bin/gemini"), h + QStringLiteral("/.npm-global/bin/gemini")});
+    }
+    return false;
+}
+
+bool AgentHooksInstaller::jsonHasOurHook(const QString& file) const
+{
+    return QString::fromUtf8(readBytes(file)).contains(QLatin1String(marker));
+}
+
+HookStatus AgentHooksInstaller::status(HookAgent agent) const
+{
+    using Kind = HookStatus::Kind;
+    if (!isInstalled(agent)) {
+        return {Kind::agentMissing};
+    }
+    switch (agent) {
+    case HookAgent::claude:
+        return {jsonHasOurHook(claudeFile()) ? Kind::on : Kind::off};
+    case HookAgent::cursor:
+        return {jsonHasOurHook(cursorFile()) ? Kind::on : Kind::off};
+    case HookAgent::gemini:
+        return {jsonHasOurHook(geminiFile()) ? Kind::on : Kind::off};
+    case HookAgent::grok:
+        return {Kind::viaClaude, jsonHasOurHook(claudeFile())};
+    case HookAgent::codex:
+        break;
+    }
+    bool ok = false;
+    const QString text = QString::fromUtf8(readBytes(codexFile(), &ok));
+    const std::optional<QString> line = ok ? codexNotify(text) : std::nullopt;
+    if (!line) {
+        return {Kind::off};
+    }
+    if (line->contains(QLatin1String(marker))) {
+        return {Kind::on};
+    }
+    if (!codexItems(*line)) {
+        return {Kind::problem, false, QStringLiteral("свой notify, разобрать не смог — подключите вручную")};
+    }
+    return {Kind::off};
+}
+
+std::optional<HookFileChange> AgentHooksInstaller::jsonPlan(const QString& file, HookAgent agent,
+                                                            const QStringList& events, JsonStyle style) const
+{
+    std::optional<QJsonObject> object = readJson(file);
+    if (!object) {
+        return std::nullopt;
+    }
+    QJsonObject hooks = object->value(QStringLiteral("hooks")).toObject();
+    QJsonObject handler{{QStringLiteral("command"), command(HookAgents::rawValue(agent))}};
+    if (agent == HookAgent::gemini) {
+        handler.insert(QStringLiteral("type"), QStringLiteral("command"));
+        handler.insert(QStringLiteral("timeout"), 5000);
+        handler.insert(QStringLiteral("name"), QStringLiteral("kestro"));
+    } else {
+        handler.insert(QStringLiteral("timeout"), 5);
+        if (style == JsonStyle::matcherGroups) {
+            handler.insert(QStringLiteral("type"), QStringLiteral("command"));
+        }
+    }
+    const QJsonValue entry = style == JsonStyle::cursor
+                                 ? QJsonValue(handler)
+                                 : QJsonValue(QJsonObject{{QStringLiteral("hooks"), QJsonArray{handler}}});
+    for (const QString& event : events) {
+        QJsonArray list = hooks.value(event).toArray();
+        list.append(entry);
+        hooks.insert(event, list);
+    }
+    object->insert(QStringLiteral("hooks"), hooks);
+    if (style == JsonStyle::cursor && !object->contains(QStringLiteral("version"))) {
+        object->insert(QStringLiteral("version"), 1);
+    }
+    HookFileChange change;
+    change.agent = agent;
+    change.file = file;
+    change.newContent = encode(*object);
+    change.summary = QStringLiteral("добавить хук Kestro к событиям: %1; остальное — без изменений")
+                         .arg(events.join(QStringLiteral(", ")));
+    change.before = currentBytes(file);
+    return change;
+}
+
+std::optional<HookFileChange> AgentHooksInstaller::jsonRemovePlan(const QString& file, HookAgent agent) const
+{
+    std::optional<QJsonObject> object = readJson(file);
+    if (!object || !object->value(QStringLiteral("hooks")).isObject()) {
+        return std::nullopt;
+    }
+    const auto ours = [](const QJsonValue& value) {
+        return value.isObject() &&
+               value.toObject().value(QStringLiteral("command")).toString().contains(QLatin1String(marker));
+    };
+    QJsonObject hooks = object->value(QStringLiteral("hooks")).toObject();
+    for (const QString& key : hooks.keys()) {
+        if (!hooks.value(key).isArray()) {
+            continue;
+        }
+        QJsonArray kept;
+        for (const QJsonValue& element : hooks.value(key).toArray()) {
+            if (ours(element)) {
+                continue;
+            }
+            if (element.isObject() && element.toObject().value(QStringLiteral("hooks")).isArray()) {
+                QJsonObject group = element.toObject();
+                QJsonArray handlers;
+                for (const QJsonValue& handler : group.value(QStringLiteral("hooks")).toArray()) {
+                    if (!ours(handler)) {
+                        handlers.append(handler);
+                    }
+                }
+                if (handlers.isEmpty()) {
+                    continue;
+                }
+                group.insert(QStringLiteral("hooks"), handlers);
+                kept.append(group);
+                continue;
+            }
+            kept.append(element);
+        }
+        if (kept.isEmpty()) {
+            hooks.remove(key);
+        } else {
+            hooks.insert(key, kept);
+        }
+    }
+    object->insert(QStringLiteral("hooks"), hooks);
+    HookFileChange change;
+    change.agent = agent;
+    change.file = file;
+    change.before = currentBytes(file);
+    QStringList others = object->keys();
+    others.removeAll(QStringLiteral("hooks"));
+    others.removeAll(QStringLiteral("version"));
+    if (hooks.isEmpty() && others.isEmpty()) {
+        change.remove = true;
+        change.summary = QStringLiteral("удалить файл — в нём были только хуки Kestro");
+        return change;
+    }
+    change.newContent = encode(*object);
+    change.summary = QStringLiteral("убрать хук Kestro; остальное — без изменений");
+    return change;
+}
+
+QList<HookFileChange> AgentHooksInstaller::installPlan() const
+{
+    QList<HookFileChange> plan;
+    auto add = [&plan](std::optional<HookFileChange> change) {
+        if (change) {
+            plan.append(std::move(*change));
+        }
+    };
+    using Kind = HookStatus::Kind;
+    if ((isInstalled(HookAgent::claude) || isInstalled(HookAgent::grok)) &&
+        status(HookAgent::claude).kind != Kind::on) {
+        add(jsonPlan(claudeFile(), HookAgent::claude, claudeEvents, JsonStyle::matcherGroups));
+    }
+    if (status(HookAgent::cursor).kind == Kind::off) {
+        add(jsonPlan(cursorFile(), HookAgent::cursor, cursorEvents, JsonStyle::cursor));
+    }
+    if (status(HookAgent::gemini).kind == Kind::off) {
+        add(jsonPlan(geminiFile(), HookAgent::gemini, geminiEvents, JsonStyle::matcherGroups));
+    }
+    if (status(HookAgent::codex).kind == Kind::off) {
+        add(codexInstallPlan());
+    }
+    return plan;
+}
+
+QList<HookFileChange> AgentHooksInstaller::removePlan() const
+{
+    QList<HookFileChange> plan;
+    const QList<std::pair<QString, HookAgent>> files = {{claudeFile(), HookAgent::claude},
+                                                        {cursorFile(), HookAgent::cursor},
+                                                        {geminiFile(), HookAgent::gemini}};
+    for (const auto& [file, agent] : files) {
+        if (!jsonHasOurHook(file)) {
+            continue;
+        }
+        if (std::optional<HookFileChange> change = jsonRemovePlan(file, agent)) {
+            plan.append(std::move(*change));
+        }
+    }
+    if (std::optional<HookFileChange> change = codexRemovePlan()) {
+        plan.append(std::move(*change));
+    }
+    return plan;
+}
+
+std::optional<QString> AgentHooksInstaller::installScript(const std::optional<QString>& source) const
+{
+    if (!source || !QFileInfo::exists(*source)) {
+        return QStringLiteral("Программа kestro-terminal не найдена");
+    }
+    if (!QDir().mkpath(QFileInfo(m_scriptPath).absolutePath())) {
+        return QStringLiteral("Не удалось создать папку для %1").arg(m_scriptPath);
+    }
+    if (QFileInfo::exists(m_scriptPath) && !QFile::remove(m_scriptPath)) {
+        return QStringLiteral("Не удалось заменить %1").arg(m_scriptPath);
+    }
+    if (!QFile::copy(*source, m_scriptPath)) {
+        return QStringLiteral("Не удалось скопировать kestro-terminal в %1").arg(m_scriptPath);
+    }
+    QFile::setPermissions(m_scriptPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
+    return std::nullopt;
+}
+
+std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& plan) const
+{
+    for (const HookFileChange& change : plan) {
+        if (currentBytes(change.file) != change.before) {
+            return QStringLiteral(
+                       "Файл %1 изменился после того, как изменения были показаны; ничего не записано в него")
+                .arg(change.file);
+        }
+        if (!QDir().mkpath(QFileInfo(change.file).absolutePath())) {
+            return QStringLiteral("Не удалось создать папку для %1").arg(change.file);
+        }
+        std::optional<QFile::Permissions> permissions;
+        if (QFileInfo::exists(change.file)) {
+            permissions = QFile::permissions(change.file);
+            const QString backup = change.file + QStringLiteral(".kestro-backup");
+            if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+                return QStringLiteral("Не удалось заменить копию %1").arg(backup);
+            }
+            if (!QFile::copy(change.file, backup)) {
+                return QStringLiteral("Не удалось сохранить копию %1").arg(backup);
+            }
+        }
+        if (change.remove) {
+            if (!QFile::remove(change.file)) {
+                return QStringLiteral("Не удалось удалить %1").arg(change.file);
+            }
+            continue;
+        }
+        QSaveFile out(change.file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(change.newContent.toUtf8()) < 0 || !out.commit()) {
+            return QStringLiteral("Не удалось записать %1: %2").arg(change.file, out.errorString());
+        }
+        if (permissions) {
+            QFile::setPermissions(change.file, *permissions);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AgentHooksInstaller::codexNotify(const QString& text)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = TerminalToolRequest::trimBlanks(line);
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            return std::nullopt;
+        }
+        if (trimmed.startsWith(QLatin1String("notify")) && trimmed.contains(QLatin1Char('='))) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> AgentHooksInstaller::codexItems(const QString& line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('['));
+    const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
+    if (open < 0 || close < 0 || close <= open) {
+        return std::nullopt;
+    }
+    static const QRegularExpression quoted(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QStringList items;
+    QRegularExpressionMatchIterator matches = quoted.globalMatch(line.mid(open + 1, close - open - 1));
+    while (matches.hasNext()) {
+        const QString raw = matches.next().captured(1);
+        QString item;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) == QLatin1Char('\\') && i + 1 < raw.size() &&
+                (raw.at(i + 1) == QLatin1Char('\\') || raw.at(i + 1) == QLatin1Char('"'))) {
+                item.append(raw.at(++i));
+                continue;
+            }
+            item.append(raw.at(i));
+        }
+        items.append(item);
+    }
+    if (items.isEmpty()) {
+        return std::nullopt;
+    }
+    return items;
+}
+
+QString AgentHooksInstaller::tomlArray(const QStringList& items)
+{
+    QStringList written;
+    for (QString item : items) {
+        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        item.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        written.append(QLatin1Char('"') + item + QLatin1Char('"'));
+    }
+    return QStringLiteral("[ ") + written.join(QStringLiteral(", ")) + QStringLiteral(" ]");
+}
+
+std::optional<HookFileChange> AgentHooksInstaller::codexInstallPlan() const
+{
+    bool ok = false;
+    const QByteArray bytes = readBytes(codexFile(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    QStringList items{m_scriptPath, QStringLiteral("event"), QStringLiteral("codex")};
+    HookFileChange change;
+    change.agent = HookAgent::codex;
+    change.file = codexFile();
+    change.before = bytes;
+    const std::optional<QString> line = codexNotify(text);
+    if (!line) {
+        change.summary = QStringLiteral("добавить notify — конец хода Codex");
+        change.newContent = QStringLiteral("notify = ") + tomlArray(items) + QLatin1Char('\n') + text;
+        return change;
+    }
+    const std::optional<QStringList> previous = codexItems(*line);
+    if (!previous) {
+        return std::nullopt;
+    }
+    items << QStringLiteral("--then") << *previous;
+    change.summary = QStringLiteral("notify уже есть (%1) — сначала Kestro, потом он же, как раньше")
+                         .arg(QFileInfo(previous->front()).fileName());
+    change.newContent = QString(text).replace(*line, QStringLiteral("notify = ") + tomlArray(items));
+    return change;
+}
+
+std::optional<HookFileChange> AgentHooksInstaller::codexRemovePlan() const
+{
+    bool ok = false;
+    const QByteArray bytes = readBytes(codexFile(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    const std::optional<QString> line = codexNotify(text);
+    if (!line || !line->contains(QLatin1String(marker))) {
+        return std::nullopt;
+    }
+    const std::optional<QStringList> items = codexItems(*line);
+    if (!items) {
+        return std::nullopt;
+    }
+    HookFileChange change;
+    change.agent = HookAgent::codex;
+    change.file = codexFile();
+    change.before = bytes;
+    change.summary = QStringLiteral("убрать Kestro из notify; прежний notify — как был");
+    const qsizetype then = items->indexOf(QStringLiteral("--then"));
+    if (then >= 0 && then + 1 < items->size()) {
+        change.newContent =
+            QString(text).replace(*line, QStringLiteral("notify = ") + tomlArray(items->mid(then + 1)));
+        return change;
+    }
+    change.newContent = QString(text).replace(*line + QLatin1Char('\n'), QString()).replace(*line, QString());
+    return change;
+}

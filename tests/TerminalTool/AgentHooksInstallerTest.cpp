@@ -1,0 +1,253 @@
+#include "Services/CodingAgents/AgentHooksInstaller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = HookStatus::Kind;
+
+class AgentHooksInstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    AgentHooksInstaller installer() const
+    {
+        return AgentHooksInstaller(home.path(),
+                                   home.filePath(QStringLiteral(".local/share/Kestro/bin/kestro-terminal")));
+    }
+    void write(const QString& relative, const QByteArray& bytes,
+               QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        const QString path = home.filePath(relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QFile::setPermissions(path, mode);
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(home.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QJsonObject json(const QString& relative) const
+    {
+        return QJsonDocument::fromJson(read(relative)).object();
+    }
+    void applyAll(const QList<HookFileChange>& plan) const
+    {
+        ASSERT_EQ(installer().apply(plan), std::nullopt);
+    }
+
+    QTemporaryDir home;
+};
+
+const QByteArray kClaudeSettings = R"json({
+  "model": "opus",
+  "permissions": {"allow": ["Bash(ls:*)"], "deny": []
+}
+, "hooks":
+{
+    "Stop" : [ {"matcher" : "", "hooks" : [ {"type" : "command", "command" : "notify-send done"} ]} ],
+             "PreToolUse" : "odd"
+}
+})json";
+
+TEST_F(AgentHooksInstallerTest, ClaudeCodeInstallsOnceAndRemovesToTheUsersOwnEntries)
+{
+    write(QStringLiteral(".claude/settings.json"), kClaudeSettings);
+    const QJsonObject original = json(QStringLiteral(".claude/settings.json"));
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::off);
+
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_EQ(plan.front().summary,
+              QStringLiteral("добавить хук Kestro к событиям: UserPromptSubmit, Stop, "
+                             "Notification, SessionStart, SessionEnd; остальное — без изменений"));
+    applyAll(plan);
+
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::on);
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json.kestro-backup")), kClaudeSettings);
+    EXPECT_EQ(QFile::permissions(home.filePath(QStringLiteral(".claude/settings.json"))),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const QJsonObject installed = json(QStringLiteral(".claude/settings.json"));
+    EXPECT_EQ(installed.value(QStringLiteral("model")), original.value(QStringLiteral("model")));
+    EXPECT_EQ(installed.value(QStringLiteral("permissions")), original.value(QStringLiteral("permissions")));
+    const QJsonObject hooks = installed.value(QStringLiteral("hooks")).toObject();
+    const QJsonArray stop = hooks.value(QStringLiteral("Stop")).toArray();
+    ASSERT_EQ(stop.size(), 2);
+    EXPECT_EQ(
+        stop.at(0),
+        original.value(QStringLiteral("hooks")).toObject().value(QStringLiteral("Stop")).toArray().at(0));
+    const QJsonObject ours = stop.at(1).toObject().value(QStringLiteral("hooks")).toArray().at(0).toObject();
+    EXPECT_EQ(ours.value(QStringLiteral("command")).toString(),
+              installer().command(QStringLiteral("claude")));
+    EXPECT_EQ(ours.value(QStringLiteral("timeout")), QJsonValue(5));
+    EXPECT_EQ(hooks.value(QStringLiteral("PreToolUse")), QJsonValue(QStringLiteral("odd")));
+    EXPECT_TRUE(read(QStringLiteral(".claude/settings.json")).endsWith("}\n"));
+
+    EXPECT_TRUE(installer().installPlan().isEmpty()) << "installing twice changes nothing";
+
+    const QList<HookFileChange> removal = installer().removePlan();
+    ASSERT_EQ(removal.size(), 1);
+    applyAll(removal);
+    EXPECT_EQ(json(QStringLiteral(".claude/settings.json")), original);
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::off);
+    EXPECT_TRUE(installer().removePlan().isEmpty());
+}
+
+TEST_F(AgentHooksInstallerTest, FilesMadeForUsAreDeletedOnRemovalAndOthersKeepTheirShape)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cursor")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".local/bin")));
+    write(QStringLiteral(".local/bin/gemini"), "#!/bin/sh\n", QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray gemini =
+        R"json({"theme": "dark", "hooks": {"AfterAgent": [{"hooks": [{"type": "command", "command": "say hi"}]}]}})json";
+    write(QStringLiteral(".gemini/settings.json"), gemini);
+
+    applyAll(installer().installPlan());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".cursor/hooks.json.kestro-backup"))))
+        << "a file that did not exist gets no backup";
+    const QJsonObject cursor = json(QStringLiteral(".cursor/hooks.json"));
+    EXPECT_EQ(cursor.value(QStringLiteral("version")), QJsonValue(1));
+    EXPECT_EQ(cursor.value(QStringLiteral("hooks")).toObject().keys(),
+              (QStringList{"afterAgentResponse", "beforeSubmitPrompt", "stop"}));
+    const QJsonObject geminiHandler = json(QStringLiteral(".gemini/settings.json"))
+                                          .value(QStringLiteral("hooks"))
+                                          .toObject()
+                                          .value(QStringLiteral("AfterAgent"))
+                                          .toArray()
+                                          .at(1)
+                                          .toObject()
+                                          .value(QStringLiteral("hooks"))
+                                          .toArray()
+                                          .at(0)
+                                          .toObject();
+    EXPECT_EQ(geminiHandler.value(QStringLiteral("timeout")), QJsonValue(5000));
+    EXPECT_EQ(geminiHandler.value(QStringLiteral("name")), QJsonValue(QStringLiteral("kestro")));
+
+    applyAll(installer().removePlan());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".cursor/hooks.json"))));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".cursor/hooks.json.kestro-backup"))));
+    EXPECT_EQ(json(QStringLiteral(".gemini/settings.json")), QJsonDocument::fromJson(gemini).object());
+}
+
+TEST_F(AgentHooksInstallerTest, CursorKeepsItsVersionAndGrokGoesThroughClaudeCode)
+{
+    write(QStringLiteral(".cursor/hooks.json"),
+          R"json({"version": 2, "hooks": {"stop": [{"command": "./mine.sh"}]}})json");
+    write(QStringLiteral(".grok/bin/grok"), "#!/bin/sh\n", QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::agentMissing);
+    EXPECT_EQ(installer().status(HookAgent::grok).text(), QStringLiteral("через хуки Claude Code"));
+
+    applyAll(installer().installPlan());
+    EXPECT_EQ(json(QStringLiteral(".cursor/hooks.json")).value(QStringLiteral("version")), QJsonValue(2));
+    EXPECT_EQ(json(QStringLiteral(".cursor/hooks.json"))
+                  .value(QStringLiteral("hooks"))
+                  .toObject()
+                  .value(QStringLiteral("stop"))
+                  .toArray()
+                  .size(),
+              2);
+    EXPECT_EQ(installer().status(HookAgent::grok).text(),
+              QStringLiteral("подключено (читает хуки Claude Code)"));
+}
+
+TEST_F(AgentHooksInstallerTest, CodexNotifyLineRoundTrips)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray config;
+        QString summary;
+        QByteArray afterRemoval; // empty: byte-identical to `config`
+    };
+    const QList<Case> cases = {
+        {"no notify, a table first",
+         "[profiles.fast]\nmodel = \"o4\"\n",
+         "добавить notify — конец хода Codex",
+         {}},
+        {"notify in a table is not seen",
+         "[tui]\nnotify = [\"x\"]\n",
+         "добавить notify — конец хода Codex",
+         {}},
+        {"a notify of the user's own",
+         "model = \"o3\"\nnotify = [ \"/usr/bin/notify-send\", \"a \\\"b\\\" c\\\\d\" ]\n[x]\n",
+         "notify уже есть (notify-send) — сначала Kestro, потом он же, как раньше",
+         {}},
+        {"spacing comes back in the written layout", "notify=[\"say\",\"done\"]\n",
+         "notify уже есть (say) — сначала Kestro, потом он же, как раньше",
+         "notify = [ \"say\", \"done\" ]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral(".codex/config.toml"), c.config);
+        ASSERT_EQ(installer().status(HookAgent::codex).kind, Kind::off);
+        const QList<HookFileChange> plan = installer().installPlan();
+        ASSERT_EQ(plan.size(), 1);
+        EXPECT_EQ(plan.front().summary, c.summary);
+        applyAll(plan);
+        EXPECT_EQ(installer().status(HookAgent::codex).kind, Kind::on);
+        const std::optional<QString> line =
+            AgentHooksInstaller::codexNotify(QString::fromUtf8(read(QStringLiteral(".codex/config.toml"))));
+        ASSERT_TRUE(line);
+        const QStringList items = AgentHooksInstaller::codexItems(*line).value_or(QStringList());
+        ASSERT_GE(items.size(), 3);
+        EXPECT_EQ(items.mid(0, 3), (QStringList{installer().scriptPath(), "event", "codex"}));
+        EXPECT_TRUE(installer().installPlan().isEmpty());
+
+        applyAll(installer().removePlan());
+        EXPECT_EQ(read(QStringLiteral(".codex/config.toml")),
+                  c.afterRemoval.isEmpty() ? c.config : c.afterRemoval);
+        EXPECT_EQ(read(QStringLiteral(".codex/config.toml.kestro-backup")).contains("kestro-terminal"), true);
+    }
+
+    for (const QByteArray& unreadable :
+         {QByteArray("notify = ['say']\n"), QByteArray("notify = []\n"), QByteArray("notify = \"say\"\n")}) {
+        write(QStringLiteral(".codex/config.toml"), unreadable);
+        EXPECT_EQ(installer().status(HookAgent::codex).text(),
+                  QStringLiteral("свой notify, разобрать не смог — подключите вручную"));
+        EXPECT_TRUE(installer().installPlan().isEmpty());
+    }
+}
+
+TEST_F(AgentHooksInstallerTest, ApplyRefusesAFileChangedAfterThePlan)
+{
+    write(QStringLiteral(".claude/settings.json"), "{}");
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    write(QStringLiteral(".claude/settings.json"), R"json({"edited": true})json");
+    EXPECT_TRUE(installer().apply(plan).has_value());
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json")), QByteArray(R"json({"edited": true})json"));
+    write(QStringLiteral(".gemini/settings.json"), "not json");
+    EXPECT_EQ(installer().status(HookAgent::gemini).kind, Kind::agentMissing);
+}
+
+TEST_F(AgentHooksInstallerTest, TheHookCommandRunsFromAnAwkwardHome)
+{
+    // A home whose path a shell would otherwise expand or split.
+    const QString awkward = home.filePath(QStringLiteral("it's $HOME `id` \"x\""));
+    const AgentHooksInstaller odd(awkward, awkward + QStringLiteral("/Kestro/bin/kestro-terminal"));
+    ASSERT_EQ(odd.installScript(QStringLiteral("/bin/echo")), std::nullopt);
+    EXPECT_EQ(QFile::permissions(odd.scriptPath()) & QFile::Permissions(0x7077), QFile::Permissions(0x7055));
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), odd.command(QStringLiteral("claude"))});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(shell.readAllStandardOutput(), QByteArray("event claude\n"));
+    EXPECT_TRUE(odd.command(QStringLiteral("claude")).contains(QLatin1String(AgentHooksInstaller::marker)));
+    EXPECT_TRUE(odd.installScript(std::nullopt).has_value());
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+#include "Services/CodingAgents/TerminalToolServer.h"
+#include "Platform/PrivateRequestSocket.h"
+#include "Services/CodingAgents/TerminalToolSocket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kNobody = 65534;
+
+// The work behind the commands, as simple as the tests need: a few sessions, a watch on one of
+// them, and every call written down.
+class RecordingWork : public TerminalToolWork
+{
+public:
+    QStringList calls;
+    QSet<QString> watched{QStringLiteral("/src/api")};
+
+    void hookEvent(const QString& agent, const QString& json, std::optional<qint32> pid) override
+    {
+        calls.append(QStringLiteral("event %1 %2 %3")
+                         .arg(agent, pid ? QString::number(*pid) : QStringLiteral("-"), json));
+    }
+    QString list() override { return QStringLiteral("api\nempty\n"); }
+    std::optional<Session> session(const std::optional<QString>& project) override
+    {
+        const QString key = project.value_or(QString()).toLower();
+        if (key == QLatin1String("api")) {
+            return Session{QStringLiteral("Kestro API"), QStringLiteral("/src/api"),
+                           QStringLiteral("готово")};
+        }
+        if (key == QLatin1String("empty")) {
+            return Session{QStringLiteral("Empty"), QStringLiteral("/src/empty"), QString()};
+        }
+        if (key == QLatin1String("fresh")) {
+            return Session{QStringLiteral("Fresh"), std::nullopt, std::nullopt};
+        }
+        return std::nullopt;
+    }
+    QString notFound(const std::optional<QString>& project) override
+    {
+        return QStringLiteral("нет сессии %1").arg(project.value_or(QStringLiteral("-")));
+    }
+    QCoro::Task<QString> wait(Session session, int seconds, std::optional<int> taskID) override
+    {
+        co_return QStringLiteral("wait %1 %2 %3").arg(session.project).arg(seconds).arg(taskText(taskID));
+    }
+    QCoro::Task<QString> send(QString text, Session session, std::optional<int> taskID) override
+    {
+        co_return QStringLiteral("send [%1] %2 %3").arg(text, session.project, taskText(taskID));
+    }
+    QString watch(const Session& session, std::optional<int> taskID) override
+    {
+        return QStringLiteral("watch %1 %2").arg(session.project, taskText(taskID));
+    }
+    bool unwatch(const Session& session) override { return watched.remove(session.cwd.value_or(QString())); }
+    QCoro::Task<QString> paste(QString text) override { co_return QStringLiteral("paste [%1]").arg(text); }
+    QString glance() override { return QStringLiteral("Приложение: Редактор"); }
+    KesTaskManager* tasks() override { return nullptr; }
+
+private:
+    static QString taskText(std::optional<int> taskID)
+    {
+        return taskID ? QString::number(*taskID) : QStringLiteral("-");
+    }
+};
+
+struct ClientRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ClientRun runClient(const QStringList& arguments, const QByteArray& input = {},
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                    const QStringList& runner = {},
+                    const QString& client = QStringLiteral(KESTRO_TERMINAL_CLIENT))
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (runner.isEmpty()) {
+        process.start(client, arguments);
+    } else {
+        process.start(runner.front(), runner.mid(1) + QStringList{client} + arguments);
+    }
+    if (!process.waitForStarted(30000)) {
+        return {};
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    // The server answers on this thread's event loop: spin it while the client runs.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A raw client on a thread of its own: sends `bytes`, closes its sending side, reads to the end.
+QByteArray exchange(const QString& path, const QByteArray& bytes)
+{
+    std::atomic<bool> done = false;
+    QByteArray reply;
+    std::thread client([&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            qsizetype sent = 0;
+            while (sent < bytes.size()) {
+                const ssize_t n =
+                    ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+                if (n <= 0) {
+                    break;
+                }
+                sent += n;
+            }
+            ::shutdown(fd, SHUT_WR);
+            char chunk[4096];
+            ssize_t got = 0;
+            while ((got = ::recv(fd, chunk, sizeof(chunk), 0)) > 0) {
+                reply.append(chunk, got);
+            }
+        }
+        ::close(fd);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 60000));
+    client.join();
+    return reply;
+}
+
+class TerminalToolServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
+
+    QProcessEnvironment clientEnvironment(const QString& task = {}) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(TerminalToolSocket::environmentKey),
+                           TerminalToolSocket::path());
+        if (task.isEmpty()) {
+            environment.remove(QString::fromLatin1(TerminalToolSocket::taskKey));
+        } else {
+            environment.insert(QString::fromLatin1(TerminalToolSocket::taskKey), task);
+        }
+        return environment;
+    }
+
+    QTemporaryDir runtime;
+    RecordingWork work;
+
+private:
+    QByteArray m_savedRuntime;
+};
+
+TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
+{
+    TerminalToolServer server(work);
+    server.start();
+    ASSERT_TRUE(server.isRunning());
+    EXPECT_TRUE(TerminalToolSocket::path().startsWith(runtime.path() + QStringLiteral("/kestro/")));
+
+    struct Case
+    {
+        QStringList arguments;
+        QString task; // KESTRO_TASK
+        QByteArray input;
+        QString reply;
+        QString call; // what the work was asked, when anything
+    };
+    const QString notWatched = QStringLiteral("За этой сессией Kestro не следит.\n");
+    const QList<Case> cases = {
+        {{"event", "claude", "42"},
+         {},
+         R"({"hook_event_name":"Stop"})",
+         "ok\n",
+         R"(event claude 42 {"hook_event_name":"Stop"})"},
+        {{"event"}, {}, {}, "ok\n", "event unknown - "},
+        {{"event", "grok", "pid"}, {}, "{}\n", "ok\n", "event grok - {}"},
+        // Codex's notify: the document is the last argument; the user's own program runs after.
+        {{"event", "codex", R"({"type":"agent-turn-complete"})"},
+         {},
+         {},
+         "ok\n",
+         R"(event codex - {"type":"agent-turn-complete"})"},
+        {{"event", "codex", "--then", "/bin/echo", "prev", R"({"a":1})"},
+         {},
+         {},
+         "ok\nprev {\"a\":1}\n",
+         R"(event codex - {"a":1})"},
+        {{"list"}, {}, {}, "api\nempty\n\n", {}},
+        {{"last", "API"}, {}, {}, "Последний ответ «Kestro API»:\nготово\n", {}},
+        {{"last", "empty"}, {}, {}, "Последний ответ «Empty»:\n\n", {}},
+        {{"last", "fresh"}, {}, {}, "У «Fresh» ещё нет законченного ответа.\n", {}},
+        {{"last", "nowhere"}, {}, {}, "нет сессии nowhere\n", {}},
+        {{"wait", "api"}, {}, {}, "wait Kestro API 60 -\n", {}},
+        {{"wait", "api", "3"}, {}, {}, "wait Kestro API 5 -\n", {}},
+        {{"wait", "api", "600"}, "4", {}, "wait Kestro API 60 4\n", {}},
+        {{"wait", "api", "-9"}, {}, {}, "wait Kestro API 5 -\n", {}},
+        {{"wait", "api", "20", "секунд"}, {}, {}, "wait Kestro API 60 -\n", {}},
+        {{"send", "api", "привет,", "мир"}, "7", {}, "send [привет, мир] Kestro API 7\n", {}},
+        {{"SEND@3", "api", "x"}, "7", {}, "send [x] Kestro API 3\n", {}},
+        {{"send", "api"}, {}, {}, "ошибка: пустой текст — нечего отправлять\n", {}},
+        {{"send", "nowhere"}, {}, {}, "нет сессии nowhere\n", {}},
+        {{"watch", "api"}, "2", {}, "watch Kestro API 2\n", {}},
+        {{"watch", "nowhere"}, {}, {}, "нет сессии nowhere\n", {}},
+        {{"unwatch", "api"}, {}, {}, "Больше не слежу за «Kestro API».\n", {}},
+        {{"unwatch", "api"}, {}, {}, notWatched, {}},
+        {{"unwatch", "fresh"}, {}, {}, notWatched, {}},
+        {{"unwatch", "nowhere"}, {}, {}, notWatched, {}},
+        {{"paste", "один", "два"}, {}, {}, "paste [один два]\n", {}},
+        {{"paste", "", "два"}, {}, {}, "paste [два]\n", {}},
+        {{"paste"}, {}, {}, "paste []\n", {}},
+        {{"screen"}, {}, {}, "Приложение: Редактор\n", {}},
+        {{"task", "status"},
+         {},
+         {},
+         "ошибка: фоновые задачи доступны, только когда Kes включён в режиме собеседника с исполнителями\n",
+         {}},
+        {{"frobnicate"}, {}, {}, TerminalToolRequest::usage() + "\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        work.calls.clear();
+        const ClientRun run = runClient(c.arguments, c.input, clientEnvironment(c.task));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(QString::fromUtf8(run.out), c.reply);
+        EXPECT_EQ(work.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+    }
+}
+
+TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
+{
+    TerminalToolServer server(work);
+    server.start();
+    ASSERT_TRUE(server.isRunning());
+    const QString path = TerminalToolSocket::path();
+
+    EXPECT_EQ(exchange(path, {}), (TerminalToolRequest::usage() + QLatin1Char('\n')).toUtf8());
+    EXPECT_EQ(exchange(path, "list"), QByteArray("api\nempty\n\n"));
+    // Invalid UTF-8 arrives as replacement characters.
+    EXPECT_EQ(QString::fromUtf8(exchange(path, "paste\n\xff\xfe ok\nEND\n")),
+              QStringLiteral("paste [\uFFFD\uFFFD ok]\n"));
+
+    // A request far over the limit is cut, not refused, and the rest is never read.
+    const QByteArray head = "send\napi\n";
+    const QByteArray reply = exchange(path, head + QByteArray(200000, 'a'));
+    ASSERT_TRUE(reply.startsWith("send [aaa"));
+    const qsizetype sent = reply.count('a');
+    EXPECT_GE(sent + head.size(), 64000);
+    EXPECT_LT(sent + head.size(), 64000 + 4096);
+}
+
+TEST_F(TerminalToolServerTest, TheSocketIsPrivateAndReplacesOnlyItsOwnLeftovers)
+{
+    const QString path = TerminalToolSocket::path();
+    QFile stale(path);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    TerminalToolServer server(work);
+    server.start();
+    ASSERT_TRUE(server.isRunning());
+    server.start(); // already listening: nothing changes
+    EXPECT_TRUE(server.isRunning());
+    struct stat info
+    {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(exchange(path, "screen\nEND\n"), QByteArray("Приложение: Редактор\n"));
+
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_FALSE(QFile::exists(path));
+    server.start(); // a start after a stop listens again
+    EXPECT_TRUE(server.isRunning());
+}
+
+TEST_F(TerminalToolServerTest, RefusesFoldersAndFilesOthersControl)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    TerminalToolServer server(work);
+    server.start(shared.filePath(QStringLiteral("kestro-terminal.sock")));
+    EXPECT_FALSE(server.isRunning()) << "a folder others may write to";
+
+    server.start(runtime.filePath(QString(120, QLatin1Char('x'))));
+    EXPECT_FALSE(server.isRunning()) << "a path too long for a socket address";
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a file of another user needs root to make";
+    }
+    const QString path = TerminalToolSocket::path();
+    QFile foreign(path);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("theirs");
+    foreign.close();
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    server.start();
+    EXPECT_FALSE(server.isRunning());
+    ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
+    EXPECT_EQ(foreign.readAll(), QByteArray("theirs")) << "another user's file is left alone";
+}
+
+TEST_F(TerminalToolServerTest, RefusesAConnectionFromAnotherUser)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty()) {
+        GTEST_SKIP() << "running the client as another user needs root and setpriv";
+    }
+    TerminalToolServer server(work);
+    server.start();
+    ASSERT_TRUE(server.isRunning());
+    // Open the way through the file system, as a mistaken mode would: only the peer check is left.
+    const QString path = TerminalToolSocket::path();
+    const QProcessEnvironment environment = clientEnvironment(); // before the modes: it makes the folder 0700
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    auto* socket = server.findChild<PrivateRequestSocket*>();
+    ASSERT_NE(socket, nullptr);
+    QSignalSpy refused(socket, &PrivateRequestSocket::peerRefused);
+
+    // A copy of the client that the other user may run.
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    const QString client = programs.filePath(QStringLiteral("kestro-terminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRO_TERMINAL_CLIENT), client));
+    ASSERT_EQ(::chmod(QFile::encodeName(programs.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(client).constData(), 0755), 0);
+    const QStringList asNobody{setpriv, QStringLiteral("--reuid=%1").arg(kNobody),
+                               QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups")};
+    const ClientRun run =
+        runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment, asNobody, client);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("без ответа")) << run.err.toStdString();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.front().front().toUInt(), uint(kNobody));
+    EXPECT_TRUE(work.calls.isEmpty());
+
+    // The user's own client is still answered.
+    EXPECT_EQ(runClient({QStringLiteral("screen")}, {}, environment).out,
+              QByteArray("Приложение: Редактор\n"));
+}
+
+} // namespace
