@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/KesDesktop.h"
 
 #include "Core/Base/GraphemeCount.h"
+#include "Services/CodingAgents/AgentText.h"
 
 #include <QSet>
 
@@ -38,22 +39,6 @@ QString firstCharacters(const QString& text, qsizetype count)
     return characters.size() <= count ? text : characters.mid(0, count).join(QString());
 }
 
-QString oneLineTrimmed(const QString& text)
-{
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(line.at(start))) {
-        ++start;
-    }
-    while (end > start && blank(line.at(end - 1))) {
-        --end;
-    }
-    return line.mid(start, end - start);
-}
-
 } // namespace
 
 QString visibleTexts(const Element& window, const std::function<std::chrono::steady_clock::time_point()>& now)
@@ -82,7 +67,7 @@ QString visibleTexts(const Element& window, const std::function<std::chrono::ste
             if (!candidate) {
                 continue;
             }
-            const QString text = oneLineTrimmed(*candidate);
+            const QString text = AgentText::oneLine(*candidate);
             if (graphemeCount(text) < 2 || seen.contains(text)) {
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
 #include "Platform/PrivateFile.h"
+#include "Services/CodingAgents/AgentText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,23 +35,6 @@ std::optional<QString> readNoteIfAny(const QString& path)
         return std::nullopt;
     }
     return QString::fromUtf8(*bytes);
-}
-
-// Line feeds to blanks, then blanks and tabs trimmed from both ends.
-QString oneLine(const QString& text)
-{
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(line.at(start))) {
-        ++start;
-    }
-    while (end > start && blank(line.at(end - 1))) {
-        --end;
-    }
-    return line.mid(start, end - start);
 }
 
 // ISO 8601 with the local offset: "+hh:mm", or "Z" for a zero offset.
@@ -93,9 +77,10 @@ void SessionNote::append(const QString& user, const QString& kes)
         }
     }
     ++turns;
-    const QByteArray exchange = (QStringLiteral("\n**Вы:** ") + oneLine(user) +
-                                 QStringLiteral("\n\n**Kes:** ") + oneLine(kes) + QLatin1Char('\n'))
-                                    .toUtf8();
+    const QByteArray exchange =
+        (QStringLiteral("\n**Вы:** ") + AgentText::oneLine(user) + QStringLiteral("\n\n**Kes:** ") +
+         AgentText::oneLine(kes) + QLatin1Char('\n'))
+            .toUtf8();
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         qCWarning(lcKesMemory) << "session note not opened for an exchange, errno" << errno;
