@@ -1,5 +1,6 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
+#include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -32,38 +33,9 @@ const QString kTitle = QStringLiteral("Отчёт за квартал");
 class DesktopContextTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!hasSession()) {
-            return;
-        }
-        if (!isBusRegistered()) {
-            launcher = new QProcess;
-            launcher->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
-                            {QStringLiteral("--launch-immediately")});
-            static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
-        }
-        AtSpiAccessibilityBus bus;
-        switchedOn = !bus.isEnabled() && bus.enable().has_value();
-    }
+    static void SetUpTestSuite() { a11yBus.start(); }
 
-    static void TearDownTestSuite()
-    {
-        if (switchedOn) {
-            auto message = QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-            message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-                    << QVariant::fromValue(QDBusVariant(false));
-            QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
-            switchedOn = false;
-        }
-        if (launcher) {
-            stop(*launcher);
-            delete launcher;
-            launcher = nullptr;
-        }
-    }
+    static void TearDownTestSuite() { a11yBus.finish(); }
 
     void SetUp() override
     {
@@ -82,27 +54,9 @@ protected:
         }
     }
 
-    static bool hasSession()
-    {
-        return !qEnvironmentVariableIsEmpty("DISPLAY") && QDBusConnection::sessionBus().isConnected();
-    }
-
-    static bool isBusRegistered()
-    {
-        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
-    }
-
-    static void stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning) {
-            return;
-        }
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
+    static constexpr auto hasSession = &AccessibilityBusSession::hasSession;
+    static constexpr auto isBusRegistered = &AccessibilityBusSession::isBusRegistered;
+    static constexpr auto stop = &AccessibilityBusSession::stop;
 
     quint64 startClient(const QString& text, int start, int length)
     {
@@ -128,8 +82,7 @@ protected:
         return output.mid(6).trimmed().toULongLong();
     }
 
-    static inline QProcess* launcher = nullptr;
-    static inline bool switchedOn = false;
+    static inline AccessibilityBusSession a11yBus;
     XTestDisplay x;
     QProcess client;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
+#include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/FocusedObjectSearch.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kCeilingMs = 20000;
-const QString kBusLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 
 // A real Qt text field in another process, published on the session's accessibility bus. The
 // bus runs for the whole suite: the reader keeps its connection to it between tests. The suite
@@ -36,43 +36,9 @@ const QString kBusLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 class AtspiAccessibilityTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!hasSession()) {
-            return;
-        }
-        if (!isBusRegistered()) {
-            launcher = new QProcess;
-            launcher->start(kBusLauncher, {QStringLiteral("--launch-immediately")});
-            // SetUp reports a bus that did not come up.
-            static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
-        }
-        AtSpiAccessibilityBus bus;
-        switchedOn = !bus.isEnabled() && bus.enable().has_value();
-    }
+    static void SetUpTestSuite() { a11yBus.start(); }
 
-    static void TearDownTestSuite()
-    {
-        if (switchedOn) {
-            switchOff();
-            switchedOn = false;
-        }
-        if (launcher) {
-            stop(*launcher);
-            delete launcher;
-            launcher = nullptr;
-        }
-    }
-
-    static void switchOff()
-    {
-        auto message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-                << QVariant::fromValue(QDBusVariant(false));
-        QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
-    }
+    static void TearDownTestSuite() { a11yBus.finish(); }
 
     void SetUp() override
     {
@@ -84,27 +50,9 @@ protected:
 
     void TearDown() override { stop(client); }
 
-    static bool hasSession()
-    {
-        return !qEnvironmentVariableIsEmpty("DISPLAY") && QDBusConnection::sessionBus().isConnected();
-    }
-
-    static bool isBusRegistered()
-    {
-        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
-    }
-
-    static void stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning) {
-            return;
-        }
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
+    static constexpr auto hasSession = &AccessibilityBusSession::hasSession;
+    static constexpr auto isBusRegistered = &AccessibilityBusSession::isBusRegistered;
+    static constexpr auto stop = &AccessibilityBusSession::stop;
 
     void startClient(const QString& text, int start, int length, bool busy = false)
     {
@@ -150,8 +98,7 @@ protected:
         return selection;
     }
 
-    static inline QProcess* launcher = nullptr;
-    static inline bool switchedOn = false;
+    static inline AccessibilityBusSession a11yBus;
     QProcess client;
     AtspiAccessibility accessibility;
 };

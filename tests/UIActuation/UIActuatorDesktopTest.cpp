@@ -1,5 +1,6 @@
 #include "Services/UIActuation/UIActuator.h"
 
+#include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -22,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kCeilingMs = 20000;
-const QString kBusLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 const QString kSecret = QStringLiteral("s3cret-never-seen");
 
 enum class Toolkit
@@ -41,59 +41,13 @@ std::string toolkitName(const ::testing::TestParamInfo<Toolkit>& info)
 class UIActuatorDesktopTest : public ::testing::TestWithParam<Toolkit>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!hasSession()) {
-            return;
-        }
-        if (!isBusRegistered()) {
-            launcher = new QProcess;
-            launcher->start(kBusLauncher, {QStringLiteral("--launch-immediately")});
-            static_cast<void>(QTest::qWaitFor(isBusRegistered, kCeilingMs));
-        }
-        AtSpiAccessibilityBus bus;
-        switchedOn = !bus.isEnabled() && bus.enable().has_value();
-    }
+    static void SetUpTestSuite() { a11yBus.start(); }
 
-    static void TearDownTestSuite()
-    {
-        if (switchedOn) {
-            auto message = QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-            message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-                    << QVariant::fromValue(QDBusVariant(false));
-            QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
-            switchedOn = false;
-        }
-        if (launcher) {
-            stop(*launcher);
-            delete launcher;
-            launcher = nullptr;
-        }
-    }
+    static void TearDownTestSuite() { a11yBus.finish(); }
 
-    static bool hasSession()
-    {
-        return !qEnvironmentVariableIsEmpty("DISPLAY") && QDBusConnection::sessionBus().isConnected();
-    }
-
-    static bool isBusRegistered()
-    {
-        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
-    }
-
-    static void stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning) {
-            return;
-        }
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
+    static constexpr auto hasSession = &AccessibilityBusSession::hasSession;
+    static constexpr auto isBusRegistered = &AccessibilityBusSession::isBusRegistered;
+    static constexpr auto stop = &AccessibilityBusSession::stop;
 
     void SetUp() override
     {
@@ -165,8 +119,7 @@ protected:
         return fast;
     }
 
-    static inline QProcess* launcher = nullptr;
-    static inline bool switchedOn = false;
+    static inline AccessibilityBusSession a11yBus;
     QProcess client;
     QByteArray output;
     AtspiAccessibility accessibility;
