@@ -6,6 +6,7 @@ class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
 class ChildProcessLauncher;
+class DesktopInput;
 class DesktopNotifier;
 class NotificationCenter;
 class TrayIcon;
@@ -26,4 +27,6 @@ struct ContentRootPlatform
     ChildProcessLauncher& processes;
     // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
     UIActuator* actuator = nullptr;
+    // The desktop's windows and synthetic input; without it the coding agents' tool socket stays shut.
+    DesktopInput* desktopInput = nullptr;
 };

@@ -97,6 +97,9 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
                                              platform.processes,          platform.desktop.urlOpener,
                                              platform.notifications,      platform.desktop.defaults,
                                              AppEnvironment::wsBaseURL(), platform.actuator};
+    VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility, platform.desktop.clipboard,
+                                              platform.desktop.pasteKeystrokes,
+                                              platform.desktop.desktopEntries, platform.desktopInput};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -105,6 +108,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
         },
         *m_coordinator);
     m_voiceLayer->hotkey().install();
+    m_voiceLayer->startTerminalTool(agentTools);
 
     // The island shows while the voice layer is on and acts through its controller.
     VoiceLayerController* controller = &m_voiceLayer->controller();

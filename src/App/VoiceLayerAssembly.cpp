@@ -3,17 +3,23 @@
 #include "Services/UIActuation/UIActuator.h"
 
 #include "App/AppCoordinator.h"
+#include "Core/Base/PauseFor.h"
 #include "Core/NotificationCenter.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
+#include "Services/CodingAgents/AccessibleDesktopTools.h"
+#include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
+#include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -103,7 +109,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_player(std::make_unique<SpeechPlayer>(platform.wsBaseURL, *m_output)),
       m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
-      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer))
+      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer)), m_activeWindow(platform.activeWindow)
 {
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
                                                  DesktopEntryIndex::standardApplicationFolders(),
@@ -187,4 +193,36 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
                                        });
 }
 
-VoiceLayerAssembly::~VoiceLayerAssembly() = default;
+VoiceLayerAssembly::~VoiceLayerAssembly()
+{
+    if (m_toolServer) {
+        m_toolServer->stop();
+    }
+}
+
+void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
+{
+    if (m_toolServer || !tools.desktopInput) {
+        return;
+    }
+    m_processTable = std::make_unique<ProcProcessTable>();
+    m_agentHosts =
+        std::make_unique<DesktopAgentHosts>(*m_processTable, *tools.desktopInput, tools.desktopEntries);
+    m_desktopTools =
+        std::make_unique<AccessibleDesktopTools>(tools.accessibility, m_activeWindow, tools.clipboard,
+                                                 tools.pasteKeystrokes, AccessibleDesktopTools::Timing{});
+    AgentToolWork::Parts parts{*m_agentHosts,
+                               *m_desktopTools,
+                               [] { return AppPaths::applicationSupportKestro(); },
+                               [] { return QDateTime::currentDateTimeUtc(); },
+                               [](std::chrono::milliseconds pause) { return pauseFor(pause); },
+                               ToolWatchTiming{}};
+    m_toolWork = std::make_unique<AgentToolWork>(std::move(parts));
+    VoiceLayerController* controller = m_controller.get();
+    m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
+    m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
+    m_toolServer->start();
+    TerminalToolServer* server = m_toolServer.get();
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
+                     [server] { server->stop(); });
+}

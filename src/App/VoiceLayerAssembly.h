@@ -9,7 +9,17 @@
 #include <memory>
 
 class ActionAdapters;
+class Accessibility;
+class AccessibleDesktopTools;
 class ActiveWindowTracker;
+class AgentToolWork;
+class Clipboard;
+class DesktopAgentHosts;
+class DesktopEntryIndex;
+class DesktopInput;
+class PasteKeystrokePoster;
+class ProcessTable;
+class TerminalToolServer;
 class AppCoordinator;
 class AssistantClient;
 class AudioInputDevice;
@@ -54,12 +64,26 @@ public:
         UIActuator* actuator = nullptr;
     };
 
+    // What the coding agents' tool socket works through.
+    struct AgentTools
+    {
+        Accessibility& accessibility;
+        Clipboard& clipboard;
+        PasteKeystrokePoster& pasteKeystrokes;
+        const DesktopEntryIndex& desktopEntries;
+        // Without the desktop's windows the socket stays shut.
+        DesktopInput* desktopInput = nullptr;
+    };
+
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
                        AppCoordinator& coordinator);
     ~VoiceLayerAssembly();
 
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
+    // Opens the terminal tool socket for the coding agents' hooks and the local agents' tools; its
+    // announcements are spoken by the voice layer. It is shut when the application quits.
+    void startTerminalTool(const AgentTools& tools);
 
     // "auto" becomes the desktop's first language ("en" without one); any other code stays.
     static QString conversationLanguage(const QString& setting);
@@ -80,4 +104,10 @@ private:
     std::unique_ptr<VoiceLayerController> m_controller;
     std::unique_ptr<VoiceLayerHotkey> m_hotkey;
     std::unique_ptr<QObject> m_shortcutConsumer;
+    ActiveWindowTracker& m_activeWindow;
+    std::unique_ptr<ProcessTable> m_processTable;
+    std::unique_ptr<DesktopAgentHosts> m_agentHosts;
+    std::unique_ptr<AccessibleDesktopTools> m_desktopTools;
+    std::unique_ptr<AgentToolWork> m_toolWork;
+    std::unique_ptr<TerminalToolServer> m_toolServer;
 };

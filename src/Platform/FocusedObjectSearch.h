@@ -20,6 +20,8 @@ public:
     std::optional<AccessibleObject> focusedObject(qint64 processId);
     // Unavailable when a call on the way failed.
     AccessibleSelection focusedSelection(qint64 processId);
+    // The focused object itself, for reading it further in the same request.
+    std::optional<AccessibleRef> focusedRef(qint64 processId) { return findFocused(processId); }
 
 private:
     std::optional<AccessibleRef> findFocused(qint64 processId);

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 AgentToolWork::AgentToolWork(Parts parts, QObject* parent)
-    : QObject(parent), m_hosts(parts.hosts), m_sender(parts.sender), m_desktop(parts.desktop),
+    : QObject(parent), m_hosts(parts.hosts), m_desktop(parts.desktop),
       m_hooks([hosts = &parts.hosts](qint32 pid) { return hosts->hostApp(pid); }, std::move(parts.ownRoot),
               parts.clock),
       m_sessions(m_hooks, parts.hosts, nullptr),
@@ -82,8 +82,11 @@ QCoro::Task<QString> AgentToolWork::wait(Session session, int seconds, std::opti
 
 QCoro::Task<QString> AgentToolWork::send(QString text, Session session, std::optional<int> taskID)
 {
+    if (!m_sender) {
+        co_return QStringLiteral("ошибка: отправлять текст в терминалы агентов здесь пока нечем");
+    }
     QPointer self(this);
-    const AgentTerminalSending::Outcome outcome = co_await m_sender.send(std::move(text), session);
+    const AgentTerminalSending::Outcome outcome = co_await m_sender->send(std::move(text), session);
     if (!outcome.sent) {
         co_return outcome.reply;
     }

@@ -27,7 +27,6 @@ public:
     struct Parts
     {
         AgentHosts& hosts;
-        AgentTerminalSending& sender;
         DesktopTools& desktop;
         // The application's own folder, whose agent sessions are left out.
         std::function<QString()> ownRoot;
@@ -41,6 +40,8 @@ public:
 
     // The follower of the agents' session logs; none leaves only the hook records.
     void setLogSessions(const AgentLogSessions* logs);
+    // What types into an agent's terminal; without it "send" answers that it cannot.
+    void setSender(AgentTerminalSending* sender) { m_sender = sender; }
     void setTasks(KesTaskManager* tasks) { m_watches->setTasks(tasks); }
     // A sentence for the voice layer to say to the user.
     void setOnAnnounce(std::function<void(const QString&)> callback);
@@ -66,7 +67,7 @@ private:
     QString sentReply(const Session& session, std::optional<int> taskID);
 
     AgentHosts& m_hosts;
-    AgentTerminalSending& m_sender;
+    AgentTerminalSending* m_sender = nullptr;
     DesktopTools& m_desktop;
     HookSessionTracker m_hooks;
     LiveToolSessions m_sessions;
