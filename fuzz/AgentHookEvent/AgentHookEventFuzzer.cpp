@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (QuietLogs::install(), true);
     (void)quiet;
-    const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString input =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const qsizetype lineEnd = input.indexOf(QLatin1Char('\n'));
     const QString agent = lineEnd < 0 ? input : input.left(lineEnd);
     const QString json = lineEnd < 0 ? QString() : input.mid(lineEnd + 1);

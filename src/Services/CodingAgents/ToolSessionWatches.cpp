@@ -219,8 +219,12 @@ std::optional<QString> ToolSessionWatches::finishedReport(const Watch& watch, Wa
         working.sawWorking = true;
     }
     if (!finished && !session.working) {
-        finished = working.sawWorking || (watch.sent && session.last && session.last != watch.lastBefore) ||
-                   (session.attention && watch.since.msecsTo(m_clock()) > 3000);
+        finished = working.sawWorking || (watch.sent && session.last && session.last != watch.lastBefore);
+    }
+    // A session that asks the user something is reported even while its turn runs: agents stay in
+    // their turn while they wait for a permission.
+    if (!finished && session.attention && watch.since.msecsTo(m_clock()) > 3000) {
+        finished = true;
     }
     if (!finished) {
         return std::nullopt;
