@@ -91,13 +91,17 @@ public:
     QStringList sent;
     std::optional<QString> refusal;
 
-    QCoro::Task<Outcome> send(QString text, TerminalToolWork::Session session) override
+    QCoro::Task<Outcome> send(QString text, TerminalToolWork::Session session, std::optional<int> taskID,
+                              bool tasksRunning) override
     {
         if (refusal) {
             co_return Outcome{false, *refusal};
         }
         sent.append(session.project + QLatin1Char(':') + text);
-        co_return Outcome{true, {}};
+        co_return Outcome{true,
+                          QStringLiteral("Отправил в «%1» задача %2%3")
+                              .arg(session.project, taskID ? QString::number(*taskID) : QStringLiteral("-"),
+                                   tasksRunning ? QStringLiteral(" с задачами") : QString())};
     }
 };
 
@@ -397,10 +401,7 @@ TEST_F(AgentToolWorkTest, SendingStartsAWatchThatASecondCheckFinishes)
     logs.sessions = {
         AgentLogSession{"log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now, "web"}};
     EXPECT_EQ(QCoro::waitFor(work->send(QStringLiteral("сделай"), found("web"), 3)),
-              QStringLiteral(
-                  "Отправил в «web» (Терминал). Задача 3 остаётся открытой, пока сессия не ответит: Kestro "
-                  "пришлёт тебе её ответ сообщением «[Kestro] …» — тогда отчитайся итогом. Сейчас закончи "
-                  "ход одной фразой «Отправил, жду ответа», без wait."));
+              QStringLiteral("Отправил в «web» задача 3"));
     EXPECT_EQ(sender.sent, QStringList{QStringLiteral("web:сделай")});
     ASSERT_TRUE(work->watches().watches().contains(kWeb));
     // Working at the moment of sending does not count; seen working afterwards, then idle, does.
@@ -452,10 +453,7 @@ TEST_F(AgentToolWorkTest, TheClientTalksToTheWorkOverTheSocket)
     EXPECT_EQ(run({"watch", "api"}).left(25), "Слежу за «api» (сейчас ра");
     EXPECT_EQ(run({"unwatch", "api"}), "Больше не слежу за «api».\n");
     EXPECT_EQ(run({"unwatch", "api"}), "За этой сессией Kestro не следит.\n");
-    EXPECT_EQ(
-        run({"send", "api", "проверь", "тесты"}),
-        "Отправил в «api» (Терминал). Ответ Kestro озвучит пользователю сам — скажи только «Отправил», без "
-        "пересказа и без wait; wait — только если ответ нужен тебе для следующего шага.\n");
+    EXPECT_EQ(run({"send@5", "api", "проверь", "тесты"}), "Отправил в «api» задача 5\n");
     EXPECT_EQ(sender.sent, QStringList{QStringLiteral("api:проверь тесты")});
     EXPECT_EQ(run({"event", "claude", "4242"},
                   hookJson("Stop", "s1", kApi, QStringLiteral(R"("last_assistant_message":"Тесты зелёные")"))

@@ -112,7 +112,7 @@ KesDesktop::FrontApp readFront(AccessibleTree& tree, qint64 pid, const QString& 
     if (const std::optional<AccessibleRef> window = windowOf(tree, *application)) {
         front.window = std::make_shared<TreeElement>(tree, *window);
     }
-    if (const std::optional<AccessibleRef> focused = FocusedObjectSearch(tree).focusedRef(pid)) {
+    if (const std::optional<AccessibleRef> focused = FocusedObjectSearch(tree).focusedElement(pid)) {
         front.focused = std::make_shared<TreeElement>(tree, *focused);
     }
     return front;

@@ -11,11 +11,15 @@ class AgentTerminalSending
 public:
     struct Outcome
     {
+        // The text was typed: the session is watched for its answer.
         bool sent = false;
-        // Why nothing was sent, for the calling agent; empty when it was sent.
+        // The answer to the calling agent.
         QString reply;
     };
 
     virtual ~AgentTerminalSending() = default;
-    virtual QCoro::Task<Outcome> send(QString text, TerminalToolWork::Session session) = 0;
+    // `taskID` is the background task the caller sends for, when it does; `tasksRunning` whether
+    // background tasks are in use (both only change the reply).
+    virtual QCoro::Task<Outcome> send(QString text, TerminalToolWork::Session session,
+                                      std::optional<int> taskID, bool tasksRunning) = 0;
 };

@@ -86,41 +86,12 @@ QCoro::Task<QString> AgentToolWork::send(QString text, Session session, std::opt
         co_return QStringLiteral("ошибка: отправлять текст в терминалы агентов здесь пока нечем");
     }
     QPointer self(this);
-    const AgentTerminalSending::Outcome outcome = co_await m_sender->send(std::move(text), session);
-    if (!outcome.sent) {
-        co_return outcome.reply;
+    const AgentTerminalSending::Outcome outcome =
+        co_await m_sender->send(std::move(text), session, taskID, m_watches->tasks() != nullptr);
+    if (self && outcome.sent && session.cwd) {
+        m_watches->startWatch(session, *session.cwd, taskID, true);
     }
-    if (!self) {
-        co_return QStringLiteral("Отправил в «") + session.project + QStringLiteral("».");
-    }
-    co_return sentReply(session, taskID);
-}
-
-QString AgentToolWork::sentReply(const Session& session, std::optional<int> taskID)
-{
-    const std::optional<QString> app = session.hostPid ? m_hosts.appName(*session.hostPid) : std::nullopt;
-    const QString target = QStringLiteral("«") + session.project + QStringLiteral("» (") +
-                           app.value_or(QStringLiteral("терминал")) + QLatin1Char(')');
-    const QString head = QStringLiteral("Отправил в ") + target + QLatin1Char('.');
-    if (!session.cwd) {
-        return head;
-    }
-    m_watches->startWatch(session, *session.cwd, taskID, true);
-    if (taskID) {
-        return head + QStringLiteral(" Задача ") + QString::number(*taskID) +
-               QStringLiteral(
-                   " остаётся открытой, пока сессия не ответит: Kestro пришлёт тебе её ответ сообщением "
-                   "«[Kestro] …» — тогда отчитайся итогом. Сейчас закончи ход одной фразой «Отправил, жду "
-                   "ответа», без wait.");
-    }
-    if (m_watches->tasks()) {
-        return head +
-               QStringLiteral(" Когда сессия ответит, Kestro пришлёт уведомление «[Kestro] Сессия …» — тогда "
-                              "перескажи ответ. Сейчас скажи только «Отправил», без wait.");
-    }
-    return head +
-           QStringLiteral(" Ответ Kestro озвучит пользователю сам — скажи только «Отправил», без пересказа и "
-                          "без wait; wait — только если ответ нужен тебе для следующего шага.");
+    co_return outcome.reply;
 }
 
 QString AgentToolWork::watch(const Session& session, std::optional<int> taskID)

@@ -64,8 +64,6 @@ public:
     KesTaskManager* tasks() override { return m_watches->tasks(); }
 
 private:
-    QString sentReply(const Session& session, std::optional<int> taskID);
-
     AgentHosts& m_hosts;
     AgentTerminalSending* m_sender = nullptr;
     DesktopTools& m_desktop;
