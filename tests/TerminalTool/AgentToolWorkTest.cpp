@@ -9,14 +9,18 @@
 #include "Services/CodingAgents/AgentHosts.h"
 #include "Services/CodingAgents/AgentLogSessions.h"
 #include "Services/CodingAgents/AgentTerminalSending.h"
+#include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
 
+#include <QFuture>
 #include <QProcess>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
 #include <sys/stat.h>
@@ -103,6 +107,38 @@ public:
                               .arg(session.project, taskID ? QString::number(*taskID) : QStringLiteral("-"),
                                    tasksRunning ? QStringLiteral(" с задачами") : QString())};
     }
+};
+
+// An executor whose turn runs until it is cancelled; what it is told meanwhile is kept.
+class HeldBrain : public KesAgentBrain
+{
+public:
+    QStringList followUps;
+
+    QCoro::Task<QString> reply(QString, QList<VoiceLayerTurn>) override
+    {
+        m_pending = std::make_shared<QPromise<QString>>();
+        m_pending->start();
+        QFuture<QString> answer = m_pending->future();
+        co_return co_await answer;
+    }
+    void followUp(QString text) override { followUps.append(text); }
+    void prewarm() override {}
+    void interrupt() override { end(); }
+    void cancel() override { end(); }
+    void inject(QString) override {}
+
+private:
+    void end()
+    {
+        if (m_pending) {
+            m_pending->addResult(QString());
+            m_pending->finish();
+            m_pending.reset();
+        }
+    }
+
+    std::shared_ptr<QPromise<QString>> m_pending;
 };
 
 QString hookJson(const QString& name, const QString& session, const QString& cwd, const QString& extra = {})
@@ -416,6 +452,79 @@ TEST_F(AgentToolWorkTest, SendingStartsAWatchThatASecondCheckFinishes)
     sender.refusal = QStringLiteral("ошибка: не отправил — в Редактор сейчас в фокусе не терминал (code)");
     EXPECT_EQ(QCoro::waitFor(work->send(QStringLiteral("x"), found("web"), std::nullopt)), *sender.refusal);
     EXPECT_TRUE(work->watches().watches().isEmpty());
+}
+
+TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
+{
+    QList<HeldBrain*> brains;
+    KesTaskManager tasks([&brains](KesBrainKind) -> std::unique_ptr<KesAgentBrain> {
+        auto brain = std::make_unique<HeldBrain>();
+        brains.append(brain.get());
+        return brain;
+    });
+    tasks.handle(QStringLiteral("start"), QStringLiteral("первая"));
+    tasks.handle(QStringLiteral("start"), QStringLiteral("вторая"));
+    ASSERT_EQ(tasks.tasks().size(), 2);
+    QStringList notices;
+    work->setTasks(&tasks);
+    work->setOnSessionNotice([&notices](const QString& text) { notices.append(text); });
+    hosts.agents = {{kApi, kTerminal}};
+    hook("claude", hookJson("SessionStart", "s1", kApi));
+
+    // A second watch on the folder for another task releases the first task's hold.
+    EXPECT_EQ(work->watch(found("api"), 1),
+              QStringLiteral("Слежу за «api» (сейчас свободна). Задача открыта до конца хода сессии — Kestro "
+                             "пришлёт его сообщением «[Kestro] …»; сейчас закончи ход коротко."));
+    EXPECT_EQ(tasks.tasks().at(0)->pendingSessions, QSet<QString>{QStringLiteral("api")});
+    static_cast<void>(work->watch(found("api"), 2));
+    EXPECT_TRUE(tasks.tasks().at(0)->pendingSessions.isEmpty());
+    EXPECT_EQ(tasks.tasks().at(1)->pendingSessions, QSet<QString>{QStringLiteral("api")});
+    EXPECT_EQ(work->watches().watches().size(), 1);
+
+    // The turn's end goes to the task that waits for it, and to no one else.
+    now = now.addSecs(5);
+    hook("claude", hookJson("Stop", "s1", kApi, QStringLiteral(R"("last_assistant_message":"Готово")")));
+    ASSERT_EQ(brains.size(), 2);
+    ASSERT_EQ(brains.at(1)->followUps.size(), 1);
+    EXPECT_TRUE(brains.at(1)->followUps.front().startsWith(
+        QStringLiteral("[Kestro] Сессия «api» закончила ход и свободна. Ответ: Готово\n")));
+    EXPECT_TRUE(tasks.tasks().at(1)->pendingSessions.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(announced.isEmpty());
+
+    // Without a task, or for a task that no longer waits, the local agent is told.
+    now = now.addSecs(5);
+    hook("claude", hookJson("UserPromptSubmit", "s1", kApi));
+    static_cast<void>(work->watch(found("api"), std::nullopt));
+    now = now.addSecs(5);
+    hook("claude", hookJson("Stop", "s1", kApi));
+    tasks.handle(QStringLiteral("stop"), QStringLiteral("1"));
+    now = now.addSecs(5);
+    hook("claude", hookJson("UserPromptSubmit", "s1", kApi));
+    static_cast<void>(work->watch(found("api"), 1));
+    now = now.addSecs(5);
+    hook("claude", hookJson("Stop", "s1", kApi));
+    EXPECT_EQ(notices,
+              (QStringList{QStringLiteral("[Kestro] Сессия «api» закончила ход и свободна. Ответ: Готово"),
+                           QStringLiteral("[Kestro] Сессия «api» закончила ход и свободна. Ответ: Готово")}));
+    EXPECT_TRUE(announced.isEmpty());
+
+    // A wait that delivers the answer ends the watch and its hold without a report.
+    hosts.agents.insert(kWeb, kTerminal);
+    logs.sessions = {
+        AgentLogSession{"log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now, "web"}};
+    static_cast<void>(work->watch(found("web"), 2));
+    EXPECT_EQ(tasks.tasks().at(1)->pendingSessions, QSet<QString>{QStringLiteral("web")});
+    QTimer::singleShot(0, [this] {
+        logs.sessions[0].isWorking = false;
+        logs.sessions[0].lastText = QStringLiteral("Новый");
+    });
+    EXPECT_EQ(waitFor("web", 10), QStringLiteral("«web» ответил:\nНовый"));
+    EXPECT_TRUE(work->watches().watches().isEmpty());
+    EXPECT_TRUE(tasks.tasks().at(1)->pendingSessions.isEmpty());
+    EXPECT_EQ(notices.size(), 2);
+    work->setTasks(nullptr);
+    tasks.shutdown();
 }
 
 // The real client on the real socket against the real work: every request type once.
