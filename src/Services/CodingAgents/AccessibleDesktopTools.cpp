@@ -7,6 +7,7 @@
 #include "Platform/FocusedObjectSearch.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/KesDesktop.h"
+#include "Services/ContextEngine/SecretMasker.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -182,7 +183,8 @@ QCoro::Task<QString> AccessibleDesktopTools::glance()
     if (!reply) {
         co_return KesDesktop::glance(withoutTree(*front));
     }
-    co_return *reply;
+    // What the window shows leaves for the agent's vendor: its secrets are masked first.
+    co_return SecretMasker::mask(*reply);
 }
 
 QCoro::Task<QString> AccessibleDesktopTools::paste(QString text)

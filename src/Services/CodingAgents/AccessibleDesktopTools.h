@@ -14,8 +14,8 @@ class PasteKeystrokePoster;
 // The agents' glance and paste on this desktop: the application in front is the active window's
 // process (none when it is this application); its window, its focused object and their texts are
 // read over the accessibility bus in one request with a deadline, on the accessibility layer's
-// thread. The paste goes through the clipboard and the desktop's paste keystroke, and the user's
-// clipboard text is put back afterwards.
+// thread, and the glance leaves with its secrets masked. The paste goes through the clipboard and the
+// desktop's paste keystroke, and the user's clipboard text is put back afterwards.
 class AccessibleDesktopTools : public QObject, public DesktopTools
 {
     Q_OBJECT
