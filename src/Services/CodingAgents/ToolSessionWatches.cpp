@@ -192,7 +192,7 @@ void ToolSessionWatches::checkWatches()
             finish(working, *report);
             continue;
         }
-        if (watch.since.secsTo(m_clock()) > watchTimeoutSeconds) {
+        if (watch.since.msecsTo(m_clock()) > watchTimeoutSeconds * 1000) {
             finish(watch, QStringLiteral("Сессия ") + quoted(watch.project) +
                               QStringLiteral(" не ответила за ") + QString::number(watchTimeoutSeconds / 60) +
                               QStringLiteral(" минут — Kestro перестал ждать; она ") +
