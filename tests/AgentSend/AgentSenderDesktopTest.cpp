@@ -51,8 +51,22 @@ bool windowManagerRuns()
     return found;
 }
 
+// The root window's properties, by atom.
+QList<Atom> rootProperties(Display* display)
+{
+    int count = 0;
+    Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
+    QList<Atom> properties(atoms, atoms + count);
+    if (atoms) {
+        XFree(atoms);
+    }
+    return properties;
+}
+
 // xfwm4 on the test's display, with its settings daemon on a session bus of its own, so that
-// nothing it starts outlives the test or meets another test's desktop.
+// nothing it starts outlives the test or meets another test's desktop. A window manager leaves its
+// properties on the root window when it goes (toolkits would go on asking it to activate their
+// windows): they are taken away again, and the display is as bare as before.
 class PrivateWindowManager
 {
 public:
@@ -62,10 +76,26 @@ public:
             process->kill();
             process->waitForFinished();
         }
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            return;
+        }
+        for (const Atom property : rootProperties(display)) {
+            if (!m_bareRoot.contains(property)) {
+                XDeleteProperty(display, DefaultRootWindow(display), property);
+            }
+        }
+        XCloseDisplay(display);
     }
 
     QString start()
     {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            return QStringLiteral("no X display");
+        }
+        m_bareRoot = rootProperties(display);
+        XCloseDisplay(display);
         m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                     QStringLiteral("--print-address=1")});
         if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(kCeilingMs)) {
@@ -85,6 +115,7 @@ public:
     }
 
 private:
+    QList<Atom> m_bareRoot;
     QProcess m_bus;
     QProcess m_windowManager;
 };
