@@ -27,10 +27,9 @@ class AgentTerminalSendTest : public ::testing::Test, protected AgentDesktopFixt
 protected:
     // An editor hosting the agent, its window holding a code pane with the focus and the given
     // terminal panes, in this order.
-    void openEditor(const QList<Node>& terminals)
+    void openEditor(const QList<Node>& terminals, const QString& windowClass = QStringLiteral("Code"))
     {
-        addAgentHost(kEditor, QStringLiteral("Code"), QStringLiteral("web-shop — Visual Studio Code"), 210,
-                     kShop, 21);
+        addAgentHost(kEditor, windowClass, QStringLiteral("web-shop — Visual Studio Code"), 210, kShop, 21);
         FakeAccessibleTree& tree = accessibility.tree();
         application = tree.addApplication(QStringLiteral("Code"), kEditor);
         openWindow(terminals);
@@ -150,6 +149,57 @@ TEST_F(AgentTerminalSendTest, RefusesToTypeWhileTheFocusStaysOutOfATerminal)
             QStringLiteral("ошибка: не отправил — в Code сейчас в фокусе не терминал (main.cpp text). ") +
                 c.hint)
             << c.name;
+    }
+}
+
+TEST_F(AgentTerminalSendTest, NamesTheApplicationOrStandsInForANamelessOne)
+{
+    const QString clickHint =
+        QStringLiteral(". Кликни один раз в терминал этой сессии (agent-desktop: snapshot "
+                       "окна, click по полю терминала) и повтори send.");
+    struct Case
+    {
+        const char* name;
+        QString windowClass;
+        // Where the focus is: "nowhere", "code" or "terminal".
+        QByteArray focus;
+        QString reply;
+    };
+    const QList<Case> cases{
+        {"no focus at all", QStringLiteral("Code"), "nowhere",
+         QStringLiteral("ошибка: не отправил — в Code не видно, что в фокусе") + clickHint},
+        {"nameless, focus in the code", QString(), "code",
+         QStringLiteral("ошибка: не отправил — в приложении сейчас в фокусе не терминал (main.cpp text)") +
+             clickHint},
+        {"nameless, focus in its terminal", QString(), "terminal",
+         QStringLiteral(
+             "Отправил в «web-shop» (терминал). Ответ Kestro озвучит пользователю сам — скажи только "
+             "«Отправил», без пересказа и без wait; wait — только если ответ нужен тебе для следующего "
+             "шага.")},
+    };
+    const quint64 focused = FakeAccessibleTree::bit(AccessibleState::Focused);
+    for (const Case& c : cases) {
+        processes.clear();
+        desktop.desktopWindows.clear();
+        desktop.events.clear();
+        // A pane without "terminal" in its label is never taken for the terminal.
+        openEditor({{.name = QStringLiteral("Output"), .role = QStringLiteral("text")}}, c.windowClass);
+        if (c.focus != "code") {
+            accessibility.tree().node(codePane).states &= ~focused;
+        }
+        if (c.focus == "terminal") {
+            FakeAccessibleTree::Node& pane = accessibility.tree().node(terminalPanes.at(0));
+            pane.name = QStringLiteral("Terminal 1");
+            pane.role = QStringLiteral("entry");
+            pane.states |= focused;
+        }
+
+        const AgentTerminalSend::Outcome outcome = send();
+
+        EXPECT_EQ(outcome.sent, c.focus == "terminal") << c.name;
+        EXPECT_EQ(pasted(), outcome.sent) << c.name;
+        EXPECT_EQ(outcome.reply, c.reply) << c.name;
+        accessibility.tree().remove(application);
     }
 }
 
