@@ -2,11 +2,12 @@
 
 #include "App/CoordinatorPlatform.h"
 
+class AgentSender;
+class AgentTerminalSend;
 class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
 class ChildProcessLauncher;
-class DesktopInput;
 class DesktopNotifier;
 class NotificationCenter;
 class TrayIcon;
@@ -27,6 +28,7 @@ struct ContentRootPlatform
     ChildProcessLauncher& processes;
     // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
     UIActuator* actuator = nullptr;
-    // The desktop's windows and synthetic input; without it the coding agents' tool socket stays shut.
-    DesktopInput* desktopInput = nullptr;
+    // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
+    AgentSender* agentSender = nullptr;
+    AgentTerminalSend* agentTerminalSend = nullptr;
 };

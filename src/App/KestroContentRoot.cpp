@@ -96,10 +96,10 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents,  platform.desktop.activeWindow,
                                              platform.processes,          platform.desktop.urlOpener,
                                              platform.notifications,      platform.desktop.defaults,
-                                             AppEnvironment::wsBaseURL(), platform.actuator};
-    VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility, platform.desktop.clipboard,
-                                              platform.desktop.pasteKeystrokes,
-                                              platform.desktop.desktopEntries, platform.desktopInput};
+                                             AppEnvironment::wsBaseURL(), platform.actuator,
+                                             platform.agentSender,        platform.agentTerminalSend};
+    const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility,
+                                                    platform.desktop.desktopEntries};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {

@@ -8,11 +8,11 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
+#include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/DesktopAgentHosts.h"
@@ -109,7 +109,8 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_player(std::make_unique<SpeechPlayer>(platform.wsBaseURL, *m_output)),
       m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
-      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer)), m_activeWindow(platform.activeWindow)
+      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer)), m_activeWindow(platform.activeWindow),
+      m_agentSender(platform.agentSender), m_agentTerminalSend(platform.agentTerminalSend)
 {
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
                                                  DesktopEntryIndex::standardApplicationFolders(),
@@ -202,15 +203,12 @@ VoiceLayerAssembly::~VoiceLayerAssembly()
 
 void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
 {
-    if (m_toolServer || !tools.desktopInput) {
+    if (m_toolServer || !m_agentSender) {
         return;
     }
-    m_processTable = std::make_unique<ProcProcessTable>();
-    m_agentHosts =
-        std::make_unique<DesktopAgentHosts>(*m_processTable, *tools.desktopInput, tools.desktopEntries);
+    m_agentHosts = std::make_unique<DesktopAgentHosts>(*m_agentSender, tools.desktopEntries);
     m_desktopTools =
-        std::make_unique<AccessibleDesktopTools>(tools.accessibility, m_activeWindow, tools.clipboard,
-                                                 tools.pasteKeystrokes, AccessibleDesktopTools::Timing{});
+        std::make_unique<AccessibleDesktopTools>(tools.accessibility, m_activeWindow, *m_agentSender);
     AgentToolWork::Parts parts{*m_agentHosts,
                                *m_desktopTools,
                                [] { return AppPaths::applicationSupportKestro(); },
@@ -218,6 +216,7 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
                                [](std::chrono::milliseconds pause) { return pauseFor(pause); },
                                ToolWatchTiming{}};
     m_toolWork = std::make_unique<AgentToolWork>(std::move(parts));
+    m_toolWork->setSender(m_agentTerminalSend);
     VoiceLayerController* controller = m_controller.get();
     m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);

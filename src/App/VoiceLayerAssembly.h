@@ -11,14 +11,12 @@
 class ActionAdapters;
 class Accessibility;
 class AccessibleDesktopTools;
+class AgentSender;
+class AgentTerminalSend;
 class ActiveWindowTracker;
 class AgentToolWork;
-class Clipboard;
 class DesktopAgentHosts;
 class DesktopEntryIndex;
-class DesktopInput;
-class PasteKeystrokePoster;
-class ProcessTable;
 class TerminalToolServer;
 class AppCoordinator;
 class AssistantClient;
@@ -62,17 +60,16 @@ public:
         QString wsBaseURL;
         // Observes and acts in the application in front; without it those actions are unsupported.
         UIActuator* actuator = nullptr;
+        // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
+        AgentSender* agentSender = nullptr;
+        AgentTerminalSend* agentTerminalSend = nullptr;
     };
 
-    // What the coding agents' tool socket works through.
+    // What the coding agents' tool socket reads the desktop through, besides the agent sender.
     struct AgentTools
     {
         Accessibility& accessibility;
-        Clipboard& clipboard;
-        PasteKeystrokePoster& pasteKeystrokes;
         const DesktopEntryIndex& desktopEntries;
-        // Without the desktop's windows the socket stays shut.
-        DesktopInput* desktopInput = nullptr;
     };
 
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
@@ -82,7 +79,8 @@ public:
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
     // Opens the terminal tool socket for the coding agents' hooks and the local agents' tools; its
-    // announcements are spoken by the voice layer. It is shut when the application quits.
+    // announcements are spoken by the voice layer. It is shut when the application quits. Without
+    // an agent sender it stays shut.
     void startTerminalTool(const AgentTools& tools);
 
     // "auto" becomes the desktop's first language ("en" without one); any other code stays.
@@ -105,7 +103,8 @@ private:
     std::unique_ptr<VoiceLayerHotkey> m_hotkey;
     std::unique_ptr<QObject> m_shortcutConsumer;
     ActiveWindowTracker& m_activeWindow;
-    std::unique_ptr<ProcessTable> m_processTable;
+    AgentSender* m_agentSender;
+    AgentTerminalSend* m_agentTerminalSend;
     std::unique_ptr<DesktopAgentHosts> m_agentHosts;
     std::unique_ptr<AccessibleDesktopTools> m_desktopTools;
     std::unique_ptr<AgentToolWork> m_toolWork;

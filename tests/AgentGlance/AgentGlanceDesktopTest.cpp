@@ -4,8 +4,12 @@
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/PasteKeystrokePoster.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/Paste/ClipboardTurns.h"
 
 #include <QProcess>
 #include <QTest>
@@ -27,12 +31,17 @@ enum class GlanceToolkit
     Gtk
 };
 
-class NoPaste : public PasteKeystrokePoster
+// Writes what the clipboard held at each paste chord into a list.
+class ClipboardPoster : public PasteKeystrokePoster
 {
 public:
-    int pastes = 0;
+    explicit ClipboardPoster(Clipboard& clipboard) : m_clipboard(clipboard) {}
+    QStringList pasted;
     bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { ++pastes; }
+    void postPaste() override { pasted.append(m_clipboard.text()); }
+
+private:
+    Clipboard& m_clipboard;
 };
 
 // The agents' glance at a real Qt or GTK window in another process, read over the session's
@@ -74,6 +83,8 @@ protected:
         front.wmClassName = QStringLiteral("fixture");
         front.title = QStringLiteral("UI fixture");
         activeWindow.setActiveWindow(front);
+        // The fixture is in front: the paste brings nothing forward.
+        desktop.active = front.pid;
     }
 
     void TearDown() override { AccessibilityBusSession::stop(client); }
@@ -99,10 +110,14 @@ protected:
     QByteArray output;
     AtspiAccessibility accessibility;
     FakeActiveWindowTracker activeWindow;
+    FakeProcessTable processes;
+    FakeDesktopInput desktop;
     FakeClipboard clipboard;
-    NoPaste poster;
-    AccessibleDesktopTools tools{accessibility, activeWindow, clipboard, poster,
-                                 AccessibleDesktopTools::Timing{}};
+    ClipboardPoster poster{clipboard};
+    ClipboardTurns turns;
+    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
+                       AgentSender::Timing{5ms, 5ms, 5ms}};
+    AccessibleDesktopTools tools{accessibility, activeWindow, sender};
 };
 
 TEST_P(AgentGlanceDesktopTest, GlancesAtTheFrontWindow)
@@ -132,7 +147,8 @@ TEST_P(AgentGlanceDesktopTest, PastesNamingTheFocusedField)
     if (GetParam() == GlanceToolkit::Qt) {
         EXPECT_TRUE(report.endsWith(QStringLiteral("» в поле «Name», Enter не нажимал.")));
     }
-    EXPECT_EQ(poster.pastes, 1);
+    EXPECT_EQ(poster.pasted, QStringList{QStringLiteral("привет")});
+    EXPECT_TRUE(desktop.events.filter(QStringLiteral("keys")).isEmpty()) << "no Return";
     // The user's clipboard is back once the paste is done.
     EXPECT_EQ(clipboard.text(), QStringLiteral("до"));
 }

@@ -2,8 +2,12 @@
 
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/PasteKeystrokePoster.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/Paste/ClipboardTurns.h"
 
 #include <QCoro/QCoroTask>
 
@@ -46,10 +50,14 @@ protected:
 
     FakeAccessibility accessibility;
     FakeActiveWindowTracker activeWindow;
+    FakeProcessTable processes;
+    FakeDesktopInput desktop;
     FakeClipboard clipboard;
     IdlePoster poster;
-    AccessibleDesktopTools tools{accessibility, activeWindow, clipboard, poster,
-                                 AccessibleDesktopTools::Timing{}};
+    ClipboardTurns turns;
+    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
+                       AgentSender::Timing{}};
+    AccessibleDesktopTools tools{accessibility, activeWindow, sender};
 };
 
 TEST_F(AgentGlanceTreeTest, ReadsTheActiveWindowAndMasksItsSecrets)

@@ -1,17 +1,24 @@
 #include "Services/CodingAgents/AgentToolWork.h"
 
 #include "Core/Base/PauseFor.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
 #include "Services/CodingAgents/AgentHosts.h"
 #include "Services/CodingAgents/AgentLogSessions.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentTerminalSending.h"
+#include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
+#include "Services/Paste/ClipboardTurns.h"
 
 #include <QFuture>
 #include <QProcess>
@@ -80,12 +87,33 @@ public:
     }
 };
 
-class CountingPoster : public PasteKeystrokePoster
+// Writes what the clipboard held at each paste chord into a list.
+class ListingPoster : public PasteKeystrokePoster
 {
 public:
-    int pastes = 0;
+    ListingPoster(Clipboard& clipboard, QStringList& pasted) : m_clipboard(clipboard), m_pasted(pasted) {}
     bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { ++pastes; }
+    void postPaste() override { m_pasted.append(m_clipboard.text()); }
+
+private:
+    Clipboard& m_clipboard;
+    QStringList& m_pasted;
+};
+
+// The desktop of the agent sender, written by hand: no applications until a test adds them.
+struct HandDesktop
+{
+    static constexpr qint64 kOwnProcess = 4300;
+
+    FakeProcessTable processes;
+    FakeDesktopInput desktop;
+    FakeClipboard clipboard;
+    QStringList pasted;
+    ListingPoster poster{clipboard, pasted};
+    ClipboardTurns turns;
+    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
+                       AgentSender::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5),
+                                           std::chrono::milliseconds(5)}};
 };
 
 // Takes every text as typed, or refuses with a reason.
@@ -191,10 +219,8 @@ protected:
     TableLogSessions logs;
     FakeAccessibility accessibility;
     FakeActiveWindowTracker activeWindow;
-    FakeClipboard clipboard;
-    CountingPoster poster;
-    AccessibleDesktopTools desktop{accessibility, activeWindow, clipboard, poster,
-                                   AccessibleDesktopTools::Timing{}};
+    HandDesktop hand;
+    AccessibleDesktopTools desktop{accessibility, activeWindow, hand.sender};
     TakingSender sender;
     QStringList announced;
     std::unique_ptr<AgentToolWork> work;
@@ -527,24 +553,36 @@ TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
     tasks.shutdown();
 }
 
-// The real client on the real socket against the real work: every request type once.
-TEST_F(AgentToolWorkTest, TheClientTalksToTheWorkOverTheSocket)
+// The real client on the real socket against the real work, finding and typing into a terminal on
+// a desktop written by hand: every request type once.
+class AgentToolSocketTest : public ::testing::Test
 {
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
-    hosts.agents = {{kApi, kTerminal}};
-    hosts.hostOf = {{4242, kTerminal}};
-    TerminalToolServer server(*work);
-    server.start();
-    ASSERT_TRUE(server.isRunning());
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+        // An xterm (100) with a shell and Claude Code (110) working in the project.
+        hand.processes.add(
+            {{100, 1, QStringLiteral("xterm")}, QStringList{QStringLiteral("xterm")}, QStringLiteral("/")});
+        hand.processes.add({{101, 100, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kApi});
+        hand.processes.add(
+            {{110, 101, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kApi});
+        hand.desktop.desktopWindows.append(
+            {11, 100, QStringLiteral("claude — api"), QStringLiteral("XTerm"), false});
+        work.setSender(&terminalSend);
+        work.setOnAnnounce([this](const QString& text) { announced.append(text); });
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(TerminalToolSocket::environmentKey), TerminalToolSocket::path());
-    environment.remove(QString::fromLatin1(TerminalToolSocket::taskKey));
-    const auto run = [&](const QStringList& arguments, const QByteArray& input = {}) {
+    QString run(const QStringList& arguments, const QByteArray& input = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(TerminalToolSocket::environmentKey),
+                           TerminalToolSocket::path());
+        environment.remove(QString::fromLatin1(TerminalToolSocket::taskKey));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KESTRO_TERMINAL_CLIENT), arguments);
@@ -553,18 +591,50 @@ TEST_F(AgentToolWorkTest, TheClientTalksToTheWorkOverTheSocket)
         process.closeWriteChannel();
         EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
         return QString::fromUtf8(process.readAllStandardOutput());
-    };
+    }
 
-    EXPECT_EQ(run({"event", "claude", "4242"}, hookJson("UserPromptSubmit", "s1", kApi).toUtf8()), "ok\n");
-    EXPECT_EQ(work->hookSessions().session(QStringLiteral("claude:s1"))->hostPID, kTerminal);
-    EXPECT_EQ(run({"list"}), "api — Claude Code [Терминал] работает\n");
+    QTemporaryDir runtime;
+    HandDesktop hand;
+    DesktopEntryIndex entries = DesktopEntryIndex::load(QStringList{});
+    DesktopAgentHosts hosts{hand.sender, entries};
+    FakeAccessibility accessibility;
+    FakeActiveWindowTracker activeWindow;
+    AccessibleDesktopTools desktop{accessibility, activeWindow, hand.sender};
+    AgentTerminalSend terminalSend{
+        hand.sender, accessibility,
+        AgentTerminalSend::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5)}};
+    AgentToolWork work{AgentToolWork::Parts{
+        hosts, desktop, [] { return kOwnRoot; }, [] { return QDateTime::currentDateTimeUtc(); },
+        [](std::chrono::milliseconds pause) { return pauseFor(pause); },
+        ToolWatchTiming{std::chrono::milliseconds(10), std::chrono::hours(1)}}};
+    QStringList announced;
+
+private:
+    QByteArray m_savedRuntime;
+};
+
+TEST_F(AgentToolSocketTest, TheClientTalksToTheWorkOverTheSocket)
+{
+    TerminalToolServer server(work);
+    server.start();
+    ASSERT_TRUE(server.isRunning());
+
+    // The hook's process runs under the xterm: that is the session's host.
+    EXPECT_EQ(run({"event", "claude", "110"}, hookJson("UserPromptSubmit", "s1", kApi).toUtf8()), "ok\n");
+    EXPECT_EQ(work.hookSessions().session(QStringLiteral("claude:s1"))->hostPID, 100);
+    EXPECT_EQ(run({"list"}), "api — Claude Code [XTerm] работает\n");
     EXPECT_EQ(run({"last", "API"}), "У «api» ещё нет законченного ответа.\n");
     EXPECT_EQ(run({"watch", "api"}).left(25), "Слежу за «api» (сейчас ра");
     EXPECT_EQ(run({"unwatch", "api"}), "Больше не слежу за «api».\n");
     EXPECT_EQ(run({"unwatch", "api"}), "За этой сессией Kestro не следит.\n");
-    EXPECT_EQ(run({"send@5", "api", "проверь", "тесты"}), "Отправил в «api» задача 5\n");
-    EXPECT_EQ(sender.sent, QStringList{QStringLiteral("api:проверь тесты")});
-    EXPECT_EQ(run({"event", "claude", "4242"},
+
+    // A send types into the xterm, presses Return and leaves a watch for the answer.
+    const QString sent = run({"send@5", "api", "проверь", "тесты"});
+    EXPECT_TRUE(sent.startsWith(QStringLiteral("Отправил в «api»"))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("Задача 5"))) << sent.toStdString();
+    EXPECT_EQ(hand.pasted, QStringList{QStringLiteral("проверь тесты")});
+    EXPECT_TRUE(work.watches().watches().contains(kApi));
+    EXPECT_EQ(run({"event", "claude", "110"},
                   hookJson("Stop", "s1", kApi, QStringLiteral(R"("last_assistant_message":"Тесты зелёные")"))
                       .toUtf8()),
               "ok\n");
@@ -579,8 +649,11 @@ TEST_F(AgentToolWorkTest, TheClientTalksToTheWorkOverTheSocket)
         run({"task", "status"}),
         "ошибка: фоновые задачи доступны, только когда Kes включён в режиме собеседника с исполнителями\n");
 
+    // The agent has quit: its session is gone.
+    hand.processes.clear();
+    hand.desktop.desktopWindows.clear();
+    EXPECT_EQ(run({"list"}), "Запущенных сессий агентов в терминалах нет.\n");
     server.stop();
-    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 } // namespace

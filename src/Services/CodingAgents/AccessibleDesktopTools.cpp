@@ -1,11 +1,9 @@
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
 
-#include "Core/Base/PauseFor.h"
 #include "Platform/Accessibility.h"
 #include "Platform/ActiveWindowTracker.h"
-#include "Platform/Clipboard.h"
 #include "Platform/FocusedObjectSearch.h"
-#include "Platform/PasteKeystrokePoster.h"
+#include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/KesDesktop.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
@@ -162,11 +160,9 @@ KesDesktop::FrontApp withoutTree(const FrontWindow& front)
 } // namespace
 
 AccessibleDesktopTools::AccessibleDesktopTools(Accessibility& accessibility,
-                                               ActiveWindowTracker& activeWindow, Clipboard& clipboard,
-                                               PasteKeystrokePoster& keystrokes, Timing timing,
+                                               ActiveWindowTracker& activeWindow, AgentSender& sender,
                                                QObject* parent)
-    : QObject(parent), m_accessibility(accessibility), m_activeWindow(activeWindow), m_clipboard(clipboard),
-      m_keystrokes(keystrokes), m_timing(timing)
+    : QObject(parent), m_accessibility(accessibility), m_activeWindow(activeWindow), m_sender(sender)
 {}
 
 QCoro::Task<QString> AccessibleDesktopTools::glance()
@@ -179,7 +175,7 @@ QCoro::Task<QString> AccessibleDesktopTools::glance()
         return KesDesktop::glance(readFront(tree, front.pid, front.windowClass));
     };
     const Accessibility::Reply<QString> reply =
-        co_await m_accessibility.request<QString>(m_timing.readLimit, std::move(work));
+        co_await m_accessibility.request<QString>(kReadLimit, std::move(work));
     if (!reply) {
         co_return KesDesktop::glance(withoutTree(*front));
     }
@@ -205,31 +201,16 @@ QCoro::Task<QString> AccessibleDesktopTools::paste(QString text)
             return kept;
         };
         const Accessibility::Reply<KesDesktop::FrontApp> reply =
-            co_await m_accessibility.request<KesDesktop::FrontApp>(m_timing.readLimit, std::move(work));
+            co_await m_accessibility.request<KesDesktop::FrontApp>(kReadLimit, std::move(work));
         if (!self) {
             co_return QStringLiteral("ошибка: Kestro не готов");
         }
         app = reply ? *reply : withoutTree(*front);
     }
-    KesDesktop::Sender send = [this](QString pasted) { return pasteThroughClipboard(std::move(pasted)); };
+    KesDesktop::Sender send = [sender = &m_sender, to = front](QString pasted) {
+        const std::optional<AgentSender::HostApp> target =
+            to ? std::optional(AgentSender::HostApp{qint32(to->pid), to->windowClass}) : std::nullopt;
+        return sender->send(std::move(pasted), target, false);
+    };
     co_return co_await KesDesktop::paste(std::move(text), std::move(app), std::move(send));
-}
-
-QCoro::Task<void> AccessibleDesktopTools::pasteThroughClipboard(QString text)
-{
-    QPointer self(this);
-    const QString before = m_clipboard.text();
-    m_clipboard.setText(text);
-    co_await pauseFor(m_timing.beforeKeystroke);
-    if (!self) {
-        co_return;
-    }
-    m_keystrokes.postPaste();
-    co_await pauseFor(m_timing.beforeRestore);
-    if (!self) {
-        co_return;
-    }
-    if (m_clipboard.text() == text) {
-        m_clipboard.setText(before);
-    }
 }
