@@ -5,6 +5,7 @@
 #include "Platform/FocusedObjectSearch.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/KesDesktop.h"
+#include "Services/CodingAgents/TerminalElementSearch.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
 #include <QCoro/QCoroFuture>
@@ -62,35 +63,6 @@ private:
     mutable std::optional<AccessibleTree::ElementFacts> m_facts;
 };
 
-std::optional<AccessibleRef> applicationOf(AccessibleTree& tree, qint64 pid)
-{
-    const AccessibleRef desktop = tree.desktop();
-    const int count = tree.childCount(desktop).value_or(0);
-    for (int i = 0; i < count && !tree.timedOut(); ++i) {
-        const std::optional<AccessibleRef> application = tree.childAt(desktop, i);
-        if (application && tree.processId(*application) == pid) {
-            return application;
-        }
-    }
-    return std::nullopt;
-}
-
-// The application's active window, else its first showing one.
-std::optional<AccessibleRef> windowOf(AccessibleTree& tree, const AccessibleRef& application)
-{
-    std::optional<AccessibleRef> showing;
-    for (const AccessibleRef& window : tree.children(application).value_or(QList<AccessibleRef>{})) {
-        const std::optional<AccessibleStates> states = tree.states(window);
-        if (states && states->has(AccessibleState::Active)) {
-            return window;
-        }
-        if (!showing && states && states->has(AccessibleState::Showing)) {
-            showing = window;
-        }
-    }
-    return showing;
-}
-
 // The application in front as the tools see it, read from the tree; the name falls back to the
 // window's class.
 KesDesktop::FrontApp readFront(AccessibleTree& tree, qint64 pid, const QString& windowClass)
@@ -101,14 +73,14 @@ KesDesktop::FrontApp readFront(AccessibleTree& tree, qint64 pid, const QString& 
     if (!front.treeAvailable) {
         return front;
     }
-    const std::optional<AccessibleRef> application = applicationOf(tree, pid);
+    const std::optional<AccessibleRef> application = TerminalElementSearch::applicationOf(tree, pid);
     if (!application) {
         return front;
     }
     if (const std::optional<QString> name = tree.name(*application); name && !name->isEmpty()) {
         front.name = name;
     }
-    if (const std::optional<AccessibleRef> window = windowOf(tree, *application)) {
+    if (const std::optional<AccessibleRef> window = TerminalElementSearch::frontWindow(tree, *application)) {
         front.window = std::make_shared<TreeElement>(tree, *window);
     }
     if (const std::optional<AccessibleRef> focused = FocusedObjectSearch(tree).focusedElement(pid)) {

@@ -1,5 +1,7 @@
 #include "Services/CodingAgents/AgentHookEvent.h"
 
+#include "Services/ContextEngine/ContextRecords.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,15 +19,6 @@ constexpr std::array kKindNames{
     std::pair{AgentHookKind::sessionEnd, "sessionEnd"},
     std::pair{AgentHookKind::response, "response"},
 };
-
-QString lastPathComponent(const QString& path)
-{
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) {
-        trimmed.chop(1);
-    }
-    return trimmed.section(QLatin1Char('/'), -1);
-}
 
 // The value of the first key, in the order given, that holds a non-empty string.
 std::optional<QString> firstString(const QJsonObject& object, std::initializer_list<const char*> keys)
@@ -123,7 +116,7 @@ std::optional<QString> AgentHookEvent::project() const
     if (!cwd) {
         return std::nullopt;
     }
-    return lastPathComponent(*cwd);
+    return ContextText::lastPathComponent(*cwd);
 }
 
 std::optional<AgentHookEvent> AgentHookEvent::parse(const QString& agent, const QString& json)
@@ -164,7 +157,7 @@ QString HookSessionState::key(const AgentHookEvent& event)
 
 QString HookSessionState::project() const
 {
-    return cwd ? lastPathComponent(*cwd) : agent;
+    return cwd ? ContextText::lastPathComponent(*cwd) : agent;
 }
 
 void HookSessionState::apply(const AgentHookEvent& event, const QDateTime& now)

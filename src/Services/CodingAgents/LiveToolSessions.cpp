@@ -4,6 +4,7 @@
 #include "Services/CodingAgents/AgentLogSessions.h"
 #include "Services/CodingAgents/HookSessionTracker.h"
 #include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/ContextEngine/ContextRecords.h"
 
 #include <QLocale>
 #include <QSet>
@@ -11,15 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QString lastPathComponent(const QString& path)
-{
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) {
-        trimmed.chop(1);
-    }
-    return trimmed.section(QLatin1Char('/'), -1);
-}
 
 QString sessionKey(const QString& agent, const QString& folder, qint32 pid)
 {
@@ -120,7 +112,7 @@ QList<LiveToolSessions::ToolSession> LiveToolSessions::liveSessions()
         }
         ToolSession session;
         session.agent = record->agent;
-        session.project = lastPathComponent(folder);
+        session.project = ContextText::lastPathComponent(folder);
         session.cwd = folder;
         session.hostPid = m_hosts.isRunning(*pid) ? pid : std::nullopt;
         session.working = record->working;
@@ -151,7 +143,7 @@ QList<LiveToolSessions::ToolSession> LiveToolSessions::liveSessions()
         taken.insert(key);
         ToolSession session;
         session.agent = QStringLiteral("claude");
-        session.project = lastPathComponent(found->cwd);
+        session.project = ContextText::lastPathComponent(found->cwd);
         session.cwd = found->cwd;
         session.hostPid = m_hosts.isRunning(found->pid) ? std::optional(found->pid) : std::nullopt;
         session.working = log.isWorking;

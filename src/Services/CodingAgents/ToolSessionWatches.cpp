@@ -12,7 +12,7 @@ KESTRO_LOGGING_CATEGORY(lcToolWatches, "TerminalTool")
 
 namespace {
 
-QString quoted(const QString& project)
+QString inQuotes(const QString& project)
 {
     return QStringLiteral("«") + project + QStringLiteral("»");
 }
@@ -66,7 +66,7 @@ QCoro::Task<QString> ToolSessionWatches::wait(ToolSession session, int seconds, 
             co_return *reply;
         }
     }
-    co_return quoted(session.project) + QStringLiteral(" ещё работает (ждал ") + QString::number(seconds) +
+    co_return inQuotes(session.project) + QStringLiteral(" ещё работает (ждал ") + QString::number(seconds) +
         QStringLiteral(" с). Когда ответит — Kestro пришлёт уведомление сам.");
 }
 
@@ -77,7 +77,7 @@ std::optional<QString> ToolSessionWatches::lookAt(const ToolSession& session, co
     if (record) {
         if (stoppedSince(record->stoppedAt, start)) {
             if (session.cwd && m_announcedStops.value(*session.cwd) == *record->stoppedAt) {
-                return quoted(session.project) +
+                return inQuotes(session.project) +
                        QStringLiteral(" ответил, и Kestro уже озвучил ответ пользователю — не повторяй его.");
             }
             const QString answer = record->lastText.value_or(
@@ -86,10 +86,10 @@ std::optional<QString> ToolSessionWatches::lookAt(const ToolSession& session, co
             if (session.cwd) {
                 gotByWait(*session.cwd);
             }
-            return quoted(project) + QStringLiteral(" ответил:\n") + answer;
+            return inQuotes(project) + QStringLiteral(" ответил:\n") + answer;
         }
         if (record->attention) {
-            return quoted(record->project()) + QStringLiteral(" ждёт: ") + *record->attention;
+            return inQuotes(record->project()) + QStringLiteral(" ждёт: ") + *record->attention;
         }
         return std::nullopt;
     }
@@ -106,18 +106,18 @@ std::optional<QString> ToolSessionWatches::lookAt(const ToolSession& session, co
     if (session.cwd) {
         gotByWait(*session.cwd);
     }
-    return quoted(entry->project) + QStringLiteral(" ответил:\n") + *entry->lastText;
+    return inQuotes(entry->project) + QStringLiteral(" ответил:\n") + *entry->lastText;
 }
 
 QString ToolSessionWatches::watch(const ToolSession& session, std::optional<int> taskID)
 {
     if (!session.cwd) {
-        return QStringLiteral("ошибка: у ") + quoted(session.project) +
+        return QStringLiteral("ошибка: у ") + inQuotes(session.project) +
                QStringLiteral(" нет папки — следить не за чем");
     }
     startWatch(session, *session.cwd, taskID, false);
-    const QString head = QStringLiteral("Слежу за ") + quoted(session.project) + QStringLiteral(" (сейчас ") +
-                         stateWord(session) + ").";
+    const QString head = QStringLiteral("Слежу за ") + inQuotes(session.project) +
+                         QStringLiteral(" (сейчас ") + stateWord(session) + ").";
     if (taskID) {
         return head +
                QStringLiteral(
@@ -140,7 +140,7 @@ void ToolSessionWatches::startWatch(const ToolSession& session, const QString& c
     if (taskID && m_tasks) {
         m_tasks->hold(*taskID, session.project);
     }
-    qCInfo(lcToolWatches).noquote() << "слежу за" << quoted(session.project) << "задача"
+    qCInfo(lcToolWatches).noquote() << "слежу за" << inQuotes(session.project) << "задача"
                                     << taskID.value_or(0);
     if (!m_timer->isActive()) {
         m_timer->start();
@@ -183,7 +183,7 @@ void ToolSessionWatches::checkWatches()
             }
         }
         if (!session) {
-            finish(watch, QStringLiteral("Сессия ") + quoted(watch.project) +
+            finish(watch, QStringLiteral("Сессия ") + inQuotes(watch.project) +
                               QStringLiteral(" закрылась, не ответив."));
             continue;
         }
@@ -193,7 +193,7 @@ void ToolSessionWatches::checkWatches()
             continue;
         }
         if (watch.since.msecsTo(m_clock()) > watchTimeoutSeconds * 1000) {
-            finish(watch, QStringLiteral("Сессия ") + quoted(watch.project) +
+            finish(watch, QStringLiteral("Сессия ") + inQuotes(watch.project) +
                               QStringLiteral(" не ответила за ") + QString::number(watchTimeoutSeconds / 60) +
                               QStringLiteral(" минут — Kestro перестал ждать; она ") +
                               (session->working ? QStringLiteral("ещё работает") : QStringLiteral("молчит")) +
@@ -229,7 +229,7 @@ std::optional<QString> ToolSessionWatches::finishedReport(const Watch& watch, Wa
     if (!finished) {
         return std::nullopt;
     }
-    QString report = QStringLiteral("Сессия ") + quoted(watch.project);
+    QString report = QStringLiteral("Сессия ") + inQuotes(watch.project);
     if (session.attention) {
         report += QStringLiteral(" ждёт: ") + *session.attention + QLatin1Char('.');
     } else if (watch.sent) {
@@ -246,7 +246,7 @@ std::optional<QString> ToolSessionWatches::finishedReport(const Watch& watch, Wa
 void ToolSessionWatches::finish(const Watch& watch, const QString& text)
 {
     m_watches.remove(watch.cwd);
-    qCInfo(lcToolWatches).noquote() << "наблюдение" << quoted(watch.project) + QLatin1Char(':') << text;
+    qCInfo(lcToolWatches).noquote() << "наблюдение" << inQuotes(watch.project) + QLatin1Char(':') << text;
     if (watch.taskID && m_tasks && m_tasks->sessionReplied(*watch.taskID, watch.project, text)) {
         return;
     }
