@@ -17,6 +17,10 @@
 //             with a control response and an error result
 //   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
 //   partial   as echo, the result line written in pieces that split a two-byte character
+//   mute      as slow, and it never answers the closing request either
+//
+// In every other mode the closing request of a conversation (the message beginning "[Kestro] Сессия
+// закончена") is answered by appending a summary to the note it names and a result "Сохранено".
 //
 // Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below).
 //
@@ -78,6 +82,23 @@ QJsonObject result(const QString& session, const QString& text, bool error)
             {"session_id", session}, {"duration_ms", 12}};
 }
 
+// The closing request names the session note between the first pair of guillemets: the summary is
+// appended to it, as the agent is asked to.
+void writeSummary(const QString& request)
+{
+    const qsizetype open = request.indexOf(QChar(0x00AB));
+    const qsizetype close = request.indexOf(QChar(0x00BB), open + 1);
+    if (open < 0 || close < 0) {
+        return;
+    }
+    const QByteArray path = request.mid(open + 1, close - open - 1).toUtf8();
+    logLine("summary: " + path.toStdString());
+    if (FILE* file = std::fopen(path.constData(), "a")) {
+        std::fputs("\n## Итог\nПоговорили, всё сделано.\n", file);
+        std::fclose(file);
+    }
+}
+
 int streamJson(const std::string& mode, bool resumeLost)
 {
     const QString session = QStringLiteral("session-%1").arg(getpid());
@@ -107,7 +128,12 @@ int streamJson(const std::string& mode, bool resumeLost)
             initialised = true;
             say({{"type", "system"}, {"subtype", "init"}, {"session_id", session}, {"model", "test"}});
         }
-        if (mode == "slow") {
+        if (content.startsWith(QStringLiteral("[Kestro] Сессия закончена")) && mode != "mute") {
+            writeSummary(content);
+            say(result(session, "Сохранено", false));
+            continue;
+        }
+        if (mode == "slow" || mode == "mute") {
             say(assistant({QJsonObject{{"type", "text"}, {"text", "работаю"}}}));
             continue;
         }
