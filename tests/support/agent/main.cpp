@@ -177,10 +177,12 @@ QJsonObject chunk(const QString& text)
 // The Agent Client Protocol over standard input and output, as KESTRO_TEST_AGENT_MODE says:
 //   echo        two text chunks, a tool call, "**Ответ**: <prompt>" and the end of the turn
 //   permission  asks to run the prompt's text as a command and says what it was told, then ends
+//   permission-stop  as permission, but a refused command ends the turn "cancelled", unanswered
 //   slow        a text chunk, then nothing until session/cancel, which ends the turn "cancelled"
 //   crash       a text chunk, then exits with 3 and "rate limit reached" on its error output
 //   load-lost   session/load fails; session/new works
 //   no-session  session/new and session/load fail
+// In every mode but slow a closing request is answered as in the stream-JSON conversation.
 int acp(const std::string& mode)
 {
     const QString session = QStringLiteral("grok-%1").arg(getpid());
@@ -210,6 +212,12 @@ int acp(const std::string& mode)
             const QString text = params.value("prompt").toArray().at(0).toObject().value("text").toString();
             const QString current = params.value("sessionId").toString();
             say({{"jsonrpc", "2.0"}, {"id", 99}, {"method", "_x.ai/hello"}});
+            if (text.startsWith(QStringLiteral("[Kestro] Сессия закончена")) && mode != "slow") {
+                writeSummary(text);
+                say(rpcUpdate(current, chunk("Сохранено")));
+                say(rpcResult(id, {{"stopReason", "end_turn"}}));
+                continue;
+            }
             if (mode == "slow") {
                 say(rpcUpdate(current, chunk("работаю")));
                 continue;
@@ -219,7 +227,7 @@ int acp(const std::string& mode)
                 std::fputs("error: rate limit reached\n", stderr);
                 return 3;
             }
-            if (mode == "permission") {
+            if (mode == "permission" || mode == "permission-stop") {
                 say({{"jsonrpc", "2.0"},
                      {"id", "perm-1"},
                      {"method", "session/request_permission"},
@@ -243,6 +251,10 @@ int acp(const std::string& mode)
             // The client's answer to the permission request.
             const QString option =
                 message.value("result").toObject().value("outcome").toObject().value("optionId").toString();
+            if (option != "yes" && mode == "permission-stop") {
+                say(rpcResult(promptID, {{"stopReason", "cancelled"}}));
+                continue;
+            }
             say(rpcUpdate(session, chunk(option == "yes" ? "разрешили" : "запретили")));
             say(rpcResult(promptID, {{"stopReason", "end_turn"}}));
         }

@@ -7,12 +7,11 @@
 void registerGrokDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes)
 {
     agent.registerBrain(KesBrainKind::grok, [&settings, &processes](AgentRole role) {
-        auto starter = [&settings](AgentRole asked, std::optional<qint64> taskID) {
+        auto starter = [&settings](AgentRole asked, std::optional<qint64> taskID,
+                                   const std::optional<KesMemory>& vault) {
             std::optional<GrokStarter::Memory> memory;
-            if (settings.memoryEnabled()) {
-                const KesMemory vault = KesMemory::standard();
-                (void)vault.prepare(); // an unprepared vault is still handed on
-                memory = GrokStarter::Memory{vault.root(), vault.instructions()};
+            if (vault) {
+                memory = GrokStarter::Memory{vault->root(), vault->instructions()};
             }
             const ClaudeLaunchMaker launch = ClaudeLaunchMaker::standard();
             return GrokStarter(launch).start(asked, taskID, memory, settings.isFast());
@@ -23,7 +22,11 @@ void registerGrokDriver(KesAgent& agent, KesBrainSettings& settings, ChildProces
             policy.toolFolders = {*tools};
             policy.searchPath = QStringList{*tools} + policy.programFolders;
         }
-        auto brain = std::make_unique<GrokACPBrain>(role, processes, std::move(starter), policy);
+        auto vault = [&settings]() -> std::optional<KesMemory> {
+            return settings.memoryEnabled() ? std::optional(KesMemory::standard()) : std::nullopt;
+        };
+        auto brain =
+            std::make_unique<GrokACPBrain>(role, processes, std::move(starter), policy, std::move(vault));
         auto journal = std::make_shared<ClaudeJournal>(ClaudeJournal::defaultDir());
         brain->setJournal(
             [journal](const QString& event, const QVariantMap& fields) { journal->note(event, fields); },
