@@ -22,11 +22,13 @@
 // In every other mode the closing request of a conversation (the message beginning "[Kestro] Сессия
 // закончена") is answered by appending a summary to the note it names and a result "Сохранено".
 //
-// Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below).
+// Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below), and with
+// "--output-format streaming-messages-json" it makes one run of the one-prompt mode (see oneRun()).
 //
 // With "--resume <id>" and KESTRO_TEST_AGENT_RESUME=lost it writes an error and exits with 1 at
 // the first message, as an agent does whose stored session is gone. It logs "pid: <its id>" first.
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +39,7 @@
 #include <iostream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -262,6 +265,92 @@ int acp(const std::string& mode)
     return 0;
 }
 
+std::string argumentAfter(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+// One run of the one-prompt mode: the prompt comes from its file, the stream goes out as
+// stream-JSON lines and the run ends with the process, as KESTRO_TEST_AGENT_MODE says:
+//   echo      init, a text, a tool use and a result "**Ответ**: <prompt>"
+//   slow      init and a text "работаю", then nothing until a signal ends it
+//   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
+//   deny      an error result, and "permission required" for the prompt's first word in backticks
+//             on the error output; exits with 1
+//   deny-once as deny, except for a prompt that begins "[Kestro]", which it answers as echo
+//   max-turns an error result of the subtype "error_max_turns"
+//   login     exits with 1 before anything, "not authenticated" on its error output
+//   mute      as slow, and the closing request goes unanswered too
+// In every other mode the closing request is answered as in the stream-JSON conversation. It logs
+// "prompt: <text>" and the permissions of the prompt and rules files ("files: 600 600").
+int oneRun(const std::string& mode, int argc, char** argv)
+{
+    const std::string promptFile = argumentAfter(argc, argv, "--prompt-file");
+    const std::string rulesFile = argumentAfter(argc, argv, "--agent-profile");
+    const std::string resume = argumentAfter(argc, argv, "--resume");
+    logLine("pid: " + std::to_string(getpid()));
+    QFile file(QString::fromStdString(promptFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fputs("error: no prompt file\n", stderr);
+        return 2;
+    }
+    const QString prompt = QString::fromUtf8(file.readAll());
+    const auto permissions = [](const std::string& path) {
+        struct stat info
+        {};
+        return ::stat(path.c_str(), &info) == 0 ? QString::number(info.st_mode & 0777, 8).toStdString() : "-";
+    };
+    logLine("prompt: " + prompt.toStdString());
+    logLine("files: " + permissions(promptFile) + " " + permissions(rulesFile));
+    if (mode == "login") {
+        std::fputs("Error: not authenticated — run grok login\n", stderr);
+        return 1;
+    }
+    const QString session =
+        resume.empty() ? QStringLiteral("grok-cli-%1").arg(getpid()) : QString::fromStdString(resume);
+    say({{"type", "system"}, {"subtype", "init"}, {"session_id", session}});
+    const bool closing = prompt.startsWith(QStringLiteral("[Kestro] Сессия закончена"));
+    if (closing && mode != "mute") {
+        writeSummary(prompt);
+        say(result(session, "Сохранено", false));
+        return 0;
+    }
+    if (mode == "slow" || mode == "mute") {
+        say(assistant({QJsonObject{{"type", "text"}, {"text", "работаю"}}}));
+        for (;;) {
+            pause();
+        }
+    }
+    if (mode == "crash") {
+        say(assistant({QJsonObject{{"type", "text"}, {"text", "**Нашёл** ошибку"}}}));
+        return 3;
+    }
+    if (mode == "deny" || (mode == "deny-once" && !prompt.startsWith(QStringLiteral("[Kestro]")))) {
+        say(result(session, {}, true));
+        const std::string command = prompt.section(QLatin1Char(' '), 0, 0).toStdString();
+        std::fprintf(stderr, "error: permission required to run `%s`\n", command.c_str());
+        return 1;
+    }
+    if (mode == "max-turns") {
+        QJsonObject out = result(session, {}, true);
+        out.insert("subtype", "error_max_turns");
+        say(out);
+        return 0;
+    }
+    say(assistant({QJsonObject{{"type", "text"}, {"text", "Смотрю\nвторая строка"}},
+                   QJsonObject{{"type", "tool_use"},
+                               {"id", "t1"},
+                               {"name", "Bash"},
+                               {"input", QJsonObject{{"command", "ls"}}}}}));
+    say(result(session, "**Ответ**: " + prompt, false));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +366,10 @@ int main(int argc, char** argv)
         streaming = streaming || (std::strcmp(argv[i], "--input-format") == 0 &&
                                   std::strcmp(argv[i + 1], "stream-json") == 0);
         resuming = resuming || std::strcmp(argv[i], "--resume") == 0;
+    }
+    if (argumentAfter(argc, argv, "--output-format") == "streaming-messages-json") {
+        const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");
+        return oneRun(mode ? mode : "echo", argc, argv);
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "stdio") == 0) {
         const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");
