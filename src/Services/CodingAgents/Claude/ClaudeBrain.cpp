@@ -192,10 +192,12 @@ void ClaudeBrain::saveMemory(std::unique_ptr<ClaudeSession> old, const QString& 
     session->onExit = [this, session](const ChildExit&, const QString&) { endSave(session, false); };
     // The raw lines still reach the journal.
     session->send(KesMemory::closingRequest(notePath));
-    QTimer::singleShot(m_closingTimeout, this, [this, session] {
+    // The counter lives as long as the session's handlers: once it is gone, so is the session, and
+    // another one may have its address.
+    QTimer::singleShot(m_closingTimeout, this, [this, session, alive = std::weak_ptr<int>(toSkip)] {
         const auto found =
             std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
-        if (found == m_saving.end() || !session->isRunning()) {
+        if (alive.expired() || found == m_saving.end() || !session->isRunning()) {
             return;
         }
         qCWarning(lcClaudeBrain, "память: Claude не уложился в %ld с — завершаю",

@@ -476,10 +476,17 @@ void GrokACPBrain::saveMemory(std::unique_ptr<ClaudeSession> process, const QStr
                     endSave(session, true);
                 }
             });
-    QTimer::singleShot(m_closingTimeout, this, [this, session] {
+    // The token lives as long as the session's exit handler: once it is gone, so is the session, and
+    // another one may have its address.
+    auto alive = std::make_shared<bool>(true);
+    session->onExit = [this, session, alive](const ChildExit& exit, const QString& tail) {
+        (void)alive;
+        exited(session, exit, tail);
+    };
+    QTimer::singleShot(m_closingTimeout, this, [this, session, token = std::weak_ptr<bool>(alive)] {
         const auto found =
             std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
-        if (found != m_saving.end() && session->isRunning()) {
+        if (!token.expired() && found != m_saving.end() && session->isRunning()) {
             endSave(session, true);
         }
     });

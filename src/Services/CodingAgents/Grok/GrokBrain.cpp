@@ -350,7 +350,11 @@ void GrokBrain::saveMemory(const QString& sessionID, const QString& notePath)
     GrokRun run = std::get<GrokRun>(std::move(made));
     m_saving.push_back(Run{std::make_unique<ClaudeSession>(m_processes), std::move(run.files)});
     ClaudeSession* session = m_saving.back().session.get();
-    session->onExit = [this, session](const ChildExit& exit, const QString&) {
+    // The token lives as long as the session's exit handler: once it is gone, so is the session, and
+    // another one may have its address.
+    auto alive = std::make_shared<bool>(true);
+    session->onExit = [this, session, alive](const ChildExit& exit, const QString&) {
+        (void)alive;
         releaseFiles(session);
         if (endSave(session, false) && exit.kind != ChildExit::Kind::FailedToStart) {
             qCInfo(lcGrokBrain, "grok: память сохранена");
@@ -360,10 +364,10 @@ void GrokBrain::saveMemory(const QString& sessionID, const QString& notePath)
     session->closeInput();
     note(QStringLiteral("closing"), {{QStringLiteral("note"), QFileInfo(notePath).fileName()},
                                      {QStringLiteral("brain"), QStringLiteral("grok")}});
-    QTimer::singleShot(m_closingTimeout, this, [this, session] {
+    QTimer::singleShot(m_closingTimeout, this, [this, session, token = std::weak_ptr<bool>(alive)] {
         const bool saving = std::ranges::any_of(
             m_saving, [session](const Run& held) { return held.session.get() == session; });
-        if (!saving || !session->isRunning()) {
+        if (token.expired() || !saving || !session->isRunning()) {
             return;
         }
         qCWarning(lcGrokBrain, "grok: память не сохранилась за %ld с — завершаю",
