@@ -12,6 +12,7 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/CompositorStatus.h"
 #include "Platform/OverlayWindowHints.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
 #include <QCursor>
@@ -435,6 +436,14 @@ void OverlayWindowController::showAgentPicker(AgentCardFactory makeCard)
         if (opened && opened == m_agentPanel.get()) {
             m_agentPanel->setFrame(agentPanelFrame(measureAgentCard(makeCard), activeScreen()));
         }
+    });
+}
+
+void OverlayWindowController::showAgentPicker(KesBrainPicker& picker)
+{
+    showAgentPicker([target = QPointer<KesBrainPicker>(&picker)]() -> QWidget* {
+        // A picker released while its panel still shows leaves nothing to measure.
+        return target ? static_cast<QWidget*>(new AgentPickerCard(*target)) : new QWidget;
     });
 }
 
