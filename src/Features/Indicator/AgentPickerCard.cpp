@@ -153,7 +153,6 @@ AgentPickerCard::AgentPickerCard(KesBrainPicker& picker, QWidget* parent) : QWid
 
     connect(&picker, &KesBrainPicker::changed, this, [this] { render(true); });
     render(false);
-    resize(sizeHint());
 }
 
 AgentPickerCard::~AgentPickerCard() = default;
