@@ -298,7 +298,9 @@ TEST_F(AgentPickerCardTest, HeaderButtonAndFrameFollowTheOpening)
 
 TEST_F(AgentPickerCardTest, HelpAndInstallOpenTheirPagesAndTheCheckRunsOncePerShowing)
 {
-    open();
+    installClaude();
+    installGrok();
+    open(QStringLiteral("signed-out"));
     card->show();
     card->hide();
     card->show();

@@ -153,6 +153,7 @@ AgentPickerCard::AgentPickerCard(KesBrainPicker& picker, QWidget* parent) : QWid
 
     connect(&picker, &KesBrainPicker::changed, this, [this] { render(true); });
     render(false);
+    m_fitting = sizeHint();
 }
 
 AgentPickerCard::~AgentPickerCard() = default;
@@ -348,6 +349,19 @@ void AgentPickerCard::placeCornerButtons()
     m_help->move(right - 2 * kCornerButton - kCornerSpacing, kCornerInset);
     m_help->raise();
     m_close->raise();
+}
+
+bool AgentPickerCard::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        const QSize fitting = sizeHint();
+        if (fitting != m_fitting) {
+            m_fitting = fitting;
+            emit fittingSizeChanged(fitting);
+        }
+    }
+    return handled;
 }
 
 void AgentPickerCard::resizeEvent(QResizeEvent* event)

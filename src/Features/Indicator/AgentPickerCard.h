@@ -60,7 +60,12 @@ public:
     // How many checks of the agents the card has asked for.
     int refreshesStarted() const { return m_refreshes; }
 
+Q_SIGNALS:
+    // The content asks for another height (a status with a wider view, the warning shown or gone).
+    void fittingSizeChanged(const QSize& size);
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -89,4 +94,5 @@ private:
     PickerCapsuleButton* m_start = nullptr;
     QLabel* m_footerHint = nullptr;
     int m_refreshes = 0;
+    QSize m_fitting;
 };
