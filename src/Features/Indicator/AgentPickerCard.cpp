@@ -398,4 +398,5 @@ void AgentPickerCard::render(bool animated)
     m_warning->setVisible(!picker.anyReady() && !picker.stillChecking());
     m_start->setOn(picker.canStart(), false);
     m_start->setEnabled(picker.canStart());
+    m_start->setCursor(picker.canStart() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
