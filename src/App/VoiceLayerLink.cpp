@@ -60,7 +60,7 @@ void VoiceLayerLink::wireLayer()
         }
     };
     const auto hearing = [this](bool value) {
-        if (value == m_hearing) {
+        if (m_hearing == value) {
             return;
         }
         m_hearing = value;
@@ -78,15 +78,21 @@ void VoiceLayerLink::wireLayer()
         }
     };
     const auto muted = [this](bool value) {
+        if (m_muted == value) {
+            return;
+        }
         m_muted = value;
         m_parts.capsule.setAgentMuted(value);
     };
     const auto working = [this](bool value) {
+        if (m_working == value) {
+            return;
+        }
         m_working = value;
         m_parts.capsule.setAgentWorking(value);
     };
+    // Each subscription hands on the current value first, then every change.
     level(state.level());
-    m_hearing = !state.hearing();
     hearing(state.hearing());
     phase(state.phase());
     muted(state.muted());
@@ -94,16 +100,8 @@ void VoiceLayerLink::wireLayer()
     connect(&state, &VoiceLayerModel::levelChanged, this, level);
     connect(&state, &VoiceLayerModel::hearingChanged, this, hearing);
     connect(&state, &VoiceLayerModel::phaseChanged, this, phase);
-    connect(&state, &VoiceLayerModel::mutedChanged, this, [this, muted](bool value) {
-        if (value != m_muted) {
-            muted(value);
-        }
-    });
-    connect(&state, &VoiceLayerModel::agentWorkingChanged, this, [this, working](bool value) {
-        if (value != m_working) {
-            working(value);
-        }
-    });
+    connect(&state, &VoiceLayerModel::mutedChanged, this, muted);
+    connect(&state, &VoiceLayerModel::agentWorkingChanged, this, working);
 
     capsule.onAgentTapped = [self] {
         if (self) {

@@ -96,8 +96,9 @@ private:
     QElapsedTimer m_agentLaunchStartedAt;
     Generation m_label;
     QTimer m_settingsSwitch;
-    bool m_hearing = false;
-    bool m_muted = false;
-    bool m_working = false;
+    // The last values delivered to the capsule: each subscription passes on changes only.
+    std::optional<bool> m_hearing;
+    std::optional<bool> m_muted;
+    std::optional<bool> m_working;
     std::optional<int> m_phase;
 };

@@ -184,6 +184,19 @@ TEST_F(VoiceLayerLinkTest, WithoutAChosenAgentTheButtonOpensTheCardWhoseStartLau
 {
     ASSERT_TRUE(capsule().onAgentTapped);
     EXPECT_FALSE(capsule().agentName());
+    // A chosen agent whose program is not installed opens the card as well, and starts nothing.
+    settings.setBrain(KesBrainKind::grok);
+    capsule().onAgentTapped();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->startButton()->text(), QStringLiteral("Начать"));
+    EXPECT_FALSE(layer->isActive());
+    QTest::mouseClick(card()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+    EXPECT_FALSE(capsule().agentPickerOpen());
+    EXPECT_FALSE(layer->isActive());
+    EXPECT_EQ(settings.brain(), KesBrainKind::grok);
+
+    settings.setBrain(std::nullopt);
     capsule().onAgentTapped();
     ASSERT_TRUE(overlay().isAgentPickerVisible());
     EXPECT_TRUE(capsule().agentPickerOpen());
