@@ -234,6 +234,21 @@ TEST_F(AgentPickerCardTest, SignInWaitsInItsRowAndChoosesTheAgentOnceItSucceeds)
     EXPECT_TRUE(card->startButton()->isEnabled());
 }
 
+TEST_F(AgentPickerCardTest, ClosingDuringASignInWaitStopsTheWait)
+{
+    installGrok();
+    open();
+    showAndCheck();
+    click(row(KesBrainKind::grok).signInButton());
+    ASSERT_EQ(picker->loginWaiting(), KesBrainKind::grok);
+    click(card->closeButton());
+    EXPECT_EQ(closes, 1);
+    signInGrok();
+    QTest::qWait(200); // twenty passes of the wait, had it gone on
+    EXPECT_EQ(picker->status(KesBrainKind::grok), KesBrainStatus::needsLogin);
+    EXPECT_FALSE(picker->selection());
+}
+
 TEST_F(AgentPickerCardTest, StartSavesAgentModelAndMemoryTogetherAndCloseSavesNothing)
 {
     installClaude();

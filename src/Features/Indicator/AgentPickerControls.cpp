@@ -140,6 +140,9 @@ void PickerCapsuleButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_dimsWhenPressed && isDown()) {
+        painter.setOpacity(0.7);
+    }
     const Look look = currentLook();
     const QRectF shape = rect();
     painter.setPen(Qt::NoPen);

@@ -90,6 +90,8 @@ public:
     bool isOn() const { return m_on; }
     // The colours drawn at this moment.
     Look currentLook() const;
+    // Drawn fainter while it is held down (the sign-in button, like a plain platform button).
+    void setDimsWhenPressed(bool dims) { m_dimsWhenPressed = dims; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -103,6 +105,7 @@ private:
     Look m_off;
     Look m_onLook;
     bool m_on = false;
+    bool m_dimsWhenPressed = false;
     PickerFade m_fade;
 };
 

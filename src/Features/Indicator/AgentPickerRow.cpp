@@ -85,6 +85,7 @@ void AgentPickerRow::buildStatusView(QWidget* statusView)
     m_signIn->setLooks({Qt::white, Qt::black},
                        {QColor::fromRgbF(1, 1, 1, 0.12f), AgentPickerCard::secondary});
     m_signIn->setToolTip(tr("Откроет Терминал с командой входа"));
+    m_signIn->setDimsWhenPressed(true);
     m_install = new PickerCapsuleButton(KSFont::ksSystem(11, QFont::DemiBold), 16, 0, 0);
     m_install->setText(tr("Как установить"));
     m_install->setLooks({Qt::transparent, IndicatorStyle::idleDots},
