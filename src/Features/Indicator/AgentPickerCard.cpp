@@ -189,12 +189,15 @@ QWidget* AgentPickerCard::buildHeader()
     const QString said =
         tr("Kes слушает и говорит, а думает и действует агент на вашем компьютере — на вашей подписке. ");
     const QString free = tr("Kestro за это не берёт денег.");
+    // Two runs in one text, two points between its lines.
     m_subtitle = new QLabel;
     m_subtitle->setTextFormat(Qt::RichText);
     m_subtitle->setWordWrap(true);
     m_subtitle->setFont(KSFont::ksSystem(12, QFont::Normal));
-    m_subtitle->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
-                            .arg(secondary.name(), said.toHtmlEscaped(), hint.name(), free.toHtmlEscaped()));
+    m_subtitle->setText(
+        QStringLiteral("<p style=\"margin:0; line-height:2px; -qt-line-height-type:line-distance;\">"
+                       "<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span></p>")
+            .arg(secondary.name(), said.toHtmlEscaped(), hint.name(), free.toHtmlEscaped()));
     column->addWidget(m_subtitle);
     return header;
 }
