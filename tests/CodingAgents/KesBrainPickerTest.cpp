@@ -208,8 +208,8 @@ TEST_F(AgentPicker, StartSavesTheChoiceBeforeHandingItOver)
 TEST_F(AgentPicker, TheSignInScriptRunsTheAgentWhateverItsPathHolds)
 {
     installAgent(QStringLiteral(".local/bin/claude"));
-    // A terminal emulator that runs the script it is given, as "x-terminal-emulator -e <script>"
-    // does; it is the first name looked for, so a terminal installed on the machine never stands in.
+    // A terminal emulator that runs the script it is given, as "x-terminal-emulator -e <script>" does;
+    // the first name looked for, so that none installed on the machine comes before it.
     const QString terminals = m_dir.filePath(QStringLiteral("terminals"));
     ASSERT_TRUE(QDir().mkpath(terminals));
     QFile terminal(terminals + QStringLiteral("/x-terminal-emulator"));
