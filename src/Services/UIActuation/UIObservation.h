@@ -34,6 +34,8 @@ struct UIObservation
     int skipped = 0;
     double readTime = 0;
     bool axTrusted = false;
+    // The annotated window picture (base64 JPEG) when an outside tool made the observation.
+    QString screenshot;
     // Sent under "id": an element number is honoured only against the observation of this id.
     QString id;
 
