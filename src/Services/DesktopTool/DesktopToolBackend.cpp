@@ -85,8 +85,9 @@ QCoro::Task<std::optional<UIObservation>> DesktopToolBackend::observe(qint64 pid
     UIObservation observation;
     observation.pid = pid;
     observation.app = app;
+    observation.bundleID = app.toLower();
     observation.window = snapshot.windowTitle().value_or(QString());
-    observation.tree = snapshot.text(app, QString(), windowTitles, menuTitles, m_mask);
+    observation.tree = snapshot.text(app, observation.bundleID, windowTitles, menuTitles, m_mask);
     observation.focused = snapshot.focused();
     observation.shown = int(snapshot.elements().size());
     observation.skipped = snapshot.skipped();

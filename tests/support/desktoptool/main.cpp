@@ -5,6 +5,7 @@
 // The key of a run is its first two arguments joined by "-" ("session-start"), else its first
 // ("snapshot"). For the key, else for the first argument alone:
 //   <key>.json   printed as the answer, byte for byte (any text: banners, arrays, nothing)
+//   <key>.first.json  printed instead of <key>.json once, then removed
 //   <key>.mode   how the run behaves:
 //                  slow:MS           waits MS milliseconds, then answers
 //                  hang              prints nothing and waits for ever
@@ -163,7 +164,14 @@ int main(int argc, char** argv)
     if (mode.startsWith(QLatin1String("slow:"))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(mode.mid(5).toInt()));
     }
-    QByteArray answer = keyed(keys, QStringLiteral(".json"), &found);
+    QByteArray answer = keyed(keys, QStringLiteral(".first.json"), &found);
+    if (found) {
+        for (const QString& key : keys) {
+            QFile::remove(g_folder + QLatin1Char('/') + key + QStringLiteral(".first.json"));
+        }
+    } else {
+        answer = keyed(keys, QStringLiteral(".json"), &found);
+    }
     if (!found) {
         answer = defaultAnswer(arguments, mode);
     }
