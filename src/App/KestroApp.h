@@ -9,6 +9,9 @@
 class Accessibility;
 class DesktopInput;
 class UIActuator;
+class DesktopToolRunner;
+class DesktopToolBackend;
+class ComputerControlDebug;
 class SyntheticKeyLedger;
 class AccessibilityBus;
 class ActiveWindowTracker;
@@ -84,6 +87,7 @@ public:
 private:
     void buildDesktop();
     void buildContent();
+    void installDebugHooks();
     void buildMeetingDesktop();
     void showContentOnceReady();
 
@@ -111,7 +115,11 @@ private:
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
     std::unique_ptr<Accessibility> m_accessibility;
     std::unique_ptr<DesktopInput> m_desktopInput;
+    // The outside desktop tool outlives the actuator that asks it first.
+    std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;
+    std::unique_ptr<DesktopToolBackend> m_desktopTool;
     std::unique_ptr<UIActuator> m_uiActuator;
+    std::unique_ptr<ComputerControlDebug> m_debugHooks;
     std::unique_ptr<CaptureClipboard> m_captureClipboard;
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
