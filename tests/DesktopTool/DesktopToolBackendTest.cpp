@@ -245,6 +245,49 @@ TEST_F(DesktopToolBackendTest, ManyNodesShowTheFirstLinesAndCountTheRest)
     EXPECT_TRUE(seen.screenshot.isEmpty()); // no window node, no picture
 }
 
+TEST_F(DesktopToolBackendTest, VisibleTableCellsAreNumberedAfterTheToolsElements)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    const AccessibleRef app = tree.addApplication(QStringLiteral("sheet"), 6060);
+    ToolNode frame = shownNode(QStringLiteral("frame"), QStringLiteral("Book"));
+    frame.states |= FakeAccessibleTree::bit(AccessibleState::Active);
+    const AccessibleRef window = tree.add(app, frame);
+    const AccessibleRef panel = tree.add(window, shownNode(QStringLiteral("panel"), QString()));
+    const AccessibleRef table = tree.add(panel, shownNode(QStringLiteral("table"), QString()));
+    const auto cell = [&](const QString& text, QRect extents, std::optional<QPoint> at, bool shown) {
+        ToolNode made = shownNode(QStringLiteral("table cell"), text);
+        made.extents = extents;
+        made.cell = at;
+        if (!shown) {
+            made.states = 0;
+        }
+        tree.add(table, made);
+    };
+    tree.add(table, shownNode(QStringLiteral("column header"), QStringLiteral("A")));
+    cell(QStringLiteral("42"), QRect(200, 300, 80, 20), QPoint(1, 2), true);
+    cell(QStringLiteral("tok_cellsecret"), QRect(280, 300, 80, 20), QPoint(27, 9), true);
+    cell(QStringLiteral("hidden"), QRect(360, 300, 80, 20), QPoint(2, 2), false);
+    cell(QString(), QRect(440, 300, 80, 20), std::nullopt, true);
+    input.desktopWindows.append({11, 6060, QStringLiteral("Book"), QStringLiteral("Sheet"), false});
+
+    const UIObservation seen = QCoro::waitFor(actuator.observe(6060));
+    EXPECT_TRUE(seen.tree.endsWith(QStringLiteral("  [4] entry \"Token\" value=\"••••\"\n"
+                                                  "  [5] cell B3 value=\"42\"\n"
+                                                  "  [6] cell AB10 value=\"••••\"\n"
+                                                  "  [7] cell ?")))
+        << qPrintable(seen.tree);
+    const DesktopToolElements& elements = backend.elements();
+    ASSERT_EQ(elements.size(), 7);
+    EXPECT_TRUE(elements[5].ref.isEmpty());
+    EXPECT_EQ(elements[5].center(), QPointF(240, 310));
+
+    // A cell has no reference for the tool: a press is a pointer click at its centre.
+    peer.clearCalls();
+    act(QStringLiteral("press"), {{"el", 5}});
+    EXPECT_EQ(toolRuns(), (QList<QStringList>{{"mouse-click", "--headed", "--xy", "240,310", "--button",
+                                               "left", "--count", "1"}}));
+}
+
 struct ActionCase
 {
     const char* name;

@@ -77,6 +77,17 @@ QCoro::Task<std::optional<UIObservation>> DesktopToolBackend::observe(qint64 pid
         co_return std::nullopt;
     }
     DesktopToolSnapshot snapshot = DesktopToolSnapshot::read(tree.toObject());
+    // Table cells the tool does not list are read over the accessibility bus, after the tree.
+    const QList<UITableCell> tableCells = co_await native.tableCells(pid, snapshot.cellRoom());
+    if (!self) {
+        co_return std::nullopt;
+    }
+    QList<DesktopToolCell> cells;
+    for (const UITableCell& cell : tableCells) {
+        cells.append(DesktopToolCell{DesktopToolSnapshot::address(cell.column, cell.row), cell.value,
+                                     QRectF(cell.frame)});
+    }
+    snapshot.addCells(cells);
     const QStringList windowTitles = native.windowTitles(pid);
     const QStringList menuTitles = co_await native.menuTitles(pid);
     if (!self) {

@@ -419,6 +419,15 @@ QCoro::Task<QStringList> UIActuator::menuTitles(qint64 pid)
     co_return reply ? *reply : QStringList();
 }
 
+QCoro::Task<QList<UITableCell>> UIActuator::tableCells(qint64 pid, int limit)
+{
+    Mask mask = m_mask;
+    const auto reply = co_await m_accessibility.request<QList<UITableCell>>(
+        kReadTimeLimit,
+        [pid, limit, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).tableCells(pid, limit); });
+    co_return reply ? *reply : QList<UITableCell>();
+}
+
 QCoro::Task<UIActionResult> UIActuator::runNative(QString name, QJsonObject params)
 {
     QElapsedTimer timer;

@@ -93,6 +93,7 @@ private:
     QCoro::Task<bool> bringAppToFront(qint64 pid) override;
     QStringList windowTitles(qint64 pid) override;
     QCoro::Task<QStringList> menuTitles(qint64 pid) override;
+    QCoro::Task<QList<UITableCell>> tableCells(qint64 pid, int limit) override;
     QCoro::Task<UIObservation> readOnce(qint64 pid, QString app);
 
     QCoro::Task<UIActionResult> elementAction(QString name, QJsonObject params);

@@ -18,6 +18,16 @@ struct UIElementRef
     std::optional<QRect> frame;
 };
 
+// A visible cell of a table in an application's window: its zero-based column and row (-1 when
+// the table does not tell), its text and its frame.
+struct UITableCell
+{
+    int column = -1;
+    int row = -1;
+    QString value;
+    QRect frame;
+};
+
 // What one look at an application brought: the rendered tree and the elements behind its numbers.
 struct UIObservation
 {

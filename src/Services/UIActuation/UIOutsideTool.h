@@ -28,6 +28,8 @@ public:
     virtual QStringList windowTitles(qint64 pid) = 0;
     // The entries of the application's menu bar.
     virtual QCoro::Task<QStringList> menuTitles(qint64 pid) = 0;
+    // The visible cells of the tables in the application's active window, at most `limit`.
+    virtual QCoro::Task<QList<UITableCell>> tableCells(qint64 pid, int limit) = 0;
 };
 
 // A program outside the application that observes and acts instead of the accessibility path
