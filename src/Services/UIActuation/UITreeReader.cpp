@@ -370,11 +370,14 @@ QList<UITableCell> UITreeReader::tableCells(qint64 pid, int limit)
             const std::optional<AccessibleRef> child = m_tree.childAt(table, index);
             const std::optional<AccessibleTree::ElementFacts> facts =
                 child ? m_tree.facts(*child) : std::nullopt;
-            if (!facts || facts->roleName != QLatin1String("table cell") ||
+            if (!facts ||
+                (facts->roleName != QLatin1String("table cell") &&
+                 facts->roleName != QLatin1String("cell")) ||
                 !facts->states.has(AccessibleState::Showing) || !facts->extents ||
                 facts->extents->width() < 1 || facts->extents->height() < 1) {
                 continue;
             }
+            // GTK names a cell "table cell", Qt "cell".
             UITableCell cell;
             cell.frame = *facts->extents;
             cell.value = !facts->name.isEmpty() ? facts->name
