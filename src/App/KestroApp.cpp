@@ -31,6 +31,7 @@
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
 #include "Platform/Linux/LogindSleepMonitor.h"
+#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
@@ -52,6 +53,8 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
@@ -60,6 +63,7 @@
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
@@ -153,6 +157,7 @@ void KestroApp::buildDesktop()
         *m_defaults, *m_uiActuator, *m_desktopInput,
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
+    buildAgentSending();
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -174,6 +179,21 @@ void KestroApp::buildDesktop()
     m_permissions =
         std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
     buildMeetingDesktop();
+}
+
+// Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
+// terminals (found through the process table, their windows brought forward through EWMH, the
+// focus inside an editor checked over the accessibility bus).
+void KestroApp::buildAgentSending()
+{
+    m_clipboardTurns = std::make_unique<ClipboardTurns>();
+    m_processTable = std::make_unique<ProcProcessTable>();
+    const AgentSender::Platform sending{*m_processTable,   *m_desktopInput,
+                                        *m_clipboard,      *m_pasteKeystrokes,
+                                        *m_clipboardTurns, QCoreApplication::applicationPid()};
+    m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
+    m_agentTerminalSend =
+        std::make_unique<AgentTerminalSend>(*m_agentSender, *m_accessibility, AgentTerminalSend::Timing{});
 }
 
 // Meetings record the microphone and everything the desktop plays over PulseAudio, the screen over
@@ -226,6 +246,7 @@ void KestroApp::buildContent()
                                       *m_activeWindow,
                                       *m_desktopEntries,
                                       *m_pasteKeystrokes,
+                                      *m_clipboardTurns,
                                       *m_accessibility,
                                       *m_captureClipboard,
                                       *m_copyChord,
@@ -238,9 +259,17 @@ void KestroApp::buildContent()
                                               delegate->openWindowHandler();
                                           }
                                       }};
-    const ContentRootPlatform platform{desktop,           *m_notifications, *m_secrets,  *m_desktopNotifier,
-                                       *m_microphone,     *m_tray,          *m_delegate, *m_processes,
-                                       m_uiActuator.get()};
+    const ContentRootPlatform platform{desktop,
+                                       *m_notifications,
+                                       *m_secrets,
+                                       *m_desktopNotifier,
+                                       *m_microphone,
+                                       *m_tray,
+                                       *m_delegate,
+                                       *m_processes,
+                                       m_uiActuator.get(),
+                                       m_agentSender.get(),
+                                       m_agentTerminalSend.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
