@@ -17,6 +17,7 @@
 #include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsKesTab.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -233,6 +234,20 @@ void KestroApp::installDebugHooks()
     QPointer<VoiceLayerController> controller(&voice->controller());
     m_debugHooks->setSay(
         [controller](QString text) { return VoiceLayerAssembly::debugSay(controller, std::move(text)); });
+    // The layer's own course goes into the same log: its phases and every exchange.
+    ComputerControlDebug* hooks = m_debugHooks.get();
+    VoiceLayerModel* model = &voice->controller().model();
+    QObject::connect(model, &VoiceLayerModel::phaseChanged, hooks, [hooks](VoiceLayerPhase phase) {
+        hooks->log(QStringLiteral("phase: ") + VoiceLayerPhases::caption(phase));
+    });
+    auto logged = std::make_shared<qsizetype>(model->turns().size());
+    QObject::connect(
+        model, &VoiceLayerModel::turnsChanged, hooks, [hooks, logged](const QList<VoiceLayerTurn>& turns) {
+            for (qsizetype i = std::min(*logged, turns.size()); i < turns.size(); ++i) {
+                hooks->log(QStringLiteral("turn: %1 → %2").arg(turns[i].user, turns[i].assistant));
+            }
+            *logged = turns.size();
+        });
 }
 
 void KestroApp::buildContent()
