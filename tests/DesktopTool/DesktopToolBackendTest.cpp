@@ -478,6 +478,10 @@ TEST_F(DesktopToolBackendTest, ARefusalMarkedSafeIsRepeatedAtTheElementsCentreUn
 
     peer.put(QStringLiteral("click.json"), R"({"ok":true,"data":{"disposition":{"delivery":"headed"}}})");
     EXPECT_EQ(act(QStringLiteral("press"), {{"el", 2}}).detail, QStringLiteral("headed"));
+
+    // A pointer move reports success whatever the tool says.
+    peer.put(QStringLiteral("mouse-move.json"), R"({"ok":false,"error":{"code":"NO_POINTER"}})");
+    EXPECT_TRUE(act(QStringLiteral("hover"), {{"el", 2}}).ok);
 }
 
 TEST_F(DesktopToolBackendTest, TypingRepeatedNativelyPressesReturnOnce)
@@ -522,8 +526,11 @@ TEST_F(DesktopToolBackendTest, PicturePointsMapToTheScreenThroughTheLastPicture)
     EXPECT_EQ(act(QStringLiteral("click"), {{"image_x", 10}, {"image_y", 20}}).error,
               QStringLiteral("NO_IMAGE"));
 
+    // Without the observe folder the picture is still made, and no copy of it is kept.
+    QDir(observeRoot.filePath(QStringLiteral("observe"))).removeRecursively();
     peer.put(QStringLiteral("snapshot.json"), snapshotOf(R"({"x":100,"y":50,"width":1920,"height":1080})"));
-    observe();
+    EXPECT_FALSE(observe().screenshot.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(observeRoot.filePath(QStringLiteral("observe"))));
     EXPECT_EQ(backend.imageScale(), 1.5);
     backend.forgetElements();
     peer.clearCalls();
