@@ -187,7 +187,10 @@ TEST_F(DesktopToolRunnerTest, AnIdleSessionIsEndedOnceAndTheNextCommandStartsAno
     quick.idleEnd = 100ms;
     DesktopToolRunner runner(processes, defaults, peer.program(), quick);
     call(runner, {QStringLiteral("snapshot")});
-    const QString session = runner.session().value_or(QString());
+    // On a busy machine the session may end while the command still runs: its value is the one
+    // the command carried.
+    const QString session =
+        peer.callsOf({QStringLiteral("snapshot")}).value(0).value(QLatin1String("session")).toString();
     ASSERT_FALSE(session.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -203,7 +206,10 @@ TEST_F(DesktopToolRunnerTest, AnIdleSessionIsEndedOnceAndTheNextCommandStartsAno
 
     call(runner, {QStringLiteral("snapshot")});
     EXPECT_EQ(peer.callsOf({QStringLiteral("session"), QStringLiteral("start")}).size(), 2);
-    EXPECT_NE(runner.session().value_or(session), session);
+    const QJsonValue next =
+        peer.callsOf({QStringLiteral("snapshot")}).value(1).value(QLatin1String("session"));
+    EXPECT_TRUE(next.isString());
+    EXPECT_NE(next.toString(), session);
 }
 
 TEST_F(DesktopToolRunnerTest, AStartWithoutAValueLeavesNoSessionAndTheNextCommandTriesAgain)
@@ -231,8 +237,6 @@ TEST_F(DesktopToolRunnerTest, HungAndFloodingRunsAreEndedAndAnswered)
     const QList<Case> cases = {
         {"prints nothing and hangs", "hang", "", QStringLiteral("BAD_OUTPUT")},
         {"ignores SIGTERM", "stubborn", "", QStringLiteral("BAD_OUTPUT")},
-        {"answers, then hangs", "answer-then-hang", R"({"ok":false,"error":{"code":"BUSY"}})",
-         QStringLiteral("BUSY")},
         {"floods its output", "huge:3000000", "", QStringLiteral("BAD_OUTPUT")},
         {"crashes", "crash", "", QStringLiteral("BAD_OUTPUT")},
     };
@@ -250,6 +254,14 @@ TEST_F(DesktopToolRunnerTest, HungAndFloodingRunsAreEndedAndAnswered)
         const QJsonObject answer = call(runner, {QStringLiteral("snapshot")});
         EXPECT_EQ(DesktopToolRunner::code(answer), c.code) << c.name;
     }
+
+    // What a run printed before it hung is its answer; the limit leaves it ample time to print.
+    DesktopToolRunner::Options patient = options();
+    patient.timeLimit = 3s;
+    DesktopToolRunner waiting(processes, defaults, peer.program(), patient);
+    peer.put(QStringLiteral("snapshot.mode"), "answer-then-hang");
+    peer.put(QStringLiteral("snapshot.json"), R"({"ok":false,"error":{"code":"BUSY"}})");
+    EXPECT_EQ(DesktopToolRunner::code(call(waiting, {QStringLiteral("snapshot")})), QStringLiteral("BUSY"));
 }
 
 } // namespace
