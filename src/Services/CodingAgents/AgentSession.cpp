@@ -1,15 +1,10 @@
 #include "Services/CodingAgents/AgentSession.h"
 
+#include "Services/ContextEngine/ContextRecords.h"
+
 QString agentProjectName(const std::optional<QString>& cwd)
 {
-    if (!cwd)
-        return QStringLiteral("Claude");
-    QString path = *cwd;
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (path == QStringLiteral("/"))
-        return path;
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return cwd ? ContextText::lastPathComponent(*cwd) : QStringLiteral("Claude");
 }
 
 AgentTurn::AgentTurn(QString text, std::optional<QString> cwd, QString sessionID)

@@ -3,17 +3,18 @@
 #include "Services/CodingAgents/AgentSession.h"
 #include "Services/ContextEngine/FileWatcher.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class FileWatch;
@@ -50,9 +51,9 @@ public:
         std::optional<QString> path;
     };
 
-    // Waits out the hand-out delay and then runs `fire`, unless the returned object is destroyed
-    // first. The default waits kFlushDelay on a single-shot timer.
-    using FlushScheduler = std::function<std::unique_ptr<QObject>(std::function<void()> fire)>;
+    // Runs `fire` once after the hand-out delay and gives back what cancels it before it has run.
+    // The default waits kFlushDelay on a single-shot timer.
+    using FlushScheduler = std::function<std::function<void()>(std::function<void()> fire)>;
 
     struct Options
     {
@@ -118,7 +119,9 @@ private:
     void recordActivity(const QJsonObject& message, const QDateTime& at, const std::optional<QString>& path);
     void finishSession(const QString& path, const QString& text);
     void flush(const QString& path);
-    void setSessionWorking(const QString& path, bool waitingCleared);
+    void handleLines(QByteArrayView bytes, const QString& path);
+    void scheduleFlush(const QString& path);
+    std::function<void()> startFlushTimer(std::function<void()> fire);
     QDateTime now() const;
 
     QString m_root;
@@ -131,5 +134,8 @@ private:
     bool m_isWorking = false;
     QHash<QString, quint64> m_offsets;
     QHash<QString, Pending> m_pending;
-    QHash<QString, std::shared_ptr<QObject>> m_flushTasks;
+    QHash<QString, std::function<void()>> m_flushTasks;
+    // Logs whose last read ended inside a line too long to be read at once.
+    QSet<QString> m_overlong;
+    QMetaObject::Connection m_following;
 };
