@@ -92,6 +92,10 @@ public:
     // working, and its last tool calls with their times.
     QString activitySummary(const std::optional<QString>& sessionPath = std::nullopt) const;
 
+    // The handler of file events: reads what was appended to the logs among these paths. Open for
+    // tests that report changes by hand.
+    void changed(const QStringList& paths);
+
 Q_SIGNALS:
     // `sessions` changed (at least once per record read).
     void sessionsChanged();
@@ -108,7 +112,6 @@ private:
 
     static qint64 fileSize(const QString& path);
     void preload(const QString& path);
-    void changed(const QStringList& paths);
     void readNewLines(const QString& path);
 
     void handle(const QJsonObject& record, const QString& path);
