@@ -1,11 +1,18 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include "Platform/ActiveWindowTracker.h"
+#include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
+#include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Services/ContextEngine/ContextEngine.h"
+#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -16,6 +23,7 @@
 
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
+#include "PictureCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
 #include "TestServer.h"
@@ -98,6 +106,10 @@ protected:
         };
         c.clock = [this] { return clockMs; };
         c.activeWindow = activeWindow;
+        context = std::make_unique<ContextEngine>(
+            ContextEngine::Services{activeWindow ? *activeWindow : noWindow, accessibility, processes, files,
+                                    launcher, screenReader});
+        c.context = context.get();
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -141,6 +153,15 @@ protected:
     std::unique_ptr<SystemVoice> systemVoice;
     std::unique_ptr<AssistantClient> assistant;
     std::unique_ptr<ActionAdapters> actions;
+    // The context engine over fakes: nothing in front unless a test shows a window.
+    FakeActiveWindowTracker noWindow;
+    FakeAccessibility accessibility;
+    FakeProcessTable processes;
+    FakeFileWatch files;
+    PictureCaptureSource screens;
+    FakeTextRecognizer recognizer;
+    ScreenReader screenReader{screens, recognizer, false};
+    std::unique_ptr<ContextEngine> context;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

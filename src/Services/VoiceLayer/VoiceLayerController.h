@@ -21,8 +21,10 @@
 
 class ActionAdapters;
 class ActiveWindowTracker;
+class AgentSessionWatcher;
+class AgentVoiceBrain;
 class AssistantClient;
-class AssistantVoiceBrain;
+class ContextEngine;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
@@ -78,6 +80,10 @@ public:
         ActiveWindowTracker* activeWindow = nullptr;
         // Milliseconds on a monotonic clock; the steady clock by default.
         Clock clock;
+        // The live view of the user's context, captured for every server-mode turn.
+        ContextEngine* context = nullptr;
+        // The coding agents' session logs, followed while the layer is on; none follows nothing.
+        AgentSessionWatcher* agentSessions = nullptr;
     };
 
     static constexpr int kTickMs = 100;
@@ -175,7 +181,7 @@ private:
     Collaborators m_c;
     VoiceLayerModel* m_model;
     TurnDetector m_turn;
-    std::unique_ptr<AssistantVoiceBrain> m_serverBrain;
+    std::unique_ptr<AgentVoiceBrain> m_serverBrain;
     std::function<void(bool)> m_onActiveChanged;
 
     quint64 m_activation = 0;
