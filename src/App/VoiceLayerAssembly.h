@@ -8,21 +8,29 @@
 #include <functional>
 #include <memory>
 
+class Accessibility;
 class ActionAdapters;
 class ActiveWindowTracker;
+class AgentSessionWatcher;
 class AppCoordinator;
 class AssistantClient;
 class AudioInputDevice;
 class ChildProcessLauncher;
+class ContextEngine;
+class FileWatch;
 class KesAgent;
 class KesBrainSettings;
 class KeyEventSource;
 class NotificationCenter;
+class ProcessTable;
+class ScreenCaptureSource;
+class ScreenReader;
 class SpeechAudioOutput;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SpeechSynthesizer;
 class SystemVoice;
+class TextRecognizer;
 class UrlOpener;
 class UserDefaults;
 class VoiceLayerController;
@@ -35,7 +43,10 @@ class VoiceWake;
 // controller and its shortcut. The coordinator learns whether the layer is on (dictation keeps
 // quiet meanwhile); the local agent chosen in the settings answers when its program is installed
 // and its driver registered, else the server assistant does; a change of the agent settings
-// switches the agent on the fly, or restarts the layer when that cannot be done.
+// switches the agent on the fly, or restarts the layer when that cannot be done. The context
+// engine (the window in front over X11 and AT-SPI, the process table, project files over inotify,
+// the window's text through Tesseract) and the watcher of the coding agents' session logs (inotify
+// of their own) are made here once and run while the layer is on.
 class UIActuator;
 
 class VoiceLayerAssembly
@@ -45,6 +56,7 @@ public:
     {
         KeyEventSource& keyEvents;
         ActiveWindowTracker& activeWindow;
+        Accessibility& accessibility;
         ChildProcessLauncher& processes;
         UrlOpener& urlOpener;
         NotificationCenter& notifications;
@@ -60,6 +72,9 @@ public:
 
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
+    // The one context engine and the one session-log watcher, for whoever shows or serves them.
+    ContextEngine& contextEngine() { return *m_context; }
+    AgentSessionWatcher& agentSessions() { return *m_agentSessions; }
 
     // "auto" becomes the desktop's first language ("en" without one); any other code stays.
     static QString conversationLanguage(const QString& setting);
@@ -73,6 +88,14 @@ private:
     std::unique_ptr<SpeechPlayer> m_player;
     std::unique_ptr<SpeechSynthesizer> m_synthesizer;
     std::unique_ptr<SystemVoice> m_systemVoice;
+    std::unique_ptr<ProcessTable> m_processTable;
+    std::unique_ptr<FileWatch> m_projectFiles;
+    std::unique_ptr<FileWatch> m_sessionLogFiles;
+    std::unique_ptr<ScreenCaptureSource> m_screens;
+    std::unique_ptr<TextRecognizer> m_recognizer;
+    std::unique_ptr<ScreenReader> m_screenReader;
+    std::unique_ptr<ContextEngine> m_context;
+    std::unique_ptr<AgentSessionWatcher> m_agentSessions;
     std::unique_ptr<AssistantClient> m_assistant;
     std::unique_ptr<ActionAdapters> m_actions;
     std::unique_ptr<KesBrainSettings> m_agentSettings;
