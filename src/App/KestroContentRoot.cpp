@@ -93,10 +93,12 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
 {
     AuthService* auth = m_auth.get();
     SettingsViewModel* settings = m_settings.get();
+    m_windowFrames = std::make_unique<X11WindowFrameSource>();
     const VoiceLayerAssembly::Platform voice{
         platform.desktop.keyEvents, platform.desktop.activeWindow, platform.desktop.accessibility,
         platform.processes,         platform.desktop.urlOpener,    platform.notifications,
-        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   platform.actuator};
+        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   platform.actuator,
+        m_windowFrames.get()};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -121,7 +123,6 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     };
     m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
                                                        &platform.desktop.overlayWindowHints);
-    m_windowFrames = std::make_unique<X11WindowFrameSource>();
     m_focusRing = std::make_unique<FocusRingPanel>(platform.desktop.activeWindow, *m_windowFrames,
                                                    &platform.desktop.overlayWindowHints);
     m_agentIsland->setFocusRing(m_focusRing.get());

@@ -120,9 +120,14 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       // Only an X11 session lets the window of another application be read.
       m_screenReader(std::make_unique<ScreenReader>(*m_screens, *m_recognizer,
                                                     X11SessionProbe().probe().coversWholeDesktop())),
-      m_context(std::make_unique<ContextEngine>(
-          ContextEngine::Services{platform.activeWindow, platform.accessibility, *m_processTable,
-                                  *m_projectFiles, platform.processes, *m_screenReader})),
+      m_context(
+          std::make_unique<ContextEngine>(ContextEngine::Services{.windows = platform.activeWindow,
+                                                                  .accessibility = platform.accessibility,
+                                                                  .processes = *m_processTable,
+                                                                  .files = *m_projectFiles,
+                                                                  .children = platform.processes,
+                                                                  .screen = *m_screenReader,
+                                                                  .frames = platform.windowFrames})),
       m_agentSessions(std::make_unique<AgentSessionWatcher>(*m_sessionLogFiles))
 {
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,

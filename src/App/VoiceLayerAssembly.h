@@ -36,6 +36,7 @@ class UserDefaults;
 class VoiceLayerController;
 class VoiceLayerHotkey;
 class VoiceWake;
+class WindowFrameSource;
 
 // The voice companion as the application runs it: its own microphone (PulseAudio, the stream
 // "Kes") and recorder, the wake detector on a microphone of its own, the server voice and the
@@ -64,6 +65,8 @@ public:
         QString wsBaseURL;
         // Observes and acts in the application in front; without it those actions are unsupported.
         UIActuator* actuator = nullptr;
+        // Where windows lie on the desktop, for the context engine.
+        const WindowFrameSource* windowFrames = nullptr;
     };
 
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
