@@ -80,7 +80,8 @@ public:
         ActiveWindowTracker* activeWindow = nullptr;
         // Milliseconds on a monotonic clock; the steady clock by default.
         Clock clock;
-        // The live view of the user's context, captured for every server-mode turn.
+        // The live view of the user's context (required), captured for every server-mode turn; on
+        // while the layer is on.
         ContextEngine* context = nullptr;
         // The coding agents' session logs, followed while the layer is on; none follows nothing.
         AgentSessionWatcher* agentSessions = nullptr;
