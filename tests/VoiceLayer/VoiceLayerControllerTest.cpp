@@ -11,6 +11,7 @@
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -29,6 +30,9 @@
 #include "TestServer.h"
 #include "TranscribePeer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +114,7 @@ protected:
             ContextEngine::Services{activeWindow ? *activeWindow : noWindow, accessibility, processes, files,
                                     launcher, screenReader});
         c.context = context.get();
+        c.agentSessions = agentSessions.get();
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -162,6 +167,7 @@ protected:
     FakeTextRecognizer recognizer;
     ScreenReader screenReader{screens, recognizer, false};
     std::unique_ptr<ContextEngine> context;
+    std::unique_ptr<AgentSessionWatcher> agentSessions;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -193,6 +199,41 @@ TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpo
     layer.toggle();
     EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
     EXPECT_EQ(active, (QList<bool>{true, false}));
+}
+
+TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollowedOnlyWhileOn)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("-home-u-shop/a.jsonl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type":"user","cwd":"/home/u/shop","message":{"content":"q"}})"
+                   "\n");
+    }
+    FakeFileWatch logWatch;
+    agentSessions =
+        std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
+    auto& layer = make();
+    EXPECT_FALSE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().isEmpty());
+
+    layer.start();
+    EXPECT_TRUE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().contains(log));
+    EXPECT_EQ(logWatch.roots(), QStringList{logs.path()});
+    layer.sendTyped(QStringLiteral("как дела?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 1; }));
+    EXPECT_TRUE(sent(QStringLiteral("utterance"))[0].contains(QLatin1String("window")));
+
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_FALSE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().isEmpty());
+    EXPECT_TRUE(logWatch.roots().isEmpty());
+    controller.reset();
+    agentSessions.reset();
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnecting)
