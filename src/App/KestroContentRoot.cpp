@@ -98,7 +98,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
         platform.desktop.keyEvents, platform.desktop.activeWindow, platform.desktop.accessibility,
         platform.processes,         platform.desktop.urlOpener,    platform.notifications,
         platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   platform.actuator,
-        m_windowFrames.get()};
+        m_windowFrames.get(),       platform.agentSender,          platform.agentTerminalSend};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {

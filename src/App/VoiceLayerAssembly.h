@@ -10,6 +10,8 @@
 
 class Accessibility;
 class ActionAdapters;
+class AgentSender;
+class AgentTerminalSend;
 class ActiveWindowTracker;
 class AgentSessionWatcher;
 class AppCoordinator;
@@ -67,6 +69,9 @@ public:
         UIActuator* actuator = nullptr;
         // Where windows lie on the desktop, for the context engine.
         const WindowFrameSource* windowFrames = nullptr;
+        // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
+        AgentSender* agentSender = nullptr;
+        AgentTerminalSend* agentTerminalSend = nullptr;
     };
 
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
