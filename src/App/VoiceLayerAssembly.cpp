@@ -15,6 +15,7 @@
 #include "Platform/Tesseract/TesseractTextRecognizer.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
+#include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
@@ -194,6 +195,10 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.activeWindow = &platform.activeWindow;
     c.context = m_context.get();
     c.agentSessions = m_agentSessions.get();
+    if (platform.agentSender) {
+        QPointer<AgentSender> sender(platform.agentSender);
+        c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
+    }
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     QPointer<AppCoordinator> owner(&coordinator);

@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +116,7 @@ protected:
                                     launcher, screenReader});
         c.context = context.get();
         c.agentSessions = agentSessions.get();
+        c.liveAgents = liveAgents;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -168,6 +170,7 @@ protected:
     ScreenReader screenReader{screens, recognizer, false};
     std::unique_ptr<ContextEngine> context;
     std::unique_ptr<AgentSessionWatcher> agentSessions;
+    std::function<QHash<QString, qint32>()> liveAgents;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -216,6 +219,16 @@ TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollo
     FakeFileWatch logWatch;
     agentSessions =
         std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
+    // The agent of that folder runs in the terminal in front, whose title names the project.
+    static constexpr qint32 kTerminal = 4321;
+    liveAgents = [] { return QHash<QString, qint32>{{QStringLiteral("/home/u/shop"), kTerminal}}; };
+    ActiveWindowInfo terminal;
+    terminal.windowId = 5;
+    terminal.pid = kTerminal;
+    terminal.wmClassName = QStringLiteral("konsole");
+    terminal.desktopId = QStringLiteral("org.kde.konsole");
+    terminal.title = QStringLiteral("Shop — Konsole");
+    noWindow.setActiveWindow(terminal);
     auto& layer = make();
     EXPECT_FALSE(context->isStarted());
     EXPECT_TRUE(agentSessions->sessions().isEmpty());
@@ -224,9 +237,28 @@ TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollo
     EXPECT_TRUE(context->isStarted());
     EXPECT_TRUE(agentSessions->sessions().contains(log));
     EXPECT_EQ(logWatch.roots(), QStringList{logs.path()});
-    layer.sendTyped(QStringLiteral("как дела?"));
+    layer.sendTyped(QStringLiteral("что с тестами?"));
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 1; }));
-    EXPECT_TRUE(sent(QStringLiteral("utterance"))[0].contains(QLatin1String("window")));
+    const QJsonObject first = sent(QStringLiteral("utterance"))[0];
+    EXPECT_TRUE(first.value(QLatin1String("window"))
+                    .toString()
+                    .startsWith(QStringLiteral("Активное приложение: konsole")));
+    const QJsonObject session = first.value(QLatin1String("agent_session")).toObject();
+    EXPECT_EQ(session.value(QLatin1String("id")).toString(), log);
+    EXPECT_EQ(session.value(QLatin1String("project")).toString(), QStringLiteral("shop"));
+    EXPECT_EQ(session.value(QLatin1String("state")).toString(), QStringLiteral("working"));
+    EXPECT_TRUE(session.value(QLatin1String("activity"))
+                    .toArray()
+                    .first()
+                    .toString()
+                    .endsWith(QStringLiteral(". Агент: работает (ход не закончен)")));
+
+    // A window of the same terminal that names another project has no agent session in focus.
+    terminal.title = QStringLiteral("other — Konsole");
+    noWindow.setActiveWindow(terminal);
+    layer.sendTyped(QStringLiteral("а здесь?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 2; }));
+    EXPECT_FALSE(sent(QStringLiteral("utterance"))[1].contains(QLatin1String("agent_session")));
 
     layer.stop(QStringLiteral("тест"));
     EXPECT_FALSE(context->isStarted());

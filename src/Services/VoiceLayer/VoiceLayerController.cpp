@@ -12,6 +12,8 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include <QSet>
+
 #include <chrono>
 
 namespace {
@@ -62,6 +64,9 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     });
     m_serverBrain->contextKey = [self]() -> std::optional<QString> {
         return self ? self->m_model->focusContextKey() : std::nullopt;
+    };
+    m_serverBrain->focusedSession = [self]() -> std::optional<AgentSession> {
+        return self ? self->focusedAgentSession() : std::nullopt;
     };
     m_serverBrain->activityFor = [self](const QString& sessionPath) {
         if (!self || !self->m_c.agentSessions)
@@ -405,6 +410,30 @@ void VoiceLayerController::refreshFocusContext()
     };
     m_c.assistant->focus(nonEmpty(window->wmClassName), nonEmpty(window->desktopId), nonEmpty(window->title),
                          key, std::nullopt);
+}
+
+std::optional<AgentSession> VoiceLayerController::focusedAgentSession() const
+{
+    if (!m_c.agentSessions || !m_c.liveAgents)
+        return std::nullopt;
+    const std::optional<FocusInfo> focus = m_c.context->focus();
+    if (!focus)
+        return std::nullopt;
+    const QHash<QString, qint32> hosts = m_c.liveAgents();
+    const QString title = focus->windowTitle.value_or(QString());
+    // The live sessions, newest first and one per working folder; of them the first hosted by the
+    // application in front whose window title names its project (any, when the title is empty).
+    QSet<QString> folders;
+    for (const AgentSession& session : m_c.agentSessions->recentSessions()) {
+        if (!session.cwd || !hosts.contains(*session.cwd) || folders.contains(*session.cwd))
+            continue;
+        folders.insert(*session.cwd);
+        if (hosts.value(*session.cwd) != focus->pid)
+            continue;
+        if (title.isEmpty() || title.contains(session.project(), Qt::CaseInsensitive))
+            return session;
+    }
+    return std::nullopt;
 }
 
 void VoiceLayerController::checkTyping()

@@ -3,9 +3,11 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Services/CodingAgents/AgentSession.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -85,6 +87,9 @@ public:
         ContextEngine* context = nullptr;
         // The coding agents' session logs, followed while the layer is on; none follows nothing.
         AgentSessionWatcher* agentSessions = nullptr;
+        // Working folder -> process of the application hosting it, of every coding agent running
+        // now (read afresh at each call); none knows no agent.
+        std::function<QHash<QString, qint32>()> liveAgents;
     };
 
     static constexpr int kTickMs = 100;
@@ -169,6 +174,8 @@ private:
     void checkTyping();
     // Focus context: the application in front names the turns, and the assistant hears of it.
     void refreshFocusContext();
+    // The session of the running coding agent whose terminal window has the focus, if any.
+    std::optional<AgentSession> focusedAgentSession() const;
 
     // Commands.
     void showNotice(const QJsonObject& command);
