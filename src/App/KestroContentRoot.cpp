@@ -97,8 +97,9 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     const VoiceLayerAssembly::Platform voice{
         platform.desktop.keyEvents, platform.desktop.activeWindow, platform.desktop.accessibility,
         platform.processes,         platform.desktop.urlOpener,    platform.notifications,
-        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   platform.actuator,
-        m_windowFrames.get(),       platform.agentSender,          platform.agentTerminalSend};
+        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   AppEnvironment::apiBaseURL(),
+        platform.actuator,          m_windowFrames.get(),          platform.agentSender,
+        platform.agentTerminalSend};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
