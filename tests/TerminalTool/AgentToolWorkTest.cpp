@@ -5,6 +5,7 @@
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/PasteKeystrokePoster.h"
@@ -12,15 +13,21 @@
 #include "Services/CodingAgents/AgentHosts.h"
 #include "Services/CodingAgents/AgentLogSessions.h"
 #include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentTerminalSending.h"
 #include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
+#include "Services/CodingAgents/WatchedSessionLogs.h"
 #include "Services/Paste/ClipboardTurns.h"
 
+#include <QDir>
 #include <QFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -551,6 +558,61 @@ TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
     EXPECT_EQ(notices.size(), 2);
     work->setTasks(nullptr);
     tasks.shutdown();
+}
+
+// A Claude Code session known only through its log, as the session-log watcher follows it.
+TEST_F(AgentToolWorkTest, ReadsSessionsFollowedThroughTheirLogs)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("-home-u-web"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/s9.jsonl");
+    FakeFileWatch files;
+    std::vector<std::function<void()>> flushes;
+    AgentSessionWatcher watcher(files, AgentSessionWatcher::Options{root.path(), [this] { return now; },
+                                                                    [&flushes](std::function<void()> fire) {
+                                                                        flushes.push_back(std::move(fire));
+                                                                        return std::function<void()>([] {});
+                                                                    }});
+    const WatchedSessionLogs watched(watcher);
+    work->setLogSessions(&watched);
+    watcher.start();
+    const auto record = [&](const QJsonObject& line) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        file.close();
+        watcher.changed({path});
+    };
+    const QString at = now.toString(Qt::ISODateWithMs);
+    record({{"type", "user"},
+            {"cwd", kWeb},
+            {"sessionId", "s9"},
+            {"timestamp", at},
+            {"message", QJsonObject{{"role", "user"}, {"content", "почини тесты"}}}});
+    hosts.agents = {{kWeb, kTerminal}};
+    EXPECT_EQ(work->list(), QStringLiteral("web — Claude Code [Терминал] работает"));
+    const TerminalToolWork::Session web = found("web");
+    EXPECT_EQ(web.journalID, path);
+
+    record({{"type", "assistant"},
+            {"cwd", kWeb},
+            {"sessionId", "s9"},
+            {"requestId", "r1"},
+            {"timestamp", at},
+            {"message",
+             QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "Тесты зелёные."}}}},
+                         {"stop_reason", "end_turn"}}}});
+    for (const auto& flush : flushes) {
+        flush();
+    }
+    EXPECT_EQ(QCoro::waitFor(work->wait(web, 10, std::nullopt)),
+              QStringLiteral("«web» ответил:\nТесты зелёные."));
+    // A finished turn leaves the agent waiting for the user.
+    EXPECT_EQ(work->list(),
+              QStringLiteral("web — Claude Code [Терминал] ждёт: ждёт ответа — «Тесты зелёные.»"));
+    work->setLogSessions(nullptr);
 }
 
 // The real client on the real socket against the real work, finding and typing into a terminal on
