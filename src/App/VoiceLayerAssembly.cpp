@@ -244,6 +244,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         QPointer<AgentSender> sender(platform.agentSender);
         c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
     }
+    c.agentSender = platform.agentSender;
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
