@@ -3896,6 +3896,14 @@ use Kestro?</translation>
         <source>Посмотри файлы</source>
         <translation>Look at the files</translation>
     </message>
+    <message>
+        <source>Задача %1: %2</source>
+        <translation>Task %1: %2</translation>
+    </message>
+    <message>
+        <source>Остановил фоновые задачи.</source>
+        <translation>Stopped the background tasks.</translation>
+    </message>
 </context>
 <context>
     <name>VoiceLayerLink</name>
