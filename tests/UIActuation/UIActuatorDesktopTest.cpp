@@ -188,6 +188,67 @@ TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)
     EXPECT_FALSE(everything.contains(kSecret));
 }
 
+// The session's screen reader flag, or nothing when the bus does not answer.
+std::optional<bool> screenReaderFlag()
+{
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+void setScreenReaderFlag(bool on)
+{
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+            << QVariant::fromValue(QDBusVariant(on));
+    QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+}
+
+TEST_P(UIActuatorDesktopTest, TheRawDumpPrintsEveryElementOfTheWindow)
+{
+    observeOnceReady();
+    const std::optional<bool> flagBefore = screenReaderFlag();
+    ASSERT_EQ(flagBefore, false);
+
+    const QStringList plain = QCoro::waitFor(actuator.rawTree(client.processId())).split(u'\n');
+    EXPECT_EQ(screenReaderFlag(), false);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_TRUE(plain.first().startsWith(QStringLiteral("AXWindow/ \"UI fixture\" v=\"\" [")))
+        << plain.first().toStdString();
+    // Every element has its line, the containers the observation dissolves too, and every line
+    // has all its pieces.
+    const QRegularExpression shape(QStringLiteral(
+        "^( {2})*[^ /]+/\\S* \"[^\"]*\" v=\"[^\"]*\" \\[(-|-?\\d+,-?\\d+ \\d+×\\d+)\\] kids=\\d+$"));
+    for (const QString& line : plain) {
+        EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+    }
+    const QString joined = plain.join(u'\n');
+    EXPECT_TRUE(joined.contains(QRegularExpression(QStringLiteral("\n {2,}AXButton/ \"OK\" v=\"\" \\["))))
+        << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QRegularExpression(QStringLiteral("\n {2,}AXMenuBar/ \"\" v=\"\" \\["))))
+        << joined.toStdString();
+    EXPECT_TRUE(
+        joined.contains(QRegularExpression(QStringLiteral("\n {2,}AXMenuItem/ \"Notes\" v=\"\" \\["))))
+        << joined.toStdString();
+    EXPECT_FALSE(joined.contains(kSecret));
+
+    // The enhanced dump tells the session a screen reader reads it, and still dumps the window.
+    const QStringList enhanced = QCoro::waitFor(actuator.rawTree(client.processId(), true)).split(u'\n');
+    EXPECT_EQ(screenReaderFlag(), true);
+    setScreenReaderFlag(false);
+    EXPECT_EQ(enhanced.first(), plain.first());
+    EXPECT_FALSE(enhanced.join(u'\n').contains(kSecret));
+    EXPECT_EQ(QCoro::waitFor(actuator.rawTree(client.processId(), false, 0)), plain.first());
+}
+
 INSTANTIATE_TEST_SUITE_P(Toolkits, UIActuatorDesktopTest, ::testing::Values(Toolkit::Qt, Toolkit::Gtk),
                          toolkitName);
 

@@ -112,6 +112,7 @@ protected:
         timing.dragStep = 1ms;
         timing.scrollSettle = 1ms;
         timing.betweenKeys = 1ms;
+        timing.fullTreeSettle = 1ms;
         return timing;
     }
 
