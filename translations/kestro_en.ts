@@ -1954,6 +1954,10 @@
         <source>Завершить</source>
         <translation>Quit</translation>
     </message>
+    <message>
+        <source>Собеседник — прототип (dev)</source>
+        <translation>Companion — prototype (dev)</translation>
+    </message>
 </context>
 <context>
     <name>MicPicker</name>
