@@ -6,11 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,12 @@ constexpr int kRowValueLines = 6;
 constexpr int kSectionTopInset = 6;
 constexpr int kEventLogHeight = 110;
 constexpr int kEventSpacing = 2;
+
+// The labels' column: 78 pixels, or wider where the desktop's font needs it for the longest label.
+int labelWidth(const QFontMetrics& metrics)
+{
+    return std::max(kRowLabelWidth, metrics.horizontalAdvance(QStringLiteral("Приложение")) + 1);
+}
 
 // Draws the inspector's pieces into one column, in reading order.
 class Column
@@ -62,7 +71,7 @@ public:
         layout->setSpacing(kInspectorSpacing);
         auto* label = new QLabel(name, row);
         label->setFont(HudStyle::caption(true));
-        label->setFixedWidth(kRowLabelWidth);
+        label->setFixedWidth(labelWidth(label->fontMetrics()));
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         auto* shown = new QLabel(*value, row);
         shown->setFont(HudStyle::caption());
