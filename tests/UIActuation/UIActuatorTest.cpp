@@ -471,6 +471,27 @@ TEST_F(UIActuatorTest, FocusInAPopupOutsideTheWindowIsNumberedAfterIt)
     EXPECT_EQ(numberOf(copy), -1);
 }
 
+TEST_F(UIActuatorTest, AValueRepeatingTheLabelAndHelpBesideATextAreLeftOut)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    Node search = node(QStringLiteral("entry"), QStringLiteral("Поиск"), QRect(400, 30, 100, 20));
+    search.text = QStringLiteral("Поиск");
+    tree.add(window, search);
+    Node named = node(QStringLiteral("push button"), QStringLiteral("Удалить"), QRect(400, 60, 100, 20));
+    named.description = QStringLiteral("Удаляет навсегда");
+    tree.add(window, named);
+    Node bare = node(QStringLiteral("push button"), {}, QRect(400, 90, 100, 20));
+    bare.description = QStringLiteral("Настройки");
+    tree.add(window, bare);
+
+    const QString rendered = observe().tree;
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] TextField \"Поиск\"\n"))))
+        << rendered.toStdString();
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button \"Удалить\"\n"))));
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button help=\"Настройки\"(\n|$)"))));
+    EXPECT_TRUE(rendered.contains(QStringLiteral("] TextField \"Имя\" value=\"Анна\"")));
+}
+
 TEST_F(UIActuatorTest, RawDumpPrintsTheWindowUnfiltered)
 {
     FakeAccessibleTree& tree = accessibility.tree();

@@ -324,10 +324,12 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
         if (!node.label.isEmpty()) {
             line += QStringLiteral(" \"%1\"").arg(clip(node.label, 100));
         }
-        if (!node.value.isEmpty()) {
+        // A value that repeats the label says nothing new; help only explains an element that has
+        // neither.
+        if (!node.value.isEmpty() && node.value != node.label) {
             line += QStringLiteral(" value=\"%1\"").arg(clip(node.value, 200));
         }
-        if (!node.help.isEmpty()) {
+        if (node.label.isEmpty() && node.value.isEmpty() && !node.help.isEmpty()) {
             line += QStringLiteral(" help=\"%1\"").arg(clip(node.help, 80));
         }
         if (node.selected) {
