@@ -249,6 +249,61 @@ TEST_P(UIActuatorDesktopTest, TheRawDumpPrintsEveryElementOfTheWindow)
     EXPECT_EQ(QCoro::waitFor(actuator.rawTree(client.processId(), false, 0)), plain.first());
 }
 
+// The line of the observation's focused element.
+QString focusedLine(const UIObservation& observation)
+{
+    if (!observation.focused) {
+        return {};
+    }
+    const QString number = QStringLiteral("[%1] ").arg(*observation.focused);
+    for (const QString& line : observation.tree.split(u'\n')) {
+        if (line.trimmed().startsWith(number)) {
+            return line;
+        }
+    }
+    return {};
+}
+
+// The highlighted entry of an open menu is where the keyboard acts: it is the observation's focus,
+// numbered where the menu lives (Qt keeps its menus in the window's tree, GTK pops its menus up in
+// windows of their own, which follow the window's tree), and its number reaches it.
+TEST_P(UIActuatorDesktopTest, TheHighlightedEntryOfAnOpenMenuIsTheFocus)
+{
+    const UIObservation before = observeOnceReady();
+    const bool qt = GetParam() == Toolkit::Qt;
+    const int opener = qt ? numberOf(before, QStringLiteral("MenuItem"), QStringLiteral("File"))
+                          : numberOf(before, QStringLiteral("Button"), QStringLiteral("More"));
+    ASSERT_GT(opener, 0) << before.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("press"), {{QStringLiteral("el"), opener}}).ok);
+    if (!qt) {
+        ASSERT_TRUE(waitForLine("popup"));
+    }
+    const QString entry = qt ? QStringLiteral("Save…") : QStringLiteral("Copy");
+    const QString expectedLine = QStringLiteral("MenuItem \"%1\"").arg(entry);
+    UIObservation open;
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "down"}});
+            open = QCoro::waitFor(actuator.observe(client.processId()));
+            return focusedLine(open).contains(expectedLine);
+        },
+        kCeilingMs);
+    ASSERT_TRUE(reached) << open.tree.toStdString();
+    EXPECT_EQ(open.window, QStringLiteral("UI fixture"));
+    const QStringList lines = open.tree.split(u'\n');
+    const qsizetype separator = lines.indexOf(QStringLiteral("— вне окна (Window) —"));
+    if (qt) {
+        EXPECT_EQ(separator, -1) << open.tree.toStdString();
+    } else {
+        ASSERT_GT(separator, 0) << open.tree.toStdString();
+        EXPECT_GT(lines.indexOf(focusedLine(open)), separator);
+        EXPECT_LT(lines.indexOf(QRegularExpression(QStringLiteral("^  \\[\\d+\\] Button \"OK\"$"))),
+                  separator);
+    }
+    EXPECT_TRUE(act(QStringLiteral("press"), {{QStringLiteral("el"), *open.focused}}).ok);
+    EXPECT_TRUE(waitForLine(qt ? "menu Save" : "menu Copy")) << output.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Toolkits, UIActuatorDesktopTest, ::testing::Values(Toolkit::Qt, Toolkit::Gtk),
                          toolkitName);
 

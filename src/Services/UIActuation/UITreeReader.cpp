@@ -72,6 +72,13 @@ bool isRowLike(const QString& role)
     return in(role, {"AXRow", "AXOutlineRow", "AXCell"});
 }
 
+// In an open menu the keyboard acts on the highlighted item, which GTK marks selected, not focused.
+bool isMenuItem(const QString& atspiRole)
+{
+    return atspiRole == QLatin1String("menu item") || atspiRole == QLatin1String("check menu item") ||
+           atspiRole == QLatin1String("radio menu item");
+}
+
 bool isExemptFromClip(const QString& role)
 {
     return in(role, {"AXWindow", "AXMenu", "AXMenuItem", "AXMenuBar"});
@@ -148,12 +155,21 @@ QList<AccessibleRef> UITreeReader::windowsOf(const AccessibleRef& application)
     return active + windows;
 }
 
+// Applications' own windows are frames and dialogs; toolkits give their popups (menus, tooltips,
+// the lists of combo boxes) top-level objects of the plain window role, which come after.
 std::optional<AccessibleRef> UITreeReader::windowOf(const QList<AccessibleRef>& topLevels)
 {
+    std::optional<AccessibleRef> plainWindow;
     for (const AccessibleRef& candidate : topLevels) {
-        if (roleOf(m_tree.roleName(candidate).value_or(QString())).role == QLatin1String("AXWindow")) {
+        const QString role = m_tree.roleName(candidate).value_or(QString());
+        if (role == QLatin1String("window")) {
+            plainWindow = plainWindow.value_or(candidate);
+        } else if (roleOf(role).role == QLatin1String("AXWindow")) {
             return candidate;
         }
+    }
+    if (plainWindow) {
+        return plainWindow;
     }
     if (topLevels.isEmpty()) {
         return std::nullopt;
@@ -182,7 +198,8 @@ bool UITreeReader::holdsFocus(const AccessibleRef& ref, int depth, int& budget)
     if (!states) {
         return false;
     }
-    if (states->has(AccessibleState::Focused)) {
+    if (states->has(AccessibleState::Focused) ||
+        (states->has(AccessibleState::Selected) && isMenuItem(m_tree.roleName(ref).value_or(QString())))) {
         return true;
     }
     if (!states->has(AccessibleState::Showing)) {
@@ -252,7 +269,8 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int dept
     node.enabled =
         facts->states.has(AccessibleState::Enabled) && facts->states.has(AccessibleState::Sensitive);
     node.selected = facts->states.has(AccessibleState::Selected);
-    node.focused = facts->states.has(AccessibleState::Focused);
+    node.focused = facts->states.has(AccessibleState::Focused) ||
+                   (facts->states.has(AccessibleState::Selected) && isMenuItem(facts->roleName));
 
     const QRect childClip =
         clipsChildren(node.role.role) && node.frame ? clip.intersected(*node.frame) : clip;
