@@ -2,6 +2,8 @@
 
 #include "App/CoordinatorPlatform.h"
 
+class AgentSender;
+class AgentTerminalSend;
 class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
@@ -26,4 +28,7 @@ struct ContentRootPlatform
     ChildProcessLauncher& processes;
     // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
     UIActuator* actuator = nullptr;
+    // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
+    AgentSender* agentSender = nullptr;
+    AgentTerminalSend* agentTerminalSend = nullptr;
 };
