@@ -30,6 +30,13 @@ int labelWidth(const QFontMetrics& metrics)
     return std::max(kRowLabelWidth, metrics.horizontalAdvance(QStringLiteral("Приложение")) + 1);
 }
 
+// One line, cut where the column ends rather than widening it.
+void oneLine(QLabel& label)
+{
+    label.setWordWrap(false);
+    label.setMinimumWidth(1);
+}
+
 // Draws the inspector's pieces into one column, in reading order.
 class Column
 {
@@ -41,6 +48,8 @@ public:
         auto* label = new QLabel(text, &m_owner);
         label->setFont(font);
         label->setWordWrap(true);
+        // A word longer than the column (a path, a web address) is cut instead of widening it.
+        label->setMinimumWidth(1);
         if (colour.isValid()) {
             HudStyle::setTextColour(*label, colour);
         }
@@ -58,7 +67,7 @@ public:
     void listLine(const QString& line)
     {
         QLabel* label = text(line, HudStyle::monospaced(HudStyle::caption2()));
-        label->setWordWrap(false);
+        oneLine(*label);
     }
     void row(const QString& name, const std::optional<QString>& value)
     {
@@ -76,6 +85,7 @@ public:
         auto* shown = new QLabel(*value, row);
         shown->setFont(HudStyle::caption());
         shown->setWordWrap(true);
+        shown->setMinimumWidth(1);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
         shown->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         shown->setMaximumHeight(kRowValueLines * shown->fontMetrics().lineSpacing());
@@ -172,6 +182,7 @@ QScrollArea* eventLog(QWidget& owner, const QList<ContextEvent>& events)
                                     .arg(parts[0], parts[1], parts[2], parts[3]),
                                 lines);
         line->setFont(HudStyle::monospaced(HudStyle::caption2()));
+        oneLine(*line);
         HudStyle::setTextColour(*line, HudStyle::secondary(owner));
         layout->addWidget(line);
     }
@@ -197,6 +208,8 @@ ContextSection::ContextSection(ContextEngine& engine, QWidget* parent) : QWidget
     header->addStretch();
     header->addWidget(capture);
     m_layout->addLayout(header);
+    // The inspector keeps to the top of a taller area.
+    m_layout->addStretch();
     // The snapshot is published when the capture ends; the task needs no one to wait for it.
     connect(capture, &QPushButton::clicked, this, [this] { m_engine.capture(); });
     connect(&m_engine, &ContextEngine::snapshotChanged, this, &ContextSection::redraw);
@@ -209,7 +222,7 @@ void ContextSection::redraw()
 {
     delete m_body;
     m_body = body(m_engine.snapshot(), m_engine.events(), QDateTime::currentDateTimeUtc(), this);
-    m_layout->addWidget(m_body);
+    m_layout->insertWidget(1, m_body);
 }
 
 QWidget* ContextSection::body(const std::optional<ContextSnapshot>& snapshot,
