@@ -141,8 +141,11 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
             return std::nullopt;
         const bool orchestrator = agents->orchestratorAvailable();
         const AgentRole role = orchestrator ? AgentRole::orchestrator : AgentRole::solo;
+        // Grok's one-prompt mode is a brain of its own: switching it makes a new agent.
+        const bool commandLine = *kind == KesBrainKind::grok && agents->settings().grokCommandLine();
         return VoiceLayerController::LocalAgentChoice{
-            KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role),
+            KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role) +
+                (commandLine ? QStringLiteral("/cli") : QString()),
             orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
             [agents, kind = *kind, role] { return agents->make(kind, role); }};
     };
