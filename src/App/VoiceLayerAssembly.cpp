@@ -3,7 +3,10 @@
 #include "Services/UIActuation/UIActuator.h"
 
 #include "App/AppCoordinator.h"
+#include "App/VoiceLayerLink.h"
+#include "Core/Base/PauseFor.h"
 #include "Core/NotificationCenter.h"
+#include "Features/Indicator/OverlayWindowController.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -13,7 +16,10 @@
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -83,6 +89,34 @@ QCoro::Task<ActionOutcome> actOnInterface(QPointer<UIActuator> actuator, QString
 }
 
 } // namespace
+
+QCoro::Task<QString> VoiceLayerAssembly::debugSay(QPointer<VoiceLayerController> controller, QString text)
+{
+    using namespace std::chrono_literals;
+    if (!controller) {
+        co_return QString();
+    }
+    if (!controller->isActive()) {
+        controller->start();
+        co_await pauseFor(1500ms);
+        if (!controller || !controller->isActive()) {
+            co_return QString();
+        }
+    }
+    const qsizetype before = controller->model().turns().size();
+    controller->sendTyped(text);
+    for (int poll = 0; poll < 240; ++poll) {
+        co_await pauseFor(250ms);
+        if (!controller) {
+            co_return QString();
+        }
+        const QList<VoiceLayerTurn> turns = controller->model().turns();
+        if (turns.size() > before) {
+            co_return turns.last().assistant;
+        }
+    }
+    co_return QString();
+}
 
 QString VoiceLayerAssembly::conversationLanguage(const QString& setting)
 {
@@ -172,22 +206,32 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.activeWindow = &platform.activeWindow;
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
-    QPointer<AppCoordinator> owner(&coordinator);
-    m_controller->setOnActiveChanged([owner](bool active) {
-        if (owner)
-            owner->setVoiceLayerActive(active);
-    });
     VoiceLayerController* controller = m_controller.get();
     m_hotkey->setOnToggle([controller] { controller->toggle(); });
     m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
     QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
-    platform.notifications.addObserver(QLatin1String(NotificationCenter::kesBrainSettingsChanged), controller,
-                                       [controller](const NotificationCenter::Notification&) {
-                                           if (!controller->isActive() || controller->switchAgent())
-                                               return;
-                                           controller->stop(QStringLiteral("смена агента"));
-                                           controller->start();
-                                       });
+
+    m_signIn = std::make_unique<TerminalSignIn>(platform.processes,
+                                                AppPaths::temporary() + QStringLiteral("/signin"),
+                                                QProcessEnvironment::systemEnvironment());
+    KesBrainSettings* settings = m_agentSettings.get();
+    TerminalSignIn* signIn = m_signIn.get();
+    ChildProcessLauncher* processes = &platform.processes;
+    UrlOpener* opener = &platform.urlOpener;
+    const QString apiBase = platform.apiBaseURL;
+    QPointer<AppCoordinator> owner(&coordinator);
+    m_link = std::make_unique<VoiceLayerLink>(VoiceLayerLink::Parts{
+        *m_controller, coordinator.stateController().model(), coordinator.overlayController(),
+        *m_agentSettings, *m_agents, platform.notifications,
+        [settings, signIn, processes, opener, apiBase] {
+            return std::make_unique<KesBrainPicker>(
+                *settings, KesBrainPicker::Desktop{*processes, *signIn, *opener, apiBase});
+        },
+        [owner](bool active) {
+            if (owner) {
+                owner->setVoiceLayerActive(active);
+            }
+        }});
 }
 
 VoiceLayerAssembly::~VoiceLayerAssembly() = default;
