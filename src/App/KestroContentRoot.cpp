@@ -93,11 +93,13 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
 {
     AuthService* auth = m_auth.get();
     SettingsViewModel* settings = m_settings.get();
+    m_windowFrames = std::make_unique<X11WindowFrameSource>();
     const VoiceLayerAssembly::Platform voice{
-        platform.desktop.keyEvents,  platform.desktop.activeWindow, platform.processes,
-        platform.desktop.urlOpener,  platform.notifications,        platform.desktop.defaults,
-        AppEnvironment::wsBaseURL(), AppEnvironment::apiBaseURL(),  platform.actuator,
-        platform.agentSender,        platform.agentTerminalSend};
+        platform.desktop.keyEvents, platform.desktop.activeWindow, platform.desktop.accessibility,
+        platform.processes,         platform.desktop.urlOpener,    platform.notifications,
+        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   AppEnvironment::apiBaseURL(),
+        platform.actuator,          m_windowFrames.get(),          platform.agentSender,
+        platform.agentTerminalSend};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -122,7 +124,6 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     };
     m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
                                                        &platform.desktop.overlayWindowHints);
-    m_windowFrames = std::make_unique<X11WindowFrameSource>();
     m_focusRing = std::make_unique<FocusRingPanel>(platform.desktop.activeWindow, *m_windowFrames,
                                                    &platform.desktop.overlayWindowHints);
     m_agentIsland->setFocusRing(m_focusRing.get());

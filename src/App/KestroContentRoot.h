@@ -87,8 +87,9 @@ private:
     std::unique_ptr<AptPackageVersionQuery> m_packageVersions;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<MenuBarController> m_menuBar;
-    std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
+    // Before the voice layer, whose context engine asks it.
     std::unique_ptr<WindowFrameSource> m_windowFrames;
+    std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<FocusRingPanel> m_focusRing;
     std::unique_ptr<AgentIslandPanel> m_agentIsland;
 };

@@ -1,11 +1,19 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include "Platform/ActiveWindowTracker.h"
+#include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
+#include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/ContextEngine/ContextEngine.h"
+#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -14,13 +22,19 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include "AgentDesktopFixture.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
+#include "PictureCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +112,13 @@ protected:
         };
         c.clock = [this] { return clockMs; };
         c.activeWindow = activeWindow;
+        context = std::make_unique<ContextEngine>(
+            ContextEngine::Services{activeWindow ? *activeWindow : noWindow, accessibility, processes, files,
+                                    launcher, screenReader});
+        c.context = context.get();
+        c.agentSessions = agentSessions.get();
+        c.liveAgents = liveAgents;
+        c.agentSender = agentSender;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -141,6 +162,18 @@ protected:
     std::unique_ptr<SystemVoice> systemVoice;
     std::unique_ptr<AssistantClient> assistant;
     std::unique_ptr<ActionAdapters> actions;
+    // The context engine over fakes: nothing in front unless a test shows a window.
+    FakeActiveWindowTracker noWindow;
+    FakeAccessibility accessibility;
+    FakeProcessTable processes;
+    FakeFileWatch files;
+    PictureCaptureSource screens;
+    FakeTextRecognizer recognizer;
+    ScreenReader screenReader{screens, recognizer, false};
+    std::unique_ptr<ContextEngine> context;
+    std::unique_ptr<AgentSessionWatcher> agentSessions;
+    std::function<QHash<QString, qint32>()> liveAgents;
+    AgentSender* agentSender = nullptr;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -172,6 +205,70 @@ TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpo
     layer.toggle();
     EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
     EXPECT_EQ(active, (QList<bool>{true, false}));
+}
+
+TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollowedOnlyWhileOn)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("-home-u-shop/a.jsonl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type":"user","cwd":"/home/u/shop","message":{"content":"q"}})"
+                   "\n");
+    }
+    FakeFileWatch logWatch;
+    agentSessions =
+        std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
+    // The agent of that folder runs in the terminal in front, whose title names the project.
+    static constexpr qint32 kTerminal = 4321;
+    liveAgents = [] { return QHash<QString, qint32>{{QStringLiteral("/home/u/shop"), kTerminal}}; };
+    ActiveWindowInfo terminal;
+    terminal.windowId = 5;
+    terminal.pid = kTerminal;
+    terminal.wmClassName = QStringLiteral("konsole");
+    terminal.desktopId = QStringLiteral("org.kde.konsole");
+    terminal.title = QStringLiteral("Shop — Konsole");
+    noWindow.setActiveWindow(terminal);
+    auto& layer = make();
+    EXPECT_FALSE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().isEmpty());
+
+    layer.start();
+    EXPECT_TRUE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().contains(log));
+    EXPECT_EQ(logWatch.roots(), QStringList{logs.path()});
+    layer.sendTyped(QStringLiteral("что с тестами?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 1; }));
+    const QJsonObject first = sent(QStringLiteral("utterance"))[0];
+    EXPECT_TRUE(first.value(QLatin1String("window"))
+                    .toString()
+                    .startsWith(QStringLiteral("Активное приложение: konsole")));
+    const QJsonObject session = first.value(QLatin1String("agent_session")).toObject();
+    EXPECT_EQ(session.value(QLatin1String("id")).toString(), log);
+    EXPECT_EQ(session.value(QLatin1String("project")).toString(), QStringLiteral("shop"));
+    EXPECT_EQ(session.value(QLatin1String("state")).toString(), QStringLiteral("working"));
+    EXPECT_TRUE(session.value(QLatin1String("activity"))
+                    .toArray()
+                    .first()
+                    .toString()
+                    .endsWith(QStringLiteral(". Агент: работает (ход не закончен)")));
+
+    // A window of the same terminal that names another project has no agent session in focus.
+    terminal.title = QStringLiteral("other — Konsole");
+    noWindow.setActiveWindow(terminal);
+    layer.sendTyped(QStringLiteral("а здесь?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 2; }));
+    EXPECT_FALSE(sent(QStringLiteral("utterance"))[1].contains(QLatin1String("agent_session")));
+
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_FALSE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().isEmpty());
+    EXPECT_TRUE(logWatch.roots().isEmpty());
+    controller.reset();
+    agentSessions.reset();
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnecting)
@@ -277,6 +374,74 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     EXPECT_EQ(answers, (QStringList{QStringLiteral("…"), QStringLiteral("Отчёт готов")}));
     EXPECT_EQ(speakPeer.connections()[0].texts, QStringList{QStringLiteral("Отчёт готов")});
     EXPECT_FALSE(model().agentWorking());
+}
+
+TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsItsSession)
+{
+    AgentDesktopFixture desktop;
+    desktop.addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("claude — shop"), 110,
+                         QStringLiteral("/home/u/shop"), 11);
+    desktop.addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Code"), 210,
+                         QStringLiteral("/home/u/api"), 21);
+    desktop.desktop.active = 100;
+    desktop.clipboard.setText(QStringLiteral("мой текст"));
+    agentSender = &desktop.sender;
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
+                   "\n");
+    }
+    FakeFileWatch logWatch;
+    agentSessions =
+        std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    const auto send = [&](const QString& id, const QString& session, const QString& text) {
+        assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
+                                          {QStringLiteral("id"), id},
+                                          {QStringLiteral("session_id"), session},
+                                          {QStringLiteral("text"), text}});
+    };
+    // By the watcher's key, then by the agent's own session id: both find the editor hosting it.
+    send(QStringLiteral("s1"), log, QStringLiteral("запусти тесты"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
+    send(QStringLiteral("s2"), QStringLiteral("sess-api"), QStringLiteral("и линтер"));
+    send(QStringLiteral("s3"), QStringLiteral("sess-api"), QString());
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
+
+    const auto results = sent(QStringLiteral("action_result"));
+    for (const QJsonObject& result : results) {
+        EXPECT_TRUE(result.value(QLatin1String("ok")).toBool());
+        EXPECT_EQ(result.value(QLatin1String("detail")).toString(),
+                  QStringLiteral("вставлено в Code, Enter нажат"));
+    }
+    EXPECT_EQ(results[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("s1"));
+    EXPECT_EQ(results[1].value(QLatin1String("reply_to")).toString(), QStringLiteral("s2"));
+    const QString enter = QStringLiteral("keys %1").arg(AgentDesktopFixture::kReturn);
+    EXPECT_EQ(desktop.desktop.events,
+              (QStringList{QStringLiteral("activate 21"), QStringLiteral("paste запусти тесты (transient)"),
+                           enter, QStringLiteral("paste и линтер (transient)"), enter}));
+    EXPECT_EQ(desktop.clipboard.text(), QStringLiteral("мой текст"));
+    EXPECT_FALSE(model().sendingToAgent());
+
+    // An unknown session goes to the host of any one running agent; with none running, nowhere.
+    send(QStringLiteral("s4"), QStringLiteral("gone"), QStringLiteral("ещё"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
+    EXPECT_TRUE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool());
+    desktop.processes.clear();
+    send(QStringLiteral("s5"), log, QStringLiteral("ещё"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
+    EXPECT_EQ(sent(QStringLiteral("action_result"))[3].value(QLatin1String("error")).toString(),
+              QStringLiteral("NO_HOST_APP"));
+    layer.stop(QStringLiteral("конец"));
+    agentSender = nullptr;
 }
 
 TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
