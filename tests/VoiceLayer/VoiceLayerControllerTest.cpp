@@ -915,3 +915,24 @@ TEST_F(VoiceLayerSessionsTest, GoingToASessionClearsTheNotice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VoiceLayerControllerTest, TheDebugEntrySwitchesTheLayerOnAndReturnsTheAnswerUnspoken)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    std::optional<QString> answer;
+    [](VoiceLayerController& on, std::optional<QString>& into) -> QCoro::Task<> {
+        into = co_await on.debugSay(QStringLiteral("который час?"));
+    }(layer, answer);
+    EXPECT_TRUE(layer.isActive());
+    ASSERT_TRUE(waitForLoop([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringLiteral("Ответ: который час?"));
+    EXPECT_EQ(sent(QStringLiteral("utterance")).size(), 1);
+    EXPECT_TRUE(model().turns().isEmpty());
+    EXPECT_TRUE(speakPeer.connections().isEmpty());
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
+}
+
+} // namespace

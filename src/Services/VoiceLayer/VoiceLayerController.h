@@ -101,6 +101,7 @@ public:
     static constexpr int kTypingCheckMs = 500;
     static constexpr int kFocusSettleMs = 300;
     static constexpr int kFocusRefreshMs = 10000;
+    static constexpr int kDebugStartMs = 1500;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
@@ -134,6 +135,9 @@ public:
     void dismissNotice();
     // Clears the notice and brings forward the terminal of the coding agent working in `cwd`.
     void goToSession(const std::optional<QString>& cwd);
+    // One typed utterance for the developer's debug hooks: switches the layer on when it is off,
+    // drops a pending confirmation and returns the brain's answer, neither spoken nor recorded.
+    QCoro::Task<QString> debugSay(QString text);
     // A sentence to be spoken like an agent's answer (announcements of the agents' tools).
     void announce(const QString& text);
 

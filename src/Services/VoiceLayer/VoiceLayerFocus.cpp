@@ -1,9 +1,11 @@
 // The focus context of the voice layer: which application is in front, which coding agents are
 // alive and which of them the user looks at. Members of VoiceLayerController.
 
+#include "Core/Base/PauseFor.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/ContextEngine/ContextEngine.h"
+#include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
@@ -212,4 +214,18 @@ void VoiceLayerController::goToSession(const std::optional<QString>& cwd)
     setNotice(std::nullopt, 0);
     if (m_c.agentSender)
         m_c.agentSender->focus(cwd);
+}
+
+QCoro::Task<QString> VoiceLayerController::debugSay(QString text)
+{
+    QPointer self(this);
+    if (!isActive()) {
+        start();
+        co_await pauseFor(std::chrono::milliseconds(kDebugStartMs));
+        if (!self)
+            co_return QString();
+    }
+    clearConfirm();
+    VoiceLayerBrain& brain = m_localAgent ? static_cast<VoiceLayerBrain&>(*m_localAgent) : *m_serverBrain;
+    co_return co_await brain.reply(std::move(text), m_model->turns());
 }
