@@ -25,6 +25,7 @@ class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
 class AgentIslandPanel;
+class VoiceLayerHUD;
 class FocusRingPanel;
 class WindowFrameSource;
 
@@ -67,6 +68,7 @@ signals:
 private:
     void forwardChanges();
     void buildVoiceLayer(const ContentRootPlatform& platform);
+    void buildVoiceLayerHUD(const ContentRootPlatform& platform);
     template <typename Service, typename... Notifiers>
     void forward(Service* service, Notifiers... notifiers);
 
@@ -92,4 +94,5 @@ private:
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<FocusRingPanel> m_focusRing;
     std::unique_ptr<AgentIslandPanel> m_agentIsland;
+    std::unique_ptr<VoiceLayerHUD> m_voiceLayerHUD;
 };
