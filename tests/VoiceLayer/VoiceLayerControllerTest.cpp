@@ -1028,8 +1028,18 @@ TEST_F(VoiceLayerSessionsTest, TheFocusKeyFollowsTheAgentSessionOfTheWindowInFro
                   step.session ? QJsonValue(*step.session) : QJsonValue(QJsonValue::Null));
     }
 
-    // Nothing in front: no key, no session, nothing sent.
+    // Our own window in front (the island): the focus stays where the user left it.
     const qsizetype before = sent(QStringLiteral("focus")).size();
+    ActiveWindowInfo island;
+    island.pid = 99;
+    island.wmClassName = QStringLiteral("kestro");
+    island.isOwnProcess = true;
+    noWindow.setActiveWindow(island);
+    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_EQ(model().focusContextKey(), QStringLiteral("editor"));
+    EXPECT_EQ(sent(QStringLiteral("focus")).size(), before);
+
+    // Nothing in front: no key, no session, nothing sent.
     noWindow.setActiveWindow(std::nullopt);
     ASSERT_TRUE(waitForLoop([&] { return !model().focusContextKey(); }));
     EXPECT_FALSE(layer.focusedSession());

@@ -92,6 +92,9 @@ std::optional<FocusInfo> VoiceLayerController::focusInFront() const
     const auto window = m_c.activeWindow->activeWindow();
     if (!window)
         return std::nullopt;
+    // Over our own windows (the island) the application the user came from is still the one meant.
+    if (window->isOwnProcess)
+        return m_c.context->focus();
     FocusInfo focus;
     focus.pid = qint32(window->pid);
     focus.bundleID =
@@ -107,12 +110,6 @@ void VoiceLayerController::refreshFocusContext()
     // Nothing about the desktop reaches the server while the layer is off or a local agent answers.
     if (!isActive() || m_localAgent)
         return;
-    // Our own windows (the island) in front leave the context where the user left it.
-    if (m_c.activeWindow) {
-        const auto window = m_c.activeWindow->activeWindow();
-        if (window && window->isOwnProcess)
-            return;
-    }
     m_sessionHosts = m_c.liveAgents ? m_c.liveAgents() : QHash<QString, qint32>();
     const QList<AgentSession> live = liveOf(
         m_c.agentSessions ? m_c.agentSessions->recentSessions() : QList<AgentSession>(), m_sessionHosts);
@@ -126,6 +123,12 @@ void VoiceLayerController::refreshFocusContext()
         m_c.assistant->sessions(sessionsEvent(live));
     }
 
+    // Our own windows (the island) in front leave the focus where the user left it.
+    if (m_c.activeWindow) {
+        const auto window = m_c.activeWindow->activeWindow();
+        if (window && window->isOwnProcess)
+            return;
+    }
     const std::optional<FocusInfo> focus = focusInFront();
     const std::optional<AgentSession> focused =
         focus ? focusedOf(live, m_sessionHosts, *focus) : std::optional<AgentSession>();
