@@ -125,6 +125,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     actions.stop = [controller](const QString& reason) { controller->stop(reason); };
     actions.cancelConfirm = [controller] { controller->cancelConfirm(); };
     actions.dismissNotice = [controller] { controller->dismissNotice(); };
+    actions.goToSession = [controller](const std::optional<QString>& cwd) { controller->goToSession(cwd); };
     actions.memoryGraph = [](const QString& current) {
         return KesMemoryGraph::read(KesMemory::standard(), current);
     };
