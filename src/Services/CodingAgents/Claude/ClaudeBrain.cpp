@@ -32,7 +32,7 @@ ClaudeBrain::ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launch
 
 ClaudeBrain::~ClaudeBrain()
 {
-    finish(QString());
+    m_reply.finish(QString());
     // The session's destruction kills the agent's process group.
 }
 
@@ -90,19 +90,14 @@ std::optional<ClaudeLaunchFailure> ClaudeBrain::ensureRunning()
 
 QCoro::Task<QString> ClaudeBrain::reply(QString utterance, QList<VoiceLayerTurn>)
 {
-    finish(QString());
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    QFuture<QString> answer = promise->future();
-    m_pending = promise;
-    m_pendingUtterance = utterance;
+    QFuture<QString> answer = m_reply.await(utterance);
     m_lastText.clear();
     m_interruptRequested = false;
     note(QStringLiteral("utterance"), {{QStringLiteral("text"), utterance}});
     if (const auto failure = ensureRunning()) {
-        finish(message(*failure));
+        m_reply.finish(message(*failure));
     } else if (!m_session->send(utterance)) {
-        finish(tr("Не получилось запустить Claude."));
+        m_reply.finish(tr("Не получилось запустить Claude."));
     }
     co_return co_await answer;
 }
@@ -116,7 +111,7 @@ void ClaudeBrain::followUp(QString text)
     if (!m_session->send(text)) {
         return;
     }
-    m_pendingUtterance = m_pendingUtterance ? *m_pendingUtterance + QStringLiteral(" / ") + text : text;
+    m_reply.utterance() = m_reply.utterance() ? *m_reply.utterance() + QStringLiteral(" / ") + text : text;
 }
 
 void ClaudeBrain::prewarm()
@@ -128,20 +123,20 @@ void ClaudeBrain::prewarm()
 
 void ClaudeBrain::interrupt()
 {
-    if (!m_pending || !m_session->isRunning()) {
+    if (!m_reply.isAwaited() || !m_session->isRunning()) {
         return;
     }
     m_interruptRequested = true;
     note(QStringLiteral("interrupt"));
     if (!m_session->interrupt()) {
-        finish(tr("Остановил."));
+        m_reply.finish(tr("Остановил."));
     }
 }
 
 void ClaudeBrain::cancel()
 {
-    const bool busy = m_pending != nullptr;
-    finish(QString());
+    const bool busy = m_reply.isAwaited();
+    m_reply.finish(QString());
     std::unique_ptr<ClaudeSession> old =
         std::exchange(m_session, std::make_unique<ClaudeSession>(m_processes));
     attach(*m_session);
@@ -267,15 +262,10 @@ void ClaudeBrain::onResult(const ClaudeTurnResult& result)
     const QString spoken = answer(result);
     m_lastText.clear();
     m_interruptRequested = false;
-    if (m_pending) {
-        finish(spoken);
+    if (result.isError && !m_reply.isAwaited()) {
         return;
     }
-    if (spoken.isEmpty() || result.isError) {
-        return;
-    }
-    note(QStringLiteral("answer"), {{QStringLiteral("text"), spoken}, {QStringLiteral("unsolicited"), true}});
-    reportAnswer(spoken);
+    m_reply.deliver(spoken, [this](const QString& answer) { reportAnswer(answer); });
 }
 
 QString ClaudeBrain::answer(const ClaudeTurnResult& result) const
@@ -296,40 +286,23 @@ void ClaudeBrain::exited(const ChildExit& exit, const QString& stderrTail)
 {
     note(QStringLiteral("exit"),
          {{QStringLiteral("status"), exit.description()}, {QStringLiteral("stderr"), stderrTail}});
-    if (!m_pending) {
+    if (!m_reply.isAwaited()) {
         return;
     }
     if (exit.kind == ChildExit::Kind::FailedToStart) {
         qCWarning(lcClaudeBrain, "claude не запустился: %s", qUtf8Printable(exit.reason));
         note(QStringLiteral("failure"), {{QStringLiteral("reason"), exit.reason}});
-        finish(message(ClaudeLaunchFailure::noClaude));
+        m_reply.finish(message(ClaudeLaunchFailure::noClaude));
         return;
     }
-    if (m_resumed && !m_sawInit && m_pendingUtterance) {
+    if (m_resumed && !m_sawInit && m_reply.utterance()) {
         qCInfo(lcClaudeBrain, "сессия не продолжилась — новая");
         m_sessionID.reset();
-        if (!ensureRunning() && m_session->send(*m_pendingUtterance)) {
+        if (!ensureRunning() && m_session->send(*m_reply.utterance())) {
             return;
         }
     }
-    finish(m_lastText.isEmpty() ? tr("Claude остановился, не закончив.") : speakable(m_lastText));
-}
-
-void ClaudeBrain::finish(const QString& text)
-{
-    if (!m_pending) {
-        return;
-    }
-    const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
-    if (!text.isEmpty()) {
-        note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
-        if (m_pendingUtterance && m_note) {
-            m_note->append(*m_pendingUtterance, text);
-        }
-    }
-    m_pendingUtterance.reset();
-    pending->addResult(text);
-    pending->finish();
+    m_reply.finish(m_lastText.isEmpty() ? tr("Claude остановился, не закончив.") : speakable(m_lastText));
 }
 
 QString ClaudeBrain::speakable(const QString& text)

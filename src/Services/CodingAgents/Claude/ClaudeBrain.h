@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/Protocols/KesAgentBrain.h"
+#include "Services/CodingAgents/AgentReplySlot.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesMemory.h"
 
-#include <QPromise>
 #include <QString>
 
 #include <chrono>
@@ -93,7 +93,6 @@ private:
     void onResult(const ClaudeTurnResult& result);
     QString answer(const ClaudeTurnResult& result) const;
     void exited(const ChildExit& exit, const QString& stderrTail);
-    void finish(const QString& text);
     void note(const QString& event, const QVariantMap& fields = {}) const;
     void saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip);
     void endSave(ClaudeSession* session, bool stop);
@@ -105,6 +104,8 @@ private:
     Vault m_vault;
     std::unique_ptr<ClaudeSession> m_session;
     std::optional<SessionNote> m_note;
+    AgentReplySlot m_reply{m_note,
+                           [this](const QString& event, const QVariantMap& fields) { note(event, fields); }};
     // Sessions of ended conversations whose agents write the memory summary.
     std::vector<std::unique_ptr<ClaudeSession>> m_saving;
     // Sessions of ended conversations whose agents are still being stopped.
@@ -112,8 +113,6 @@ private:
     std::chrono::milliseconds m_closingTimeout = kClosingTimeout;
     Journal m_journal;
     RawJournal m_rawJournal;
-    std::shared_ptr<QPromise<QString>> m_pending;
-    std::optional<QString> m_pendingUtterance;
     QString m_lastText;
     bool m_sawInit = false;
     bool m_resumed = false;

@@ -25,7 +25,7 @@ GrokACPBrain::GrokACPBrain(AgentRole role, ChildProcessLauncher& processes, Star
 
 GrokACPBrain::~GrokACPBrain()
 {
-    finish(QString());
+    m_reply.finish(QString());
 }
 
 void GrokACPBrain::setJournal(Journal journal, RawJournal raw)
@@ -232,12 +232,7 @@ void GrokACPBrain::sendCancel()
 
 QCoro::Task<QString> GrokACPBrain::reply(QString utterance, QList<VoiceLayerTurn>)
 {
-    finish(QString());
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    QFuture<QString> answer = promise->future();
-    m_pending = promise;
-    m_pendingUtterance = utterance;
+    QFuture<QString> answer = m_reply.await(utterance);
     m_retriedDenial = false;
     note(QStringLiteral("utterance"), {{QStringLiteral("text"), utterance}});
     if (m_promptRunning) {
@@ -255,7 +250,7 @@ void GrokACPBrain::followUp(QString text)
         m_queued.append(text);
         return;
     }
-    m_lateUtterance = text;
+    m_reply.lateUtterance() = text;
     prompt(text);
 }
 
@@ -267,7 +262,7 @@ void GrokACPBrain::inject(QString text)
         return;
     }
     // Its answer is not an exchange of the conversation.
-    m_lateUtterance.reset();
+    m_reply.lateUtterance().reset();
     prompt(text);
 }
 
@@ -371,47 +366,17 @@ QString GrokACPBrain::sentence(const QJsonObject& response) const
 void GrokACPBrain::deliver(const QString& text)
 {
     m_promptRunning = false;
-    if (m_pending) {
-        m_lateUtterance.reset();
-        finish(text);
-    } else {
-        if (!text.isEmpty()) {
-            note(QStringLiteral("answer"),
-                 {{QStringLiteral("text"), text}, {QStringLiteral("unsolicited"), true}});
-            if (m_lateUtterance && m_note) {
-                m_note->append(*m_lateUtterance, text);
-            }
-            reportAnswer(text);
-        }
-        m_lateUtterance.reset();
-    }
+    m_reply.deliver(text, [this](const QString& answer) { reportAnswer(answer); });
     m_interruptRequested = false;
     if (m_queued.isEmpty()) {
         return;
     }
     const QString joined = m_queued.join(QLatin1Char('\n'));
     m_queued.clear();
-    if (!m_pending) {
-        m_lateUtterance = joined;
+    if (!m_reply.isAwaited()) {
+        m_reply.lateUtterance() = joined;
     }
     prompt(joined);
-}
-
-void GrokACPBrain::finish(const QString& text)
-{
-    if (!m_pending) {
-        return;
-    }
-    const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
-    if (!text.isEmpty()) {
-        note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
-        if (m_pendingUtterance && m_note) {
-            m_note->append(*m_pendingUtterance, text);
-        }
-    }
-    m_pendingUtterance.reset();
-    pending->addResult(text);
-    pending->finish();
 }
 
 void GrokACPBrain::interrupt()
@@ -428,8 +393,8 @@ void GrokACPBrain::interrupt()
 void GrokACPBrain::cancel()
 {
     m_queued.clear();
-    m_lateUtterance.reset();
-    finish(QString());
+    m_reply.lateUtterance().reset();
+    m_reply.finish(QString());
     if (m_promptRunning) {
         sendCancel();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Protocols/KesAgentBrain.h"
+#include "Services/CodingAgents/AgentReplySlot.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesMemory.h"
@@ -8,7 +9,6 @@
 
 #include <QHash>
 #include <QJsonObject>
-#include <QPromise>
 #include <QStringList>
 
 #include <chrono>
@@ -83,7 +83,6 @@ private:
     QString sentence(const QJsonObject& response) const;
     bool retriesAfterDenial(const QJsonObject& response) const;
     void deliver(const QString& text);
-    void finish(const QString& text);
     void exited(ClaudeSession* session, const ChildExit& exit, const QString& stderrTail);
     void sendCancel();
     void saveMemory(std::unique_ptr<ClaudeSession> process, const QString& sessionID,
@@ -106,16 +105,14 @@ private:
     std::vector<std::unique_ptr<ClaudeSession>> m_saving;
     std::chrono::milliseconds m_closingTimeout = kClosingTimeout;
     std::optional<SessionNote> m_note;
+    AgentReplySlot m_reply{m_note,
+                           [this](const QString& event, const QVariantMap& fields) { note(event, fields); }};
     qint64 m_nextID = 0;
     QHash<qint64, Responder> m_responders;
     std::optional<QString> m_sessionID;
     bool m_ready = false;
     std::vector<std::function<void()>> m_whenReady;
 
-    std::shared_ptr<QPromise<QString>> m_pending;
-    std::optional<QString> m_pendingUtterance;
-    // The text of a prompt whose answer no caller waits for.
-    std::optional<QString> m_lateUtterance;
     bool m_promptRunning = false;
     QStringList m_queued;
     QString m_segment;

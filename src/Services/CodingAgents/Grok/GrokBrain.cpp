@@ -32,7 +32,7 @@ GrokBrain::GrokBrain(AgentRole role, ChildProcessLauncher& processes, RunMaker m
 
 GrokBrain::~GrokBrain()
 {
-    finish(QString());
+    m_reply.finish(QString());
     // The sessions' destruction kills what still runs of their process groups.
 }
 
@@ -71,12 +71,7 @@ void GrokBrain::prewarm()
 
 QCoro::Task<QString> GrokBrain::reply(QString utterance, QList<VoiceLayerTurn>)
 {
-    finish(QString());
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    QFuture<QString> answer = promise->future();
-    m_pending = promise;
-    m_pendingUtterance = utterance;
+    QFuture<QString> answer = m_reply.await(utterance);
     m_lastText.clear();
     m_interruptRequested = false;
     m_retriedDenial = false;
@@ -85,7 +80,7 @@ QCoro::Task<QString> GrokBrain::reply(QString utterance, QList<VoiceLayerTurn>)
     if (isRunning()) {
         m_queued.append(utterance);
     } else if (const std::optional<QString> sentence = startTurn(utterance)) {
-        finish(*sentence);
+        m_reply.finish(*sentence);
     }
     co_return co_await answer;
 }
@@ -209,7 +204,7 @@ void GrokBrain::exited(const ChildExit& exit, const QString& stderrTail)
         startQueuedIfAny();
         return;
     }
-    if (m_pending || m_lateUtterance) {
+    if (m_reply.isAwaited() || m_reply.lateUtterance()) {
         deliver(endedWithoutResult(exit, stderrTail));
         return;
     }
@@ -232,40 +227,10 @@ QString GrokBrain::endedWithoutResult(const ChildExit& exit, const QString& stde
 
 void GrokBrain::deliver(const QString& text)
 {
-    if (m_pending) {
-        m_lateUtterance.reset();
-        finish(text);
-    } else {
-        if (!text.isEmpty()) {
-            note(QStringLiteral("answer"),
-                 {{QStringLiteral("text"), text}, {QStringLiteral("unsolicited"), true}});
-            if (m_lateUtterance && m_note) {
-                m_note->append(*m_lateUtterance, text);
-            }
-            reportAnswer(text);
-        }
-        m_lateUtterance.reset();
-    }
+    m_reply.deliver(text, [this](const QString& answer) { reportAnswer(answer); });
     m_interruptRequested = false;
     // While the run's process still runs the queue waits for its end.
     startQueuedIfAny();
-}
-
-void GrokBrain::finish(const QString& text)
-{
-    if (!m_pending) {
-        return;
-    }
-    const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
-    if (!text.isEmpty()) {
-        note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
-        if (m_pendingUtterance && m_note) {
-            m_note->append(*m_pendingUtterance, text);
-        }
-    }
-    m_pendingUtterance.reset();
-    pending->addResult(text);
-    pending->finish();
 }
 
 void GrokBrain::followUp(QString text)
@@ -286,10 +251,10 @@ void GrokBrain::inject(QString text)
 
 void GrokBrain::runLate(const QString& text)
 {
-    m_lateUtterance = text;
+    m_reply.lateUtterance() = text;
     m_lastText.clear();
     if (const std::optional<QString> sentence = startTurn(text)) {
-        m_lateUtterance.reset();
+        m_reply.lateUtterance().reset();
         reportAnswer(*sentence);
     }
 }
@@ -319,9 +284,9 @@ void GrokBrain::cancel()
 {
     const bool going = isRunning();
     m_queued.clear();
-    m_lateUtterance.reset();
+    m_reply.lateUtterance().reset();
     m_failedResult.reset();
-    finish(QString());
+    m_reply.finish(QString());
     if (going) {
         // The run ends by itself and is not heard from again.
         m_turn.session->signalInterrupt();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Core/Protocols/KesAgentBrain.h"
+#include "Services/CodingAgents/AgentReplySlot.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
 #include "Services/CodingAgents/Grok/GrokRunMaker.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesPermissions.h"
 
-#include <QPromise>
 #include <QStringList>
 
 #include <chrono>
@@ -69,7 +69,6 @@ private:
     void exited(const ChildExit& exit, const QString& stderrTail);
     QString endedWithoutResult(const ChildExit& exit, const QString& stderrTail) const;
     void deliver(const QString& text);
-    void finish(const QString& text);
     void runLate(const QString& text);
     void startQueuedIfAny();
     void saveMemory(const QString& sessionID, const QString& notePath);
@@ -88,12 +87,11 @@ private:
     RawJournal m_rawJournal;
 
     QStringList m_queued;
-    std::optional<QString> m_lateUtterance;
     Run m_turn;
     std::optional<SessionNote> m_note;
+    AgentReplySlot m_reply{m_note,
+                           [this](const QString& event, const QVariantMap& fields) { note(event, fields); }};
     std::optional<QString> m_sessionID;
-    std::shared_ptr<QPromise<QString>> m_pending;
-    std::optional<QString> m_pendingUtterance;
     QString m_lastText;
     bool m_interruptRequested = false;
     std::optional<ClaudeTurnResult> m_failedResult;
