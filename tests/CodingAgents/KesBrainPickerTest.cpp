@@ -1,4 +1,4 @@
-#include "BuildTreePath.h"
+#include "AgentPickerHome.h"
 
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -19,38 +19,15 @@
 
 namespace {
 
-// A home folder (with a quote in its name) where the test agent program is installed as the
-// agents, a terminal emulator that is a stand-in, and the picker over real child processes.
-class AgentPicker : public ::testing::Test
+// The picker over a home folder with a quote in its name.
+class AgentPicker : public ::testing::Test, protected AgentPickerHome
 {
 protected:
-    AgentPicker()
-    {
-        QDir().mkpath(m_home);
-        QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
-        QFile::copy(QStringLiteral("/bin/true"), m_dir.filePath(QStringLiteral("bin/xterm")));
-        QProcessEnvironment terminal;
-        terminal.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")));
-        m_signIn =
-            std::make_unique<TerminalSignIn>(m_terminals, m_dir.filePath(QStringLiteral("signin")), terminal);
-    }
-
-    void installAgent(const QString& relative)
-    {
-        const QString target = m_home + QLatin1Char('/') + relative;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-        ASSERT_TRUE(QFile::link(buildTreePath(KESTRO_TEST_AGENT), target));
-    }
+    AgentPicker() : AgentPickerHome(QStringLiteral("it's home")) {}
 
     std::unique_ptr<KesBrainPicker> picker(const QString& status, QProcessEnvironment environment = {})
     {
-        environment.insert(QStringLiteral("KESTRO_TEST_AGENT_STATUS"), status);
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-        KesBrainPicker::Desktop desktop{m_processes, *m_signIn, m_opener,
-                                        QStringLiteral("https://api.example.test")};
-        desktop.programs = AgentProgramLookup{m_home, AgentPrograms::isExecutableFile};
-        desktop.environment = environment;
-        desktop.watchInterval = std::chrono::milliseconds(10);
+        KesBrainPicker::Desktop desktop = pickerDesktop(status, std::move(environment));
         desktop.watchPasses = 5;
         desktop.statusTimeout = std::chrono::milliseconds(300);
         return std::make_unique<KesBrainPicker>(m_settings, desktop);
@@ -60,15 +37,6 @@ protected:
     {
         return QDir(m_dir.filePath(QStringLiteral("signin"))).entryList(QDir::Files);
     }
-
-    QTemporaryDir m_dir;
-    QString m_home = m_dir.filePath(QStringLiteral("it's home"));
-    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
-    KesBrainSettings m_settings{m_defaults};
-    LinuxChildProcessLauncher m_processes;
-    FakeChildProcessLauncher m_terminals;
-    FakeUrlOpener m_opener;
-    std::unique_ptr<TerminalSignIn> m_signIn;
 };
 
 TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)

@@ -1,4 +1,4 @@
-#include "BuildTreePath.h"
+#include "AgentPickerHome.h"
 
 #include "Features/Indicator/AgentPickerCard.h"
 #include "Features/Indicator/AgentPickerControls.h"
@@ -20,30 +20,14 @@
 
 namespace {
 
-// The card over a real picker: a home folder where the test agent program is installed as the
-// agents it plays, their checks run as real children, a stand-in terminal and a recording opener.
-class AgentPickerCardTest : public ::testing::Test
+// The card over a real picker.
+class AgentPickerCardTest : public ::testing::Test, protected AgentPickerHome
 {
 protected:
-    AgentPickerCardTest()
-    {
-        QDir().mkpath(m_home);
-        QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
-        QFile::copy(QStringLiteral("/bin/true"), m_dir.filePath(QStringLiteral("bin/xterm")));
-        QProcessEnvironment terminal;
-        terminal.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")));
-        m_signIn =
-            std::make_unique<TerminalSignIn>(m_terminals, m_dir.filePath(QStringLiteral("signin")), terminal);
-    }
+    AgentPickerCardTest() : AgentPickerHome(QStringLiteral("home")) {}
 
-    void install(const QString& relative)
-    {
-        const QString target = m_home + QLatin1Char('/') + relative;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-        ASSERT_TRUE(QFile::link(buildTreePath(KESTRO_TEST_AGENT), target));
-    }
-    void installClaude() { install(QStringLiteral(".local/bin/claude")); }
-    void installGrok() { install(QStringLiteral(".grok/bin/grok")); }
+    void installClaude() { installAgent(QStringLiteral(".local/bin/claude")); }
+    void installGrok() { installAgent(QStringLiteral(".grok/bin/grok")); }
     void signInGrok()
     {
         QFile auth(m_home + QStringLiteral("/.grok/auth.json"));
@@ -53,14 +37,7 @@ protected:
     // A new picker, as each opening of the card makes one, with Claude Code answering as `status`.
     KesBrainPicker& open(const QString& status = QStringLiteral("signed-in"), bool switching = false)
     {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("KESTRO_TEST_AGENT_STATUS"), status);
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-        KesBrainPicker::Desktop desktop{m_processes, *m_signIn, m_opener,
-                                        QStringLiteral("https://api.example.test")};
-        desktop.programs = AgentProgramLookup{m_home, AgentPrograms::isExecutableFile};
-        desktop.environment = environment;
-        desktop.watchInterval = std::chrono::milliseconds(10);
+        KesBrainPicker::Desktop desktop = pickerDesktop(status);
         desktop.statusTimeout = std::chrono::milliseconds(3000);
         card.reset();
         picker = std::make_unique<KesBrainPicker>(m_settings, desktop);
@@ -102,14 +79,6 @@ protected:
 
     AgentPickerRow& row(KesBrainKind kind) const { return *card->row(kind); }
 
-    QTemporaryDir m_dir;
-    QString m_home = m_dir.filePath(QStringLiteral("home"));
-    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Kestro.conf"))};
-    KesBrainSettings m_settings{m_defaults};
-    LinuxChildProcessLauncher m_processes;
-    FakeChildProcessLauncher m_terminals;
-    FakeUrlOpener m_opener;
-    std::unique_ptr<TerminalSignIn> m_signIn;
     std::unique_ptr<KesBrainPicker> picker;
     std::unique_ptr<AgentPickerCard> card;
     int closes = 0;
