@@ -155,20 +155,13 @@ void ClaudeBrain::cancel()
     old->onExit = nullptr;
     // Stopping lets the agent's group end within its grace; the process layer holds it until then.
     old->stop();
-    retire(std::move(old));
-}
-
-void ClaudeBrain::retire(std::unique_ptr<ClaudeSession> session)
-{
-    // Sessions that have ended go first; the one retired now may be inside its own callback.
-    std::erase_if(m_closing, [](const auto& held) { return held->isIdle(); });
-    m_closing.push_back(std::move(session));
+    m_closing.retire(std::move(old));
 }
 
 void ClaudeBrain::saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip)
 {
     ClaudeSession* session = old.get();
-    m_saving.push_back(std::move(old));
+    m_closing.save(std::move(old));
     // The interrupted turn's result comes before the summary's.
     auto toSkip = std::make_shared<int>(resultsToSkip);
     session->onEvent = [this, session, toSkip](const ClaudeEvent& event) {
@@ -182,39 +175,23 @@ void ClaudeBrain::saveMemory(std::unique_ptr<ClaudeSession> old, const QString& 
         }
         note(QStringLiteral("closed"), {{QStringLiteral("ok"), !result->isError}});
         qCInfo(lcClaudeBrain, "память сохранена: %s", result->isError ? "с ошибкой" : "ok");
-        endSave(session, true);
+        m_closing.endSave(session, true);
     };
-    session->onExit = [this, session](const ChildExit&, const QString&) { endSave(session, false); };
+    session->onExit = [this, session](const ChildExit&, const QString&) {
+        m_closing.endSave(session, false);
+    };
     // The raw lines still reach the journal.
     session->send(KesMemory::closingRequest(notePath));
     // The counter lives as long as the session's handlers: once it is gone, so is the session, and
     // another one may have its address.
     QTimer::singleShot(m_closingTimeout, this, [this, session, alive = std::weak_ptr<int>(toSkip)] {
-        const auto found =
-            std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
-        if (alive.expired() || found == m_saving.end() || !session->isRunning()) {
+        if (alive.expired() || !m_closing.isSaving(session) || !session->isRunning()) {
             return;
         }
         qCWarning(lcClaudeBrain, "память: Claude не уложился в %ld с — завершаю",
                   long(std::chrono::duration_cast<std::chrono::seconds>(m_closingTimeout).count()));
-        endSave(session, true);
+        m_closing.endSave(session, true);
     });
-}
-
-void ClaudeBrain::endSave(ClaudeSession* session, bool stop)
-{
-    const auto found =
-        std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
-    if (found == m_saving.end()) {
-        return;
-    }
-    std::unique_ptr<ClaudeSession> ended = std::move(*found);
-    m_saving.erase(found);
-    if (stop) {
-        // Its later output and its exit are not reported any more.
-        ended->stop();
-    }
-    retire(std::move(ended));
 }
 
 void ClaudeBrain::inject(QString text)

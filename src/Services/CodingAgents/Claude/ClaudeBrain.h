@@ -3,6 +3,7 @@
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Services/CodingAgents/AgentReplySlot.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
+#include "Services/CodingAgents/Claude/ClosingSessions.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesMemory.h"
 
@@ -80,7 +81,7 @@ public:
     // The session note of the current conversation, once a launch has opened it.
     const std::optional<SessionNote>& sessionNote() const { return m_note; }
     // Agents of ended conversations still writing their summaries.
-    qsizetype savingCount() const { return qsizetype(m_saving.size()); }
+    qsizetype savingCount() const { return m_closing.savingCount(); }
 
     // The answer as it is spoken: markdown marks removed, white space trimmed.
     static QString speakable(const QString& text);
@@ -95,8 +96,6 @@ private:
     void exited(const ChildExit& exit, const QString& stderrTail);
     void note(const QString& event, const QVariantMap& fields = {}) const;
     void saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip);
-    void endSave(ClaudeSession* session, bool stop);
-    void retire(std::unique_ptr<ClaudeSession> session);
 
     AgentRole m_role;
     ChildProcessLauncher& m_processes;
@@ -106,10 +105,8 @@ private:
     std::optional<SessionNote> m_note;
     AgentReplySlot m_reply{m_note,
                            [this](const QString& event, const QVariantMap& fields) { note(event, fields); }};
-    // Sessions of ended conversations whose agents write the memory summary.
-    std::vector<std::unique_ptr<ClaudeSession>> m_saving;
-    // Sessions of ended conversations whose agents are still being stopped.
-    std::vector<std::unique_ptr<ClaudeSession>> m_closing;
+    // Sessions of ended conversations.
+    ClosingSessions m_closing;
     std::chrono::milliseconds m_closingTimeout = kClosingTimeout;
     Journal m_journal;
     RawJournal m_rawJournal;

@@ -63,7 +63,7 @@ std::optional<QString> GrokACPBrain::ensureStarted()
     const GrokStart start = std::get<GrokStart>(std::move(made));
     if (m_proc) {
         m_proc->stop();
-        m_stopped.push_back(std::move(m_proc));
+        m_closing.retire(std::move(m_proc));
     }
     m_proc = std::make_unique<ClaudeSession>(m_processes);
     ClaudeSession* session = m_proc.get();
@@ -414,31 +414,23 @@ void GrokACPBrain::cancel()
     old->onRawLine = nullptr;
     old->onExit = nullptr;
     old->stop();
-    retire(std::move(old));
-}
-
-void GrokACPBrain::retire(std::unique_ptr<ClaudeSession> session)
-{
-    // Sessions that have ended go first; the one retired now may be inside its own callback.
-    std::erase_if(m_stopped, [](const auto& held) { return held->isIdle(); });
-    m_stopped.push_back(std::move(session));
+    m_closing.retire(std::move(old));
 }
 
 void GrokACPBrain::saveMemory(std::unique_ptr<ClaudeSession> process, const QString& sessionID,
                               const QString& notePath)
 {
     ClaudeSession* session = process.get();
-    m_saving.push_back(std::move(process));
+    m_closing.save(std::move(process));
     note(QStringLiteral("closing"), {{QStringLiteral("note"), QFileInfo(notePath).fileName()},
                                      {QStringLiteral("brain"), QStringLiteral("grok-acp")}});
     // Its updates no longer reach the conversation; its permission requests are still answered.
     request(QStringLiteral("session/prompt"),
             GrokACP::promptParams(sessionID, KesMemory::closingRequest(notePath)), *session,
             [this, session](const QJsonObject&) {
-                if (std::ranges::any_of(m_saving,
-                                        [session](const auto& held) { return held.get() == session; })) {
+                if (m_closing.isSaving(session)) {
                     qCInfo(lcGrokACP, "grok: память сохранена");
-                    endSave(session, true);
+                    m_closing.endSave(session, true);
                 }
             });
     // The token lives as long as the session's exit handler: once it is gone, so is the session, and
@@ -449,33 +441,16 @@ void GrokACPBrain::saveMemory(std::unique_ptr<ClaudeSession> process, const QStr
         exited(session, exit, tail);
     };
     QTimer::singleShot(m_closingTimeout, this, [this, session, token = std::weak_ptr<bool>(alive)] {
-        const auto found =
-            std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
-        if (!token.expired() && found != m_saving.end() && session->isRunning()) {
-            endSave(session, true);
+        if (!token.expired() && m_closing.isSaving(session) && session->isRunning()) {
+            m_closing.endSave(session, true);
         }
     });
-}
-
-void GrokACPBrain::endSave(ClaudeSession* session, bool stop)
-{
-    const auto found =
-        std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
-    if (found == m_saving.end()) {
-        return;
-    }
-    std::unique_ptr<ClaudeSession> ended = std::move(*found);
-    m_saving.erase(found);
-    if (stop) {
-        ended->stop();
-    }
-    retire(std::move(ended));
 }
 
 void GrokACPBrain::exited(ClaudeSession* session, const ChildExit& exit, const QString& stderrTail)
 {
     if (session != m_proc.get()) {
-        endSave(session, false);
+        m_closing.endSave(session, false);
         return;
     }
     note(QStringLiteral("exit"),
@@ -486,7 +461,7 @@ void GrokACPBrain::exited(ClaudeSession* session, const ChildExit& exit, const Q
     const bool running = m_promptRunning;
     // Prompts held for a session that will not come now fail with the turn.
     m_whenReady.clear();
-    m_stopped.push_back(std::move(m_proc));
+    m_closing.retire(std::move(m_proc));
     if (running) {
         m_promptRunning = false;
         deliver(exit.kind == ChildExit::Kind::FailedToStart ? tr("Не получилось запустить Grok.")

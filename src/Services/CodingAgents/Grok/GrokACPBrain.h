@@ -3,6 +3,7 @@
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Services/CodingAgents/AgentReplySlot.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
+#include "Services/CodingAgents/Claude/ClosingSessions.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesPermissions.h"
@@ -66,7 +67,7 @@ public:
     void setJournal(Journal journal, RawJournal raw);
     void setClosingTimeout(std::chrono::milliseconds timeout) { m_closingTimeout = timeout; }
     const std::optional<SessionNote>& sessionNote() const { return m_note; }
-    qsizetype savingCount() const { return qsizetype(m_saving.size()); }
+    qsizetype savingCount() const { return m_closing.savingCount(); }
 
 private:
     using Responder = std::function<void(const QJsonObject& response)>;
@@ -87,8 +88,6 @@ private:
     void sendCancel();
     void saveMemory(std::unique_ptr<ClaudeSession> process, const QString& sessionID,
                     const QString& notePath);
-    void endSave(ClaudeSession* session, bool stop);
-    void retire(std::unique_ptr<ClaudeSession> session);
     void note(const QString& event, const QVariantMap& fields = {}) const;
 
     AgentRole m_role;
@@ -100,9 +99,8 @@ private:
     RawJournal m_rawJournal;
 
     std::unique_ptr<ClaudeSession> m_proc;
-    std::vector<std::unique_ptr<ClaudeSession>> m_stopped;
-    // Processes of ended conversations that write the memory summary.
-    std::vector<std::unique_ptr<ClaudeSession>> m_saving;
+    // Processes of ended conversations and stopped ones.
+    ClosingSessions m_closing;
     std::chrono::milliseconds m_closingTimeout = kClosingTimeout;
     std::optional<SessionNote> m_note;
     AgentReplySlot m_reply{m_note,
