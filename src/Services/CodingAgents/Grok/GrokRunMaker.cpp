@@ -4,6 +4,7 @@
 #include "Platform/PrivateFile.h"
 #include "Services/CodingAgents/Grok/GrokACPBrain.h"
 #include "Services/CodingAgents/Grok/GrokStarter.h"
+#include "Services/CodingAgents/Grok/GrokText.h"
 #include "Services/CodingAgents/KesPermissions.h"
 
 GrokRunMaker::GrokRunMaker(ClaudeLaunchMaker launch, std::function<bool()> fast)
@@ -42,12 +43,9 @@ QStringList GrokRunMaker::arguments(const QString& promptFile, const QString& ru
 std::variant<GrokRun, QString> GrokRunMaker::make(const GrokRunRequest& request) const
 {
     const ClaudeLaunchMaker::Places& places = m_launch.places();
-    const std::optional<QString> binary = AgentPrograms::grok(places.home, places.isExecutable);
+    const Result<QString, QString> binary = GrokText::program(places);
     if (!binary) {
-        return GrokACPBrain::tr("Не нашёл Grok на этом компьютере.");
-    }
-    if (!AgentPrograms::isGrokSignedIn(places.home, places.environment)) {
-        return GrokACPBrain::tr("Войдите в Grok — в карточке выбора есть кнопка «Войти».");
+        return binary.error();
     }
     const QString failed = GrokACPBrain::tr("Не получилось запустить Grok.");
     if (!places.instructions) {

@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/PrivateFile.h"
+#include "Services/CodingAgents/Grok/GrokText.h"
 
 GrokStarter::GrokStarter(const ClaudeLaunchMaker& launch) : m_launch(launch) {}
 
@@ -45,12 +46,9 @@ std::variant<GrokStart, QString> GrokStarter::start(AgentRole role, std::optiona
                                                     const std::optional<Memory>& memory, bool fast) const
 {
     const ClaudeLaunchMaker::Places& places = m_launch.places();
-    const std::optional<QString> binary = AgentPrograms::grok(places.home, places.isExecutable);
+    const Result<QString, QString> binary = GrokText::program(places);
     if (!binary) {
-        return GrokACPBrain::tr("Не нашёл Grok на этом компьютере.");
-    }
-    if (!AgentPrograms::isGrokSignedIn(places.home, places.environment)) {
-        return GrokACPBrain::tr("Войдите в Grok — в карточке выбора есть кнопка «Войти».");
+        return binary.error();
     }
     const bool orchestrator = role == AgentRole::orchestrator;
     const std::optional<QString> core = orchestrator ? places.orchestratorPrompt : places.instructions;

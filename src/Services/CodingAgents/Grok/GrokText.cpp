@@ -1,8 +1,21 @@
 #include "Services/CodingAgents/Grok/GrokText.h"
 
+#include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/Grok/GrokACPBrain.h"
 
 namespace GrokText {
+
+Result<QString, QString> program(const ClaudeLaunchMaker::Places& places)
+{
+    const std::optional<QString> binary = AgentPrograms::grok(places.home, places.isExecutable);
+    if (!binary) {
+        return makeError(GrokACPBrain::tr("Не нашёл Grok на этом компьютере."));
+    }
+    if (!AgentPrograms::isGrokSignedIn(places.home, places.environment)) {
+        return makeError(GrokACPBrain::tr("Войдите в Grok — в карточке выбора есть кнопка «Войти»."));
+    }
+    return *binary;
+}
 
 QString failureMessage(const QString& stderrText)
 {

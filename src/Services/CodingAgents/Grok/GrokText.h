@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Base/Result.h"
+#include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/KesPermissions.h"
 
 #include <QString>
@@ -9,6 +11,10 @@
 // The texts both Grok brains share: the sentence spoken for a failed run, the shell command the
 // agent reports it was refused, and the prompt that asks it to go on another way.
 namespace GrokText {
+
+// The path of the Grok program found from `places`, or the sentence that says why it cannot run:
+// it is not installed, or not signed in.
+Result<QString, QString> program(const ClaudeLaunchMaker::Places& places);
 
 // The sentence for a run that failed with this error output (or error message).
 QString failureMessage(const QString& stderrText);
