@@ -1,3 +1,4 @@
+#include "AgentBrainListener.h"
 #include "BuildTreePath.h"
 
 #include "Platform/Process/LinuxChildProcess.h"
@@ -19,7 +20,7 @@ namespace {
 
 // A brain whose launches run the test agent program as a real child, in a personality the test
 // chooses; the agent logs its arguments and every input line.
-class ClaudeBrainAgent : public ::testing::Test
+class ClaudeBrainAgent : public ::testing::Test, protected AgentBrainListener
 {
 protected:
     std::unique_ptr<ClaudeBrain> brain(const QString& mode, const QString& resume = {},
@@ -47,8 +48,7 @@ protected:
                 return ClaudeLaunch{program, arguments, environment, m_dir.path()};
             },
             [this]() -> std::optional<KesMemory> { return vault; });
-        made->setOnStep([this](const QString& step) { steps.append(step); });
-        made->setOnAnswer([this](const QString& answer) { answers.append(answer); });
+        listen(*made);
         made->setJournal(
             [this](const QString& event, const QVariantMap& fields) {
                 journal.append(event);
@@ -104,9 +104,6 @@ protected:
     QString program = buildTreePath(KESTRO_TEST_AGENT);
     std::optional<ClaudeLaunchFailure> failure;
     int launches = 0;
-    QStringList steps;
-    QStringList answers;
-    QStringList journal;
     QStringList records;
     std::optional<KesMemory> vault;
     QStringList memoryRoots;

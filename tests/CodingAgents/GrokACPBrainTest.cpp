@@ -1,3 +1,4 @@
+#include "AgentBrainListener.h"
 #include "BuildTreePath.h"
 
 #include "Platform/Process/LinuxChildProcess.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A Grok brain whose agent is the test agent program speaking the Agent Client Protocol in the
 // personality the test chooses; the agent logs every line it reads.
-class GrokACPAgent : public ::testing::Test
+class GrokACPAgent : public ::testing::Test, protected AgentBrainListener
 {
 protected:
     std::unique_ptr<GrokACPBrain> brain(const QString& mode, AgentRole role = AgentRole::solo)
@@ -45,13 +46,7 @@ protected:
                                  QStringLiteral("ПРОМПТ"), std::nullopt};
             },
             policy, [this]() -> std::optional<KesMemory> { return vault; });
-        made->setOnStep([this](const QString& step) { steps.append(step); });
-        made->setOnAnswer([this](const QString& answer) { answers.append(answer); });
-        made->setJournal(
-            [this](const QString& event, const QVariantMap& fields) {
-                journal.append(event + QLatin1Char(' ') + fields.value(QStringLiteral("command")).toString());
-            },
-            {});
+        listenToCommands(*made);
         return made;
     }
 
@@ -72,9 +67,6 @@ protected:
     QString sentence;
     std::optional<QString> laterMode;
     int starts = 0;
-    QStringList steps;
-    QStringList answers;
-    QStringList journal;
     std::optional<KesMemory> vault;
     QStringList memoryRoots;
 };

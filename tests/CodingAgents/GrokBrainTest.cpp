@@ -1,3 +1,4 @@
+#include "AgentBrainListener.h"
 #include "BuildTreePath.h"
 
 #include "Platform/Process/LinuxChildProcess.h"
@@ -17,7 +18,7 @@ namespace {
 
 // A Grok brain whose runs go through the real run maker to the test agent program, installed as
 // the Grok program of a home folder of the test's own and playing the personality the test chooses.
-class GrokRunAgent : public ::testing::Test
+class GrokRunAgent : public ::testing::Test, protected AgentBrainListener
 {
 protected:
     void SetUp() override
@@ -48,13 +49,7 @@ protected:
         };
         auto made = std::make_unique<GrokBrain>(AgentRole::solo, m_processes, maker, ShellPolicy{},
                                                 std::move(vault), [] { return true; });
-        made->setOnStep([this](const QString& step) { steps.append(step); });
-        made->setOnAnswer([this](const QString& answer) { answers.append(answer); });
-        made->setJournal(
-            [this](const QString& event, const QVariantMap& fields) {
-                journal.append(event + QLatin1Char(' ') + fields.value(QStringLiteral("command")).toString());
-            },
-            {});
+        listenToCommands(*made);
         return made;
     }
 
@@ -96,9 +91,6 @@ protected:
     LinuxChildProcessLauncher m_processes;
     QString mode = QStringLiteral("echo");
     int runs = 0;
-    QStringList steps;
-    QStringList answers;
-    QStringList journal;
 };
 
 TEST(GrokRunCommandLine, FilesStandForThePromptAndTheRules)
