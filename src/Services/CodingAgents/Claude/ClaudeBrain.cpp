@@ -150,12 +150,7 @@ void ClaudeBrain::cancel()
         saveMemory(std::move(old), ended->path, busy ? 1 : 0);
         return;
     }
-    old->onEvent = nullptr;
-    old->onRawLine = nullptr;
-    old->onExit = nullptr;
-    // Stopping lets the agent's group end within its grace; the process layer holds it until then.
-    old->stop();
-    m_closing.retire(std::move(old));
+    m_closing.stop(std::move(old));
 }
 
 void ClaudeBrain::saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip)

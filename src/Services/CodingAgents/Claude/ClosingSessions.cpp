@@ -33,3 +33,13 @@ void ClosingSessions::retire(std::unique_ptr<ClaudeSession> session)
     std::erase_if(m_retired, [](const auto& held) { return held->isIdle(); });
     m_retired.push_back(std::move(session));
 }
+
+void ClosingSessions::stop(std::unique_ptr<ClaudeSession> session)
+{
+    session->onEvent = nullptr;
+    session->onRawLine = nullptr;
+    session->onExit = nullptr;
+    // Stopping lets the agent's group end within its grace; the process layer holds it until then.
+    session->stop();
+    retire(std::move(session));
+}

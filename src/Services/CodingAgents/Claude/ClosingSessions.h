@@ -22,6 +22,8 @@ public:
     void endSave(ClaudeSession* session, bool stop);
     // Keeps `session` until its process has ended, letting go of those that have.
     void retire(std::unique_ptr<ClaudeSession> session);
+    // Stops `session`, whose output and exit are not heard from any more, and retires it.
+    void stop(std::unique_ptr<ClaudeSession> session);
 
 private:
     std::vector<std::unique_ptr<ClaudeSession>> m_saving;

@@ -411,10 +411,7 @@ void GrokACPBrain::cancel()
         saveMemory(std::move(old), *sessionID, ended->path);
         return;
     }
-    old->onRawLine = nullptr;
-    old->onExit = nullptr;
-    old->stop();
-    m_closing.retire(std::move(old));
+    m_closing.stop(std::move(old));
 }
 
 void GrokACPBrain::saveMemory(std::unique_ptr<ClaudeSession> process, const QString& sessionID,
