@@ -22,17 +22,6 @@ constexpr int kHeaderTrailing = 62;
 constexpr qreal kRadius = 18;
 const QColor kCornerText = QColor::fromRgbF(0.784f, 0.784f, 0.816f);
 
-QLabel* cardLabel(const QString& text, int size, QFont::Weight weight, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(KSFont::ksSystem(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // The desktop's theme never reaches the card: its texts and controls are drawn for a dark surface.
 QPalette darkPalette()
 {
@@ -181,8 +170,8 @@ QWidget* AgentPickerCard::buildHeader()
     column->setContentsMargins(0, 0, kHeaderTrailing, 0);
     column->setSpacing(6);
     m_title =
-        cardLabel(m_picker->switching ? tr("Через что работает Kes") : tr("Через что будет работать Kes"), 15,
-                  QFont::DemiBold, Qt::white);
+        pickerLabel(m_picker->switching ? tr("Через что работает Kes") : tr("Через что будет работать Kes"),
+                    15, QFont::DemiBold, Qt::white);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
 
@@ -240,7 +229,7 @@ QWidget* AgentPickerCard::buildSettingsBlock()
     column->setSpacing(10);
 
     auto* modelRow = new QHBoxLayout;
-    modelRow->addWidget(cardLabel(tr("Модель"), 12, QFont::DemiBold, Qt::white), 0, Qt::AlignVCenter);
+    modelRow->addWidget(pickerLabel(tr("Модель"), 12, QFont::DemiBold, Qt::white), 0, Qt::AlignVCenter);
     modelRow->addStretch(1);
     auto* track = new SegmentTrack;
     auto* segments = new QHBoxLayout(track);
@@ -273,10 +262,10 @@ QWidget* AgentPickerCard::buildSettingsBlock()
     memoryRow->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(cardLabel(tr("Помнить разговоры"), 12, QFont::DemiBold, Qt::white));
+    texts->addWidget(pickerLabel(tr("Помнить разговоры"), 12, QFont::DemiBold, Qt::white));
     m_memoryNote =
-        cardLabel(tr("Память хранится на вашем компьютере в папке .md — её можно открыть в Obsidian."), 11,
-                  QFont::Normal, hint);
+        pickerLabel(tr("Память хранится на вашем компьютере в папке .md — её можно открыть в Obsidian."), 11,
+                    QFont::Normal, hint);
     m_memoryNote->setWordWrap(true);
     texts->addWidget(m_memoryNote);
     memoryRow->addLayout(texts, 1);
@@ -305,7 +294,7 @@ QWidget* AgentPickerCard::buildFooter()
     auto* dot = new PickerDot;
     dot->setColor(IndicatorStyle::amber);
     m_warningText =
-        cardLabel(tr("Установите хотя бы один агент"), 12, QFont::DemiBold, IndicatorStyle::amber);
+        pickerLabel(tr("Установите хотя бы один агент"), 12, QFont::DemiBold, IndicatorStyle::amber);
     warningLine->addWidget(dot, 0, Qt::AlignVCenter);
     warningLine->addWidget(m_warningText, 0, Qt::AlignVCenter);
     column->addWidget(m_warning, 0, Qt::AlignHCenter);
@@ -321,7 +310,7 @@ QWidget* AgentPickerCard::buildFooter()
     });
     column->addWidget(m_start);
 
-    m_footerHint = cardLabel(tr("Изменить можно в Настройках → Kes"), 11, QFont::Normal, hint);
+    m_footerHint = pickerLabel(tr("Изменить можно в Настройках → Kes"), 11, QFont::Normal, hint);
     m_footerHint->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_footerHint);
     return footer;

@@ -6,6 +6,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
+QLabel* pickerLabel(const QString& text, int size, QFont::Weight weight, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(KSFont::ksSystem(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
 PickerFade::PickerFade(QWidget& owner, int durationMs) : QObject(&owner), m_owner(owner)
 {
     m_animation.setDuration(durationMs);

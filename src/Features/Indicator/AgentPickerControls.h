@@ -2,12 +2,17 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+#include <QLabel>
 #include <QVariantAnimation>
 #include <QWidget>
 
 // The small painted controls of the agent picker card: the status dot, the mini spinner, the
 // capsule button (sign-in, model segments, start), the letter badge and the memory switch. Colours
 // that change with a state fade between their two looks; nothing here has a hover look.
+
+// A plain-text label of the card in the system font at `size` and `weight`, drawn in `color`.
+QLabel* pickerLabel(const QString& text, int size, QFont::Weight weight, const QColor& color);
 
 // Fades a value from 0 to 1 or back along an ease-out curve and repaints its widget on every step.
 class PickerFade : public QObject

@@ -17,17 +17,6 @@ namespace {
 constexpr int kSelectFadeMs = 150;
 constexpr qreal kUnsupportedOpacity = 0.42;
 
-QLabel* rowLabel(const QString& text, int size, QFont::Weight weight, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(KSFont::ksSystem(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 void setTextColor(QLabel& label, const QColor& color)
 {
     QPalette palette = label.palette();
@@ -51,8 +40,8 @@ AgentPickerRow::AgentPickerRow(const KesBrainOption& option, QWidget* parent)
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name = rowLabel(option.name, 13, QFont::DemiBold, Qt::white);
-    m_subtitle = rowLabel(option.subtitle, 11, QFont::Normal, AgentPickerCard::hint);
+    m_name = pickerLabel(option.name, 13, QFont::DemiBold, Qt::white);
+    m_subtitle = pickerLabel(option.subtitle, 11, QFont::Normal, AgentPickerCard::hint);
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_name);
     titles->addWidget(m_subtitle);
@@ -80,7 +69,7 @@ void AgentPickerRow::buildStatusView(QWidget* statusView)
     line->setSpacing(7 - PickerDot::kHalo);
     m_spinner = new PickerSpinner;
     m_dot = new PickerDot;
-    m_statusText = rowLabel(QString(), 11, QFont::DemiBold, AgentPickerCard::secondary);
+    m_statusText = pickerLabel(QString(), 11, QFont::DemiBold, AgentPickerCard::secondary);
     m_signIn = new PickerCapsuleButton(KSFont::ksSystem(11, QFont::DemiBold), 24, 10, 0);
     m_signIn->setLooks({Qt::white, Qt::black},
                        {QColor::fromRgbF(1, 1, 1, 0.12f), AgentPickerCard::secondary});
