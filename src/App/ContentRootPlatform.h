@@ -6,6 +6,7 @@ class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
 class ChildProcessLauncher;
+class DesktopInput;
 class DesktopNotifier;
 class NotificationCenter;
 class TrayIcon;
@@ -26,4 +27,7 @@ struct ContentRootPlatform
     ChildProcessLauncher& processes;
     // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
     UIActuator* actuator = nullptr;
+    // Activates windows (the island hands the keyboard back with it); none leaves the keyboard where
+    // the window manager puts it.
+    DesktopInput* desktopInput = nullptr;
 };

@@ -204,7 +204,7 @@ void KestroApp::buildContent()
                                       }};
     const ContentRootPlatform platform{desktop,           *m_notifications, *m_secrets,  *m_desktopNotifier,
                                        *m_microphone,     *m_tray,          *m_delegate, *m_processes,
-                                       m_uiActuator.get()};
+                                       m_uiActuator.get(), m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =

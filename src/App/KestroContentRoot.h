@@ -24,9 +24,7 @@ class TranscriptionStore;
 class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
-class AgentIslandPanel;
-class FocusRingPanel;
-class WindowFrameSource;
+class AgentIslandAssembly;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
 // of the process. Its changed() follows the services whose state the main window reads (account,
@@ -86,7 +84,5 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
-    std::unique_ptr<WindowFrameSource> m_windowFrames;
-    std::unique_ptr<FocusRingPanel> m_focusRing;
-    std::unique_ptr<AgentIslandPanel> m_agentIsland;
+    std::unique_ptr<AgentIslandAssembly> m_agentIsland;
 };

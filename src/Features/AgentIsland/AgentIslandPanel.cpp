@@ -5,16 +5,21 @@
 #include "Shared/Panels/AnimatedOverlayPanel.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 
-AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, AgentIslandView::Actions actions,
-                                   const OverlayWindowHints* hints, QObject* parent)
+AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, IslandContext& context,
+                                   AgentIslandView::Actions actions, const OverlayWindowHints* hints,
+                                   QObject* parent)
     : QObject(parent), m_model(model), m_panel(std::make_unique<AnimatedOverlayPanel>())
 {
     m_panel->panel().setWindowHints(hints);
-    m_view = new AgentIslandView(model, std::move(actions));
+    m_view = new AgentIslandView(model, context, std::move(actions));
     m_panel->setContent(m_view);
     connect(m_view, &AgentIslandView::sizeChanged, this, &AgentIslandPanel::place);
+    connect(m_view, &AgentIslandView::wantsKeyboard, this, &AgentIslandPanel::takeKeyboard);
+    connect(m_view, &AgentIslandView::keyboardDone, this, &AgentIslandPanel::giveKeyboardBack);
     connect(&m_model, &VoiceLayerModel::phaseChanged, this, &AgentIslandPanel::follow);
 }
 
@@ -28,10 +33,9 @@ void AgentIslandPanel::follow()
         hide();
 }
 
-QRect AgentIslandPanel::frameFor(const QSize& size, const QRect& workArea)
+QRect AgentIslandPanel::frameFor(const QSize& size, const QRect& screen)
 {
-    return {workArea.left() + (workArea.width() - size.width()) / 2, workArea.top(), size.width(),
-            size.height()};
+    return {screen.left() + (screen.width() - size.width()) / 2, screen.top(), size.width(), size.height()};
 }
 
 void AgentIslandPanel::place()
@@ -41,18 +45,18 @@ void AgentIslandPanel::place()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    m_panel->setFrame(frameFor(m_view->sizeHint().expandedTo(m_view->size()), screen->availableGeometry()));
+    m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
 }
 
 void AgentIslandPanel::show()
 {
     if (isShown())
         return;
+    // Without a screen there is nowhere to hang the island.
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    m_view->adjustSize();
-    m_panel->setFrame(frameFor(m_view->size(), screen->availableGeometry()));
+    m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
     m_panel->fadeIn();
     if (m_ring)
         m_ring->start();
@@ -60,15 +64,41 @@ void AgentIslandPanel::show()
 
 void AgentIslandPanel::hide()
 {
-    if (!isShown())
-        return;
-    m_view->setOpen(false);
-    m_panel->fadeOut();
     if (m_ring)
         m_ring->stop();
+    if (!isShown())
+        return;
+    m_view->collapse();
+    m_panel->fadeOut();
 }
 
 bool AgentIslandPanel::isShown() const
 {
     return m_panel->isShown();
+}
+
+void AgentIslandPanel::takeKeyboard()
+{
+    QWindow* window = m_panel->panel().windowHandle();
+    if (!window || m_takesKeyboard)
+        return;
+    m_takesKeyboard = true;
+    m_returnTo = m_keyboard.activeWindow ? m_keyboard.activeWindow() : std::nullopt;
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window->requestActivate();
+    m_view->input().setFocus(Qt::MouseFocusReason);
+}
+
+void AgentIslandPanel::giveKeyboardBack()
+{
+    QWindow* window = m_panel->panel().windowHandle();
+    if (!window || !m_takesKeyboard)
+        return;
+    m_takesKeyboard = false;
+    const bool stillOurs = window->isActive();
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // A user who clicked into another window chose where the keyboard goes.
+    if (stillOurs && m_returnTo && m_keyboard.activate)
+        m_keyboard.activate(*m_returnTo);
+    m_returnTo.reset();
 }

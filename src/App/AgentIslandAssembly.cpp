@@ -1,0 +1,92 @@
+#include "App/AgentIslandAssembly.h"
+
+#include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/FocusRing.h"
+#include "Features/AgentIsland/IslandContext.h"
+#include "Platform/ActiveWindowTracker.h"
+#include "Platform/DesktopInput.h"
+#include "Platform/X11/X11WindowFrameSource.h"
+#include "Services/CodingAgents/KesMemory.h"
+#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QObject>
+
+namespace {
+
+// The application in front as the island names it: its window class, else its desktop id.
+std::optional<FocusInfo> focusOf(const std::optional<ActiveWindowInfo>& window)
+{
+    if (!window || window->pid <= 0)
+        return std::nullopt;
+    const std::optional<QString> identity = !window->desktopId.isEmpty() ? std::optional(window->desktopId)
+                                            : !window->wmClassName.isEmpty()
+                                                ? std::optional(window->wmClassName)
+                                                : std::nullopt;
+    const QString name =
+        !window->wmClassName.isEmpty() ? window->wmClassName : identity.value_or(QStringLiteral("?"));
+    return FocusInfo{qint32(window->pid), name, identity,
+                     window->title.isNull() ? std::nullopt : std::optional(window->title)};
+}
+
+QStringList chooseFiles()
+{
+    QFileDialog dialog(
+        nullptr, QCoreApplication::translate("AgentIslandAssembly", "Файл станет контекстом для агента"));
+    // A plain dialog chooses files or a folder; the non-native one lets both be picked at once.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
+AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller)
+    : m_activeWindow(platform.activeWindow), m_receiver(std::make_unique<QObject>()),
+      m_context(std::make_unique<IslandContext>())
+{
+    AgentIslandView::Actions actions;
+    VoiceLayerController* voice = &controller;
+    actions.listenAgain = [voice] { voice->resumeListening(); };
+    actions.send = [voice](const QString& text, const QStringList& files) { voice->sendTyped(text, files); };
+    actions.stop = [voice](const QString& reason) { voice->stop(reason); };
+    actions.cancelConfirm = [voice] { voice->cancelConfirm(); };
+    actions.dismissNotice = [voice] { voice->dismissNotice(); };
+    actions.memoryGraph = [](const QString& current) {
+        return KesMemoryGraph::read(KesMemory::standard(), current);
+    };
+    actions.chooseFiles = &chooseFiles;
+    m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
+                                                 &platform.hints);
+    m_windowFrames = std::make_unique<X11WindowFrameSource>();
+    m_focusRing = std::make_unique<FocusRingPanel>(platform.activeWindow, *m_windowFrames, &platform.hints);
+    m_panel->setFocusRing(m_focusRing.get());
+    if (DesktopInput* input = platform.desktopInput) {
+        ActiveWindowTracker* windows = &platform.activeWindow;
+        m_panel->setKeyboard({[windows]() -> std::optional<unsigned long> {
+                                  const auto window = windows->activeWindow();
+                                  if (!window || window->isOwnProcess || window->windowId == 0)
+                                      return std::nullopt;
+                                  return window->windowId;
+                              },
+                              [input](unsigned long window) { input->activate(window); }});
+    }
+    QObject::connect(&platform.activeWindow, &ActiveWindowTracker::activeWindowChanged, m_receiver.get(),
+                     [this] { followFocus(); });
+    followFocus();
+}
+
+AgentIslandAssembly::~AgentIslandAssembly() = default;
+
+void AgentIslandAssembly::followFocus()
+{
+    const auto window = m_activeWindow.activeWindow();
+    // The island's own windows never become the focus it shows.
+    if (window && window->isOwnProcess)
+        return;
+    m_context->setFocus(focusOf(window));
+}
