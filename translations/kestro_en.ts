@@ -43,23 +43,14 @@
     </message>
 </context>
 <context>
+    <name>AgentIslandAssembly</name>
+    <message>
+        <source>Файл станет контекстом для агента</source>
+        <translation>The file becomes context for the agent</translation>
+    </message>
+</context>
+<context>
     <name>AgentIslandView</name>
-    <message>
-        <source>Перейти</source>
-        <translation>Go to</translation>
-    </message>
-    <message>
-        <source>Скажите «да», «нет» или «поправь…»</source>
-        <translation>Say “yes”, “no” or “change…”</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Отпустите — файл получит агент</source>
-        <translation>Let go — the agent will get the file</translation>
-    </message>
     <message>
         <source>Отправить — Enter</source>
         <translation>Send — Enter</translation>
@@ -67,18 +58,6 @@
     <message>
         <source>Остановить агента</source>
         <translation>Stop the agent</translation>
-    </message>
-    <message>
-        <source>Вы</source>
-        <translation>You</translation>
-    </message>
-    <message>
-        <source>Агент</source>
-        <translation>Agent</translation>
-    </message>
-    <message>
-        <source>Здесь появится разговор с агентом в этом окне.</source>
-        <translation>Your conversation with the agent in this window will appear here.</translation>
     </message>
     <message>
         <source>Ваш ход — скажите или напишите</source>
@@ -107,6 +86,14 @@
     <message>
         <source>Память — заметки Kes</source>
         <translation>Memory — Kes’s notes</translation>
+    </message>
+    <message>
+        <source>Прикрепить файл — или перетащите его на чёлку</source>
+        <translation>Attach a file — or drag it onto the notch</translation>
+    </message>
+    <message>
+        <source>агенту</source>
+        <translation>to the agent</translation>
     </message>
 </context>
 <context>
@@ -560,6 +547,32 @@
     </message>
 </context>
 <context>
+    <name>ConfirmRow</name>
+    <message>
+        <source>Скажите «да», «нет» или «поправь…»</source>
+        <translation>Say “yes”, “no” or “fix…”</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationLog</name>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Здесь появится разговор с агентом в этом окне.</source>
+        <translation>Your conversation with the agent in this window will appear here.</translation>
+    </message>
+</context>
+<context>
     <name>D2StatusLabel</name>
     <message>
         <source>Подключено</source>
@@ -766,10 +779,51 @@
     </message>
 </context>
 <context>
+    <name>DropZone</name>
+    <message>
+        <source>Отпустите — файл получит агент</source>
+        <translation>Let go — the agent gets the file</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Sheets</translation>
+    </message>
+    <message>
+        <source>Картинки</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Папки</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Он станет контекстом для «%1»: агент прочитает его перед ответом.</source>
+        <translation>It becomes context for “%1”: the agent reads it before answering.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorCardView</name>
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FileChip</name>
+    <message>
+        <source>Убрать</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>FilesStrip</name>
+    <message>
+        <source>Все файлы</source>
+        <translation>All files</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1078,21 @@
     <message>
         <source>Ошибка сохранения настроек: </source>
         <translation>Couldn’t save the settings: </translation>
+    </message>
+</context>
+<context>
+    <name>IslandSessionStatus</name>
+    <message>
+        <source>ждёт вас</source>
+        <translation>waiting for you</translation>
+    </message>
+    <message>
+        <source>думает</source>
+        <translation>thinking</translation>
+    </message>
+    <message>
+        <source>свободна</source>
+        <translation>idle</translation>
     </message>
 </context>
 <context>
@@ -2052,6 +2121,13 @@
     </message>
 </context>
 <context>
+    <name>NoticeRow</name>
+    <message>
+        <source>Перейти</source>
+        <translation>Go</translation>
+    </message>
+</context>
+<context>
     <name>OnbBack</name>
     <message>
         <source>← Назад</source>
@@ -2987,6 +3063,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>SessionsCard</name>
+    <message>
+        <source>Свернуть</source>
+        <translation>Collapse</translation>
+    </message>
+</context>
+<context>
     <name>SettingsGeneralTab</name>
     <message>
         <source>Как в системе</source>
@@ -3363,6 +3446,37 @@ use Kestro?</translation>
     <message>
         <source>Сброс </source>
         <translation>Resets </translation>
+    </message>
+</context>
+<context>
+    <name>StepsCard</name>
+    <message>
+        <source>Слушаю команду</source>
+        <translation>Listening</translation>
+    </message>
+    <message>
+        <source>Отправляю</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>Читаю ответ среды</source>
+        <translation>Reading the reply</translation>
+    </message>
+    <message>
+        <source>Отвечаю голосом</source>
+        <translation>Answering aloud</translation>
+    </message>
+    <message>
+        <source>Жду команду</source>
+        <translation>Waiting for a command</translation>
+    </message>
+    <message>
+        <source>Отправляю </source>
+        <translation>Sending </translation>
+    </message>
+    <message>
+        <source>Ваш ход</source>
+        <translation>Your turn</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "Features/AgentIsland/MemoryGraphModel.h"
 #include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Shared/Panels/OverlayPanel.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -694,7 +695,10 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = bodyRect();
     const QPainterPath shape = notchShape(body, bottomRadius());
-    if (isOpen()) {
+    // Without a compositor the window is cut to what is drawn at least half opaque: a shadow has
+    // no place there.
+    const auto* panel = qobject_cast<const OverlayPanel*>(parentWidget());
+    if (isOpen() && !(panel && panel->isShaped())) {
         // A soft shadow 24 below the body: rings of falling strength around its outline.
         const QPainterPath below = shape.translated(0, 24);
         painter.setBrush(Qt::NoBrush);

@@ -233,7 +233,6 @@ ConversationLog::ConversationLog(QWidget* parent) : QWidget(parent), m_column(ne
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
-    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setTurns({});
 }
@@ -260,6 +259,7 @@ void ConversationLog::setTurns(const QList<VoiceLayerTurn>& turns)
     clearLayout(m_column);
     for (const Row& line : m_shown)
         m_column->addWidget(row(line));
+    m_column->addStretch();
 }
 
 QWidget* ConversationLog::row(const Row& line)
