@@ -87,7 +87,7 @@ void enter(VoiceLayerModel& model, IslandPhase phase)
 IslandSession session(const QString& cwd, bool working = false, bool waiting = false,
                       const QString& last = {})
 {
-    return IslandSession{cwd, cwd, working, waiting, last};
+    return IslandSession{cwd, cwd, IslandSession::projectOf(cwd), working, waiting, last};
 }
 
 // An island with its model, context and recorded calls.

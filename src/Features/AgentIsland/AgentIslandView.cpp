@@ -407,7 +407,7 @@ QList<IslandSession> AgentIslandView::otherSessions() const
     const auto key = m_model.focusContextKey();
     QList<IslandSession> others;
     for (const IslandSession& session : m_context.sessions()) {
-        if (!key || session.project() != *key)
+        if (!key || session.project != *key)
             others << session;
     }
     return others;

@@ -153,7 +153,7 @@ void StepsCard::show(IslandPhase phase, FaceEmotion emotion, const QString& targ
 SessionTab::SessionTab(const IslandSession& session, bool current, int count, QWidget* parent)
     : QAbstractButton(parent), m_current(current), m_count(count), m_dot(IslandSessionStatus::color(session))
 {
-    setText(session.project());
+    setText(session.project);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -251,7 +251,7 @@ SessionsCard::SessionsCard(std::function<void(const std::optional<QString>& cwd)
 
 int SessionsCard::turnCount(const IslandSession& session, const QList<VoiceLayerTurn>& turns)
 {
-    const QString project = session.project();
+    const QString project = session.project;
     return int(std::count_if(turns.begin(), turns.end(),
                              [&project](const VoiceLayerTurn& turn) { return turn.context == project; }));
 }
@@ -288,7 +288,7 @@ void SessionsCard::rebuildTabs(const State& state)
     m_tabs.clear();
     m_more = nullptr;
     for (const IslandSession& session : state.sessions.mid(0, 3)) {
-        const bool current = state.focusKey && session.project() == *state.focusKey;
+        const bool current = state.focusKey && session.project == *state.focusKey;
         auto* tab = new SessionTab(session, current, turnCount(session, state.turns), this);
         connect(tab, &QAbstractButton::clicked, this, [this, cwd = session.cwd] { m_goToSession(cwd); });
         m_tabRow->addWidget(tab);
@@ -313,7 +313,7 @@ void SessionsCard::rebuildList(const State& state)
 {
     clearLayout(m_listLayout);
     for (const IslandSession& session : state.sessions) {
-        const bool current = state.focusKey && session.project() == *state.focusKey;
+        const bool current = state.focusKey && session.project == *state.focusKey;
         auto* row = new SessionRow(session, IslandSessionStatus::color(session),
                                    IslandSessionStatus::text(session), current, m_list);
         connect(row, &QAbstractButton::clicked, this, [this, cwd = session.cwd] { m_goToSession(cwd); });

@@ -2,11 +2,11 @@
 
 #include <QDir>
 
-QString IslandSession::project() const
+QString IslandSession::projectOf(const std::optional<QString>& cwd)
 {
     if (!cwd || cwd->isEmpty())
         return QStringLiteral("Claude");
-    QString path = QDir::cleanPath(*cwd);
+    const QString path = QDir::cleanPath(*cwd);
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString last = path.mid(slash + 1);
     return last.isEmpty() ? path : last;

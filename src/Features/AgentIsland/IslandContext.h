@@ -15,6 +15,8 @@ struct IslandSession
     QString id;
     // The session's working folder.
     std::optional<QString> cwd;
+    // The project shown for it: the last folder name of its working folder.
+    QString project;
     // The agent is busy with a turn.
     bool isWorking = false;
     // The agent waits for the user.
@@ -22,8 +24,8 @@ struct IslandSession
     // The latest text read from the session.
     QString lastText;
 
-    // The last component of the working folder, "Claude" without one.
-    QString project() const;
+    // The last folder name of a working folder (a trailing slash does not count), "Claude" without one.
+    static QString projectOf(const std::optional<QString>& cwd);
     bool operator==(const IslandSession&) const = default;
 };
 

@@ -169,7 +169,7 @@ SessionRow::SessionRow(const IslandSession& session, const QColor& color, const 
     dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(dot);
     m_project = new IslandText(12, QFont::DemiBold, Qt::white, this);
-    m_project->setText(session.project());
+    m_project->setText(session.project);
     m_project->setFixedWidth(110);
     layout->addWidget(m_project);
     auto* last = expanding(new IslandText(12, QFont::Normal, IslandStyle::dim(), this));
