@@ -188,9 +188,13 @@ TEST(AgentIslandView, LooksFollowOpenNoticeAndPhase)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.setHover(true);
-    QApplication::processEvents();
     EXPECT_EQ(view.body(), AgentIslandView::Body::open);
     EXPECT_EQ(view.islandWidth(), 700);
+    // On screen the body grows to its new width rather than jumping there.
+    EXPECT_TRUE(view.isMorphing());
+    EXPECT_LT(view.shownWidth(), 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isMorphing(); }, 5000));
+    EXPECT_EQ(view.shownWidth(), 700);
     EXPECT_EQ(view.bottomRadius(), 26);
     EXPECT_EQ(view.width(), 700 + 2 * AgentIslandView::shadowPad);
     EXPECT_FALSE(view.noticeRow().isVisibleTo(&view));
@@ -841,4 +845,47 @@ TEST(AgentIslandView, MemoryToggleLoadsTheVaultGraphForTheConversation)
     EXPECT_EQ(view.memoryToggle().toolTip(), QStringLiteral("Память — заметки Kes"));
     EXPECT_EQ(view.memoryToggle().look().text, IslandStyle::soft());
     EXPECT_EQ(AgentIslandView::conversationText({}), QString());
+}
+
+TEST(AgentIslandView, OpenIslandRendersItsCardsOrTheDropZoneAboveTheInputBar)
+{
+    Island island;
+    AgentIslandView& view = island.view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setHover(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isMorphing(); }, 5000));
+    const auto pixel = [&view](const QImage& image, QWidget& part, QPoint at) {
+        return image.pixelColor(part.mapTo(&view, at));
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+               std::abs(a.blue() - b.blue()) < 12;
+    };
+    QImage image = view.grab().toImage();
+    EXPECT_EQ(view.bodyRect().width(), 700);
+    // The cards are the near-black card surface; the input bar is lighter than the ink around it.
+    EXPECT_TRUE(near(pixel(image, view.stepsCard(), {8, 150}), IslandStyle::card()));
+    EXPECT_TRUE(
+        near(pixel(image, view.sessionsCard(), {view.sessionsCard().width() - 8, 150}), IslandStyle::card()));
+    const QColor bar = pixel(image, view.input(), {view.input().width() - 4, view.input().height() / 2});
+    EXPECT_GT(bar.red(), 8);
+    EXPECT_LT(bar.red(), 40);
+    // The open body's rows stack in order: cards, input bar, footer.
+    const int cardsBottom = view.stepsCard().mapTo(&view, QPoint(0, view.stepsCard().height())).y();
+    const int inputTop = view.input().mapTo(&view, QPoint(0, 0)).y();
+    const int hintTop = view.footerHint().mapTo(&view, QPoint(0, 0)).y();
+    EXPECT_LT(cardsBottom, inputTop);
+    EXPECT_LT(inputTop, hintTop);
+    EXPECT_LT(hintTop, view.bodyRect().bottom());
+
+    // A file dragged over it: the lavender drop zone stands where the cards were.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    image = view.grab().toImage();
+    const QColor zone = pixel(image, view.dropZone(), {view.dropZone().width() - 30, 20});
+    EXPECT_GT(zone.blue(), zone.green() + 4) << "a lavender tint";
+    EXPECT_FALSE(view.stepsCard().isVisibleTo(&view));
 }

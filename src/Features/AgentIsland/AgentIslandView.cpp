@@ -24,6 +24,7 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -109,6 +110,14 @@ AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context,
         m_hover = false;
         m_showAll = false;
         refresh();
+    });
+    m_morph = new QVariantAnimation(this);
+    m_morph->setDuration(morphMs);
+    // Close to the critically damped spring of the design: no visible overshoot.
+    m_morph->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_shownWidth = value.toInt();
+        applySize();
     });
     build();
     connect(&m_model, &VoiceLayerModel::islandChanged, this, &AgentIslandView::refresh);
@@ -443,7 +452,38 @@ void AgentIslandView::refresh()
     refreshInput();
     if (open != m_lastOpen)
         openChanged(m_lastOpen);
-    setFixedSize(sizeHint());
+    morphTo(islandWidth());
+    applySize();
+}
+
+bool AgentIslandView::isMorphing() const
+{
+    return m_morph->state() == QAbstractAnimation::Running;
+}
+
+void AgentIslandView::morphTo(int width)
+{
+    const int target = isMorphing() ? m_morph->endValue().toInt() : m_shownWidth;
+    if (width == target)
+        return;
+    m_morph->stop();
+    if (!isVisible()) {
+        m_shownWidth = width;
+        return;
+    }
+    m_morph->setStartValue(m_shownWidth);
+    m_morph->setEndValue(width);
+    m_morph->start();
+}
+
+void AgentIslandView::applySize()
+{
+    const QSize size = sizeHint();
+    if (size == this->size() && size == minimumSize()) {
+        update();
+        return;
+    }
+    setFixedSize(size);
     emit sizeChanged();
     update();
 }
@@ -660,7 +700,7 @@ QSize AgentIslandView::sizeHint() const
 {
     const bool open = isOpen();
     const int pad = open ? shadowPad : earWidth;
-    const int width = islandWidth() + 2 * pad;
+    const int width = m_shownWidth + 2 * pad;
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                      : layout()->totalSizeHint().height();
     return {width, height};

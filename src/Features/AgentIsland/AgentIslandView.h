@@ -29,6 +29,7 @@ class NoticeRow;
 class PhaseGlyph;
 class QHBoxLayout;
 class QLineEdit;
+class QVariantAnimation;
 class SessionsCard;
 class StepsCard;
 class VoiceLayerModel;
@@ -69,6 +70,7 @@ public:
     };
 
     static constexpr int collapseMs = 260;
+    static constexpr int morphMs = 340;
     // The ears reach this far beyond the body on either side.
     static constexpr int earWidth = 12;
     // Room for the open island's shadow around the body.
@@ -85,6 +87,9 @@ public:
     bool showsNotice() const;
     // 700 open, 440 with a line, notice or confirmation, else 300.
     int islandWidth() const;
+    // The body's width on screen: the look's width, or on its way there while the look changes.
+    int shownWidth() const { return m_shownWidth; }
+    bool isMorphing() const;
     int bottomRadius() const { return isOpen() ? 26 : 16; }
     FaceEmotion emotion() const;
     QColor focusDot() const;
@@ -186,6 +191,9 @@ private:
     void setDropHot(bool hot);
     void setInputFocused(bool focused);
     void openChanged(bool wasOpen);
+    // Moves the shown width towards the look's width, animated while on screen.
+    void morphTo(int width);
+    void applySize();
     void loadGraph();
 
     VoiceLayerModel& m_model;
@@ -202,6 +210,8 @@ private:
     QList<IslandSession> m_shownOthers;
     bool m_dotsBuilt = false;
     QTimer m_collapse;
+    QVariantAnimation* m_morph = nullptr;
+    int m_shownWidth = 300;
 
     QHBoxLayout* m_topLayout = nullptr;
     AgentFace* m_face = nullptr;
