@@ -51,6 +51,7 @@ FileChip::FileChip(const QString& path, int nameWidth, std::function<void()> onR
     layout->setSpacing(6);
     auto* badge = new IslandSurface(this);
     badge->setSurface(IslandStyle::ext(m_badge), 6);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(5, 3, 5, 3);
     auto* badgeText = new IslandText(9, QFont::Black, Qt::white, badge);
@@ -215,6 +216,7 @@ DropZone::DropZone(QWidget* parent) : IslandSurface(parent)
                                  QStringLiteral("MD"), tr("Папки")}) {
         auto* chip = new IslandSurface(this);
         chip->setSurface(IslandStyle::alpha(Qt::white, 0.08), 8);
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto* chipLayout = new QHBoxLayout(chip);
         chipLayout->setContentsMargins(8, 3, 8, 3);
         auto* text = new IslandText(11, QFont::DemiBold, IslandStyle::soft(), chip);

@@ -49,7 +49,9 @@ QVBoxLayout* textBlock(QHBoxLayout* row)
 
 IslandText* expanding(IslandText* text)
 {
-    text->setSizePolicy(QSizePolicy::Ignored, text->sizePolicy().verticalPolicy());
+    QSizePolicy policy = text->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    text->setSizePolicy(policy);
     return text;
 }
 
@@ -177,6 +179,7 @@ SessionRow::SessionRow(const IslandSession& session, const QColor& color, const 
     layout->addWidget(last, 1);
     auto* pill = new IslandSurface(this);
     pill->setSurface(IslandStyle::alpha(Qt::white, 0.06), 8);
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* pillLayout = new QHBoxLayout(pill);
     pillLayout->setContentsMargins(7, 2, 7, 2);
     m_status = new IslandText(10, QFont::DemiBold, statusColor(status), pill);

@@ -73,7 +73,9 @@ void IslandText::setMaxLines(int lines)
 {
     m_maxLines = lines;
     if (lines != 1) {
+        // Wrapped text takes the height its width needs.
         QSizePolicy policy = sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
