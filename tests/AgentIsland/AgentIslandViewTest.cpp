@@ -632,6 +632,14 @@ TEST(FilesStrip, ChipsCounterAndTheListOfAllFiles)
     EXPECT_EQ(strip.counter()->text(), QStringLiteral("+3"));
     strip.counter()->click();
     ASSERT_TRUE(strip.isListShown());
+    EXPECT_EQ(strip.counter()->look().text, QColor(Qt::white));
+    // The platform closes the list on a click outside it; the counter dims again.
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QApplication::activePopupWidget()->close();
+    EXPECT_FALSE(strip.isListShown());
+    EXPECT_EQ(strip.counter()->look().text, IslandStyle::soft());
+    strip.counter()->click();
+    ASSERT_TRUE(strip.isListShown());
     QList<FileChip*> listed = strip.listedChips();
     ASSERT_EQ(listed.size(), 4);
     EXPECT_EQ(listed[0]->nameWidth(), 220);

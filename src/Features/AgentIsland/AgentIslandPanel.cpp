@@ -3,6 +3,7 @@
 #include "Features/AgentIsland/FocusRing.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
+#include "Shared/Styles/DSAnimation.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -57,7 +58,7 @@ void AgentIslandPanel::show()
     if (!screen)
         return;
     m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
-    m_panel->fadeIn();
+    m_panel->fadeIn(DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.25));
     if (m_ring)
         m_ring->start();
 }
@@ -69,7 +70,7 @@ void AgentIslandPanel::hide()
     if (!isShown())
         return;
     m_view->collapse();
-    m_panel->fadeOut();
+    m_panel->fadeOut(DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.2));
 }
 
 bool AgentIslandPanel::isShown() const

@@ -11,6 +11,7 @@
 #include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Shared/Panels/OverlayPanel.h"
+#include "Shared/Styles/DSAnimation.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -112,9 +113,9 @@ AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context,
         refresh();
     });
     m_morph = new QVariantAnimation(this);
-    m_morph->setDuration(morphMs);
-    // Close to the critically damped spring of the design: no visible overshoot.
-    m_morph->setEasingCurve(QEasingCurve::OutCubic);
+    const DSAnimation spring = DSAnimation::spring(0.34, 0.86);
+    m_morph->setDuration(spring.durationMs());
+    m_morph->setEasingCurve(spring.curve);
     connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_shownWidth = value.toInt();
         applySize();

@@ -70,7 +70,6 @@ public:
     };
 
     static constexpr int collapseMs = 260;
-    static constexpr int morphMs = 340;
     // The ears reach this far beyond the body on either side.
     static constexpr int earWidth = 12;
     // Room for the open island's shadow around the body.

@@ -122,9 +122,7 @@ void FilesStrip::rebuild()
         m_counter->setCapsule(28, 9);
         m_counter->setFontStyle(12, QFont::DemiBold);
         m_counter->setToolTip(tr("Все файлы"));
-        const bool shown = isListShown();
-        m_counter->setLook(
-            {IslandStyle::alpha(Qt::white, shown ? 0.16 : 0.08), shown ? Qt::white : IslandStyle::soft()});
+        lightCounter();
         connect(m_counter, &QAbstractButton::clicked, this, [this] { setListShown(!isListShown()); });
         m_row->addWidget(m_counter);
     }
@@ -156,17 +154,31 @@ void FilesStrip::setListShown(bool shown)
             auto* column = new QVBoxLayout(m_list);
             column->setContentsMargins(8, 8, 8, 8);
             column->setSpacing(4);
+            m_list->installEventFilter(this);
         }
         rebuildList();
         m_list->adjustSize();
         m_list->move(m_counter->mapToGlobal(QPoint(0, m_counter->height() + 4)));
         m_list->show();
     }
-    if (m_counter) {
-        const bool on = isListShown();
-        m_counter->setLook(
-            {IslandStyle::alpha(Qt::white, on ? 0.16 : 0.08), on ? Qt::white : IslandStyle::soft()});
-    }
+    lightCounter();
+}
+
+void FilesStrip::lightCounter()
+{
+    if (!m_counter)
+        return;
+    const bool on = isListShown();
+    m_counter->setLook(
+        {IslandStyle::alpha(Qt::white, on ? 0.16 : 0.08), on ? Qt::white : IslandStyle::soft()});
+}
+
+bool FilesStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    // The platform closes the list on a click outside it.
+    if (watched == m_list && event->type() == QEvent::Hide)
+        lightCounter();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilesStrip::rebuildList()

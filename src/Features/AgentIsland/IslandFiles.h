@@ -69,9 +69,13 @@ public:
     QList<FileChip*> listedChips() const;
     void setListShown(bool shown);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     void rebuildList();
+    void lightCounter();
 
     std::function<void(const QString&)> m_onRemove;
     QStringList m_files;
