@@ -393,7 +393,7 @@ void AppCoordinator::pasteAndDismiss(const QString& text)
             self->m_hotkeyHandler->restart();
         }
     };
-    ConfiguredTranscriptPaste paste(m_transcriptPaste, std::move(configuration));
+    ConfiguredTranscriptPaste paste(m_transcriptPaste, std::move(configuration), m_platform.clipboardTurns);
     m_stateController->pasteAndDismiss(text, paste);
 }
 

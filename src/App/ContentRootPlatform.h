@@ -2,6 +2,8 @@
 
 #include "App/CoordinatorPlatform.h"
 
+class AgentSender;
+class AgentTerminalSend;
 class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
@@ -27,6 +29,9 @@ struct ContentRootPlatform
     ChildProcessLauncher& processes;
     // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
     UIActuator* actuator = nullptr;
+    // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
+    AgentSender* agentSender = nullptr;
+    AgentTerminalSend* agentTerminalSend = nullptr;
     // Activates windows (the island hands the keyboard back with it); none leaves the keyboard where
     // the window manager puts it.
     DesktopInput* desktopInput = nullptr;

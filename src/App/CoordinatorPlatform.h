@@ -7,6 +7,7 @@ class ActiveWindowTracker;
 class AppStyleIndex;
 class CaptureClipboard;
 class Clipboard;
+class ClipboardTurns;
 class CompositorStatus;
 class CopyChordSending;
 class DesktopEntryIndex;
@@ -33,6 +34,8 @@ struct CoordinatorPlatform
     ActiveWindowTracker& activeWindow;
     const DesktopEntryIndex& desktopEntries;
     PasteKeystrokePoster& pasteKeystrokes;
+    // The turns every synthetic paste of the application takes (the agents' sends too).
+    ClipboardTurns& clipboardTurns;
     Accessibility& accessibility;
     CaptureClipboard& captureClipboard;
     CopyChordSending& copyChord;

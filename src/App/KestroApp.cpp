@@ -29,6 +29,7 @@
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
 #include "Platform/Linux/LogindSleepMonitor.h"
+#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
@@ -50,11 +51,14 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
@@ -133,6 +137,7 @@ void KestroApp::buildDesktop()
     m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
     m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
                                                 QCoreApplication::applicationPid(), UIActuator::Timing{});
+    buildAgentSending();
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -154,6 +159,21 @@ void KestroApp::buildDesktop()
     m_permissions =
         std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
     buildMeetingDesktop();
+}
+
+// Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
+// terminals (found through the process table, their windows brought forward through EWMH, the
+// focus inside an editor checked over the accessibility bus).
+void KestroApp::buildAgentSending()
+{
+    m_clipboardTurns = std::make_unique<ClipboardTurns>();
+    m_processTable = std::make_unique<ProcProcessTable>();
+    const AgentSender::Platform sending{*m_processTable,   *m_desktopInput,
+                                        *m_clipboard,      *m_pasteKeystrokes,
+                                        *m_clipboardTurns, QCoreApplication::applicationPid()};
+    m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
+    m_agentTerminalSend =
+        std::make_unique<AgentTerminalSend>(*m_agentSender, *m_accessibility, AgentTerminalSend::Timing{});
 }
 
 // Meetings record the microphone and everything the desktop plays over PulseAudio, the screen over
@@ -190,6 +210,7 @@ void KestroApp::buildContent()
                                       *m_activeWindow,
                                       *m_desktopEntries,
                                       *m_pasteKeystrokes,
+                                      *m_clipboardTurns,
                                       *m_accessibility,
                                       *m_captureClipboard,
                                       *m_copyChord,
@@ -202,9 +223,18 @@ void KestroApp::buildContent()
                                               delegate->openWindowHandler();
                                           }
                                       }};
-    const ContentRootPlatform platform{desktop,           *m_notifications, *m_secrets,  *m_desktopNotifier,
-                                       *m_microphone,     *m_tray,          *m_delegate, *m_processes,
-                                       m_uiActuator.get(), m_desktopInput.get()};
+    const ContentRootPlatform platform{desktop,
+                                       *m_notifications,
+                                       *m_secrets,
+                                       *m_desktopNotifier,
+                                       *m_microphone,
+                                       *m_tray,
+                                       *m_delegate,
+                                       *m_processes,
+                                       m_uiActuator.get(),
+                                       m_agentSender.get(),
+                                       m_agentTerminalSend.get(),
+                                       m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =

@@ -7,6 +7,10 @@
 #include <memory>
 
 class Accessibility;
+class AgentSender;
+class AgentTerminalSend;
+class ClipboardTurns;
+class ProcessTable;
 class DesktopInput;
 class UIActuator;
 class SyntheticKeyLedger;
@@ -85,6 +89,7 @@ private:
     void buildDesktop();
     void buildContent();
     void buildMeetingDesktop();
+    void buildAgentSending();
     void showContentOnceReady();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -112,6 +117,10 @@ private:
     std::unique_ptr<Accessibility> m_accessibility;
     std::unique_ptr<DesktopInput> m_desktopInput;
     std::unique_ptr<UIActuator> m_uiActuator;
+    std::unique_ptr<ClipboardTurns> m_clipboardTurns;
+    std::unique_ptr<ProcessTable> m_processTable;
+    std::unique_ptr<AgentSender> m_agentSender;
+    std::unique_ptr<AgentTerminalSend> m_agentTerminalSend;
     std::unique_ptr<CaptureClipboard> m_captureClipboard;
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;

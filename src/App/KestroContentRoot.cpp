@@ -93,7 +93,8 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents,  platform.desktop.activeWindow,
                                              platform.processes,          platform.desktop.urlOpener,
                                              platform.notifications,      platform.desktop.defaults,
-                                             AppEnvironment::wsBaseURL(), platform.actuator};
+                                             AppEnvironment::wsBaseURL(), platform.actuator,
+                                             platform.agentSender,        platform.agentTerminalSend};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {

@@ -9,6 +9,8 @@
 #include <memory>
 
 class ActionAdapters;
+class AgentSender;
+class AgentTerminalSend;
 class ActiveWindowTracker;
 class AppCoordinator;
 class AssistantClient;
@@ -52,6 +54,9 @@ public:
         QString wsBaseURL;
         // Observes and acts in the application in front; without it those actions are unsupported.
         UIActuator* actuator = nullptr;
+        // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
+        AgentSender* agentSender = nullptr;
+        AgentTerminalSend* agentTerminalSend = nullptr;
     };
 
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,

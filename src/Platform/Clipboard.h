@@ -13,4 +13,9 @@ public:
 
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
+    // Puts text on the clipboard for a moment only (to be pasted, then replaced): clipboard
+    // managers are asked not to keep it in their history.
+    virtual void setTransientText(const QString& text) = 0;
+    // Leaves the clipboard empty.
+    virtual void clear() = 0;
 };

@@ -18,6 +18,8 @@ public:
     explicit FocusedObjectSearch(AccessibleTree& tree) : m_tree(tree) {}
 
     std::optional<AccessibleObject> focusedObject(qint64 processId);
+    // The focused object itself, for a caller that reads more of it.
+    std::optional<AccessibleRef> focusedElement(qint64 processId) { return findFocused(processId); }
     // Unavailable when a call on the way failed.
     AccessibleSelection focusedSelection(qint64 processId);
 

@@ -25,6 +25,7 @@
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
+#include "Services/Paste/ClipboardTurns.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/Storage/TranscriptionStore.h"
@@ -169,6 +170,7 @@ public:
     FakeKeyEventSource keyEvents;
     FakeActiveWindowTracker activeWindow;
     CountingPoster poster;
+    ClipboardTurns clipboardTurns;
     GatedAccessibility accessibility;
     IdleCaptureClipboard captureClipboard;
     DecliningConfirmation confirmation;
@@ -186,6 +188,7 @@ public:
                                  activeWindow,
                                  desktopEntries,
                                  poster,
+                                 clipboardTurns,
                                  accessibility,
                                  captureClipboard,
                                  captureClipboard,

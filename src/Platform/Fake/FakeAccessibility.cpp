@@ -24,6 +24,23 @@ AccessibleRef FakeAccessibleTree::add(const AccessibleRef& parent, Node node)
     return object;
 }
 
+void FakeAccessibleTree::remove(const AccessibleRef& object)
+{
+    const auto found = m_nodes.constFind(key(object));
+    if (found == m_nodes.constEnd()) {
+        return;
+    }
+    const QList<AccessibleRef> children = found->children;
+    const AccessibleRef parent = found->parent;
+    for (const AccessibleRef& child : children) {
+        remove(child);
+    }
+    m_nodes.remove(key(object));
+    if (const auto above = m_nodes.find(key(parent)); above != m_nodes.end()) {
+        above->children.removeAll(object);
+    }
+}
+
 const FakeAccessibleTree::Entry* FakeAccessibleTree::reach(const AccessibleRef& object)
 {
     const auto found = m_nodes.constFind(key(object));
@@ -213,8 +230,16 @@ bool FakeAccessibleTree::setNumber(const AccessibleRef& object, double value)
 
 bool FakeAccessibleTree::grabFocus(const AccessibleRef& object)
 {
-    if (!reach(object)) {
+    const Entry* entry = reach(object);
+    if (!entry) {
         return false;
+    }
+    // The focus moves: no other object of the application keeps it.
+    const AccessibleRef application = entry->application;
+    for (Entry& other : m_nodes) {
+        if (other.application == application) {
+            other.node.states &= ~bit(AccessibleState::Focused);
+        }
     }
     node(object).states |= bit(AccessibleState::Focused);
     m_done.append({QStringLiteral("focus"), object});

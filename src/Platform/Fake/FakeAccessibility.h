@@ -50,6 +50,9 @@ public:
     // A new object under `parent`, in the parent's application.
     AccessibleRef add(const AccessibleRef& parent, Node node);
     Node& node(const AccessibleRef& object) { return m_nodes[key(object)].node; }
+    // Takes the object and everything below it away, as a closed window goes: calls to them fail
+    // at once.
+    void remove(const AccessibleRef& object);
     void setBusEnabled(bool enabled) { m_busEnabled = enabled; }
     // The event names watched so far.
     QStringList watchedKinds() const { return m_watched; }

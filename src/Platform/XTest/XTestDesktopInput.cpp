@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -41,6 +42,26 @@ constexpr long kSourcePager = 2;
 bool isDown(const char keymap[32], KeyCode code)
 {
     return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+}
+
+// The ICCCM title (WM_NAME), for clients that set no _NET_WM_NAME (xterm, older toolkits).
+QString legacyTitle(Display* display, ::Window window)
+{
+    XTextProperty property{};
+    if (!XGetWMName(display, window, &property) || !property.value) {
+        return {};
+    }
+    char** list = nullptr;
+    int count = 0;
+    QString title;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list && count > 0) {
+        title = QString::fromUtf8(list[0]);
+    }
+    if (list) {
+        XFreeStringList(list);
+    }
+    XFree(property.value);
+    return title;
 }
 
 } // namespace
@@ -236,24 +257,51 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
         return result;
     }
     const Atom cardinal = XA_CARDINAL;
-    const auto stacking = X11Property::read(m_display, DefaultRootWindow(m_display),
-                                            atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 4096)
-                              .cardinals();
     const Atom hidden = atom("_NET_WM_STATE_HIDDEN");
-    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+    for (const unsigned long id : frontToBack()) {
         Window window;
-        window.id = *it;
-        const auto pid = X11Property::read(m_display, *it, atom("_NET_WM_PID"), cardinal, 1).cardinals();
+        window.id = id;
+        const auto pid = X11Property::read(m_display, id, atom("_NET_WM_PID"), cardinal, 1).cardinals();
         window.processId = pid.empty() ? 0 : qint64(pid.front());
         window.title =
-            X11Property::read(m_display, *it, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024).utf8();
-        const QStringList names = X11Queries::windowClass(m_display, *it);
+            X11Property::read(m_display, id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024).utf8();
+        if (window.title.isEmpty()) {
+            window.title = legacyTitle(m_display, id);
+        }
+        const QStringList names = X11Queries::windowClass(m_display, id);
         window.appName = names.isEmpty() ? QString() : names.constLast();
-        const auto states = X11Property::read(m_display, *it, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
+        const auto states = X11Property::read(m_display, id, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
         window.minimized = std::find(states.begin(), states.end(), hidden) != states.end();
         result.append(window);
     }
     return result;
+}
+
+// The managed windows, the frontmost first: the stacking order where the window manager publishes
+// it, else its client list (in the order the windows were mapped, the newest taken as the nearest)
+// with the active window in front.
+std::vector<unsigned long> XTestDesktopInput::frontToBack()
+{
+    const ::Window root = DefaultRootWindow(m_display);
+    std::vector<unsigned long> windows =
+        X11Property::read(m_display, root, atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 4096).cardinals();
+    const bool stacked = !windows.empty();
+    if (!stacked) {
+        windows = X11Property::read(m_display, root, atom("_NET_CLIENT_LIST"), XA_WINDOW, 4096).cardinals();
+    }
+    std::reverse(windows.begin(), windows.end());
+    if (stacked) {
+        return windows;
+    }
+    const auto active =
+        X11Property::read(m_display, root, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1).cardinals();
+    if (!active.empty()) {
+        const auto found = std::find(windows.begin(), windows.end(), active.front());
+        if (found != windows.end()) {
+            std::rotate(windows.begin(), found, found + 1);
+        }
+    }
+    return windows;
 }
 
 qint64 XTestDesktopInput::activeProcess()

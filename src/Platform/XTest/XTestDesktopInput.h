@@ -2,6 +2,8 @@
 
 #include "Platform/DesktopInput.h"
 
+#include <vector>
+
 struct _XDisplay;
 class SyntheticKeyLedger;
 
@@ -37,6 +39,7 @@ private:
     // Key codes with no symbol, which typing maps to the characters it needs for a moment.
     QList<unsigned int> spareKeyCodes();
     void remap(unsigned int code, unsigned long keysym);
+    std::vector<unsigned long> frontToBack();
     void sendWindowMessage(unsigned long window, const char* type, const long (&data)[5]);
     unsigned long atom(const char* name);
 

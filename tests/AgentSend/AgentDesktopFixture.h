@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/PasteKeystrokePoster.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/Paste/ClipboardTurns.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+#include <chrono>
+
+// A desktop written by hand for the agent sender: processes, windows, the clipboard and a paste
+// chord that writes what the clipboard held when it was posted into the desktop's event list
+// ("paste <text>", with " (transient)" when it was marked so).
+class AgentDesktopFixture
+{
+public:
+    static constexpr qint64 kOwnProcess = 4242;
+    static constexpr unsigned long kReturn = 0xff0d;
+
+    class RecordingPoster : public PasteKeystrokePoster
+    {
+    public:
+        RecordingPoster(FakeClipboard& clipboard, QStringList& events)
+            : m_clipboard(clipboard), m_events(events)
+        {}
+        bool isSyntheticInputAvailable() override { return true; }
+        void postPaste() override
+        {
+            m_events.append(QStringLiteral("paste ") + m_clipboard.text() +
+                            (m_clipboard.isTransient() ? QStringLiteral(" (transient)") : QString()));
+        }
+
+    private:
+        FakeClipboard& m_clipboard;
+        QStringList& m_events;
+    };
+
+    // A terminal-like application `host` with one window, a shell below it and a coding agent
+    // below the shell working in `cwd`.
+    void addAgentHost(qint32 host, const QString& windowClass, const QString& title, qint32 agent,
+                      const QString& cwd, unsigned long window)
+    {
+        processes.add(
+            {{host, 1, windowClass.toLower()}, QStringList{windowClass.toLower()}, QStringLiteral("/")});
+        processes.add({{host + 1, host, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, cwd});
+        processes.add(
+            {{agent, host + 1, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, cwd});
+        desktop.desktopWindows.append({window, host, title, windowClass, false});
+    }
+
+    static AgentSender::Timing quickTiming()
+    {
+        using namespace std::chrono_literals;
+        return AgentSender::Timing{5ms, 5ms, 20ms};
+    }
+
+    template <typename T>
+    static T await(QCoro::Task<T> task)
+    {
+        return QCoro::waitFor(std::move(task));
+    }
+
+    FakeProcessTable processes;
+    FakeDesktopInput desktop;
+    FakeClipboard clipboard;
+    RecordingPoster poster{clipboard, desktop.events};
+    ClipboardTurns turns;
+    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
+                       quickTiming()};
+};

@@ -1,0 +1,257 @@
+#include "AgentDesktopFixture.h"
+
+#include "Platform/Fake/FakeAccessibility.h"
+#include "Services/CodingAgents/AgentTerminalSend.h"
+
+#include <gtest/gtest.h>
+
+// The terminal tool's send over a desktop and an accessibility tree written by hand: terminal
+// emulators are typed into at once, an editor's focus is checked and put into the session's
+// terminal, and nothing is typed while it stays elsewhere.
+namespace AgentTerminalSendSuite {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Node = FakeAccessibleTree::Node;
+
+const QString kShop = QStringLiteral("/home/user/web-shop");
+constexpr qint32 kEditor = 200;
+
+const QString kSentQuietly = QStringLiteral(
+    "Отправил в «web-shop» (Code). Ответ Kestro озвучит пользователю сам — скажи только «Отправил», без "
+    "пересказа и без wait; wait — только если ответ нужен тебе для следующего шага.");
+
+class AgentTerminalSendTest : public ::testing::Test, protected AgentDesktopFixture
+{
+protected:
+    // An editor hosting the agent, its window holding a code pane with the focus and the given
+    // terminal panes, in this order.
+    void openEditor(const QList<Node>& terminals, const QString& windowClass = QStringLiteral("Code"))
+    {
+        addAgentHost(kEditor, windowClass, QStringLiteral("web-shop — Visual Studio Code"), 210, kShop, 21);
+        FakeAccessibleTree& tree = accessibility.tree();
+        application = tree.addApplication(QStringLiteral("Code"), kEditor);
+        openWindow(terminals);
+    }
+
+    void openWindow(const QList<Node>& terminals)
+    {
+        FakeAccessibleTree& tree = accessibility.tree();
+        const quint64 showing = FakeAccessibleTree::bit(AccessibleState::Showing);
+        window =
+            tree.add(application, {.name = QStringLiteral("web-shop"),
+                                   .role = QStringLiteral("frame"),
+                                   .states = showing | FakeAccessibleTree::bit(AccessibleState::Active)});
+        const AccessibleRef panes = tree.add(window, {.role = QStringLiteral("panel"), .states = showing});
+        codePane = tree.add(panes, {.name = QStringLiteral("main.cpp"),
+                                    .role = QStringLiteral("text"),
+                                    .states = showing | FakeAccessibleTree::bit(AccessibleState::Focused)});
+        terminalPanes.clear();
+        for (Node terminal : terminals) {
+            terminal.states = showing;
+            terminalPanes.append(tree.add(panes, terminal));
+        }
+    }
+
+    QList<AccessibleRef> focusedObjects()
+    {
+        QList<AccessibleRef> focused;
+        for (const FakeAccessibleTree::Done& done : accessibility.tree().done()) {
+            if (done.kind == QStringLiteral("focus")) {
+                focused.append(done.object);
+            }
+        }
+        return focused;
+    }
+
+    bool pasted() const { return desktop.events.contains(QStringLiteral("paste сделай тесты (transient)")); }
+
+    AgentTerminalSend::Outcome send(std::optional<QString> cwd = kShop,
+                                    std::optional<int> taskID = std::nullopt, bool tasksRunning = false)
+    {
+        return await(terminalSend.send(
+            QStringLiteral("сделай тесты"),
+            TerminalToolWork::Session{QStringLiteral("web-shop"), cwd, std::nullopt}, taskID, tasksRunning));
+    }
+
+    FakeAccessibility accessibility;
+    AgentTerminalSend terminalSend{sender, accessibility, AgentTerminalSend::Timing{1ms, 1ms}};
+    AccessibleRef application;
+    AccessibleRef window;
+    AccessibleRef codePane;
+    QList<AccessibleRef> terminalPanes;
+};
+
+TEST_F(AgentTerminalSendTest, TypesIntoATerminalEmulatorWithoutAskingTheAccessibilityBus)
+{
+    addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("web-shop"), 110, kShop, 11);
+    // Even a tree that says the focus is on a button is not asked.
+    const AccessibleRef xterm = accessibility.tree().addApplication(QStringLiteral("xterm"), 100);
+    accessibility.tree().add(xterm, {.name = QStringLiteral("OK"), .role = QStringLiteral("push button")});
+
+    const AgentTerminalSend::Outcome outcome = send(kShop, 7);
+
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_TRUE(pasted());
+    EXPECT_EQ(desktop.events.first(), QStringLiteral("activate 11"));
+    EXPECT_EQ(
+        outcome.reply,
+        QStringLiteral("Отправил в «web-shop» (XTerm). Задача 7 остаётся открытой, пока сессия не ответит: "
+                       "Kestro пришлёт тебе её ответ сообщением «[Kestro] …» — тогда отчитайся итогом. "
+                       "Сейчас закончи ход одной фразой «Отправил, жду ответа», без wait."));
+}
+
+TEST_F(AgentTerminalSendTest, PutsTheFocusIntoTheClaudeTerminalOfAnEditorBeforeTyping)
+{
+    openEditor(
+        {{.name = QStringLiteral("Terminal 1, bash"), .role = QStringLiteral("entry")},
+         {.role = QStringLiteral("entry"), .description = QStringLiteral("Terminal 2, ✳ Claude Code")}});
+
+    const AgentTerminalSend::Outcome outcome = send();
+
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_TRUE(pasted());
+    EXPECT_EQ(focusedObjects(), QList<AccessibleRef>{terminalPanes.at(1)});
+    EXPECT_EQ(outcome.reply, kSentQuietly);
+}
+
+TEST_F(AgentTerminalSendTest, RefusesToTypeWhileTheFocusStaysOutOfATerminal)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<int> taskID;
+        bool tasksRunning;
+        QString hint;
+    };
+    const QString clickHint =
+        QStringLiteral("Кликни один раз в терминал этой сессии (agent-desktop: snapshot окна, "
+                       "click по полю терминала) и повтори send.");
+    const QString delegateHint =
+        QStringLiteral("Сам не чини и пользователя кликать не проси: поставь задачу "
+                       "исполнителю — он кликнет в терминал этой сессии и отправит текст "
+                       "(task start).");
+    const QList<Case> cases{
+        {"the voice agent itself", std::nullopt, false, clickHint},
+        {"an orchestrator", std::nullopt, true, delegateHint},
+        {"an executor for its task", 3, true, clickHint},
+    };
+    // No terminal pane at all: the editor's only text field is its code.
+    openEditor({});
+    for (const Case& c : cases) {
+        desktop.events.clear();
+        const AgentTerminalSend::Outcome outcome = send(kShop, c.taskID, c.tasksRunning);
+        EXPECT_FALSE(outcome.sent) << c.name;
+        EXPECT_FALSE(pasted()) << c.name;
+        EXPECT_EQ(
+            outcome.reply,
+            QStringLiteral("ошибка: не отправил — в Code сейчас в фокусе не терминал (main.cpp text). ") +
+                c.hint)
+            << c.name;
+    }
+}
+
+TEST_F(AgentTerminalSendTest, NamesTheApplicationOrStandsInForANamelessOne)
+{
+    const QString clickHint =
+        QStringLiteral(". Кликни один раз в терминал этой сессии (agent-desktop: snapshot "
+                       "окна, click по полю терминала) и повтори send.");
+    struct Case
+    {
+        const char* name;
+        QString windowClass;
+        // Where the focus is: "nowhere", "code" or "terminal".
+        QByteArray focus;
+        QString reply;
+    };
+    const QList<Case> cases{
+        {"no focus at all", QStringLiteral("Code"), "nowhere",
+         QStringLiteral("ошибка: не отправил — в Code не видно, что в фокусе") + clickHint},
+        {"nameless, focus in the code", QString(), "code",
+         QStringLiteral("ошибка: не отправил — в приложении сейчас в фокусе не терминал (main.cpp text)") +
+             clickHint},
+        {"nameless, focus in its terminal", QString(), "terminal",
+         QStringLiteral(
+             "Отправил в «web-shop» (терминал). Ответ Kestro озвучит пользователю сам — скажи только "
+             "«Отправил», без пересказа и без wait; wait — только если ответ нужен тебе для следующего "
+             "шага.")},
+    };
+    const quint64 focused = FakeAccessibleTree::bit(AccessibleState::Focused);
+    for (const Case& c : cases) {
+        processes.clear();
+        desktop.desktopWindows.clear();
+        desktop.events.clear();
+        // A pane without "terminal" in its label is never taken for the terminal.
+        openEditor({{.name = QStringLiteral("Output"), .role = QStringLiteral("text")}}, c.windowClass);
+        if (c.focus != "code") {
+            accessibility.tree().node(codePane).states &= ~focused;
+        }
+        if (c.focus == "terminal") {
+            FakeAccessibleTree::Node& pane = accessibility.tree().node(terminalPanes.at(0));
+            pane.name = QStringLiteral("Terminal 1");
+            pane.role = QStringLiteral("entry");
+            pane.states |= focused;
+        }
+
+        const AgentTerminalSend::Outcome outcome = send();
+
+        EXPECT_EQ(outcome.sent, c.focus == "terminal") << c.name;
+        EXPECT_EQ(pasted(), outcome.sent) << c.name;
+        EXPECT_EQ(outcome.reply, c.reply) << c.name;
+        accessibility.tree().remove(application);
+    }
+}
+
+TEST_F(AgentTerminalSendTest, SearchesAgainOnceTheTerminalItFoundIsGone)
+{
+    openEditor({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
+    ASSERT_TRUE(send().sent);
+    const AccessibleRef first = terminalPanes.at(0);
+
+    // The window is closed and opened again; the focus is back in the code.
+    accessibility.tree().remove(window);
+    openWindow({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
+    desktop.events.clear();
+
+    ASSERT_TRUE(send().sent);
+    EXPECT_TRUE(pasted());
+    EXPECT_EQ(focusedObjects(), (QList<AccessibleRef>{first, terminalPanes.at(0)}));
+}
+
+TEST_F(AgentTerminalSendTest, TypesWithoutCheckingWhileTheAccessibilityBusIsOff)
+{
+    openEditor({});
+    accessibility.tree().setBusEnabled(false);
+
+    const AgentTerminalSend::Outcome outcome = send();
+
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_TRUE(pasted());
+}
+
+TEST_F(AgentTerminalSendTest, FindsNoHostForAnUnknownFolderOrAFolderlessSessionAmongSeveralAgents)
+{
+    openEditor({});
+    EXPECT_EQ(send(QStringLiteral("/home/user/elsewhere")).reply,
+              QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"));
+
+    // With one agent running, a session without a folder is that agent's.
+    accessibility.tree().setBusEnabled(false);
+    const AgentTerminalSend::Outcome single = send(std::nullopt);
+    EXPECT_TRUE(single.sent);
+    EXPECT_EQ(single.reply, QStringLiteral("Отправил в «web-shop» (Code)."));
+
+    // With two, it is nobody's: no other agent's terminal stands in.
+    addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("api"), 110, QStringLiteral("/home/user/api"),
+                 11);
+    desktop.events.clear();
+    const AgentTerminalSend::Outcome several = send(std::nullopt);
+    EXPECT_FALSE(several.sent);
+    EXPECT_FALSE(pasted());
+    EXPECT_EQ(several.reply, QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"));
+}
+
+} // namespace
+
+} // namespace AgentTerminalSendSuite
