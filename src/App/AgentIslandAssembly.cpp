@@ -3,9 +3,11 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "Features/AgentIsland/FocusRing.h"
 #include "Features/AgentIsland/IslandContext.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
 #include "Platform/X11/X11WindowFrameSource.h"
+#include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
@@ -46,8 +48,8 @@ QStringList chooseFiles()
 } // namespace
 
 AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller)
-    : m_activeWindow(platform.activeWindow), m_receiver(std::make_unique<QObject>()),
-      m_context(std::make_unique<IslandContext>())
+    : m_activeWindow(platform.activeWindow), m_agentSender(platform.agentSender),
+      m_receiver(std::make_unique<QObject>()), m_context(std::make_unique<IslandContext>())
 {
     AgentIslandView::Actions actions;
     VoiceLayerController* voice = &controller;
@@ -60,6 +62,11 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         return KesMemoryGraph::read(KesMemory::standard(), current);
     };
     actions.chooseFiles = &chooseFiles;
+    actions.goToSession = [voice, sender = platform.agentSender](const std::optional<QString>& cwd) {
+        voice->dismissNotice();
+        if (sender)
+            sender->focus(cwd);
+    };
     m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
                                                  &platform.hints);
     m_windowFrames = std::make_unique<X11WindowFrameSource>();
@@ -76,11 +83,42 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
                               [input](unsigned long window) { input->activate(window); }});
     }
     QObject::connect(&platform.activeWindow, &ActiveWindowTracker::activeWindowChanged, m_receiver.get(),
-                     [this] { followFocus(); });
+                     [this] {
+                         followFocus();
+                         if (m_sessionsRefresh.isActive())
+                             refreshSessions();
+                     });
     followFocus();
+    m_sessionsRefresh.setInterval(kSessionsRefreshMs);
+    QObject::connect(&m_sessionsRefresh, &QTimer::timeout, m_receiver.get(), [this] { refreshSessions(); });
+    QObject::connect(&controller.model(), &VoiceLayerModel::phaseChanged, m_receiver.get(),
+                     [this, model = &controller.model()] {
+                         if (!model->isActive()) {
+                             m_sessionsRefresh.stop();
+                             return;
+                         }
+                         if (!m_sessionsRefresh.isActive()) {
+                             m_sessionsRefresh.start();
+                             refreshSessions();
+                         }
+                     });
 }
 
 AgentIslandAssembly::~AgentIslandAssembly() = default;
+
+void AgentIslandAssembly::refreshSessions()
+{
+    if (!m_agentSender)
+        return;
+    const QHash<QString, qint32> agents = m_agentSender->liveAgents();
+    QStringList folders = agents.keys();
+    folders.sort();
+    QList<IslandSession> sessions;
+    for (const QString& folder : folders)
+        sessions.append(
+            IslandSession{folder, folder, IslandSession::projectOf(folder), false, false, QString()});
+    m_context->setSessions(sessions);
+}
 
 void AgentIslandAssembly::followFocus()
 {

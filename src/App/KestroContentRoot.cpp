@@ -107,7 +107,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
-                                      platform.desktopInput},
+                                      platform.desktopInput, platform.agentSender},
         m_voiceLayer->controller());
 }
 
