@@ -16,6 +16,8 @@ AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, IslandContext& contex
     : QObject(parent), m_model(model), m_panel(std::make_unique<AnimatedOverlayPanel>())
 {
     m_panel->panel().setWindowHints(hints);
+    // The island's outline changes only with its size: its face and glyphs move inside it.
+    m_panel->panel().setOutlineFollowsRepaints(false);
     m_view = new AgentIslandView(model, context, std::move(actions));
     m_panel->setContent(m_view);
     connect(m_view, &AgentIslandView::sizeChanged, this, &AgentIslandPanel::place);
