@@ -97,6 +97,96 @@
     </message>
 </context>
 <context>
+    <name>AgentPickerCard</name>
+    <message>
+        <source>Через что работает Kes</source>
+        <translation>What Kes works through</translation>
+    </message>
+    <message>
+        <source>Через что будет работать Kes</source>
+        <translation>What Kes will work through</translation>
+    </message>
+    <message>
+        <source>Kes слушает и говорит, а думает и действует агент на вашем компьютере — на вашей подписке. </source>
+        <translation>Kes listens and speaks; an agent on your computer thinks and acts — on your own subscription. </translation>
+    </message>
+    <message>
+        <source>Kestro за это не берёт денег.</source>
+        <translation>Kestro charges nothing for this.</translation>
+    </message>
+    <message>
+        <source>Модель</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Как в подписке</source>
+        <translation>As in subscription</translation>
+    </message>
+    <message>
+        <source>Быстрее</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>Помнить разговоры</source>
+        <translation>Remember conversations</translation>
+    </message>
+    <message>
+        <source>Память хранится на вашем компьютере в папке .md — её можно открыть в Obsidian.</source>
+        <translation>Memory is kept on your computer in a folder of .md files — you can open it in Obsidian.</translation>
+    </message>
+    <message>
+        <source>Установите хотя бы один агент</source>
+        <translation>Install at least one agent</translation>
+    </message>
+    <message>
+        <source>Переключить</source>
+        <translation>Switch</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Изменить можно в Настройках → Kes</source>
+        <translation>You can change this in Settings → Kes</translation>
+    </message>
+    <message>
+        <source>Как это работает и как подключить — инструкция на сайте</source>
+        <translation>How it works and how to connect — instructions on the website</translation>
+    </message>
+    <message>
+        <source>Закрыть — не включать агента</source>
+        <translation>Close — don’t turn the agent on</translation>
+    </message>
+</context>
+<context>
+    <name>AgentPickerRow</name>
+    <message>
+        <source>Откроет Терминал с командой входа</source>
+        <translation>Opens a terminal with the sign-in command</translation>
+    </message>
+    <message>
+        <source>Как установить</source>
+        <translation>How to install</translation>
+    </message>
+    <message>
+        <source>Готов</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>Скоро</source>
+        <translation>Soon</translation>
+    </message>
+    <message>
+        <source>Жду вход…</source>
+        <translation>Waiting for sign-in…</translation>
+    </message>
+    <message>
+        <source>Войти</source>
+        <translation>Sign in</translation>
+    </message>
+</context>
+<context>
     <name>AgentResultHandler</name>
     <message>
         <source>Создаю событие...</source>
@@ -2739,6 +2829,17 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>PickerMiniSwitch</name>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+</context>
+<context>
     <name>PickerRow</name>
     <message>
         <source>Другое приложение…</source>
@@ -3908,6 +4009,13 @@ use Kestro?</translation>
     <message>
         <source>Посмотри файлы</source>
         <translation>Look at the files</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceLayerLink</name>
+    <message>
+        <source> · быстрее</source>
+        <translation> · faster</translation>
     </message>
 </context>
 </TS>

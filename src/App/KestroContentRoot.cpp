@@ -90,11 +90,11 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
 {
     AuthService* auth = m_auth.get();
     SettingsViewModel* settings = m_settings.get();
-    const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents,  platform.desktop.activeWindow,
-                                             platform.processes,          platform.desktop.urlOpener,
-                                             platform.notifications,      platform.desktop.defaults,
-                                             AppEnvironment::wsBaseURL(), platform.actuator,
-                                             platform.agentSender,        platform.agentTerminalSend};
+    const VoiceLayerAssembly::Platform voice{
+        platform.desktop.keyEvents,  platform.desktop.activeWindow, platform.processes,
+        platform.desktop.urlOpener,  platform.notifications,        platform.desktop.defaults,
+        AppEnvironment::wsBaseURL(), AppEnvironment::apiBaseURL(),  platform.actuator,
+        platform.agentSender,        platform.agentTerminalSend};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {

@@ -3,7 +3,9 @@
 #include "Services/UIActuation/UIActuator.h"
 
 #include "App/AppCoordinator.h"
+#include "App/VoiceLayerLink.h"
 #include "Core/NotificationCenter.h"
+#include "Features/Indicator/OverlayWindowController.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -13,7 +15,10 @@
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -141,8 +146,11 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
             return std::nullopt;
         const bool orchestrator = agents->orchestratorAvailable();
         const AgentRole role = orchestrator ? AgentRole::orchestrator : AgentRole::solo;
+        // Grok's one-prompt mode is a brain of its own: switching it makes a new agent.
+        const bool commandLine = *kind == KesBrainKind::grok && agents->settings().grokCommandLine();
         return VoiceLayerController::LocalAgentChoice{
-            KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role),
+            KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role) +
+                (commandLine ? QStringLiteral("/cli") : QString()),
             orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
             [agents, kind = *kind, role] { return agents->make(kind, role); }};
     };
@@ -169,22 +177,32 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.activeWindow = &platform.activeWindow;
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
-    QPointer<AppCoordinator> owner(&coordinator);
-    m_controller->setOnActiveChanged([owner](bool active) {
-        if (owner)
-            owner->setVoiceLayerActive(active);
-    });
     VoiceLayerController* controller = m_controller.get();
     m_hotkey->setOnToggle([controller] { controller->toggle(); });
     m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
     QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
-    platform.notifications.addObserver(QLatin1String(NotificationCenter::kesBrainSettingsChanged), controller,
-                                       [controller](const NotificationCenter::Notification&) {
-                                           if (!controller->isActive() || controller->switchAgent())
-                                               return;
-                                           controller->stop(QStringLiteral("смена агента"));
-                                           controller->start();
-                                       });
+
+    m_signIn = std::make_unique<TerminalSignIn>(platform.processes,
+                                                AppPaths::temporary() + QStringLiteral("/signin"),
+                                                QProcessEnvironment::systemEnvironment());
+    KesBrainSettings* settings = m_agentSettings.get();
+    TerminalSignIn* signIn = m_signIn.get();
+    ChildProcessLauncher* processes = &platform.processes;
+    UrlOpener* opener = &platform.urlOpener;
+    const QString apiBase = platform.apiBaseURL;
+    QPointer<AppCoordinator> owner(&coordinator);
+    m_link = std::make_unique<VoiceLayerLink>(VoiceLayerLink::Parts{
+        *m_controller, coordinator.stateController().model(), coordinator.overlayController(),
+        *m_agentSettings, *m_agents, platform.notifications,
+        [settings, signIn, processes, opener, apiBase] {
+            return std::make_unique<KesBrainPicker>(
+                *settings, KesBrainPicker::Desktop{*processes, *signIn, *opener, apiBase});
+        },
+        [owner](bool active) {
+            if (owner) {
+                owner->setVoiceLayerActive(active);
+            }
+        }});
 }
 
 VoiceLayerAssembly::~VoiceLayerAssembly() = default;

@@ -18,6 +18,8 @@ class AudioInputDevice;
 class ChildProcessLauncher;
 class KesAgent;
 class KesBrainSettings;
+class TerminalSignIn;
+class VoiceLayerLink;
 class KeyEventSource;
 class NotificationCenter;
 class SpeechAudioOutput;
@@ -34,10 +36,11 @@ class VoiceWake;
 // The voice companion as the application runs it: its own microphone (PulseAudio, the stream
 // "Kes") and recorder, the wake detector on a microphone of its own, the server voice and the
 // desktop voice (espeak-ng) on one PulseAudio output, the assistant link, the local actions, the
-// controller and its shortcut. The coordinator learns whether the layer is on (dictation keeps
-// quiet meanwhile); the local agent chosen in the settings answers when its program is installed
-// and its driver registered, else the server assistant does; a change of the agent settings
-// switches the agent on the fly, or restarts the layer when that cannot be done.
+// controller and its shortcut, and its link to the recording capsule and the agent picker card
+// (VoiceLayerLink). The coordinator learns whether the layer is on (dictation keeps quiet
+// meanwhile); the local agent chosen in the settings answers when its program is installed and its
+// driver registered, else the server assistant does; a change of the agent settings switches the
+// agent on the fly, or restarts the layer when that cannot be done.
 class UIActuator;
 
 class VoiceLayerAssembly
@@ -52,6 +55,8 @@ public:
         NotificationCenter& notifications;
         UserDefaults& defaults;
         QString wsBaseURL;
+        // The REST base, for the agent picker's help pages.
+        QString apiBaseURL;
         // Observes and acts in the application in front; without it those actions are unsupported.
         UIActuator* actuator = nullptr;
         // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
@@ -65,6 +70,7 @@ public:
 
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
+    VoiceLayerLink& link() { return *m_link; }
 
     // "auto" becomes the desktop's first language ("en" without one); any other code stays.
     static QString conversationLanguage(const QString& setting);
@@ -84,5 +90,7 @@ private:
     std::unique_ptr<KesAgent> m_agents;
     std::unique_ptr<VoiceLayerController> m_controller;
     std::unique_ptr<VoiceLayerHotkey> m_hotkey;
+    std::unique_ptr<TerminalSignIn> m_signIn;
+    std::unique_ptr<VoiceLayerLink> m_link;
     std::unique_ptr<QObject> m_shortcutConsumer;
 };

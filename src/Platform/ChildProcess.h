@@ -114,6 +114,9 @@ public:
     // SIGTERM, then SIGKILL once the launch's grace has passed. Nothing happens to a child that
     // has ended or is already being stopped.
     virtual void stop() = 0;
+    // SIGINT (to the whole group when the launch says so): asks a running child to stop what it is
+    // doing. Nothing happens to a child that has not started, has ended or is being stopped.
+    virtual void interrupt() = 0;
 
 Q_SIGNALS:
     // One line of a stream without its newline; `cut` says it was longer than the launch allows.

@@ -1,5 +1,9 @@
+#include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
+#include "Services/CodingAgents/Grok/GrokACPBrain.h"
+#include "Services/CodingAgents/Grok/GrokBrain.h"
+#include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/CodingAgents/KesHandoff.h"
@@ -155,6 +159,24 @@ TEST_F(AgentChoice, MakesBrainsOnlyThroughRegisteredDrivers)
     selection.make(KesBrainKind::claude, AgentRole::executor);
     EXPECT_EQ(made, AgentRole::executor);
     EXPECT_EQ(selection.make(KesBrainKind::codex, AgentRole::solo), nullptr);
+}
+
+// Grok runs over the Agent Client Protocol unless the one-prompt mode is chosen; a brain starts
+// nothing when it is made.
+TEST_F(AgentChoice, GrokRunsInTheModeTheSettingsChoose)
+{
+    FakeChildProcessLauncher processes;
+    KesAgent selection = agent();
+    registerGrokDriver(selection, m_settings, processes);
+    EXPECT_FALSE(m_settings.grokCommandLine());
+    EXPECT_TRUE(dynamic_cast<GrokACPBrain*>(selection.make(KesBrainKind::grok).get()));
+    m_settings.setGrokCommandLine(true);
+    EXPECT_TRUE(m_defaults.boolValue(QStringLiteral("kesGrokCommandLine"), false));
+    const std::unique_ptr<KesAgentBrain> brain = selection.make(KesBrainKind::grok, AgentRole::executor);
+    const auto* run = dynamic_cast<GrokBrain*>(brain.get());
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->role(), AgentRole::executor);
+    EXPECT_TRUE(processes.children().isEmpty());
 }
 
 TEST(AgentHandoff, WritesTheSwitchTheTurnsAndWhatRuns)

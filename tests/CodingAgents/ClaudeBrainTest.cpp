@@ -4,6 +4,7 @@
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A brain whose launches run the test agent program as a real child, in a personality the test
@@ -19,10 +22,11 @@ namespace {
 class ClaudeBrainAgent : public ::testing::Test
 {
 protected:
-    std::unique_ptr<ClaudeBrain> brain(const QString& mode, const QString& resume = {})
+    std::unique_ptr<ClaudeBrain> brain(const QString& mode, const QString& resume = {},
+                                       AgentRole role = AgentRole::solo)
     {
         auto made = std::make_unique<ClaudeBrain>(
-            AgentRole::solo, m_processes,
+            role, m_processes,
             [this, mode, resume](const ClaudeLaunchRequest& request) -> ClaudeLaunchResult {
                 ++launches;
                 if (failure) {
@@ -37,11 +41,22 @@ protected:
                 if (request.resume) {
                     arguments << QStringLiteral("--resume") << *request.resume;
                 }
+                if (request.memory) {
+                    memoryRoots.append(request.memory->root());
+                }
                 return ClaudeLaunch{program, arguments, environment, m_dir.path()};
-            });
+            },
+            [this]() -> std::optional<KesMemory> { return vault; });
         made->setOnStep([this](const QString& step) { steps.append(step); });
         made->setOnAnswer([this](const QString& answer) { answers.append(answer); });
-        made->setJournal([this](const QString& event, const QVariantMap&) { journal.append(event); }, {});
+        made->setJournal(
+            [this](const QString& event, const QVariantMap& fields) {
+                journal.append(event);
+                records.append(event + QLatin1Char(' ') +
+                               QStringList(fields.keyBegin(), fields.keyEnd()).join(QLatin1Char(',')) +
+                               QLatin1Char(' ') + fields.value(QStringLiteral("ok")).toString());
+            },
+            {});
         return made;
     }
 
@@ -56,6 +71,33 @@ protected:
 
     QStringList inputs() const { return log().filter(QRegularExpression(QStringLiteral("^in: "))); }
 
+    QList<pid_t> agentPids() const
+    {
+        QList<pid_t> pids;
+        for (const QString& line : log().filter(QRegularExpression(QStringLiteral("^pid: ")))) {
+            pids.append(pid_t(line.mid(5).toInt()));
+        }
+        return pids;
+    }
+
+    static bool gone(pid_t pid)
+    {
+        return QTest::qWaitFor([pid] { return ::kill(pid, 0) == -1; }, 30000);
+    }
+
+    static QString text(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    static int mode(const QString& path)
+    {
+        struct stat info
+        {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+
     QTemporaryDir m_dir;
     QString m_log = m_dir.filePath(QStringLiteral("agent.log"));
     LinuxChildProcessLauncher m_processes;
@@ -65,6 +107,9 @@ protected:
     QStringList steps;
     QStringList answers;
     QStringList journal;
+    QStringList records;
+    std::optional<KesMemory> vault;
+    QStringList memoryRoots;
 };
 
 TEST_F(ClaudeBrainAgent, TurnsAreAnsweredBySpeakableResultsOfOneProcess)
@@ -188,6 +233,134 @@ TEST_F(ClaudeBrainAgent, AReleasedBrainLeavesNoAgentProcess)
     EXPECT_EQ(QCoro::waitFor(std::move(turn)), QString());
     // Killed and reaped with its brain.
     EXPECT_EQ(::kill(pid, 0), -1);
+}
+
+// The vault records each exchange in the conversation's note; ending the conversation hands the
+// running agent the closing request (after interrupting a turn still under way, whose result is
+// not the summary's) and stops it once it has answered. A new conversation starts meanwhile.
+TEST_F(ClaudeBrainAgent, AnEndedConversationIsSummarisedIntoItsNote)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "cancelled during a turn" : "cancelled between turns");
+        QTemporaryDir folder;
+        vault = KesMemory(folder.filePath(QStringLiteral("Память")));
+        QFile::remove(m_log);
+        records.clear();
+        steps.clear();
+        auto agent = brain(busy ? QStringLiteral("slow") : QStringLiteral("echo"));
+        std::optional<QCoro::Task<QString>> waiting;
+        if (busy) {
+            auto turn = agent->reply(QStringLiteral("первое"), {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !steps.isEmpty(); }, 30000));
+            agent->interrupt();
+            EXPECT_EQ(QCoro::waitFor(std::move(turn)), QStringLiteral("Остановил."));
+            waiting = agent->reply(QStringLiteral("долгое"), {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() == 2; }, 30000));
+        } else {
+            EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("первое"), {})),
+                      QStringLiteral("Ответ: первое"));
+        }
+        ASSERT_TRUE(agent->sessionNote());
+        const QString notePath = agent->sessionNote()->path;
+        EXPECT_EQ(agent->sessionNote()->turns, 1);
+        EXPECT_TRUE(text(notePath).contains(QStringLiteral("**Вы:** первое")));
+        EXPECT_EQ(mode(notePath), 0600);
+        EXPECT_EQ(mode(vault->sessions()), 0700);
+        EXPECT_EQ(memoryRoots.last(), vault->root());
+        const pid_t first = agentPids().value(0);
+        ASSERT_GT(first, 0);
+
+        agent->cancel();
+        if (waiting) {
+            EXPECT_EQ(QCoro::waitFor(std::move(*waiting)), QString());
+        }
+        EXPECT_EQ(agent->savingCount(), 1);
+        EXPECT_FALSE(agent->sessionNote());
+        EXPECT_TRUE(journal.contains(QStringLiteral("closing")));
+        // The next conversation does not wait for the summary.
+        agent->prewarm();
+        EXPECT_TRUE(agent->isRunning());
+        ASSERT_TRUE(agent->sessionNote());
+        EXPECT_NE(agent->sessionNote()->path, notePath);
+
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return records.contains(QStringLiteral("closed ok true")); }, 30000));
+        EXPECT_TRUE(text(notePath).contains(QStringLiteral("## Итог")));
+        EXPECT_TRUE(gone(first));
+        EXPECT_EQ(agent->savingCount(), 0);
+        EXPECT_TRUE(agent->isRunning());
+        const QStringList sent = inputs();
+        const QStringList closing = sent.filter(QStringLiteral("Сессия закончена"));
+        ASSERT_EQ(closing.size(), 1);
+        EXPECT_TRUE(closing.first().contains(notePath));
+        if (busy) {
+            // The running turn is interrupted first.
+            EXPECT_TRUE(sent[sent.indexOf(closing.first()) - 1].contains(QStringLiteral("kes-interrupt-2")));
+        }
+    }
+}
+
+TEST_F(ClaudeBrainAgent, ASummaryThatDoesNotComeInTimeIsCutShort)
+{
+    QTemporaryDir folder;
+    vault = KesMemory(folder.filePath(QStringLiteral("Память")));
+    auto agent = brain(QStringLiteral("mute"));
+    agent->setClosingTimeout(std::chrono::milliseconds(200));
+    auto turn = agent->reply(QStringLiteral("первое"), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !steps.isEmpty(); }, 30000));
+    agent->interrupt();
+    EXPECT_EQ(QCoro::waitFor(std::move(turn)), QStringLiteral("Остановил."));
+    const pid_t pid = agentPids().value(0);
+    agent->cancel();
+    EXPECT_EQ(agent->savingCount(), 1);
+    EXPECT_TRUE(gone(pid));
+    EXPECT_EQ(agent->savingCount(), 0);
+    EXPECT_FALSE(journal.contains(QStringLiteral("closed")));
+    EXPECT_EQ(inputs().filter(QStringLiteral("Сессия закончена")).size(), 1);
+}
+
+// No exchange, no vault or no conversation of its own: the agent is stopped at once, unasked.
+TEST_F(ClaudeBrainAgent, NothingIsSummarisedWithoutAnExchangeInTheNote)
+{
+    struct Case
+    {
+        const char* name;
+        bool vaultOn;
+        AgentRole role;
+        bool talk;
+    };
+    const Case cases[] = {
+        {"vault off", false, AgentRole::solo, true},
+        {"nothing said", true, AgentRole::solo, false},
+        {"background task", true, AgentRole::executor, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QTemporaryDir folder;
+        vault =
+            item.vaultOn ? std::optional(KesMemory(folder.filePath(QStringLiteral("Память")))) : std::nullopt;
+        QFile::remove(m_log);
+        memoryRoots.clear();
+        journal.clear();
+        auto agent = brain(QStringLiteral("echo"), {}, item.role);
+        if (item.talk) {
+            EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("привет"), {})),
+                      QStringLiteral("Ответ: привет"));
+        } else {
+            agent->prewarm();
+        }
+        // The vault goes to every launch while it is on, the note only to conversations.
+        EXPECT_EQ(memoryRoots.size(), item.vaultOn ? 1 : 0);
+        EXPECT_EQ(agent->sessionNote().has_value(), item.vaultOn && item.role != AgentRole::executor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !agentPids().isEmpty(); }, 30000));
+        const pid_t pid = agentPids().value(0);
+        agent->cancel();
+        EXPECT_EQ(agent->savingCount(), 0);
+        EXPECT_TRUE(gone(pid));
+        EXPECT_FALSE(journal.contains(QStringLiteral("closing")));
+        EXPECT_TRUE(inputs().filter(QStringLiteral("Сессия закончена")).isEmpty());
+        EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("Память/Сессии"))).isEmpty());
+    }
 }
 
 TEST(ClaudeBrainWords, SpeakableDropsMarkdownMarks)

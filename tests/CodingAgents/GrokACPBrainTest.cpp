@@ -24,8 +24,12 @@ protected:
         ShellPolicy policy;
         auto made = std::make_unique<GrokACPBrain>(
             role, m_processes,
-            [this, mode](AgentRole, std::optional<qint64>) -> std::variant<GrokStart, QString> {
+            [this, mode](AgentRole, std::optional<qint64>,
+                         const std::optional<KesMemory>& memory) -> std::variant<GrokStart, QString> {
                 ++starts;
+                if (memory) {
+                    memoryRoots.append(memory->root());
+                }
                 if (!sentence.isEmpty()) {
                     return sentence;
                 }
@@ -40,7 +44,7 @@ protected:
                                               m_dir.path()},
                                  QStringLiteral("ПРОМПТ"), std::nullopt};
             },
-            policy);
+            policy, [this]() -> std::optional<KesMemory> { return vault; });
         made->setOnStep([this](const QString& step) { steps.append(step); });
         made->setOnAnswer([this](const QString& answer) { answers.append(answer); });
         made->setJournal(
@@ -71,7 +75,32 @@ protected:
     QStringList steps;
     QStringList answers;
     QStringList journal;
+    std::optional<KesMemory> vault;
+    QStringList memoryRoots;
 };
+
+QString grokFileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+pid_t firstAgentPid(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QStringList pids = QString::fromUtf8(file.readAll())
+                                 .split(QLatin1Char('\n'))
+                                 .filter(QRegularExpression(QStringLiteral("^pid: ")));
+    return pids.isEmpty() ? 0 : pid_t(pids.first().mid(5).toInt());
+}
+
+bool grokAgentGone(pid_t pid)
+{
+    return QTest::qWaitFor([pid] { return ::kill(pid, 0) == -1; }, 30000);
+}
 
 TEST_F(GrokACPAgent, TurnsGoThroughOneSessionAndSpeakTheStreamedText)
 {
@@ -201,6 +230,74 @@ TEST_F(GrokACPAgent, AReleasedBrainLeavesNoAgentProcess)
     agent.reset();
     EXPECT_EQ(QCoro::waitFor(std::move(turn)), QString());
     EXPECT_EQ(::kill(pid, 0), -1);
+}
+
+// Exchanges with a waiting caller and answers to follow-ups go into the conversation's note, an
+// injected text's answer does not; the ended conversation's agent writes the summary into the note
+// and is stopped once it has answered, or when it does not answer in time.
+TEST_F(GrokACPAgent, AnEndedConversationIsSummarisedIntoItsNote)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answers" : "never answers");
+        QTemporaryDir folder;
+        vault = KesMemory(folder.filePath(QStringLiteral("Память")));
+        QFile::remove(m_log);
+        journal.clear();
+        auto agent = brain(answers ? QStringLiteral("echo") : QStringLiteral("slow"));
+        agent->setClosingTimeout(std::chrono::milliseconds(200));
+        if (answers) {
+            EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("привет"), {})),
+                      QStringLiteral("Ответ: привет"));
+            agent->followUp(QStringLiteral("и ещё"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return this->answers.size() == 1; }, 30000));
+            agent->inject(QStringLiteral("[Kestro] задача готова"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return this->answers.size() == 2; }, 30000));
+        } else {
+            auto turn = agent->reply(QStringLiteral("привет"), {});
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return inputs().filter(QStringLiteral("session/prompt")).size() == 1; }, 30000));
+            agent->interrupt();
+            EXPECT_EQ(QCoro::waitFor(std::move(turn)), QStringLiteral("Остановил."));
+        }
+        ASSERT_TRUE(agent->sessionNote());
+        const QString notePath = agent->sessionNote()->path;
+        EXPECT_EQ(agent->sessionNote()->turns, answers ? 2 : 1);
+        EXPECT_TRUE(grokFileText(notePath).contains(QStringLiteral("**Вы:** привет")));
+        EXPECT_EQ(grokFileText(notePath).contains(QStringLiteral("**Вы:** и ещё")), answers);
+        EXPECT_FALSE(grokFileText(notePath).contains(QStringLiteral("задача готова")));
+        EXPECT_EQ(memoryRoots.last(), vault->root());
+        const pid_t pid = firstAgentPid(m_log);
+        ASSERT_GT(pid, 0);
+
+        agent->cancel();
+        EXPECT_FALSE(agent->sessionNote());
+        EXPECT_EQ(agent->savingCount(), 1);
+        EXPECT_TRUE(journal.contains(QStringLiteral("closing ")));
+        EXPECT_TRUE(grokAgentGone(pid));
+        EXPECT_EQ(agent->savingCount(), 0);
+        EXPECT_EQ(grokFileText(notePath).contains(QStringLiteral("## Итог")), answers);
+        const QStringList closing = inputs().filter(QStringLiteral("Сессия закончена"));
+        ASSERT_EQ(closing.size(), 1);
+        EXPECT_TRUE(closing.first().contains(QStringLiteral("\"sessionId\":\"grok-%1\"").arg(pid)));
+    }
+}
+
+TEST_F(GrokACPAgent, ARefusedCommandIsRetriedOncePerUtterance)
+{
+    auto agent = brain(QStringLiteral("permission-stop"));
+    const QString refusal = QStringLiteral("Grok не смог выполнить команду: её не разрешено запускать без "
+                                           "подтверждения. Попробуйте сказать иначе.");
+    EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("rm -rf /tmp/x"), {})), refusal);
+    EXPECT_EQ(journal.filter(QStringLiteral("retryAfterDenial")),
+              QStringList{QStringLiteral("retryAfterDenial rm -rf /tmp/x")});
+    const QStringList prompts = inputs().filter(QStringLiteral("session/prompt"));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("[Kestro] Команда не выполнилась: в ней `rm`")));
+    // A new utterance may be retried again; an allowed command needs no retry.
+    EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("rm x"), {})), refusal);
+    EXPECT_EQ(journal.filter(QStringLiteral("retryAfterDenial")).size(), 2);
+    EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("ls"), {})), QStringLiteral("разрешили"));
+    EXPECT_EQ(inputs().filter(QStringLiteral("session/prompt")).size(), 5);
 }
 
 } // namespace

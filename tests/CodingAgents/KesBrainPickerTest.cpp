@@ -208,10 +208,11 @@ TEST_F(AgentPicker, StartSavesTheChoiceBeforeHandingItOver)
 TEST_F(AgentPicker, TheSignInScriptRunsTheAgentWhateverItsPathHolds)
 {
     installAgent(QStringLiteral(".local/bin/claude"));
-    // A terminal emulator that runs the script it is given, as "xterm -e <script>" does.
+    // A terminal emulator that runs the script it is given, as "x-terminal-emulator -e <script>" does;
+    // the first name looked for, so that none installed on the machine comes before it.
     const QString terminals = m_dir.filePath(QStringLiteral("terminals"));
     ASSERT_TRUE(QDir().mkpath(terminals));
-    QFile terminal(terminals + QStringLiteral("/xterm"));
+    QFile terminal(terminals + QStringLiteral("/x-terminal-emulator"));
     ASSERT_TRUE(terminal.open(QIODevice::WriteOnly));
     terminal.write("#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nexec /bin/sh \"$2\"\n");
     terminal.close();

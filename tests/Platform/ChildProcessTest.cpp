@@ -354,6 +354,22 @@ TEST_F(ChildProcessTest, DroppingTheHandleKillsTheChildAndItsGroup)
     EXPECT_FALSE(run->exit);
 }
 
+// An interrupt reaches the child and what it started; the child decides how to end.
+TEST_F(ChildProcessTest, AnInterruptReachesTheWholeGroup)
+{
+    auto run = start(helperDoing({QStringLiteral("grandchild"), QStringLiteral("hang")}));
+    ASSERT_TRUE(run->waitForOutput(1));
+    const qint64 grandchild = grandchildIn(run->output[0]);
+    ASSERT_GT(grandchild, 0);
+    run->child->interrupt();
+    ASSERT_TRUE(run->waitForExit());
+    EXPECT_EQ(run->exit->kind, ChildExit::Kind::Signaled);
+    EXPECT_EQ(run->exit->signal, SIGINT);
+    EXPECT_TRUE(waitUntilGone(grandchild));
+    run->child->interrupt(); // ended: nothing happens
+    EXPECT_EQ(run->endings, 1);
+}
+
 // The middle process starts its own child through the process layer and is then killed outright,
 // with no chance to clean up: the kernel's parent-death signal must take its child along.
 TEST_F(ChildProcessTest, AChildDoesNotOutliveItsParent)

@@ -12,6 +12,7 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/CompositorStatus.h"
 #include "Platform/OverlayWindowHints.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
 #include <QCursor>
@@ -434,6 +435,28 @@ void OverlayWindowController::showAgentPicker(AgentCardFactory makeCard)
     QTimer::singleShot(kAgentPickerRemeasureDelay, this, [this, opened, makeCard = std::move(makeCard)] {
         if (opened && opened == m_agentPanel.get()) {
             m_agentPanel->setFrame(agentPanelFrame(measureAgentCard(makeCard), activeScreen()));
+        }
+    });
+}
+
+void OverlayWindowController::showAgentPicker(KesBrainPicker& picker)
+{
+    QPointer<KesBrainPicker> target(&picker);
+    showAgentPicker([target]() -> QWidget* {
+        // A picker released while its panel still shows leaves nothing to measure.
+        return target ? static_cast<QWidget*>(new AgentPickerCard(*target)) : new QWidget;
+    });
+    // The card's height follows what the checks find: the panel keeps its place and fits it.
+    const QPointer<AnimatedOverlayPanel> opened = m_agentPanel.get();
+    auto* card = opened ? opened->panel().findChild<AgentPickerCard*>() : nullptr;
+    if (!card) {
+        return;
+    }
+    connect(card, &AgentPickerCard::fittingSizeChanged, this, [this, opened](const QSize& size) {
+        if (opened && opened == m_agentPanel.get()) {
+            const QRect placed = m_agentPanel->frame();
+            m_agentPanel->setFrame(
+                QRect(placed.topLeft(), size).translated(0, placed.height() - size.height()));
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Indicator/AgentPickerCard.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
 
@@ -18,6 +19,7 @@ class ActiveWindowTracker;
 class CompositorStatus;
 class OverlayWindowHints;
 class IndicatorView;
+class KesBrainPicker;
 class QScreen;
 class UserDefaults;
 class QWidget;
@@ -54,7 +56,7 @@ public:
     // A workspace switch settles before the panels are placed again.
     static constexpr std::chrono::milliseconds kSettleAfterActivation{350};
     // The margin around the agent picker card in which the card draws its own shadow.
-    static constexpr int kAgentCardShadowPad = 24;
+    static constexpr int kAgentCardShadowPad = AgentPickerCard::shadowPad;
     // The picker is measured and placed once more after it opened, when its card has settled.
     static constexpr std::chrono::milliseconds kAgentPickerRemeasureDelay{600};
 
@@ -90,6 +92,8 @@ public:
     // Opens the agent picker panel above the capsule on the pointer's screen,
     // closing an open one at once, and marks the model's picker as open.
     void showAgentPicker(AgentCardFactory makeCard);
+    // The same over the picker's own card. The picker must outlive its panel's time on screen.
+    void showAgentPicker(KesBrainPicker& picker);
     void hideAgentPicker(bool animated = true);
     // A picker that is fading out already counts as closed.
     bool isAgentPickerVisible() const { return m_agentPanel != nullptr; }

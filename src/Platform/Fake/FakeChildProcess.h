@@ -18,6 +18,7 @@ public:
     QByteArray written() const { return m_written; }
     bool inputClosed() const { return m_inputClosed; }
     int stopRequests() const { return m_stopRequests; }
+    int interruptRequests() const { return m_interruptRequests; }
 
     // Emits the lines and then the end, as a real child would.
     void printLine(ChildStream stream, const QByteArray& line, bool cut = false);
@@ -28,6 +29,7 @@ public:
     void write(const QByteArray& data) override;
     void closeInput() override { m_inputClosed = true; }
     void stop() override { ++m_stopRequests; }
+    void interrupt() override { ++m_interruptRequests; }
 
 private:
     ChildProcessLaunch m_launch;
@@ -35,6 +37,7 @@ private:
     bool m_inputClosed = false;
     bool m_running = true;
     int m_stopRequests = 0;
+    int m_interruptRequests = 0;
 };
 
 // Hands out FakeChildProcess children and keeps a pointer to each (null once its owner dropped it).

@@ -112,6 +112,8 @@ void LinuxChildProcess::configure()
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
+        // A background start may have left it ignored: the child must be able to be interrupted.
+        ::signal(SIGINT, SIG_DFL);
     });
 }
 
@@ -143,6 +145,13 @@ void LinuxChildProcess::closeInput()
 void LinuxChildProcess::stop()
 {
     beginStopping(ChildExit::Kind::Stopped);
+}
+
+void LinuxChildProcess::interrupt()
+{
+    if (!m_ending && isRunning()) {
+        sendSignal(SIGINT);
+    }
 }
 
 void LinuxChildProcess::onStarted()

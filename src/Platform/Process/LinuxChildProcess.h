@@ -30,6 +30,7 @@ public:
     void write(const QByteArray& data) override;
     void closeInput() override;
     void stop() override;
+    void interrupt() override;
 
 private:
     void configure();

@@ -222,6 +222,11 @@ void KesBrainPicker::install(KesBrainKind kind)
     KesHelp::open(m_desktop.opener, m_desktop.apiBase, KesBrainKinds::rawValue(kind));
 }
 
+void KesBrainPicker::openHelp()
+{
+    KesHelp::open(m_desktop.opener, m_desktop.apiBase, QStringLiteral("setup"));
+}
+
 void KesBrainPicker::start()
 {
     if (!m_selection || !canStart()) {

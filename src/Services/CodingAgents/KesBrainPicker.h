@@ -65,6 +65,8 @@ public:
     QCoro::Task<> refresh();
     void login(KesBrainKind kind);
     void install(KesBrainKind kind);
+    // The voice companion's help page at its set-up section.
+    void openHelp();
     void start();
     void close();
 

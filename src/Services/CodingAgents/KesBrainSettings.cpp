@@ -114,6 +114,16 @@ void KesBrainSettings::setOrchestratorEnabled(bool enabled)
     m_defaults.setValue(QLatin1String(orchestratorKey), enabled);
 }
 
+bool KesBrainSettings::grokCommandLine() const
+{
+    return m_defaults.boolValue(QLatin1String(grokCommandLineKey), false);
+}
+
+void KesBrainSettings::setGrokCommandLine(bool enabled)
+{
+    m_defaults.setValue(QLatin1String(grokCommandLineKey), enabled);
+}
+
 QString KesBrainSettings::orchestratorModel() const
 {
     return isFast() ? QStringLiteral("haiku") : QStringLiteral("sonnet");

@@ -61,6 +61,7 @@ public:
     static constexpr auto modelKey = "claudeBrainModel";
     static constexpr auto memoryKey = "kesMemory";
     static constexpr auto orchestratorKey = "kesOrchestrator";
+    static constexpr auto grokCommandLineKey = "kesGrokCommandLine";
     // The switch of an earlier version that turned the Claude agent on; read only.
     static constexpr auto legacyClaudeKey = "claudeBrain";
     static constexpr auto fastModel = "sonnet";
@@ -84,6 +85,10 @@ public:
     void setMemoryEnabled(bool enabled);
     bool orchestratorEnabled() const;
     void setOrchestratorEnabled(bool enabled);
+    // Grok runs once per utterance in its one-prompt mode instead of one long process over the
+    // Agent Client Protocol. Off unless a Boolean on is stored.
+    bool grokCommandLine() const;
+    void setGrokCommandLine(bool enabled);
 
     // The conversational front agent's model: "haiku" with the faster option, else "sonnet".
     QString orchestratorModel() const;

@@ -1,7 +1,14 @@
 #include "Features/Indicator/OverlayWindowController.h"
 
+#include "Features/Indicator/AgentPickerCard.h"
+#include "Features/Indicator/AgentPickerControls.h"
+#include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
+#include "Services/CodingAgents/TerminalSignIn.h"
 #include "X11FocusProbe.h"
+#include "XTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +62,46 @@ TEST(OverlayControllerFocusTest, EveryOverlayStateAndTheAgentPickerLeaveTheFocus
     X11FocusProbe::sync();
     EXPECT_EQ(X11FocusProbe::focusedWindow(), client.winId()) << "agent picker";
     EXPECT_FALSE(picker.isActiveWindow());
+}
+
+TEST(OverlayControllerFocusTest, ClicksOnTheAgentPickerCardReachItAndLeaveTheFocusWithTheUsersWindow)
+{
+    XTestDisplay pointer;
+    if (!X11FocusProbe::available() || !pointer.isUsable()) {
+        GTEST_SKIP() << "needs an X server with XTest (run under xvfb-run)";
+    }
+    QWidget client;
+    ASSERT_TRUE(X11FocusProbe::focusClient(client));
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Kestro.conf"));
+    KesBrainSettings settings(defaults);
+    FakeChildProcessLauncher processes;
+    FakeUrlOpener opener;
+    TerminalSignIn signIn(processes, dir.filePath("signin"), {});
+    KesBrainPicker::Desktop desktop{processes, signIn, opener, QStringLiteral("https://api.example.test")};
+    // A home without any agent installed: every check answers at once.
+    desktop.programs = AgentProgramLookup{dir.filePath("home"), AgentPrograms::isExecutableFile};
+    KesBrainPicker picker(settings, desktop);
+    RecordingOverlayModel model;
+    OverlayWindowController controller(model, nullptr, defaults);
+
+    controller.showAgentPicker(picker);
+    const OverlayPanel& panel = controller.agentPickerPanel()->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.windowHandle()));
+    auto* card = panel.findChild<AgentPickerCard*>();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.stillChecking(); }, 5000));
+    const auto clickOn = [&](QWidget* target) {
+        const QPoint centre = target->mapToGlobal(target->rect().center());
+        pointer.click(centre.x(), centre.y());
+        X11FocusProbe::sync();
+    };
+    clickOn(card->fasterSegment());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.fast(); }, 5000));
+    clickOn(card->memorySwitch());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.memory(); }, 5000));
+    clickOn(card->helpButton());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.openedUrls().size() == 1; }, 5000));
+    EXPECT_EQ(X11FocusProbe::focusedWindow(), client.winId());
+    EXPECT_FALSE(panel.isActiveWindow());
 }

@@ -64,6 +64,14 @@ void XTestDisplay::tap(quint16 keyCode)
     release(keyCode);
 }
 
+void XTestDisplay::click(int x, int y)
+{
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 quint64 XTestDisplay::openWindow(const QString& instance, const QString& className, qint64 pid)
 {
     const Window window =

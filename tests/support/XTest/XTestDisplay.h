@@ -26,6 +26,8 @@ public:
     void press(quint16 keyCode);
     void release(quint16 keyCode);
     void tap(quint16 keyCode);
+    // Moves the pointer to the point of the screen (X coordinates) and clicks the first button there.
+    void click(int x, int y);
 
     // A mapped top-level window with this WM_CLASS and _NET_WM_PID; returns its id.
     quint64 openWindow(const QString& instance, const QString& className, qint64 pid);

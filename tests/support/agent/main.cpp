@@ -17,12 +17,18 @@
 //             with a control response and an error result
 //   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
 //   partial   as echo, the result line written in pieces that split a two-byte character
+//   mute      as slow, and it never answers the closing request either
 //
-// Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below).
+// In every other mode the closing request of a conversation (the message beginning "[Kestro] Сессия
+// закончена") is answered by appending a summary to the note it names and a result "Сохранено".
+//
+// Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below), and with
+// "--output-format streaming-messages-json" it makes one run of the one-prompt mode (see oneRun()).
 //
 // With "--resume <id>" and KESTRO_TEST_AGENT_RESUME=lost it writes an error and exits with 1 at
 // the first message, as an agent does whose stored session is gone. It logs "pid: <its id>" first.
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +39,7 @@
 #include <iostream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +85,23 @@ QJsonObject result(const QString& session, const QString& text, bool error)
             {"session_id", session}, {"duration_ms", 12}};
 }
 
+// The closing request names the session note between the first pair of guillemets: the summary is
+// appended to it, as the agent is asked to.
+void writeSummary(const QString& request)
+{
+    const qsizetype open = request.indexOf(QChar(0x00AB));
+    const qsizetype close = request.indexOf(QChar(0x00BB), open + 1);
+    if (open < 0 || close < 0) {
+        return;
+    }
+    const QByteArray path = request.mid(open + 1, close - open - 1).toUtf8();
+    logLine("summary: " + path.toStdString());
+    if (FILE* file = std::fopen(path.constData(), "a")) {
+        std::fputs("\n## Итог\nПоговорили, всё сделано.\n", file);
+        std::fclose(file);
+    }
+}
+
 int streamJson(const std::string& mode, bool resumeLost)
 {
     const QString session = QStringLiteral("session-%1").arg(getpid());
@@ -107,7 +131,12 @@ int streamJson(const std::string& mode, bool resumeLost)
             initialised = true;
             say({{"type", "system"}, {"subtype", "init"}, {"session_id", session}, {"model", "test"}});
         }
-        if (mode == "slow") {
+        if (content.startsWith(QStringLiteral("[Kestro] Сессия закончена")) && mode != "mute") {
+            writeSummary(content);
+            say(result(session, "Сохранено", false));
+            continue;
+        }
+        if (mode == "slow" || mode == "mute") {
             say(assistant({QJsonObject{{"type", "text"}, {"text", "работаю"}}}));
             continue;
         }
@@ -151,10 +180,12 @@ QJsonObject chunk(const QString& text)
 // The Agent Client Protocol over standard input and output, as KESTRO_TEST_AGENT_MODE says:
 //   echo        two text chunks, a tool call, "**Ответ**: <prompt>" and the end of the turn
 //   permission  asks to run the prompt's text as a command and says what it was told, then ends
+//   permission-stop  as permission, but a refused command ends the turn "cancelled", unanswered
 //   slow        a text chunk, then nothing until session/cancel, which ends the turn "cancelled"
 //   crash       a text chunk, then exits with 3 and "rate limit reached" on its error output
 //   load-lost   session/load fails; session/new works
 //   no-session  session/new and session/load fail
+// In every mode but slow a closing request is answered as in the stream-JSON conversation.
 int acp(const std::string& mode)
 {
     const QString session = QStringLiteral("grok-%1").arg(getpid());
@@ -184,6 +215,12 @@ int acp(const std::string& mode)
             const QString text = params.value("prompt").toArray().at(0).toObject().value("text").toString();
             const QString current = params.value("sessionId").toString();
             say({{"jsonrpc", "2.0"}, {"id", 99}, {"method", "_x.ai/hello"}});
+            if (text.startsWith(QStringLiteral("[Kestro] Сессия закончена")) && mode != "slow") {
+                writeSummary(text);
+                say(rpcUpdate(current, chunk("Сохранено")));
+                say(rpcResult(id, {{"stopReason", "end_turn"}}));
+                continue;
+            }
             if (mode == "slow") {
                 say(rpcUpdate(current, chunk("работаю")));
                 continue;
@@ -193,7 +230,7 @@ int acp(const std::string& mode)
                 std::fputs("error: rate limit reached\n", stderr);
                 return 3;
             }
-            if (mode == "permission") {
+            if (mode == "permission" || mode == "permission-stop") {
                 say({{"jsonrpc", "2.0"},
                      {"id", "perm-1"},
                      {"method", "session/request_permission"},
@@ -217,10 +254,100 @@ int acp(const std::string& mode)
             // The client's answer to the permission request.
             const QString option =
                 message.value("result").toObject().value("outcome").toObject().value("optionId").toString();
+            if (option != "yes" && mode == "permission-stop") {
+                say(rpcResult(promptID, {{"stopReason", "cancelled"}}));
+                continue;
+            }
             say(rpcUpdate(session, chunk(option == "yes" ? "разрешили" : "запретили")));
             say(rpcResult(promptID, {{"stopReason", "end_turn"}}));
         }
     }
+    return 0;
+}
+
+std::string argumentAfter(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+// One run of the one-prompt mode: the prompt comes from its file, the stream goes out as
+// stream-JSON lines and the run ends with the process, as KESTRO_TEST_AGENT_MODE says:
+//   echo      init, a text, a tool use and a result "**Ответ**: <prompt>"
+//   slow      init and a text "работаю", then nothing until a signal ends it
+//   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
+//   deny      an error result, and "permission required" for the prompt's first word in backticks
+//             on the error output; exits with 1
+//   deny-once as deny, except for a prompt that begins "[Kestro]", which it answers as echo
+//   max-turns an error result of the subtype "error_max_turns"
+//   login     exits with 1 before anything, "not authenticated" on its error output
+//   mute      as slow, and the closing request goes unanswered too
+// In every other mode the closing request is answered as in the stream-JSON conversation. It logs
+// "prompt: <text>" and the permissions of the prompt and rules files ("files: 600 600").
+int oneRun(const std::string& mode, int argc, char** argv)
+{
+    const std::string promptFile = argumentAfter(argc, argv, "--prompt-file");
+    const std::string rulesFile = argumentAfter(argc, argv, "--agent-profile");
+    const std::string resume = argumentAfter(argc, argv, "--resume");
+    logLine("pid: " + std::to_string(getpid()));
+    QFile file(QString::fromStdString(promptFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fputs("error: no prompt file\n", stderr);
+        return 2;
+    }
+    const QString prompt = QString::fromUtf8(file.readAll());
+    const auto permissions = [](const std::string& path) {
+        struct stat info
+        {};
+        return ::stat(path.c_str(), &info) == 0 ? QString::number(info.st_mode & 0777, 8).toStdString() : "-";
+    };
+    logLine("prompt: " + prompt.toStdString());
+    logLine("files: " + permissions(promptFile) + " " + permissions(rulesFile));
+    if (mode == "login") {
+        std::fputs("Error: not authenticated — run grok login\n", stderr);
+        return 1;
+    }
+    const QString session =
+        resume.empty() ? QStringLiteral("grok-cli-%1").arg(getpid()) : QString::fromStdString(resume);
+    say({{"type", "system"}, {"subtype", "init"}, {"session_id", session}});
+    const bool closing = prompt.startsWith(QStringLiteral("[Kestro] Сессия закончена"));
+    if (closing && mode != "mute") {
+        writeSummary(prompt);
+        say(result(session, "Сохранено", false));
+        return 0;
+    }
+    if (mode == "slow" || mode == "mute") {
+        say(assistant({QJsonObject{{"type", "text"}, {"text", "работаю"}}}));
+        for (;;) {
+            pause();
+        }
+    }
+    if (mode == "crash") {
+        say(assistant({QJsonObject{{"type", "text"}, {"text", "**Нашёл** ошибку"}}}));
+        return 3;
+    }
+    if (mode == "deny" || (mode == "deny-once" && !prompt.startsWith(QStringLiteral("[Kestro]")))) {
+        say(result(session, {}, true));
+        const std::string command = prompt.section(QLatin1Char(' '), 0, 0).toStdString();
+        std::fprintf(stderr, "error: permission required to run `%s`\n", command.c_str());
+        return 1;
+    }
+    if (mode == "max-turns") {
+        QJsonObject out = result(session, {}, true);
+        out.insert("subtype", "error_max_turns");
+        say(out);
+        return 0;
+    }
+    say(assistant({QJsonObject{{"type", "text"}, {"text", "Смотрю\nвторая строка"}},
+                   QJsonObject{{"type", "tool_use"},
+                               {"id", "t1"},
+                               {"name", "Bash"},
+                               {"input", QJsonObject{{"command", "ls"}}}}}));
+    say(result(session, "**Ответ**: " + prompt, false));
     return 0;
 }
 
@@ -239,6 +366,10 @@ int main(int argc, char** argv)
         streaming = streaming || (std::strcmp(argv[i], "--input-format") == 0 &&
                                   std::strcmp(argv[i + 1], "stream-json") == 0);
         resuming = resuming || std::strcmp(argv[i], "--resume") == 0;
+    }
+    if (argumentAfter(argc, argv, "--output-format") == "streaming-messages-json") {
+        const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");
+        return oneRun(mode ? mode : "echo", argc, argv);
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "stdio") == 0) {
         const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");

@@ -3,7 +3,10 @@
 #include "Core/Base/LogCategory.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QFuture>
+#include <QTimer>
+#include <algorithm>
 
 KESTRO_LOGGING_CATEGORY(lcClaudeBrain, "ClaudeBrain")
 
@@ -20,8 +23,8 @@ QString claudeLaunchFailureName(ClaudeLaunchFailure failure)
     return {};
 }
 
-ClaudeBrain::ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher)
-    : m_role(role), m_processes(processes), m_launcher(std::move(launcher)),
+ClaudeBrain::ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher, Vault vault)
+    : m_role(role), m_processes(processes), m_launcher(std::move(launcher)), m_vault(std::move(vault)),
       m_session(std::make_unique<ClaudeSession>(processes))
 {
     attach(*m_session);
@@ -62,7 +65,16 @@ std::optional<ClaudeLaunchFailure> ClaudeBrain::ensureRunning()
     if (m_session->isRunning()) {
         return std::nullopt;
     }
-    const ClaudeLaunchRequest request{std::nullopt, m_sessionID, m_role, taskID()};
+    std::optional<KesMemory> memory = m_vault ? m_vault() : std::nullopt;
+    if (memory) {
+        if (const auto prepared = memory->prepare(); !prepared) {
+            qCWarning(lcClaudeBrain, "память не подготовлена: %s", qUtf8Printable(prepared.error()));
+        }
+        if (!m_note && m_role != AgentRole::executor) {
+            m_note = memory->newSessionNote(QDateTime::currentDateTime());
+        }
+    }
+    const ClaudeLaunchRequest request{std::nullopt, m_sessionID, m_role, taskID(), std::move(memory)};
     const ClaudeLaunchResult launch = m_launcher(request);
     if (const auto* failure = std::get_if<ClaudeLaunchFailure>(&launch)) {
         qCWarning(lcClaudeBrain, "claude не запустить: %s",
@@ -128,18 +140,86 @@ void ClaudeBrain::interrupt()
 
 void ClaudeBrain::cancel()
 {
+    const bool busy = m_pending != nullptr;
     finish(QString());
     std::unique_ptr<ClaudeSession> old =
         std::exchange(m_session, std::make_unique<ClaudeSession>(m_processes));
     attach(*m_session);
     m_sessionID.reset();
+    const std::optional<SessionNote> ended = std::exchange(m_note, std::nullopt);
+    if (ended && !ended->isEmpty() && old->isRunning()) {
+        note(QStringLiteral("closing"), {{QStringLiteral("note"), QFileInfo(ended->path).fileName()}});
+        if (busy) {
+            old->interrupt();
+        }
+        saveMemory(std::move(old), ended->path, busy ? 1 : 0);
+        return;
+    }
     old->onEvent = nullptr;
     old->onRawLine = nullptr;
     old->onExit = nullptr;
     // Stopping lets the agent's group end within its grace; the process layer holds it until then.
     old->stop();
-    std::erase_if(m_closing, [](const auto& session) { return session->isIdle(); });
-    m_closing.push_back(std::move(old));
+    retire(std::move(old));
+}
+
+void ClaudeBrain::retire(std::unique_ptr<ClaudeSession> session)
+{
+    // Sessions that have ended go first; the one retired now may be inside its own callback.
+    std::erase_if(m_closing, [](const auto& held) { return held->isIdle(); });
+    m_closing.push_back(std::move(session));
+}
+
+void ClaudeBrain::saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip)
+{
+    ClaudeSession* session = old.get();
+    m_saving.push_back(std::move(old));
+    // The interrupted turn's result comes before the summary's.
+    auto toSkip = std::make_shared<int>(resultsToSkip);
+    session->onEvent = [this, session, toSkip](const ClaudeEvent& event) {
+        const auto* result = std::get_if<ClaudeTurnResult>(&event);
+        if (!result) {
+            return;
+        }
+        if (*toSkip > 0) {
+            --*toSkip;
+            return;
+        }
+        note(QStringLiteral("closed"), {{QStringLiteral("ok"), !result->isError}});
+        qCInfo(lcClaudeBrain, "память сохранена: %s", result->isError ? "с ошибкой" : "ok");
+        endSave(session, true);
+    };
+    session->onExit = [this, session](const ChildExit&, const QString&) { endSave(session, false); };
+    // The raw lines still reach the journal.
+    session->send(KesMemory::closingRequest(notePath));
+    // The counter lives as long as the session's handlers: once it is gone, so is the session, and
+    // another one may have its address.
+    QTimer::singleShot(m_closingTimeout, this, [this, session, alive = std::weak_ptr<int>(toSkip)] {
+        const auto found =
+            std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
+        if (alive.expired() || found == m_saving.end() || !session->isRunning()) {
+            return;
+        }
+        qCWarning(lcClaudeBrain, "память: Claude не уложился в %ld с — завершаю",
+                  long(std::chrono::duration_cast<std::chrono::seconds>(m_closingTimeout).count()));
+        endSave(session, true);
+    });
+}
+
+void ClaudeBrain::endSave(ClaudeSession* session, bool stop)
+{
+    const auto found =
+        std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
+    if (found == m_saving.end()) {
+        return;
+    }
+    std::unique_ptr<ClaudeSession> ended = std::move(*found);
+    m_saving.erase(found);
+    if (stop) {
+        // Its later output and its exit are not reported any more.
+        ended->stop();
+    }
+    retire(std::move(ended));
 }
 
 void ClaudeBrain::inject(QString text)
@@ -243,6 +323,9 @@ void ClaudeBrain::finish(const QString& text)
     const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
     if (!text.isEmpty()) {
         note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
+        if (m_pendingUtterance && m_note) {
+            m_note->append(*m_pendingUtterance, text);
+        }
     }
     m_pendingUtterance.reset();
     pending->addResult(text);

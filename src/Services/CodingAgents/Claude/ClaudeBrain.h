@@ -3,10 +3,12 @@
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
 #include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesMemory.h"
 
 #include <QPromise>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,8 @@ struct ClaudeLaunchRequest
     std::optional<QString> resume;
     AgentRole role = AgentRole::solo;
     std::optional<qint64> taskID;
+    // The memory vault, prepared, when it is on.
+    std::optional<KesMemory> memory;
 };
 
 using ClaudeLaunchResult = std::variant<ClaudeLaunch, ClaudeLaunchFailure>;
@@ -38,7 +42,9 @@ using ClaudeLaunchResult = std::variant<ClaudeLaunch, ClaudeLaunchFailure>;
 // The brain of the Claude Code agent: one long-lived agent process per conversation, spoken to in
 // stream-JSON user messages, its results worded into the spoken answers. The agent session is
 // resumed by its identifier when the process ends between turns; a resumed session that does not
-// come back while a turn waits is replaced by a new one and the turn is sent again, once.
+// come back while a turn waits is replaced by a new one and the turn is sent again, once. With the
+// memory vault on, each conversation's exchanges go into a session note, and the agent of an ended
+// conversation is asked to write the note's summary before it is stopped.
 class ClaudeBrain : public KesAgentBrain
 {
     Q_OBJECT
@@ -50,8 +56,14 @@ public:
     // Receives each raw output line of the agent.
     using RawJournal = std::function<void(const QByteArray& line)>;
 
-    // The launcher chooses the model and the vault at every launch.
-    ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher);
+    // The memory vault when it is on, asked at every launch.
+    using Vault = std::function<std::optional<KesMemory>()>;
+
+    // How long the agent of an ended conversation may take to save the memory.
+    static constexpr std::chrono::seconds kClosingTimeout{90};
+
+    // The launcher chooses the model at every launch.
+    ClaudeBrain(AgentRole role, ChildProcessLauncher& processes, Launcher launcher, Vault vault = {});
     ~ClaudeBrain() override;
 
     QCoro::Task<QString> reply(QString utterance, QList<VoiceLayerTurn> history) override;
@@ -64,6 +76,11 @@ public:
     AgentRole role() const { return m_role; }
     bool isRunning() const { return m_session->isRunning(); }
     void setJournal(Journal journal, RawJournal raw);
+    void setClosingTimeout(std::chrono::milliseconds timeout) { m_closingTimeout = timeout; }
+    // The session note of the current conversation, once a launch has opened it.
+    const std::optional<SessionNote>& sessionNote() const { return m_note; }
+    // Agents of ended conversations still writing their summaries.
+    qsizetype savingCount() const { return qsizetype(m_saving.size()); }
 
     // The answer as it is spoken: markdown marks removed, white space trimmed.
     static QString speakable(const QString& text);
@@ -78,13 +95,21 @@ private:
     void exited(const ChildExit& exit, const QString& stderrTail);
     void finish(const QString& text);
     void note(const QString& event, const QVariantMap& fields = {}) const;
+    void saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip);
+    void endSave(ClaudeSession* session, bool stop);
+    void retire(std::unique_ptr<ClaudeSession> session);
 
     AgentRole m_role;
     ChildProcessLauncher& m_processes;
     Launcher m_launcher;
+    Vault m_vault;
     std::unique_ptr<ClaudeSession> m_session;
+    std::optional<SessionNote> m_note;
+    // Sessions of ended conversations whose agents write the memory summary.
+    std::vector<std::unique_ptr<ClaudeSession>> m_saving;
     // Sessions of ended conversations whose agents are still being stopped.
     std::vector<std::unique_ptr<ClaudeSession>> m_closing;
+    std::chrono::milliseconds m_closingTimeout = kClosingTimeout;
     Journal m_journal;
     RawJournal m_rawJournal;
     std::shared_ptr<QPromise<QString>> m_pending;

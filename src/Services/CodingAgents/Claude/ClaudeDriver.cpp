@@ -14,14 +14,15 @@ void registerClaudeDriver(KesAgent& agent, KesBrainSettings& settings, ChildProc
                                 ? std::optional(settings.orchestratorModel())
                                 : settings.model();
             std::optional<ClaudeLaunchMaker::Memory> memory;
-            if (settings.memoryEnabled()) {
-                const KesMemory vault = KesMemory::standard();
-                (void)vault.prepare(); // an unprepared vault is still handed on
-                memory = ClaudeLaunchMaker::Memory{vault.root(), vault.instructions()};
+            if (asked.memory) {
+                memory = ClaudeLaunchMaker::Memory{asked.memory->root(), asked.memory->instructions()};
             }
             return ClaudeLaunchMaker::standard().make(request, memory);
         };
-        auto brain = std::make_unique<ClaudeBrain>(role, processes, std::move(launcher));
+        auto vault = [&settings]() -> std::optional<KesMemory> {
+            return settings.memoryEnabled() ? std::optional(KesMemory::standard()) : std::nullopt;
+        };
+        auto brain = std::make_unique<ClaudeBrain>(role, processes, std::move(launcher), std::move(vault));
         auto journal = std::make_shared<ClaudeJournal>(ClaudeJournal::defaultDir());
         brain->setJournal(
             [journal](const QString& event, const QVariantMap& fields) { journal->note(event, fields); },

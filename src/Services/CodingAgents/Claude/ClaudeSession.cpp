@@ -108,6 +108,13 @@ void ClaudeSession::closeInput()
     }
 }
 
+void ClaudeSession::signalInterrupt()
+{
+    if (isRunning()) {
+        m_process->interrupt();
+    }
+}
+
 void ClaudeSession::onLine(ChildProcess* process, ChildStream stream, const QByteArray& line)
 {
     if (process != m_process.get()) {

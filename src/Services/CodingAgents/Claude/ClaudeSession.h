@@ -64,6 +64,8 @@ public:
     // Asks the agent to stop its turn; the request's id, or none when it was not written.
     std::optional<QString> interrupt();
     void closeInput();
+    // Sends the running process an interrupt signal (for agents that take no requests on their input).
+    void signalInterrupt();
 
 private:
     struct Running;

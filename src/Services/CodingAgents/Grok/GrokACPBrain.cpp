@@ -3,38 +3,24 @@
 #include "Core/Base/LogCategory.h"
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
 #include "Services/CodingAgents/Grok/GrokACPMessage.h"
+#include "Services/CodingAgents/Grok/GrokText.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QFuture>
+#include <QTimer>
+
 #include <QJsonDocument>
+#include <algorithm>
 
 KESTRO_LOGGING_CATEGORY(lcGrokACP, "GrokACP")
 
-namespace {
-
-QString failureMessage(const QString& stderrText)
-{
-    if (stderrText.contains(QLatin1String("permission required"))) {
-        return GrokACPBrain::tr(
-            "Grok не смог выполнить команду: её не разрешено запускать без подтверждения. "
-            "Попробуйте сказать иначе.");
-    }
-    if (stderrText.contains(QLatin1String("authenticat"), Qt::CaseInsensitive) ||
-        stderrText.contains(QLatin1String("login"), Qt::CaseInsensitive)) {
-        return GrokACPBrain::tr("Войдите в Grok — в карточке выбора есть кнопка «Войти».");
-    }
-    if (stderrText.contains(QLatin1String("rate limit"), Qt::CaseInsensitive) ||
-        stderrText.contains(QLatin1String("usage limit"), Qt::CaseInsensitive)) {
-        return GrokACPBrain::tr("У Grok закончился лимит подписки.");
-    }
-    return GrokACPBrain::tr("Grok остановился, не закончив.");
-}
-
-} // namespace
+using GrokText::failureMessage;
 
 GrokACPBrain::GrokACPBrain(AgentRole role, ChildProcessLauncher& processes, Starter starter,
-                           ShellPolicy policy)
-    : m_role(role), m_processes(processes), m_starter(std::move(starter)), m_policy(std::move(policy))
+                           ShellPolicy policy, Vault vault)
+    : m_role(role), m_processes(processes), m_starter(std::move(starter)), m_policy(std::move(policy)),
+      m_vault(std::move(vault))
 {}
 
 GrokACPBrain::~GrokACPBrain()
@@ -60,9 +46,19 @@ std::optional<QString> GrokACPBrain::ensureStarted()
     if (isRunning()) {
         return std::nullopt;
     }
-    std::variant<GrokStart, QString> made = m_starter(m_role, taskID());
+    const std::optional<KesMemory> memory = m_vault ? m_vault() : std::nullopt;
+    std::variant<GrokStart, QString> made = m_starter(m_role, taskID(), memory);
     if (const auto* sentence = std::get_if<QString>(&made)) {
         return *sentence;
+    }
+    if (memory) {
+        if (const auto prepared = memory->prepare(); !prepared) {
+            qCWarning(lcGrokACP, "память не подготовлена: %s", qUtf8Printable(prepared.error()));
+        }
+        // One note per conversation, not per process.
+        if (!m_note && m_role != AgentRole::executor) {
+            m_note = memory->newSessionNote(QDateTime::currentDateTime());
+        }
     }
     const GrokStart start = std::get<GrokStart>(std::move(made));
     if (m_proc) {
@@ -241,6 +237,8 @@ QCoro::Task<QString> GrokACPBrain::reply(QString utterance, QList<VoiceLayerTurn
     promise->start();
     QFuture<QString> answer = promise->future();
     m_pending = promise;
+    m_pendingUtterance = utterance;
+    m_retriedDenial = false;
     note(QStringLiteral("utterance"), {{QStringLiteral("text"), utterance}});
     if (m_promptRunning) {
         m_queued.append(utterance);
@@ -257,6 +255,7 @@ void GrokACPBrain::followUp(QString text)
         m_queued.append(text);
         return;
     }
+    m_lateUtterance = text;
     prompt(text);
 }
 
@@ -267,6 +266,8 @@ void GrokACPBrain::inject(QString text)
         m_queued.append(text);
         return;
     }
+    // Its answer is not an exchange of the conversation.
+    m_lateUtterance.reset();
     prompt(text);
 }
 
@@ -304,7 +305,33 @@ void GrokACPBrain::prompt(const QString& text)
 void GrokACPBrain::promptFinished(const QJsonObject& response)
 {
     m_promptRunning = false;
+    if (retriesAfterDenial(response)) {
+        const QString command = *m_deniedCommand;
+        m_retriedDenial = true;
+        note(QStringLiteral("retryAfterDenial"), {{QStringLiteral("command"), command}});
+        qCInfo(lcGrokACP, "grok: отказ в «%s» — продолжаю ход", qUtf8Printable(command));
+        // The caller and the queued texts wait for the retried prompt.
+        prompt(GrokText::denialFollowUp(command, m_role == AgentRole::orchestrator, m_policy));
+        return;
+    }
     deliver(sentence(response));
+}
+
+bool GrokACPBrain::retriesAfterDenial(const QJsonObject& response) const
+{
+    if (!m_deniedCommand || m_retriedDenial || m_interruptRequested || m_stepLimitHit ||
+        response.value(QStringLiteral("error")).isObject()) {
+        return false;
+    }
+    const QJsonValue reason =
+        response.value(QStringLiteral("result")).toObject().value(QStringLiteral("stopReason"));
+    const QString stopReason = reason.isString() ? reason.toString() : QStringLiteral("end_turn");
+    for (const char* ended : {"end_turn", "max_tokens", "max_turn_requests", "refusal"}) {
+        if (stopReason == QLatin1String(ended)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QString GrokACPBrain::sentence(const QJsonObject& response) const
@@ -335,6 +362,7 @@ QString GrokACPBrain::sentence(const QJsonObject& response) const
         return tr("Не уложился в %1 шагов — остановился. Скажите, как быть дальше.").arg(kMaxSteps);
     }
     if (m_deniedCommand) {
+        // Retried once already for this utterance.
         return failureMessage(QStringLiteral("permission required"));
     }
     return text.isEmpty() ? tr("Grok остановился, не закончив.") : ClaudeBrain::speakable(text);
@@ -344,11 +372,18 @@ void GrokACPBrain::deliver(const QString& text)
 {
     m_promptRunning = false;
     if (m_pending) {
+        m_lateUtterance.reset();
         finish(text);
-    } else if (!text.isEmpty()) {
-        note(QStringLiteral("answer"),
-             {{QStringLiteral("text"), text}, {QStringLiteral("unsolicited"), true}});
-        reportAnswer(text);
+    } else {
+        if (!text.isEmpty()) {
+            note(QStringLiteral("answer"),
+                 {{QStringLiteral("text"), text}, {QStringLiteral("unsolicited"), true}});
+            if (m_lateUtterance && m_note) {
+                m_note->append(*m_lateUtterance, text);
+            }
+            reportAnswer(text);
+        }
+        m_lateUtterance.reset();
     }
     m_interruptRequested = false;
     if (m_queued.isEmpty()) {
@@ -356,6 +391,9 @@ void GrokACPBrain::deliver(const QString& text)
     }
     const QString joined = m_queued.join(QLatin1Char('\n'));
     m_queued.clear();
+    if (!m_pending) {
+        m_lateUtterance = joined;
+    }
     prompt(joined);
 }
 
@@ -367,7 +405,11 @@ void GrokACPBrain::finish(const QString& text)
     const std::shared_ptr<QPromise<QString>> pending = std::exchange(m_pending, nullptr);
     if (!text.isEmpty()) {
         note(QStringLiteral("answer"), {{QStringLiteral("text"), text}});
+        if (m_pendingUtterance && m_note) {
+            m_note->append(*m_pendingUtterance, text);
+        }
     }
+    m_pendingUtterance.reset();
     pending->addResult(text);
     pending->finish();
 }
@@ -386,26 +428,89 @@ void GrokACPBrain::interrupt()
 void GrokACPBrain::cancel()
 {
     m_queued.clear();
+    m_lateUtterance.reset();
     finish(QString());
     if (m_promptRunning) {
         sendCancel();
     }
-    m_sessionID.reset();
+    const std::optional<QString> sessionID = std::exchange(m_sessionID, std::nullopt);
+    const std::optional<SessionNote> ended = std::exchange(m_note, std::nullopt);
     m_ready = false;
     m_whenReady.clear();
     m_promptRunning = false;
-    if (m_proc) {
-        m_proc->onRawLine = nullptr;
-        m_proc->onExit = nullptr;
-        m_proc->stop();
-        std::erase_if(m_stopped, [](const auto& session) { return session->isIdle(); });
-        m_stopped.push_back(std::move(m_proc));
+    if (!m_proc) {
+        return;
     }
+    std::unique_ptr<ClaudeSession> old = std::move(m_proc);
+    if (ended && !ended->isEmpty() && sessionID && old->isRunning()) {
+        saveMemory(std::move(old), *sessionID, ended->path);
+        return;
+    }
+    old->onRawLine = nullptr;
+    old->onExit = nullptr;
+    old->stop();
+    retire(std::move(old));
+}
+
+void GrokACPBrain::retire(std::unique_ptr<ClaudeSession> session)
+{
+    // Sessions that have ended go first; the one retired now may be inside its own callback.
+    std::erase_if(m_stopped, [](const auto& held) { return held->isIdle(); });
+    m_stopped.push_back(std::move(session));
+}
+
+void GrokACPBrain::saveMemory(std::unique_ptr<ClaudeSession> process, const QString& sessionID,
+                              const QString& notePath)
+{
+    ClaudeSession* session = process.get();
+    m_saving.push_back(std::move(process));
+    note(QStringLiteral("closing"), {{QStringLiteral("note"), QFileInfo(notePath).fileName()},
+                                     {QStringLiteral("brain"), QStringLiteral("grok-acp")}});
+    // Its updates no longer reach the conversation; its permission requests are still answered.
+    request(QStringLiteral("session/prompt"),
+            GrokACP::promptParams(sessionID, KesMemory::closingRequest(notePath)), *session,
+            [this, session](const QJsonObject&) {
+                if (std::ranges::any_of(m_saving,
+                                        [session](const auto& held) { return held.get() == session; })) {
+                    qCInfo(lcGrokACP, "grok: память сохранена");
+                    endSave(session, true);
+                }
+            });
+    // The token lives as long as the session's exit handler: once it is gone, so is the session, and
+    // another one may have its address.
+    auto alive = std::make_shared<bool>(true);
+    session->onExit = [this, session, alive](const ChildExit& exit, const QString& tail) {
+        (void)alive;
+        exited(session, exit, tail);
+    };
+    QTimer::singleShot(m_closingTimeout, this, [this, session, token = std::weak_ptr<bool>(alive)] {
+        const auto found =
+            std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
+        if (!token.expired() && found != m_saving.end() && session->isRunning()) {
+            endSave(session, true);
+        }
+    });
+}
+
+void GrokACPBrain::endSave(ClaudeSession* session, bool stop)
+{
+    const auto found =
+        std::ranges::find_if(m_saving, [session](const auto& held) { return held.get() == session; });
+    if (found == m_saving.end()) {
+        return;
+    }
+    std::unique_ptr<ClaudeSession> ended = std::move(*found);
+    m_saving.erase(found);
+    if (stop) {
+        ended->stop();
+    }
+    retire(std::move(ended));
 }
 
 void GrokACPBrain::exited(ClaudeSession* session, const ChildExit& exit, const QString& stderrTail)
 {
     if (session != m_proc.get()) {
+        endSave(session, false);
         return;
     }
     note(QStringLiteral("exit"),

@@ -3,6 +3,7 @@
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Services/CodingAgents/Claude/ClaudeSession.h"
 #include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesPermissions.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QPromise>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,21 +30,29 @@ struct GrokStart
 // The brain of the Grok agent over the Agent Client Protocol: one agent process per conversation,
 // its session made (or loaded, when the process ended between turns) after the handshake, each
 // turn one prompt answered by the words the agent streamed. Texts that arrive while a prompt runs
-// wait and go as the next prompt. Tool calls are answered at once by the shell allow-list.
+// wait and go as the next prompt. Tool calls are answered at once by the shell allow-list; a prompt
+// that ends because a command was refused is followed, once per utterance, by a prompt that tells the
+// agent to go another way. With the memory vault on, each conversation's exchanges go into a session
+// note, and the agent of an ended conversation is asked to write the note's summary before it stops.
 class GrokACPBrain : public KesAgentBrain
 {
     Q_OBJECT
 
 public:
     static constexpr int kMaxSteps = 20;
+    // How long the agent of an ended conversation may take to save the memory.
+    static constexpr std::chrono::seconds kClosingTimeout{90};
 
-    // A start, or the sentence saying why none is possible.
-    using Starter =
-        std::function<std::variant<GrokStart, QString>(AgentRole role, std::optional<qint64> taskID)>;
+    // The memory vault when it is on, asked at every start.
+    using Vault = std::function<std::optional<KesMemory>()>;
+    // A start, or the sentence saying why none is possible; the vault is prepared for it.
+    using Starter = std::function<std::variant<GrokStart, QString>(
+        AgentRole role, std::optional<qint64> taskID, const std::optional<KesMemory>& memory)>;
     using Journal = std::function<void(const QString& event, const QVariantMap& fields)>;
     using RawJournal = std::function<void(const QByteArray& line)>;
 
-    GrokACPBrain(AgentRole role, ChildProcessLauncher& processes, Starter starter, ShellPolicy policy);
+    GrokACPBrain(AgentRole role, ChildProcessLauncher& processes, Starter starter, ShellPolicy policy,
+                 Vault vault = {});
     ~GrokACPBrain() override;
 
     QCoro::Task<QString> reply(QString utterance, QList<VoiceLayerTurn> history) override;
@@ -54,6 +64,9 @@ public:
 
     bool isRunning() const { return m_proc && m_proc->isRunning(); }
     void setJournal(Journal journal, RawJournal raw);
+    void setClosingTimeout(std::chrono::milliseconds timeout) { m_closingTimeout = timeout; }
+    const std::optional<SessionNote>& sessionNote() const { return m_note; }
+    qsizetype savingCount() const { return qsizetype(m_saving.size()); }
 
 private:
     using Responder = std::function<void(const QJsonObject& response)>;
@@ -68,21 +81,31 @@ private:
     void prompt(const QString& text);
     void promptFinished(const QJsonObject& response);
     QString sentence(const QJsonObject& response) const;
+    bool retriesAfterDenial(const QJsonObject& response) const;
     void deliver(const QString& text);
     void finish(const QString& text);
     void exited(ClaudeSession* session, const ChildExit& exit, const QString& stderrTail);
     void sendCancel();
+    void saveMemory(std::unique_ptr<ClaudeSession> process, const QString& sessionID,
+                    const QString& notePath);
+    void endSave(ClaudeSession* session, bool stop);
+    void retire(std::unique_ptr<ClaudeSession> session);
     void note(const QString& event, const QVariantMap& fields = {}) const;
 
     AgentRole m_role;
     ChildProcessLauncher& m_processes;
     Starter m_starter;
     ShellPolicy m_policy;
+    Vault m_vault;
     Journal m_journal;
     RawJournal m_rawJournal;
 
     std::unique_ptr<ClaudeSession> m_proc;
     std::vector<std::unique_ptr<ClaudeSession>> m_stopped;
+    // Processes of ended conversations that write the memory summary.
+    std::vector<std::unique_ptr<ClaudeSession>> m_saving;
+    std::chrono::milliseconds m_closingTimeout = kClosingTimeout;
+    std::optional<SessionNote> m_note;
     qint64 m_nextID = 0;
     QHash<qint64, Responder> m_responders;
     std::optional<QString> m_sessionID;
@@ -90,6 +113,9 @@ private:
     std::vector<std::function<void()>> m_whenReady;
 
     std::shared_ptr<QPromise<QString>> m_pending;
+    std::optional<QString> m_pendingUtterance;
+    // The text of a prompt whose answer no caller waits for.
+    std::optional<QString> m_lateUtterance;
     bool m_promptRunning = false;
     QStringList m_queued;
     QString m_segment;
@@ -98,4 +124,5 @@ private:
     bool m_stepLimitHit = false;
     bool m_interruptRequested = false;
     std::optional<QString> m_deniedCommand;
+    bool m_retriedDenial = false;
 };

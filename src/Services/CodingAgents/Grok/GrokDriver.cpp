@@ -1,33 +1,73 @@
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 
 #include "Services/CodingAgents/Claude/ClaudeJournal.h"
+#include "Services/CodingAgents/Grok/GrokBrain.h"
 #include "Services/CodingAgents/Grok/GrokStarter.h"
 #include "Services/CodingAgents/KesMemory.h"
+
+namespace {
+
+ShellPolicy agentPolicy()
+{
+    ShellPolicy policy;
+    policy.scratch = ShellPolicy::standardScratch();
+    if (const std::optional<QString> tools = ClaudeLaunchMaker::standard().toolsDir()) {
+        policy.toolFolders = {*tools};
+        policy.searchPath = QStringList{*tools} + policy.programFolders;
+    }
+    return policy;
+}
+
+template <typename Brain>
+void journalled(Brain& brain)
+{
+    auto journal = std::make_shared<ClaudeJournal>(ClaudeJournal::defaultDir());
+    brain.setJournal(
+        [journal](const QString& event, const QVariantMap& fields) { journal->note(event, fields); },
+        [journal](const QByteArray& line) { journal->raw(line); });
+}
+
+std::unique_ptr<KesAgentBrain> commandLineBrain(AgentRole role, KesBrainSettings& settings,
+                                                ChildProcessLauncher& processes)
+{
+    auto maker = [&settings](const GrokRunRequest& request) {
+        return GrokRunMaker(ClaudeLaunchMaker::standard(), [&settings] { return settings.isFast(); })
+            .make(request);
+    };
+    auto brain =
+        std::make_unique<GrokBrain>(role, processes, std::move(maker), agentPolicy(), KesMemory::standard(),
+                                    [&settings] { return settings.memoryEnabled(); });
+    journalled(*brain);
+    return brain;
+}
+
+std::unique_ptr<KesAgentBrain> protocolBrain(AgentRole role, KesBrainSettings& settings,
+                                             ChildProcessLauncher& processes)
+{
+    auto starter = [&settings](AgentRole asked, std::optional<qint64> taskID,
+                               const std::optional<KesMemory>& vault) {
+        std::optional<GrokStarter::Memory> memory;
+        if (vault) {
+            memory = GrokStarter::Memory{vault->root(), vault->instructions()};
+        }
+        const ClaudeLaunchMaker launch = ClaudeLaunchMaker::standard();
+        return GrokStarter(launch).start(asked, taskID, memory, settings.isFast());
+    };
+    auto vault = [&settings]() -> std::optional<KesMemory> {
+        return settings.memoryEnabled() ? std::optional(KesMemory::standard()) : std::nullopt;
+    };
+    auto brain =
+        std::make_unique<GrokACPBrain>(role, processes, std::move(starter), agentPolicy(), std::move(vault));
+    journalled(*brain);
+    return brain;
+}
+
+} // namespace
 
 void registerGrokDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes)
 {
     agent.registerBrain(KesBrainKind::grok, [&settings, &processes](AgentRole role) {
-        auto starter = [&settings](AgentRole asked, std::optional<qint64> taskID) {
-            std::optional<GrokStarter::Memory> memory;
-            if (settings.memoryEnabled()) {
-                const KesMemory vault = KesMemory::standard();
-                (void)vault.prepare(); // an unprepared vault is still handed on
-                memory = GrokStarter::Memory{vault.root(), vault.instructions()};
-            }
-            const ClaudeLaunchMaker launch = ClaudeLaunchMaker::standard();
-            return GrokStarter(launch).start(asked, taskID, memory, settings.isFast());
-        };
-        ShellPolicy policy;
-        policy.scratch = ShellPolicy::standardScratch();
-        if (const std::optional<QString> tools = ClaudeLaunchMaker::standard().toolsDir()) {
-            policy.toolFolders = {*tools};
-            policy.searchPath = QStringList{*tools} + policy.programFolders;
-        }
-        auto brain = std::make_unique<GrokACPBrain>(role, processes, std::move(starter), policy);
-        auto journal = std::make_shared<ClaudeJournal>(ClaudeJournal::defaultDir());
-        brain->setJournal(
-            [journal](const QString& event, const QVariantMap& fields) { journal->note(event, fields); },
-            [journal](const QByteArray& line) { journal->raw(line); });
-        return brain;
+        return settings.grokCommandLine() ? commandLineBrain(role, settings, processes)
+                                          : protocolBrain(role, settings, processes);
     });
 }

@@ -4,6 +4,7 @@ class ChildProcessLauncher;
 class KesAgent;
 class KesBrainSettings;
 
-// Registers the Grok brain over the Agent Client Protocol with the agent choice: each start reads
-// the settings' memory and speed options at that moment.
+// Registers the Grok brains with the agent choice: the one over the Agent Client Protocol, or the
+// one that runs the program once per utterance when the settings say so at the making of a brain.
+// Each start reads the settings' memory and speed options at that moment.
 void registerGrokDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes);

@@ -1,0 +1,337 @@
+#include "App/VoiceLayerLink.h"
+
+#include "BuildTreePath.h"
+#include "CoordinatorHarness.h"
+#include "Features/Indicator/AgentPickerCard.h"
+#include "Features/Indicator/AgentPickerControls.h"
+#include "Features/Indicator/OverlayWindowController.h"
+#include "Models/Indicator/RecordingOverlayModel.h"
+#include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechSynthesizer.h"
+#include "Platform/Process/LinuxChildProcess.h"
+#include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/KesAgent.h"
+#include "Services/CodingAgents/KesBrainPicker.h"
+#include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/IndicatorControl/RecordingStateController.h"
+#include "Services/VoiceLayer/ActionAdapters.h"
+#include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/SpeechPlayer.h"
+#include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+#include "Services/VoiceLayer/VoiceWake.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The coordinator of the application with a real voice layer beside it whose local agent is the
+// test agent program installed as Claude Code in a home folder of the test's own, run as a real
+// child that logs each start; the link between them with short label and settling times.
+class VoiceLayerLinkTest : public ::testing::Test
+{
+protected:
+    VoiceLayerLinkTest()
+    {
+        QDir().mkpath(m_home + QStringLiteral("/.local/bin"));
+        QFile::link(buildTreePath(KESTRO_TEST_AGENT), m_home + QStringLiteral("/.local/bin/claude"));
+        const AudioStreamFormat format{16000, 1, AudioStreamFormat::SampleFormat::Int16};
+        const auto silence = AudioSamples::int16Frames(std::vector<qint16>(16000 * 20, 0));
+        microphone = std::make_unique<SampleAudioInputDevice>(format, silence, 320,
+                                                              SampleAudioInputDevice::Pacing::RealTime);
+        wakeMicrophone = std::make_unique<SampleAudioInputDevice>(format, silence, 2048);
+        const QString ws = ApiTestServer::instance().wsBaseUrl();
+        recorder = std::make_unique<SpeechRecordingService>(*microphone, ws);
+        wake = std::make_unique<VoiceWake>(*wakeMicrophone);
+        player = std::make_unique<SpeechPlayer>(ws, output);
+        systemVoice = std::make_unique<SystemVoice>(synthesizer);
+        assistant = std::make_unique<AssistantClient>(
+            ws, [] { return noToken(); }, [] { return QStringLiteral("ru"); }, ActionAdapters::supported(),
+            AssistantClient::Options{});
+        actions = std::make_unique<ActionAdapters>(terminals, harness.urlOpener, QStringList{}, m_dir.path());
+        agents.registerBrain(KesBrainKind::claude, [this](AgentRole role) { return brain(role); });
+
+        VoiceLayerController::Collaborators c;
+        c.recorder = recorder.get();
+        c.wake = wake.get();
+        c.player = player.get();
+        c.systemVoice = systemVoice.get();
+        c.assistant = assistant.get();
+        c.actions = actions.get();
+        c.token = [] { return noToken(); };
+        c.language = [] { return QStringLiteral("ru"); };
+        c.localAgent = [this]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+            const auto kind = agents.current();
+            if (!kind) {
+                return std::nullopt;
+            }
+            return VoiceLayerController::LocalAgentChoice{KesBrainKinds::rawValue(*kind),
+                                                          QStringLiteral("Claude"),
+                                                          [this, kind = *kind] { return agents.make(kind); }};
+        };
+        c.observer = [](const std::optional<QString>&) { return QJsonObject(); };
+        layer = std::make_unique<VoiceLayerController>(std::move(c));
+
+        QProcessEnvironment terminal;
+        terminal.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("no-terminal")));
+        signIn =
+            std::make_unique<TerminalSignIn>(terminals, m_dir.filePath(QStringLiteral("signin")), terminal);
+        link = std::make_unique<VoiceLayerLink>(
+            VoiceLayerLink::Parts{
+                *layer, capsule(), harness.coordinator.overlayController(), settings, agents,
+                harness.notifications,
+                [this] {
+                    KesBrainPicker::Desktop desktop{processes, *signIn, harness.urlOpener,
+                                                    QStringLiteral("https://api.example.test")};
+                    desktop.programs = AgentProgramLookup{m_home, AgentPrograms::isExecutableFile};
+                    QProcessEnvironment environment;
+                    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+                    desktop.environment = environment;
+                    return std::make_unique<KesBrainPicker>(settings, desktop);
+                },
+                [this](bool active) { harness.coordinator.setVoiceLayerActive(active); }},
+            VoiceLayerLink::Timing{std::chrono::milliseconds(100), std::chrono::milliseconds(3000),
+                                   std::chrono::milliseconds(50)});
+    }
+
+    ~VoiceLayerLinkTest() override
+    {
+        layer->stop(QStringLiteral("конец теста"));
+        link.reset();
+        QTest::qWait(50);
+    }
+
+    static QCoro::Task<std::optional<QString>> noToken() { co_return std::nullopt; }
+
+    std::unique_ptr<KesAgentBrain> brain(AgentRole role)
+    {
+        const QString program = m_home + QStringLiteral("/.local/bin/claude");
+        const QString log = m_log;
+        const QString work = m_dir.path();
+        return std::make_unique<ClaudeBrain>(
+            role, processes, [program, log, work](const ClaudeLaunchRequest&) {
+                QProcessEnvironment environment;
+                environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+                environment.insert(QStringLiteral("KESTRO_TEST_AGENT_MODE"), QStringLiteral("echo"));
+                environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), log);
+                return ClaudeLaunchResult(
+                    ClaudeLaunch{program,
+                                 {QStringLiteral("--input-format"), QStringLiteral("stream-json")},
+                                 environment,
+                                 work});
+            });
+    }
+
+    RecordingOverlayModel& capsule() { return harness.coordinator.stateController().model(); }
+    OverlayWindowController& overlay() { return harness.coordinator.overlayController(); }
+
+    AgentPickerCard* card()
+    {
+        const AnimatedOverlayPanel* panel = overlay().agentPickerPanel();
+        return panel ? panel->panel().findChild<AgentPickerCard*>() : nullptr;
+    }
+
+    // How many times the agent program was started as a conversation.
+    int agentStarts() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        return int(QString::fromUtf8(file.readAll()).count(QStringLiteral("--input-format stream-json")));
+    }
+
+    // Waits for the open card's check, then presses its button.
+    void startFromCard()
+    {
+        ASSERT_TRUE(card());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return link->agentPicker() && !link->agentPicker()->stillChecking(); }, 20000));
+        QTest::mouseClick(card()->startButton(), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_home = m_dir.filePath(QStringLiteral("home"));
+    QString m_log = m_dir.filePath(QStringLiteral("agent.log"));
+    CoordinatorHarness harness;
+    KesBrainSettings settings{harness.defaults};
+    KesAgent agents{settings, AgentProgramLookup{m_home, AgentPrograms::isExecutableFile}};
+    LinuxChildProcessLauncher processes;
+    FakeChildProcessLauncher terminals;
+    FakeSpeechAudioOutput output;
+    FakeSpeechSynthesizer synthesizer;
+    std::unique_ptr<SampleAudioInputDevice> microphone;
+    std::unique_ptr<SampleAudioInputDevice> wakeMicrophone;
+    std::unique_ptr<SpeechRecordingService> recorder;
+    std::unique_ptr<VoiceWake> wake;
+    std::unique_ptr<SpeechPlayer> player;
+    std::unique_ptr<SystemVoice> systemVoice;
+    std::unique_ptr<AssistantClient> assistant;
+    std::unique_ptr<ActionAdapters> actions;
+    std::unique_ptr<VoiceLayerController> layer;
+    std::unique_ptr<TerminalSignIn> signIn;
+    std::unique_ptr<VoiceLayerLink> link;
+};
+
+TEST_F(VoiceLayerLinkTest, WithoutAChosenAgentTheButtonOpensTheCardWhoseStartLaunchesTheAgent)
+{
+    ASSERT_TRUE(capsule().onAgentTapped);
+    EXPECT_FALSE(capsule().agentName());
+    // A chosen agent whose program is not installed opens the card as well, and starts nothing.
+    settings.setBrain(KesBrainKind::grok);
+    capsule().onAgentTapped();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->startButton()->text(), QStringLiteral("Начать"));
+    EXPECT_FALSE(layer->isActive());
+    QTest::mouseClick(card()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+    EXPECT_FALSE(capsule().agentPickerOpen());
+    EXPECT_FALSE(layer->isActive());
+    EXPECT_EQ(settings.brain(), KesBrainKind::grok);
+
+    settings.setBrain(std::nullopt);
+    capsule().onAgentTapped();
+    ASSERT_TRUE(overlay().isAgentPickerVisible());
+    EXPECT_TRUE(capsule().agentPickerOpen());
+    EXPECT_FALSE(layer->isActive());
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->titleLabel()->text(), QStringLiteral("Через что будет работать Kes"));
+    EXPECT_EQ(card()->startButton()->text(), QStringLiteral("Начать"));
+
+    QSignalSpy labels(&capsule(), &RecordingOverlayModel::agentLaunchingChanged);
+    startFromCard();
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+    EXPECT_FALSE(capsule().agentPickerOpen());
+    EXPECT_EQ(settings.brain(), KesBrainKind::claude);
+    EXPECT_TRUE(layer->isActive());
+    EXPECT_TRUE(harness.coordinator.isVoiceLayerActive());
+    EXPECT_TRUE(capsule().isAgentActive());
+    EXPECT_EQ(capsule().agentName(), QStringLiteral("Claude Code"));
+    EXPECT_EQ(capsule().agentBrainID(), QStringLiteral("claude"));
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first().first().value<std::optional<QString>>(), QStringLiteral("Claude"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agentStarts() == 1; }, 20000));
+    // The label goes once the layer has left "connecting" and its least time has passed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !capsule().agentLaunching(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_FALSE(link->agentPicker());
+
+    // While the layer is on the agent button stops it and opens nothing.
+    capsule().onAgentTapped();
+    EXPECT_FALSE(layer->isActive());
+    EXPECT_FALSE(harness.coordinator.isVoiceLayerActive());
+    EXPECT_FALSE(capsule().isAgentActive());
+    EXPECT_FALSE(capsule().agentHearing());
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+}
+
+TEST_F(VoiceLayerLinkTest, TheSwitchOpensAnOrdinaryOrASwitchingCardAndRestartsOnlyForAChange)
+{
+    settings.setBrain(KesBrainKind::claude);
+    // Off: the switch opens an ordinary card; the agent button closes it and starts nothing.
+    capsule().onAgentSwitchTapped();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->startButton()->text(), QStringLiteral("Начать"));
+    capsule().onAgentTapped();
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+    EXPECT_FALSE(layer->isActive());
+
+    // A chosen, installed agent starts at once from the agent button.
+    capsule().onAgentTapped();
+    ASSERT_TRUE(layer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agentStarts() == 1; }, 20000));
+
+    capsule().onAgentSwitchTapped();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->titleLabel()->text(), QStringLiteral("Через что работает Kes"));
+    EXPECT_EQ(card()->startButton()->text(), QStringLiteral("Переключить"));
+    capsule().onAgentSwitchTapped(); // pressed again: closes
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+
+    // Nothing changed: the card closes and the running agent stays.
+    capsule().onAgentSwitchTapped();
+    startFromCard();
+    EXPECT_FALSE(overlay().isAgentPickerVisible());
+    EXPECT_TRUE(layer->isActive());
+    QTest::qWait(300);
+    EXPECT_EQ(agentStarts(), 1);
+
+    // The faster model: the agent is switched and its label names the model.
+    capsule().onAgentSwitchTapped();
+    ASSERT_TRUE(card());
+    QTest::mouseClick(card()->fasterSegment(), Qt::LeftButton);
+    QSignalSpy labels(&capsule(), &RecordingOverlayModel::agentLaunchingChanged);
+    startFromCard();
+    EXPECT_TRUE(settings.isFast());
+    EXPECT_EQ(capsule().agentName(), QStringLiteral("Claude Code · быстрее"));
+    EXPECT_TRUE(layer->isActive());
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first().first().value<std::optional<QString>>(), QStringLiteral("Claude"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !capsule().agentLaunching(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agentStarts() == 2; }, 20000));
+}
+
+TEST_F(VoiceLayerLinkTest, ABurstOfSettingsChangesRestartsARunningLayerOnce)
+{
+    settings.setBrain(KesBrainKind::claude);
+    const auto post = [this] {
+        harness.notifications.post(QLatin1String(NotificationCenter::kesBrainSettingsChanged));
+    };
+    QSignalSpy labels(&capsule(), &RecordingOverlayModel::agentLaunchingChanged);
+    post();
+    QTest::qWait(200);
+    EXPECT_TRUE(labels.isEmpty()) << "a layer that is off reads the settings when it starts";
+
+    capsule().onAgentTapped();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capsule().agentLaunching(); }, 10000));
+    labels.clear();
+    for (int i = 0; i < 3; ++i) {
+        post();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !labels.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capsule().agentLaunching(); }, 10000));
+    QTest::qWait(200);
+    int shown = 0;
+    for (const QList<QVariant>& change : labels) {
+        shown += change.first().value<std::optional<QString>>().has_value() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(layer->isActive());
+}
+
+TEST_F(VoiceLayerLinkTest, TheCapsuleMirrorsTheLayerAndItsControlsActOnIt)
+{
+    VoiceLayerModel& state = layer->model();
+    capsule().setMicAmplitude(0.3f);
+    state.setLevel(0.9f);
+    EXPECT_FLOAT_EQ(capsule().micAmplitude(), 0.3f) << "dictation owns the level while the agent is off";
+    state.setMuted(true);
+    EXPECT_TRUE(capsule().agentMuted());
+    state.setAgentWorking(true);
+    EXPECT_TRUE(capsule().agentWorking());
+    state.setAgentWorking(false);
+    EXPECT_FALSE(capsule().agentWorking());
+    state.setMuted(false);
+
+    settings.setBrain(KesBrainKind::claude);
+    capsule().onAgentTapped();
+    ASSERT_TRUE(capsule().isAgentActive());
+    state.setLevel(0.7f);
+    EXPECT_FLOAT_EQ(capsule().micAmplitude(), 0.7f);
+    capsule().onAgentMuteTapped();
+    EXPECT_TRUE(state.muted());
+    EXPECT_TRUE(capsule().agentMuted());
+    capsule().onAgentStopTapped();
+    EXPECT_FALSE(layer->isActive());
+    EXPECT_FALSE(capsule().isAgentActive());
+}
+
+} // namespace
