@@ -897,3 +897,34 @@ TEST(AgentIslandView, OpenIslandRendersItsCardsOrTheDropZoneAboveTheInputBar)
     EXPECT_GT(zone.blue(), zone.green() + 4) << "a lavender tint";
     EXPECT_FALSE(view.stepsCard().isVisibleTo(&view));
 }
+
+TEST(AgentIslandPanel, TakesTheKeyboardOnlyWhileTheFieldIsUsedAndGivesItBack)
+{
+    VoiceLayerModel model;
+    IslandContext context;
+    Calls calls;
+    AgentIslandPanel panel(model, context, recording(calls));
+    QList<unsigned long> activated;
+    panel.setKeyboard({[] { return std::optional<unsigned long>(42); },
+                       [&activated](unsigned long window) { activated << window; }});
+    model.setPhase(VoiceLayerPhase::listening);
+    ASSERT_TRUE(panel.isShown());
+    QWidget* window = panel.view().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    panel.view().setHover(true);
+    QTest::mouseClick(&panel.view().input(), Qt::LeftButton);
+    EXPECT_TRUE(panel.takesKeyboard());
+    EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    panel.view().input().setText(QStringLiteral("привет"));
+    panel.view().submit();
+    EXPECT_FALSE(panel.takesKeyboard());
+    EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(calls.log, QStringList{QStringLiteral("send")});
+    // The keyboard goes back to the window that had it, unless the user went elsewhere meanwhile.
+    EXPECT_LE(activated.size(), 1);
+    if (!activated.isEmpty())
+        EXPECT_EQ(activated.first(), 42u);
+}

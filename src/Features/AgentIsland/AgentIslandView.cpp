@@ -603,6 +603,7 @@ void AgentIslandView::collapse()
     if (m_input->hasFocus())
         m_input->clearFocus();
     setInputFocused(false);
+    emit keyboardDone();
     refresh();
 }
 
@@ -645,6 +646,8 @@ void AgentIslandView::submit()
     m_files.clear();
     m_input->clearFocus();
     setInputFocused(false);
+    // The keyboard goes back even when the field never had it (the window manager refused).
+    emit keyboardDone();
     refresh();
 }
 
@@ -824,6 +827,7 @@ bool AgentIslandView::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_input->clearFocus();
             setInputFocused(false);
+            emit keyboardDone();
             return true;
         }
         break;
