@@ -15,12 +15,14 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QRadialGradient>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -431,14 +433,14 @@ void AgentIslandView::refresh()
     layout()->setContentsMargins(pad, 0, pad, open ? shadowPad : 0);
 
     refreshTopRow();
-    m_activityRow->setVisible(showsActivity());
+    showRow(m_activityRow, showsActivity(), 250);
     m_activity->setText(m_model.islandText());
     m_activity->setColor(busy(phase) ? IslandStyle::dim() : QColor(Qt::white));
     m_activity->setElideMode(phase == IslandPhase::listening ? Qt::ElideLeft : Qt::ElideRight);
     m_caret->setVisible(speaks(phase));
     m_activity->setMaximumWidth(440 - 36 - (speaks(phase) ? m_caret->width() + 2 : 0));
 
-    m_noticeSlot->setVisible(showsNotice());
+    showRow(m_noticeSlot, showsNotice(), 250);
     const auto confirm = m_model.pendingConfirm();
     const auto notice = m_model.notice();
     m_confirmRow->setVisible(bool(confirm));
@@ -448,13 +450,31 @@ void AgentIslandView::refresh()
     if (notice)
         m_noticeRow->setNotice(*notice);
 
-    m_openBody->setVisible(open);
+    showRow(m_openBody, open, 340);
     refreshOpenBody();
     refreshInput();
     if (open != m_lastOpen)
         openChanged(m_lastOpen);
     morphTo(islandWidth());
     applySize();
+}
+
+void AgentIslandView::showRow(QWidget* row, bool shown, int fadeMs)
+{
+    const bool entering = shown && !row->isVisibleTo(this);
+    row->setVisible(shown);
+    if (!entering || !isVisible())
+        return;
+    // A row that comes in fades in; the effect goes once it is whole.
+    auto* effect = new QGraphicsOpacityEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(fadeMs);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QPropertyAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    fade->start();
 }
 
 bool AgentIslandView::isMorphing() const

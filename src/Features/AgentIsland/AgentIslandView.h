@@ -193,6 +193,8 @@ private:
     // Moves the shown width towards the look's width, animated while on screen.
     void morphTo(int width);
     void applySize();
+    // Shows or hides one of the rows under the top row; a row that comes in fades in.
+    void showRow(QWidget* row, bool shown, int fadeMs);
     void loadGraph();
 
     VoiceLayerModel& m_model;
