@@ -928,3 +928,22 @@ TEST(AgentIslandPanel, TakesTheKeyboardOnlyWhileTheFieldIsUsedAndGivesItBack)
     if (!activated.isEmpty())
         EXPECT_EQ(activated.first(), 42u);
 }
+
+TEST(AgentIslandView, OnlyTheBodyCountsAsThePointerBeingOverTheIsland)
+{
+    Island island;
+    AgentIslandView& view = island.view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setHover(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isMorphing(); }, 5000));
+    const QRect body = view.bodyRect();
+    // Into the shadow under the body: the island starts closing; back onto the body: it stays.
+    QTest::mouseMove(&view, QPoint(body.center().x(), body.bottom() + 20));
+    EXPECT_TRUE(view.isOpen());
+    QTest::mouseMove(&view, QPoint(body.center().x(), body.bottom() - 2));
+    QTest::qWait(AgentIslandView::collapseMs * 2);
+    EXPECT_TRUE(view.isOpen());
+    QTest::mouseMove(&view, QPoint(body.left() - 20, body.center().y()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isOpen(); }, 5000));
+}

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -107,6 +108,7 @@ AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context,
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
+    setMouseTracking(true);
     m_collapse.setSingleShot(true);
     m_collapse.setInterval(collapseMs);
     connect(&m_collapse, &QTimer::timeout, this, [this] {
@@ -140,10 +142,11 @@ void AgentIslandView::build()
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetNoConstraint);
-    column->addWidget(buildTopRow());
-    column->addWidget(buildActivityRow());
-    column->addWidget(buildNoticeSlot());
-    column->addWidget(buildOpenBody());
+    for (QWidget* row : {buildTopRow(), buildActivityRow(), buildNoticeSlot(), buildOpenBody()}) {
+        column->addWidget(row);
+        // The pointer coming back from the shadow onto a row is back on the island.
+        row->installEventFilter(this);
+    }
     column->addStretch();
 }
 
@@ -786,9 +789,19 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     painter.drawEllipse(lens.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-void AgentIslandView::enterEvent(QEnterEvent*)
+void AgentIslandView::enterEvent(QEnterEvent* event)
 {
-    hovered(true);
+    // The open island's shadow lies around its body: only the body counts as the island.
+    hovered(bodyRect().contains(event->position().toPoint()));
+}
+
+void AgentIslandView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool over = bodyRect().contains(event->position().toPoint());
+    if (over && (!m_hover || m_collapse.isActive()))
+        hovered(true);
+    else if (!over && m_hover && !m_collapse.isActive())
+        hovered(false);
 }
 
 void AgentIslandView::leaveEvent(QEvent*)
@@ -831,6 +844,8 @@ void AgentIslandView::dropEvent(QDropEvent* event)
 
 bool AgentIslandView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Enter && watched != m_input && m_collapse.isActive())
+        hovered(true);
     if (watched != m_input)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
