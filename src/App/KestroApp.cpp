@@ -8,13 +8,16 @@
 #include "App/KestroRootScenes.h"
 #include "App/MeetingPlatform.h"
 #include "App/RootWindow.h"
+#include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
+#include "Core/FeatureAvailability.h"
 #include "Core/NotificationCenter.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsKesTab.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -55,6 +58,9 @@
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/ContextEngine/SecretMasker.h"
+#include "Services/DesktopTool/ComputerControlDebug.h"
+#include "Services/DesktopTool/DesktopToolBackend.h"
+#include "Services/DesktopTool/DesktopToolRunner.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -63,8 +69,10 @@
 #include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
 #include "Services/UIActuation/UIActuator.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QNetworkAccessManager>
 
 KestroApp::KestroApp()
@@ -109,6 +117,7 @@ int KestroApp::run(const QList<QUrl>& urls)
         return 0;
     }
     m_delegate->didFinishLaunching();
+    installDebugHooks();
     m_launched = true;
     showContentOnceReady();
     return QApplication::exec();
@@ -137,6 +146,18 @@ void KestroApp::buildDesktop()
     m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
     m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
                                                 QCoreApplication::applicationPid(), UIActuator::Timing{});
+    // The desktop tool observes and acts first while its preference is on and it is installed;
+    // without it everything goes over the accessibility bus as before.
+    m_desktopToolRunner = std::make_unique<DesktopToolRunner>(
+        *m_processes, *m_defaults, DesktopToolRunner::standardProgram(), DesktopToolRunner::Options{});
+    m_desktopTool = std::make_unique<DesktopToolBackend>(
+        *m_desktopToolRunner, &SecretMasker::mask, AppPaths::temporary() + QStringLiteral("/desktop-tool"),
+        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), DesktopToolBackend::Options{});
+    m_uiActuator->setOutsideTool(m_desktopTool.get());
+    m_debugHooks = std::make_unique<ComputerControlDebug>(
+        *m_defaults, *m_uiActuator, *m_desktopInput,
+        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
+        FeatureAvailability::developmentBuild);
     buildAgentSending();
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
@@ -197,6 +218,36 @@ void KestroApp::buildMeetingDesktop()
     m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
     m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
     m_meetingComposer = std::make_unique<FFmpegMediaComposer>();
+}
+
+// The developer's hooks, when this build and the preference allow them; a say request goes
+// through the voice layer while there is one.
+void KestroApp::installDebugHooks()
+{
+    if (!m_debugHooks || !m_debugHooks->install()) {
+        return;
+    }
+    VoiceLayerAssembly* voice = m_content ? m_content->voiceLayer() : nullptr;
+    if (!voice) {
+        return;
+    }
+    QPointer<VoiceLayerController> controller(&voice->controller());
+    m_debugHooks->setSay(
+        [controller](QString text) { return VoiceLayerAssembly::debugSay(controller, std::move(text)); });
+    // The layer's own course goes into the same log: its phases and every exchange.
+    ComputerControlDebug* hooks = m_debugHooks.get();
+    VoiceLayerModel* model = &voice->controller().model();
+    QObject::connect(model, &VoiceLayerModel::phaseChanged, hooks, [hooks](VoiceLayerPhase phase) {
+        hooks->log(QStringLiteral("phase: ") + VoiceLayerPhases::caption(phase));
+    });
+    auto logged = std::make_shared<qsizetype>(model->turns().size());
+    QObject::connect(
+        model, &VoiceLayerModel::turnsChanged, hooks, [hooks, logged](const QList<VoiceLayerTurn>& turns) {
+            for (qsizetype i = std::min(*logged, turns.size()); i < turns.size(); ++i) {
+                hooks->log(QStringLiteral("turn: %1 → %2").arg(turns[i].user, turns[i].assistant));
+            }
+            *logged = turns.size();
+        });
 }
 
 void KestroApp::buildContent()

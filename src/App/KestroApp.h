@@ -13,6 +13,9 @@ class ClipboardTurns;
 class ProcessTable;
 class DesktopInput;
 class UIActuator;
+class DesktopToolRunner;
+class DesktopToolBackend;
+class ComputerControlDebug;
 class SyntheticKeyLedger;
 class AccessibilityBus;
 class ActiveWindowTracker;
@@ -88,6 +91,7 @@ public:
 private:
     void buildDesktop();
     void buildContent();
+    void installDebugHooks();
     void buildMeetingDesktop();
     void buildAgentSending();
     void showContentOnceReady();
@@ -116,7 +120,11 @@ private:
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
     std::unique_ptr<Accessibility> m_accessibility;
     std::unique_ptr<DesktopInput> m_desktopInput;
+    // The outside desktop tool outlives the actuator that asks it first.
+    std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;
+    std::unique_ptr<DesktopToolBackend> m_desktopTool;
     std::unique_ptr<UIActuator> m_uiActuator;
+    std::unique_ptr<ComputerControlDebug> m_debugHooks;
     std::unique_ptr<ClipboardTurns> m_clipboardTurns;
     std::unique_ptr<ProcessTable> m_processTable;
     std::unique_ptr<AgentSender> m_agentSender;

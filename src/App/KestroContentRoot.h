@@ -56,6 +56,8 @@ public:
     // Absent in a preview host.
     MenuBarController* menuBar() { return m_menuBar.get(); }
     LocalStore& modelContainer() { return *m_modelContainer; }
+    // The voice companion; none in a preview host.
+    VoiceLayerAssembly* voiceLayer() { return m_voiceLayer.get(); }
 
 signals:
     void changed();

@@ -4,6 +4,7 @@
 
 #include "App/AppCoordinator.h"
 #include "App/VoiceLayerLink.h"
+#include "Core/Base/PauseFor.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Indicator/OverlayWindowController.h"
 #include "Platform/ActiveWindowTracker.h"
@@ -88,6 +89,34 @@ QCoro::Task<ActionOutcome> actOnInterface(QPointer<UIActuator> actuator, QString
 }
 
 } // namespace
+
+QCoro::Task<QString> VoiceLayerAssembly::debugSay(QPointer<VoiceLayerController> controller, QString text)
+{
+    using namespace std::chrono_literals;
+    if (!controller) {
+        co_return QString();
+    }
+    if (!controller->isActive()) {
+        controller->start();
+        co_await pauseFor(1500ms);
+        if (!controller || !controller->isActive()) {
+            co_return QString();
+        }
+    }
+    const qsizetype before = controller->model().turns().size();
+    controller->sendTyped(text);
+    for (int poll = 0; poll < 240; ++poll) {
+        co_await pauseFor(250ms);
+        if (!controller) {
+            co_return QString();
+        }
+        const QList<VoiceLayerTurn> turns = controller->model().turns();
+        if (turns.size() > before) {
+            co_return turns.last().assistant;
+        }
+    }
+    co_return QString();
+}
 
 QString VoiceLayerAssembly::conversationLanguage(const QString& setting)
 {

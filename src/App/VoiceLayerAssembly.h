@@ -3,7 +3,10 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -71,6 +74,11 @@ public:
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
     VoiceLayerLink& link() { return *m_link; }
+
+    // A typed utterance put through the voice layer for the developer's debug hooks: the layer is
+    // switched on first when it is off, and the answer is the turn the utterance adds (empty when
+    // none comes within a minute).
+    static QCoro::Task<QString> debugSay(QPointer<VoiceLayerController> controller, QString text);
 
     // "auto" becomes the desktop's first language ("en" without one); any other code stays.
     static QString conversationLanguage(const QString& setting);

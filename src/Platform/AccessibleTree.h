@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,9 @@ public:
     virtual std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) = 0;
     virtual std::optional<AccessibleRef> parent(const AccessibleRef& object) = 0;
     virtual std::optional<int> indexInParent(const AccessibleRef& object) = 0;
+    // The zero-based column (x) and row (y) of the table's child at this index, as the table
+    // itself tells; nothing when it does not.
+    virtual std::optional<QPoint> cellPosition(const AccessibleRef& table, int childIndex) = 0;
     // The whole text of an object that offers text. Callers never ask it of a password field.
     virtual std::optional<QString> text(const AccessibleRef& object) = 0;
     // The actions on elements, on the same connection and under the same deadline.

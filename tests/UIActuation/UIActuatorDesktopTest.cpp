@@ -1,5 +1,7 @@
 #include "Services/UIActuation/UIActuator.h"
 
+#include "Services/UIActuation/UITreeReader.h"
+
 #include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
@@ -186,6 +188,27 @@ TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)
                                QJsonDocument(read.toJson()).toJson() +
                                QJsonDocument(readAll.toJson()).toJson() + raw;
     EXPECT_FALSE(everything.contains(kSecret));
+}
+
+TEST_P(UIActuatorDesktopTest, ReadsTheVisibleCellsOfATableWithTheirPlaces)
+{
+    observeOnceReady();
+    const qint64 pid = client.processId();
+    const auto cellsOf = [&](int limit) {
+        auto future = accessibility.request<QList<UITableCell>>(5s, [pid, limit](AccessibleTree& tree) {
+            return UITreeReader(tree, [](const QString& text) { return text; }).tableCells(pid, limit);
+        });
+        static_cast<void>(QTest::qWaitFor([&] { return future.isFinished(); }, kCeilingMs));
+        return future.isFinished() && future.result() ? *future.result() : QList<UITableCell>();
+    };
+    QStringList seen;
+    for (const UITableCell& cell : cellsOf(50)) {
+        EXPECT_GT(cell.frame.width(), 0);
+        seen.append(QStringLiteral("%1,%2 %3").arg(cell.column).arg(cell.row).arg(cell.value));
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("0,0 pen"), QStringLiteral("1,0 3"),
+                                 QStringLiteral("0,1 ink"), QStringLiteral("1,1 7")}));
+    EXPECT_EQ(cellsOf(3).size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, UIActuatorDesktopTest, ::testing::Values(Toolkit::Qt, Toolkit::Gtk),

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # A GTK 3 window for the UI actuator's tests, the same as the Qt one: a button, a text field, a
-# password field and a menu bar with a submenu. Prints "ready" once shown, then "clicked OK",
+# password field, a small table (columns "Item" and "Count", rows "pen 3" and "ink 7") and a menu
+# bar with a submenu. Prints "ready" once shown, then "clicked OK",
 # "menu Save", "menu Notes" or "text <name field's text>". The password's text is never printed.
 import sys
 
@@ -49,6 +50,14 @@ def main():
     password.set_text(secret)
     password.get_accessible().set_name("Password")
     box.pack_start(password, False, False, 0)
+
+    store = Gtk.ListStore(str, str)
+    store.append(["pen", "3"])
+    store.append(["ink", "7"])
+    table = Gtk.TreeView(model=store)
+    for index, title in enumerate(["Item", "Count"]):
+        table.append_column(Gtk.TreeViewColumn(title, Gtk.CellRendererText(), text=index))
+    box.pack_start(table, False, False, 0)
 
     window.add(box)
     window.set_default_size(400, 300)

@@ -487,6 +487,23 @@ std::optional<int> AtspiBusTree::indexInParent(const AccessibleRef& object)
     return reply->constFirst().toInt();
 }
 
+std::optional<QPoint> AtspiBusTree::cellPosition(const AccessibleRef& table, int childIndex)
+{
+    const std::optional<QVariantList> row =
+        callObject(table, "org.a11y.atspi.Table", "GetRowAtIndex", {childIndex});
+    const std::optional<QVariantList> column =
+        callObject(table, "org.a11y.atspi.Table", "GetColumnAtIndex", {childIndex});
+    if (!row || row->isEmpty() || !column || column->isEmpty()) {
+        return std::nullopt;
+    }
+    const int rowIndex = row->constFirst().toInt();
+    const int columnIndex = column->constFirst().toInt();
+    if (rowIndex < 0 || columnIndex < 0) {
+        return std::nullopt;
+    }
+    return QPoint(columnIndex, rowIndex);
+}
+
 std::optional<QString> AtspiBusTree::text(const AccessibleRef& object)
 {
     const std::optional<QVariantList> reply = callObject(object, kText, "GetText", {0, -1});

@@ -53,6 +53,7 @@ public:
     std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) override;
     std::optional<AccessibleRef> parent(const AccessibleRef& object) override;
     std::optional<int> indexInParent(const AccessibleRef& object) override;
+    std::optional<QPoint> cellPosition(const AccessibleRef& table, int childIndex) override;
     std::optional<QString> text(const AccessibleRef& object) override;
     AccessibleActions& actions() override { return *this; }
 

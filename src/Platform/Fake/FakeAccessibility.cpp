@@ -182,6 +182,13 @@ std::optional<int> FakeAccessibleTree::indexInParent(const AccessibleRef& object
     return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
+std::optional<QPoint> FakeAccessibleTree::cellPosition(const AccessibleRef& table, int childIndex)
+{
+    const std::optional<AccessibleRef> child = childAt(table, childIndex);
+    const Entry* entry = child ? reach(*child) : nullptr;
+    return entry ? entry->node.cell : std::nullopt;
+}
+
 std::optional<QString> FakeAccessibleTree::text(const AccessibleRef& object)
 {
     const Entry* entry = reach(object);

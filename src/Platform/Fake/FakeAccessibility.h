@@ -33,6 +33,8 @@ public:
         // Children that can be selected through this container.
         bool selects = false;
         QHash<QString, QString> attributes;
+        // A table cell's column (x) and row (y), as its table tells them.
+        std::optional<QPoint> cell;
     };
 
     // One action done on an object: its kind ("action:click", "text", "number", "focus",
@@ -77,6 +79,7 @@ public:
     std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) override;
     std::optional<AccessibleRef> parent(const AccessibleRef& object) override;
     std::optional<int> indexInParent(const AccessibleRef& object) override;
+    std::optional<QPoint> cellPosition(const AccessibleRef& table, int childIndex) override;
     std::optional<QString> text(const AccessibleRef& object) override;
     AccessibleActions& actions() override { return *this; }
 

@@ -308,6 +308,23 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     const qint64 target = pid > 0 ? pid : targetApplication();
     const QString app = appName(target);
     m_registry.forget();
+    if (m_tool && m_tool->isEnabled() && target > 0) {
+        std::optional<UIObservation> seen = co_await m_tool->observe(target, app, *this);
+        if (!self) {
+            co_return UIObservation{};
+        }
+        if (seen) {
+            if (seen->bundleID.isEmpty()) {
+                seen->bundleID = app.toLower();
+            }
+            seen->id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            m_registry.store(*seen);
+            co_return *seen;
+        }
+    }
+    if (m_tool) {
+        m_tool->forgetElements();
+    }
     UIObservation observation = co_await readOnce(target, app);
     for (int again = 0;
          self && again < kMaxRereads && observation.axTrusted && observation.shown <= kFewElements; ++again) {
@@ -346,6 +363,72 @@ std::optional<UIElementRef> UIActuator::element(const QJsonObject& params)
 }
 
 QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject params)
+{
+    QPointer self(this);
+    if (m_tool && m_tool->isEnabled()) {
+        std::optional<UIActionResult> done = co_await m_tool->run(name, params, *this);
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
+        if (done) {
+            qCInfo(lcComputerControl, "действие %s: %s %s (внешний инструмент)", qPrintable(name),
+                   done->ok ? "ok" : qPrintable(done->error), qPrintable(m_mask(done->detail)));
+            co_return *done;
+        }
+    }
+    co_return co_await runNative(std::move(name), std::move(params));
+}
+
+QCoro::Task<bool> UIActuator::bringObservedAppToFront()
+{
+    return bringToFront(observedApp());
+}
+
+QCoro::Task<bool> UIActuator::bringAppToFront(qint64 pid)
+{
+    return bringToFront(pid);
+}
+
+QStringList UIActuator::windowTitles(qint64 pid)
+{
+    QStringList titles;
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId == pid && !window.title.trimmed().isEmpty()) {
+            titles.append(window.title.trimmed());
+        }
+    }
+    return titles;
+}
+
+QCoro::Task<QStringList> UIActuator::menuTitles(qint64 pid)
+{
+    Mask mask = m_mask;
+    const auto reply =
+        co_await m_accessibility.request<QStringList>(kActionTimeLimit, [pid, mask](AccessibleTree& tree) {
+            UITreeReader reader(tree, mask);
+            QStringList titles;
+            if (const std::optional<AccessibleRef> bar = reader.menuBar(pid)) {
+                for (const auto& entry : reader.menuEntries(*bar)) {
+                    if (!entry.first.isEmpty()) {
+                        titles.append(entry.first);
+                    }
+                }
+            }
+            return titles;
+        });
+    co_return reply ? *reply : QStringList();
+}
+
+QCoro::Task<QList<UITableCell>> UIActuator::tableCells(qint64 pid, int limit)
+{
+    Mask mask = m_mask;
+    const auto reply = co_await m_accessibility.request<QList<UITableCell>>(
+        kReadTimeLimit,
+        [pid, limit, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).tableCells(pid, limit); });
+    co_return reply ? *reply : QList<UITableCell>();
+}
+
+QCoro::Task<UIActionResult> UIActuator::runNative(QString name, QJsonObject params)
 {
     QElapsedTimer timer;
     timer.start();

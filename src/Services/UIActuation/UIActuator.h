@@ -3,6 +3,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/DesktopInput.h"
 #include "Services/UIActuation/UIObservation.h"
+#include "Services/UIActuation/UIOutsideTool.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -35,8 +36,10 @@ struct UIActionResult
 // input. Observations and actions take turns: one runs at a time, in the order asked, so an
 // element number always means the element of the observation it came from. Every call to another
 // application runs on the accessibility layer's thread with a short time limit; the main thread
-// only awaits. Lives on the main thread.
-class UIActuator : public QObject
+// only awaits. While an outside tool is set and enabled, it is asked first for every observation
+// and action, inside the same turn; the native path runs when it gives nothing. Lives on the main
+// thread.
+class UIActuator : public QObject, private UINativeActions
 {
     Q_OBJECT
 
@@ -74,6 +77,8 @@ public:
     // The raw dump of an application's tree, for debugging.
     QCoro::Task<QString> rawTree(qint64 pid, int maxDepth = 14, int maxLines = 1500);
     void forgetElements() { m_registry.forget(); }
+    // Set once by the composition root; the tool must outlive the actuator.
+    void setOutsideTool(UIOutsideTool* tool) { m_tool = tool; }
     const UIElementRegistry& registry() const { return m_registry; }
 
 private:
@@ -83,6 +88,12 @@ private:
     void endTurn();
     QCoro::Task<UIObservation> observeInTurn(qint64 pid);
     QCoro::Task<UIActionResult> runInTurn(QString name, QJsonObject params);
+    QCoro::Task<UIActionResult> runNative(QString name, QJsonObject params) override;
+    QCoro::Task<bool> bringObservedAppToFront() override;
+    QCoro::Task<bool> bringAppToFront(qint64 pid) override;
+    QStringList windowTitles(qint64 pid) override;
+    QCoro::Task<QStringList> menuTitles(qint64 pid) override;
+    QCoro::Task<QList<UITableCell>> tableCells(qint64 pid, int limit) override;
     QCoro::Task<UIObservation> readOnce(qint64 pid, QString app);
 
     QCoro::Task<UIActionResult> elementAction(QString name, QJsonObject params);
@@ -118,6 +129,7 @@ private:
     qint64 m_ownPid;
     Timing m_timing;
     UIElementRegistry m_registry;
+    UIOutsideTool* m_tool = nullptr;
     bool m_busy = false;
     std::deque<std::shared_ptr<QPromise<void>>> m_waiting;
 };

@@ -26,6 +26,9 @@ QJsonObject UIObservation::payload(const std::optional<QString>& replyTo) const
     if (!selection.isEmpty()) {
         message.insert(QStringLiteral("selection"), selection);
     }
+    if (!screenshot.isEmpty()) {
+        message.insert(QStringLiteral("screenshot"), screenshot);
+    }
     if (!axTrusted) {
         message.insert(QStringLiteral("error"), QStringLiteral("NO_PERMISSION"));
     }

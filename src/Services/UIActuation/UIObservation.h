@@ -18,6 +18,16 @@ struct UIElementRef
     std::optional<QRect> frame;
 };
 
+// A visible cell of a table in an application's window: its zero-based column and row (-1 when
+// the table does not tell), its text and its frame.
+struct UITableCell
+{
+    int column = -1;
+    int row = -1;
+    QString value;
+    QRect frame;
+};
+
 // What one look at an application brought: the rendered tree and the elements behind its numbers.
 struct UIObservation
 {
@@ -34,6 +44,8 @@ struct UIObservation
     int skipped = 0;
     double readTime = 0;
     bool axTrusted = false;
+    // The annotated window picture (base64 JPEG) when an outside tool made the observation.
+    QString screenshot;
     // Sent under "id": an element number is honoured only against the observation of this id.
     QString id;
 

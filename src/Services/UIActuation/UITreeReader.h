@@ -41,6 +41,10 @@ public:
     // "menu" child is looked through).
     QList<QPair<QString, AccessibleRef>> menuEntries(const AccessibleRef& parent);
 
+    // The visible cells of the tables in the application's active window, tables found depth first
+    // down to 14 levels below the window (never inside a table), at most `limit` cells.
+    QList<UITableCell> tableCells(qint64 pid, int limit);
+
     // Normalised label matching: exact, then prefix, then substring; -1 when none matches.
     static int match(const QString& wanted, const QStringList& labels);
 
@@ -66,6 +70,7 @@ private:
     void dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines, QStringList& lines);
     void collect(const AccessibleRef& ref, int depth, QStringList& texts);
     QList<AccessibleRef> windowsOf(const AccessibleRef& application);
+    void findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables);
     bool pastDeadline() const;
 
     AccessibleTree& m_tree;

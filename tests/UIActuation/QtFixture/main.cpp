@@ -1,12 +1,14 @@
 // A window for the UI actuator's tests. Prints "ready" once shown, then one line per thing that
 // happens: "clicked OK", "menu Save", "text <name field's text>". The password field's text is
-// never printed. A second argument adds that many small buttons in a grid (a large window).
+// never printed. A small table has the columns "Item" and "Count" and the rows "pen 3" and "ink 7".
+// A second argument adds that many small buttons in a grid (a large window).
 #include <QApplication>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -50,6 +52,14 @@ int main(int argc, char** argv)
     layout->addWidget(ok);
     layout->addWidget(name);
     layout->addWidget(password);
+    auto* table = new QTableWidget(2, 2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Count")});
+    const QStringList cells = {QStringLiteral("pen"), QStringLiteral("3"), QStringLiteral("ink"),
+                               QStringLiteral("7")};
+    for (int i = 0; i < cells.size(); ++i) {
+        table->setItem(i / 2, i % 2, new QTableWidgetItem(cells[i]));
+    }
+    layout->addWidget(table);
     const int extra = argc > 2 ? QString::fromUtf8(argv[2]).toInt() : 0;
     auto* grid = new QGridLayout;
     for (int i = 0; i < extra; ++i) {

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Services/DesktopTool/DesktopToolSnapshot.h"
+#include "Services/UIActuation/UIActuator.h"
+#include "Services/UIActuation/UIOutsideTool.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <chrono>
+#include <functional>
+
+class DesktopToolRunner;
+
+// The outside desktop tool as the UI actuator's back end.
+//
+// Observing: one snapshot of the application ("snapshot --app <name> --compact --include-bounds
+// --max-depth 24", once more after bringing the application to the front when the tool finds no
+// window), rendered as the numbered text the assistant reads with the window and menu titles read
+// natively, every line masked; the numbered elements replace the element table; then the annotated
+// picture of the same window, which records how picture pixels map to the screen.
+//
+// Acting: a click at a point of the last picture ("image_x", "image_y"), and the actions on an
+// element of the table ("el" or "element"): through the tool by the element's reference, or at
+// the centre of its frame (the tool's pointer, else the native path) when the element has no
+// reference, the action needs the pointer, or the tool refuses but says a repeat is safe. Anything
+// else is left to the native path. Lives on the main thread.
+class DesktopToolBackend : public QObject, public UIOutsideTool
+{
+    Q_OBJECT
+
+public:
+    using Mask = std::function<QString(const QString&)>;
+
+    struct Options
+    {
+        std::chrono::milliseconds retryWait{700};
+    };
+
+    // `pictureFolder`: a private folder for the tool's window pictures (made 0700 when needed);
+    // `observeFolder`: where the last annotated picture is copied, only when the folder exists.
+    DesktopToolBackend(DesktopToolRunner& runner, Mask mask, QString pictureFolder, QString observeFolder,
+                       Options options, QObject* parent = nullptr);
+
+    bool isEnabled() const override;
+    QCoro::Task<std::optional<UIObservation>> observe(qint64 pid, QString app,
+                                                      UINativeActions& native) override;
+    QCoro::Task<std::optional<UIActionResult>> run(QString name, QJsonObject params,
+                                                   UINativeActions& native) override;
+    void forgetElements() override { m_elements.clear(); }
+
+    const DesktopToolElements& elements() const { return m_elements; }
+    QPointF imageOrigin() const { return m_imageOrigin; }
+    // Screen pixels per picture pixel of the last picture; 0 while there is none.
+    double imageScale() const { return m_imageScale; }
+
+    // The annotated picture of the window as base64 JPEG; nothing without a window or a picture.
+    QCoro::Task<std::optional<QString>> screenshot(QString app, std::optional<QRectF> window);
+
+private:
+    struct Acted
+    {
+        UIActionResult result;
+        bool byTool = false; // the tool's own command did it, not the repeat at the element's centre
+    };
+
+    QCoro::Task<UIActionResult> elementAction(QString name, QJsonObject params, DesktopToolElement element,
+                                              UINativeActions& native);
+    QCoro::Task<Acted> act(QStringList arguments, QString name, QJsonObject params,
+                           DesktopToolElement element, UINativeActions& native);
+    QCoro::Task<UIActionResult> physical(QString name, QJsonObject params, DesktopToolElement element,
+                                         UINativeActions& native);
+    QCoro::Task<UIActionResult> mouseClick(QPointF at, QJsonObject params, UINativeActions& native);
+    QCoro::Task<UIActionResult> readText(DesktopToolElement element);
+    QString pictureFile() const;
+
+    DesktopToolRunner& m_runner;
+    Mask m_mask;
+    QString m_pictureFolder;
+    QString m_observeFolder;
+    Options m_options;
+    DesktopToolElements m_elements;
+    QPointF m_imageOrigin;
+    double m_imageScale = 0;
+};
