@@ -43,13 +43,6 @@
     </message>
 </context>
 <context>
-    <name>AgentIslandAssembly</name>
-    <message>
-        <source>Файл станет контекстом для агента</source>
-        <translation>The file becomes context for the agent</translation>
-    </message>
-</context>
-<context>
     <name>AgentIslandView</name>
     <message>
         <source>Отправить — Enter</source>
@@ -1168,6 +1161,13 @@
     <message>
         <source>Ошибка сохранения настроек: </source>
         <translation>Couldn’t save the settings: </translation>
+    </message>
+</context>
+<context>
+    <name>IslandFileChooser</name>
+    <message>
+        <source>Файл станет контекстом для агента</source>
+        <translation>The file becomes context for the agent</translation>
     </message>
 </context>
 <context>

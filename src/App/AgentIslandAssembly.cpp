@@ -3,6 +3,7 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "Features/AgentIsland/FocusRing.h"
 #include "Features/AgentIsland/IslandContext.h"
+#include "Features/AgentIsland/IslandFileChooser.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
@@ -12,8 +13,6 @@
 #include "Services/CodingAgents/KesMemoryGraph.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
-#include <QCoreApplication>
-#include <QFileDialog>
 #include <QObject>
 
 namespace {
@@ -33,18 +32,6 @@ std::optional<FocusInfo> focusOf(const std::optional<ActiveWindowInfo>& window)
                      window->title.isNull() ? std::nullopt : std::optional(window->title)};
 }
 
-QStringList chooseFiles()
-{
-    QFileDialog dialog(
-        nullptr, QCoreApplication::translate("AgentIslandAssembly", "Файл станет контекстом для агента"));
-    // A plain dialog chooses files or a folder; the non-native one lets both be picked at once.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
-
 } // namespace
 
 AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller)
@@ -61,7 +48,7 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
     actions.memoryGraph = [](const QString& current) {
         return KesMemoryGraph::read(KesMemory::standard(), current);
     };
-    actions.chooseFiles = &chooseFiles;
+    actions.chooseFiles = &IslandFileChooser::choose;
     actions.goToSession = [voice, sender = platform.agentSender](const std::optional<QString>& cwd) {
         voice->dismissNotice();
         if (sender)

@@ -2,6 +2,7 @@
 #include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "Features/AgentIsland/IslandCards.h"
+#include "Features/AgentIsland/IslandFileChooser.h"
 #include "Features/AgentIsland/IslandFiles.h"
 #include "Features/AgentIsland/IslandIndicators.h"
 #include "Features/AgentIsland/IslandRows.h"
@@ -946,4 +947,27 @@ TEST(AgentIslandView, OnlyTheBodyCountsAsThePointerBeingOverTheIsland)
     EXPECT_TRUE(view.isOpen());
     QTest::mouseMove(&view, QPoint(body.left() - 20, body.center().y()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isOpen(); }, 5000));
+}
+
+TEST(IslandFileChooser, TakesSelectedFilesAndFoldersAsTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("photos")));
+    QFile file(dir.filePath(QStringLiteral("report.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    for (const QString& name : {QStringLiteral("photos"), QStringLiteral("report.pdf")}) {
+        IslandFileChooser chooser;
+        EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Файл станет контекстом для агента"));
+        chooser.setDirectory(dir.path());
+        chooser.open();
+        chooser.selectFile(dir.filePath(name));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser.selectedFiles().isEmpty(); }, 5000));
+        chooser.accept();
+        EXPECT_EQ(chooser.result(), QDialog::Accepted) << name.toStdString();
+        EXPECT_EQ(chooser.chosen(), QStringList{dir.filePath(name)}) << "a folder is taken, not opened";
+    }
 }
