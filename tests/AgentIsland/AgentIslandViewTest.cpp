@@ -807,6 +807,13 @@ TEST(AgentIslandPanel, HangsCentredFromTheTopAndFollowsTheVoiceLayer)
     model.setPhase(VoiceLayerPhase::listening);
     EXPECT_EQ(panel.view().input().text(), QStringLiteral("черновик"))
         << "the island keeps its state while hidden";
+
+    // Off and on again before the fade-out ends: the island stays on screen.
+    model.setPhase(VoiceLayerPhase::off);
+    model.setPhase(VoiceLayerPhase::listening);
+    QTest::qWait(500);
+    EXPECT_TRUE(panel.isShown());
+    EXPECT_TRUE(panel.view().window()->isVisible());
 }
 
 TEST(AgentIslandView, MemoryToggleLoadsTheVaultGraphForTheConversation)
