@@ -233,15 +233,18 @@ SessionsCard::SessionsCard(std::function<void(const std::optional<QString>& cwd)
 {
     styleCard(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    // The card's content keeps 12 from its edges; the full list reaches 6 further out on both
+    // sides, so the column keeps 6 and the other items 6 more.
+    column->setContentsMargins(6, 12, 6, 12);
     column->setSpacing(10);
     auto* tabs = new QWidget(this);
     tabs->setFixedHeight(26);
     m_tabRow = new QHBoxLayout(tabs);
-    m_tabRow->setContentsMargins(0, 0, 0, 0);
+    m_tabRow->setContentsMargins(6, 0, 6, 0);
     m_tabRow->setSpacing(4);
     column->addWidget(tabs);
     m_log = new ConversationLog(this);
+    m_log->setContentsMargins(6, 0, 6, 0);
     column->addWidget(m_log, 1);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -256,8 +259,6 @@ SessionsCard::SessionsCard(std::function<void(const std::optional<QString>& cwd)
     m_listLayout->setSpacing(2);
     m_listLayout->setAlignment(Qt::AlignTop);
     m_scroll->setWidget(m_list);
-    // The rows reach 6 beyond the card's content edge on both sides.
-    m_scroll->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scroll, 1);
     m_scroll->hide();
     column->setStretch(1, 1);
