@@ -15,7 +15,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QRadialGradient>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -468,16 +466,7 @@ void AgentIslandView::showRow(QWidget* row, bool shown, int fadeMs)
     row->setVisible(shown);
     if (!entering || !isVisible())
         return;
-    // A row that comes in fades in; the effect goes once it is whole.
-    auto* effect = new QGraphicsOpacityEffect(row);
-    effect->setOpacity(0);
-    row->setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(fadeMs);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    connect(fade, &QPropertyAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
-    fade->start();
+    fadeIn(row, fadeMs);
 }
 
 bool AgentIslandView::isMorphing() const

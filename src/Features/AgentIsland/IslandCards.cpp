@@ -6,11 +6,9 @@
 #include "Features/AgentIsland/IslandStyle.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -147,18 +145,9 @@ void StepsCard::show(IslandPhase phase, FaceEmotion emotion, const QString& targ
     m_face->setEmotion(emotion);
     m_marks->setStep(m_step);
     const QString text = stepText(m_step, target);
-    if (text != m_text->text() && isVisible()) {
-        // A new step's text comes in as a new line: it fades in.
-        auto* effect = new QGraphicsOpacityEffect(m_text);
-        effect->setOpacity(0);
-        m_text->setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", effect);
-        fade->setDuration(250);
-        fade->setEndValue(1.0);
-        connect(fade, &QPropertyAnimation::finished, m_text,
-                [text = m_text] { text->setGraphicsEffect(nullptr); });
-        fade->start();
-    }
+    // A new step's text comes in as a new line: it fades in.
+    if (text != m_text->text() && isVisible())
+        fadeIn(m_text, 250);
     m_text->setText(text);
     m_text->setColor(m_step < 0 ? IslandStyle::soft() : QColor(Qt::white));
     // The text takes what the marks leave of the card's width, cut at its end.

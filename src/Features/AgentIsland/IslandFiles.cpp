@@ -108,12 +108,19 @@ QList<FileChip*> FilesStrip::chips() const
 
 void FilesStrip::rebuild()
 {
+    QStringList shownBefore;
+    for (const FileChip* chip : chips())
+        shownBefore << chip->path();
     clearLayout(m_row);
     m_counter = nullptr;
     const QStringList visible = m_files.size() > 2 ? m_files.mid(0, 1) : m_files;
     for (const QString& path : visible) {
-        m_row->addWidget(new FileChip(
-            path, m_files.size() == 1 ? 160 : 90, [this, path] { m_onRemove(path); }, this));
+        auto* chip = new FileChip(
+            path, m_files.size() == 1 ? 160 : 90, [this, path] { m_onRemove(path); }, this);
+        m_row->addWidget(chip);
+        // A chip that comes in fades in with the strip's ease-out.
+        if (!shownBefore.contains(path) && isVisible())
+            fadeIn(chip, 200);
     }
     if (m_files.size() < 3) {
         setListShown(false);

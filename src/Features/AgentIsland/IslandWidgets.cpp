@@ -1,9 +1,11 @@
 #include "Features/AgentIsland/IslandWidgets.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QTextLayout>
 
 #include <cmath>
@@ -28,6 +30,20 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
+}
+
+void fadeIn(QWidget* widget, int ms)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(ms);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(fade, &QPropertyAnimation::finished, widget,
+                     [widget] { widget->setGraphicsEffect(nullptr); });
+    fade->start();
 }
 
 QFont islandFont(qreal size, QFont::Weight weight)

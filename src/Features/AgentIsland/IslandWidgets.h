@@ -15,6 +15,9 @@ class QLayout;
 // clear the layout that holds it from its own click.
 void clearLayout(QLayout* layout);
 
+// Fades the widget in over `ms` with an ease-out; the effect goes once it is whole.
+void fadeIn(QWidget* widget, int ms);
+
 // The island's system font at a pixel size and weight.
 QFont islandFont(qreal size, QFont::Weight weight = QFont::Normal);
 
