@@ -1,6 +1,6 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
-#include "EngineFakes.h"
+#include "PictureCaptureSource.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"

@@ -7,35 +7,19 @@
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
-#include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QObject>
-
-namespace {
-
-// The application in front as the island names it: its window class, else its desktop id.
-std::optional<FocusInfo> focusOf(const std::optional<ActiveWindowInfo>& window)
-{
-    if (!window || window->pid <= 0)
-        return std::nullopt;
-    const std::optional<QString> identity = !window->desktopId.isEmpty() ? std::optional(window->desktopId)
-                                            : !window->wmClassName.isEmpty()
-                                                ? std::optional(window->wmClassName)
-                                                : std::nullopt;
-    const QString name =
-        !window->wmClassName.isEmpty() ? window->wmClassName : identity.value_or(QStringLiteral("?"));
-    return FocusInfo{qint32(window->pid), name, identity,
-                     window->title.isNull() ? std::nullopt : std::optional(window->title)};
-}
-
-} // namespace
+#include <QSet>
 
 AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller)
-    : m_activeWindow(platform.activeWindow), m_agentSender(platform.agentSender),
+    : m_agentSender(platform.agentSender), m_sessionLogs(platform.sessionLogs),
       m_receiver(std::make_unique<QObject>()), m_context(std::make_unique<IslandContext>())
 {
     AgentIslandView::Actions actions;
@@ -56,8 +40,8 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
     };
     m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
                                                  &platform.hints);
-    m_windowFrames = std::make_unique<X11WindowFrameSource>();
-    m_focusRing = std::make_unique<FocusRingPanel>(platform.activeWindow, *m_windowFrames, &platform.hints);
+    m_focusRing =
+        std::make_unique<FocusRingPanel>(platform.activeWindow, platform.windowFrames, &platform.hints);
     m_panel->setFocusRing(m_focusRing.get());
     if (DesktopInput* input = platform.desktopInput) {
         ActiveWindowTracker* windows = &platform.activeWindow;
@@ -69,15 +53,20 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
                               },
                               [input](unsigned long window) { input->activate(window); }});
     }
-    QObject::connect(&platform.activeWindow, &ActiveWindowTracker::activeWindowChanged, m_receiver.get(),
-                     [this] {
-                         followFocus();
-                         if (m_sessionsRefresh.isActive())
-                             refreshSessions();
-                     });
-    followFocus();
+    if (ContextEngine* engine = platform.context) {
+        m_context->setFocus(engine->focus());
+        QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
+                         [this](const std::optional<FocusInfo>& focus) {
+                             m_context->setFocus(focus);
+                             if (m_sessionsRefresh.isActive())
+                                 readAgents();
+                         });
+    }
+    if (m_sessionLogs)
+        QObject::connect(m_sessionLogs, &AgentSessionWatcher::sessionsChanged, m_receiver.get(),
+                         [this] { showSessions(); });
     m_sessionsRefresh.setInterval(kSessionsRefreshMs);
-    QObject::connect(&m_sessionsRefresh, &QTimer::timeout, m_receiver.get(), [this] { refreshSessions(); });
+    QObject::connect(&m_sessionsRefresh, &QTimer::timeout, m_receiver.get(), [this] { readAgents(); });
     QObject::connect(&controller.model(), &VoiceLayerModel::phaseChanged, m_receiver.get(),
                      [this, model = &controller.model()] {
                          if (!model->isActive()) {
@@ -86,32 +75,46 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
                          }
                          if (!m_sessionsRefresh.isActive()) {
                              m_sessionsRefresh.start();
-                             refreshSessions();
+                             readAgents();
                          }
                      });
 }
 
 AgentIslandAssembly::~AgentIslandAssembly() = default;
 
-void AgentIslandAssembly::refreshSessions()
+QList<IslandSession> AgentIslandAssembly::liveSessions(const QList<AgentSession>& logged,
+                                                       QList<QString> agentFolders)
+{
+    agentFolders.sort();
+    const QSet<QString> running(agentFolders.cbegin(), agentFolders.cend());
+    QSet<QString> shown;
+    QList<IslandSession> sessions;
+    // The newest log of a folder whose agent runs stands for it; older logs there are over.
+    for (const AgentSession& session : logged) {
+        if (!session.cwd || !running.contains(*session.cwd) || shown.contains(*session.cwd))
+            continue;
+        shown.insert(*session.cwd);
+        sessions.append(IslandSession{session.id, session.cwd, session.project(), session.isWorking,
+                                      session.waitingForUser, session.lastText});
+    }
+    for (const QString& folder : agentFolders) {
+        if (!shown.contains(folder))
+            sessions.append(
+                IslandSession{folder, folder, IslandSession::projectOf(folder), false, false, QString()});
+    }
+    return sessions;
+}
+
+void AgentIslandAssembly::readAgents()
 {
     if (!m_agentSender)
         return;
-    const QHash<QString, qint32> agents = m_agentSender->liveAgents();
-    QStringList folders = agents.keys();
-    folders.sort();
-    QList<IslandSession> sessions;
-    for (const QString& folder : folders)
-        sessions.append(
-            IslandSession{folder, folder, IslandSession::projectOf(folder), false, false, QString()});
-    m_context->setSessions(sessions);
+    m_agentFolders = m_agentSender->liveAgents().keys();
+    showSessions();
 }
 
-void AgentIslandAssembly::followFocus()
+void AgentIslandAssembly::showSessions()
 {
-    const auto window = m_activeWindow.activeWindow();
-    // The island's own windows never become the focus it shows.
-    if (window && window->isOwnProcess)
-        return;
-    m_context->setFocus(focusOf(window));
+    m_context->setSessions(liveSessions(
+        m_sessionLogs ? m_sessionLogs->recentSessions() : QList<AgentSession>{}, m_agentFolders));
 }

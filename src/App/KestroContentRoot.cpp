@@ -11,6 +11,7 @@
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Platform/DesktopNotifier.h"
+#include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -90,11 +91,13 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
 {
     AuthService* auth = m_auth.get();
     SettingsViewModel* settings = m_settings.get();
+    m_windowFrames = std::make_unique<X11WindowFrameSource>();
     const VoiceLayerAssembly::Platform voice{
-        platform.desktop.keyEvents,  platform.desktop.activeWindow, platform.processes,
-        platform.desktop.urlOpener,  platform.notifications,        platform.desktop.defaults,
-        AppEnvironment::wsBaseURL(), AppEnvironment::apiBaseURL(),  platform.actuator,
-        platform.agentSender,        platform.agentTerminalSend};
+        platform.desktop.keyEvents, platform.desktop.activeWindow, platform.desktop.accessibility,
+        platform.processes,         platform.desktop.urlOpener,    platform.notifications,
+        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   AppEnvironment::apiBaseURL(),
+        platform.actuator,          m_windowFrames.get(),          platform.agentSender,
+        platform.agentTerminalSend};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -107,7 +110,8 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
-                                      platform.desktopInput, platform.agentSender},
+                                      *m_windowFrames, platform.desktopInput, platform.agentSender,
+                                      &m_voiceLayer->contextEngine(), &m_voiceLayer->agentSessions()},
         m_voiceLayer->controller());
 }
 

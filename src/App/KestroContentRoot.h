@@ -25,6 +25,7 @@ class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
 class AgentIslandAssembly;
+class WindowFrameSource;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
 // of the process. Its changed() follows the services whose state the main window reads (account,
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<AptPackageVersionQuery> m_packageVersions;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<MenuBarController> m_menuBar;
+    // Before the voice layer, whose context engine asks it.
+    std::unique_ptr<WindowFrameSource> m_windowFrames;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<AgentIslandAssembly> m_agentIsland;
 };

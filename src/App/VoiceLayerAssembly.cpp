@@ -10,15 +10,24 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/Linux/InotifyFileWatch.h"
+#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
+#include "Platform/Tesseract/TesseractTextRecognizer.h"
+#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11SessionProbe.h"
+#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/ContextEngine/ContextEngine.h"
+#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
@@ -137,7 +146,24 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_player(std::make_unique<SpeechPlayer>(platform.wsBaseURL, *m_output)),
       m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
-      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer))
+      m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer)),
+      m_processTable(std::make_unique<ProcProcessTable>()),
+      m_projectFiles(std::make_unique<InotifyFileWatch>()),
+      m_sessionLogFiles(std::make_unique<InotifyFileWatch>()),
+      m_screens(std::make_unique<X11ScreenCaptureSource>()),
+      m_recognizer(std::make_unique<TesseractTextRecognizer>()),
+      // Only an X11 session lets the window of another application be read.
+      m_screenReader(std::make_unique<ScreenReader>(*m_screens, *m_recognizer,
+                                                    X11SessionProbe().probe().coversWholeDesktop())),
+      m_context(
+          std::make_unique<ContextEngine>(ContextEngine::Services{.windows = platform.activeWindow,
+                                                                  .accessibility = platform.accessibility,
+                                                                  .processes = *m_processTable,
+                                                                  .files = *m_projectFiles,
+                                                                  .children = platform.processes,
+                                                                  .screen = *m_screenReader,
+                                                                  .frames = platform.windowFrames})),
+      m_agentSessions(std::make_unique<AgentSessionWatcher>(*m_sessionLogFiles))
 {
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
                                                  DesktopEntryIndex::standardApplicationFolders(),
@@ -204,6 +230,12 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     VoiceLayerHotkey* hotkey = m_hotkey.get();
     c.isTyping = [hotkey] { return hotkey->isTyping(); };
     c.activeWindow = &platform.activeWindow;
+    c.context = m_context.get();
+    c.agentSessions = m_agentSessions.get();
+    if (platform.agentSender) {
+        QPointer<AgentSender> sender(platform.agentSender);
+        c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
+    }
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();

@@ -11,30 +11,39 @@
 #include <functional>
 #include <memory>
 
+class Accessibility;
 class ActionAdapters;
 class AgentSender;
 class AgentTerminalSend;
 class ActiveWindowTracker;
+class AgentSessionWatcher;
 class AppCoordinator;
 class AssistantClient;
 class AudioInputDevice;
 class ChildProcessLauncher;
+class ContextEngine;
+class FileWatch;
 class KesAgent;
 class KesBrainSettings;
 class TerminalSignIn;
 class VoiceLayerLink;
 class KeyEventSource;
 class NotificationCenter;
+class ProcessTable;
+class ScreenCaptureSource;
+class ScreenReader;
 class SpeechAudioOutput;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SpeechSynthesizer;
 class SystemVoice;
+class TextRecognizer;
 class UrlOpener;
 class UserDefaults;
 class VoiceLayerController;
 class VoiceLayerHotkey;
 class VoiceWake;
+class WindowFrameSource;
 
 // The voice companion as the application runs it: its own microphone (PulseAudio, the stream
 // "Kes") and recorder, the wake detector on a microphone of its own, the server voice and the
@@ -43,7 +52,10 @@ class VoiceWake;
 // (VoiceLayerLink). The coordinator learns whether the layer is on (dictation keeps quiet
 // meanwhile); the local agent chosen in the settings answers when its program is installed and its
 // driver registered, else the server assistant does; a change of the agent settings switches the
-// agent on the fly, or restarts the layer when that cannot be done.
+// agent on the fly, or restarts the layer when that cannot be done. The context engine (the window
+// in front over X11 and AT-SPI, the process table, project files over inotify, the window's text
+// through Tesseract) and the watcher of the coding agents' session logs (inotify of their own) are
+// made here once and run while the layer is on.
 class UIActuator;
 
 class VoiceLayerAssembly
@@ -53,6 +65,7 @@ public:
     {
         KeyEventSource& keyEvents;
         ActiveWindowTracker& activeWindow;
+        Accessibility& accessibility;
         ChildProcessLauncher& processes;
         UrlOpener& urlOpener;
         NotificationCenter& notifications;
@@ -62,6 +75,8 @@ public:
         QString apiBaseURL;
         // Observes and acts in the application in front; without it those actions are unsupported.
         UIActuator* actuator = nullptr;
+        // Where windows lie on the desktop, for the context engine.
+        const WindowFrameSource* windowFrames = nullptr;
         // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
         AgentSender* agentSender = nullptr;
         AgentTerminalSend* agentTerminalSend = nullptr;
@@ -74,6 +89,9 @@ public:
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
     VoiceLayerLink& link() { return *m_link; }
+    // The one context engine and the one session-log watcher, for whoever shows or serves them.
+    ContextEngine& contextEngine() { return *m_context; }
+    AgentSessionWatcher& agentSessions() { return *m_agentSessions; }
 
     // A typed utterance put through the voice layer for the developer's debug hooks: the layer is
     // switched on first when it is off, and the answer is the turn the utterance adds (empty when
@@ -92,6 +110,14 @@ private:
     std::unique_ptr<SpeechPlayer> m_player;
     std::unique_ptr<SpeechSynthesizer> m_synthesizer;
     std::unique_ptr<SystemVoice> m_systemVoice;
+    std::unique_ptr<ProcessTable> m_processTable;
+    std::unique_ptr<FileWatch> m_projectFiles;
+    std::unique_ptr<FileWatch> m_sessionLogFiles;
+    std::unique_ptr<ScreenCaptureSource> m_screens;
+    std::unique_ptr<TextRecognizer> m_recognizer;
+    std::unique_ptr<ScreenReader> m_screenReader;
+    std::unique_ptr<ContextEngine> m_context;
+    std::unique_ptr<AgentSessionWatcher> m_agentSessions;
     std::unique_ptr<AssistantClient> m_assistant;
     std::unique_ptr<ActionAdapters> m_actions;
     std::unique_ptr<KesBrainSettings> m_agentSettings;

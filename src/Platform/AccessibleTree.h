@@ -79,6 +79,9 @@ public:
     virtual std::optional<bool> hasText(const AccessibleRef& object) = 0;
     // The text of the object's first selected range; empty when nothing is selected.
     virtual std::optional<QString> selectedText(const AccessibleRef& object) = 0;
+    // The address of the document the object shows (its document's "DocURL", else its "URI"):
+    // nothing when the object shows no document or names no address.
+    virtual std::optional<QString> documentAddress(const AccessibleRef& object) = 0;
     // Asks the applications to send events of this AT-SPI name ("object:text-changed") and starts
     // receiving them; false when that failed. Received events reach Accessibility::objectEvent.
     virtual bool watchEvents(const QString& kind) = 0;

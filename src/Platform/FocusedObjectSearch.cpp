@@ -35,6 +35,37 @@ AccessibleSelection FocusedObjectSearch::focusedSelection(qint64 processId)
     return selection;
 }
 
+FocusedObjectSearch::Content FocusedObjectSearch::focusedContent(qint64 processId)
+{
+    Content content{focusedSelection(processId), std::nullopt, std::nullopt};
+    if (m_path.isEmpty()) {
+        return content;
+    }
+    if (content.selection.status == AccessibleSelection::Status::Text &&
+        !isPasswordField(content.selection.object)) {
+        content.text = m_tree.text(m_path.last());
+    }
+    QList<AccessibleRef> shown{m_path.first()};
+    for (qsizetype i = m_path.size() - 1; i > 0; --i) {
+        shown.append(m_path.at(i));
+    }
+    for (const AccessibleRef& object : std::as_const(shown)) {
+        if (m_tree.timedOut()) {
+            break;
+        }
+        if (std::optional<QString> address = m_tree.documentAddress(object)) {
+            content.document = std::move(address);
+            break;
+        }
+    }
+    return content;
+}
+
+bool FocusedObjectSearch::isPasswordField(const AccessibleObject& object)
+{
+    return object.role == QStringLiteral("password text");
+}
+
 std::optional<AccessibleRef> FocusedObjectSearch::findFocused(qint64 processId)
 {
     const AccessibleRef desktop = m_tree.desktop();
@@ -84,6 +115,16 @@ std::optional<AccessibleRef> FocusedObjectSearch::findBelow(const AccessibleRef&
     if (--m_budget < 0) {
         return std::nullopt;
     }
+    m_path.append(object);
+    std::optional<AccessibleRef> found = lookBelow(object);
+    if (!found) {
+        m_path.removeLast();
+    }
+    return found;
+}
+
+std::optional<AccessibleRef> FocusedObjectSearch::lookBelow(const AccessibleRef& object)
+{
     const std::optional<AccessibleStates> states = m_tree.states(object);
     if (!states) {
         return std::nullopt;

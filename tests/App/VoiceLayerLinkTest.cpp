@@ -6,14 +6,22 @@
 #include "Features/Indicator/AgentPickerControls.h"
 #include "Features/Indicator/OverlayWindowController.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "PictureCaptureSource.h"
+#include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
+#include "Platform/Fake/FakeTextRecognizer.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/ContextEngine/ContextEngine.h"
+#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -77,6 +85,7 @@ protected:
                                                           [this, kind = *kind] { return agents.make(kind); }};
         };
         c.observer = [](const std::optional<QString>&) { return QJsonObject(); };
+        c.context = &context;
         layer = std::make_unique<VoiceLayerController>(std::move(c));
 
         QProcessEnvironment terminal;
@@ -175,6 +184,15 @@ protected:
     std::unique_ptr<SystemVoice> systemVoice;
     std::unique_ptr<AssistantClient> assistant;
     std::unique_ptr<ActionAdapters> actions;
+    // The context engine over fakes, with nothing in front.
+    FakeActiveWindowTracker windows;
+    FakeAccessibility accessibility;
+    FakeProcessTable processTable;
+    FakeFileWatch files;
+    PictureCaptureSource screens;
+    FakeTextRecognizer recognizer;
+    ScreenReader screenReader{screens, recognizer, false};
+    ContextEngine context{{windows, accessibility, processTable, files, terminals, screenReader}};
     std::unique_ptr<VoiceLayerController> layer;
     std::unique_ptr<TerminalSignIn> signIn;
     std::unique_ptr<VoiceLayerLink> link;

@@ -1,11 +1,12 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
-#include "EngineFakes.h"
+#include "PictureCaptureSource.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/FakeX11/FakeWindowFrameSource.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/ContextEngine/ScreenReader.h"
 
@@ -280,6 +281,66 @@ TEST_F(ContextEngineTest, APasswordFieldsSelectionIsNeverRead)
     const ContextSnapshot snapshot = awaitCapture(engine);
     EXPECT_EQ(snapshot.focusedRole, QStringLiteral("password text"));
     EXPECT_EQ(snapshot.selectedText, std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContextEngineTest, TheFocusedFieldsTextAndTheDocumentAroundItAreReadButNeverAPasswordsText)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    const AccessibleRef app = tree.addApplication(QStringLiteral("firefox"), kAppPid);
+    const quint64 shown = FakeAccessibleTree::bit(AccessibleState::Showing);
+    const quint64 focused = shown | FakeAccessibleTree::bit(AccessibleState::Focused);
+    const AccessibleRef frame = tree.add(app, {QStringLiteral("Отчёт"), QStringLiteral("frame"),
+                                               shown | FakeAccessibleTree::bit(AccessibleState::Active)});
+    FakeAccessibleTree::Node page{QStringLiteral("Отчёт"), QStringLiteral("document web"), shown};
+    page.document = QStringLiteral("https://example.org/report?token=abc123");
+    const AccessibleRef document = tree.add(frame, page);
+    FakeAccessibleTree::Node field{QStringLiteral("Заметка"), QStringLiteral("text"), focused, QString()};
+    field.text = QString(1000, QLatin1Char('a')) + QStringLiteral("\nпароль: hunter2\n") +
+                 QString(1000, QLatin1Char('b'));
+    const AccessibleRef note = tree.add(document, field);
+    FakeAccessibleTree::Node secret{QStringLiteral("Пароль"), QStringLiteral("password text"), shown,
+                                    QString()};
+    secret.text = QStringLiteral("hunter2");
+    const AccessibleRef password = tree.add(document, secret);
+    windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("Отчёт"), QStringLiteral("firefox")));
+    engine.start();
+
+    const ContextSnapshot snapshot = awaitCapture(engine);
+    EXPECT_EQ(snapshot.focusedText, QString(483, QLatin1Char('a')) + QStringLiteral("\nпароль: ") + M +
+                                        QStringLiteral("\n") + QString(1000, QLatin1Char('b')))
+        << "the last 1500 characters, masked";
+    EXPECT_EQ(snapshot.document, QStringLiteral("https://example.org/report?token=") + M);
+
+    // The window's own document comes first.
+    tree.node(frame).document = QStringLiteral("file:///home/u/report.odt");
+    EXPECT_EQ(awaitCapture(engine).document, QStringLiteral("file:///home/u/report.odt"));
+
+    // A password field's text is never asked for.
+    tree.node(note).states = shown;
+    tree.node(password).states = focused;
+    const QList<AccessibleRef> readsBefore = tree.textReads();
+    const ContextSnapshot secretFocus = awaitCapture(engine);
+    EXPECT_EQ(secretFocus.focusedRole, QStringLiteral("password text"));
+    EXPECT_EQ(secretFocus.focusedText, std::nullopt);
+    EXPECT_EQ(secretFocus.selectedText, std::nullopt);
+    EXPECT_EQ(tree.textReads(), readsBefore);
+    EXPECT_FALSE(tree.textReads().contains(password));
+}
+
+TEST_F(ContextEngineTest, TheFocusedWindowFrameIsTheActiveWindowsOfThatProcess)
+{
+    FakeWindowFrameSource frames;
+    ContextEngine framed({windows, accessibility, processes, files, launcher, reader, gitScript(), &frames});
+    windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~ : bash")));
+    EXPECT_EQ(framed.focusedWindowFrame(kAppPid), std::nullopt) << "the window's place is not known yet";
+    frames.setFrame(77, QRect(100, 50, 800, 600));
+    EXPECT_EQ(framed.focusedWindowFrame(kAppPid), QRect(100, 50, 800, 600));
+    EXPECT_EQ(framed.focusedWindowFrame(kAppPid + 1), std::nullopt);
+    EXPECT_EQ(engine.focusedWindowFrame(kAppPid), std::nullopt) << "an engine without frames knows none";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Platform/Tesseract/TesseractTextRecognizer.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "XTestDisplay.h"
 
@@ -115,7 +116,9 @@ TEST_F(DesktopContextTest, TheFocusedWindowsTitleSelectionAndRenderedTextReachTh
     X11ScreenCaptureSource capture;
     TesseractTextRecognizer recognizer;
     ScreenReader reader(capture, recognizer, true);
-    ContextEngine engine({windows, accessibility, processes, files, children, reader});
+    X11WindowFrameSource frames;
+    ContextEngine engine({windows, accessibility, processes, files, children, reader,
+                          QStringLiteral("/usr/bin/git"), &frames});
     engine.start();
 
     const qint32 pid = qint32(client.processId());
@@ -135,6 +138,11 @@ TEST_F(DesktopContextTest, TheFocusedWindowsTitleSelectionAndRenderedTextReachTh
     EXPECT_EQ(snapshot.windowTitle, kTitle);
     EXPECT_EQ(snapshot.selectedText, QStringLiteral("brown"));
     EXPECT_EQ(snapshot.focusedRole, QStringLiteral("text"));
+    EXPECT_EQ(snapshot.focusedText, QStringLiteral("Quick brown fox jumps"));
+    EXPECT_EQ(snapshot.document, std::nullopt) << "a line edit shows no document";
+    const std::optional<QRect> frame = engine.focusedWindowFrame(pid);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->isEmpty());
     EXPECT_EQ(snapshot.screenStatus, std::nullopt);
     ASSERT_TRUE(snapshot.screenLines);
     EXPECT_TRUE(

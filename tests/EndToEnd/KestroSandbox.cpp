@@ -25,7 +25,7 @@ KestroSandbox::KestroSandbox(const TestServer& server)
     if (!m_dir.isValid()) {
         return;
     }
-    bool folders = QDir().mkpath(path(QStringLiteral("bin")));
+    bool folders = QDir().mkpath(path(QStringLiteral("bin"))) && QDir().mkpath(homeFolder());
     for (const char* variable : kXdgFolders) {
         folders = folders && QDir().mkpath(path(QLatin1String(variable)));
     }
@@ -50,11 +50,17 @@ QProcessEnvironment KestroSandbox::environment() const
     for (const char* variable : kXdgFolders) {
         environment.insert(QLatin1String(variable), path(QLatin1String(variable)));
     }
+    environment.insert(QStringLiteral("HOME"), homeFolder());
     environment.insert(QStringLiteral("KESTRO_INFO_PLIST"), path(QStringLiteral("Info.plist")));
     environment.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
                                                    environment.value(QStringLiteral("PATH")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return environment;
+}
+
+QString KestroSandbox::homeFolder() const
+{
+    return path(QStringLiteral("home"));
 }
 
 QString KestroSandbox::logFolder() const

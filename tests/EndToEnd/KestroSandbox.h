@@ -7,8 +7,8 @@
 
 class TestServer;
 
-// A private installation of the application for one test, in a temporary folder: its own XDG
-// folders (configuration, data, cache, state), an Info.plist with the test server's addresses, the
+// A private installation of the application for one test, in a temporary folder: its own home and
+// XDG folders (configuration, data, cache, state), an Info.plist with the test server's addresses, the
 // preferences written before launch, and a folder first on PATH whose "xdg-open" is the test
 // browser (kestro-test-browser), which hands redirects to the application's scheme to the kestro
 // executable, as a desktop with the scheme handler installed does.
@@ -26,6 +26,9 @@ public:
     // The environment a kestro process of this sandbox runs in.
     QProcessEnvironment environment() const;
 
+    // The application's home folder (what it reads of the user's own files, as the coding agents'
+    // session logs, comes from here).
+    QString homeFolder() const;
     QString logFolder() const;
     QString historyFile() const;
     QString browserCommand() const;

@@ -14,6 +14,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -159,10 +161,20 @@ protected:
 
 TEST_F(VoiceLayerRoadTest, TheShortcutTogglesAConversationHeardAnsweredAndSpoken)
 {
+    // A coding agent's session log in the home folder: the companion follows it while it is on.
+    const QString agentLogs = sandbox->homeFolder() + QStringLiteral("/.claude/projects/-home-u-shop");
+    ASSERT_TRUE(QDir().mkpath(agentLogs));
+    {
+        QFile log(agentLogs + QStringLiteral("/session.jsonl"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(R"({"type":"user","cwd":"/home/u/shop","message":{"content":"почини тесты"}})"
+                  "\n");
+    }
     ASSERT_NO_FATAL_FAILURE(launchSignedIn());
     pressShortcut();
     ASSERT_TRUE(voiceRoadWait([&] { return layerLogged(QStringLiteral("фаза: подключаюсь… → слушаю")); }))
         << "the shortcut did not switch the companion on";
+    EXPECT_TRUE(layerLogged(QStringLiteral("слежу за сессиями агента: 1 журналов")));
 
     // What the speaker plays from here on, as its monitor hears it.
     monitor.start(QStringLiteral("parec"),
@@ -180,6 +192,13 @@ TEST_F(VoiceLayerRoadTest, TheShortcutTogglesAConversationHeardAnsweredAndSpoken
 
     ASSERT_TRUE(voiceRoadWait([&] { return !sent(QStringLiteral("utterance")).isEmpty(); }))
         << "no utterance reached the assistant";
+    // The utterance went with a snapshot of the context taken for it.
+    EXPECT_TRUE(layerLogged(QStringLiteral("контекст: ")));
+    EXPECT_TRUE(sent(QStringLiteral("utterance"))
+                    .first()
+                    .value(QLatin1String("focus"))
+                    .toObject()
+                    .contains(QLatin1String("context_key")));
     // The utterance's own tone is behind us: from here on the speaker plays the answer.
     monitor.readAllStandardOutput();
     EXPECT_EQ(sent(QStringLiteral("utterance")).first().value(QLatin1String("text")).toString(),

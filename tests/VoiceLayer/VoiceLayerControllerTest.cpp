@@ -1,11 +1,19 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include "Platform/ActiveWindowTracker.h"
+#include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
+#include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/ContextEngine/ContextEngine.h"
+#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -16,11 +24,16 @@
 
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
+#include "PictureCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +111,12 @@ protected:
         };
         c.clock = [this] { return clockMs; };
         c.activeWindow = activeWindow;
+        context = std::make_unique<ContextEngine>(
+            ContextEngine::Services{activeWindow ? *activeWindow : noWindow, accessibility, processes, files,
+                                    launcher, screenReader});
+        c.context = context.get();
+        c.agentSessions = agentSessions.get();
+        c.liveAgents = liveAgents;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -141,6 +160,17 @@ protected:
     std::unique_ptr<SystemVoice> systemVoice;
     std::unique_ptr<AssistantClient> assistant;
     std::unique_ptr<ActionAdapters> actions;
+    // The context engine over fakes: nothing in front unless a test shows a window.
+    FakeActiveWindowTracker noWindow;
+    FakeAccessibility accessibility;
+    FakeProcessTable processes;
+    FakeFileWatch files;
+    PictureCaptureSource screens;
+    FakeTextRecognizer recognizer;
+    ScreenReader screenReader{screens, recognizer, false};
+    std::unique_ptr<ContextEngine> context;
+    std::unique_ptr<AgentSessionWatcher> agentSessions;
+    std::function<QHash<QString, qint32>()> liveAgents;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -172,6 +202,70 @@ TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpo
     layer.toggle();
     EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
     EXPECT_EQ(active, (QList<bool>{true, false}));
+}
+
+TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollowedOnlyWhileOn)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("-home-u-shop/a.jsonl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type":"user","cwd":"/home/u/shop","message":{"content":"q"}})"
+                   "\n");
+    }
+    FakeFileWatch logWatch;
+    agentSessions =
+        std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
+    // The agent of that folder runs in the terminal in front, whose title names the project.
+    static constexpr qint32 kTerminal = 4321;
+    liveAgents = [] { return QHash<QString, qint32>{{QStringLiteral("/home/u/shop"), kTerminal}}; };
+    ActiveWindowInfo terminal;
+    terminal.windowId = 5;
+    terminal.pid = kTerminal;
+    terminal.wmClassName = QStringLiteral("konsole");
+    terminal.desktopId = QStringLiteral("org.kde.konsole");
+    terminal.title = QStringLiteral("Shop — Konsole");
+    noWindow.setActiveWindow(terminal);
+    auto& layer = make();
+    EXPECT_FALSE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().isEmpty());
+
+    layer.start();
+    EXPECT_TRUE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().contains(log));
+    EXPECT_EQ(logWatch.roots(), QStringList{logs.path()});
+    layer.sendTyped(QStringLiteral("что с тестами?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 1; }));
+    const QJsonObject first = sent(QStringLiteral("utterance"))[0];
+    EXPECT_TRUE(first.value(QLatin1String("window"))
+                    .toString()
+                    .startsWith(QStringLiteral("Активное приложение: konsole")));
+    const QJsonObject session = first.value(QLatin1String("agent_session")).toObject();
+    EXPECT_EQ(session.value(QLatin1String("id")).toString(), log);
+    EXPECT_EQ(session.value(QLatin1String("project")).toString(), QStringLiteral("shop"));
+    EXPECT_EQ(session.value(QLatin1String("state")).toString(), QStringLiteral("working"));
+    EXPECT_TRUE(session.value(QLatin1String("activity"))
+                    .toArray()
+                    .first()
+                    .toString()
+                    .endsWith(QStringLiteral(". Агент: работает (ход не закончен)")));
+
+    // A window of the same terminal that names another project has no agent session in focus.
+    terminal.title = QStringLiteral("other — Konsole");
+    noWindow.setActiveWindow(terminal);
+    layer.sendTyped(QStringLiteral("а здесь?"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("utterance")).size() == 2; }));
+    EXPECT_FALSE(sent(QStringLiteral("utterance"))[1].contains(QLatin1String("agent_session")));
+
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_FALSE(context->isStarted());
+    EXPECT_TRUE(agentSessions->sessions().isEmpty());
+    EXPECT_TRUE(logWatch.roots().isEmpty());
+    controller.reset();
+    agentSessions.reset();
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnecting)

@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto kAccessible = "org.a11y.atspi.Accessible";
 constexpr auto kText = "org.a11y.atspi.Text";
+constexpr auto kDocument = "org.a11y.atspi.Document";
 constexpr auto kProperties = "org.freedesktop.DBus.Properties";
 constexpr auto kRegistry = "org.a11y.atspi.Registry";
 constexpr auto kRootPath = "/org/a11y/atspi/accessible/root";
@@ -287,6 +288,21 @@ std::optional<QString> AtspiBusTree::selectedText(const AccessibleRef& object)
         return std::nullopt;
     }
     return text->constFirst().toString();
+}
+
+std::optional<QString> AtspiBusTree::documentAddress(const AccessibleRef& object)
+{
+    // Browsers name the address "DocURL"; other toolkits "URI". An object without the document
+    // interface answers with an error, which is no address.
+    for (const char* attribute : {"DocURL", "URI"}) {
+        const std::optional<QVariantList> reply =
+            callObject(object, kDocument, "GetAttributeValue", {QLatin1String(attribute)});
+        if (!reply || reply->isEmpty())
+            return std::nullopt;
+        if (const QString address = reply->constFirst().toString(); !address.isEmpty())
+            return address;
+    }
+    return std::nullopt;
 }
 
 bool AtspiBusTree::watchEvents(const QString& kind)

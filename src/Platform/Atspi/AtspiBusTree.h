@@ -46,6 +46,7 @@ public:
     std::optional<AccessibleRef> application(const AccessibleRef& object) override;
     std::optional<bool> hasText(const AccessibleRef& object) override;
     std::optional<QString> selectedText(const AccessibleRef& object) override;
+    std::optional<QString> documentAddress(const AccessibleRef& object) override;
     bool watchEvents(const QString& kind) override;
     bool timedOut() const override { return m_timedOut; }
 

@@ -112,6 +112,12 @@ std::optional<QString> FakeAccessibleTree::selectedText(const AccessibleRef& obj
     return entry ? entry->node.selectedText : std::nullopt;
 }
 
+std::optional<QString> FakeAccessibleTree::documentAddress(const AccessibleRef& object)
+{
+    const Entry* entry = reach(object);
+    return entry ? entry->node.document : std::nullopt;
+}
+
 bool FakeAccessibleTree::watchEvents(const QString& kind)
 {
     m_watched.append(kind);

@@ -27,6 +27,8 @@ public:
         std::optional<QRect> extents;
         // The whole text, for objects that offer text.
         std::optional<QString> text;
+        // The address of the document the object shows.
+        std::optional<QString> document;
         std::optional<double> value;
         QStringList actions;
         bool editable = false;
@@ -72,6 +74,7 @@ public:
     std::optional<AccessibleRef> application(const AccessibleRef& object) override;
     std::optional<bool> hasText(const AccessibleRef& object) override;
     std::optional<QString> selectedText(const AccessibleRef& object) override;
+    std::optional<QString> documentAddress(const AccessibleRef& object) override;
     bool watchEvents(const QString& kind) override;
     bool timedOut() const override { return m_timedOut; }
 

@@ -18,12 +18,6 @@ KESTRO_DECLARE_LOGGING_CATEGORY(lcContext)
 
 namespace {
 
-// Roles whose text is never read: what they hold is a secret by definition.
-bool isPasswordRole(const QString& role)
-{
-    return role == QStringLiteral("password text");
-}
-
 QString screenStatusText(const ScreenReader::Error& error)
 {
     switch (error.failure) {
@@ -110,20 +104,30 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
         git.emplace(m_git.state(*record.projectRoot));
     }
 
-    // 11: the focused element, its role and its selection, on the accessibility layer's thread.
+    // 11: the focused element, its role, its selection and its text, and the document shown, on the
+    // accessibility layer's thread. A password field's text is never read.
     if (record.axTrusted) {
-        auto reply = co_await m_services.accessibility.request<AccessibleSelection>(
+        auto reply = co_await m_services.accessibility.request<FocusedObjectSearch::Content>(
             kCaptureReadLimit,
-            [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedSelection(pid); });
+            [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedContent(pid); });
         if (!self) {
             co_return record;
         }
-        if (reply && reply->status != AccessibleSelection::Status::Unavailable &&
-            reply->status != AccessibleSelection::Status::NoFocus) {
-            record.focusedRole = present(reply->object.role);
-            if (reply->status == AccessibleSelection::Status::Text && !isPasswordRole(reply->object.role)) {
-                record.selectedText = present(reply->text);
+        if (reply) {
+            const AccessibleSelection& selection = reply->selection;
+            if (selection.status != AccessibleSelection::Status::Unavailable &&
+                selection.status != AccessibleSelection::Status::NoFocus) {
+                record.focusedRole = present(selection.object.role);
+                if (selection.status == AccessibleSelection::Status::Text &&
+                    !FocusedObjectSearch::isPasswordField(selection.object)) {
+                    record.selectedText = present(selection.text);
+                }
             }
+            if (reply->text) {
+                record.focusedText =
+                    present(ContextText::lastCharacters(*reply->text, kMaxFocusedTextCharacters));
+            }
+            record.document = reply->document;
         }
     }
     // 12: the read time covers the rescan, the project and the accessibility reads.

@@ -3,6 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
 #include "Platform/ActiveWindowTracker.h"
+#include "Platform/WindowFrameSource.h"
 #include "Services/ContextEngine/WorkerTask.h"
 
 #include <QCoro/QCoroFuture>
@@ -321,4 +322,16 @@ void ContextEngine::filesChanged(const QStringList& paths)
         }
     }
     push(QStringLiteral("файлы"), QStringLiteral("изменены"), names.mid(0, 3).join(QStringLiteral(", ")));
+}
+
+std::optional<QRect> ContextEngine::focusedWindowFrame(qint32 pid) const
+{
+    if (!m_services.frames) {
+        return std::nullopt;
+    }
+    const std::optional<ActiveWindowInfo> window = m_services.windows.activeWindow();
+    if (!window || window->pid != pid || window->windowId == 0) {
+        return std::nullopt;
+    }
+    return m_services.frames->frame(window->windowId);
 }

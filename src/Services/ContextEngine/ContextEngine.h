@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QRect>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 class Accessibility;
 class ActiveWindowTracker;
 class ScreenReader;
+class WindowFrameSource;
 struct ActiveWindowInfo;
 
 // The voice layer's live view of what the user works in: which application and window have the
@@ -54,6 +56,8 @@ public:
         ChildProcessLauncher& children;
         ScreenReader& screen;
         QString gitProgram = QStringLiteral("/usr/bin/git");
+        // Where windows lie on the desktop; without it no window frame is known.
+        const WindowFrameSource* frames = nullptr;
     };
 
     explicit ContextEngine(Services services, QObject* parent = nullptr);
@@ -71,6 +75,9 @@ public:
     QList<ContextEvent> events() const { return m_events; }
     std::optional<FocusInfo> focus() const { return m_focus; }
     QList<RecentFile> recentFiles() const { return m_recentFiles; }
+    // Where the application's focused window lies on the desktop (top-left origin): the active
+    // window when it belongs to the process; none otherwise or when the session cannot tell.
+    std::optional<QRect> focusedWindowFrame(qint32 pid) const;
 
     // The kind word of an accessibility event, or nothing for an event the engine does not follow.
     static std::optional<QString> kindOf(const AccessibleEvent& event);

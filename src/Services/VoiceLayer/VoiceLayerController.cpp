@@ -1,14 +1,18 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include "Platform/ActiveWindowTracker.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
-#include "Services/VoiceLayer/AssistantVoiceBrain.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
+
+#include <QSet>
 
 #include <chrono>
 
@@ -24,7 +28,7 @@ QString seconds(qint64 ms)
 VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds,
                                            QObject* parent)
     : QObject(parent), m_c(std::move(collaborators)), m_model(new VoiceLayerModel(this)), m_turn(thresholds),
-      m_serverBrain(std::make_unique<AssistantVoiceBrain>(*m_c.assistant))
+      m_serverBrain(std::make_unique<AgentVoiceBrain>(*m_c.context, *m_c.assistant))
 {
     if (!m_c.clock) {
         m_c.clock = [] {
@@ -58,11 +62,16 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
         if (self)
             self->handleAssistantCommand(command);
     });
-    m_serverBrain->focus = [self] {
-        AssistantVoiceBrain::Focus focus;
-        if (self)
-            focus.contextKey = self->m_model->focusContextKey();
-        return focus;
+    m_serverBrain->contextKey = [self]() -> std::optional<QString> {
+        return self ? self->m_model->focusContextKey() : std::nullopt;
+    };
+    m_serverBrain->focusedSession = [self]() -> std::optional<AgentSession> {
+        return self ? self->focusedAgentSession() : std::nullopt;
+    };
+    m_serverBrain->activityFor = [self](const QString& sessionPath) {
+        if (!self || !self->m_c.agentSessions)
+            return QString();
+        return self->m_c.agentSessions->activitySummary(sessionPath);
     };
     m_serverBrain->onConfirm = [self](const QString& id, const QString& speech, qint64 expiresIn) {
         if (self)
@@ -108,6 +117,9 @@ void VoiceLayerController::start()
         return;
     ++m_activation;
     pickAgent();
+    m_c.context->start();
+    if (m_c.agentSessions)
+        m_c.agentSessions->start();
     m_model->setTurns({});
     m_model->setLastError(std::nullopt);
     if (m_onActiveChanged)
@@ -140,6 +152,9 @@ void VoiceLayerController::stop(const QString& reason)
     m_c.recorder->stopRecording();
     m_c.wake->stop();
     m_c.assistant->close();
+    m_c.context->stop();
+    if (m_c.agentSessions)
+        m_c.agentSessions->stop();
     if (m_localAgent)
         m_localAgent->cancel();
     m_handoff.reset();
@@ -395,6 +410,30 @@ void VoiceLayerController::refreshFocusContext()
     };
     m_c.assistant->focus(nonEmpty(window->wmClassName), nonEmpty(window->desktopId), nonEmpty(window->title),
                          key, std::nullopt);
+}
+
+std::optional<AgentSession> VoiceLayerController::focusedAgentSession() const
+{
+    if (!m_c.agentSessions || !m_c.liveAgents)
+        return std::nullopt;
+    const std::optional<FocusInfo> focus = m_c.context->focus();
+    if (!focus)
+        return std::nullopt;
+    const QHash<QString, qint32> hosts = m_c.liveAgents();
+    const QString title = focus->windowTitle.value_or(QString());
+    // The live sessions, newest first and one per working folder; of them the first hosted by the
+    // application in front whose window title names its project (any, when the title is empty).
+    QSet<QString> folders;
+    for (const AgentSession& session : m_c.agentSessions->recentSessions()) {
+        if (!session.cwd || !hosts.contains(*session.cwd) || folders.contains(*session.cwd))
+            continue;
+        folders.insert(*session.cwd);
+        if (hosts.value(*session.cwd) != focus->pid)
+            continue;
+        if (title.isEmpty() || title.contains(session.project(), Qt::CaseInsensitive))
+            return session;
+    }
+    return std::nullopt;
 }
 
 void VoiceLayerController::checkTyping()

@@ -3,9 +3,11 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Services/CodingAgents/AgentSession.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -21,8 +23,10 @@
 
 class ActionAdapters;
 class ActiveWindowTracker;
+class AgentSessionWatcher;
+class AgentVoiceBrain;
 class AssistantClient;
-class AssistantVoiceBrain;
+class ContextEngine;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
@@ -78,6 +82,14 @@ public:
         ActiveWindowTracker* activeWindow = nullptr;
         // Milliseconds on a monotonic clock; the steady clock by default.
         Clock clock;
+        // The live view of the user's context (required), captured for every server-mode turn; on
+        // while the layer is on.
+        ContextEngine* context = nullptr;
+        // The coding agents' session logs, followed while the layer is on; none follows nothing.
+        AgentSessionWatcher* agentSessions = nullptr;
+        // Working folder -> process of the application hosting it, of every coding agent running
+        // now (read afresh at each call); none knows no agent.
+        std::function<QHash<QString, qint32>()> liveAgents;
     };
 
     static constexpr int kTickMs = 100;
@@ -162,6 +174,8 @@ private:
     void checkTyping();
     // Focus context: the application in front names the turns, and the assistant hears of it.
     void refreshFocusContext();
+    // The session of the running coding agent whose terminal window has the focus, if any.
+    std::optional<AgentSession> focusedAgentSession() const;
 
     // Commands.
     void showNotice(const QJsonObject& command);
@@ -175,7 +189,7 @@ private:
     Collaborators m_c;
     VoiceLayerModel* m_model;
     TurnDetector m_turn;
-    std::unique_ptr<AssistantVoiceBrain> m_serverBrain;
+    std::unique_ptr<AgentVoiceBrain> m_serverBrain;
     std::function<void(bool)> m_onActiveChanged;
 
     quint64 m_activation = 0;

@@ -1,7 +1,7 @@
 // The voice layer's brains: the local agent's routing and switching, answers waiting to be spoken,
 // typed input, stop and mute.
+#include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
-#include "Services/VoiceLayer/AssistantVoiceBrain.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
