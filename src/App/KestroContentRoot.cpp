@@ -98,6 +98,8 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
         platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   AppEnvironment::apiBaseURL(),
         platform.actuator,          m_windowFrames.get(),          platform.agentSender,
         platform.agentTerminalSend};
+    const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility,
+                                                    platform.desktop.desktopEntries};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -106,6 +108,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
         },
         *m_coordinator);
     m_voiceLayer->hotkey().install();
+    m_voiceLayer->startTerminalTool(agentTools);
 
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(

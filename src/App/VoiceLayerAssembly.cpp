@@ -18,14 +18,20 @@
 #include "Platform/Tesseract/TesseractTextRecognizer.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
+#include "Services/CodingAgents/AccessibleDesktopTools.h"
 #include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/WatchedSessionLogs.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/AgentTerminalSend.h"
+#include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
+#include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
@@ -163,7 +169,9 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
                                                                   .children = platform.processes,
                                                                   .screen = *m_screenReader,
                                                                   .frames = platform.windowFrames})),
-      m_agentSessions(std::make_unique<AgentSessionWatcher>(*m_sessionLogFiles))
+      m_agentSessions(std::make_unique<AgentSessionWatcher>(*m_sessionLogFiles)),
+      m_activeWindow(platform.activeWindow), m_agentSender(platform.agentSender),
+      m_agentTerminalSend(platform.agentTerminalSend)
 {
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
                                                  DesktopEntryIndex::standardApplicationFolders(),
@@ -236,6 +244,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         QPointer<AgentSender> sender(platform.agentSender);
         c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
     }
+    c.agentSender = platform.agentSender;
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
@@ -266,4 +275,37 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         }});
 }
 
-VoiceLayerAssembly::~VoiceLayerAssembly() = default;
+VoiceLayerAssembly::~VoiceLayerAssembly()
+{
+    if (m_toolServer) {
+        m_toolServer->stop();
+    }
+}
+
+void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
+{
+    if (m_toolServer || !m_agentSender) {
+        return;
+    }
+    m_agentHosts = std::make_unique<DesktopAgentHosts>(*m_agentSender, tools.desktopEntries);
+    m_desktopTools =
+        std::make_unique<AccessibleDesktopTools>(tools.accessibility, m_activeWindow, *m_agentSender);
+    AgentToolWork::Parts parts{*m_agentHosts,
+                               *m_desktopTools,
+                               [] { return AppPaths::applicationSupportKestro(); },
+                               [] { return QDateTime::currentDateTimeUtc(); },
+                               [](std::chrono::milliseconds pause) { return pauseFor(pause); },
+                               ToolWatchTiming{}};
+    m_toolWork = std::make_unique<AgentToolWork>(std::move(parts));
+    m_toolWork->setSender(m_agentTerminalSend);
+    // The sessions followed through their logs count while the voice layer runs the watcher.
+    m_sessionLogs = std::make_unique<WatchedSessionLogs>(*m_agentSessions);
+    m_toolWork->setLogSessions(m_sessionLogs.get());
+    VoiceLayerController* controller = m_controller.get();
+    m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
+    m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
+    m_toolServer->start();
+    TerminalToolServer* server = m_toolServer.get();
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
+                     [server] { server->stop(); });
+}

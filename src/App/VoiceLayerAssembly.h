@@ -13,9 +13,15 @@
 
 class Accessibility;
 class ActionAdapters;
+class AccessibleDesktopTools;
 class AgentSender;
 class AgentTerminalSend;
 class ActiveWindowTracker;
+class AgentToolWork;
+class DesktopAgentHosts;
+class DesktopEntryIndex;
+class TerminalToolServer;
+class WatchedSessionLogs;
 class AgentSessionWatcher;
 class AppCoordinator;
 class AssistantClient;
@@ -82,12 +88,23 @@ public:
         AgentTerminalSend* agentTerminalSend = nullptr;
     };
 
+    // What the coding agents' tool socket reads the desktop through, besides the agent sender.
+    struct AgentTools
+    {
+        Accessibility& accessibility;
+        const DesktopEntryIndex& desktopEntries;
+    };
+
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
                        AppCoordinator& coordinator);
     ~VoiceLayerAssembly();
 
     VoiceLayerController& controller() { return *m_controller; }
     VoiceLayerHotkey& hotkey() { return *m_hotkey; }
+    // Opens the terminal tool socket for the coding agents' hooks and the local agents' tools; its
+    // announcements are spoken by the voice layer. It is shut when the application quits. Without
+    // an agent sender it stays shut.
+    void startTerminalTool(const AgentTools& tools);
     VoiceLayerLink& link() { return *m_link; }
     // The one context engine and the one session-log watcher, for whoever shows or serves them.
     ContextEngine& contextEngine() { return *m_context; }
@@ -127,4 +144,12 @@ private:
     std::unique_ptr<TerminalSignIn> m_signIn;
     std::unique_ptr<VoiceLayerLink> m_link;
     std::unique_ptr<QObject> m_shortcutConsumer;
+    ActiveWindowTracker& m_activeWindow;
+    AgentSender* m_agentSender;
+    AgentTerminalSend* m_agentTerminalSend;
+    std::unique_ptr<WatchedSessionLogs> m_sessionLogs;
+    std::unique_ptr<DesktopAgentHosts> m_agentHosts;
+    std::unique_ptr<AccessibleDesktopTools> m_desktopTools;
+    std::unique_ptr<AgentToolWork> m_toolWork;
+    std::unique_ptr<TerminalToolServer> m_toolServer;
 };

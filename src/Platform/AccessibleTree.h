@@ -29,6 +29,7 @@ enum class AccessibleState
     Showing = 25,
     // States the UI actuator reads.
     Checked = 4,
+    Editable = 7,
     Enabled = 8,
     Iconified = 15,
     MultiLine = 17,

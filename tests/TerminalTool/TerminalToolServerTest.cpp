@@ -71,7 +71,7 @@ public:
     }
     bool unwatch(const Session& session) override { return watched.remove(session.cwd.value_or(QString())); }
     QCoro::Task<QString> paste(QString text) override { co_return QStringLiteral("paste [%1]").arg(text); }
-    QString glance() override { return QStringLiteral("Приложение: Редактор"); }
+    QCoro::Task<QString> glance() override { co_return QStringLiteral("Приложение: Редактор"); }
     KesTaskManager* tasks() override { return nullptr; }
 
 private:

@@ -22,6 +22,7 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include "AgentDesktopFixture.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "PictureCaptureSource.h"
@@ -117,6 +118,7 @@ protected:
         c.context = context.get();
         c.agentSessions = agentSessions.get();
         c.liveAgents = liveAgents;
+        c.agentSender = agentSender;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -171,6 +173,7 @@ protected:
     std::unique_ptr<ContextEngine> context;
     std::unique_ptr<AgentSessionWatcher> agentSessions;
     std::function<QHash<QString, qint32>()> liveAgents;
+    AgentSender* agentSender = nullptr;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -371,6 +374,74 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     EXPECT_EQ(answers, (QStringList{QStringLiteral("…"), QStringLiteral("Отчёт готов")}));
     EXPECT_EQ(speakPeer.connections()[0].texts, QStringList{QStringLiteral("Отчёт готов")});
     EXPECT_FALSE(model().agentWorking());
+}
+
+TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsItsSession)
+{
+    AgentDesktopFixture desktop;
+    desktop.addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("claude — shop"), 110,
+                         QStringLiteral("/home/u/shop"), 11);
+    desktop.addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Code"), 210,
+                         QStringLiteral("/home/u/api"), 21);
+    desktop.desktop.active = 100;
+    desktop.clipboard.setText(QStringLiteral("мой текст"));
+    agentSender = &desktop.sender;
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
+                   "\n");
+    }
+    FakeFileWatch logWatch;
+    agentSessions =
+        std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    const auto send = [&](const QString& id, const QString& session, const QString& text) {
+        assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
+                                          {QStringLiteral("id"), id},
+                                          {QStringLiteral("session_id"), session},
+                                          {QStringLiteral("text"), text}});
+    };
+    // By the watcher's key, then by the agent's own session id: both find the editor hosting it.
+    send(QStringLiteral("s1"), log, QStringLiteral("запусти тесты"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
+    send(QStringLiteral("s2"), QStringLiteral("sess-api"), QStringLiteral("и линтер"));
+    send(QStringLiteral("s3"), QStringLiteral("sess-api"), QString());
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
+
+    const auto results = sent(QStringLiteral("action_result"));
+    for (const QJsonObject& result : results) {
+        EXPECT_TRUE(result.value(QLatin1String("ok")).toBool());
+        EXPECT_EQ(result.value(QLatin1String("detail")).toString(),
+                  QStringLiteral("вставлено в Code, Enter нажат"));
+    }
+    EXPECT_EQ(results[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("s1"));
+    EXPECT_EQ(results[1].value(QLatin1String("reply_to")).toString(), QStringLiteral("s2"));
+    const QString enter = QStringLiteral("keys %1").arg(AgentDesktopFixture::kReturn);
+    EXPECT_EQ(desktop.desktop.events,
+              (QStringList{QStringLiteral("activate 21"), QStringLiteral("paste запусти тесты (transient)"),
+                           enter, QStringLiteral("paste и линтер (transient)"), enter}));
+    EXPECT_EQ(desktop.clipboard.text(), QStringLiteral("мой текст"));
+    EXPECT_FALSE(model().sendingToAgent());
+
+    // An unknown session goes to the host of any one running agent; with none running, nowhere.
+    send(QStringLiteral("s4"), QStringLiteral("gone"), QStringLiteral("ещё"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
+    EXPECT_TRUE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool());
+    desktop.processes.clear();
+    send(QStringLiteral("s5"), log, QStringLiteral("ещё"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
+    EXPECT_EQ(sent(QStringLiteral("action_result"))[3].value(QLatin1String("error")).toString(),
+              QStringLiteral("NO_HOST_APP"));
+    layer.stop(QStringLiteral("конец"));
+    agentSender = nullptr;
 }
 
 TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)

@@ -24,8 +24,6 @@ AgentSender::AgentSender(const Platform& platform, Timing timing, QObject* paren
     : QObject(parent), m_platform(platform), m_timing(timing)
 {}
 
-// The processes that own managed top-level windows, with the window class of each: the desktop's
-// applications. This application itself is left out.
 QHash<qint32, QString> AgentSender::applications()
 {
     QHash<qint32, QString> applications;
@@ -37,6 +35,12 @@ QHash<qint32, QString> AgentSender::applications()
         applications.insert(pid, window.appName);
     }
     return applications;
+}
+
+std::optional<qint32> AgentSender::hostOfProcess(qint32 pid)
+{
+    const QList<qint32> pids = applications().keys();
+    return ProcessScanner(m_platform.processes).hostApp(pid, QSet<qint32>(pids.cbegin(), pids.cend()));
 }
 
 QHash<QString, qint32> AgentSender::liveAgents()

@@ -56,6 +56,11 @@ public:
 
     AgentSender(const Platform& platform, Timing timing, QObject* parent = nullptr);
 
+    // The desktop's applications: the processes that own managed top-level windows, with the window
+    // class of each; this application is left out.
+    QHash<qint32, QString> applications();
+    // The application a process runs under: its nearest ancestor among the applications.
+    std::optional<qint32> hostOfProcess(qint32 pid);
     // Working folder of each live coding agent (exactly as the process table reports it), with
     // the process of the application that hosts it. Every call reads the process table anew.
     QHash<QString, qint32> liveAgents();
@@ -78,7 +83,6 @@ public:
     ClipboardTurns& turns() { return m_platform.turns; }
 
 private:
-    QHash<qint32, QString> applications();
     void activateFrontWindow(qint32 processId);
 
     Platform m_platform;

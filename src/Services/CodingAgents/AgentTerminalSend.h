@@ -2,6 +2,7 @@
 
 #include "Platform/AccessibleTree.h"
 #include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/AgentTerminalSending.h"
 #include "Services/CodingAgents/TerminalToolWork.h"
 
 #include <QCoroTask>
@@ -20,18 +21,12 @@ class Accessibility;
 // over the accessibility bus, put into the session's terminal when it is elsewhere, and nothing is
 // typed while it stays elsewhere. The reply tells the calling agent what happened and what to do
 // next. The whole send holds a turn of the application's synthetic pastes. Main thread.
-class AgentTerminalSend : public QObject
+class AgentTerminalSend : public QObject, public AgentTerminalSending
 {
     Q_OBJECT
 
 public:
-    struct Outcome
-    {
-        // The text was typed; the caller may start watching the session for its answer.
-        bool sent = false;
-        // The answer to the calling agent.
-        QString reply;
-    };
+    using Outcome = AgentTerminalSending::Outcome;
 
     // The pauses after bringing the host forward and after putting the focus into its terminal.
     struct Timing
@@ -49,7 +44,7 @@ public:
     // `taskID` is the background task the caller sends for, when it does; `tasksRunning` whether the
     // calling agent works as an orchestrator of background tasks (both only change the reply).
     QCoro::Task<Outcome> send(QString text, TerminalToolWork::Session session,
-                              std::optional<int> taskID = std::nullopt, bool tasksRunning = false);
+                              std::optional<int> taskID = std::nullopt, bool tasksRunning = false) override;
 
     // Nothing when the host's keyboard focus is (or may be) in a terminal, else what is wrong, in
     // a few Russian words for the calling agent.

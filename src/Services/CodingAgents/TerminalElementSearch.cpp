@@ -29,6 +29,23 @@ bool isTextRole(const QString& role)
     return roles.contains(role);
 }
 
+// 2 for a Claude Code terminal, 1 for another terminal, 0 for anything else.
+int terminalScore(const AccessibleTree::ElementFacts& facts)
+{
+    if (!isTextRole(facts.roleName)) {
+        return 0;
+    }
+    const QString label = joined({facts.description, facts.name});
+    if (!mentionsTerminal(label) && facts.roleName != QStringLiteral("terminal")) {
+        return 0;
+    }
+    const bool claude =
+        label.contains(QStringLiteral("✳")) || label.contains(QStringLiteral("claude"), Qt::CaseInsensitive);
+    return claude ? 2 : 1;
+}
+
+} // namespace
+
 std::optional<AccessibleRef> applicationOf(AccessibleTree& tree, qint64 processId)
 {
     const AccessibleRef desktop = tree.desktop();
@@ -58,23 +75,6 @@ std::optional<AccessibleRef> frontWindow(AccessibleTree& tree, const AccessibleR
     }
     return windows->first();
 }
-
-// 2 for a Claude Code terminal, 1 for another terminal, 0 for anything else.
-int terminalScore(const AccessibleTree::ElementFacts& facts)
-{
-    if (!isTextRole(facts.roleName)) {
-        return 0;
-    }
-    const QString label = joined({facts.description, facts.name});
-    if (!mentionsTerminal(label) && facts.roleName != QStringLiteral("terminal")) {
-        return 0;
-    }
-    const bool claude =
-        label.contains(QStringLiteral("✳")) || label.contains(QStringLiteral("claude"), Qt::CaseInsensitive);
-    return claude ? 2 : 1;
-}
-
-} // namespace
 
 bool mentionsTerminal(const QString& text)
 {

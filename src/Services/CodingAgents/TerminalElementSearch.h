@@ -14,6 +14,10 @@ namespace TerminalElementSearch {
 // Elements the terminal search examines at most.
 inline constexpr int kSearchLimit = 8000;
 
+// The application object of the process on the bus.
+std::optional<AccessibleRef> applicationOf(AccessibleTree& tree, qint64 processId);
+// The application's active window, else its first.
+std::optional<AccessibleRef> frontWindow(AccessibleTree& tree, const AccessibleRef& application);
 // Whether the text names a terminal ("terminal", "терминал", any letter case).
 bool mentionsTerminal(const QString& text);
 // The element with the keyboard focus in the application's active window, told by its

@@ -108,7 +108,7 @@ QCoro::Task<QString> TerminalToolServer::handle(std::optional<TerminalToolReques
         co_return co_await m_work.paste(parts.join(QLatin1Char(' ')));
     }
     if (command == QLatin1String("screen")) {
-        co_return m_work.glance();
+        co_return co_await m_work.glance();
     }
     const bool needsSession = command == QLatin1String("last") || command == QLatin1String("wait") ||
                               command == QLatin1String("send") || command == QLatin1String("watch") ||

@@ -13,12 +13,19 @@ class KesTaskManager;
 class TerminalToolWork
 {
 public:
-    // A live agent session as a request finds it.
+    // A live agent session as a request finds it: a snapshot, not updated afterwards.
     struct Session
     {
         QString project;             // its display name
         std::optional<QString> cwd;  // its working folder
         std::optional<QString> last; // its last finished answer
+        QString agent;               // "claude", "codex", "gemini", "cursor", ...
+        // The process of the desktop application that hosts the agent, while it runs.
+        std::optional<qint32> hostPid;
+        bool working = false;             // a turn is in progress
+        std::optional<QString> attention; // what it waits for, when it waits for the user
+        std::optional<QString> hookKey;   // its record of hook events
+        std::optional<QString> journalID; // its followed session log
     };
 
     virtual ~TerminalToolWork() = default;
@@ -33,7 +40,7 @@ public:
     // Removes and releases the watch on the session's folder; false when nothing watches it.
     virtual bool unwatch(const Session& session) = 0;
     virtual QCoro::Task<QString> paste(QString text) = 0;
-    virtual QString glance() = 0;
+    virtual QCoro::Task<QString> glance() = 0;
     // The background task manager while background tasks are available, else null.
     virtual KesTaskManager* tasks() = 0;
 };

@@ -1,6 +1,7 @@
 // The voice layer's side of the server assistant: pushed commands, notices and confirmations,
 // server speech, actions and observations.
 #include "Core/Base/PauseFor.h"
+#include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/LenientJson.h"
@@ -166,10 +167,47 @@ void VoiceLayerController::sendToAgent(const QJsonObject& command)
     const auto text = LenientJson::string(command, QLatin1StringView("text"));
     if (!id || !session || !text || text->isEmpty())
         return;
-    // Only a session this desktop knows may be typed into; no terminal of another agent stands in.
-    qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
-    m_c.assistant->actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
-                                std::nullopt);
+    // Without a known folder the sender picks the host of any one running agent.
+    const auto host = m_c.agentSender ? m_c.agentSender->hostApp(agentFolder(*session)) : std::nullopt;
+    if (!host) {
+        qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
+        m_c.assistant->actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
+                                    std::nullopt);
+        return;
+    }
+    typeIntoAgent(*id, *text, host);
+}
+
+// The working folder of the session the assistant names: by the watcher's key first, then by the
+// agent's own session id.
+std::optional<QString> VoiceLayerController::agentFolder(const QString& sessionID) const
+{
+    if (!m_c.agentSessions)
+        return std::nullopt;
+    const auto& sessions = m_c.agentSessions->sessions();
+    const auto byKey = sessions.constFind(sessionID);
+    if (byKey != sessions.constEnd() && byKey->cwd && !byKey->cwd->isEmpty())
+        return byKey->cwd;
+    for (const AgentSession& candidate : sessions) {
+        if (candidate.sessionID == sessionID && candidate.cwd && !candidate.cwd->isEmpty())
+            return candidate.cwd;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> VoiceLayerController::typeIntoAgent(QString id, QString text,
+                                                  std::optional<AgentSender::HostApp> host)
+{
+    QPointer self(this);
+    QPointer<AgentSender> sender(m_c.agentSender);
+    m_model->setSendingToAgent(true);
+    co_await sender->send(text, host, true);
+    if (!self)
+        co_return;
+    m_model->setSendingToAgent(false);
+    const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
+    m_c.assistant->actionResult(id, true, QStringLiteral("вставлено в %1, Enter нажат").arg(name),
+                                std::nullopt, std::nullopt, std::nullopt);
 }
 
 QCoro::Task<> VoiceLayerController::runAction(QString id, QString action, QJsonObject params)

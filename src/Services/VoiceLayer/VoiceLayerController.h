@@ -3,6 +3,7 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSession.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
@@ -90,6 +91,9 @@ public:
         // Working folder -> process of the application hosting it, of every coding agent running
         // now (read afresh at each call); none knows no agent.
         std::function<QHash<QString, qint32>()> liveAgents;
+        // Types the assistant's texts into coding agents' terminals; none answers that no
+        // terminal hosts the agent.
+        AgentSender* agentSender = nullptr;
     };
 
     static constexpr int kTickMs = 100;
@@ -184,6 +188,8 @@ private:
     void assistantUnavailable();
     void setNotice(const std::optional<AgentNotice>& notice, int lifetimeSeconds);
     void sendToAgent(const QJsonObject& command);
+    std::optional<QString> agentFolder(const QString& sessionID) const;
+    QCoro::Task<> typeIntoAgent(QString id, QString text, std::optional<AgentSender::HostApp> host);
     QCoro::Task<> runAction(QString id, QString action, QJsonObject params);
 
     Collaborators m_c;
