@@ -641,6 +641,37 @@
     </message>
 </context>
 <context>
+    <name>ContextSection</name>
+    <message>
+        <source>Нет доступа к Accessibility — включите специальные возможности в настройках рабочего стола.</source>
+        <translation>No access to accessibility — turn on assistive technologies in the desktop settings.</translation>
+    </message>
+    <message>
+        <source>проект не определён (нет рабочей папки у процессов)</source>
+        <translation>no project found (the processes have no working folder)</translation>
+    </message>
+    <message>
+        <source>нет оболочек у этого приложения</source>
+        <translation>this application has no shells</translation>
+    </message>
+    <message>
+        <source>%1  %2 · %3  %4</source>
+        <translation>%1  %2 · %3  %4</translation>
+    </message>
+    <message>
+        <source>Контекст</source>
+        <translation>Context</translation>
+    </message>
+    <message>
+        <source>Снять сейчас</source>
+        <translation>Capture now</translation>
+    </message>
+    <message>
+        <source>Скажите «что сейчас открыто?» или нажмите «Снять сейчас».</source>
+        <translation>Say “what is open now?” or press “Capture now”.</translation>
+    </message>
+</context>
+<context>
     <name>ConversationLog</name>
     <message>
         <source>Вы</source>
@@ -2081,6 +2112,10 @@
     <message>
         <source>Завершить</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Собеседник — прототип (dev)</source>
+        <translation>Companion — prototype (dev)</translation>
     </message>
 </context>
 <context>
@@ -4009,6 +4044,44 @@ use Kestro?</translation>
     <message>
         <source>Посмотри файлы</source>
         <translation>Look at the files</translation>
+    </message>
+    <message>
+        <source>Задача %1: %2</source>
+        <translation>Task %1: %2</translation>
+    </message>
+    <message>
+        <source>Остановил фоновые задачи.</source>
+        <translation>Stopped the background tasks.</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceLayerHUD</name>
+    <message>
+        <source>Собеседник — прототип</source>
+        <translation>Companion — prototype</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceLayerHUDView</name>
+    <message>
+        <source>Слушать</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Вы: %1</source>
+        <translation>You: %1</translation>
+    </message>
+    <message>
+        <source>Kestro: %1</source>
+        <translation>Kestro: %1</translation>
     </message>
 </context>
 <context>

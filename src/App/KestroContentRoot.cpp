@@ -8,8 +8,11 @@
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/PreviewHostRuntime.h"
+#include "Core/FeatureAvailability.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
+#include "Features/VoiceLayerHUD/VoiceLayerHUD.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/DesktopNotifier.h"
 #include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
@@ -116,6 +119,28 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
                                       *m_windowFrames, platform.desktopInput, platform.agentSender,
                                       &m_voiceLayer->contextEngine(), &m_voiceLayer->agentSessions()},
         m_voiceLayer->controller());
+    if (FeatureAvailability::developmentBuild) {
+        buildVoiceLayerHUD(platform);
+    }
+}
+
+// The developer panel over the voice layer and its context engine, opened from the tray menu; it
+// goes a few seconds after the layer switches off.
+void KestroContentRoot::buildVoiceLayerHUD(const ContentRootPlatform& platform)
+{
+    VoiceLayerController* controller = &m_voiceLayer->controller();
+    m_voiceLayerHUD =
+        std::make_unique<VoiceLayerHUD>(m_voiceLayer->contextEngine(), &platform.desktop.overlayWindowHints);
+    VoiceLayerHUD* hud = m_voiceLayerHUD.get();
+    m_menuBar->offerVoiceLayerHUD([hud, controller] {
+        hud->show(controller->model(),
+                  {[controller] { controller->resumeListening(); }, [controller] { controller->toggle(); }});
+    });
+    connect(&controller->model(), &VoiceLayerModel::phaseChanged, hud, [hud](VoiceLayerPhase phase) {
+        if (phase == VoiceLayerPhase::off) {
+            hud->hideLater();
+        }
+    });
 }
 
 bool KestroContentRoot::isPreviewHost()

@@ -25,6 +25,7 @@ class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
 class AgentIslandAssembly;
+class VoiceLayerHUD;
 class WindowFrameSource;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
@@ -66,6 +67,7 @@ signals:
 private:
     void forwardChanges();
     void buildVoiceLayer(const ContentRootPlatform& platform);
+    void buildVoiceLayerHUD(const ContentRootPlatform& platform);
     template <typename Service, typename... Notifiers>
     void forward(Service* service, Notifiers... notifiers);
 
@@ -90,4 +92,5 @@ private:
     std::unique_ptr<WindowFrameSource> m_windowFrames;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<AgentIslandAssembly> m_agentIsland;
+    std::unique_ptr<VoiceLayerHUD> m_voiceLayerHUD;
 };

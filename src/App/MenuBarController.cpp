@@ -94,7 +94,19 @@ void MenuBarController::retranslateMenu()
 {
     m_openAction->setText(tr("Открыть Kestro"));
     m_playgroundAction->setText(tr("Стенд дизайна (dev)"));
+    if (m_voiceLayerHUDAction) {
+        m_voiceLayerHUDAction->setText(tr("Собеседник — прототип (dev)"));
+    }
     m_quitAction->setText(tr("Завершить"));
+}
+
+void MenuBarController::offerVoiceLayerHUD(std::function<void()> open)
+{
+    m_voiceLayerHUDAction = new QAction(&m_menu);
+    m_menu.insertAction(m_menu.actions().value(m_menu.actions().indexOf(m_playgroundAction) + 1),
+                        m_voiceLayerHUDAction);
+    connect(m_voiceLayerHUDAction, &QAction::triggered, this, [open = std::move(open)] { open(); });
+    retranslateMenu();
 }
 
 // The menu is a top-level widget, so a new interface language reaches it even while it is hidden.

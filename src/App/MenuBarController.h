@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class AppDelegate;
 class SpeechRecordingService;
 class TrayIcon;
@@ -13,7 +15,8 @@ class TrayIcon;
 // The tray item. Its icon shows three bars over the logo, moving while the recording service
 // records. A left click brings the first ordinary application window to the front, or has the
 // delegate open the main window when there is none; the context menu offers "Открыть Kestro",
-// the motion playground and "Завершить", in the interface language of the moment. Main thread only.
+// the motion playground, the voice layer's developer panel when one is given, and "Завершить", in
+// the interface language of the moment. Main thread only.
 class MenuBarController : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     // not a window kept out of the window manager's hands, no class named like a status bar or
     // pop-up, and not the motion playground.
     static QWidget* findAppWindow();
+
+    // Adds "Собеседник — прототип (dev)" under the playground's entry; choosing it calls `open`.
+    void offerVoiceLayerHUD(std::function<void()> open);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +57,7 @@ private:
     QMenu m_menu;
     QAction* m_openAction = nullptr;
     QAction* m_playgroundAction = nullptr;
+    QAction* m_voiceLayerHUDAction = nullptr;
     QAction* m_quitAction = nullptr;
     MenuBarIcon m_icon;
     bool m_isRecording = false;

@@ -20,7 +20,6 @@
 #include "Platform/X11/X11SessionProbe.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
 #include "Services/CodingAgents/AgentSender.h"
-#include "Services/CodingAgents/WatchedSessionLogs.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentToolWork.h"
@@ -30,8 +29,10 @@
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
+#include "Services/CodingAgents/WatchedSessionLogs.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
@@ -215,8 +216,11 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
             KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role) +
                 (commandLine ? QStringLiteral("/cli") : QString()),
             orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
-            [agents, kind = *kind, role] { return agents->make(kind, role); }};
+            [agents, kind = *kind, role] { return agents->make(kind, role); }, orchestrator, *kind};
     };
+    m_tasks = std::make_unique<KesTaskManager>(
+        [agents](KesBrainKind kind) { return agents->make(kind, AgentRole::executor); });
+    c.tasks = m_tasks.get();
     ActiveWindowTracker* activeWindow = &platform.activeWindow;
     // The application in front, as far as this desktop tells: its name and window title.
     c.observer = [activeWindow](const std::optional<QString>& replyTo) {
@@ -303,6 +307,8 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     m_toolWork->setLogSessions(m_sessionLogs.get());
     VoiceLayerController* controller = m_controller.get();
     m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
+    // The controller links the background tasks and its local agent's session notices.
+    m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
     m_toolServer->start();
     TerminalToolServer* server = m_toolServer.get();

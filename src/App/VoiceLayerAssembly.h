@@ -31,6 +31,7 @@ class ContextEngine;
 class FileWatch;
 class KesAgent;
 class KesBrainSettings;
+class KesTaskManager;
 class TerminalSignIn;
 class VoiceLayerLink;
 class KeyEventSource;
@@ -61,7 +62,8 @@ class WindowFrameSource;
 // agent on the fly, or restarts the layer when that cannot be done. The context engine (the window
 // in front over X11 and AT-SPI, the process table, project files over inotify, the window's text
 // through Tesseract) and the watcher of the coding agents' session logs (inotify of their own) are
-// made here once and run while the layer is on.
+// made here once and run while the layer is on. An orchestrating local agent hands longer work to
+// background tasks (KesTaskManager) whose executors are agents of the same kind.
 class UIActuator;
 
 class VoiceLayerAssembly
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<ActionAdapters> m_actions;
     std::unique_ptr<KesBrainSettings> m_agentSettings;
     std::unique_ptr<KesAgent> m_agents;
+    std::unique_ptr<KesTaskManager> m_tasks;
     std::unique_ptr<VoiceLayerController> m_controller;
     std::unique_ptr<VoiceLayerHotkey> m_hotkey;
     std::unique_ptr<TerminalSignIn> m_signIn;

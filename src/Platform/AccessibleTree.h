@@ -64,6 +64,11 @@ public:
 
     // Whether the session's accessibility switch is on (toolkits publish their trees only then).
     virtual std::optional<bool> isBusEnabled() = 0;
+    // Tells the session's applications that an assistive technology reads them: the switch and
+    // the screen reader flag of org.a11y.Status. Some toolkits (Chromium, Electron) build their
+    // whole tree only then. It holds for every application of the session and is never undone;
+    // false when the bus refused or did not answer.
+    virtual bool announceScreenReader() = 0;
     // The desktop: its children are the applications on the bus.
     virtual AccessibleRef desktop() = 0;
     virtual std::optional<int> childCount(const AccessibleRef& object) = 0;

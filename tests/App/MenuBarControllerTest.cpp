@@ -221,6 +221,29 @@ TEST_F(MenuBarControllerTest, TheMenuFollowsTheInterfaceLanguage)
     EXPECT_EQ(actions[3]->text(), QStringLiteral("Завершить"));
 }
 
+TEST_F(MenuBarControllerTest, TheVoiceLayerPanelEntryStandsUnderThePlaygroundWhenOffered)
+{
+    const auto controller = makeController();
+    int opened = 0;
+    controller->offerVoiceLayerHUD([&opened] { ++opened; });
+    const QList<QAction*> actions = tray.contextMenu()->actions();
+    ASSERT_EQ(actions.size(), 5);
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Стенд дизайна (dev)"));
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Собеседник — прототип (dev)"));
+    EXPECT_TRUE(actions[3]->isSeparator());
+    actions[2]->trigger();
+    EXPECT_EQ(opened, 1);
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kestro_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Companion — prototype (dev)"));
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Собеседник — прототип (dev)"));
+}
+
 TEST_F(MenuBarControllerTest, OpenFromTheMenuWithoutAWindowAsksTheDelegateForTheMainWindow)
 {
     const auto controller = makeController();

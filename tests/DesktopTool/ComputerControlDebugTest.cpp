@@ -55,6 +55,7 @@ protected:
         timing.reread = 1ms;
         timing.frontPoll = 1ms;
         timing.frontSettle = 1ms;
+        timing.fullTreeSettle = 1ms;
         return timing;
     }
 
@@ -139,6 +140,12 @@ TEST_F(ComputerControlDebugTest, RequestsOnTheBusAreAnsweredInFiles)
     send(QStringLiteral("observe"), QStringLiteral("viewer#raw"));
     ASSERT_TRUE(waitFor(QStringLiteral("viewer.raw.txt")));
     EXPECT_TRUE(read(QStringLiteral("viewer.raw.txt")).contains(QStringLiteral("Next")));
+    EXPECT_FALSE(accessibility.tree().screenReaderAnnounced());
+    QFile::remove(folder.filePath(QStringLiteral("observe/viewer.raw.txt")));
+    send(QStringLiteral("observe"), QStringLiteral("viewer#rawe"));
+    ASSERT_TRUE(waitFor(QStringLiteral("viewer.raw.txt")));
+    EXPECT_TRUE(read(QStringLiteral("viewer.raw.txt")).contains(QStringLiteral("Next")));
+    EXPECT_TRUE(accessibility.tree().screenReaderAnnounced());
 
     send(QStringLiteral("act"), std::nullopt);
     ASSERT_TRUE(waitFor(QStringLiteral("act.txt")));

@@ -190,6 +190,122 @@ TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)
     EXPECT_FALSE(everything.contains(kSecret));
 }
 
+// The session's screen reader flag, or nothing when the bus does not answer.
+std::optional<bool> screenReaderFlag()
+{
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+void setScreenReaderFlag(bool on)
+{
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+            << QVariant::fromValue(QDBusVariant(on));
+    QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+}
+
+TEST_P(UIActuatorDesktopTest, TheRawDumpPrintsEveryElementOfTheWindow)
+{
+    observeOnceReady();
+    const std::optional<bool> flagBefore = screenReaderFlag();
+    ASSERT_EQ(flagBefore, false);
+
+    const QStringList plain = QCoro::waitFor(actuator.rawTree(client.processId())).split(u'\n');
+    EXPECT_EQ(screenReaderFlag(), false);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_TRUE(plain.first().startsWith(QStringLiteral("AXWindow/ \"UI fixture\" v=\"\" [")))
+        << plain.first().toStdString();
+    // Every element has its line, the containers the observation dissolves too, and every line
+    // has all its pieces.
+    const QRegularExpression shape(QStringLiteral(
+        "^( {2})*[^ /]+/\\S* \"[^\"]*\" v=\"[^\"]*\" \\[(-|-?\\d+,-?\\d+ \\d+×\\d+)\\] kids=\\d+$"));
+    for (const QString& line : plain) {
+        EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+    }
+    const QString joined = plain.join(u'\n');
+    EXPECT_TRUE(joined.contains(QRegularExpression(QStringLiteral("\n {2,}AXButton/ \"OK\" v=\"\" \\["))))
+        << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QRegularExpression(QStringLiteral("\n {2,}AXMenuBar/ \"\" v=\"\" \\["))))
+        << joined.toStdString();
+    EXPECT_TRUE(
+        joined.contains(QRegularExpression(QStringLiteral("\n {2,}AXMenuItem/ \"Notes\" v=\"\" \\["))))
+        << joined.toStdString();
+    EXPECT_FALSE(joined.contains(kSecret));
+
+    // The enhanced dump tells the session a screen reader reads it, and still dumps the window.
+    const QStringList enhanced = QCoro::waitFor(actuator.rawTree(client.processId(), true)).split(u'\n');
+    EXPECT_EQ(screenReaderFlag(), true);
+    setScreenReaderFlag(false);
+    EXPECT_EQ(enhanced.first(), plain.first());
+    EXPECT_FALSE(enhanced.join(u'\n').contains(kSecret));
+    EXPECT_EQ(QCoro::waitFor(actuator.rawTree(client.processId(), false, 0)), plain.first());
+}
+
+// The line of the observation's focused element.
+QString focusedLine(const UIObservation& observation)
+{
+    if (!observation.focused) {
+        return {};
+    }
+    const QString number = QStringLiteral("[%1] ").arg(*observation.focused);
+    for (const QString& line : observation.tree.split(u'\n')) {
+        if (line.trimmed().startsWith(number)) {
+            return line;
+        }
+    }
+    return {};
+}
+
+// The highlighted entry of an open menu is where the keyboard acts: it is the observation's focus,
+// numbered where the menu lives (Qt keeps its menus in the window's tree, GTK pops its menus up in
+// windows of their own, which follow the window's tree), and its number reaches it.
+TEST_P(UIActuatorDesktopTest, TheHighlightedEntryOfAnOpenMenuIsTheFocus)
+{
+    const UIObservation before = observeOnceReady();
+    const bool qt = GetParam() == Toolkit::Qt;
+    const int opener = qt ? numberOf(before, QStringLiteral("MenuItem"), QStringLiteral("File"))
+                          : numberOf(before, QStringLiteral("Button"), QStringLiteral("More"));
+    ASSERT_GT(opener, 0) << before.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("press"), {{QStringLiteral("el"), opener}}).ok);
+    if (!qt) {
+        ASSERT_TRUE(waitForLine("popup"));
+    }
+    const QString entry = qt ? QStringLiteral("Save…") : QStringLiteral("Copy");
+    const QString expectedLine = QStringLiteral("MenuItem \"%1\"").arg(entry);
+    UIObservation open;
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "down"}});
+            open = QCoro::waitFor(actuator.observe(client.processId()));
+            return focusedLine(open).contains(expectedLine);
+        },
+        kCeilingMs);
+    ASSERT_TRUE(reached) << open.tree.toStdString();
+    EXPECT_EQ(open.window, QStringLiteral("UI fixture"));
+    const QStringList lines = open.tree.split(u'\n');
+    const qsizetype separator = lines.indexOf(QStringLiteral("— вне окна (Window) —"));
+    if (qt) {
+        EXPECT_EQ(separator, -1) << open.tree.toStdString();
+    } else {
+        ASSERT_GT(separator, 0) << open.tree.toStdString();
+        EXPECT_GT(lines.indexOf(focusedLine(open)), separator);
+        EXPECT_LT(lines.indexOf(QRegularExpression(QStringLiteral("^  \\[\\d+\\] Button \"OK\"$"))),
+                  separator);
+    }
+    EXPECT_TRUE(act(QStringLiteral("press"), {{QStringLiteral("el"), *open.focused}}).ok);
+    EXPECT_TRUE(waitForLine(qt ? "menu Save" : "menu Copy")) << output.toStdString();
+}
+
 TEST_P(UIActuatorDesktopTest, ReadsTheVisibleCellsOfATableWithTheirPlaces)
 {
     observeOnceReady();

@@ -112,6 +112,7 @@ protected:
         timing.dragStep = 1ms;
         timing.scrollSettle = 1ms;
         timing.betweenKeys = 1ms;
+        timing.fullTreeSettle = 1ms;
         return timing;
     }
 
@@ -426,6 +427,132 @@ TEST_F(UIActuatorTest, NoAccessibleApplicationReadsAsNoAccess)
               QStringLiteral("NO_PERMISSION"));
     EXPECT_TRUE(observation.tree.endsWith(
         QStringLiteral("(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")));
+}
+
+TEST_F(UIActuatorTest, FocusInAPopupOutsideTheWindowIsNumberedAfterIt)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    // An open popup menu is a top-level object of its own; it may even be the one marked active.
+    const AccessibleRef popup = tree.add(app, node(QStringLiteral("popup menu"), {}, QRect(300, 300, 120, 60),
+                                                   FakeAccessibleTree::bit(AccessibleState::Active)));
+    const AccessibleRef cut = tree.add(
+        popup, node(QStringLiteral("menu item"), QStringLiteral("Вырезать"), QRect(300, 300, 120, 20)));
+    const AccessibleRef copy =
+        tree.add(popup, node(QStringLiteral("menu item"), QStringLiteral("Копировать"),
+                             QRect(300, 320, 120, 20), FakeAccessibleTree::bit(AccessibleState::Focused)));
+
+    // While the window's own field has the focus too, the window's tree answers for it.
+    const UIObservation inside = observe();
+    EXPECT_EQ(inside.window, QStringLiteral("Draft •••• — editor"));
+    EXPECT_FALSE(inside.tree.contains(QStringLiteral("вне окна"))) << inside.tree.toStdString();
+    EXPECT_EQ(inside.focused, numberOf(field));
+
+    tree.node(field).states &= ~FakeAccessibleTree::bit(AccessibleState::Focused);
+    const UIObservation outside = observe();
+    const QStringList lines = outside.tree.split(u'\n');
+    const qsizetype separator = lines.indexOf(QStringLiteral("— вне окна (Menu) —"));
+    ASSERT_GT(separator, 0) << outside.tree.toStdString();
+    // The window's elements come first, the popup's numbers continue after them.
+    EXPECT_LT(lines.indexOf(QRegularExpression(QStringLiteral("^  \\[\\d+\\] Button \"OK\"$"))), separator);
+    EXPECT_EQ(numberOf(copy), outside.focused);
+    EXPECT_EQ(numberOf(cut) + 1, numberOf(copy));
+    EXPECT_EQ(numberOf(cut), numberOf(popup) + 1);
+    EXPECT_EQ(lines.value(separator + 1), QStringLiteral("[%1] Menu").arg(numberOf(popup)));
+    EXPECT_EQ(lines.value(separator + 3),
+              QStringLiteral("  [%1] MenuItem \"Копировать\" focused").arg(*outside.focused));
+    EXPECT_EQ(outside.shown, outside.elements.size());
+    EXPECT_EQ(numberOf(popup), outside.shown - 2);
+
+    // A popup without the focus is not shown.
+    tree.node(copy).states &= ~FakeAccessibleTree::bit(AccessibleState::Focused);
+    const UIObservation unfocused = observe();
+    EXPECT_FALSE(unfocused.tree.contains(QStringLiteral("вне окна")));
+    EXPECT_FALSE(unfocused.focused);
+    EXPECT_EQ(numberOf(copy), -1);
+}
+
+TEST_F(UIActuatorTest, AValueRepeatingTheLabelAndHelpBesideATextAreLeftOut)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    Node search = node(QStringLiteral("entry"), QStringLiteral("Поиск"), QRect(400, 30, 100, 20));
+    search.text = QStringLiteral("Поиск");
+    tree.add(window, search);
+    Node named = node(QStringLiteral("push button"), QStringLiteral("Удалить"), QRect(400, 60, 100, 20));
+    named.description = QStringLiteral("Удаляет навсегда");
+    tree.add(window, named);
+    Node bare = node(QStringLiteral("push button"), {}, QRect(400, 90, 100, 20));
+    bare.description = QStringLiteral("Настройки");
+    tree.add(window, bare);
+
+    const QString rendered = observe().tree;
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] TextField \"Поиск\"\n"))))
+        << rendered.toStdString();
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button \"Удалить\"\n"))));
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button help=\"Настройки\"(\n|$)"))));
+    EXPECT_TRUE(rendered.contains(QStringLiteral("] TextField \"Имя\" value=\"Анна\"")));
+}
+
+TEST_F(UIActuatorTest, RawDumpPrintsTheWindowUnfiltered)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    Node described = node(QStringLiteral("push button"), {}, QRect(10, 400, 30, 30));
+    described.description = QStringLiteral("Удалить\nнавсегда");
+    tree.add(window, described);
+    Node frameless = node(QStringLiteral("slider"), QStringLiteral("Громкость"), QRect());
+    frameless.extents.reset();
+    frameless.value = 0.5;
+    tree.add(window, frameless);
+    tree.add(app, node(QStringLiteral("popup menu"), QStringLiteral("Всплывающее"), QRect(0, 0, 10, 10)));
+
+    const QStringList lines = QCoro::waitFor(actuator.rawTree(kAppPid)).split(u'\n');
+    const QStringList expected = {
+        QStringLiteral("AXWindow/ \"Draft •••• — editor\" v=\"\" [0,0 800×600] kids=9"),
+        QStringLiteral("  AXMenuBar/ \"\" v=\"\" [0,0 800×20] kids=1"),
+        QStringLiteral("    AXMenu/ \"Файл\" v=\"\" [0,0 40×20] kids=2"),
+        QStringLiteral("      AXMenuItem/ \"Сохранить как…\" v=\"\" [0,20 100×20] kids=0"),
+        QStringLiteral("      AXMenuItem/ \"Открыть\" v=\"\" [0,40 100×20] kids=0"),
+        QStringLiteral("  AXButton/ \"OK\" v=\"\" [10,30 80×30] kids=0"),
+        QStringLiteral("  AXTextField/AXSecureTextField \"Пароль\" v=\"••••\" [10,70 200×25] kids=0"),
+        QStringLiteral("  AXTextField/ \"Имя\" v=\"Анна\" [10,100 200×25] kids=0"),
+        QStringLiteral("  AXCheckBox/ \"Запомнить\" v=\"\" [10,130 100×20] kids=0"),
+        QStringLiteral("  AXList/ \"\" v=\"\" [10,160 300×60] kids=2"),
+        QStringLiteral("    AXRow/ \"\" v=\"\" [10,160 300×20] kids=2"),
+        QStringLiteral("      AXStaticText/ \"Первый\" v=\"\" [10,160 100×20] kids=0"),
+        QStringLiteral("      AXStaticText/ \"1 КБ\" v=\"\" [110,160 100×20] kids=0"),
+        QStringLiteral("    AXRow/ \"Далеко\" v=\"\" [10,900 300×20] kids=0"),
+        QStringLiteral("  AXButton/ \"Скрытая\" v=\"\" [10,250 80×30] kids=0"),
+        QStringLiteral("  AXButton/ \"Удалить ⏎ навсегда\" v=\"\" [10,400 30×30] kids=0"),
+        QStringLiteral("  AXSlider/ \"Громкость\" v=\"\" [-] kids=0"),
+    };
+    EXPECT_EQ(lines, expected) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(accessibility.tree().textReads().contains(password));
+
+    struct Limits
+    {
+        int maxDepth;
+        int maxLines;
+        QString expected;
+    };
+    const Limits limits[] = {
+        {0, 1500, expected.first()},
+        {14, 1, expected.first()},
+        {14, 3, expected.mid(0, 3).join(u'\n')},
+        {1, 1500, expected.filter(QRegularExpression(QStringLiteral("^(  )?\\S"))).join(u'\n')},
+        {14, 0, QString()},
+        {-1, 1500, QString()}};
+    for (const Limits& c : limits) {
+        EXPECT_EQ(QCoro::waitFor(actuator.rawTree(kAppPid, false, c.maxDepth, c.maxLines)), c.expected)
+            << c.maxDepth << " " << c.maxLines;
+    }
+    EXPECT_EQ(QCoro::waitFor(actuator.rawTree(777)), QStringLiteral("(нет окон)"));
+    EXPECT_FALSE(accessibility.tree().screenReaderAnnounced());
+}
+
+TEST_F(UIActuatorTest, EnhancedRawDumpFirstAnnouncesAScreenReader)
+{
+    const QString dump = QCoro::waitFor(actuator.rawTree(kAppPid, true));
+    EXPECT_TRUE(accessibility.tree().screenReaderAnnounced());
+    EXPECT_TRUE(dump.startsWith(QStringLiteral("AXWindow/ \"Draft •••• — editor\""))) << dump.toStdString();
 }
 
 TEST(UIActionParamsTest, NumbersElementsAndKeys)

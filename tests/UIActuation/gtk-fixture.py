@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 # A GTK 3 window for the UI actuator's tests, the same as the Qt one: a button, a text field, a
 # password field, a small table (columns "Item" and "Count", rows "pen 3" and "ink 7") and a menu
-# bar with a submenu. Prints "ready" once shown, then "clicked OK",
-# "menu Save", "menu Notes" or "text <name field's text>". The password's text is never printed.
+# bar with a submenu; and a "More" button whose menu pops up. Prints "ready" once shown, then
+# "clicked OK", "menu Save", "menu Notes", "popup", "menu Copy" or "text <name field's text>". The
+# password's text is never printed.
 import sys
 
 import gi
 
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 
 def say(line):
@@ -41,6 +42,21 @@ def main():
     ok = Gtk.Button(label="OK")
     ok.connect("clicked", lambda _: say("clicked OK"))
     box.pack_start(ok, False, False, 0)
+    # A menu of its own that pops up under the "More" button: GTK shows it in a top-level window.
+    more = Gtk.Button(label="More")
+    more_menu = Gtk.Menu()
+    copy = Gtk.MenuItem(label="Copy")
+    copy.connect("activate", lambda _: say("menu Copy"))
+    more_menu.append(copy)
+    more_menu.append(Gtk.MenuItem(label="Paste"))
+    more_menu.show_all()
+
+    def pop_up(_):
+        more_menu.popup_at_widget(more, Gdk.Gravity.SOUTH_WEST, Gdk.Gravity.NORTH_WEST, None)
+        say("popup")
+
+    more.connect("clicked", pop_up)
+    box.pack_start(more, False, False, 0)
     name = Gtk.Entry()
     name.get_accessible().set_name("Name")
     name.connect("changed", lambda entry: say("text " + entry.get_text()))

@@ -1,5 +1,6 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
+#include "Core/Base/PauseFor.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
@@ -11,7 +12,12 @@
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
+#include "Services/CodingAgents/AgentHosts.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/AgentToolWork.h"
+#include "Services/CodingAgents/DesktopTools.h"
+#include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -119,6 +125,7 @@ protected:
         c.agentSessions = agentSessions.get();
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
+        c.tasks = tasks;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -174,6 +181,7 @@ protected:
     std::unique_ptr<AgentSessionWatcher> agentSessions;
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
+    KesTaskManager* tasks = nullptr;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -621,6 +629,191 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     layer.stopTapped();
     EXPECT_FALSE(layer.isActive());
     EXPECT_EQ(agent->cancels, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A desktop without coding agents or windows, for the terminal tool's work.
+class NoAgentHosts : public AgentHosts
+{
+public:
+    QHash<QString, qint32> liveAgents() override { return {}; }
+    std::optional<qint32> hostApp(qint32) override { return std::nullopt; }
+    bool isRunning(qint32) override { return false; }
+    std::optional<QString> appName(qint32) override { return std::nullopt; }
+    int priority(qint32) override { return 1; }
+};
+
+class NoDesktopTools : public DesktopTools
+{
+public:
+    QCoro::Task<QString> glance() override { co_return QStringLiteral("пусто"); }
+    QCoro::Task<QString> paste(QString) override { co_return QStringLiteral("некуда"); }
+};
+
+// The local agent chosen in the settings (in the orchestrator role or alone) with background
+// tasks whose executors are agents of the tests' own, and the terminal tool those agents call.
+class VoiceLayerTasksTest : public VoiceLayerControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        VoiceLayerControllerTest::SetUp();
+        transcribe.setScript(TranscribePeer::Script{});
+        manager =
+            std::make_unique<KesTaskManager>([this](KesBrainKind kind) -> std::unique_ptr<KesAgentBrain> {
+                executorKinds.append(kind);
+                auto executor = std::make_unique<TestAgentBrain>();
+                executors.append(executor.get());
+                return executor;
+            });
+        tasks = manager.get();
+        work = std::make_unique<AgentToolWork>(AgentToolWork::Parts{
+            hosts, desktopTools, [] { return QStringLiteral("/nonexistent/kestro"); },
+            [] { return QDateTime::currentDateTimeUtc(); },
+            [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}});
+        tool = std::make_unique<TerminalToolServer>(*work);
+    }
+
+    void TearDown() override
+    {
+        VoiceLayerControllerTest::TearDown();
+        controller.reset();
+    }
+
+    VoiceLayerController& makeLayer()
+    {
+        auto& layer = make([this]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+            return VoiceLayerController::LocalAgentChoice{
+                orchestrator ? QStringLiteral("grok/orchestrator") : QStringLiteral("grok/solo"),
+                orchestrator ? QStringLiteral("Kes") : QStringLiteral("Grok"),
+                [this]() -> std::unique_ptr<KesAgentBrain> {
+                    auto agent = std::make_unique<TestAgentBrain>();
+                    agents.append(agent.get());
+                    return agent;
+                },
+                orchestrator, KesBrainKind::grok};
+        });
+        layer.setTerminalTool(work.get());
+        return layer;
+    }
+
+    QString task(const QString& sub, const QString& text)
+    {
+        return QCoro::waitFor(
+            tool->handle(TerminalToolRequest{QStringLiteral("task"), sub, text, std::nullopt}));
+    }
+
+    bool spoke(const QString& text) const
+    {
+        for (const auto& connection : speakPeer.connections()) {
+            if (connection.texts.contains(text))
+                return true;
+        }
+        return synthesizer.spoken().contains(text);
+    }
+
+    bool orchestrator = true;
+    NoAgentHosts hosts;
+    NoDesktopTools desktopTools;
+    std::unique_ptr<KesTaskManager> manager;
+    std::unique_ptr<AgentToolWork> work;
+    std::unique_ptr<TerminalToolServer> tool;
+    QList<QPointer<TestAgentBrain>> agents;
+    QList<QPointer<TestAgentBrain>> executors;
+    QList<KesBrainKind> executorKinds;
+};
+
+TEST_F(VoiceLayerTasksTest, AnOrchestratorsTaskRunsOnAnExecutorAndItsResultReachesTheConversation)
+{
+    auto& layer = makeLayer();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    ASSERT_EQ(agents.size(), 1);
+    EXPECT_EQ(work->tasks(), manager.get());
+
+    const QString started = task(QStringLiteral("start"), QStringLiteral("Собери проект и прогони тесты"));
+    EXPECT_TRUE(started.startsWith(QStringLiteral("Задача 1 запущена"))) << started.toStdString();
+    ASSERT_EQ(executors.size(), 1);
+    EXPECT_EQ(executorKinds, QList<KesBrainKind>{KesBrainKind::grok});
+    EXPECT_EQ(executors[0]->prompts, QStringList{QStringLiteral("Собери проект и прогони тесты")});
+    EXPECT_EQ(model().runningTasks(), 1);
+    EXPECT_EQ(model().islandText(), QStringLiteral("Задач в работе: 1 — можно говорить"));
+
+    executors[0]->step(QStringLiteral("собираю"));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Задача 1: собираю"));
+
+    ASSERT_TRUE(executors[0]->answer(QStringLiteral("Сборка прошла, тесты зелёные.")));
+    ASSERT_TRUE(waitForLoop([&] { return model().runningTasks() == 0; }));
+    ASSERT_EQ(agents[0]->injections.size(), 1);
+    EXPECT_EQ(agents[0]->injections[0],
+              QStringLiteral("[Kestro] Задача 1 «Собери проект и прогони тесты» завершена. Итог исполнителя: "
+                             "Сборка прошла, тесты зелёные."));
+
+    // The stop button first stops the background tasks and says so; the layer stays on.
+    task(QStringLiteral("start"), QStringLiteral("Обнови зависимости"));
+    ASSERT_EQ(executors.size(), 2);
+    EXPECT_EQ(model().runningTasks(), 1);
+    layer.stopTapped();
+    EXPECT_TRUE(layer.isActive());
+    EXPECT_EQ(model().runningTasks(), 0);
+    EXPECT_EQ(executors[1]->interrupts, 1);
+    ASSERT_TRUE(waitForLoop([&] { return spoke(QStringLiteral("Остановил фоновые задачи.")); }));
+
+    // Switching the layer off ends every task and their executors' conversations.
+    task(QStringLiteral("start"), QStringLiteral("Почисти логи"));
+    ASSERT_EQ(executors.size(), 3);
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_EQ(executors[2]->interrupts, 1);
+    EXPECT_GE(executors[2]->cancels, 1);
+    EXPECT_FALSE(executors[2]->isAnswering());
+    EXPECT_TRUE(manager->tasks().isEmpty());
+    EXPECT_EQ(model().runningTasks(), 0);
+    EXPECT_EQ(agents[0]->injections.size(), 1);
+}
+
+TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfterASwitch)
+{
+    orchestrator = false;
+    auto& layer = makeLayer();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    EXPECT_EQ(work->tasks(), nullptr);
+    EXPECT_EQ(task(QStringLiteral("start"), QStringLiteral("Собери проект")),
+              QStringLiteral("ошибка: фоновые задачи доступны, только когда Kes включён в режиме собеседника "
+                             "с исполнителями"));
+    EXPECT_TRUE(executors.isEmpty());
+    layer.stop(QStringLiteral("тест"));
+
+    orchestrator = true;
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    ASSERT_EQ(agents.size(), 2);
+    task(QStringLiteral("start"), QStringLiteral("Собери проект"));
+    ASSERT_EQ(executors.size(), 1);
+
+    // Back to a lone agent while the task runs: its result still comes, to the new agent, after
+    // the hand-over that names the task.
+    orchestrator = false;
+    ASSERT_TRUE(layer.switchAgent());
+    ASSERT_EQ(agents.size(), 3);
+    EXPECT_EQ(work->tasks(), manager.get());
+    ASSERT_TRUE(executors[0]->answer(QStringLiteral("Готово.")));
+    ASSERT_TRUE(waitForLoop([&] { return !agents[2]->injections.isEmpty(); }));
+    ASSERT_EQ(agents[2]->injections.size(), 1);
+    const QString injected = agents[2]->injections[0];
+    EXPECT_TRUE(
+        injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Kes, "
+                                           "теперь ты (Grok).")))
+        << injected.toStdString();
+    EXPECT_TRUE(injected.contains(QStringLiteral("Фоновые задачи")));
+    EXPECT_TRUE(injected.contains(QStringLiteral("1 «Собери проект» — работает")));
+    EXPECT_TRUE(injected.endsWith(
+        QStringLiteral("\n\n[Kestro] Задача 1 «Собери проект» завершена. Итог исполнителя: Готово.")));
+    EXPECT_TRUE(agents[1]->injections.isEmpty());
 }
 
 } // namespace

@@ -178,6 +178,23 @@ std::optional<bool> AtspiBusTree::isBusEnabled()
     return reply->constFirst().value<QDBusVariant>().variant().toBool();
 }
 
+bool AtspiBusTree::announceScreenReader()
+{
+    if (!m_sessionBus.isConnected()) {
+        return false;
+    }
+    bool accepted = true;
+    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+        auto message =
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QLatin1String(kProperties), QStringLiteral("Set"));
+        message << QStringLiteral("org.a11y.Status") << QLatin1String(property)
+                << QVariant::fromValue(QDBusVariant(true));
+        accepted = call(m_sessionBus, message).has_value() && accepted;
+    }
+    return accepted;
+}
+
 AccessibleRef AtspiBusTree::desktop()
 {
     return {QLatin1String(kRegistry), QLatin1String(kRootPath)};

@@ -36,6 +36,7 @@ public:
     void begin(std::chrono::steady_clock::time_point deadline);
 
     std::optional<bool> isBusEnabled() override;
+    bool announceScreenReader() override;
     AccessibleRef desktop() override;
     std::optional<int> childCount(const AccessibleRef& object) override;
     std::optional<AccessibleRef> childAt(const AccessibleRef& object, int index) override;

@@ -64,6 +64,12 @@ public:
     void begin() { m_timedOut = false; }
 
     std::optional<bool> isBusEnabled() override { return m_busEnabled; }
+    bool announceScreenReader() override
+    {
+        m_screenReaderAnnounced = true;
+        return true;
+    }
+    bool screenReaderAnnounced() const { return m_screenReaderAnnounced; }
     AccessibleRef desktop() override { return kDesktop; }
     std::optional<int> childCount(const AccessibleRef& object) override;
     std::optional<AccessibleRef> childAt(const AccessibleRef& object, int index) override;
@@ -116,6 +122,7 @@ private:
     QHash<QString, Entry> m_nodes{{key(kDesktop), Entry{}}};
     int m_nextId = 0;
     bool m_busEnabled = true;
+    bool m_screenReaderAnnounced = false;
     bool m_timedOut = false;
     QStringList m_watched;
     QList<Done> m_done;

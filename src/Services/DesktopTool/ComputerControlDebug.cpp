@@ -111,7 +111,8 @@ QCoro::Task<void> ComputerControlDebug::dump(std::optional<QString> request)
         co_return;
     }
     if (raw && pid > 0) {
-        const QString tree = co_await m_actuator.rawTree(pid, 14, 1500);
+        const bool enhanced = text.contains(QLatin1String("#rawe"));
+        const QString tree = co_await m_actuator.rawTree(pid, enhanced);
         if (self) {
             write(tree + QLatin1Char('\n'), name + QStringLiteral(".raw"));
         }

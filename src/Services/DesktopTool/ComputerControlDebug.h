@@ -17,7 +17,8 @@ class UserDefaults;
 // Developer hooks that drive observations, actions and typed utterances from outside the
 // application, over signals on the session bus (interface "io.kestro.debug"):
 //   observe(s)  "<application>[#raw|#rawe]": the observation report of that application (the one
-//               in front when empty), or the raw tree of its window, as "<name>.txt" / ".raw.txt";
+//               in front when empty), or the raw tree of its window (enhanced with "#rawe": the
+//               session told first that a screen reader reads it), as "<name>.txt" / ".raw.txt";
 //               an application that does not run gives "not-running"
 //   act(s)      {"action": "...", "params": {...}}: the action, then an observation, in "act.txt"
 //   say(s)      an utterance put through the voice layer; both sides logged in "say.log"

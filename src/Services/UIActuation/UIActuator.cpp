@@ -240,8 +240,20 @@ QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject 
     co_return result;
 }
 
-QCoro::Task<QString> UIActuator::rawTree(qint64 pid, int maxDepth, int maxLines)
+QCoro::Task<QString> UIActuator::rawTree(qint64 pid, bool enhanced, int maxDepth, int maxLines)
 {
+    QPointer self(this);
+    if (enhanced) {
+        // Refused or unanswered, the dump still goes ahead, only perhaps with a thinner tree.
+        co_await m_accessibility.request<bool>(
+            kActionTimeLimit, [](AccessibleTree& tree) { return tree.announceScreenReader(); });
+        if (self) {
+            co_await pauseFor(m_timing.fullTreeSettle);
+        }
+        if (!self) {
+            co_return QStringLiteral("(нет окон)");
+        }
+    }
     Mask mask = m_mask;
     const auto reply = co_await m_accessibility.request<QString>(
         kReadTimeLimit, [pid, maxDepth, maxLines, mask](AccessibleTree& tree) {

@@ -58,6 +58,7 @@ public:
         std::chrono::milliseconds dragStep{12};
         std::chrono::milliseconds scrollSettle{60};
         std::chrono::milliseconds betweenKeys{60};
+        std::chrono::milliseconds fullTreeSettle{500};
     };
 
     UIActuator(Accessibility& accessibility, DesktopInput& input, Mask mask, qint64 ownPid, Timing timing,
@@ -74,8 +75,10 @@ public:
     QCoro::Task<UIActionResult> runAndObserve(QString name, QJsonObject params);
     // Runs the action alone.
     QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
-    // The raw dump of an application's tree, for debugging.
-    QCoro::Task<QString> rawTree(qint64 pid, int maxDepth = 14, int maxLines = 1500);
+    // The raw dump of an application's window, for debugging (UITreeReader::rawTree). Enhanced,
+    // the session's applications are first told that a screen reader reads them (which stays so)
+    // and given half a second to build their full trees.
+    QCoro::Task<QString> rawTree(qint64 pid, bool enhanced = false, int maxDepth = 14, int maxLines = 1500);
     void forgetElements() { m_registry.forget(); }
     // Set once by the composition root; the tool must outlive the actuator.
     void setOutsideTool(UIOutsideTool* tool) { m_tool = tool; }

@@ -13,6 +13,10 @@ constexpr int kRowTextDepth = 5;
 constexpr int kWindowTitles = 8;
 constexpr int kCollectDepth = 29;
 constexpr int kCollectTexts = 3000;
+// Objects looked at, at most, while looking for the focus outside the window.
+constexpr int kFocusSearchBudget = 2000;
+// The clip of a tree that no window frames.
+const QRect kNoClip(-100000, -100000, 200000, 200000);
 
 bool in(const QString& role, std::initializer_list<const char*> names)
 {
@@ -68,6 +72,13 @@ bool isRowLike(const QString& role)
     return in(role, {"AXRow", "AXOutlineRow", "AXCell"});
 }
 
+// In an open menu the keyboard acts on the highlighted item, which GTK marks selected, not focused.
+bool isMenuItem(const QString& atspiRole)
+{
+    return atspiRole == QLatin1String("menu item") || atspiRole == QLatin1String("check menu item") ||
+           atspiRole == QLatin1String("radio menu item");
+}
+
 bool isExemptFromClip(const QString& role)
 {
     return in(role, {"AXWindow", "AXMenu", "AXMenuItem", "AXMenuBar"});
@@ -91,13 +102,19 @@ QString normalise(QString label)
 QString frameText(const std::optional<QRect>& frame)
 {
     if (!frame) {
-        return QStringLiteral("[-]");
+        return QStringLiteral("-");
     }
-    return QStringLiteral("[%1,%2 %3×%4]")
-        .arg(frame->x())
-        .arg(frame->y())
-        .arg(frame->width())
-        .arg(frame->height());
+    const QRect standard = frame->normalized();
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(standard.x())
+        .arg(standard.y())
+        .arg(standard.width())
+        .arg(standard.height());
+}
+
+QString withoutAX(const QString& role)
+{
+    return role.startsWith(QLatin1String("AX")) ? role.mid(2) : role;
 }
 
 } // namespace
@@ -138,6 +155,84 @@ QList<AccessibleRef> UITreeReader::windowsOf(const AccessibleRef& application)
     return active + windows;
 }
 
+// Applications' own windows are frames and dialogs; toolkits give their popups (menus, tooltips,
+// the lists of combo boxes) top-level objects of the plain window role, which come after.
+std::optional<AccessibleRef> UITreeReader::windowOf(const QList<AccessibleRef>& topLevels)
+{
+    std::optional<AccessibleRef> plainWindow;
+    for (const AccessibleRef& candidate : topLevels) {
+        const QString role = m_tree.roleName(candidate).value_or(QString());
+        if (role == QLatin1String("window")) {
+            plainWindow = plainWindow.value_or(candidate);
+        } else if (roleOf(role).role == QLatin1String("AXWindow")) {
+            return candidate;
+        }
+    }
+    if (plainWindow) {
+        return plainWindow;
+    }
+    if (topLevels.isEmpty()) {
+        return std::nullopt;
+    }
+    return topLevels.first();
+}
+
+std::optional<AccessibleRef> UITreeReader::focusedTopLevel(const QList<AccessibleRef>& topLevels,
+                                                           const AccessibleRef& window)
+{
+    int budget = kFocusSearchBudget;
+    for (const AccessibleRef& top : topLevels) {
+        if (top != window && holdsFocus(top, 0, budget)) {
+            return top;
+        }
+    }
+    return std::nullopt;
+}
+
+bool UITreeReader::holdsFocus(const AccessibleRef& ref, int depth, int& budget)
+{
+    if (--budget < 0 || depth > kMaxDepth || pastDeadline()) {
+        return false;
+    }
+    const std::optional<AccessibleStates> states = m_tree.states(ref);
+    if (!states) {
+        return false;
+    }
+    if (states->has(AccessibleState::Focused) ||
+        (states->has(AccessibleState::Selected) && isMenuItem(m_tree.roleName(ref).value_or(QString())))) {
+        return true;
+    }
+    if (!states->has(AccessibleState::Showing)) {
+        return false;
+    }
+    for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+        if (holdsFocus(child, depth + 1, budget)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Popups (menus, the lists of combo boxes) are top-level objects of their own: an element focused
+// in one would otherwise have no number.
+void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels, const AccessibleRef& window,
+                                      UIObservation& observation, QStringList& lines)
+{
+    if (observation.focused) {
+        return;
+    }
+    const std::optional<AccessibleRef> top = focusedTopLevel(topLevels, window);
+    if (!top) {
+        return;
+    }
+    const std::optional<QString> atspiRole = m_tree.roleName(*top);
+    const QString role =
+        atspiRole && !atspiRole->isEmpty() ? withoutAX(roleOf(*atspiRole).role) : QStringLiteral("?");
+    const QList<Node> nodes = build(*top, 0, kNoClip);
+    lines.append(QStringLiteral("— вне окна (%1) —").arg(role));
+    render(nodes, 0, observation, lines);
+}
+
 QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int depth, const QRect& clip)
 {
     if (m_visited >= kMaxVisited || depth > kMaxDepth || pastDeadline()) {
@@ -174,7 +269,8 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int dept
     node.enabled =
         facts->states.has(AccessibleState::Enabled) && facts->states.has(AccessibleState::Sensitive);
     node.selected = facts->states.has(AccessibleState::Selected);
-    node.focused = facts->states.has(AccessibleState::Focused);
+    node.focused = facts->states.has(AccessibleState::Focused) ||
+                   (facts->states.has(AccessibleState::Selected) && isMenuItem(facts->roleName));
 
     const QRect childClip =
         clipsChildren(node.role.role) && node.frame ? clip.intersected(*node.frame) : clip;
@@ -246,10 +342,12 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
         if (!node.label.isEmpty()) {
             line += QStringLiteral(" \"%1\"").arg(clip(node.label, 100));
         }
-        if (!node.value.isEmpty()) {
+        // A value that repeats the label says nothing new; help only explains an element that has
+        // neither.
+        if (!node.value.isEmpty() && node.value != node.label) {
             line += QStringLiteral(" value=\"%1\"").arg(clip(node.value, 200));
         }
-        if (!node.help.isEmpty()) {
+        if (node.label.isEmpty() && node.value.isEmpty() && !node.help.isEmpty()) {
             line += QStringLiteral(" help=\"%1\"").arg(clip(node.help, 80));
         }
         if (node.selected) {
@@ -284,22 +382,22 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app)
                 .arg(app);
         return observation;
     }
-    const QList<AccessibleRef> windows = windowsOf(*application);
+    const QList<AccessibleRef> topLevels = windowsOf(*application);
+    const std::optional<AccessibleRef> window = windowOf(topLevels);
     QStringList header{QStringLiteral("app: ") + app};
     QStringList titles;
-    for (const AccessibleRef& window : windows.mid(0, kWindowTitles)) {
-        titles.append(m_mask(clip(m_tree.name(window).value_or(QString()), 60)));
+    for (const AccessibleRef& top : topLevels.mid(0, kWindowTitles)) {
+        titles.append(m_mask(clip(m_tree.name(top).value_or(QString()), 60)));
     }
     if (!titles.isEmpty()) {
         header.append(QStringLiteral("windows: ") + titles.join(QStringLiteral(" | ")));
     }
     QStringList lines;
-    if (!windows.isEmpty()) {
-        const std::optional<AccessibleTree::ElementFacts> window = m_tree.facts(windows.first());
-        observation.window = m_mask(window ? window->name : QString());
-        observation.windowFrame = window ? window->extents : std::nullopt;
-        const QRect windowClip = observation.windowFrame.value_or(QRect(-100000, -100000, 200000, 200000));
-        const QList<Node> nodes = build(windows.first(), 0, windowClip);
+    if (window) {
+        const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(*window);
+        observation.window = m_mask(facts ? facts->name : QString());
+        observation.windowFrame = facts ? facts->extents : std::nullopt;
+        const QList<Node> nodes = build(*window, 0, observation.windowFrame.value_or(kNoClip));
         if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
             QStringList labels;
             for (const auto& entry : menuEntries(*bar)) {
@@ -310,6 +408,7 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app)
             }
         }
         render(nodes, 0, observation, lines);
+        renderOutsideFocus(topLevels, *window, observation, lines);
         if (observation.focused) {
             const AccessibleRef focused = observation.elements.value(*observation.focused).element;
             if (m_tree.hasText(focused).value_or(false) &&
@@ -324,7 +423,7 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app)
     observation.skipped += m_cut;
     if (observation.skipped > 0) {
         lines.append(QStringLiteral("… ещё %1 элементов не показано (лимит)").arg(observation.skipped));
-    } else if (windows.isEmpty()) {
+    } else if (!window) {
         lines.append(QStringLiteral("(у приложения нет открытых окон)"));
     }
     observation.tree = (header + lines).join(u'\n');
@@ -399,12 +498,12 @@ std::optional<AccessibleRef> UITreeReader::menuBar(qint64 pid)
     if (!application) {
         return std::nullopt;
     }
-    const QList<AccessibleRef> windows = windowsOf(*application);
-    if (windows.isEmpty()) {
+    const std::optional<AccessibleRef> window = windowOf(windowsOf(*application));
+    if (!window) {
         return std::nullopt;
     }
     // Breadth first: a menu bar sits near the top of the window.
-    QList<QPair<AccessibleRef, int>> queue{{windows.first(), 0}};
+    QList<QPair<AccessibleRef, int>> queue{{*window, 0}};
     for (qsizetype i = 0; i < queue.size() && i < 400; ++i) {
         const auto [ref, depth] = queue.at(i);
         if (m_tree.roleName(ref) == QLatin1String("menu bar")) {
@@ -524,14 +623,13 @@ QString UITreeReader::rawTree(qint64 pid, int maxDepth, int maxLines)
 {
     m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
     const std::optional<AccessibleRef> application = this->application(pid);
-    const QList<AccessibleRef> windows = application ? windowsOf(*application) : QList<AccessibleRef>{};
-    if (windows.isEmpty()) {
+    const std::optional<AccessibleRef> window =
+        application ? windowOf(windowsOf(*application)) : std::nullopt;
+    if (!window) {
         return QStringLiteral("(нет окон)");
     }
     QStringList lines;
-    for (const AccessibleRef& window : windows) {
-        dumpNode(window, 0, maxDepth, maxLines, lines);
-    }
+    dumpNode(*window, 0, maxDepth, maxLines, lines);
     return lines.join(u'\n');
 }
 
@@ -545,25 +643,22 @@ void UITreeReader::dumpNode(const AccessibleRef& ref, int depth, int maxDepth, i
     if (!facts) {
         return;
     }
-    const Role role = roleOf(*facts);
-    std::optional<QString> text;
-    if (!isSecret(facts->roleName) && hasTextValue(facts->roleName) &&
-        facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
-        text = m_tree.text(ref);
+    const Role role = facts->roleName.isEmpty() ? Role{QStringLiteral("?"), {}} : roleOf(*facts);
+    const QString label = clean(facts->name).value_or(clean(facts->description).value_or(QString()));
+    // The value as text: a text element's contents (never a password's), nothing for numbers.
+    QString value;
+    if (isSecret(facts->roleName)) {
+        value = kSecretValue.toString();
+    } else if (hasTextValue(facts->roleName) &&
+               facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+        value = m_tree.text(ref).value_or(QString());
     }
-    QString line = QString(std::min(depth, kMaxIndent) * 2, u' ') + role.role;
-    if (!role.subrole.isEmpty()) {
-        line += u'/' + role.subrole;
-    }
-    if (const std::optional<QString> label = clean(facts->name)) {
-        line += QStringLiteral(" \"%1\"").arg(clip(*label, 50));
-    }
-    if (const std::optional<QString> value = valueText(*facts, text)) {
-        line += QStringLiteral(" v=\"%1\"").arg(clip(*value, 60));
-    }
-    line += u' ' + frameText(facts->extents) + QStringLiteral(" kids=%1").arg(facts->childCount);
+    const QString line = QString(depth * 2, u' ') + role.role + u'/' + role.subrole + QStringLiteral(" \"") +
+                         clip(label, 50) + QStringLiteral("\" v=\"") + clip(value, 60) +
+                         QStringLiteral("\" [") + frameText(facts->extents) + QStringLiteral("] kids=") +
+                         QString::number(facts->childCount);
     lines.append(m_mask(line));
-    if (facts->childCount > 0) {
+    if (facts->childCount > 0 && depth < maxDepth) {
         for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
             dumpNode(child, depth + 1, maxDepth, maxLines, lines);
         }

@@ -29,7 +29,9 @@ public:
     std::optional<AccessibleRef> application(qint64 pid);
     // Reads the application's window: the observation without its id (the caller stamps it).
     UIObservation read(qint64 pid, const QString& app);
-    // One line per element, `Role/Subrole "label" v="value" [x,y w×h] kids=n`, up to the limits;
+    // The application's window, unfiltered, one line per element depth first:
+    // `Role/Subrole "label" v="value" [x,y w×h] kids=n` (every piece written, empty or not; the
+    // frame "-" when unknown); nothing deeper than `maxDepth`, no more than `maxLines` lines;
     // "(нет окон)" when the application has no window.
     QString rawTree(qint64 pid, int maxDepth = 14, int maxLines = 1500);
     // The element's text: its own text value, else the texts under it; masked. Nothing when the
@@ -70,6 +72,17 @@ private:
     void dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines, QStringList& lines);
     void collect(const AccessibleRef& ref, int depth, QStringList& texts);
     QList<AccessibleRef> windowsOf(const AccessibleRef& application);
+    // The window a reading shows: the first window-like top-level object (active ones first), else
+    // the first top-level object of any kind.
+    std::optional<AccessibleRef> windowOf(const QList<AccessibleRef>& topLevels);
+    // The top-level object other than `window` below which an object has the keyboard focus.
+    std::optional<AccessibleRef> focusedTopLevel(const QList<AccessibleRef>& topLevels,
+                                                 const AccessibleRef& window);
+    bool holdsFocus(const AccessibleRef& ref, int depth, int& budget);
+    // Appends the tree of a top-level object outside the window that holds the focus, under a line
+    // naming its role, when the window's tree did not number the focused element.
+    void renderOutsideFocus(const QList<AccessibleRef>& topLevels, const AccessibleRef& window,
+                            UIObservation& observation, QStringList& lines);
     void findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables);
     bool pastDeadline() const;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/ActiveWindowTracker.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
@@ -159,6 +160,8 @@ void VoiceLayerController::stop(const QString& reason)
         m_localAgent->cancel();
     m_handoff.reset();
     m_inFlightUtterance.reset();
+    if (m_c.tasks)
+        m_c.tasks->shutdown();
     m_model->setRunningTasks(0);
     m_model->setAgentWorking(false);
     m_agentAnswers.clear();

@@ -5,6 +5,7 @@
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/KesBrainSettings.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include <QCoroTask>
@@ -25,9 +26,11 @@
 class ActionAdapters;
 class ActiveWindowTracker;
 class AgentSessionWatcher;
+class AgentToolWork;
 class AgentVoiceBrain;
 class AssistantClient;
 class ContextEngine;
+class KesTaskManager;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
@@ -52,12 +55,15 @@ class VoiceLayerController : public QObject
     Q_OBJECT
 
 public:
-    // The local agent chosen in the settings: its name (spoken and shown) and how to make one.
+    // The local agent chosen in the settings: its name (spoken and shown) and how to make one;
+    // as an orchestrator it hands longer work to background tasks whose executors are of `agent`.
     struct LocalAgentChoice
     {
         QString kind;
         QString name;
         std::function<std::unique_ptr<KesAgentBrain>()> make;
+        bool orchestrator = false;
+        KesBrainKind agent = KesBrainKind::claude;
     };
     using LocalAgentSource = std::function<std::optional<LocalAgentChoice>()>;
     // The observation of the application in front, as the assistant reads it.
@@ -94,6 +100,10 @@ public:
         // Types the assistant's texts into coding agents' terminals; none answers that no
         // terminal hosts the agent.
         AgentSender* agentSender = nullptr;
+        // The background tasks an orchestrating local agent hands out: their steps show on the
+        // island, their count is `runningTasks`, their reports go to the local agent. None leaves
+        // the local agent without background tasks.
+        KesTaskManager* tasks = nullptr;
     };
 
     static constexpr int kTickMs = 100;
@@ -137,6 +147,10 @@ public:
     // The assistant's pushed commands (wired to the assistant client by the constructor).
     void handleAssistantCommand(const QJsonObject& command);
 
+    // The work behind the terminal tool: it gets the background tasks while the local agent may
+    // use them, and hands its session notices to the local agent. None cuts the link.
+    void setTerminalTool(AgentToolWork* work);
+
 private:
     struct QueuedSpeech
     {
@@ -169,6 +183,10 @@ private:
     QCoro::Task<> typedServerTurn(QString text, quint64 activation);
     void showStep(const QString& text);
     std::optional<QString> takeHandoff();
+    void wireTasks();
+    // Whether the terminal tool's "task" command reaches the background tasks.
+    void linkTasks(bool linked);
+    void injectToAgent(const QString& text);
 
     // Speech.
     QCoro::Task<> say(QString text);
@@ -210,6 +228,9 @@ private:
     std::unique_ptr<KesAgentBrain> m_localAgent;
     std::vector<std::unique_ptr<KesAgentBrain>> m_retiredAgents;
     QString m_localAgentKind;
+    bool m_usesOrchestrator = false;
+    bool m_tasksLinked = false;
+    QPointer<AgentToolWork> m_toolWork;
     std::optional<QString> m_handoff;
     std::optional<QString> m_inFlightUtterance;
     QStringList m_agentAnswers;

@@ -9,32 +9,12 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include "Services/CodingAgents/AgentToolWork.h"
+#include "Services/CodingAgents/KesHandoff.h"
+#include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/Recording/SpeechRecordingService.h"
 
-namespace {
-
-constexpr qsizetype kHandoffTurns = 8;
-constexpr qsizetype kHandoffTurnCharacters = 300;
-
-QString handoffText(const QString& from, const QString& to, const QList<VoiceLayerTurn>& turns,
-                    const std::optional<QString>& pending)
-{
-    QStringList lines = {QStringLiteral("Раньше пользователю отвечал %1, теперь отвечаешь ты (%2). Продолжай "
-                                        "разговор так, чтобы пользователь не заметил смены.")
-                             .arg(from, to)};
-    if (!turns.isEmpty()) {
-        lines.append(QStringLiteral("Последние реплики:"));
-        for (const auto& turn : turns.mid(std::max<qsizetype>(0, turns.size() - kHandoffTurns))) {
-            lines.append(QStringLiteral("Пользователь: ") + turn.user.left(kHandoffTurnCharacters));
-            lines.append(QStringLiteral("Ответ: ") + turn.assistant.left(kHandoffTurnCharacters));
-        }
-    }
-    if (pending)
-        lines.append(QStringLiteral("Ответь на последнюю реплику пользователя, она осталась без ответа."));
-    return lines.join(QLatin1Char('\n'));
-}
-
-} // namespace
+#include <algorithm>
 
 void VoiceLayerController::pickAgent()
 {
@@ -42,9 +22,18 @@ void VoiceLayerController::pickAgent()
     if (!choice) {
         m_localAgent.reset();
         m_localAgentKind.clear();
+        m_usesOrchestrator = false;
         m_model->setAgentName(std::nullopt);
+        linkTasks(false);
         return;
     }
+    // An orchestrator hands work to background tasks; a solo agent keeps reaching the tasks an
+    // earlier orchestrator started until they end.
+    m_usesOrchestrator = choice->orchestrator && m_c.tasks;
+    if (m_usesOrchestrator)
+        m_c.tasks->agent = choice->agent;
+    linkTasks(m_usesOrchestrator || (m_c.tasks && m_c.tasks->runningCount() > 0));
+    wireTasks();
     if (m_localAgent && m_localAgentKind == choice->kind)
         return;
     auto agent = choice->make ? choice->make() : nullptr;
@@ -53,6 +42,57 @@ void VoiceLayerController::pickAgent()
     m_model->setAgentName(m_localAgent ? std::optional(choice->name) : std::nullopt);
     if (m_localAgent)
         wire(*m_localAgent);
+}
+
+void VoiceLayerController::wireTasks()
+{
+    QPointer self(this);
+    if (m_c.tasks) {
+        m_c.tasks->onStep = [self](qint64 task, const QString& step) {
+            if (self)
+                self->showStep(tr("Задача %1: %2").arg(task).arg(step));
+        };
+        m_c.tasks->onChange = [self](int running) {
+            if (self)
+                self->m_model->setRunningTasks(running);
+        };
+        m_c.tasks->onNotify = [self](const QString& text) {
+            if (self)
+                self->injectToAgent(text);
+        };
+    }
+    if (m_toolWork) {
+        m_toolWork->setOnSessionNotice([self](const QString& text) {
+            if (self)
+                self->injectToAgent(text);
+        });
+    }
+}
+
+void VoiceLayerController::linkTasks(bool linked)
+{
+    m_tasksLinked = linked && m_c.tasks;
+    if (m_toolWork)
+        m_toolWork->setTasks(m_tasksLinked ? m_c.tasks : nullptr);
+}
+
+void VoiceLayerController::setTerminalTool(AgentToolWork* work)
+{
+    if (m_toolWork && m_toolWork != work) {
+        m_toolWork->setTasks(nullptr);
+        m_toolWork->setOnSessionNotice({});
+    }
+    m_toolWork = work;
+    linkTasks(m_tasksLinked);
+    wireTasks();
+}
+
+void VoiceLayerController::injectToAgent(const QString& text)
+{
+    if (!isActive() || !m_localAgent)
+        return;
+    const auto handoff = takeHandoff();
+    m_localAgent->inject(handoff ? *handoff + QStringLiteral("\n\n") + text : text);
 }
 
 void VoiceLayerController::wire(KesAgentBrain& agent)
@@ -196,8 +236,19 @@ bool VoiceLayerController::switchAgent()
     pickAgent();
     if (!m_localAgent)
         return false;
-    qCInfo(lcVoiceLayer).noquote() << "смена агента на лету:" << from << "→" << choice->name;
-    m_handoff = handoffText(from, choice->name, m_model->turns(), pending);
+    const int running = m_c.tasks ? m_c.tasks->runningCount() : 0;
+    qCInfo(lcVoiceLayer).noquote() << "смена агента на лету:" << from << "→" << choice->name
+                                   << ", задач в работе" << running;
+    const bool anyTasks = m_c.tasks && !m_c.tasks->tasks().isEmpty();
+    QStringList watching;
+    if (m_toolWork) {
+        for (const auto& watch : m_toolWork->watches().watches())
+            watching.append(watch.project);
+    }
+    std::sort(watching.begin(), watching.end());
+    m_handoff =
+        KesHandoff::text(from, choice->name, m_model->turns(),
+                         anyTasks ? std::optional(m_c.tasks->status()) : std::nullopt, watching, pending);
     m_localAgent->prewarm();
     showStep(tr("Теперь отвечает %1").arg(choice->name));
     if (pending)
@@ -246,6 +297,12 @@ void VoiceLayerController::stopTapped()
         qCInfo(lcVoiceLayer) << "стоп: прерываю работу агента";
         m_agentAnswers.clear();
         m_localAgent->interrupt();
+        return;
+    }
+    if (m_usesOrchestrator && m_c.tasks->runningCount() > 0) {
+        qCInfo(lcVoiceLayer) << "стоп: останавливаю фоновые задачи (" << m_c.tasks->runningCount() << ")";
+        m_c.tasks->stopAll();
+        agentAnswered(tr("Остановил фоновые задачи."));
         return;
     }
     stop(QStringLiteral("стоп"));
