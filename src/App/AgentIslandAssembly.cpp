@@ -4,23 +4,18 @@
 #include "Features/AgentIsland/FocusRing.h"
 #include "Features/AgentIsland/IslandContext.h"
 #include "Features/AgentIsland/IslandFileChooser.h"
-#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
-#include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSession.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QObject>
-#include <QSet>
 
 AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller)
-    : m_agentSender(platform.agentSender), m_sessionLogs(platform.sessionLogs),
-      m_receiver(std::make_unique<QObject>()), m_context(std::make_unique<IslandContext>())
+    : m_receiver(std::make_unique<QObject>()), m_context(std::make_unique<IslandContext>())
 {
     AgentIslandView::Actions actions;
     VoiceLayerController* voice = &controller;
@@ -33,11 +28,7 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         return KesMemoryGraph::read(KesMemory::standard(), current);
     };
     actions.chooseFiles = &IslandFileChooser::choose;
-    actions.goToSession = [voice, sender = platform.agentSender](const std::optional<QString>& cwd) {
-        voice->dismissNotice();
-        if (sender)
-            sender->focus(cwd);
-    };
+    actions.goToSession = [voice](const std::optional<QString>& cwd) { voice->goToSession(cwd); };
     m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
                                                  &platform.hints);
     m_focusRing =
@@ -56,65 +47,23 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
     if (ContextEngine* engine = platform.context) {
         m_context->setFocus(engine->focus());
         QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
-                         [this](const std::optional<FocusInfo>& focus) {
-                             m_context->setFocus(focus);
-                             if (m_sessionsRefresh.isActive())
-                                 readAgents();
-                         });
+                         [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
     }
-    if (m_sessionLogs)
-        QObject::connect(m_sessionLogs, &AgentSessionWatcher::sessionsChanged, m_receiver.get(),
-                         [this] { showSessions(); });
-    m_sessionsRefresh.setInterval(kSessionsRefreshMs);
-    QObject::connect(&m_sessionsRefresh, &QTimer::timeout, m_receiver.get(), [this] { readAgents(); });
-    QObject::connect(&controller.model(), &VoiceLayerModel::phaseChanged, m_receiver.get(),
-                     [this, model = &controller.model()] {
-                         if (!model->isActive()) {
-                             m_sessionsRefresh.stop();
-                             return;
-                         }
-                         if (!m_sessionsRefresh.isActive()) {
-                             m_sessionsRefresh.start();
-                             readAgents();
-                         }
-                     });
+    const auto showSessions = [this, voice] {
+        m_context->setSessions(islandSessions(voice->liveSessions()));
+    };
+    QObject::connect(voice, &VoiceLayerController::liveSessionsChanged, m_receiver.get(), showSessions);
+    showSessions();
 }
 
 AgentIslandAssembly::~AgentIslandAssembly() = default;
 
-QList<IslandSession> AgentIslandAssembly::liveSessions(const QList<AgentSession>& logged,
-                                                       QList<QString> agentFolders)
+QList<IslandSession> AgentIslandAssembly::islandSessions(const QList<AgentSession>& live)
 {
-    agentFolders.sort();
-    const QSet<QString> running(agentFolders.cbegin(), agentFolders.cend());
-    QSet<QString> shown;
     QList<IslandSession> sessions;
-    // The newest log of a folder whose agent runs stands for it; older logs there are over.
-    for (const AgentSession& session : logged) {
-        if (!session.cwd || !running.contains(*session.cwd) || shown.contains(*session.cwd))
-            continue;
-        shown.insert(*session.cwd);
+    for (const AgentSession& session : live) {
         sessions.append(IslandSession{session.id, session.cwd, session.project(), session.isWorking,
                                       session.waitingForUser, session.lastText});
     }
-    for (const QString& folder : agentFolders) {
-        if (!shown.contains(folder))
-            sessions.append(
-                IslandSession{folder, folder, IslandSession::projectOf(folder), false, false, QString()});
-    }
     return sessions;
-}
-
-void AgentIslandAssembly::readAgents()
-{
-    if (!m_agentSender)
-        return;
-    m_agentFolders = m_agentSender->liveAgents().keys();
-    showSessions();
-}
-
-void AgentIslandAssembly::showSessions()
-{
-    m_context->setSessions(liveSessions(
-        m_sessionLogs ? m_sessionLogs->recentSessions() : QList<AgentSession>{}, m_agentFolders));
 }

@@ -116,8 +116,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
-                                      *m_windowFrames, platform.desktopInput, platform.agentSender,
-                                      &m_voiceLayer->contextEngine(), &m_voiceLayer->agentSessions()},
+                                      *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine()},
         m_voiceLayer->controller());
     if (FeatureAvailability::developmentBuild) {
         buildVoiceLayerHUD(platform);

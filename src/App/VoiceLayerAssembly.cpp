@@ -108,30 +108,9 @@ QCoro::Task<ActionOutcome> actOnInterface(QPointer<UIActuator> actuator, QString
 
 QCoro::Task<QString> VoiceLayerAssembly::debugSay(QPointer<VoiceLayerController> controller, QString text)
 {
-    using namespace std::chrono_literals;
-    if (!controller) {
+    if (!controller)
         co_return QString();
-    }
-    if (!controller->isActive()) {
-        controller->start();
-        co_await pauseFor(1500ms);
-        if (!controller || !controller->isActive()) {
-            co_return QString();
-        }
-    }
-    const qsizetype before = controller->model().turns().size();
-    controller->sendTyped(text);
-    for (int poll = 0; poll < 240; ++poll) {
-        co_await pauseFor(250ms);
-        if (!controller) {
-            co_return QString();
-        }
-        const QList<VoiceLayerTurn> turns = controller->model().turns();
-        if (turns.size() > before) {
-            co_return turns.last().assistant;
-        }
-    }
-    co_return QString();
+    co_return co_await controller->debugSay(std::move(text));
 }
 
 QString VoiceLayerAssembly::conversationLanguage(const QString& setting)

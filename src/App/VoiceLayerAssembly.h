@@ -112,9 +112,8 @@ public:
     ContextEngine& contextEngine() { return *m_context; }
     AgentSessionWatcher& agentSessions() { return *m_agentSessions; }
 
-    // A typed utterance put through the voice layer for the developer's debug hooks: the layer is
-    // switched on first when it is off, and the answer is the turn the utterance adds (empty when
-    // none comes within a minute).
+    // A typed utterance put through the voice layer's brain for the developer's debug hooks (the
+    // layer is switched on first when it is off); the answer is returned, not spoken.
     static QCoro::Task<QString> debugSay(QPointer<VoiceLayerController> controller, QString text);
 
     // "auto" becomes the desktop's first language ("en" without one); any other code stays.

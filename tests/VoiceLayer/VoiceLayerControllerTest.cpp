@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -814,6 +815,327 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     EXPECT_TRUE(injected.endsWith(
         QStringLiteral("\n\n[Kestro] Задача 1 «Собери проект» завершена. Итог исполнителя: Готово.")));
     EXPECT_TRUE(agents[1]->injections.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A terminal hosting coding agents, their session logs in a temporary folder and the window in
+// front, all set by the test; finished agent turns are handed out at once.
+class VoiceLayerSessionsTest : public VoiceLayerControllerTest
+{
+protected:
+    static constexpr qint32 kTerminal = 4321;
+    static constexpr qint32 kEditor = 777;
+
+    void SetUp() override
+    {
+        VoiceLayerControllerTest::SetUp();
+        transcribe.setScript(TranscribePeer::Script{});
+        agentSessions = std::make_unique<AgentSessionWatcher>(
+            logWatch, AgentSessionWatcher::Options{
+                          logs.path(), {}, [](std::function<void()> fire) -> std::function<void()> {
+                              QTimer::singleShot(0, std::move(fire));
+                              return [] {};
+                          }});
+        liveAgents = [this] { return hosts; };
+    }
+
+    void TearDown() override
+    {
+        VoiceLayerControllerTest::TearDown();
+        controller.reset();
+        agentSessions.reset();
+    }
+
+    // Appends one record of the agent working in /home/u/<project> to its log <project>/<file>.
+    QString record(const QString& project, const QString& file, const QString& type, int second,
+                   const QString& text = QStringLiteral("q"))
+    {
+        const QString path = logs.filePath(project + QLatin1Char('/') + file + QStringLiteral(".jsonl"));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QJsonObject message{{QStringLiteral("content"), text}};
+        if (type == QStringLiteral("assistant")) {
+            message = {{QStringLiteral("content"),
+                        QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                               {QStringLiteral("text"), text}}}},
+                       {QStringLiteral("stop_reason"), QStringLiteral("end_turn")}};
+        }
+        const QJsonObject line{
+            {QStringLiteral("type"), type},
+            {QStringLiteral("cwd"), QStringLiteral("/home/u/") + project},
+            {QStringLiteral("sessionId"), project + QLatin1Char('-') + file},
+            {QStringLiteral("requestId"), QStringLiteral("r%1").arg(second)},
+            {QStringLiteral("timestamp"),
+             QStringLiteral("2026-03-01T10:00:%1.000Z").arg(second, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("message"), message}};
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::Append));
+        out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        out.close();
+        // Nothing announces the appended lines: the test does, while the logs are followed.
+        if (controller && controller->isActive())
+            agentSessions->changed({path});
+        return path;
+    }
+
+    void show(qint32 pid, const QString& wmClass, const QString& title)
+    {
+        ActiveWindowInfo window;
+        window.windowId = quint64(pid);
+        window.pid = pid;
+        window.wmClassName = wmClass;
+        window.title = title;
+        noWindow.setActiveWindow(window);
+    }
+
+    QStringList ids(const QList<AgentSession>& sessions) const
+    {
+        QStringList all;
+        for (const AgentSession& session : sessions)
+            all.append(session.id);
+        return all;
+    }
+
+    // The "sessions" events the layer sent; the copy the client repeats after "ready" has no time.
+    QList<QJsonObject> sessionsEvents() const
+    {
+        QList<QJsonObject> events;
+        for (const QJsonObject& event : sent(QStringLiteral("sessions"))) {
+            if (event.contains(QLatin1String("ts")))
+                events.append(event);
+        }
+        return events;
+    }
+
+    QJsonArray lastSessionsEvent() const
+    {
+        return sessionsEvents().last().value(QLatin1String("sessions")).toArray();
+    }
+
+    QTemporaryDir logs;
+    FakeFileWatch logWatch;
+    QHash<QString, qint32> hosts;
+};
+
+TEST_F(VoiceLayerSessionsTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerHearsOfNewOnes)
+{
+    // Two logs in the shop folder (the second newer), one of the api agent, one of an agent gone.
+    const QString shopOld = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
+    const QString shopNew = record(QStringLiteral("shop"), QStringLiteral("b"), QStringLiteral("user"), 5);
+    const QString api = record(QStringLiteral("api"), QStringLiteral("c"), QStringLiteral("user"), 3);
+    record(QStringLiteral("gone"), QStringLiteral("d"), QStringLiteral("user"), 9);
+    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
+    show(kEditor, QStringLiteral("editor"), QStringLiteral("notes"));
+    auto& layer = make({}, &noWindow);
+    int published = 0;
+    QObject::connect(&layer, &VoiceLayerController::liveSessionsChanged, [&] { ++published; });
+
+    layer.start();
+    EXPECT_EQ(ids(layer.liveSessions()), (QStringList{shopNew, api}));
+    ASSERT_TRUE(waitForLoop([&] { return sessionsEvents().size() == 1; }));
+    EXPECT_EQ(lastSessionsEvent(),
+              (QJsonArray{QJsonObject{{QStringLiteral("id"), shopNew},
+                                      {QStringLiteral("project"), QStringLiteral("shop")},
+                                      {QStringLiteral("agent"), QStringLiteral("claude-code")}},
+                          QJsonObject{{QStringLiteral("id"), api},
+                                      {QStringLiteral("project"), QStringLiteral("api")},
+                                      {QStringLiteral("agent"), QStringLiteral("claude-code")}}}));
+
+    // The api agent answers: its session is republished, but ids and projects are unchanged.
+    const int before = published;
+    record(QStringLiteral("api"), QStringLiteral("c"), QStringLiteral("assistant"), 2,
+           QStringLiteral("готово"));
+    ASSERT_TRUE(waitForLoop([&] {
+        return published > before && layer.liveSessions().size() == 2 && !layer.liveSessions()[1].isWorking;
+    }));
+    EXPECT_EQ(layer.liveSessions()[1].lastText, QStringLiteral("готово"));
+    EXPECT_EQ(sessionsEvents().size(), 1);
+    // The api agent ends; the next refresh drops it and tells the server.
+    hosts.remove(QStringLiteral("/home/u/api"));
+    show(kEditor, QStringLiteral("editor"), QStringLiteral("notes 2"));
+    ASSERT_TRUE(waitForLoop([&] { return sessionsEvents().size() == 2; }));
+    EXPECT_EQ(ids(layer.liveSessions()), QStringList{shopNew});
+    EXPECT_EQ(lastSessionsEvent().size(), 1);
+    EXPECT_NE(shopOld, shopNew);
+
+    // Switched off, the picture is kept; switched on with no agent running, an empty list is sent.
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_EQ(ids(layer.liveSessions()), QStringList{shopNew});
+    hosts.clear();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return sessionsEvents().size() == 3; }));
+    EXPECT_TRUE(lastSessionsEvent().isEmpty());
+    EXPECT_TRUE(layer.liveSessions().isEmpty());
+}
+
+TEST_F(VoiceLayerSessionsTest, TheFocusKeyFollowsTheAgentSessionOfTheWindowInFront)
+{
+    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 5);
+    const QString api = record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 3);
+    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
+    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
+    auto& layer = make({}, &noWindow);
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 1; }));
+
+    struct Step
+    {
+        qint32 pid;
+        QString app;
+        QString title;
+        std::optional<QString> session;
+        QString key;
+        bool sends;
+    };
+    const QList<Step> steps{
+        // Another window of the same terminal naming the other project, in another letter case.
+        {kTerminal, QStringLiteral("konsole"), QStringLiteral("API — Konsole"), api, QStringLiteral("api"),
+         true},
+        // Only the title changes.
+        {kTerminal, QStringLiteral("konsole"), QStringLiteral("API: tests — Konsole"), api,
+         QStringLiteral("api"), true},
+        // No title: the newest live session of that terminal.
+        {kTerminal, QStringLiteral("konsole"), QString(), shop, QStringLiteral("shop"), true},
+        // A title naming no project: the application names the turns.
+        {kTerminal, QStringLiteral("konsole"), QStringLiteral("notes — Konsole"), std::nullopt,
+         QStringLiteral("konsole"), true},
+        // A title naming a project, in an application that hosts no agent.
+        {kEditor, QStringLiteral("editor"), QStringLiteral("shop/README"), std::nullopt,
+         QStringLiteral("editor"), true},
+        // The same again: nothing new to say.
+        {kEditor, QStringLiteral("editor"), QStringLiteral("shop/README"), std::nullopt,
+         QStringLiteral("editor"), false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        const qsizetype before = sent(QStringLiteral("focus")).size();
+        show(step.pid, step.app, step.title);
+        if (step.sends)
+            ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == before + 1; }));
+        else
+            QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+        EXPECT_EQ(model().focusContextKey(), step.key);
+        EXPECT_EQ(layer.focusedSession() ? std::optional(layer.focusedSession()->id) : std::nullopt,
+                  step.session);
+        const auto focus = sent(QStringLiteral("focus"));
+        ASSERT_EQ(focus.size(), before + (step.sends ? 1 : 0));
+        const QJsonObject last = focus.last();
+        EXPECT_EQ(last.value(QLatin1String("context_key")).toString(), step.key);
+        EXPECT_EQ(last.value(QLatin1String("app")).toString(), step.app);
+        EXPECT_EQ(last.value(QLatin1String("agent_session_id")),
+                  step.session ? QJsonValue(*step.session) : QJsonValue(QJsonValue::Null));
+    }
+
+    // Our own window in front (the island): the focus stays where the user left it.
+    const qsizetype before = sent(QStringLiteral("focus")).size();
+    ActiveWindowInfo island;
+    island.pid = 99;
+    island.wmClassName = QStringLiteral("kestro");
+    island.isOwnProcess = true;
+    noWindow.setActiveWindow(island);
+    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_EQ(model().focusContextKey(), QStringLiteral("editor"));
+    EXPECT_EQ(sent(QStringLiteral("focus")).size(), before);
+
+    // Nothing in front: no key, no session, nothing sent.
+    noWindow.setActiveWindow(std::nullopt);
+    ASSERT_TRUE(waitForLoop([&] { return !model().focusContextKey(); }));
+    EXPECT_FALSE(layer.focusedSession());
+    EXPECT_EQ(sent(QStringLiteral("focus")).size(), before);
+}
+
+TEST_F(VoiceLayerSessionsTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTerminalIsInFront)
+{
+    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
+    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
+    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
+    auto& layer = make({}, &noWindow);
+    layer.start();
+
+    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
+           QStringLiteral("Тесты прошли"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("agent_turn")).size() == 1; }));
+    QJsonObject turn = sent(QStringLiteral("agent_turn"))[0];
+    EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("id")).toString(), shop);
+    EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("project")).toString(),
+              QStringLiteral("shop"));
+    EXPECT_EQ(turn.value(QLatin1String("text")).toString(), QStringLiteral("Тесты прошли"));
+    EXPECT_TRUE(turn.value(QLatin1String("in_focus")).toBool());
+
+    // An agent of a folder that no running agent works in: its terminal cannot be the one in front.
+    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 3);
+    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 4,
+           QStringLiteral("Собрал"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("agent_turn")).size() == 2; }));
+    turn = sent(QStringLiteral("agent_turn"))[1];
+    EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("project")).toString(),
+              QStringLiteral("api"));
+    EXPECT_FALSE(turn.value(QLatin1String("in_focus")).toBool());
+
+    // With nothing in front every turn counts as seen.
+    noWindow.setActiveWindow(std::nullopt);
+    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 5);
+    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 6,
+           QStringLiteral("Ещё раз"));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("agent_turn")).size() == 3; }));
+    EXPECT_TRUE(sent(QStringLiteral("agent_turn"))[2].value(QLatin1String("in_focus")).toBool());
+}
+
+TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServer)
+{
+    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
+    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
+    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
+    auto& layer = make(
+        [&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
+            return VoiceLayerController::LocalAgentChoice{
+                QStringLiteral("test"), QStringLiteral("Claude"),
+                []() -> std::unique_ptr<KesAgentBrain> { return std::make_unique<TestAgentBrain>(); }};
+        },
+        &noWindow);
+    layer.start();
+    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole 2"));
+    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
+           QStringLiteral("готово"));
+    QTest::qWait(3 * VoiceLayerController::kFocusSettleMs);
+    EXPECT_TRUE(assistantPeer.connections().isEmpty());
+    EXPECT_FALSE(model().focusContextKey());
+    EXPECT_TRUE(layer.liveSessions().isEmpty());
+}
+
+TEST_F(VoiceLayerSessionsTest, GoingToASessionClearsTheNotice)
+{
+    auto& layer = make({}, &noWindow);
+    layer.start();
+    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                                             {QStringLiteral("project"), QStringLiteral("shop")},
+                                             {QStringLiteral("text"), QStringLiteral("Вопрос агента")}});
+    ASSERT_TRUE(model().notice());
+    layer.goToSession(QStringLiteral("/home/u/shop"));
+    EXPECT_FALSE(model().notice());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoiceLayerControllerTest, TheDebugEntrySwitchesTheLayerOnAndReturnsTheAnswerUnspoken)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    std::optional<QString> answer;
+    [](VoiceLayerController& on, std::optional<QString>& into) -> QCoro::Task<> {
+        into = co_await on.debugSay(QStringLiteral("который час?"));
+    }(layer, answer);
+    EXPECT_TRUE(layer.isActive());
+    ASSERT_TRUE(waitForLoop([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringLiteral("Ответ: который час?"));
+    EXPECT_EQ(sent(QStringLiteral("utterance")).size(), 1);
+    EXPECT_TRUE(model().turns().isEmpty());
+    EXPECT_TRUE(speakPeer.connections().isEmpty());
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
 }
 
 } // namespace

@@ -97,3 +97,11 @@ void VoiceLayerModel::setFocusContextKey(const std::optional<QString>& key)
 {
     assignAndEmit(this, m_focusContextKey, key, &VoiceLayerModel::focusContextKeyChanged);
 }
+
+void VoiceLayerModel::setFocusedProject(const std::optional<QString>& project)
+{
+    if (project == m_island.focusedProject)
+        return;
+    m_island.focusedProject = project;
+    emit islandChanged();
+}

@@ -57,6 +57,8 @@ public:
     void setRunningTasks(int count);
     void setAgentName(const std::optional<QString>& name);
     void setFocusContextKey(const std::optional<QString>& key);
+    // The project of the coding-agent session in front, which the island offers to talk to.
+    void setFocusedProject(const std::optional<QString>& project);
 
 signals:
     void phaseChanged(VoiceLayerPhase phase);

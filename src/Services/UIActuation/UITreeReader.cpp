@@ -1,5 +1,7 @@
 #include "Services/UIActuation/UITreeReader.h"
 
+#include "Services/UIActuation/UIAppWindows.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -99,19 +101,6 @@ QString normalise(QString label)
     return label.trimmed();
 }
 
-QString frameText(const std::optional<QRect>& frame)
-{
-    if (!frame) {
-        return QStringLiteral("-");
-    }
-    const QRect standard = frame->normalized();
-    return QStringLiteral("%1,%2 %3×%4")
-        .arg(standard.x())
-        .arg(standard.y())
-        .arg(standard.width())
-        .arg(standard.height());
-}
-
 QString withoutAX(const QString& role)
 {
     return role.startsWith(QLatin1String("AX")) ? role.mid(2) : role;
@@ -124,57 +113,6 @@ UITreeReader::UITreeReader(AccessibleTree& tree, Mask mask) : m_tree(tree), m_ma
 bool UITreeReader::pastDeadline() const
 {
     return std::chrono::steady_clock::now() > m_deadline || m_tree.timedOut();
-}
-
-std::optional<AccessibleRef> UITreeReader::application(qint64 pid)
-{
-    const std::optional<QList<AccessibleRef>> applications = m_tree.children(m_tree.desktop());
-    if (!applications) {
-        return std::nullopt;
-    }
-    for (const AccessibleRef& candidate : *applications) {
-        if (m_tree.processId(candidate) == pid) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
-QList<AccessibleRef> UITreeReader::windowsOf(const AccessibleRef& application)
-{
-    QList<AccessibleRef> windows;
-    QList<AccessibleRef> active;
-    for (const AccessibleRef& child : m_tree.children(application).value_or(QList<AccessibleRef>{})) {
-        const std::optional<AccessibleStates> states = m_tree.states(child);
-        if (states && states->has(AccessibleState::Active)) {
-            active.append(child);
-        } else {
-            windows.append(child);
-        }
-    }
-    return active + windows;
-}
-
-// Applications' own windows are frames and dialogs; toolkits give their popups (menus, tooltips,
-// the lists of combo boxes) top-level objects of the plain window role, which come after.
-std::optional<AccessibleRef> UITreeReader::windowOf(const QList<AccessibleRef>& topLevels)
-{
-    std::optional<AccessibleRef> plainWindow;
-    for (const AccessibleRef& candidate : topLevels) {
-        const QString role = m_tree.roleName(candidate).value_or(QString());
-        if (role == QLatin1String("window")) {
-            plainWindow = plainWindow.value_or(candidate);
-        } else if (roleOf(role).role == QLatin1String("AXWindow")) {
-            return candidate;
-        }
-    }
-    if (plainWindow) {
-        return plainWindow;
-    }
-    if (topLevels.isEmpty()) {
-        return std::nullopt;
-    }
-    return topLevels.first();
 }
 
 std::optional<AccessibleRef> UITreeReader::focusedTopLevel(const QList<AccessibleRef>& topLevels,
@@ -374,7 +312,7 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app)
     observation.pid = pid;
     observation.app = app;
     observation.axTrusted = true;
-    const std::optional<AccessibleRef> application = this->application(pid);
+    const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
     if (!application) {
         observation.axTrusted = false;
         observation.tree =
@@ -382,8 +320,8 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app)
                 .arg(app);
         return observation;
     }
-    const QList<AccessibleRef> topLevels = windowsOf(*application);
-    const std::optional<AccessibleRef> window = windowOf(topLevels);
+    const QList<AccessibleRef> topLevels = UIAppWindows::topLevels(m_tree, *application);
+    const std::optional<AccessibleRef> window = UIAppWindows::shownWindow(m_tree, topLevels);
     QStringList header{QStringLiteral("app: ") + app};
     QStringList titles;
     for (const AccessibleRef& top : topLevels.mid(0, kWindowTitles)) {
@@ -453,11 +391,11 @@ QList<UITableCell> UITreeReader::tableCells(qint64 pid, int limit)
     QList<UITableCell> cells;
     m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
     m_visited = 0;
-    const std::optional<AccessibleRef> application = this->application(pid);
+    const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
     if (limit <= 0 || !application) {
         return cells;
     }
-    const QList<AccessibleRef> windows = windowsOf(*application);
+    const QList<AccessibleRef> windows = UIAppWindows::topLevels(m_tree, *application);
     QList<AccessibleRef> tables;
     if (!windows.isEmpty()) {
         findTables(windows.first(), 0, tables);
@@ -494,11 +432,12 @@ QList<UITableCell> UITreeReader::tableCells(qint64 pid, int limit)
 
 std::optional<AccessibleRef> UITreeReader::menuBar(qint64 pid)
 {
-    const std::optional<AccessibleRef> application = this->application(pid);
+    const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
     if (!application) {
         return std::nullopt;
     }
-    const std::optional<AccessibleRef> window = windowOf(windowsOf(*application));
+    const std::optional<AccessibleRef> window =
+        UIAppWindows::shownWindow(m_tree, UIAppWindows::topLevels(m_tree, *application));
     if (!window) {
         return std::nullopt;
     }
@@ -615,52 +554,6 @@ void UITreeReader::collect(const AccessibleRef& ref, int depth, QStringList& tex
     if (facts->childCount > 0) {
         for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
             collect(child, depth + 1, texts);
-        }
-    }
-}
-
-QString UITreeReader::rawTree(qint64 pid, int maxDepth, int maxLines)
-{
-    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
-    const std::optional<AccessibleRef> application = this->application(pid);
-    const std::optional<AccessibleRef> window =
-        application ? windowOf(windowsOf(*application)) : std::nullopt;
-    if (!window) {
-        return QStringLiteral("(нет окон)");
-    }
-    QStringList lines;
-    dumpNode(*window, 0, maxDepth, maxLines, lines);
-    return lines.join(u'\n');
-}
-
-void UITreeReader::dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines,
-                            QStringList& lines)
-{
-    if (depth > maxDepth || lines.size() >= maxLines || pastDeadline()) {
-        return;
-    }
-    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
-    if (!facts) {
-        return;
-    }
-    const Role role = facts->roleName.isEmpty() ? Role{QStringLiteral("?"), {}} : roleOf(*facts);
-    const QString label = clean(facts->name).value_or(clean(facts->description).value_or(QString()));
-    // The value as text: a text element's contents (never a password's), nothing for numbers.
-    QString value;
-    if (isSecret(facts->roleName)) {
-        value = kSecretValue.toString();
-    } else if (hasTextValue(facts->roleName) &&
-               facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
-        value = m_tree.text(ref).value_or(QString());
-    }
-    const QString line = QString(depth * 2, u' ') + role.role + u'/' + role.subrole + QStringLiteral(" \"") +
-                         clip(label, 50) + QStringLiteral("\" v=\"") + clip(value, 60) +
-                         QStringLiteral("\" [") + frameText(facts->extents) + QStringLiteral("] kids=") +
-                         QString::number(facts->childCount);
-    lines.append(m_mask(line));
-    if (facts->childCount > 0 && depth < maxDepth) {
-        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
-            dumpNode(child, depth + 1, maxDepth, maxLines, lines);
         }
     }
 }

@@ -25,15 +25,8 @@ public:
 
     UITreeReader(AccessibleTree& tree, Mask mask);
 
-    // The application object of this process on the bus; nothing when it has none.
-    std::optional<AccessibleRef> application(qint64 pid);
     // Reads the application's window: the observation without its id (the caller stamps it).
     UIObservation read(qint64 pid, const QString& app);
-    // The application's window, unfiltered, one line per element depth first:
-    // `Role/Subrole "label" v="value" [x,y w×h] kids=n` (every piece written, empty or not; the
-    // frame "-" when unknown); nothing deeper than `maxDepth`, no more than `maxLines` lines;
-    // "(нет окон)" when the application has no window.
-    QString rawTree(qint64 pid, int maxDepth = 14, int maxLines = 1500);
     // The element's text: its own text value, else the texts under it; masked. Nothing when the
     // element cannot be read.
     std::optional<QString> readText(const AccessibleRef& element);
@@ -69,12 +62,7 @@ private:
     QList<Node> build(const AccessibleRef& ref, int depth, const QRect& clip);
     QString rowText(const Node& node, int depth) const;
     void render(const QList<Node>& nodes, int depth, UIObservation& observation, QStringList& lines);
-    void dumpNode(const AccessibleRef& ref, int depth, int maxDepth, int maxLines, QStringList& lines);
     void collect(const AccessibleRef& ref, int depth, QStringList& texts);
-    QList<AccessibleRef> windowsOf(const AccessibleRef& application);
-    // The window a reading shows: the first window-like top-level object (active ones first), else
-    // the first top-level object of any kind.
-    std::optional<AccessibleRef> windowOf(const QList<AccessibleRef>& topLevels);
     // The top-level object other than `window` below which an object has the keyboard focus.
     std::optional<AccessibleRef> focusedTopLevel(const QList<AccessibleRef>& topLevels,
                                                  const AccessibleRef& window);

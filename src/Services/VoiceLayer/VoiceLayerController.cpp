@@ -1,6 +1,5 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
-#include "Platform/ActiveWindowTracker.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
@@ -12,8 +11,6 @@
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
-
-#include <QSet>
 
 #include <chrono>
 
@@ -47,11 +44,7 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(&m_focusSettle, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
     m_focusTimer.setInterval(kFocusRefreshMs);
     connect(&m_focusTimer, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
-    if (m_c.activeWindow) {
-        // A burst of focus changes refreshes once, when it has settled.
-        connect(m_c.activeWindow, &ActiveWindowTracker::activeWindowChanged, &m_focusSettle,
-                qOverload<>(&QTimer::start));
-    }
+    followFocusContext();
     connect(m_c.recorder, &SpeechRecordingService::transcriptChanged, this,
             &VoiceLayerController::transcriptChanged);
     connect(m_c.recorder, &SpeechRecordingService::micAmplitudeChanged, this,
@@ -119,8 +112,16 @@ void VoiceLayerController::start()
     ++m_activation;
     pickAgent();
     m_c.context->start();
-    if (m_c.agentSessions)
+    if (m_c.agentSessions) {
+        m_c.agentSessions->onTurn = nullptr;
+        if (!m_localAgent) {
+            m_c.agentSessions->onTurn = [self = QPointer(this)](const AgentTurn& turn) {
+                if (self)
+                    self->agentFinished(turn);
+            };
+        }
         m_c.agentSessions->start();
+    }
     m_model->setTurns({});
     m_model->setLastError(std::nullopt);
     if (m_onActiveChanged)
@@ -132,11 +133,11 @@ void VoiceLayerController::start()
         m_c.assistant->start();
         if (m_c.isTyping)
             m_typingTimer.start();
-        refreshFocusContext();
         m_focusTimer.start();
         qCInfo(lcVoiceLayer) << "режим собеседника включён";
     }
     listen();
+    refreshFocusContext();
 }
 
 void VoiceLayerController::stop(const QString& reason)
@@ -174,6 +175,7 @@ void VoiceLayerController::stop(const QString& reason)
     m_focusTimer.stop();
     m_focusSettle.stop();
     m_sentFocus.reset();
+    m_sentSessions.reset();
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
@@ -391,52 +393,6 @@ void VoiceLayerController::reportActivity(bool speaking)
         return;
     m_sentSpeaking = speaking;
     m_c.assistant->activity(m_sentTyping, speaking);
-}
-
-void VoiceLayerController::refreshFocusContext()
-{
-    // Nothing about the desktop reaches the server while the layer is off or a local agent answers.
-    if (!isActive() || m_localAgent || !m_c.activeWindow)
-        return;
-    const auto window = m_c.activeWindow->activeWindow();
-    if (!window || window->isOwnProcess)
-        return;
-    const QString app = window->desktopId.isEmpty() ? window->wmClassName : window->desktopId;
-    const std::optional<QString> key = app.isEmpty() ? std::nullopt : std::optional(app);
-    m_model->setFocusContextKey(key);
-    const QString signature = key.value_or(QString()) + QLatin1Char('|') + window->title;
-    if (m_sentFocus == signature)
-        return;
-    m_sentFocus = signature;
-    const auto nonEmpty = [](const QString& text) {
-        return text.isEmpty() ? std::nullopt : std::optional(text);
-    };
-    m_c.assistant->focus(nonEmpty(window->wmClassName), nonEmpty(window->desktopId), nonEmpty(window->title),
-                         key, std::nullopt);
-}
-
-std::optional<AgentSession> VoiceLayerController::focusedAgentSession() const
-{
-    if (!m_c.agentSessions || !m_c.liveAgents)
-        return std::nullopt;
-    const std::optional<FocusInfo> focus = m_c.context->focus();
-    if (!focus)
-        return std::nullopt;
-    const QHash<QString, qint32> hosts = m_c.liveAgents();
-    const QString title = focus->windowTitle.value_or(QString());
-    // The live sessions, newest first and one per working folder; of them the first hosted by the
-    // application in front whose window title names its project (any, when the title is empty).
-    QSet<QString> folders;
-    for (const AgentSession& session : m_c.agentSessions->recentSessions()) {
-        if (!session.cwd || !hosts.contains(*session.cwd) || folders.contains(*session.cwd))
-            continue;
-        folders.insert(*session.cwd);
-        if (hosts.value(*session.cwd) != focus->pid)
-            continue;
-        if (title.isEmpty() || title.contains(session.project(), Qt::CaseInsensitive))
-            return session;
-    }
-    return std::nullopt;
 }
 
 void VoiceLayerController::checkTyping()

@@ -35,6 +35,7 @@ class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
 class VoiceWake;
+struct FocusInfo;
 
 // The voice companion "Kes": switched on and off (toggle(), the shortcut Control+Alt+Space), it
 // listens on its own recorder, ends the user's turn after a silence (TurnDetector), hands the
@@ -110,6 +111,7 @@ public:
     static constexpr int kTypingCheckMs = 500;
     static constexpr int kFocusSettleMs = 300;
     static constexpr int kFocusRefreshMs = 10000;
+    static constexpr int kDebugStartMs = 1500;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
@@ -141,6 +143,11 @@ public:
     void toggleMute();
     void cancelConfirm();
     void dismissNotice();
+    // Clears the notice and brings forward the terminal of the coding agent working in `cwd`.
+    void goToSession(const std::optional<QString>& cwd);
+    // One typed utterance for the developer's debug hooks: switches the layer on when it is off,
+    // drops a pending confirmation and returns the brain's answer, neither spoken nor recorded.
+    QCoro::Task<QString> debugSay(QString text);
     // A sentence to be spoken like an agent's answer (announcements of the agents' tools).
     void announce(const QString& text);
 
@@ -150,6 +157,16 @@ public:
     // The work behind the terminal tool: it gets the background tasks while the local agent may
     // use them, and hands its session notices to the local agent. None cuts the link.
     void setTerminalTool(AgentToolWork* work);
+
+    // The coding-agent sessions whose agent runs now: one per working folder, the most recently
+    // updated first. Followed while the layer is on with the server assistant; kept when it stops.
+    const QList<AgentSession>& liveSessions() const { return m_liveSessions; }
+    // The live session whose terminal window is in front, if any.
+    const std::optional<AgentSession>& focusedSession() const { return m_focusedSession; }
+
+signals:
+    void liveSessionsChanged();
+    void focusedSessionChanged();
 
 private:
     struct QueuedSpeech
@@ -194,10 +211,16 @@ private:
     QCoro::Task<> speakFromService(QString id, QString text, quint64 activation);
     void reportActivity(bool speaking);
     void checkTyping();
-    // Focus context: the application in front names the turns, and the assistant hears of it.
+    // Focus context: the application in front and the live agent sessions name the turns, and
+    // the assistant hears of them.
+    void followFocusContext();
     void refreshFocusContext();
-    // The session of the running coding agent whose terminal window has the focus, if any.
+    std::optional<FocusInfo> focusInFront() const;
+    // The session of the running coding agent whose terminal window has the focus, read now.
     std::optional<AgentSession> focusedAgentSession() const;
+    void agentFinished(const AgentTurn& turn);
+    bool isFocused(const AgentTurn& turn);
+    std::optional<QString> sessionPath(const AgentTurn& turn) const;
 
     // Commands.
     void showNotice(const QJsonObject& command);
@@ -223,6 +246,10 @@ private:
     QTimer m_focusSettle;
     QTimer m_focusTimer;
     std::optional<QString> m_sentFocus;
+    std::optional<QString> m_sentSessions;
+    QHash<QString, qint32> m_sessionHosts;
+    QList<AgentSession> m_liveSessions;
+    std::optional<AgentSession> m_focusedSession;
     qint64 m_endOfTurnAt = 0;
 
     std::unique_ptr<KesAgentBrain> m_localAgent;

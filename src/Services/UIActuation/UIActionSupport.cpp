@@ -1,0 +1,63 @@
+#include "Services/UIActuation/UIActionSupport.h"
+
+#include "Platform/AccessibleActions.h"
+#include "Services/UIActuation/UIActionParams.h"
+
+namespace UIActionSupport {
+
+QString axCode(AccessibilityFailure failure)
+{
+    return failure == AccessibilityFailure::TimedOut ? QStringLiteral("AX -25204")
+                                                     : QStringLiteral("AX -25211");
+}
+
+std::optional<QPoint> centre(const std::optional<QRect>& frame)
+{
+    if (!frame) {
+        return std::nullopt;
+    }
+    return QPoint(frame->x() + frame->width() / 2, frame->y() + frame->height() / 2);
+}
+
+std::optional<UIElementRef> element(const UIElementRegistry& registry, const QJsonObject& params)
+{
+    const std::optional<int> number = UIActionParams::element(params);
+    if (!number) {
+        return std::nullopt;
+    }
+    const std::optional<UIObservation> last = registry.last();
+    // A number taken from another observation than the one stored is refused.
+    const QString from = params.value(QLatin1String("observation")).toString();
+    if (!last || (!from.isEmpty() && from != last->id)) {
+        return std::nullopt;
+    }
+    return registry.element(*number);
+}
+
+bool pressElement(AccessibleTree& tree, const AccessibleRef& element, const QStringList& wanted,
+                  bool firstAsLast)
+{
+    const std::optional<QStringList> names = tree.actions().actionNames(element);
+    if (!names || names->isEmpty()) {
+        return false;
+    }
+    for (const QString& name : wanted) {
+        for (qsizetype i = 0; i < names->size(); ++i) {
+            if (names->at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                return tree.actions().doAction(element, int(i));
+            }
+        }
+    }
+    return firstAsLast && tree.actions().doAction(element, 0);
+}
+
+void clickAt(DesktopInput& input, QPoint at, DesktopInput::Button button, int count)
+{
+    input.movePointer(at);
+    for (int i = 0; i < count; ++i) {
+        input.button(button, true);
+        input.button(button, false);
+    }
+}
+
+} // namespace UIActionSupport

@@ -1,0 +1,235 @@
+#include "Services/UIActuation/UIAppActions.h"
+
+#include "Core/Base/PauseFor.h"
+#include "Services/UIActuation/UIActionParams.h"
+#include "Services/UIActuation/UIAppFront.h"
+#include "Services/UIActuation/UITreeReader.h"
+
+#include <QJsonArray>
+
+#include <QCoro/QCoroFuture>
+
+#include <cmath>
+#include <thread>
+
+using namespace UIActionSupport;
+
+namespace {
+
+constexpr int kMenuTitlesShown = 40;
+// How long a submenu that opens on demand is waited for, on the accessibility layer's thread.
+constexpr int kMenuOpenPolls = 10;
+constexpr std::chrono::milliseconds kMenuOpenPoll{30};
+constexpr double kDefaultWaitSeconds = 1;
+constexpr double kMaxWaitSeconds = 30;
+
+} // namespace
+
+UIAppActions::UIAppActions(Accessibility& accessibility, DesktopInput& input, UIAppFront& front,
+                           UITextMask mask, QObject* parent)
+    : QObject(parent), m_accessibility(accessibility), m_input(input), m_front(front), m_mask(std::move(mask))
+{}
+
+const QStringList& UIAppActions::names()
+{
+    static const QStringList names = {QStringLiteral("select_menu"),  QStringLiteral("activate_app"),
+                                      QStringLiteral("quit_app"),     QStringLiteral("list_windows"),
+                                      QStringLiteral("focus_window"), QStringLiteral("wait")};
+    return names;
+}
+
+QCoro::Task<UIActionResult> UIAppActions::run(QString name, QJsonObject params)
+{
+    if (name == QLatin1String("select_menu")) {
+        co_return co_await selectMenu(params);
+    }
+    if (name == QLatin1String("activate_app")) {
+        co_return co_await activateApp(params);
+    }
+    if (name == QLatin1String("quit_app")) {
+        co_return quitApp(params);
+    }
+    if (name == QLatin1String("list_windows")) {
+        co_return listWindows();
+    }
+    if (name == QLatin1String("focus_window")) {
+        co_return co_await focusWindow(params);
+    }
+    if (name == QLatin1String("wait")) {
+        co_return co_await wait(params);
+    }
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+}
+
+QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
+{
+    UITextMask mask = m_mask;
+    const auto reply =
+        co_await m_accessibility.request<QStringList>(kActionTimeLimit, [pid, mask](AccessibleTree& tree) {
+            UITreeReader reader(tree, mask);
+            QStringList titles;
+            if (const std::optional<AccessibleRef> bar = reader.menuBar(pid)) {
+                for (const auto& entry : reader.menuEntries(*bar)) {
+                    if (!entry.first.isEmpty()) {
+                        titles.append(entry.first);
+                    }
+                }
+            }
+            return titles;
+        });
+    co_return reply ? *reply : QStringList();
+}
+
+QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
+{
+    QStringList path;
+    const QJsonValue given = params.value(QLatin1String("path"));
+    if (given.isArray()) {
+        for (const QJsonValue& item : given.toArray()) {
+            path.append(item.toString().trimmed());
+        }
+    } else if (given.isString()) {
+        for (const QString& part : given.toString().split(u'>')) {
+            path.append(part.trimmed());
+        }
+    }
+    path.removeAll(QString());
+    if (path.isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен path"));
+    }
+    const qint64 pid = m_front.observedApp();
+    UITextMask mask = m_mask;
+    const auto reply = co_await m_accessibility.request<UIActionResult>(
+        kReadTimeLimit, [pid, path, mask](AccessibleTree& tree) {
+            UITreeReader reader(tree, mask);
+            const std::optional<AccessibleRef> bar = reader.menuBar(pid);
+            if (!bar) {
+                return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("нет меню"));
+            }
+            AccessibleRef current = *bar;
+            for (qsizetype level = 0; level < path.size(); ++level) {
+                QList<QPair<QString, AccessibleRef>> entries = reader.menuEntries(current);
+                if (entries.isEmpty() && level > 0) {
+                    // Some toolkits build a submenu only once it opens.
+                    pressElement(tree, current, {QStringLiteral("click"), QStringLiteral("press")}, true);
+                    for (int poll = 0; poll < kMenuOpenPolls && entries.isEmpty() && !tree.timedOut();
+                         ++poll) {
+                        std::this_thread::sleep_for(kMenuOpenPoll);
+                        entries = reader.menuEntries(current);
+                    }
+                }
+                QStringList labels;
+                for (const auto& entry : std::as_const(entries)) {
+                    labels.append(entry.first);
+                }
+                const int found = UITreeReader::match(path[level], labels);
+                if (found < 0) {
+                    return UIActionResult::failure(
+                        QStringLiteral("NOT_FOUND"),
+                        mask(QStringLiteral("нет пункта «%1»; есть: %2")
+                                 .arg(path[level],
+                                      labels.mid(0, kMenuTitlesShown).join(QStringLiteral(" | ")))));
+                }
+                current = entries[found].second;
+            }
+            if (!pressElement(tree, current, {QStringLiteral("click"), QStringLiteral("press")}, true)) {
+                return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("AX -25206"));
+            }
+            return UIActionResult::success(path.join(QStringLiteral(" > ")));
+        });
+    if (!reply) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), axCode(reply.error()));
+    }
+    co_return *reply;
+}
+
+QCoro::Task<UIActionResult> UIAppActions::activateApp(QJsonObject params)
+{
+    const QString wanted = params.value(QLatin1String("app")).toString().trimmed().toLower();
+    if (wanted.isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен app"));
+    }
+    const QList<DesktopInput::Window> windows = m_input.windows();
+    qint64 pid = 0;
+    // Three passes: the exact class, then the exact title, then a class or title that contains it.
+    const auto matches = [&](auto&& test) {
+        for (const DesktopInput::Window& window : windows) {
+            if (pid == 0 && window.processId > 0 && window.processId != m_front.ownPid() && test(window)) {
+                pid = window.processId;
+            }
+        }
+    };
+    matches([&](const DesktopInput::Window& w) { return w.appName.toLower() == wanted; });
+    matches([&](const DesktopInput::Window& w) { return w.title.toLower() == wanted; });
+    matches([&](const DesktopInput::Window& w) {
+        return w.appName.toLower().contains(wanted) || w.title.toLower().contains(wanted);
+    });
+    if (pid == 0) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
+                                          QStringLiteral("нет приложения «%1»").arg(wanted));
+    }
+    if (!co_await m_front.bringToFront(pid)) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    }
+    co_return UIActionResult::success(m_front.appName(pid));
+}
+
+UIActionResult UIAppActions::quitApp(const QJsonObject& params)
+{
+    const QString wanted = params.value(QLatin1String("app")).toString().trimmed().toLower();
+    const qint64 pid = wanted.isEmpty() ? m_front.observedApp() : 0;
+    int closed = 0;
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        const bool chosen = wanted.isEmpty() ? window.processId == pid : window.appName.toLower() == wanted;
+        if (chosen && window.processId > 0 && window.processId != m_front.ownPid()) {
+            m_input.close(window.id);
+            ++closed;
+        }
+    }
+    if (closed == 0) {
+        return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
+                                       QStringLiteral("нет приложения «%1»").arg(wanted));
+    }
+    return UIActionResult::success(QStringLiteral("окон: %1").arg(closed));
+}
+
+UIActionResult UIAppActions::listWindows()
+{
+    QJsonArray windows;
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        windows.append(QJsonObject{{QStringLiteral("app"), window.appName},
+                                   {QStringLiteral("title"), m_mask(window.title)},
+                                   {QStringLiteral("minimized"), window.minimized}});
+    }
+    return UIActionResult::success(QStringLiteral("окон: %1").arg(windows.size()),
+                                   QJsonObject{{QStringLiteral("windows"), windows}});
+}
+
+QCoro::Task<UIActionResult> UIAppActions::focusWindow(QJsonObject params)
+{
+    const QString wanted = params.value(QLatin1String("title")).toString().trimmed().toLower();
+    if (wanted.isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен title"));
+    }
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId == m_front.ownPid() || !window.title.toLower().contains(wanted)) {
+            continue;
+        }
+        if (!co_await m_front.bringToFront(window.processId, window.id)) {
+            co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+        }
+        co_return UIActionResult::success(
+            m_mask(window.appName + QStringLiteral(" — ") + window.title.toLower()));
+    }
+    co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
+                                      m_mask(QStringLiteral("нет окна «%1»").arg(wanted)));
+}
+
+QCoro::Task<UIActionResult> UIAppActions::wait(QJsonObject params)
+{
+    const std::optional<double> asked = UIActionParams::number(params, QStringLiteral("seconds"));
+    const double seconds =
+        asked && std::isfinite(*asked) ? std::clamp(*asked, 0.0, kMaxWaitSeconds) : kDefaultWaitSeconds;
+    co_await pauseFor(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+    co_return UIActionResult::success(QString::number(seconds, 'g', 3));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/Accessibility.h"
+#include "Platform/DesktopInput.h"
+#include "Services/UIActuation/UIActionResult.h"
+#include "Services/UIActuation/UIActionSupport.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+class UIAppFront;
+
+// The actions on applications, windows and menus: select_menu, activate_app, quit_app,
+// list_windows, focus_window, and wait. Never acts on this application's own windows.
+// Lives on the main thread.
+class UIAppActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    UIAppActions(Accessibility& accessibility, DesktopInput& input, UIAppFront& front, UITextMask mask,
+                 QObject* parent = nullptr);
+
+    // The actions of this kind, in the order they are advertised.
+    static const QStringList& names();
+    QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
+    // The entries of the application's menu bar.
+    QCoro::Task<QStringList> menuTitles(qint64 pid);
+
+private:
+    QCoro::Task<UIActionResult> selectMenu(QJsonObject params);
+    QCoro::Task<UIActionResult> activateApp(QJsonObject params);
+    UIActionResult quitApp(const QJsonObject& params);
+    UIActionResult listWindows();
+    QCoro::Task<UIActionResult> focusWindow(QJsonObject params);
+    QCoro::Task<UIActionResult> wait(QJsonObject params);
+
+    Accessibility& m_accessibility;
+    DesktopInput& m_input;
+    UIAppFront& m_front;
+    UITextMask m_mask;
+};

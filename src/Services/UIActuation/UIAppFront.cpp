@@ -1,0 +1,94 @@
+#include "Services/UIActuation/UIAppFront.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Core/Base/PauseFor.h"
+
+#include <QPointer>
+
+KESTRO_DECLARE_LOGGING_CATEGORY(lcComputerControl)
+
+UIAppFront::UIAppFront(DesktopInput& input, const UIElementRegistry& registry, qint64 ownPid,
+                       UIActionTiming timing, QObject* parent)
+    : QObject(parent), m_input(input), m_registry(registry), m_ownPid(ownPid), m_timing(timing)
+{}
+
+qint64 UIAppFront::targetApplication()
+{
+    const qint64 active = m_input.activeProcess();
+    if (active > 0 && active != m_ownPid) {
+        return active;
+    }
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId > 0 && window.processId != m_ownPid && !window.minimized) {
+            return window.processId;
+        }
+    }
+    return 0;
+}
+
+qint64 UIAppFront::observedApp()
+{
+    if (const std::optional<UIObservation> last = m_registry.last(); last && last->pid > 0) {
+        return last->pid;
+    }
+    return targetApplication();
+}
+
+QString UIAppFront::appName(qint64 pid)
+{
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId == pid && !window.appName.isEmpty()) {
+            return window.appName;
+        }
+    }
+    return QString::number(pid);
+}
+
+QStringList UIAppFront::windowTitles(qint64 pid)
+{
+    QStringList titles;
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId == pid && !window.title.trimmed().isEmpty()) {
+            titles.append(window.title.trimmed());
+        }
+    }
+    return titles;
+}
+
+QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
+{
+    QPointer self(this);
+    if (pid <= 0) {
+        co_return false;
+    }
+    if (window == 0 && m_input.activeProcess() == pid) {
+        co_return true;
+    }
+    // A window shown on screen is preferred to a minimised one.
+    for (const DesktopInput::Window& candidate : m_input.windows()) {
+        if (window == 0 && candidate.processId == pid && !candidate.minimized) {
+            window = candidate.id;
+        }
+    }
+    for (const DesktopInput::Window& candidate : m_input.windows()) {
+        if (window == 0 && candidate.processId == pid) {
+            window = candidate.id;
+        }
+    }
+    if (window == 0) {
+        co_return false;
+    }
+    m_input.activate(window);
+    for (int poll = 0; poll < m_timing.frontPolls; ++poll) {
+        if (m_input.activeProcess() == pid) {
+            co_await pauseFor(m_timing.frontSettle);
+            co_return bool(self);
+        }
+        co_await pauseFor(m_timing.frontPoll);
+        if (!self) {
+            co_return false;
+        }
+    }
+    qCInfo(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
+    co_return false;
+}

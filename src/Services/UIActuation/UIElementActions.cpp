@@ -1,0 +1,200 @@
+#include "Services/UIActuation/UIElementActions.h"
+
+#include "Platform/AccessibleActions.h"
+#include "Services/UIActuation/UIActionParams.h"
+#include "Services/UIActuation/UIAppFront.h"
+#include "Services/UIActuation/UIAttributes.h"
+#include "Services/UIActuation/UITreeReader.h"
+
+#include <QPointer>
+
+#include <QCoro/QCoroFuture>
+
+#include <cmath>
+
+using namespace UIActionSupport;
+using UIActionParams::checkedInt;
+
+namespace {
+
+constexpr int kDefaultMaxChars = 20000;
+
+bool selectInParent(AccessibleTree& tree, const AccessibleRef& element)
+{
+    const std::optional<AccessibleRef> parent = tree.parent(element);
+    const std::optional<int> index = tree.indexInParent(element);
+    return parent && index && tree.actions().selectChild(*parent, *index);
+}
+
+} // namespace
+
+UIElementActions::UIElementActions(Accessibility& accessibility, DesktopInput& input,
+                                   const UIElementRegistry& registry, UIAppFront& front, UITextMask mask,
+                                   QObject* parent)
+    : QObject(parent), m_accessibility(accessibility), m_input(input), m_registry(registry), m_front(front),
+      m_mask(std::move(mask))
+{}
+
+const QStringList& UIElementActions::names()
+{
+    static const QStringList names = {QStringLiteral("press"), QStringLiteral("set_value"),
+                                      QStringLiteral("focus"), QStringLiteral("show_menu"),
+                                      QStringLiteral("read_text")};
+    return names;
+}
+
+QCoro::Task<UIActionResult> UIElementActions::run(QString name, QJsonObject params)
+{
+    if (name == QLatin1String("press") || name == QLatin1String("show_menu")) {
+        co_return co_await press(name, params);
+    }
+    if (name == QLatin1String("set_value")) {
+        co_return co_await setValue(params);
+    }
+    if (name == QLatin1String("focus")) {
+        co_return co_await focus(params);
+    }
+    if (name == QLatin1String("read_text")) {
+        co_return co_await readText(params);
+    }
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+}
+
+QCoro::Task<UIActionResult> UIElementActions::press(QString name, QJsonObject params)
+{
+    QPointer self(this);
+    const std::optional<UIElementRef> target = element(m_registry, params);
+    if (!target) {
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+    }
+    const bool showMenu = name == QLatin1String("show_menu");
+    const AccessibleRef ref = target->element;
+    const bool rowLike = target->role == QLatin1String("Row") ||
+                         target->role == QLatin1String("OutlineRow") || target->role == QLatin1String("Cell");
+    enum Outcome
+    {
+        Pressed,
+        Selected,
+        Refused
+    };
+    const auto reply = co_await m_accessibility.request<Outcome>(
+        kActionTimeLimit, [ref, showMenu, rowLike](AccessibleTree& tree) {
+            const QStringList wanted =
+                showMenu ? QStringList{QStringLiteral("ShowMenu"), QStringLiteral("showMenu"),
+                                       QStringLiteral("menu"), QStringLiteral("popup")}
+                         : QStringList{QStringLiteral("click"),    QStringLiteral("press"),
+                                       QStringLiteral("activate"), QStringLiteral("jump"),
+                                       QStringLiteral("Press"),    QStringLiteral("toggle")};
+            if (pressElement(tree, ref, wanted, !showMenu)) {
+                return Pressed;
+            }
+            if (!showMenu && rowLike && selectInParent(tree, ref)) {
+                return Selected;
+            }
+            return Refused;
+        });
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    if (reply && *reply == Pressed) {
+        co_return UIActionResult::success(target->role);
+    }
+    if (reply && *reply == Selected) {
+        co_return UIActionResult::success(target->role + QStringLiteral(" — выбрана"));
+    }
+    const QString code = reply ? QStringLiteral("AX -25206") : axCode(reply.error());
+    if (showMenu) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
+    }
+    const std::optional<QPoint> at = centre(target->frame);
+    if (!at || !m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
+    }
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    }
+    clickAt(m_input, *at, DesktopInput::Button::Left, 1);
+    co_return UIActionResult::success(target->role + QStringLiteral(" — кликом (%1)").arg(code));
+}
+
+QCoro::Task<UIActionResult> UIElementActions::setValue(QJsonObject params)
+{
+    const std::optional<UIElementRef> target = element(m_registry, params);
+    if (!target) {
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+    }
+    const QJsonValue given = params.contains(QLatin1String("text")) ? params.value(QLatin1String("text"))
+                                                                    : params.value(QLatin1String("value"));
+    if (!given.isString()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен text — строка"));
+    }
+    const QString text = given.toString();
+    const AccessibleRef ref = target->element;
+    const auto reply =
+        co_await m_accessibility.request<bool>(kActionTimeLimit, [ref, text](AccessibleTree& tree) {
+            tree.actions().grabFocus(ref);
+            if (tree.actions().setText(ref, text)) {
+                return true;
+            }
+            bool isNumber = false;
+            const double number = text.trimmed().toDouble(&isNumber);
+            return isNumber && std::isfinite(number) && tree.actions().setNumber(ref, number);
+        });
+    if (reply && *reply) {
+        co_return UIActionResult::success(target->role);
+    }
+    const QString code = reply ? QStringLiteral("AX -25200") : axCode(reply.error());
+    co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                      code + QStringLiteral(" — попробуй focus + type_text"));
+}
+
+QCoro::Task<UIActionResult> UIElementActions::focus(QJsonObject params)
+{
+    QPointer self(this);
+    const std::optional<UIElementRef> target = element(m_registry, params);
+    if (!target) {
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+    }
+    const bool inFront = co_await m_front.bringToFront(m_front.observedApp());
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    const AccessibleRef ref = target->element;
+    const auto reply = co_await m_accessibility.request<bool>(
+        kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
+    if (reply && *reply) {
+        co_return UIActionResult::success(target->role);
+    }
+    const std::optional<QPoint> at = centre(target->frame);
+    if (!at || !inFront || !m_input.isAvailable()) {
+        co_return UIActionResult::failure(inFront ? QStringLiteral("FAILED") : QStringLiteral("NOT_FRONT"),
+                                          inFront ? QStringLiteral("AX -25200") : kNotFront);
+    }
+    clickAt(m_input, *at, DesktopInput::Button::Left, 1);
+    co_return UIActionResult::success(target->role + QStringLiteral(" — кликом"));
+}
+
+QCoro::Task<UIActionResult> UIElementActions::readText(QJsonObject params)
+{
+    const std::optional<UIElementRef> target = element(m_registry, params);
+    if (!target) {
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+    }
+    const std::optional<double> asked = UIActionParams::number(params, QStringLiteral("max_chars"));
+    const int maxChars = asked && std::isfinite(*asked)
+                             ? std::max(0, checkedInt(*asked).value_or(kDefaultMaxChars))
+                             : kDefaultMaxChars;
+    const AccessibleRef ref = target->element;
+    UITextMask mask = m_mask;
+    const auto reply = co_await m_accessibility.request<std::optional<QString>>(
+        kReadTimeLimit, [ref, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).readText(ref); });
+    if (!reply || !*reply) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                          reply ? QStringLiteral("AX -25202") : axCode(reply.error()));
+    }
+    const QString text = UIAttributes::leftGraphemes(**reply, maxChars);
+    const int length = UIAttributes::graphemes(text);
+    co_return UIActionResult::success(
+        QStringLiteral("%1 симв.").arg(length),
+        QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("length"), length}});
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/Accessibility.h"
+#include "Platform/DesktopInput.h"
+#include "Services/UIActuation/UIActionResult.h"
+#include "Services/UIActuation/UIActionSupport.h"
+#include "Services/UIActuation/UIObservation.h"
+
+#include <QJsonObject>
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+class UIAppFront;
+
+// The actions on a numbered element of the stored observation: press, show_menu, set_value, focus
+// and read_text. Each goes through the element's accessible interface and, where that refuses,
+// falls back to a click at the element's centre. Lives on the main thread.
+class UIElementActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    UIElementActions(Accessibility& accessibility, DesktopInput& input, const UIElementRegistry& registry,
+                     UIAppFront& front, UITextMask mask, QObject* parent = nullptr);
+
+    // The actions of this kind, in the order they are advertised.
+    static const QStringList& names();
+    QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
+
+private:
+    QCoro::Task<UIActionResult> press(QString name, QJsonObject params);
+    QCoro::Task<UIActionResult> setValue(QJsonObject params);
+    QCoro::Task<UIActionResult> focus(QJsonObject params);
+    QCoro::Task<UIActionResult> readText(QJsonObject params);
+
+    Accessibility& m_accessibility;
+    DesktopInput& m_input;
+    const UIElementRegistry& m_registry;
+    UIAppFront& m_front;
+    UITextMask m_mask;
+};

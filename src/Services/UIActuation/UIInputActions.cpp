@@ -1,0 +1,270 @@
+#include "Services/UIActuation/UIInputActions.h"
+
+#include "Core/Base/PauseFor.h"
+#include "Platform/AccessibleActions.h"
+#include "Services/UIActuation/UIActionParams.h"
+#include "Services/UIActuation/UIAppFront.h"
+#include "Services/UIActuation/UIAttributes.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+#include <QCoro/QCoroFuture>
+
+using namespace UIActionSupport;
+
+namespace {
+
+constexpr int kDragSteps = 20;
+constexpr unsigned long kReturnKeysym = 0xff0d;
+
+std::optional<QPoint> pointOf(const QJsonValue& value)
+{
+    if (!value.isObject()) {
+        return std::nullopt;
+    }
+    const std::optional<int> x = UIActionParams::integer(value.toObject(), QStringLiteral("x"));
+    const std::optional<int> y = UIActionParams::integer(value.toObject(), QStringLiteral("y"));
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return QPoint(*x, *y);
+}
+
+} // namespace
+
+UIInputActions::UIInputActions(Accessibility& accessibility, DesktopInput& input,
+                               const UIElementRegistry& registry, UIAppFront& front, UIActionTiming timing,
+                               QObject* parent)
+    : QObject(parent), m_accessibility(accessibility), m_input(input), m_registry(registry), m_front(front),
+      m_timing(timing)
+{}
+
+const QStringList& UIInputActions::names()
+{
+    static const QStringList names = {QStringLiteral("click"),     QStringLiteral("drag"),
+                                      QStringLiteral("scroll"),    QStringLiteral("hover"),
+                                      QStringLiteral("type_text"), QStringLiteral("press_keys")};
+    return names;
+}
+
+QCoro::Task<UIActionResult> UIInputActions::run(QString name, QJsonObject params)
+{
+    if (name == QLatin1String("click")) {
+        co_return co_await click(params);
+    }
+    if (name == QLatin1String("drag")) {
+        co_return co_await drag(params);
+    }
+    if (name == QLatin1String("scroll")) {
+        co_return co_await scroll(params);
+    }
+    if (name == QLatin1String("hover")) {
+        co_return co_await hover(params);
+    }
+    if (name == QLatin1String("type_text")) {
+        co_return co_await typeText(params);
+    }
+    if (name == QLatin1String("press_keys")) {
+        co_return co_await pressKeys(params);
+    }
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+}
+
+std::optional<QPoint> UIInputActions::point(const QJsonObject& params, const QString& elementKey,
+                                            const QString& atKey)
+{
+    if (params.contains(elementKey)) {
+        QJsonObject only{{QStringLiteral("el"), params.value(elementKey)}};
+        if (elementKey == QLatin1String("el") && params.contains(QLatin1String("observation"))) {
+            only.insert(QStringLiteral("observation"), params.value(QLatin1String("observation")));
+        }
+        const std::optional<UIElementRef> target = element(m_registry, only);
+        return target ? centre(target->frame) : std::nullopt;
+    }
+    if (params.contains(atKey)) {
+        return pointOf(params.value(atKey));
+    }
+    if (atKey == QLatin1String("at")) {
+        const std::optional<int> x = UIActionParams::integer(params, QStringLiteral("x"));
+        const std::optional<int> y = UIActionParams::integer(params, QStringLiteral("y"));
+        if (x && y) {
+            return QPoint(*x, *y);
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<UIActionResult> UIInputActions::click(QJsonObject params)
+{
+    QPointer self(this);
+    const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
+    if (!at) {
+        co_return params.contains(QLatin1String("el"))
+            ? UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement)
+            : UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x,y"));
+    }
+    if (!m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    const int count = std::clamp(UIActionParams::integer(params, QStringLiteral("count")).value_or(1), 1, 3);
+    const auto button = params.value(QLatin1String("button")).toString() == QLatin1String("right")
+                            ? DesktopInput::Button::Right
+                            : DesktopInput::Button::Left;
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    }
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    clickAt(m_input, *at, button, count);
+    co_return UIActionResult::success(QStringLiteral("%1,%2").arg(at->x()).arg(at->y()));
+}
+
+QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
+{
+    QPointer self(this);
+    const std::optional<QPoint> from = point(params, QStringLiteral("from_el"), QStringLiteral("from"));
+    const std::optional<QPoint> to = point(params, QStringLiteral("to_el"), QStringLiteral("to"));
+    if (!from || !to) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужны from и to"));
+    }
+    if (!m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    }
+    m_input.movePointer(*from);
+    m_input.button(DesktopInput::Button::Left, true);
+    co_await pauseFor(m_timing.dragHold);
+    for (int step = 1; self && step <= kDragSteps; ++step) {
+        m_input.movePointer(*from + (*to - *from) * step / kDragSteps);
+        co_await pauseFor(m_timing.dragStep);
+    }
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    m_input.button(DesktopInput::Button::Left, false);
+    co_return UIActionResult::success(
+        QStringLiteral("%1,%2 → %3,%4").arg(from->x()).arg(from->y()).arg(to->x()).arg(to->y()));
+}
+
+QCoro::Task<UIActionResult> UIInputActions::scroll(QJsonObject params)
+{
+    QPointer self(this);
+    if (!m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    if (const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"))) {
+        m_input.movePointer(*at);
+    }
+    co_await pauseFor(m_timing.scrollSettle);
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    const QString direction = params.value(QLatin1String("direction")).toString();
+    int dy = UIActionParams::integer(params, QStringLiteral("dy")).value_or(0);
+    int dx = UIActionParams::integer(params, QStringLiteral("dx")).value_or(0);
+    if (dy == 0 && dx == 0) {
+        dy = direction == QLatin1String("up")                            ? -5
+             : direction == QLatin1String("down") || direction.isEmpty() ? 5
+                                                                         : 0;
+        dx = direction == QLatin1String("left") ? -5 : direction == QLatin1String("right") ? 5 : 0;
+    }
+    m_input.wheel(dy, dx);
+    co_return UIActionResult::success(QStringLiteral("dy=%1 dx=%2").arg(dy).arg(dx));
+}
+
+QCoro::Task<UIActionResult> UIInputActions::hover(QJsonObject params)
+{
+    const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
+    if (!at) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x,y"));
+    }
+    if (!m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    m_input.movePointer(*at);
+    co_return UIActionResult::success(QStringLiteral("%1,%2").arg(at->x()).arg(at->y()));
+}
+
+QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
+{
+    QPointer self(this);
+    const QJsonValue given = params.value(QLatin1String("text"));
+    if (!given.isString()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен text"));
+    }
+    if (!m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    if (params.contains(QLatin1String("el"))) {
+        const std::optional<UIElementRef> target = element(m_registry, params);
+        if (!target) {
+            co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+        }
+        const AccessibleRef ref = target->element;
+        co_await m_accessibility.request<bool>(
+            kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
+    }
+    const QString text = given.toString();
+    if (!m_input.typeText(text)) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    if (params.value(QLatin1String("submit")).toBool()) {
+        m_input.pressKeys({}, kReturnKeysym);
+    }
+    co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(UIAttributes::graphemes(text)));
+}
+
+QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
+{
+    QPointer self(this);
+    const QJsonValue keys = params.value(QLatin1String("keys"));
+    QStringList combinations;
+    if (keys.isString()) {
+        combinations.append(keys.toString());
+    } else if (keys.isArray()) {
+        for (const QJsonValue& item : keys.toArray()) {
+            if (!item.isString()) {
+                co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
+                                                  QStringLiteral("keys — строки"));
+            }
+            combinations.append(item.toString());
+        }
+    }
+    if (combinations.isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен keys"));
+    }
+    QList<UIActionParams::KeyCombination> parsed;
+    for (const QString& combination : std::as_const(combinations)) {
+        QString unknown;
+        const std::optional<UIActionParams::KeyCombination> keysParsed =
+            UIActionParams::parseKeys(combination, &unknown);
+        if (!keysParsed) {
+            co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
+                                              QStringLiteral("не знаю клавишу «%1»").arg(unknown));
+        }
+        parsed.append(*keysParsed);
+    }
+    if (!m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    }
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        if (i > 0) {
+            co_await pauseFor(m_timing.betweenKeys);
+            if (!self) {
+                co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+            }
+        }
+        if (!m_input.pressKeys(parsed[i].modifiers, parsed[i].key)) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                              QStringLiteral("нет клавиши для «%1»").arg(combinations[i]));
+        }
+    }
+    co_return UIActionResult::success(combinations.join(QStringLiteral(", ")));
+}

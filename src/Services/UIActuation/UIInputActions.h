@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Accessibility.h"
+#include "Platform/DesktopInput.h"
+#include "Services/UIActuation/UIActionResult.h"
+#include "Services/UIActuation/UIActionSupport.h"
+#include "Services/UIActuation/UIObservation.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPoint>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class UIAppFront;
+
+// The pointer and keyboard actions through synthetic input: click, drag, scroll, hover,
+// type_text and press_keys. A point is a numbered element's centre or given coordinates.
+// Lives on the main thread.
+class UIInputActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    UIInputActions(Accessibility& accessibility, DesktopInput& input, const UIElementRegistry& registry,
+                   UIAppFront& front, UIActionTiming timing, QObject* parent = nullptr);
+
+    // The actions of this kind, in the order they are advertised.
+    static const QStringList& names();
+    QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
+
+private:
+    QCoro::Task<UIActionResult> click(QJsonObject params);
+    QCoro::Task<UIActionResult> drag(QJsonObject params);
+    QCoro::Task<UIActionResult> scroll(QJsonObject params);
+    QCoro::Task<UIActionResult> hover(QJsonObject params);
+    QCoro::Task<UIActionResult> typeText(QJsonObject params);
+    QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
+
+    // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
+    std::optional<QPoint> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
+
+    Accessibility& m_accessibility;
+    DesktopInput& m_input;
+    const UIElementRegistry& m_registry;
+    UIAppFront& m_front;
+    UIActionTiming m_timing;
+};
