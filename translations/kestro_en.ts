@@ -45,40 +45,12 @@
 <context>
     <name>AgentIslandView</name>
     <message>
-        <source>Перейти</source>
-        <translation>Go to</translation>
-    </message>
-    <message>
-        <source>Скажите «да», «нет» или «поправь…»</source>
-        <translation>Say “yes”, “no” or “change…”</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Отпустите — файл получит агент</source>
-        <translation>Let go — the agent will get the file</translation>
-    </message>
-    <message>
         <source>Отправить — Enter</source>
         <translation>Send — Enter</translation>
     </message>
     <message>
         <source>Остановить агента</source>
         <translation>Stop the agent</translation>
-    </message>
-    <message>
-        <source>Вы</source>
-        <translation>You</translation>
-    </message>
-    <message>
-        <source>Агент</source>
-        <translation>Agent</translation>
-    </message>
-    <message>
-        <source>Здесь появится разговор с агентом в этом окне.</source>
-        <translation>Your conversation with the agent in this window will appear here.</translation>
     </message>
     <message>
         <source>Ваш ход — скажите или напишите</source>
@@ -107,6 +79,14 @@
     <message>
         <source>Память — заметки Kes</source>
         <translation>Memory — Kes’s notes</translation>
+    </message>
+    <message>
+        <source>Прикрепить файл — или перетащите его на чёлку</source>
+        <translation>Attach a file — or drag it onto the notch</translation>
+    </message>
+    <message>
+        <source>агенту</source>
+        <translation>to the agent</translation>
     </message>
 </context>
 <context>
@@ -650,6 +630,17 @@
     </message>
 </context>
 <context>
+    <name>ConfirmRow</name>
+    <message>
+        <source>Скажите «да», «нет» или «поправь…»</source>
+        <translation>Say “yes”, “no” or “fix…”</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ContextSection</name>
     <message>
         <source>Нет доступа к Accessibility — включите специальные возможности в настройках рабочего стола.</source>
@@ -678,6 +669,21 @@
     <message>
         <source>Скажите «что сейчас открыто?» или нажмите «Снять сейчас».</source>
         <translation>Say “what is open now?” or press “Capture now”.</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationLog</name>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Здесь появится разговор с агентом в этом окне.</source>
+        <translation>Your conversation with the agent in this window will appear here.</translation>
     </message>
 </context>
 <context>
@@ -887,10 +893,51 @@
     </message>
 </context>
 <context>
+    <name>DropZone</name>
+    <message>
+        <source>Отпустите — файл получит агент</source>
+        <translation>Let go — the agent gets the file</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Sheets</translation>
+    </message>
+    <message>
+        <source>Картинки</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Папки</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Он станет контекстом для «%1»: агент прочитает его перед ответом.</source>
+        <translation>It becomes context for “%1”: the agent reads it before answering.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorCardView</name>
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FileChip</name>
+    <message>
+        <source>Убрать</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>FilesStrip</name>
+    <message>
+        <source>Все файлы</source>
+        <translation>All files</translation>
     </message>
 </context>
 <context>
@@ -1145,6 +1192,28 @@
     <message>
         <source>Ошибка сохранения настроек: </source>
         <translation>Couldn’t save the settings: </translation>
+    </message>
+</context>
+<context>
+    <name>IslandFileChooser</name>
+    <message>
+        <source>Файл станет контекстом для агента</source>
+        <translation>The file becomes context for the agent</translation>
+    </message>
+</context>
+<context>
+    <name>IslandSessionStatus</name>
+    <message>
+        <source>ждёт вас</source>
+        <translation>waiting for you</translation>
+    </message>
+    <message>
+        <source>думает</source>
+        <translation>thinking</translation>
+    </message>
+    <message>
+        <source>свободна</source>
+        <translation>idle</translation>
     </message>
 </context>
 <context>
@@ -2177,6 +2246,13 @@
     </message>
 </context>
 <context>
+    <name>NoticeRow</name>
+    <message>
+        <source>Перейти</source>
+        <translation>Go</translation>
+    </message>
+</context>
+<context>
     <name>OnbBack</name>
     <message>
         <source>← Назад</source>
@@ -3123,6 +3199,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>SessionsCard</name>
+    <message>
+        <source>Свернуть</source>
+        <translation>Collapse</translation>
+    </message>
+</context>
+<context>
     <name>SettingsGeneralTab</name>
     <message>
         <source>Как в системе</source>
@@ -3499,6 +3582,37 @@ use Kestro?</translation>
     <message>
         <source>Сброс </source>
         <translation>Resets </translation>
+    </message>
+</context>
+<context>
+    <name>StepsCard</name>
+    <message>
+        <source>Слушаю команду</source>
+        <translation>Listening</translation>
+    </message>
+    <message>
+        <source>Отправляю</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>Читаю ответ среды</source>
+        <translation>Reading the reply</translation>
+    </message>
+    <message>
+        <source>Отвечаю голосом</source>
+        <translation>Answering aloud</translation>
+    </message>
+    <message>
+        <source>Жду команду</source>
+        <translation>Waiting for a command</translation>
+    </message>
+    <message>
+        <source>Отправляю </source>
+        <translation>Sending </translation>
+    </message>
+    <message>
+        <source>Ваш ход</source>
+        <translation>Your turn</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/IslandContext.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
 #include <QEventLoop>
@@ -25,7 +26,8 @@ double cpuSecondsOfOneSecond()
 void idleSeconds(benchmark::State& state, bool shown)
 {
     VoiceLayerModel model;
-    AgentIslandPanel island(model, {});
+    IslandContext context;
+    AgentIslandPanel island(model, context, {});
     if (shown)
         model.setPhase(VoiceLayerPhase::listening);
     double cpu = 0;

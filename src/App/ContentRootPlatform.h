@@ -8,6 +8,7 @@ class AppDelegate;
 class AudioInputDevice;
 class CachedSecretStore;
 class ChildProcessLauncher;
+class DesktopInput;
 class DesktopNotifier;
 class NotificationCenter;
 class TrayIcon;
@@ -31,4 +32,7 @@ struct ContentRootPlatform
     // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
     AgentSender* agentSender = nullptr;
     AgentTerminalSend* agentTerminalSend = nullptr;
+    // Activates windows (the island hands the keyboard back with it); none leaves the keyboard where
+    // the window manager puts it.
+    DesktopInput* desktopInput = nullptr;
 };

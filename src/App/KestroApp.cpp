@@ -284,7 +284,8 @@ void KestroApp::buildContent()
                                        *m_processes,
                                        m_uiActuator.get(),
                                        m_agentSender.get(),
-                                       m_agentTerminalSend.get()};
+                                       m_agentTerminalSend.get(),
+                                       m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =

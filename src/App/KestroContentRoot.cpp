@@ -1,5 +1,6 @@
 #include "App/KestroContentRoot.h"
 
+#include "App/AgentIslandAssembly.h"
 #include "App/AppCoordinator.h"
 #include "App/AppServiceFactory.h"
 #include "App/MenuBarController.h"
@@ -8,8 +9,6 @@
 #include "Core/AppEnvironment.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "Core/FeatureAvailability.h"
-#include "Features/AgentIsland/AgentIslandPanel.h"
-#include "Features/AgentIsland/FocusRing.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/VoiceLayerHUD/VoiceLayerHUD.h"
@@ -19,7 +18,6 @@
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
-#include "Services/CodingAgents/KesMemory.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Recording/RecordingStartSound.h"
@@ -116,24 +114,10 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     m_voiceLayer->startTerminalTool(agentTools);
 
     // The island shows while the voice layer is on and acts through its controller.
-    VoiceLayerController* controller = &m_voiceLayer->controller();
-    AgentIslandView::Actions actions;
-    actions.listenAgain = [controller] { controller->resumeListening(); };
-    actions.send = [controller](const QString& text, const QStringList& files) {
-        controller->sendTyped(text, files);
-    };
-    actions.stop = [controller](const QString& reason) { controller->stop(reason); };
-    actions.cancelConfirm = [controller] { controller->cancelConfirm(); };
-    actions.dismissNotice = [controller] { controller->dismissNotice(); };
-    actions.goToSession = [controller](const std::optional<QString>& cwd) { controller->goToSession(cwd); };
-    actions.memoryGraph = [](const QString& current) {
-        return KesMemoryGraph::read(KesMemory::standard(), current);
-    };
-    m_agentIsland = std::make_unique<AgentIslandPanel>(controller->model(), std::move(actions),
-                                                       &platform.desktop.overlayWindowHints);
-    m_focusRing = std::make_unique<FocusRingPanel>(platform.desktop.activeWindow, *m_windowFrames,
-                                                   &platform.desktop.overlayWindowHints);
-    m_agentIsland->setFocusRing(m_focusRing.get());
+    m_agentIsland = std::make_unique<AgentIslandAssembly>(
+        AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
+                                      *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine()},
+        m_voiceLayer->controller());
     if (FeatureAvailability::developmentBuild) {
         buildVoiceLayerHUD(platform);
     }

@@ -24,9 +24,8 @@ class TranscriptionStore;
 class UpdateChecker;
 class UsageService;
 class VoiceLayerAssembly;
-class AgentIslandPanel;
+class AgentIslandAssembly;
 class VoiceLayerHUD;
-class FocusRingPanel;
 class WindowFrameSource;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
@@ -92,7 +91,6 @@ private:
     // Before the voice layer, whose context engine asks it.
     std::unique_ptr<WindowFrameSource> m_windowFrames;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
-    std::unique_ptr<FocusRingPanel> m_focusRing;
-    std::unique_ptr<AgentIslandPanel> m_agentIsland;
+    std::unique_ptr<AgentIslandAssembly> m_agentIsland;
     std::unique_ptr<VoiceLayerHUD> m_voiceLayerHUD;
 };

@@ -95,3 +95,67 @@ TEST(AgentFace, AnimatesOnlyWhileShown)
     face.hide();
     EXPECT_FALSE(face.isAnimating());
 }
+
+TEST(AgentFace, RestsWhileNothingMovesAndWakesForANewExpression)
+{
+    ClockedFace f(22);
+    f.face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.face));
+    // Settled in idle with the pointer still, the face rests between its blinks.
+    bool rested = false;
+    for (int frame = 0; frame < 60 * 4 && !rested; ++frame) {
+        f.now += 1.0 / 60;
+        f.face.tick();
+        rested = f.face.isResting();
+    }
+    ASSERT_TRUE(rested);
+    const int before = f.face.repaints();
+    for (double end = f.now + 0.5; f.now < end;) {
+        f.now += f.face.nextFrameMs() / 1000.0;
+        f.face.tick();
+    }
+    EXPECT_LE(f.face.repaints() - before, 2) << "half a second of rest repaints next to nothing";
+
+    f.face.setEmotion(FaceEmotion::speaking);
+    EXPECT_FALSE(f.face.isResting());
+    const int speaking = f.face.repaints();
+    bool restedWhileSpeaking = false;
+    for (double end = f.now + 0.5; f.now < end;) {
+        f.now += f.face.nextFrameMs() / 1000.0;
+        f.face.tick();
+        restedWhileSpeaking = restedWhileSpeaking || f.face.isResting();
+    }
+    EXPECT_GE(f.face.repaints() - speaking, 5) << "a speaking mouth moves all the time";
+    EXPECT_FALSE(restedWhileSpeaking);
+    f.face.hide();
+    EXPECT_FALSE(f.face.isAnimating());
+}
+
+TEST(AgentFace, BlinksOnTimeWhileResting)
+{
+    ClockedFace f(64);
+    f.face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.face));
+    f.settle(FaceEmotion::idle, 1);
+    // Looking in at the face's own pace, a blink still closes the eyes to a tenth.
+    double lowest = 1;
+    for (int step = 0; step < 400; ++step) {
+        f.now += f.face.nextFrameMs() / 1000.0;
+        f.face.tick();
+        lowest = std::min(lowest, f.face.pose().blink);
+    }
+    EXPECT_LT(lowest, 0.3);
+}
+
+TEST(AgentFace, VisibleChangeMeasuresPixelsOfTheFace)
+{
+    FaceRig::Pose a;
+    FaceRig::Pose b = a;
+    EXPECT_DOUBLE_EQ(AgentFace::visibleChange(a, b, 22), 0);
+    b.body.y = 1;
+    EXPECT_NEAR(AgentFace::visibleChange(a, b, 22), 0.22, 1e-9);
+    EXPECT_NEAR(AgentFace::visibleChange(a, b, 100), 1, 1e-9);
+    b = a;
+    b.mouth.shape = FaceRig::MouthKind::o;
+    EXPECT_DOUBLE_EQ(AgentFace::visibleChange(a, b, 22), 22);
+}

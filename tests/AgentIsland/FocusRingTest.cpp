@@ -2,6 +2,8 @@
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/FakeX11/FakeWindowFrameSource.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,4 +94,57 @@ TEST(FocusRingView, RedrawsOnlyWhileShown)
     EXPECT_TRUE(view.isAnimating());
     view.hide();
     EXPECT_FALSE(view.isAnimating());
+}
+
+TEST(FocusRingView, PulsesRepaintOnlyTheBandAndOnlyWhenAShadeChanges)
+{
+    double now = 0.6; // the top of the pulse
+    FocusRingView view([&now] { return now; });
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+
+    const QRegion band = view.band();
+    EXPECT_TRUE(band.contains(QPoint(2, 150)));
+    EXPECT_TRUE(band.contains(QPoint(20, 20)));
+    EXPECT_FALSE(band.contains(QPoint(40, 150)));
+    // Every pixel the ring draws lies in the band.
+    const QImage drawn = view.grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y).alpha() > 0)
+                ASSERT_TRUE(band.contains(QPoint(x, y))) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(band.contains(QPoint(200, 150))) << "the inside of the ring is never repainted";
+
+    const int before = view.repaints();
+    view.pulseFrame();
+    EXPECT_EQ(view.repaints(), before) << "the time of the last drawing: nothing changed";
+    QApplication::processEvents();
+    // Across the middle of the pulse every tick changes a shade; at its top few do.
+    int middle = 0;
+    int top = 0;
+    for (int tick = 0; tick < 10; ++tick) {
+        now = 1.2 + tick * 0.05;
+        const int was = view.repaints();
+        view.pulseFrame();
+        QApplication::processEvents();
+        middle += view.repaints() - was;
+    }
+    for (int tick = 0; tick < 10; ++tick) {
+        now = 2.4 * 10 + 0.6 + (tick - 5) * 0.01;
+        const int was = view.repaints();
+        view.pulseFrame();
+        QApplication::processEvents();
+        top += view.repaints() - was;
+    }
+    EXPECT_EQ(middle, 10);
+    EXPECT_LT(top, 5);
+
+    // The drawn ring: the line at the edge, nothing inside.
+    const QImage image = view.grab().toImage();
+    EXPECT_GT(image.pixelColor(5, 150).alpha(), 100);
+    EXPECT_EQ(image.pixelColor(200, 150).alpha(), 0);
 }

@@ -1,5 +1,9 @@
 #include "Shared/Panels/OverlayPanel.h"
 
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 struct ClampCase
@@ -44,4 +48,50 @@ TEST(OverlayPanelTest, NeverTakesFocusAndCanLetClicksThrough)
     panel.setClickThrough(false);
     EXPECT_FALSE(panel.isClickThrough());
     EXPECT_TRUE(panel.isVisible());
+}
+
+namespace {
+
+// A content that draws one black square where it is told to.
+class MovingSquare : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QRect square{0, 0, 20, 20};
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(square, Qt::black);
+    }
+};
+
+} // namespace
+
+TEST(OverlayPanelTest, ASteadyOutlineIsTakenAgainOnlyWhenThePanelResizes)
+{
+    for (const bool follows : {true, false}) {
+        OverlayPanel panel;
+        auto* content = new MovingSquare(&panel);
+        auto* layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        panel.setOutlineFollowsRepaints(follows);
+        panel.showAt(QRect(10, 10, 100, 100));
+        panel.setShaped(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mask().contains(QPoint(5, 5)); }, 5000)) << follows;
+        EXPECT_FALSE(panel.mask().contains(QPoint(60, 60)));
+
+        content->square = QRect(50, 50, 20, 20);
+        content->update();
+        if (follows) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.mask().contains(QPoint(60, 60)); }, 5000));
+            continue;
+        }
+        QTest::qWait(100);
+        EXPECT_FALSE(panel.mask().contains(QPoint(60, 60))) << "a repaint keeps the outline";
+        panel.resize(101, 100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.mask().contains(QPoint(60, 60)); }, 5000));
+    }
 }

@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr int faceFrameMs = 16;
+// A part that moved less than this many pixels since the last repaint is not drawn again.
+constexpr double visibleStep = 0.25;
 constexpr double faceLidMinSize = 40;
 
 double steadySeconds()
@@ -172,7 +174,7 @@ AgentFace::AgentFace(int size, bool withHand, FaceRig rig, Clock clock, QWidget*
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFaceSize(size);
-    m_frames.setInterval(faceFrameMs);
+    m_frames.setInterval(frameMs);
     connect(&m_frames, &QTimer::timeout, this, &AgentFace::tick);
 }
 
@@ -203,11 +205,68 @@ FaceEmotion AgentFace::forPhase(int islandPhase, bool dropTargeted)
     return FaceEmotion::idle;
 }
 
+void AgentFace::setEmotion(FaceEmotion emotion)
+{
+    if (emotion == m_emotion)
+        return;
+    m_emotion = emotion;
+    // A new expression moves at once, whatever the face was resting in.
+    if (m_frames.isActive())
+        m_frames.start(frameMs);
+}
+
+double AgentFace::visibleChange(const FaceRig::Pose& a, const FaceRig::Pose& b, double size)
+{
+    const double u = size / 100;
+    const auto eye = [](const FaceRig::Eye& p, const FaceRig::Eye& q, double height) {
+        return std::max({std::abs(p.sx - q.sx) * 13, std::abs(p.sy - q.sy) * height,
+                         std::abs(p.r - q.r) * std::numbers::pi / 180 * height / 2, std::abs(p.x - q.x),
+                         std::abs(p.y - q.y)});
+    };
+    // Angles become the arc they sweep at the face's edge.
+    const double turn = std::numbers::pi / 180 * 50;
+    const double units = std::max(
+        {eye(a.L, b.L, 32 * a.blink), eye(a.R, b.R, 40 * a.blink), std::abs(a.blink - b.blink) * 40,
+         std::abs(a.look.x() - b.look.x()), std::abs(a.look.y() - b.look.y()), std::abs(a.body.x - b.body.x),
+         std::abs(a.body.y - b.body.y), std::abs(a.body.r - b.body.r) * turn, std::abs(a.mouth.w - b.mouth.w),
+         std::abs(a.mouth.h - b.mouth.h), std::abs(a.mouth.x - b.mouth.x), std::abs(a.mouth.y - b.mouth.y),
+         std::abs(a.handY - b.handY), std::abs(a.handR - b.handR) * std::numbers::pi / 180 * 26,
+         std::abs(a.handOpacity - b.handOpacity) * 26, std::abs(a.dots - b.dots) * 15});
+    const bool swapped = a.mouth.shape != b.mouth.shape || (a.hand != b.hand && a.handOpacity > 0.01);
+    return swapped ? size : units * u;
+}
+
 void AgentFace::tick()
 {
+    const double before = m_t;
     m_t = m_clock();
-    m_rig.step(m_emotion, m_t);
-    update();
+    const FaceRig::Pose& pose = m_rig.step(m_emotion, m_t);
+    // How fast the drawing moves, in pixels a second, from the last look at it.
+    const double elapsed = std::max(m_t - before, 1.0 / 60);
+    // The fastest recent speed, halving every half second, so a motion that turns back is not
+    // taken for rest at its turning point. Blinks are left out: they come on their own schedule.
+    m_looked.blink = pose.blink;
+    m_speed =
+        std::max(visibleChange(pose, m_looked, m_size) / elapsed, m_speed * std::pow(0.5, elapsed / 0.5));
+    m_looked = pose;
+    // The thinking dots hop on the clock itself, so they move on every frame they are drawn in.
+    const bool hopping = pose.dots > 0.01;
+    if (hopping || visibleChange(pose, m_painted, m_size) >= visibleStep) {
+        m_painted = pose;
+        ++m_repaints;
+        update();
+    }
+    if (!m_frames.isActive())
+        return;
+    if (hopping || m_rig.isBlinking()) {
+        m_frames.setInterval(frameMs);
+        return;
+    }
+    // Look again when the drawing will have moved by a visible step, at least every tenth of a
+    // second and in time for the next blink.
+    const double untilStep = m_speed > 0 ? 1000 * visibleStep / m_speed : restMs;
+    const int toBlink = int(m_rig.secondsToNextBlink() * 1000);
+    m_frames.setInterval(std::clamp(int(untilStep), frameMs, std::max(frameMs, std::min(restMs, toBlink))));
 }
 
 void AgentFace::paintEvent(QPaintEvent*)
@@ -239,8 +298,8 @@ void AgentFace::mousePressEvent(QMouseEvent*)
 
 void AgentFace::showEvent(QShowEvent*)
 {
+    m_frames.start(frameMs);
     tick();
-    m_frames.start();
 }
 
 void AgentFace::hideEvent(QHideEvent*)

@@ -8,8 +8,10 @@
 #include <functional>
 
 // The companion's animated face: two white eyes, a lavender mouth, a hand and thinking dots on the
-// host's dark background, drawn at any size. It steps its rig at most sixty times a second while
-// it is shown and stands still while hidden.
+// host's dark background, drawn at any size. While shown it steps its rig as often as its drawing
+// moves by a visible step, at most sixty times a second, and repaints only then; a face at rest
+// (settled, between blinks, the pointer still) looks again ten times a second and in time for its
+// next blink. Hidden, it stands still.
 class AgentFace : public QWidget
 {
     Q_OBJECT
@@ -22,11 +24,22 @@ public:
     AgentFace(int size, bool withHand, FaceRig rig, Clock clock, QWidget* parent = nullptr);
 
     FaceEmotion emotion() const { return m_emotion; }
-    void setEmotion(FaceEmotion emotion) { m_emotion = emotion; }
+    void setEmotion(FaceEmotion emotion);
     void setFaceSize(int size);
     bool isAnimating() const { return m_frames.isActive(); }
-    // Steps the rig at the clock's time and repaints.
+    // Whether the face looks only ten times a second because nothing it draws moves.
+    bool isResting() const { return m_frames.isActive() && m_frames.interval() == restMs; }
+    // Milliseconds until the face looks again.
+    int nextFrameMs() const { return m_frames.interval(); }
+    // Steps the rig at the clock's time, repaints when the drawing moved and sets when to look again.
     void tick();
+    // How many times the face asked to be repainted.
+    int repaints() const { return m_repaints; }
+
+    static constexpr int frameMs = 16;
+    static constexpr int restMs = 100;
+    // The largest move, in pixels of a face of that side, of any part between two poses.
+    static double visibleChange(const FaceRig::Pose& a, const FaceRig::Pose& b, double size);
     const FaceRig::Pose& pose() const { return m_rig.current(); }
 
     // The emotion the island shows for its phase; a drag over the island surprises it.
@@ -48,5 +61,9 @@ private:
     int m_size = 22;
     bool m_withHand = false;
     double m_t = 0;
+    FaceRig::Pose m_painted;
+    FaceRig::Pose m_looked;
+    double m_speed = 0;
+    int m_repaints = 0;
     QTimer m_frames;
 };

@@ -3,18 +3,26 @@
 #include "Features/AgentIsland/FocusRing.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
+#include "Shared/Styles/DSAnimation.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 
-AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, AgentIslandView::Actions actions,
-                                   const OverlayWindowHints* hints, QObject* parent)
+AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, IslandContext& context,
+                                   AgentIslandView::Actions actions, const OverlayWindowHints* hints,
+                                   QObject* parent)
     : QObject(parent), m_model(model), m_panel(std::make_unique<AnimatedOverlayPanel>())
 {
     m_panel->panel().setWindowHints(hints);
-    m_view = new AgentIslandView(model, std::move(actions));
+    // The island's outline changes only with its size: its face and glyphs move inside it.
+    m_panel->panel().setOutlineFollowsRepaints(false);
+    m_view = new AgentIslandView(model, context, std::move(actions));
     m_panel->setContent(m_view);
     connect(m_view, &AgentIslandView::sizeChanged, this, &AgentIslandPanel::place);
+    connect(m_view, &AgentIslandView::wantsKeyboard, this, &AgentIslandPanel::takeKeyboard);
+    connect(m_view, &AgentIslandView::keyboardDone, this, &AgentIslandPanel::giveKeyboardBack);
     connect(&m_model, &VoiceLayerModel::phaseChanged, this, &AgentIslandPanel::follow);
 }
 
@@ -28,10 +36,9 @@ void AgentIslandPanel::follow()
         hide();
 }
 
-QRect AgentIslandPanel::frameFor(const QSize& size, const QRect& workArea)
+QRect AgentIslandPanel::frameFor(const QSize& size, const QRect& screen)
 {
-    return {workArea.left() + (workArea.width() - size.width()) / 2, workArea.top(), size.width(),
-            size.height()};
+    return {screen.left() + (screen.width() - size.width()) / 2, screen.top(), size.width(), size.height()};
 }
 
 void AgentIslandPanel::place()
@@ -41,34 +48,60 @@ void AgentIslandPanel::place()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    m_panel->setFrame(frameFor(m_view->sizeHint().expandedTo(m_view->size()), screen->availableGeometry()));
+    m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
 }
 
 void AgentIslandPanel::show()
 {
     if (isShown())
         return;
+    // Without a screen there is nowhere to hang the island.
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    m_view->adjustSize();
-    m_panel->setFrame(frameFor(m_view->size(), screen->availableGeometry()));
-    m_panel->fadeIn();
+    m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
+    m_panel->fadeIn(DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.25));
     if (m_ring)
         m_ring->start();
 }
 
 void AgentIslandPanel::hide()
 {
-    if (!isShown())
-        return;
-    m_view->setOpen(false);
-    m_panel->fadeOut();
     if (m_ring)
         m_ring->stop();
+    if (!isShown())
+        return;
+    m_view->collapse();
+    m_panel->fadeOut(DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.2));
 }
 
 bool AgentIslandPanel::isShown() const
 {
     return m_panel->isShown();
+}
+
+void AgentIslandPanel::takeKeyboard()
+{
+    QWindow* window = m_panel->panel().windowHandle();
+    if (!window || m_takesKeyboard)
+        return;
+    m_takesKeyboard = true;
+    m_returnTo = m_keyboard.activeWindow ? m_keyboard.activeWindow() : std::nullopt;
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window->requestActivate();
+    m_view->input().setFocus(Qt::MouseFocusReason);
+}
+
+void AgentIslandPanel::giveKeyboardBack()
+{
+    QWindow* window = m_panel->panel().windowHandle();
+    if (!window || !m_takesKeyboard)
+        return;
+    m_takesKeyboard = false;
+    const bool stillOurs = window->isActive();
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // A user who clicked into another window chose where the keyboard goes.
+    if (stillOurs && m_returnTo && m_keyboard.activate)
+        m_keyboard.activate(*m_returnTo);
+    m_returnTo.reset();
 }

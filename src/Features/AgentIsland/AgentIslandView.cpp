@@ -1,94 +1,126 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 
 #include "Features/AgentIsland/AgentFace.h"
+#include "Features/AgentIsland/IslandCards.h"
+#include "Features/AgentIsland/IslandFiles.h"
+#include "Features/AgentIsland/IslandIndicators.h"
+#include "Features/AgentIsland/IslandRows.h"
 #include "Features/AgentIsland/IslandStyle.h"
+#include "Features/AgentIsland/IslandWidgets.h"
 #include "Features/AgentIsland/MemoryGraphModel.h"
 #include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Shared/Panels/OverlayPanel.h"
+#include "Shared/Styles/DSAnimation.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
+#include <QRadialGradient>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
-constexpr int closedWidth = 360;
-constexpr int openWidth = 560;
-constexpr int memoryWidth = 690;
 constexpr int conversationTurns = 12;
-constexpr int bottomRadius = 18;
-constexpr int caretPeriodMs = 530;
-
-QString colorCss(const QColor& color)
-{
-    return color.name(QColor::HexRgb);
-}
-
-QLabel* makeLabel(const QColor& color, int pixelSize, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colorCss(color)).arg(pixelSize));
-    return label;
-}
-
-QPushButton* makeButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,20); border: none;"
-                       " border-radius: 11px; padding: 3px 12px; font-size: 12px; }"
-                       "QPushButton:disabled { color: %2; }")
-            .arg(colorCss(IslandStyle::soft()), colorCss(IslandStyle::off())));
-    return button;
-}
-
-QString glyph(IslandPhase phase)
-{
-    switch (phase) {
-    case IslandPhase::idle:
-        return QStringLiteral("·");
-    case IslandPhase::listening:
-    case IslandPhase::speaking:
-        return QStringLiteral("▮▮▮▮");
-    case IslandPhase::sending:
-        return QStringLiteral("↑");
-    case IslandPhase::waiting:
-    case IslandPhase::thinking:
-        return QStringLiteral("•••");
-    case IslandPhase::yourTurn:
-        return QStringLiteral("●");
-    }
-    return {};
-}
+constexpr int titleCharacters = 22;
 
 bool speaks(IslandPhase phase)
 {
     return phase == IslandPhase::listening || phase == IslandPhase::speaking;
 }
 
+bool busy(IslandPhase phase)
+{
+    return phase == IslandPhase::sending || phase == IslandPhase::waiting || phase == IslandPhase::thinking;
+}
+
+// The first `count` user-perceived characters of a text.
+QString firstCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    while (taken < count && finder.toNextBoundary() != -1)
+        ++taken;
+    return taken < count ? text : text.left(finder.position());
+}
+
+// Whether a drag carries at least one file of this machine.
+bool carriesFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// The outline of the body: square top corners, rounded bottom ones.
+QPainterPath notchShape(const QRectF& r, qreal radius)
+{
+    radius = std::min({radius, r.width() / 2, r.height()});
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.topRight());
+    path.lineTo(r.right(), r.bottom() - radius);
+    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+    path.lineTo(r.left() + radius, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// The concave piece that joins the body's top corner to the top of the screen.
+QPainterPath earShape(const QRectF& r, bool left)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath path;
+    if (left) {
+        path.moveTo(0, 0);
+        path.lineTo(w, 0);
+        path.lineTo(w, h);
+        path.cubicTo(w, 0.4477 * h, 0.5523 * w, 0, 0, 0);
+    } else {
+        path.moveTo(w, 0);
+        path.lineTo(0, 0);
+        path.lineTo(0, h);
+        path.cubicTo(0, 0.4477 * h, 0.4477 * w, 0, w, 0);
+    }
+    path.closeSubpath();
+    return path.translated(r.topLeft());
+}
+
 } // namespace
 
-AgentIslandView::AgentIslandView(VoiceLayerModel& model, Actions actions, QWidget* parent)
-    : QWidget(parent), m_model(model), m_actions(std::move(actions))
+AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context, Actions actions,
+                                 QWidget* parent)
+    : QWidget(parent), m_model(model), m_context(context), m_actions(std::move(actions))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setMouseTracking(true);
-    m_caret.setInterval(caretPeriodMs);
-    connect(&m_caret, &QTimer::timeout, this, [this] {
-        m_caretOn = !m_caretOn;
+    m_collapse.setSingleShot(true);
+    m_collapse.setInterval(collapseMs);
+    connect(&m_collapse, &QTimer::timeout, this, [this] {
+        m_hover = false;
+        m_showAll = false;
         refresh();
+    });
+    m_morph = new QVariantAnimation(this);
+    const DSAnimation spring = DSAnimation::spring(0.34, 0.86);
+    m_morph->setDuration(spring.durationMs());
+    m_morph->setEasingCurve(spring.curve);
+    connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_shownWidth = value.toInt();
+        applySize();
     });
     build();
     connect(&m_model, &VoiceLayerModel::islandChanged, this, &AgentIslandView::refresh);
@@ -96,241 +128,495 @@ AgentIslandView::AgentIslandView(VoiceLayerModel& model, Actions actions, QWidge
     connect(&m_model, &VoiceLayerModel::pendingConfirmChanged, this, &AgentIslandView::refresh);
     connect(&m_model, &VoiceLayerModel::turnsChanged, this, &AgentIslandView::refresh);
     connect(&m_model, &VoiceLayerModel::focusContextKeyChanged, this, &AgentIslandView::refresh);
+    connect(&m_context, &IslandContext::focusChanged, this, &AgentIslandView::refresh);
+    connect(&m_context, &IslandContext::sessionsChanged, this, &AgentIslandView::refresh);
     refresh();
 }
+
+AgentIslandView::~AgentIslandView() = default;
 
 void AgentIslandView::build()
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 8, 18, 12);
-    column->setSpacing(8);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    for (QWidget* row : {buildTopRow(), buildActivityRow(), buildNoticeSlot(), buildOpenBody()}) {
+        column->addWidget(row);
+        // The pointer coming back from the shadow onto a row is back on the island.
+        row->installEventFilter(this);
+    }
+    column->addStretch();
+}
 
-    auto* top = new QHBoxLayout;
-    m_face = new AgentFace(22, false, this);
+QWidget* AgentIslandView::buildTopRow()
+{
+    auto* row = new QWidget(this);
+    row->setFixedHeight(32);
+    m_topLayout = new QHBoxLayout(row);
+    m_topLayout->setContentsMargins(14, 0, 14, 0);
+    m_topLayout->setSpacing(8);
+    m_face = new AgentFace(22, false, row);
     m_face->setCursor(Qt::PointingHandCursor);
     m_face->setToolTip(tr("Агент ждёт — нажмите или просто заговорите"));
     connect(m_face, &AgentFace::tapped, this, [this] {
         if (m_actions.listenAgain)
             m_actions.listenAgain();
     });
-    top->addWidget(m_face);
-    m_line = makeLabel(Qt::white, 13, this);
-    m_glyph = makeLabel(IslandStyle::lavenderLight(), 12, this);
-    top->addWidget(m_line, 1);
-    m_memoryToggle = makeButton(QStringLiteral("◉"), this);
-    connect(m_memoryToggle, &QPushButton::clicked, this, &AgentIslandView::toggleMemory);
-    top->addWidget(m_memoryToggle);
-    top->addWidget(m_glyph);
-    column->addLayout(top);
-
-    m_activity = makeLabel(IslandStyle::soft(), 12, this);
-    column->addWidget(m_activity);
-    m_notice = buildNotice();
-    column->addWidget(m_notice);
-    m_confirm = buildConfirm();
-    column->addWidget(m_confirm);
-    m_openBody = buildOpenBody();
-    column->addWidget(m_openBody);
-}
-
-QWidget* AgentIslandView::buildNotice()
-{
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* texts = new QVBoxLayout;
-    m_noticeTitle = makeLabel(IslandStyle::lavenderLight(), 11, row);
-    m_noticeText = makeLabel(Qt::white, 12, row);
-    m_noticeText->setWordWrap(true);
-    texts->addWidget(m_noticeTitle);
-    texts->addWidget(m_noticeText);
-    layout->addLayout(texts, 1);
-    auto* go = makeButton(tr("Перейти"), row);
-    auto* close = makeButton(QStringLiteral("✕"), row);
-    layout->addWidget(go);
-    layout->addWidget(close);
-    go->setVisible(bool(m_actions.goToSession));
-    connect(go, &QPushButton::clicked, this, [this] {
-        const auto notice = m_model.notice();
-        if (notice && m_actions.goToSession)
-            m_actions.goToSession(notice->turn.cwd);
-    });
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (m_actions.dismissNotice)
-            m_actions.dismissNotice();
-    });
+    m_topLayout->addWidget(m_face);
+    // The dot's glow takes 4 of the spacing on either side.
+    m_focusDot = new IslandDot(IslandStyle::lavenderLight(), 7, 4, row);
+    m_focusDot->setGlow(true);
+    m_topLayout->addWidget(m_focusDot);
+    m_focusLabel = new IslandText(12, QFont::DemiBold, IslandStyle::soft(), row);
+    m_focusLabel->setMaximumWidth(260);
+    m_focusLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_topLayout->addWidget(m_focusLabel);
+    m_topLayout->addStretch(1);
+    m_memoryToggle = new IslandButton({}, row);
+    m_memoryToggle->setCircle(22);
+    m_memoryToggle->setSymbol(&IslandSymbols::brain, 12);
+    connect(m_memoryToggle, &QAbstractButton::clicked, this, &AgentIslandView::toggleMemory);
+    m_topLayout->addWidget(m_memoryToggle);
+    m_topLayout->addSpacing(2);
+    m_dots = new QWidget(row);
+    m_dotsLayout = new QHBoxLayout(m_dots);
+    m_dotsLayout->setContentsMargins(0, 0, 6, 0);
+    m_dotsLayout->setSpacing(-3);
+    m_topLayout->addWidget(m_dots);
+    m_glyph = new PhaseGlyph({}, row);
+    m_topLayout->addWidget(m_glyph);
     return row;
 }
 
-QWidget* AgentIslandView::buildConfirm()
+QWidget* AgentIslandView::buildActivityRow()
 {
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* texts = new QVBoxLayout;
-    m_confirmText = makeLabel(Qt::white, 12, row);
-    m_confirmText->setWordWrap(true);
-    texts->addWidget(m_confirmText);
-    texts->addWidget(makeLabel(IslandStyle::soft(), 11, row));
-    static_cast<QLabel*>(texts->itemAt(1)->widget())->setText(tr("Скажите «да», «нет» или «поправь…»"));
-    layout->addLayout(texts, 1);
-    auto* cancel = makeButton(tr("Отмена"), row);
-    layout->addWidget(cancel);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (m_actions.cancelConfirm)
-            m_actions.cancelConfirm();
-    });
-    return row;
+    m_activityRow = new QWidget(this);
+    auto* layout = new QHBoxLayout(m_activityRow);
+    layout->setContentsMargins(18, 0, 18, 10);
+    layout->setSpacing(2);
+    layout->addStretch();
+    m_activity = new IslandText(13, QFont::Normal, Qt::white, m_activityRow);
+    layout->addWidget(m_activity);
+    m_caret = new IslandCaret({}, m_activityRow);
+    layout->addWidget(m_caret);
+    layout->addStretch();
+    return m_activityRow;
+}
+
+QWidget* AgentIslandView::buildNoticeSlot()
+{
+    m_noticeSlot = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_noticeSlot);
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->setSpacing(0);
+    m_confirmRow = new ConfirmRow(
+        [this] {
+            if (m_actions.cancelConfirm)
+                m_actions.cancelConfirm();
+        },
+        m_noticeSlot);
+    m_noticeRow = new NoticeRow(
+        [this] {
+            const auto notice = m_model.notice();
+            if (notice && m_actions.goToSession)
+                m_actions.goToSession(notice->turn.cwd);
+        },
+        [this] {
+            if (m_actions.dismissNotice)
+                m_actions.dismissNotice();
+        },
+        m_noticeSlot);
+    layout->addWidget(m_confirmRow);
+    layout->addWidget(m_noticeRow);
+    return m_noticeSlot;
 }
 
 QWidget* AgentIslandView::buildOpenBody()
 {
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    m_openBody = new QWidget(this);
+    auto* column = new QVBoxLayout(m_openBody);
+    column->setContentsMargins(12, 6, 12, 12);
+    column->setSpacing(10);
 
-    m_dropFace = new AgentFace(80, true, body);
-    m_dropFace->setEmotion(FaceEmotion::surprised);
-    column->addWidget(m_dropFace, 0, Qt::AlignHCenter);
-    m_dropZone = makeLabel(IslandStyle::lavenderLight(), 14, body);
-    m_dropZone->setText(tr("Отпустите — файл получит агент"));
-    m_dropZone->setAlignment(Qt::AlignCenter);
-    m_dropZone->setMinimumHeight(40);
+    m_dropZone = new DropZone(m_openBody);
     column->addWidget(m_dropZone);
-    m_log = makeLabel(IslandStyle::soft(), 12, body);
-    m_log->setWordWrap(true);
-    m_log->setTextFormat(Qt::PlainText);
-    m_log->setMinimumHeight(120);
-    m_log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(m_log);
-    m_graph = new MemoryGraphModel({}, body);
-    m_graphView = new MemoryGraphView(*m_graph, {}, body);
-    column->addWidget(m_graphView, 0, Qt::AlignHCenter);
 
-    m_fileStrip = makeLabel(IslandStyle::lavenderLight(), 11, body);
-    column->addWidget(m_fileStrip);
-    auto* bar = new QHBoxLayout;
-    m_input = new QLineEdit(body);
+    m_memoryCard = new IslandSurface(m_openBody);
+    m_memoryCard->setSurface(IslandStyle::card(), 18);
+    m_memoryCard->setBorder(IslandStyle::alpha(Qt::white, 0.05), 1);
+    m_memoryCard->setFixedHeight(214);
+    auto* memoryLayout = new QHBoxLayout(m_memoryCard);
+    memoryLayout->setContentsMargins(12, 12, 12, 12);
+    m_graph = new MemoryGraphModel({}, m_memoryCard);
+    m_graphView = new MemoryGraphView(*m_graph, {}, m_memoryCard);
+    memoryLayout->addWidget(m_graphView, 0, Qt::AlignCenter);
+    column->addWidget(m_memoryCard);
+
+    m_cards = new QWidget(m_openBody);
+    m_cards->setFixedHeight(160);
+    auto* cards = new QHBoxLayout(m_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(10);
+    m_steps = new StepsCard(m_cards);
+    m_steps->setFixedWidth(210);
+    cards->addWidget(m_steps);
+    m_sessions = new SessionsCard(
+        [this](const std::optional<QString>& cwd) {
+            if (m_actions.goToSession)
+                m_actions.goToSession(cwd);
+        },
+        [this] { flipShowAll(); }, m_cards);
+    cards->addWidget(m_sessions, 1);
+    column->addWidget(m_cards);
+
+    column->addWidget(buildInputBar(m_openBody));
+    column->addWidget(buildFooter(m_openBody));
+    return m_openBody;
+}
+
+QWidget* AgentIslandView::buildInputBar(QWidget* parent)
+{
+    m_inputBar = new IslandSurface(parent);
+    m_inputBar->setSurface(IslandStyle::alpha(Qt::white, 0.06), 20);
+    m_inputBar->setMinimumHeight(40);
+    auto* row = new QHBoxLayout(m_inputBar);
+    row->setContentsMargins(6, 5, 5, 5);
+    row->setSpacing(6);
+    auto* attach = makeGhostButton(&IslandSymbols::paperclip,
+                                   tr("Прикрепить файл — или перетащите его на чёлку"), m_inputBar);
+    connect(attach, &QAbstractButton::clicked, this, &AgentIslandView::attach);
+    row->addWidget(attach);
+    m_filesStrip = new FilesStrip([this](const QString& path) { removeFile(path); }, m_inputBar);
+    row->addWidget(m_filesStrip);
+    m_input = new QLineEdit(m_inputBar);
     m_input->setMinimumWidth(140);
-    m_input->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(255,255,255,15);"
-                                          " border: 1px solid rgba(255,255,255,25); border-radius: 10px;"
-                                          " padding: 5px 10px; font-size: 13px; }"));
-    m_send = makeButton(QStringLiteral("↑"), body);
-    m_send->setToolTip(tr("Отправить — Enter"));
-    bar->addWidget(m_input, 1);
-    bar->addWidget(m_send);
-    column->addLayout(bar);
-    connect(m_input, &QLineEdit::textChanged, this, &AgentIslandView::refreshInput);
+    m_input->setFrame(false);
+    m_input->setFont(islandFont(13));
+    m_input->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = m_input->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, IslandStyle::muted());
+    m_input->setPalette(palette);
+    m_input->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    m_input->installEventFilter(this);
+    row->addWidget(m_input, 1);
+    connect(m_input, &QLineEdit::textChanged, this, [this] {
+        refreshInput();
+        refresh();
+    });
     connect(m_input, &QLineEdit::returnPressed, this, &AgentIslandView::submit);
-    connect(m_send, &QPushButton::clicked, this, &AgentIslandView::submit);
+    m_send = new IslandButton({}, m_inputBar);
+    m_send->setCircle(28);
+    m_send->setSymbol(&IslandSymbols::arrowUp, 12);
+    m_send->setToolTip(tr("Отправить — Enter"));
+    connect(m_send, &QAbstractButton::clicked, this, &AgentIslandView::submit);
+    row->addWidget(m_send);
+    return m_inputBar;
+}
 
-    auto* footer = new QHBoxLayout;
-    m_hint = makeLabel(IslandStyle::muted(), 11, body);
-    auto* stop = makeButton(tr("Остановить агента"), body);
-    footer->addWidget(m_hint, 1);
-    footer->addWidget(stop);
-    column->addLayout(footer);
-    connect(stop, &QPushButton::clicked, this, [this] {
+QWidget* AgentIslandView::buildFooter(QWidget* parent)
+{
+    auto* footer = new QWidget(parent);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_hint = new IslandText(11, QFont::Normal, IslandStyle::muted(), footer);
+    m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    row->addWidget(m_hint, 1);
+    auto* stop = new IslandButton(tr("Остановить агента"), footer);
+    stop->setCapsule(26, 12);
+    stop->setFontStyle(12, QFont::DemiBold);
+    stop->setLook({IslandStyle::alpha(Qt::white, 0.08), IslandStyle::soft()});
+    connect(stop, &QAbstractButton::clicked, this, [this] {
         if (m_actions.stop)
             m_actions.stop(QStringLiteral("остановили в чёлке"));
     });
-    return body;
+    row->addWidget(stop);
+    return footer;
+}
+
+bool AgentIslandView::isOpen() const
+{
+    return m_hover || m_dropHot || m_inputFocused || !m_input->text().isEmpty() || !m_files.isEmpty();
+}
+
+bool AgentIslandView::showsActivity() const
+{
+    return !isOpen() && m_model.islandPhase() != IslandPhase::idle && !m_model.notice() &&
+           !m_model.pendingConfirm();
+}
+
+bool AgentIslandView::showsNotice() const
+{
+    return !isOpen() && (m_model.notice() || m_model.pendingConfirm());
 }
 
 AgentIslandView::Body AgentIslandView::body() const
 {
-    if (m_open)
+    if (isOpen())
         return Body::open;
-    if (m_model.pendingConfirm())
-        return Body::confirm;
-    if (m_model.notice())
-        return Body::notice;
-    if (m_model.islandPhase() != IslandPhase::idle)
-        return Body::activity;
-    return Body::none;
+    if (showsNotice())
+        return m_model.pendingConfirm() ? Body::confirm : Body::notice;
+    return showsActivity() ? Body::activity : Body::none;
 }
 
-void AgentIslandView::setOpen(bool open)
+int AgentIslandView::islandWidth() const
 {
-    if (m_open == open)
-        return;
-    m_open = open;
-    if (!open)
-        m_dropTargeted = false;
-    if (open && m_memory)
-        loadGraph();
-    refresh();
+    if (isOpen())
+        return 700;
+    return showsActivity() || showsNotice() ? 440 : 300;
+}
+
+FaceEmotion AgentIslandView::emotionFor(IslandPhase phase, bool dropHot)
+{
+    return AgentFace::forPhase(int(phase), dropHot);
+}
+
+FaceEmotion AgentIslandView::emotion() const
+{
+    return emotionFor(m_model.islandPhase(), m_dropHot);
+}
+
+QColor AgentIslandView::focusDot() const
+{
+    const auto focus = m_context.focus();
+    return IslandStyle::hex(focus ? focus->dotHex() : 0xB8AFEA);
+}
+
+QString AgentIslandView::focusShort(const std::optional<FocusInfo>& focus, const std::optional<QString>& key)
+{
+    if (!focus)
+        return QStringLiteral("Kestro");
+    const QString name =
+        focus->appName == QStringLiteral("Code") ? QStringLiteral("VS Code") : focus->appName;
+    const QString separator = QStringLiteral(" · ");
+    if (key && *key != focus->appName)
+        return name + separator + *key;
+    if (focus->windowTitle && !focus->windowTitle->isEmpty())
+        return name + separator + firstCharacters(*focus->windowTitle, titleCharacters);
+    return name;
+}
+
+QString AgentIslandView::focusShort() const
+{
+    return focusShort(m_context.focus(), m_model.focusContextKey());
+}
+
+QString AgentIslandView::target(const std::optional<QString>& key)
+{
+    if (!key)
+        return tr("агенту");
+    return QStringLiteral("в «") + *key + QStringLiteral("»");
+}
+
+QString AgentIslandView::target() const
+{
+    return target(m_model.focusContextKey());
+}
+
+QList<IslandSession> AgentIslandView::otherSessions() const
+{
+    const auto key = m_model.focusContextKey();
+    QList<IslandSession> others;
+    for (const IslandSession& session : m_context.sessions()) {
+        if (!key || session.project != *key)
+            others << session;
+    }
+    return others;
 }
 
 void AgentIslandView::refresh()
 {
+    const bool open = isOpen();
     const IslandPhase phase = m_model.islandPhase();
-    const Body shown = body();
-    m_glyph->setText(glyph(phase));
-    m_line->setText(shown == Body::activity ? QString() : m_model.islandText());
-    const QString caret = speaks(phase) && m_caretOn ? QStringLiteral(" ▍") : QString();
-    m_activity->setText(m_model.islandText() + caret);
-    m_activity->setVisible(shown == Body::activity);
+    const int pad = open ? shadowPad : earWidth;
+    layout()->setContentsMargins(pad, 0, pad, open ? shadowPad : 0);
 
-    const auto notice = m_model.notice();
-    m_notice->setVisible(shown == Body::notice);
-    m_noticeTitle->setText(notice ? notice->title : QString());
-    m_noticeText->setText(notice ? notice->text : QString());
+    refreshTopRow();
+    showRow(m_activityRow, showsActivity(), 250);
+    m_activity->setText(m_model.islandText());
+    m_activity->setColor(busy(phase) ? IslandStyle::dim() : QColor(Qt::white));
+    m_activity->setElideMode(phase == IslandPhase::listening ? Qt::ElideLeft : Qt::ElideRight);
+    m_caret->setVisible(speaks(phase));
+    m_activity->setMaximumWidth(440 - 36 - (speaks(phase) ? m_caret->width() + 2 : 0));
+
+    showRow(m_noticeSlot, showsNotice(), 250);
     const auto confirm = m_model.pendingConfirm();
-    m_confirm->setVisible(shown == Body::confirm);
-    m_confirmText->setText(confirm ? confirm->speech : QString());
+    const auto notice = m_model.notice();
+    m_confirmRow->setVisible(bool(confirm));
+    m_noticeRow->setVisible(!confirm && notice);
+    if (confirm)
+        m_confirmRow->setConfirm(*confirm);
+    if (notice)
+        m_noticeRow->setNotice(*notice);
 
-    m_openBody->setVisible(shown == Body::open);
-    m_dropZone->setVisible(m_dropTargeted);
-    m_dropFace->setVisible(m_dropTargeted);
-    m_face->setEmotion(AgentFace::forPhase(int(phase), m_dropTargeted));
-    m_log->setVisible(!m_dropTargeted && !m_memory);
-    m_graphView->setVisible(!m_dropTargeted && m_memory);
-    m_memoryToggle->setVisible(shown == Body::open);
-    m_memoryToggle->setToolTip(m_memory ? tr("Вернуться к разговору") : tr("Память — заметки Kes"));
-    const auto turns = logTurns(m_model.turns(), m_model.focusContextKey());
-    QStringList lines;
-    for (const VoiceLayerTurn& turn : turns) {
-        if (!turn.user.isEmpty())
-            lines << tr("Вы") + QStringLiteral(": ") + turn.user;
-        if (!turn.assistant.isEmpty())
-            lines << tr("Агент") + QStringLiteral(": ") + turn.assistant;
-    }
-    m_log->setText(lines.isEmpty() ? tr("Здесь появится разговор с агентом в этом окне.")
-                                   : lines.join(QLatin1Char('\n')));
-    m_hint->setText(phase == IslandPhase::yourTurn
-                        ? tr("Ваш ход — скажите или напишите")
-                        : tr("Enter — отправить · файл можно бросить прямо на чёлку"));
+    showRow(m_openBody, open, 340);
+    refreshOpenBody();
     refreshInput();
-    updateCaret();
-    setFixedWidth(!m_open ? closedWidth : m_memory ? memoryWidth : openWidth);
-    adjustSize();
+    if (open != m_lastOpen)
+        openChanged(m_lastOpen);
+    morphTo(islandWidth());
+    applySize();
+}
+
+void AgentIslandView::showRow(QWidget* row, bool shown, int fadeMs)
+{
+    const bool entering = shown && !row->isVisibleTo(this);
+    row->setVisible(shown);
+    if (!entering || !isVisible())
+        return;
+    fadeIn(row, fadeMs);
+}
+
+bool AgentIslandView::isMorphing() const
+{
+    return m_morph->state() == QAbstractAnimation::Running;
+}
+
+void AgentIslandView::morphTo(int width)
+{
+    const int target = isMorphing() ? m_morph->endValue().toInt() : m_shownWidth;
+    if (width == target)
+        return;
+    m_morph->stop();
+    if (!isVisible()) {
+        m_shownWidth = width;
+        return;
+    }
+    m_morph->setStartValue(m_shownWidth);
+    m_morph->setEndValue(width);
+    m_morph->start();
+}
+
+void AgentIslandView::applySize()
+{
+    const QSize size = sizeHint();
+    if (size == this->size() && size == minimumSize()) {
+        update();
+        return;
+    }
+    setFixedSize(size);
     emit sizeChanged();
     update();
+}
+
+void AgentIslandView::refreshTopRow()
+{
+    const bool open = isOpen();
+    m_face->setEmotion(emotion());
+    m_focusDot->setColor(focusDot());
+    m_focusLabel->setText(focusShort());
+    m_focusLabel->setVisible(open);
+    m_memoryToggle->setVisible(open);
+    m_memoryToggle->setToolTip(m_memory ? tr("Вернуться к разговору") : tr("Память — заметки Kes"));
+    m_memoryToggle->setLook({IslandStyle::alpha(Qt::white, m_memory ? 0.14 : 0.08),
+                             m_memory ? IslandStyle::lavenderLight() : IslandStyle::soft()});
+    const QList<IslandSession> others = otherSessions();
+    m_dots->setVisible(open && !others.isEmpty());
+    m_glyph->setPhase(m_model.islandPhase());
+    if (m_dotsBuilt && others == m_shownOthers)
+        return;
+    m_dotsBuilt = true;
+    m_shownOthers = others;
+    clearLayout(m_dotsLayout);
+    m_moreSessions = nullptr;
+    for (const IslandSession& session : others.mid(0, 3)) {
+        auto* dot = new IslandDot(IslandSessionStatus::color(session), 8, 0, m_dots);
+        dot->setRing(IslandStyle::ink(), 1.5);
+        m_dotsLayout->addWidget(dot);
+    }
+    if (others.size() > 3) {
+        m_moreSessions = new IslandText(10, QFont::DemiBold, IslandStyle::muted(), m_dots);
+        m_moreSessions->setText(QStringLiteral("+%1").arg(others.size() - 3));
+        m_dotsLayout->addSpacing(8 + 3);
+        m_dotsLayout->addWidget(m_moreSessions);
+    }
+}
+
+void AgentIslandView::refreshOpenBody()
+{
+    m_dropZone->setVisible(m_dropHot);
+    m_memoryCard->setVisible(!m_dropHot && m_memory);
+    m_cards->setVisible(!m_dropHot && !m_memory);
+    const auto key = m_model.focusContextKey();
+    m_dropZone->setProject(key ? *key : focusShort());
+    m_steps->show(m_model.islandPhase(), emotion(), target());
+    const QList<VoiceLayerTurn> turns = m_model.turns();
+    m_sessions->setState({m_context.sessions(), key, turns, logTurns(turns, key), m_showAll});
+    m_hint->setText(m_model.islandPhase() == IslandPhase::yourTurn
+                        ? tr("Ваш ход — скажите или напишите")
+                        : tr("Enter — отправить · файл можно бросить прямо на чёлку"));
 }
 
 void AgentIslandView::refreshInput()
 {
     m_input->setPlaceholderText(m_files.isEmpty() ? tr("Напишите агенту — или просто скажите")
                                                   : tr("Что сделать с файлом?"));
-    QStringList names;
-    for (const QString& path : m_files)
-        names << QFileInfo(path).fileName();
-    m_fileStrip->setText(names.join(QStringLiteral(" · ")));
-    m_fileStrip->setVisible(!m_files.isEmpty());
-    m_send->setEnabled(canSend());
+    m_filesStrip->setFiles(m_files);
+    m_filesStrip->setVisible(!m_files.isEmpty());
+    const bool sendable = canSend();
+    m_send->setEnabled(sendable);
+    m_send->setLook({sendable ? IslandStyle::lavender() : IslandStyle::alpha(Qt::white, 0.08),
+                     sendable ? QColor(Qt::white) : IslandStyle::off(),
+                     Qt::transparent,
+                     1,
+                     {},
+                     sendable ? IslandStyle::alpha(IslandStyle::lavender(), 0.45) : QColor(Qt::transparent)});
+    m_inputBar->setBorder(m_inputFocused ? IslandStyle::lavender() : IslandStyle::alpha(Qt::white, 0.06),
+                          m_inputFocused ? 1.5 : 1);
 }
 
-void AgentIslandView::updateCaret()
+void AgentIslandView::openChanged(bool wasOpen)
 {
-    const bool wanted = isVisible() && body() == Body::activity && speaks(m_model.islandPhase());
-    if (wanted && !m_caret.isActive())
-        m_caret.start();
-    if (!wanted && m_caret.isActive()) {
-        m_caret.stop();
-        m_caretOn = true;
+    m_lastOpen = !wasOpen;
+    if (m_lastOpen && m_memory)
+        loadGraph();
+}
+
+QList<IslandDot*> AgentIslandView::sessionDots() const
+{
+    return m_dots->findChildren<IslandDot*>(Qt::FindDirectChildrenOnly);
+}
+
+void AgentIslandView::hovered(bool entered)
+{
+    m_collapse.stop();
+    if (!entered) {
+        m_collapse.start();
+        return;
     }
+    setHover(true);
+}
+
+void AgentIslandView::setHover(bool hover)
+{
+    m_collapse.stop();
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    if (!hover)
+        m_showAll = false;
+    refresh();
+}
+
+void AgentIslandView::flipShowAll()
+{
+    m_showAll = !m_showAll;
+    refresh();
+}
+
+void AgentIslandView::collapse()
+{
+    m_collapse.stop();
+    m_hover = false;
+    m_showAll = false;
+    m_dropHot = false;
+    if (m_input->hasFocus())
+        m_input->clearFocus();
+    setInputFocused(false);
+    emit keyboardDone();
+    refresh();
 }
 
 void AgentIslandView::add(const QStringList& paths)
@@ -339,13 +625,13 @@ void AgentIslandView::add(const QStringList& paths)
         if (!m_files.contains(path))
             m_files << path;
     }
-    refreshInput();
+    refresh();
 }
 
 void AgentIslandView::removeFile(const QString& path)
 {
     m_files.removeAll(path);
-    refreshInput();
+    refresh();
 }
 
 bool AgentIslandView::hasContent(const QString& text)
@@ -366,12 +652,40 @@ void AgentIslandView::submit()
         return;
     const QString text = m_input->text();
     const QStringList files = m_files;
+    if (m_actions.send)
+        m_actions.send(text, files);
     m_input->clear();
     m_files.clear();
     m_input->clearFocus();
-    refreshInput();
-    if (m_actions.send)
-        m_actions.send(text, files);
+    setInputFocused(false);
+    // The keyboard goes back even when the field never had it (the window manager refused).
+    emit keyboardDone();
+    refresh();
+}
+
+void AgentIslandView::attach()
+{
+    if (!m_actions.chooseFiles)
+        return;
+    add(m_actions.chooseFiles());
+}
+
+void AgentIslandView::setInputFocused(bool focused)
+{
+    if (focused == m_inputFocused)
+        return;
+    m_inputFocused = focused;
+    if (!focused)
+        emit keyboardDone();
+    refresh();
+}
+
+void AgentIslandView::setDropHot(bool hot)
+{
+    if (hot == m_dropHot)
+        return;
+    m_dropHot = hot;
+    refresh();
 }
 
 QList<VoiceLayerTurn> AgentIslandView::logTurns(const QList<VoiceLayerTurn>& turns,
@@ -387,9 +701,25 @@ QList<VoiceLayerTurn> AgentIslandView::logTurns(const QList<VoiceLayerTurn>& tur
     return chosen.mid(std::max<qsizetype>(0, chosen.size() - 2));
 }
 
+QRect AgentIslandView::bodyRect() const
+{
+    const int pad = isOpen() ? shadowPad : earWidth;
+    return {pad, 0, width() - 2 * pad, height() - (isOpen() ? shadowPad : 0)};
+}
+
+bool AgentIslandView::isCaretBlinking() const
+{
+    return m_caret->isBlinking();
+}
+
 QSize AgentIslandView::sizeHint() const
 {
-    return {!m_open ? closedWidth : m_memory ? memoryWidth : openWidth, QWidget::sizeHint().height()};
+    const bool open = isOpen();
+    const int pad = open ? shadowPad : earWidth;
+    const int width = m_shownWidth + 2 * pad;
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalSizeHint().height();
+    return {width, height};
 }
 
 void AgentIslandView::toggleMemory()
@@ -419,69 +749,114 @@ void AgentIslandView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath body;
-    body.moveTo(r.topLeft());
-    body.lineTo(r.topRight());
-    body.lineTo(r.right(), r.bottom() - bottomRadius);
-    body.quadTo(r.bottomRight(), {r.right() - bottomRadius, r.bottom()});
-    body.lineTo(r.left() + bottomRadius, r.bottom());
-    body.quadTo(r.bottomLeft(), {r.left(), r.bottom() - bottomRadius});
-    body.closeSubpath();
-    painter.fillPath(body, IslandStyle::ink());
-    if (m_dropTargeted) {
-        painter.setPen(QPen(IslandStyle::lavender(), 1.5, Qt::DashLine));
-        painter.drawRoundedRect(
-            m_dropFace->geometry().united(m_dropZone->geometry()).translated(m_openBody->pos()), 12, 12);
+    const QRectF body = bodyRect();
+    const QPainterPath shape = notchShape(body, bottomRadius());
+    // Without a compositor the window is cut to what is drawn at least half opaque: a shadow has
+    // no place there.
+    const auto* panel = qobject_cast<const OverlayPanel*>(parentWidget());
+    if (isOpen() && !(panel && panel->isShaped())) {
+        // A soft shadow 24 below the body: rings of falling strength around its outline.
+        const QPainterPath below = shape.translated(0, 24);
+        painter.setBrush(Qt::NoBrush);
+        for (int ring = 10; ring >= 1; --ring) {
+            painter.setPen(QPen(IslandStyle::alpha(IslandStyle::hex(0x140A3C), 0.045), ring * 6.0));
+            painter.drawPath(below);
+        }
+        painter.setPen(Qt::NoPen);
     }
+    painter.fillPath(shape, IslandStyle::ink());
+    painter.fillPath(earShape(QRectF(body.left() - earWidth, 0, earWidth, earWidth), true),
+                     IslandStyle::ink());
+    painter.fillPath(earShape(QRectF(body.right(), 0, earWidth, earWidth), false), IslandStyle::ink());
+    // The camera dot, a lens set into the top of the body.
+    const QRectF lens(body.center().x() - 4, 12, 8, 8);
+    QRadialGradient glass(QPointF(lens.left() + 0.35 * 8, lens.top() + 0.35 * 8), 5);
+    glass.setColorAt(0, IslandStyle::hex(0x2C2C40));
+    glass.setColorAt(1, IslandStyle::hex(0x08080C));
+    painter.setBrush(glass);
+    painter.setPen(QPen(IslandStyle::hex(0x16161C), 1));
+    painter.drawEllipse(lens.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-void AgentIslandView::enterEvent(QEnterEvent*)
+void AgentIslandView::enterEvent(QEnterEvent* event)
 {
-    setOpen(true);
+    // The open island's shadow lies around its body: only the body counts as the island.
+    hovered(bodyRect().contains(event->position().toPoint()));
+}
+
+void AgentIslandView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool over = bodyRect().contains(event->position().toPoint());
+    if (over && (!m_hover || m_collapse.isActive()))
+        hovered(true);
+    else if (!over && m_hover && !m_collapse.isActive())
+        hovered(false);
 }
 
 void AgentIslandView::leaveEvent(QEvent*)
 {
-    setOpen(false);
+    hovered(false);
 }
 
 void AgentIslandView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!event->mimeData()->hasUrls())
+    // Only files are taken: a web link or a text is not dropped here at all.
+    if (!carriesFiles(event->mimeData()))
         return;
     event->acceptProposedAction();
-    m_dropTargeted = true;
-    m_open = false;
-    setOpen(true);
+    setDropHot(true);
 }
 
 void AgentIslandView::dragLeaveEvent(QDragLeaveEvent*)
 {
-    m_dropTargeted = false;
-    refresh();
+    setDropHot(false);
 }
 
 void AgentIslandView::dropEvent(QDropEvent* event)
 {
-    m_dropTargeted = false;
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
             paths << url.toLocalFile();
     }
-    if (!paths.isEmpty())
-        event->acceptProposedAction();
+    m_dropHot = false;
+    if (paths.isEmpty()) {
+        refresh();
+        return;
+    }
+    event->acceptProposedAction();
     add(paths);
-    refresh();
+    m_input->setFocus();
+    setInputFocused(true);
+    emit wantsKeyboard();
 }
 
-void AgentIslandView::showEvent(QShowEvent*)
+bool AgentIslandView::eventFilter(QObject* watched, QEvent* event)
 {
-    updateCaret();
-}
-
-void AgentIslandView::hideEvent(QHideEvent*)
-{
-    updateCaret();
+    if (event->type() == QEvent::Enter && watched != m_input && m_collapse.isActive())
+        hovered(true);
+    if (watched != m_input)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        emit wantsKeyboard();
+        break;
+    case QEvent::FocusIn:
+        setInputFocused(true);
+        break;
+    case QEvent::FocusOut:
+        setInputFocused(false);
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_input->clearFocus();
+            setInputFocused(false);
+            emit keyboardDone();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/Protocols/VoiceLayerTurn.h"
+#include "Features/AgentIsland/FaceRig.h"
+#include "Features/AgentIsland/IslandContext.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
 
@@ -13,17 +15,31 @@
 #include <optional>
 
 class AgentFace;
+class ConfirmRow;
+class DropZone;
+class FilesStrip;
+class IslandButton;
+class IslandCaret;
+class IslandDot;
+class IslandSurface;
+class IslandText;
 class MemoryGraphModel;
 class MemoryGraphView;
-class QLabel;
+class NoticeRow;
+class PhaseGlyph;
+class QHBoxLayout;
 class QLineEdit;
-class QPushButton;
+class QVariantAnimation;
+class SessionsCard;
+class StepsCard;
 class VoiceLayerModel;
 
-// The island's content: a black body that shows the voice companion's line while closed (or its
-// notice, or the confirmation it waits for) and opens under the pointer to the conversation, the
-// input with its attached files and the stop button. Files dropped on it are attached to the next
-// message. It reads the voice layer's model and acts through the callbacks it is given.
+// The island's content: a black body hanging from the top edge of the screen that shows the voice
+// companion's face, the focused application and the phase, with one line of status, a notice or
+// the confirmation it waits for under it. Under the pointer (or while text, files or a file drag
+// are pending) it opens wide: the steps of the turn and the live agent sessions, or the memory
+// graph, then the input bar and the footer. It reads the voice layer's model and the island's
+// context and acts through the callbacks it is given.
 class AgentIslandView : public QWidget
 {
     Q_OBJECT
@@ -39,8 +55,11 @@ public:
         std::function<void(const std::optional<QString>& cwd)> goToSession;
         // The memory vault's graph for the conversation's text.
         std::function<KesMemoryGraph(const QString& current)> memoryGraph;
+        // Asks the user for files and folders; the chosen paths in order, none when cancelled.
+        std::function<QStringList()> chooseFiles;
     };
 
+    // What is shown under the top row.
     enum class Body
     {
         none,
@@ -50,12 +69,46 @@ public:
         open,
     };
 
-    AgentIslandView(VoiceLayerModel& model, Actions actions, QWidget* parent = nullptr);
+    static constexpr int collapseMs = 260;
+    // The ears reach this far beyond the body on either side.
+    static constexpr int earWidth = 12;
+    // Room for the open island's shadow around the body.
+    static constexpr int shadowPad = 36;
 
-    bool isOpen() const { return m_open; }
-    void setOpen(bool open);
+    AgentIslandView(VoiceLayerModel& model, IslandContext& context, Actions actions,
+                    QWidget* parent = nullptr);
+    ~AgentIslandView() override;
+
+    // The looks and the values they are made of.
+    bool isOpen() const;
     Body body() const;
-    bool isDropTargeted() const { return m_dropTargeted; }
+    bool showsActivity() const;
+    bool showsNotice() const;
+    // 700 open, 440 with a line, notice or confirmation, else 300.
+    int islandWidth() const;
+    // The body's width on screen: the look's width, or on its way there while the look changes.
+    int shownWidth() const { return m_shownWidth; }
+    bool isMorphing() const;
+    int bottomRadius() const { return isOpen() ? 26 : 16; }
+    FaceEmotion emotion() const;
+    QColor focusDot() const;
+    QString focusShort() const;
+    QString target() const;
+    QList<IslandSession> otherSessions() const;
+    // The short label of the focused application for a focus context key.
+    static QString focusShort(const std::optional<FocusInfo>& focus, const std::optional<QString>& key);
+    static QString target(const std::optional<QString>& key);
+    static FaceEmotion emotionFor(IslandPhase phase, bool dropHot);
+
+    // The pointer entered (true) or left the island; leaving closes it 260 ms later.
+    void hovered(bool entered);
+    // Sets the pointer's presence at once, without the delay.
+    void setHover(bool hover);
+    bool isDropTargeted() const { return m_dropHot; }
+    bool showsAll() const { return m_showAll; }
+    void flipShowAll();
+    // Closes everything the user opened: pointer, text field focus (text and files stay).
+    void collapse();
 
     QStringList files() const { return m_files; }
     // Appends each path not attached yet, in order.
@@ -64,10 +117,10 @@ public:
     bool canSend() const;
     // Sends the typed text and the files as one message, then empties both.
     void submit();
-    bool isCaretBlinking() const { return m_caret.isActive(); }
-    AgentFace& face() { return *m_face; }
+    // Asks for files to attach.
+    void attach();
     bool showsMemory() const { return m_memory; }
-    // Switches the open island between the conversation and the memory graph.
+    // Switches the open island between its cards and the memory graph.
     void toggleMemory();
     MemoryGraphModel& graph() { return *m_graph; }
     MemoryGraphView& graphView() { return *m_graphView; }
@@ -81,58 +134,113 @@ public:
     // Whether the text has more than tabs and space separators; line breaks count as content.
     static bool hasContent(const QString& text);
 
+    // The parts, for the panel and for checks.
+    AgentFace& face() { return *m_face; }
+    PhaseGlyph& glyph() { return *m_glyph; }
+    IslandCaret& caret() { return *m_caret; }
+    IslandText& activityText() { return *m_activity; }
+    IslandText& focusLabel() { return *m_focusLabel; }
+    IslandButton& memoryToggle() { return *m_memoryToggle; }
+    QList<IslandDot*> sessionDots() const;
+    // The count of the other sessions beyond three, none when there are no more.
+    IslandText* moreSessions() const { return m_moreSessions; }
+    NoticeRow& noticeRow() { return *m_noticeRow; }
+    ConfirmRow& confirmRow() { return *m_confirmRow; }
+    StepsCard& stepsCard() { return *m_steps; }
+    SessionsCard& sessionsCard() { return *m_sessions; }
+    DropZone& dropZone() { return *m_dropZone; }
+    FilesStrip& filesStrip() { return *m_filesStrip; }
+    QLineEdit& input() { return *m_input; }
+    IslandButton& sendButton() { return *m_send; }
+    IslandText& footerHint() { return *m_hint; }
+    // The body's rectangle inside the widget.
+    QRect bodyRect() const;
+    bool isCaretBlinking() const;
+
     QSize sizeHint() const override;
 
 signals:
     void sizeChanged();
+    // The text field was clicked: the panel lets it take the keyboard.
+    void wantsKeyboard();
+    // The text field let the keyboard go.
+    void keyboardDone();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
-    void refresh();
-    void refreshInput();
-    void updateCaret();
-    QWidget* buildNotice();
-    QWidget* buildConfirm();
+    QWidget* buildTopRow();
+    QWidget* buildActivityRow();
+    QWidget* buildNoticeSlot();
     QWidget* buildOpenBody();
+    QWidget* buildInputBar(QWidget* parent);
+    QWidget* buildFooter(QWidget* parent);
+    void refresh();
+    void refreshTopRow();
+    void refreshOpenBody();
+    void refreshInput();
+    void setDropHot(bool hot);
+    void setInputFocused(bool focused);
+    void openChanged(bool wasOpen);
+    // Moves the shown width towards the look's width, animated while on screen.
+    void morphTo(int width);
+    void applySize();
+    // Shows or hides one of the rows under the top row; a row that comes in fades in.
+    void showRow(QWidget* row, bool shown, int fadeMs);
     void loadGraph();
 
     VoiceLayerModel& m_model;
+    IslandContext& m_context;
     Actions m_actions;
-    bool m_open = false;
-    bool m_dropTargeted = false;
-    bool m_caretOn = true;
+
+    bool m_hover = false;
+    bool m_showAll = false;
+    bool m_dropHot = false;
     bool m_memory = false;
+    bool m_inputFocused = false;
+    bool m_lastOpen = false;
+    QStringList m_files;
+    QList<IslandSession> m_shownOthers;
+    bool m_dotsBuilt = false;
+    QTimer m_collapse;
+    QVariantAnimation* m_morph = nullptr;
+    int m_shownWidth = 300;
+
+    QHBoxLayout* m_topLayout = nullptr;
+    AgentFace* m_face = nullptr;
+    IslandDot* m_focusDot = nullptr;
+    IslandText* m_focusLabel = nullptr;
+    IslandButton* m_memoryToggle = nullptr;
+    QWidget* m_dots = nullptr;
+    QHBoxLayout* m_dotsLayout = nullptr;
+    IslandText* m_moreSessions = nullptr;
+    PhaseGlyph* m_glyph = nullptr;
+    QWidget* m_activityRow = nullptr;
+    IslandText* m_activity = nullptr;
+    IslandCaret* m_caret = nullptr;
+    QWidget* m_noticeSlot = nullptr;
+    NoticeRow* m_noticeRow = nullptr;
+    ConfirmRow* m_confirmRow = nullptr;
+    QWidget* m_openBody = nullptr;
+    QWidget* m_cards = nullptr;
+    StepsCard* m_steps = nullptr;
+    SessionsCard* m_sessions = nullptr;
+    IslandSurface* m_memoryCard = nullptr;
     MemoryGraphModel* m_graph = nullptr;
     MemoryGraphView* m_graphView = nullptr;
-    QPushButton* m_memoryToggle = nullptr;
-    QStringList m_files;
-    QTimer m_caret;
-
-    AgentFace* m_face = nullptr;
-    AgentFace* m_dropFace = nullptr;
-    QLabel* m_glyph = nullptr;
-    QLabel* m_line = nullptr;
-    QLabel* m_activity = nullptr;
-    QWidget* m_notice = nullptr;
-    QLabel* m_noticeTitle = nullptr;
-    QLabel* m_noticeText = nullptr;
-    QWidget* m_confirm = nullptr;
-    QLabel* m_confirmText = nullptr;
-    QWidget* m_openBody = nullptr;
-    QLabel* m_dropZone = nullptr;
-    QLabel* m_log = nullptr;
-    QLabel* m_fileStrip = nullptr;
+    DropZone* m_dropZone = nullptr;
+    IslandSurface* m_inputBar = nullptr;
+    FilesStrip* m_filesStrip = nullptr;
     QLineEdit* m_input = nullptr;
-    QPushButton* m_send = nullptr;
-    QLabel* m_hint = nullptr;
+    IslandButton* m_send = nullptr;
+    IslandText* m_hint = nullptr;
 };

@@ -147,7 +147,8 @@ FaceRig::Pose FaceRig::step(FaceEmotion emotion, double t)
         m_blinkT = 0;
         m_blinkNext = 1.8 + 3.4 * m_random();
     }
-    const double m = m_blinkT < 0.14 ? std::max(0.0, 1 - std::abs(m_blinkT - 0.07) / 0.07) : 0.0;
+    const double half = blinkSeconds / 2;
+    const double m = m_blinkT < blinkSeconds ? std::max(0.0, 1 - std::abs(m_blinkT - half) / half) : 0.0;
 
     const double frames = 60 * dt;
     const auto k = [frames](double rate) { return 1 - std::pow(1 - rate, frames); };

@@ -93,6 +93,10 @@ public:
     // One frame at time t (seconds): the new current pose.
     Pose step(FaceEmotion emotion, double t);
     const Pose& current() const { return m_cur; }
+    // Seconds until the next blink begins, and whether one is under way now.
+    double secondsToNextBlink() const { return m_blinkNext - m_blinkT; }
+    bool isBlinking() const { return m_blinkT < blinkSeconds; }
+    static constexpr double blinkSeconds = 0.14;
 
     // The wanted pose for the emotion at phase time t, s seconds after it began, with the pointer.
     static Pose pose(FaceEmotion emotion, double t, double s, QPointF mouse);

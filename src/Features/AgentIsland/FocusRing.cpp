@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -44,7 +45,26 @@ FocusRingView::FocusRingView(Clock clock, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frames.setInterval(ringFrameMs);
-    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_frames, &QTimer::timeout, this, &FocusRingView::pulseFrame);
+}
+
+QRegion FocusRingView::band() const
+{
+    // Along the straight edges the line and its glow lie within `edge` of the window's border; the
+    // rounded corners bend inwards within `corner`. The inside of the ring never changes, so a
+    // pulse repaints only this band.
+    const int edge = int(std::ceil(ringMargin + ringLine / 2 + ringGlow / 2)) + 1;
+    const int corner = int(std::ceil(ringMargin + ringRadius + ringGlow / 2));
+    const QRect inside = rect().adjusted(edge, edge, -edge, -edge);
+    if (inside.isEmpty())
+        return QRegion(rect());
+    QRegion band = QRegion(rect()).subtracted(inside);
+    const QRect r = rect();
+    for (const QPoint& at :
+         {r.topLeft(), QPoint(r.right() - corner + 1, r.top()), QPoint(r.left(), r.bottom() - corner + 1),
+          QPoint(r.right() - corner + 1, r.bottom() - corner + 1)})
+        band += QRect(at, QSize(corner, corner));
+    return band;
 }
 
 double FocusRingView::pulse(double t)
@@ -52,22 +72,61 @@ double FocusRingView::pulse(double t)
     return 0.5 + 0.5 * std::sin(2 * std::numbers::pi * t / ringPeriod);
 }
 
+std::pair<int, int> FocusRingView::shades(double t)
+{
+    return {int(std::lround(lineOpacity(t) * 255)), int(std::lround(glowOpacity(t) * 255))};
+}
+
+void FocusRingView::pulseFrame()
+{
+    // A frame whose line and glow come out in the same 8-bit shades as the last one drawn would
+    // change no pixel: it is left out.
+    if (shades(m_clock()) == m_painted)
+        return;
+    ++m_repaints;
+    update(band());
+}
+
+void FocusRingView::renderLayers()
+{
+    const qreal ratio = devicePixelRatioF();
+    const auto layer = [this, ratio](const std::function<void(QPainter&, const QRectF&)>& draw) {
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(rect()).adjusted(ringMargin, ringMargin, -ringMargin, -ringMargin);
+        draw(p, ring.adjusted(ringLine / 2, ringLine / 2, -ringLine / 2, -ringLine / 2));
+        return pixmap;
+    };
+    // The glow: wider, fainter strokes of the ring falling off over its blur, at full strength;
+    // each frame draws it at the glow's opacity.
+    m_glow = layer([](QPainter& p, const QRectF& stroke) {
+        for (double w = ringGlow; w > ringLine; w -= 3) {
+            p.setPen(QPen(lavender((1 - w / (ringGlow + ringLine)) / 2), w));
+            p.drawRoundedRect(stroke, ringRadius, ringRadius);
+        }
+    });
+    m_line = layer([](QPainter& p, const QRectF& stroke) {
+        p.setPen(QPen(lavender(1), ringLine));
+        p.drawRoundedRect(stroke, ringRadius, ringRadius);
+    });
+    m_layersSize = size();
+}
+
 void FocusRingView::paintEvent(QPaintEvent*)
 {
     const double t = m_clock();
+    if (m_layersSize != size())
+        renderLayers();
+    m_painted = shades(t);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = QRectF(rect()).adjusted(ringMargin, ringMargin, -ringMargin, -ringMargin);
-    const QRectF stroke = ring.adjusted(ringLine / 2, ringLine / 2, -ringLine / 2, -ringLine / 2);
-    // The ringGlow: wider, fainter strokes of the ring falling off over the blur ringRadius.
-    const double glowAlpha = glowOpacity(t);
-    for (double w = ringGlow; w > ringLine; w -= 3) {
-        p.setPen(QPen(lavender(glowAlpha * (1 - w / (ringGlow + ringLine)) / 2), w));
-        p.drawRoundedRect(stroke, ringRadius, ringRadius);
-    }
-    p.setPen(QPen(lavender(lineOpacity(t)), ringLine));
-    p.drawRoundedRect(stroke, ringRadius, ringRadius);
+    p.setOpacity(glowOpacity(t));
+    p.drawPixmap(0, 0, m_glow);
+    p.setOpacity(lineOpacity(t));
+    p.drawPixmap(0, 0, m_line);
 }
 
 void FocusRingView::showEvent(QShowEvent*)
@@ -103,6 +162,8 @@ void FocusRingPanel::start()
         m_panel = std::make_unique<OverlayPanel>();
         m_panel->setWindowHints(m_hints);
         m_panel->setClickThrough(true);
+        // The pulse changes only how strongly the ring is drawn, never where.
+        m_panel->setOutlineFollowsRepaints(false);
         auto* layout = new QVBoxLayout(m_panel.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new FocusRingView({}, m_panel.get()));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPixmap>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ActiveWindowTracker;
 class OverlayPanel;
@@ -30,6 +33,14 @@ public:
     static double lineOpacity(double t) { return 0.55 + 0.35 * pulse(t); }
     static double glowOpacity(double t) { return 0.25 + 0.20 * pulse(t); }
     bool isAnimating() const { return m_frames.isActive(); }
+    // What a pulse repaints: the band along the edges where the ring and its glow lie.
+    QRegion band() const;
+    // The 8-bit shades of the line and of the glow at time t.
+    static std::pair<int, int> shades(double t);
+    // How many pulses asked for a repaint.
+    int repaints() const { return m_repaints; }
+    // One tick of the pulse: repaints the band when a shade changed.
+    void pulseFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,8 +48,16 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The line and the glow drawn at full strength for the current size.
+    void renderLayers();
+
     Clock m_clock;
     QTimer m_frames;
+    QPixmap m_line;
+    QPixmap m_glow;
+    QSize m_layersSize;
+    std::pair<int, int> m_painted{-1, -1};
+    int m_repaints = 0;
 };
 
 // Keeps a click-through ring over the focused window of another application while started,

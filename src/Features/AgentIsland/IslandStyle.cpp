@@ -1,5 +1,7 @@
 #include "Features/AgentIsland/IslandStyle.h"
 
+#include <QHash>
+
 namespace IslandStyle {
 
 QColor hex(unsigned rgb)
@@ -38,6 +40,36 @@ QColor dim()
 QColor off()
 {
     return hex(0x6F6F7A);
+}
+QColor amber()
+{
+    return hex(0xE0A458);
+}
+
+QColor ext(const QString& upperExtension)
+{
+    static const QHash<QString, unsigned> kinds{
+        {QStringLiteral("PDF"), 0xD96C6C},     {QStringLiteral("XLSX"), 0x2FA84A},
+        {QStringLiteral("XLS"), 0x2FA84A},     {QStringLiteral("CSV"), 0x2FA84A},
+        {QStringLiteral("NUMBERS"), 0x2FA84A}, {QStringLiteral("PNG"), 0xA259FF},
+        {QStringLiteral("JPG"), 0xA259FF},     {QStringLiteral("JPEG"), 0xA259FF},
+        {QStringLiteral("GIF"), 0xA259FF},     {QStringLiteral("HEIC"), 0xA259FF},
+        {QStringLiteral("WEBP"), 0xA259FF},    {QStringLiteral("MD"), 0x7C70C0},
+        {QStringLiteral("TS"), 0x3EA6FF},      {QStringLiteral("TSX"), 0x3EA6FF},
+        {QStringLiteral("SWIFT"), 0x3EA6FF},   {QStringLiteral("PY"), 0x3EA6FF},
+        {QStringLiteral("JS"), 0xE0A458},      {QStringLiteral("JSX"), 0xE0A458},
+        {QStringLiteral("JSON"), 0xE0A458},    {QStringLiteral("DOCX"), 0x3B82F6},
+        {QStringLiteral("DOC"), 0x3B82F6},     {QStringLiteral("PAGES"), 0x3B82F6},
+    };
+    const auto found = kinds.constFind(upperExtension);
+    return found == kinds.constEnd() ? off() : hex(*found);
+}
+
+QColor alpha(const QColor& color, double opacity)
+{
+    QColor result = color;
+    result.setAlphaF(float(opacity));
+    return result;
 }
 
 } // namespace IslandStyle

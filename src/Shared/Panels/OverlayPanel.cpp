@@ -59,6 +59,11 @@ bool OverlayPanel::isShaped() const
     return m_shaped.value_or(false);
 }
 
+void OverlayPanel::setOutlineFollowsRepaints(bool follows)
+{
+    m_outlineFollowsRepaints = follows;
+}
+
 void OverlayPanel::showAt(const QRect& frame)
 {
     setGeometry(frame);
@@ -81,7 +86,7 @@ bool OverlayPanel::event(QEvent* event)
 {
     // A window cut to nothing is not exposed and paints nothing: its contents' updates still reach
     // it as update requests, and the outline is taken again from them.
-    if (event->type() == QEvent::UpdateRequest) {
+    if (event->type() == QEvent::UpdateRequest && m_outlineFollowsRepaints) {
         scheduleMaskUpdate();
     }
     return QWidget::event(event);
@@ -91,7 +96,9 @@ void OverlayPanel::paintEvent(QPaintEvent*)
 {
     // The window's clear background is painted under every repaint of its contents, which are
     // never opaque.
-    scheduleMaskUpdate();
+    if (m_outlineFollowsRepaints) {
+        scheduleMaskUpdate();
+    }
 }
 
 void OverlayPanel::scheduleMaskUpdate()
@@ -124,6 +131,9 @@ void OverlayPanel::showEvent(QShowEvent* event)
     QWindow* window = windowHandle();
     if (window && m_hints) {
         m_hints->apply(*window);
+    }
+    if (!m_outlineFollowsRepaints) {
+        scheduleMaskUpdate();
     }
 }
 

@@ -32,6 +32,10 @@ public:
     // its window hints at its first show whether a compositor runs.
     void setShaped(bool shaped);
     bool isShaped() const;
+    // Whether the outline is taken again after every repaint of the contents (the default), or
+    // only when the panel is shaped, resized or shown: for contents that move inside an outline
+    // that only their size changes, so their animations do not redraw the whole panel for it.
+    void setOutlineFollowsRepaints(bool follows);
 
     // Places the panel at the frame as given, already fitted to its screen by the caller, and shows
     // it without activating it.
@@ -60,4 +64,5 @@ private:
     std::optional<bool> m_shaped;
     bool m_rendering = false;
     bool m_maskPending = false;
+    bool m_outlineFollowsRepaints = true;
 };

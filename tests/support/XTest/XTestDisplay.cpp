@@ -72,6 +72,24 @@ void XTestDisplay::click(int x, int y)
     XSync(m_display, False);
 }
 
+void XTestDisplay::movePointer(int x, int y)
+{
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XTestDisplay::pressButton()
+{
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XTestDisplay::releaseButton()
+{
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 quint64 XTestDisplay::openWindow(const QString& instance, const QString& className, qint64 pid)
 {
     const Window window =

@@ -28,6 +28,10 @@ public:
     void tap(quint16 keyCode);
     // Moves the pointer to the point of the screen (X coordinates) and clicks the first button there.
     void click(int x, int y);
+    // The pointer and its first button, one step at a time (a drag is a press, moves, a release).
+    void movePointer(int x, int y);
+    void pressButton();
+    void releaseButton();
 
     // A mapped top-level window with this WM_CLASS and _NET_WM_PID; returns its id.
     quint64 openWindow(const QString& instance, const QString& className, qint64 pid);

@@ -1,0 +1,69 @@
+#include "App/AgentIslandAssembly.h"
+
+#include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/FocusRing.h"
+#include "Features/AgentIsland/IslandContext.h"
+#include "Features/AgentIsland/IslandFileChooser.h"
+#include "Platform/ActiveWindowTracker.h"
+#include "Platform/DesktopInput.h"
+#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/KesMemory.h"
+#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/ContextEngine/ContextEngine.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+
+#include <QObject>
+
+AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller)
+    : m_receiver(std::make_unique<QObject>()), m_context(std::make_unique<IslandContext>())
+{
+    AgentIslandView::Actions actions;
+    VoiceLayerController* voice = &controller;
+    actions.listenAgain = [voice] { voice->resumeListening(); };
+    actions.send = [voice](const QString& text, const QStringList& files) { voice->sendTyped(text, files); };
+    actions.stop = [voice](const QString& reason) { voice->stop(reason); };
+    actions.cancelConfirm = [voice] { voice->cancelConfirm(); };
+    actions.dismissNotice = [voice] { voice->dismissNotice(); };
+    actions.memoryGraph = [](const QString& current) {
+        return KesMemoryGraph::read(KesMemory::standard(), current);
+    };
+    actions.chooseFiles = &IslandFileChooser::choose;
+    actions.goToSession = [voice](const std::optional<QString>& cwd) { voice->goToSession(cwd); };
+    m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
+                                                 &platform.hints);
+    m_focusRing =
+        std::make_unique<FocusRingPanel>(platform.activeWindow, platform.windowFrames, &platform.hints);
+    m_panel->setFocusRing(m_focusRing.get());
+    if (DesktopInput* input = platform.desktopInput) {
+        ActiveWindowTracker* windows = &platform.activeWindow;
+        m_panel->setKeyboard({[windows]() -> std::optional<unsigned long> {
+                                  const auto window = windows->activeWindow();
+                                  if (!window || window->isOwnProcess || window->windowId == 0)
+                                      return std::nullopt;
+                                  return window->windowId;
+                              },
+                              [input](unsigned long window) { input->activate(window); }});
+    }
+    if (ContextEngine* engine = platform.context) {
+        m_context->setFocus(engine->focus());
+        QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
+                         [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
+    }
+    const auto showSessions = [this, voice] {
+        m_context->setSessions(islandSessions(voice->liveSessions()));
+    };
+    QObject::connect(voice, &VoiceLayerController::liveSessionsChanged, m_receiver.get(), showSessions);
+    showSessions();
+}
+
+AgentIslandAssembly::~AgentIslandAssembly() = default;
+
+QList<IslandSession> AgentIslandAssembly::islandSessions(const QList<AgentSession>& live)
+{
+    QList<IslandSession> sessions;
+    for (const AgentSession& session : live) {
+        sessions.append(IslandSession{session.id, session.cwd, session.project(), session.isWorking,
+                                      session.waitingForUser, session.lastText});
+    }
+    return sessions;
+}

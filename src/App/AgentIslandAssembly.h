@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+
+#include <memory>
+
+class ActiveWindowTracker;
+class AgentIslandPanel;
+class ContextEngine;
+class DesktopInput;
+class FocusRingPanel;
+class IslandContext;
+class OverlayWindowHints;
+class QObject;
+class VoiceLayerController;
+class WindowFrameSource;
+struct AgentSession;
+struct IslandSession;
+
+// The agent island as the application runs it: the panel over the voice layer's controller, the
+// ring around the focused window, and the island's context: the focus from the context engine and
+// the controller's live coding-agent sessions. Going to a session is the controller's.
+class AgentIslandAssembly
+{
+public:
+    struct Platform
+    {
+        ActiveWindowTracker& activeWindow;
+        const OverlayWindowHints& hints;
+        const WindowFrameSource& windowFrames;
+        // Hands the keyboard back after typing in the island; none leaves it to the window manager.
+        DesktopInput* desktopInput = nullptr;
+        // The focused application; none leaves the island without one.
+        ContextEngine* context = nullptr;
+    };
+
+    AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller);
+    ~AgentIslandAssembly();
+
+    AgentIslandPanel& panel() { return *m_panel; }
+    IslandContext& context() { return *m_context; }
+
+    // The sessions as the island shows them, in the same order.
+    static QList<IslandSession> islandSessions(const QList<AgentSession>& live);
+
+private:
+    std::unique_ptr<QObject> m_receiver;
+    std::unique_ptr<IslandContext> m_context;
+    std::unique_ptr<FocusRingPanel> m_focusRing;
+    std::unique_ptr<AgentIslandPanel> m_panel;
+};
