@@ -1,5 +1,7 @@
 #include "Services/CodingAgents/AgentHooksInstaller.h"
 
+#include "SmallDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,3 +253,28 @@ TEST_F(AgentHooksInstallerTest, TheHookCommandRunsFromAnAwkwardHome)
 }
 
 } // namespace
+
+namespace AgentHooksInstallerDisk {
+
+TEST(AgentHooksInstallerDisk, AFullDiskKeepsTheInstalledProgramWhole)
+{
+    KESTRO_RUN_ON_SMALL_DISK(256);
+    const QString home = SmallDisk::folder();
+    const AgentHooksInstaller installer(home, home + QStringLiteral("/Kestro/bin/kestro-terminal"));
+    ASSERT_EQ(installer.installScript(QStringLiteral("/bin/echo")), std::nullopt);
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray installed = bytes(installer.scriptPath());
+    ASSERT_EQ(installed, bytes(QStringLiteral("/bin/echo")));
+    SmallDisk::fill(home);
+
+    EXPECT_TRUE(installer.installScript(QStringLiteral("/bin/true")).has_value());
+
+    EXPECT_EQ(bytes(installer.scriptPath()), installed);
+    EXPECT_TRUE(QFileInfo(installer.scriptPath()).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(installer.scriptPath() + QStringLiteral(".new")));
+}
+
+} // namespace AgentHooksInstallerDisk

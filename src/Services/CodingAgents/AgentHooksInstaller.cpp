@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cstdio>
+
 namespace {
 namespace hookFiles {
 
@@ -393,15 +395,20 @@ std::optional<QString> AgentHooksInstaller::installScript(const std::optional<QS
     if (!QDir().mkpath(QFileInfo(m_scriptPath).absolutePath())) {
         return QStringLiteral("Не удалось создать папку для %1").arg(m_scriptPath);
     }
-    if (QFileInfo::exists(m_scriptPath) && !QFile::remove(m_scriptPath)) {
-        return QStringLiteral("Не удалось заменить %1").arg(m_scriptPath);
-    }
-    if (!QFile::copy(*source, m_scriptPath)) {
+    // The new copy is made beside the old program and renamed over it only when whole, so the
+    // hooks never point at a missing or cut program (a full disk keeps the old one).
+    const QString fresh = m_scriptPath + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!QFile::copy(*source, fresh)) {
+        QFile::remove(fresh);
         return QStringLiteral("Не удалось скопировать kestro-terminal в %1").arg(m_scriptPath);
     }
-    QFile::setPermissions(m_scriptPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                            QFile::ExeOther);
+    QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_scriptPath).constData()) != 0) {
+        QFile::remove(fresh);
+        return QStringLiteral("Не удалось заменить %1").arg(m_scriptPath);
+    }
     return std::nullopt;
 }
 
