@@ -1,4 +1,5 @@
 #include "Features/AgentIsland/IslandMotion.h"
+#include "Features/AgentIsland/IslandRows.h"
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/IslandCards.h"
 #include "Features/AgentIsland/IslandFiles.h"
