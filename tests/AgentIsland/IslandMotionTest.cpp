@@ -1,8 +1,8 @@
 #include "Features/AgentIsland/IslandMotion.h"
-#include "Features/AgentIsland/IslandRows.h"
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/IslandCards.h"
 #include "Features/AgentIsland/IslandFiles.h"
+#include "Features/AgentIsland/IslandRows.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
 #include <QApplication>

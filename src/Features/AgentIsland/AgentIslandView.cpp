@@ -64,42 +64,6 @@ bool carriesFiles(const QMimeData* data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-// The outline of the body: square top corners, rounded bottom ones.
-QPainterPath notchShape(const QRectF& r, qreal radius)
-{
-    radius = std::min({radius, r.width() / 2, r.height()});
-    QPainterPath path;
-    path.moveTo(r.topLeft());
-    path.lineTo(r.topRight());
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
-    path.lineTo(r.left() + radius, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
-    path.closeSubpath();
-    return path;
-}
-
-// The concave piece that joins the body's top corner to the top of the screen.
-QPainterPath earShape(const QRectF& r, bool left)
-{
-    const qreal w = r.width();
-    const qreal h = r.height();
-    QPainterPath path;
-    if (left) {
-        path.moveTo(0, 0);
-        path.lineTo(w, 0);
-        path.lineTo(w, h);
-        path.cubicTo(w, 0.4477 * h, 0.5523 * w, 0, 0, 0);
-    } else {
-        path.moveTo(w, 0);
-        path.lineTo(0, 0);
-        path.lineTo(0, h);
-        path.cubicTo(0, 0.4477 * h, 0.4477 * w, 0, w, 0);
-    }
-    path.closeSubpath();
-    return path.translated(r.topLeft());
-}
-
 } // namespace
 
 AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context, Actions actions,
@@ -779,7 +743,7 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = bodyRect();
-    const QPainterPath shape = notchShape(body, shownRadius());
+    const QPainterPath shape = IslandStyle::notchShape(body, shownRadius());
     // Without a compositor the window is cut to what is drawn at least half opaque: a shadow has
     // no place there.
     const auto* panel = qobject_cast<const OverlayPanel*>(parentWidget());
@@ -795,9 +759,10 @@ void AgentIslandView::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
     }
     painter.fillPath(shape, IslandStyle::ink());
-    painter.fillPath(earShape(QRectF(body.left() - earWidth, 0, earWidth, earWidth), true),
+    painter.fillPath(IslandStyle::earShape(QRectF(body.left() - earWidth, 0, earWidth, earWidth), true),
                      IslandStyle::ink());
-    painter.fillPath(earShape(QRectF(body.right(), 0, earWidth, earWidth), false), IslandStyle::ink());
+    painter.fillPath(IslandStyle::earShape(QRectF(body.right(), 0, earWidth, earWidth), false),
+                     IslandStyle::ink());
     // The camera dot, a lens set into the top of the body.
     const QRectF lens(body.center().x() - 4, 12, 8, 8);
     QRadialGradient glass(QPointF(lens.left() + 0.35 * 8, lens.top() + 0.35 * 8), 5);
