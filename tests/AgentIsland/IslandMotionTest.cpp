@@ -339,9 +339,15 @@ TEST(FilesStrip, ChipsComeAndGoScaledAndFadedAndTheirWidthsMoveOnTheStripsCurve)
     for (StripEntry* entry : strip.findChildren<StripEntry*>())
         EXPECT_EQ(entry->motion(), nullptr);
 
-    // Off screen a change takes effect at once.
-    strip.hide();
+    // Hidden half-way, a chip ends where it was going; off screen a change takes effect at once.
     strip.setFiles({QStringLiteral("/d/1"), QStringLiteral("/d/2")});
+    StripEntry* coming = strip.entryOf(strip.chips().value(1));
+    ASSERT_NE(coming, nullptr);
+    ASSERT_NE(coming->motion(), nullptr);
+    strip.hide();
+    EXPECT_EQ(coming->motion(), nullptr);
+    EXPECT_DOUBLE_EQ(coming->presence(), 1);
+    strip.setFiles({QStringLiteral("/d/1"), QStringLiteral("/d/2"), QStringLiteral("/d/3")});
     for (StripEntry* entry : strip.findChildren<StripEntry*>())
         EXPECT_EQ(entry->motion(), nullptr);
 }

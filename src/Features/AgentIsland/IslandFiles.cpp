@@ -227,6 +227,13 @@ void StripEntry::resizeEvent(QResizeEvent*)
     placeContent();
 }
 
+void StripEntry::hideEvent(QHideEvent*)
+{
+    // Nothing moves off screen: the entry ends where it was going.
+    if (m_run->state() == QAbstractAnimation::Running)
+        m_run->setCurrentTime(m_run->duration());
+}
+
 void StripEntry::placeContent()
 {
     // The content keeps its own width and stands in the middle of what the entry has.
@@ -297,6 +304,13 @@ FilesStrip::FilesStrip(std::function<void(const QString& path)> onRemove, QWidge
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(4);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+FilesStrip::~FilesStrip()
+{
+    // The entries end their motions as they are hidden on the way out: no longer to this strip.
+    for (StripEntry* entry : findChildren<StripEntry*>(Qt::FindDirectChildrenOnly))
+        entry->disconnect(this);
 }
 
 void FilesStrip::setFiles(const QStringList& files)

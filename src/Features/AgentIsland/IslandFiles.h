@@ -97,6 +97,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void moveTo(qreal presence, int room, const std::optional<DSAnimation>& curve);
@@ -155,6 +156,7 @@ class FilesStrip : public QWidget
 
 public:
     explicit FilesStrip(std::function<void(const QString& path)> onRemove, QWidget* parent = nullptr);
+    ~FilesStrip() override;
 
     // Every change on screen moves along an ease-out of 0.2 s.
     void setFiles(const QStringList& files);
