@@ -155,6 +155,21 @@ TEST(IslandMotion, ALeavingRowIsDrawnWhileItFadesAndTheBodyMovesBetweenTheLooks)
     EXPECT_FALSE(view.noticeSlot().isVisible());
     EXPECT_EQ(view.activityRow().mapTo(&view, QPoint(0, 0)).y(), 32);
     EXPECT_EQ(view.bodyRect().height(), activityHeight);
+
+    // Closing onto a notice: the open body fades where it was while the notice comes in under
+    // the top row.
+    island.model.setNotice(
+        AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("api")}, QStringLiteral("ещё")));
+    view.setHover(true);
+    motion.settle();
+    QCoreApplication::processEvents();
+    const int openTop = view.openBody().mapTo(&view, QPoint(0, 0)).y();
+    view.setHover(false);
+    ASSERT_TRUE(motion.rows().isLeaving(&view.openBody()));
+    runTo(motion.rows().fade(&view.openBody()), 0.5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.openBody().mapTo(&view, QPoint(0, 0)).y(), openTop);
+    EXPECT_EQ(view.noticeSlot().mapTo(&view, QPoint(0, 0)).y(), 32);
 }
 
 TEST(IslandMotion, OpeningMovesWidthHeightRadiusAndShadowTogetherAndNothingMovesOffScreen)

@@ -415,14 +415,16 @@ void AgentIslandView::refresh()
     m_watched = now;
 
     refreshTopRow();
-    m_motion->rows().show(m_activityRow, showsActivity(), curve);
+    m_motion->rows().show(
+        {{m_activityRow, showsActivity()}, {m_noticeSlot, showsNotice()}, {m_openBody, open}}, curve);
+    // The graph is drawn as it stands while the body fades out.
+    m_graphView->setPaused(m_motion->rows().isLeaving(m_openBody));
     m_activity->setText(m_model.islandText());
     m_activity->setColor(busy(phase) ? IslandStyle::dim() : QColor(Qt::white));
     m_activity->setElideMode(phase == IslandPhase::listening ? Qt::ElideLeft : Qt::ElideRight);
     m_caret->setVisible(speaks(phase));
     m_activity->setMaximumWidth(440 - 36 - (speaks(phase) ? m_caret->width() + 2 : 0));
 
-    m_motion->rows().show(m_noticeSlot, showsNotice(), curve);
     const auto confirm = m_model.pendingConfirm();
     const auto notice = m_model.notice();
     m_confirmRow->setVisible(bool(confirm));
@@ -432,9 +434,6 @@ void AgentIslandView::refresh()
     if (notice)
         m_noticeRow->setNotice(*notice);
 
-    m_motion->rows().show(m_openBody, open, curve);
-    // The graph is drawn as it stands while the body fades out.
-    m_graphView->setPaused(m_motion->rows().isLeaving(m_openBody));
     refreshOpenBody(curve);
     refreshInput();
     if (open != m_lastOpen)

@@ -278,8 +278,7 @@ void SessionsCard::setState(const State& state, const std::optional<DSAnimation>
     const bool same = m_state && m_state->sessions == state.sessions && m_state->focusKey == state.focusKey &&
                       m_state->turns.size() == state.turns.size() && m_state->showAll == state.showAll;
     m_log->setTurns(state.logTurns);
-    m_fades->show(m_log, !state.showAll, curve);
-    m_fades->show(m_scroll, state.showAll, curve);
+    m_fades->show({{m_log, !state.showAll}, {m_scroll, state.showAll}}, curve);
     if (same) {
         m_state = state;
         return;

@@ -58,6 +58,18 @@ IslandFades::Presence& IslandFades::presenceOf(QWidget* row)
     return *p;
 }
 
+void IslandFades::show(const QList<std::pair<QWidget*, bool>>& rows, const std::optional<DSAnimation>& curve)
+{
+    for (const auto& [row, shown] : rows) {
+        if (!shown)
+            show(row, false, curve);
+    }
+    for (const auto& [row, shown] : rows) {
+        if (shown)
+            show(row, true, curve);
+    }
+}
+
 void IslandFades::show(QWidget* row, bool shown, const std::optional<DSAnimation>& curve)
 {
     Presence& p = presenceOf(row);

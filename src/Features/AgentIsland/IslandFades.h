@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DSTransformEffect;
@@ -27,7 +28,9 @@ public:
     IslandFades(QBoxLayout* layout, QList<QWidget*> rows, QObject* parent = nullptr);
     ~IslandFades() override;
 
-    // Shows or hides a row, fading along the curve, at once without one.
+    // Shows or hides rows, fading along the curve, at once without one. Those that leave go
+    // first, so that they keep the places they had before those that come take theirs.
+    void show(const QList<std::pair<QWidget*, bool>>& rows, const std::optional<DSAnimation>& curve);
     void show(QWidget* row, bool shown, const std::optional<DSAnimation>& curve);
     // The row is hidden already but still drawn while it fades out.
     bool isLeaving(const QWidget* row) const;
