@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-
 // A namespace of its own: this file shares a batch with the folder's other suites.
 namespace InterfaceLocaleSuite {
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 // A namespace of its own: this file shares a batch with the folder's other suites.
 namespace KestroTestServerProcess {
 
