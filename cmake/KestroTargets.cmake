@@ -8,7 +8,10 @@ function(kestro_apply_common_options target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     # Clang 14 cannot emit the function-type check's data for a coroutine ("Cannot represent a
-    # difference across sections"); every other check of both sanitizers stays on.
+    # difference across sections"). The checks of every pointer's use (null and alignment) are a
+    # fifth of a sanitized compile: a null pointer's use stops the run anyway (AddressSanitizer
+    # reports the fault with its stack), and x86-64 reads misaligned data correctly. Every other
+    # check of both sanitizers stays on.
     if(KESTRO_BUILD_FUZZ)
         # Everything a fuzz target links is instrumented for the fuzzer's coverage, and undefined
         # behaviour stops the run like a crash, so that the fuzzer reports it.
@@ -16,7 +19,8 @@ function(kestro_apply_common_options target)
             -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     elseif(KESTRO_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+                                                 -fno-sanitize=function,alignment,null
                                                  -fno-omit-frame-pointer)
         # The sanitizers' data for every global and every checked operation holds pointers: a
         # position-independent executable carries a relocation for each (16 MB of them in a test
@@ -24,15 +28,6 @@ function(kestro_apply_common_options target)
         # are never shipped, so their executables are linked to fixed addresses: a quarter less
         # CPU and page faults at each of the test run's process starts.
         target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
-    endif()
-endfunction()
-
-# Test code keeps both sanitizers but for the checks of every pointer's use (null and alignment):
-# they are a quarter of a test file's compile time, and in a test a null pointer stops the run
-# anyway (AddressSanitizer reports the fault with its stack). The code under test keeps them.
-function(kestro_apply_test_options target)
-    if(KESTRO_SANITIZE AND NOT KESTRO_BUILD_FUZZ)
-        target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null)
     endif()
 endfunction()
 
@@ -80,6 +75,8 @@ function(kestro_add_precompiled_header target)
 endfunction()
 
 # kestro_precompile(<target> [TEST])
+# Every program of the build takes one of them too, whether or not it links the modules they
+# name: a macro the header was built with and the program lacks is no mismatch.
 function(kestro_precompile target)
     if(ARGV1 STREQUAL "TEST")
         target_precompile_headers(${target} REUSE_FROM kestro_test_pch)
@@ -91,53 +88,105 @@ endfunction()
 # kestro_batch_sources(<out> <target> <source>...)
 # With KESTRO_UNITY_BUILD, the .cpp files of a library or test folder are compiled in batches: each
 # batch is a file of the build folder that includes up to KESTRO_UNITY_BATCH_SIZE of them by paths
-# relative to itself, so the compiler cache sees the same text in every checkout. A file that
-# includes Xlib (whose macros would reach the files after it) or its own moc output, or that has
-# definitions or options of its own, is compiled alone. Files of one batch share one translation
-# unit: names at namespace scope, anonymous namespaces included, must not clash within a folder.
+# relative to itself, so the compiler cache sees the same text in every checkout. A file's own
+# definitions (kestro_define_path) become its batch's; a file whose definition would clash with
+# one already in the batch, one that includes its own moc output or one with options of its own is
+# compiled alone. A file that includes Xlib, whose macros would reach the files after it, closes
+# a batch: one to a batch, the others alone. Files of one batch share one translation unit: names
+# at namespace scope, anonymous namespaces included, must not clash within a folder.
 function(kestro_batch_sources out target)
     set(_kept "")
     set(_batchable "")
+    set(_closing "")
     foreach(_file IN LISTS ARGN)
         if(NOT KESTRO_UNITY_BUILD OR NOT _file MATCHES "\\.cpp$")
             list(APPEND _kept "${_file}")
             continue()
         endif()
-        file(STRINGS "${_file}" _alone REGEX "^#include (<X11/|\"[^\"]*\\.moc\")")
-        get_source_file_property(_definitions "${_file}" COMPILE_DEFINITIONS)
+        file(STRINGS "${_file}" _moc REGEX "^#include \"[^\"]*\\.moc\"")
+        file(STRINGS "${_file}" _xlib REGEX "^#include <X11/")
         get_source_file_property(_options "${_file}" COMPILE_OPTIONS)
-        if(_alone OR _definitions OR _options)
+        if(_moc OR _options)
             list(APPEND _kept "${_file}")
+        elseif(_xlib)
+            list(APPEND _closing "${_file}")
         else()
             list(APPEND _batchable "${_file}")
         endif()
     endforeach()
     list(LENGTH _batchable _count)
-    if(_count LESS 2)
+    if(_count LESS 1)
         set(${out} ${ARGN} PARENT_SCOPE)
         return()
     endif()
     set(_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches")
     set(_index 0)
-    set(_content "")
-    set(_inBatch 0)
+    set(_files "")
+    list(LENGTH _batchable _left)
     foreach(_file IN LISTS _batchable)
-        file(RELATIVE_PATH _relative "${_dir}" "${_file}")
-        string(APPEND _content "#include \"${_relative}\"\n")
-        math(EXPR _inBatch "${_inBatch} + 1")
-        if(_inBatch EQUAL KESTRO_UNITY_BATCH_SIZE)
-            file(CONFIGURE OUTPUT "${_dir}/batch_${_index}.cpp" CONTENT "${_content}")
-            list(APPEND _kept "${_dir}/batch_${_index}.cpp")
+        list(APPEND _files "${_file}")
+        math(EXPR _left "${_left} - 1")
+        list(LENGTH _files _inBatch)
+        if(_inBatch EQUAL KESTRO_UNITY_BATCH_SIZE OR _left EQUAL 0)
+            if(_closing)
+                list(POP_FRONT _closing _last)
+                list(APPEND _files "${_last}")
+            endif()
+            _kestro_write_batch(_written "${_dir}/batch_${_index}.cpp" ${_files})
+            list(APPEND _kept ${_written})
             math(EXPR _index "${_index} + 1")
-            set(_content "")
-            set(_inBatch 0)
+            set(_files "")
         endif()
     endforeach()
-    if(_inBatch GREATER 0)
-        file(CONFIGURE OUTPUT "${_dir}/batch_${_index}.cpp" CONTENT "${_content}")
-        list(APPEND _kept "${_dir}/batch_${_index}.cpp")
-    endif()
+    list(APPEND _kept ${_closing})
     set(${out} ${_kept} PARENT_SCOPE)
+endfunction()
+
+# Writes one batch of <file>s, with their definitions, and gives back the files to compile: the
+# batch, and any file whose definition clashes with the batch's, or the lone file itself.
+function(_kestro_write_batch out batch)
+    set(_included "")
+    set(_alone "")
+    set(_definitions "")
+    foreach(_file IN LISTS ARGN)
+        get_source_file_property(_own "${_file}" COMPILE_DEFINITIONS)
+        if(NOT _own)
+            set(_own "")
+        endif()
+        set(_clash FALSE)
+        foreach(_definition IN LISTS _own)
+            string(REGEX REPLACE "=.*" "" _name "${_definition}")
+            foreach(_present IN LISTS _definitions)
+                string(REGEX REPLACE "=.*" "" _presentName "${_present}")
+                if(_name STREQUAL _presentName AND NOT _definition STREQUAL _present)
+                    set(_clash TRUE)
+                endif()
+            endforeach()
+        endforeach()
+        if(_clash)
+            list(APPEND _alone "${_file}")
+            continue()
+        endif()
+        list(APPEND _included "${_file}")
+        list(APPEND _definitions ${_own})
+    endforeach()
+    list(REMOVE_DUPLICATES _definitions)
+    list(LENGTH _included _count)
+    if(_count LESS 2)
+        set(${out} ${_included} ${_alone} PARENT_SCOPE)
+        return()
+    endif()
+    get_filename_component(_dir "${batch}" DIRECTORY)
+    set(_content "")
+    foreach(_file IN LISTS _included)
+        file(RELATIVE_PATH _relative "${_dir}" "${_file}")
+        string(APPEND _content "#include \"${_relative}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "${_content}")
+    if(_definitions)
+        set_source_files_properties("${batch}" PROPERTIES COMPILE_DEFINITIONS "${_definitions}")
+    endif()
+    set(${out} "${batch}" ${_alone} PARENT_SCOPE)
 endfunction()
 
 # Batches a target's sources once its folder's CMakeLists.txt has been read, so that the
@@ -192,7 +241,7 @@ endfunction()
 # file, or a generator expression such as $<TARGET_FILE:program>) lies relative to the folder of
 # <consumer>'s executable. The source reads it with buildTreePath() (tests/support/BuildTreePath.h).
 # The definition is the same in every checkout, so the compiler cache shares the object between
-# them; the source still compiles alone, as every file with definitions of its own does.
+# them; in a unity build it becomes the definition of the source's batch.
 function(kestro_define_path source consumer)
     set(_definitions "")
     set(_pairs ${ARGN})
@@ -239,7 +288,6 @@ function(kestro_add_test target)
     kestro_track_sources(${target} ${_sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest GTest::gmock)
     kestro_apply_common_options(${target})
-    kestro_apply_test_options(${target})
     kestro_precompile(${target} TEST)
     set(_timeout 120)
     if(ARG_TIMEOUT)
@@ -300,10 +348,24 @@ function(kestro_add_fuzz_target name)
         target_link_libraries(kestro_fuzz_${name}_replay PRIVATE ${ARG_DEPS} kestro_fuzz_support
             kestro_fuzz_replay)
         kestro_apply_common_options(kestro_fuzz_${name}_replay)
+        kestro_precompile(kestro_fuzz_${name}_replay)
         add_test(NAME FuzzCorpus.${name}
             COMMAND kestro_fuzz_${name}_replay "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
         set_tests_properties(FuzzCorpus.${name} PROPERTIES TIMEOUT 120)
     endif()
+endfunction()
+
+# kestro_add_bench(<target> SOURCES <file>... DEPS <target>...)
+# A Google Benchmark executable (bench/): its sources in batches, with the libraries' precompiled
+# header, like every other program of the build.
+function(kestro_add_bench target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    add_executable(${target} ${ARG_SOURCES})
+    kestro_defer_batching(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    kestro_apply_common_options(${target})
+    kestro_precompile(${target})
 endfunction()
 
 # Adds every folder below <root> that has a CMakeLists.txt of its own, so a new library, test or

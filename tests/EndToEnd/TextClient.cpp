@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kCeilingMs = 10000;
+constexpr int kReplyCeilingMs = 10000;
 
 } // namespace
 
@@ -27,13 +27,13 @@ TextClient::~TextClient()
         return;
     }
     m_process.kill();
-    m_process.waitForFinished(kCeilingMs);
+    m_process.waitForFinished(kReplyCeilingMs);
 }
 
 bool TextClient::start()
 {
     m_process.start(buildTreePath(KESTRO_TEST_TEXT_CLIENT), {});
-    return m_process.waitForStarted(kCeilingMs);
+    return m_process.waitForStarted(kReplyCeilingMs);
 }
 
 // One JSON object a line: {"window": "<id>"} once, then {"text": "..."} after every change.

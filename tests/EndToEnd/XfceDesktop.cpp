@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kCeilingMs = 30000;
+constexpr int kDesktopCeilingMs = 30000;
 constexpr int kExitCeilingMs = 5000;
 
 // One panel along the top of the screen with a task list and the notification area. Without a
@@ -132,18 +132,18 @@ QString XfceDesktop::start()
         return QStringLiteral("another xfconfd runs on this session bus");
     }
     launch(settingsDaemon(), {});
-    if (!QTest::qWaitFor(settingsDaemonRuns, kCeilingMs)) {
+    if (!QTest::qWaitFor(settingsDaemonRuns, kDesktopCeilingMs)) {
         return QStringLiteral("xfconfd did not start");
     }
     launch(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=on")});
-    if (!QTest::qWaitFor(windowManagerRuns, kCeilingMs)) {
+    if (!QTest::qWaitFor(windowManagerRuns, kDesktopCeilingMs)) {
         return QStringLiteral("xfwm4 did not start managing the screen");
     }
-    if (!QTest::qWaitFor([] { return selectionOwned("_NET_WM_CM_S0"); }, kCeilingMs)) {
+    if (!QTest::qWaitFor([] { return selectionOwned("_NET_WM_CM_S0"); }, kDesktopCeilingMs)) {
         return QStringLiteral("xfwm4's compositor did not start");
     }
     launch(QStringLiteral("xfce4-panel"), {});
-    if (!QTest::qWaitFor([] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, kCeilingMs)) {
+    if (!QTest::qWaitFor([] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, kDesktopCeilingMs)) {
         return QStringLiteral("the panel's notification area did not start");
     }
     return {};

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace MeetingUploadKill {
+
 namespace {
 
 using Manifest = MeetingUploadManifest;
@@ -149,3 +152,5 @@ TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAn
         EXPECT_EQ(stored, (QStringList{"audio.m4a", "mic.m4a", "system.m4a", "video.mp4"}));
     }
 }
+
+} // namespace MeetingUploadKill

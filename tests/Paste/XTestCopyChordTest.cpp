@@ -16,6 +16,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace XTestCopyChord {
+
 namespace {
 
 constexpr int kCeilingMs = 15000;
@@ -112,3 +115,5 @@ TEST_F(XTestCopyChordTest, SendsNothingIntoATerminal)
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kClipboardBefore);
 }
+
+} // namespace XTestCopyChord

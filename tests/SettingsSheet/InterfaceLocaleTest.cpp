@@ -19,6 +19,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace InterfaceLocaleSuite {
+
 namespace {
 
 QStringList sidebarLabels(const SidebarView& sidebar)
@@ -340,3 +343,5 @@ TEST_F(InterfaceLocaleTest, TheEnglishTableIsCompleteAndKeepsItsPlaceholders)
             << where;
     }
 }
+
+} // namespace InterfaceLocaleSuite

@@ -41,6 +41,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace AgentToolWorkSuite {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -719,3 +722,5 @@ TEST_F(AgentToolSocketTest, TheClientTalksToTheWorkOverTheSocket)
 }
 
 } // namespace
+
+} // namespace AgentToolWorkSuite

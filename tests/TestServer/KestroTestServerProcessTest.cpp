@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace KestroTestServerProcess {
+
 namespace {
 
 constexpr int kCeilingMs = 15000;
@@ -80,3 +83,5 @@ TEST(KestroTestServerProcessTest, RefusesAPortThatIsNotANumber)
 }
 
 } // namespace
+
+} // namespace KestroTestServerProcess

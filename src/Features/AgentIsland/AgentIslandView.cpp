@@ -2,6 +2,7 @@
 
 #include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/IslandCards.h"
+#include "Features/AgentIsland/IslandFades.h"
 #include "Features/AgentIsland/IslandFiles.h"
 #include "Features/AgentIsland/IslandIndicators.h"
 #include "Features/AgentIsland/IslandRows.h"
@@ -26,7 +27,8 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,42 +64,6 @@ bool carriesFiles(const QMimeData* data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-// The outline of the body: square top corners, rounded bottom ones.
-QPainterPath notchShape(const QRectF& r, qreal radius)
-{
-    radius = std::min({radius, r.width() / 2, r.height()});
-    QPainterPath path;
-    path.moveTo(r.topLeft());
-    path.lineTo(r.topRight());
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
-    path.lineTo(r.left() + radius, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
-    path.closeSubpath();
-    return path;
-}
-
-// The concave piece that joins the body's top corner to the top of the screen.
-QPainterPath earShape(const QRectF& r, bool left)
-{
-    const qreal w = r.width();
-    const qreal h = r.height();
-    QPainterPath path;
-    if (left) {
-        path.moveTo(0, 0);
-        path.lineTo(w, 0);
-        path.lineTo(w, h);
-        path.cubicTo(w, 0.4477 * h, 0.5523 * w, 0, 0, 0);
-    } else {
-        path.moveTo(w, 0);
-        path.lineTo(0, 0);
-        path.lineTo(0, h);
-        path.cubicTo(0, 0.4477 * h, 0.4477 * w, 0, w, 0);
-    }
-    path.closeSubpath();
-    return path.translated(r.topLeft());
-}
-
 } // namespace
 
 AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context, Actions actions,
@@ -114,15 +80,8 @@ AgentIslandView::AgentIslandView(VoiceLayerModel& model, IslandContext& context,
         m_showAll = false;
         refresh();
     });
-    m_morph = new QVariantAnimation(this);
-    const DSAnimation spring = DSAnimation::spring(0.34, 0.86);
-    m_morph->setDuration(spring.durationMs());
-    m_morph->setEasingCurve(spring.curve);
-    connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_shownWidth = value.toInt();
-        applySize();
-    });
     build();
+    m_watched = watch();
     connect(&m_model, &VoiceLayerModel::islandChanged, this, &AgentIslandView::refresh);
     connect(&m_model, &VoiceLayerModel::noticeChanged, this, &AgentIslandView::refresh);
     connect(&m_model, &VoiceLayerModel::pendingConfirmChanged, this, &AgentIslandView::refresh);
@@ -137,15 +96,23 @@ AgentIslandView::~AgentIslandView() = default;
 
 void AgentIslandView::build()
 {
-    auto* column = new QVBoxLayout(this);
+    m_clip = new QWidget(this);
+    m_column = new QWidget(m_clip);
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetNoConstraint);
+    QList<QWidget*> rows{m_clip, m_column};
     for (QWidget* row : {buildTopRow(), buildActivityRow(), buildNoticeSlot(), buildOpenBody()}) {
         column->addWidget(row);
-        // The pointer coming back from the shadow onto a row is back on the island.
-        row->installEventFilter(this);
+        rows << row;
     }
     column->addStretch();
+    // The pointer coming back from the shadow onto the body is back on the island.
+    for (QWidget* part : rows)
+        part->installEventFilter(this);
+    m_motion = new IslandMotion(column, rows.mid(2), this);
+    connect(m_motion, &IslandMotion::shapeChanged, this, &AgentIslandView::applySize);
 }
 
 QWidget* AgentIslandView::buildTopRow()
@@ -426,22 +393,38 @@ QList<IslandSession> AgentIslandView::otherSessions() const
     return others;
 }
 
+IslandWatch AgentIslandView::watch() const
+{
+    return {.width = islandWidth(),
+            .open = isOpen(),
+            .showAll = m_showAll,
+            .notice = m_model.notice(),
+            .confirm = m_model.pendingConfirm(),
+            .dropHot = m_dropHot,
+            .memory = m_memory};
+}
+
 void AgentIslandView::refresh()
 {
     const bool open = isOpen();
     const IslandPhase phase = m_model.islandPhase();
-    const int pad = open ? shadowPad : earWidth;
-    layout()->setContentsMargins(pad, 0, pad, open ? shadowPad : 0);
+    // Off screen every change is taken at once.
+    const IslandWatch now = watch();
+    const std::optional<DSAnimation> curve =
+        isVisible() ? IslandMotion::curveFor(m_watched, now) : std::nullopt;
+    m_watched = now;
 
     refreshTopRow();
-    showRow(m_activityRow, showsActivity(), 250);
+    m_motion->rows().show(
+        {{m_activityRow, showsActivity()}, {m_noticeSlot, showsNotice()}, {m_openBody, open}}, curve);
+    // The graph is drawn as it stands while the body fades out.
+    m_graphView->setPaused(m_motion->rows().isLeaving(m_openBody));
     m_activity->setText(m_model.islandText());
     m_activity->setColor(busy(phase) ? IslandStyle::dim() : QColor(Qt::white));
     m_activity->setElideMode(phase == IslandPhase::listening ? Qt::ElideLeft : Qt::ElideRight);
     m_caret->setVisible(speaks(phase));
     m_activity->setMaximumWidth(440 - 36 - (speaks(phase) ? m_caret->width() + 2 : 0));
 
-    showRow(m_noticeSlot, showsNotice(), 250);
     const auto confirm = m_model.pendingConfirm();
     const auto notice = m_model.notice();
     m_confirmRow->setVisible(bool(confirm));
@@ -451,46 +434,58 @@ void AgentIslandView::refresh()
     if (notice)
         m_noticeRow->setNotice(*notice);
 
-    showRow(m_openBody, open, 340);
-    refreshOpenBody();
+    refreshOpenBody(curve);
     refreshInput();
     if (open != m_lastOpen)
         openChanged(m_lastOpen);
-    morphTo(islandWidth());
+    m_motion->moveTo(lookShape(), curve);
     applySize();
 }
 
-void AgentIslandView::showRow(QWidget* row, bool shown, int fadeMs)
+IslandMotion::Shape AgentIslandView::lookShape() const
 {
-    const bool entering = shown && !row->isVisibleTo(this);
-    row->setVisible(shown);
-    if (!entering || !isVisible())
-        return;
-    fadeIn(row, fadeMs);
+    // A row whose own rows just came or went still has its old height cached in the column until
+    // its layout runs on a later turn: the heights are asked afresh.
+    for (QWidget* row : {m_activityRow, m_noticeSlot, m_openBody})
+        row->updateGeometry();
+    const int width = islandWidth();
+    return {qreal(width), qreal(naturalHeight(width)), isOpen() ? 1.0 : 0.0};
+}
+
+int AgentIslandView::naturalHeight(int width) const
+{
+    const QLayout* column = m_column->layout();
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                       : column->totalSizeHint().height();
 }
 
 bool AgentIslandView::isMorphing() const
 {
-    return m_morph->state() == QAbstractAnimation::Running;
+    return m_motion->isRunning();
 }
 
-void AgentIslandView::morphTo(int width)
+int AgentIslandView::shownWidth() const
 {
-    const int target = isMorphing() ? m_morph->endValue().toInt() : m_shownWidth;
-    if (width == target)
-        return;
-    m_morph->stop();
-    if (!isVisible()) {
-        m_shownWidth = width;
-        return;
-    }
-    m_morph->setStartValue(m_shownWidth);
-    m_morph->setEndValue(width);
-    m_morph->start();
+    return qRound(m_motion->shown().width);
+}
+
+qreal AgentIslandView::shownRadius() const
+{
+    return 16 + 10 * std::clamp<qreal>(m_motion->shown().openness, 0, 1);
+}
+
+qreal AgentIslandView::shadowOpacity() const
+{
+    return 0.45 * std::clamp<qreal>(m_motion->shown().openness, 0, 1);
 }
 
 void AgentIslandView::applySize()
 {
+    const IslandMotion::Shape shape = m_motion->shown();
+    const int width = qRound(shape.width);
+    const int height = qRound(shape.height);
+    m_clip->setGeometry(isOpen() ? shadowPad : earWidth, 0, width, height);
+    m_column->setGeometry(0, 0, width, std::max(height, naturalHeight(width)));
     const QSize size = sizeHint();
     if (size == this->size() && size == minimumSize()) {
         update();
@@ -534,7 +529,7 @@ void AgentIslandView::refreshTopRow()
     }
 }
 
-void AgentIslandView::refreshOpenBody()
+void AgentIslandView::refreshOpenBody(const std::optional<DSAnimation>& curve)
 {
     m_dropZone->setVisible(m_dropHot);
     m_memoryCard->setVisible(!m_dropHot && m_memory);
@@ -543,7 +538,7 @@ void AgentIslandView::refreshOpenBody()
     m_dropZone->setProject(key ? *key : focusShort());
     m_steps->show(m_model.islandPhase(), emotion(), target());
     const QList<VoiceLayerTurn> turns = m_model.turns();
-    m_sessions->setState({m_context.sessions(), key, turns, logTurns(turns, key), m_showAll});
+    m_sessions->setState({m_context.sessions(), key, turns, logTurns(turns, key), m_showAll}, curve);
     m_hint->setText(m_model.islandPhase() == IslandPhase::yourTurn
                         ? tr("Ваш ход — скажите или напишите")
                         : tr("Enter — отправить · файл можно бросить прямо на чёлку"));
@@ -554,7 +549,6 @@ void AgentIslandView::refreshInput()
     m_input->setPlaceholderText(m_files.isEmpty() ? tr("Напишите агенту — или просто скажите")
                                                   : tr("Что сделать с файлом?"));
     m_filesStrip->setFiles(m_files);
-    m_filesStrip->setVisible(!m_files.isEmpty());
     const bool sendable = canSend();
     m_send->setEnabled(sendable);
     m_send->setLook({sendable ? IslandStyle::lavender() : IslandStyle::alpha(Qt::white, 0.08),
@@ -715,11 +709,9 @@ bool AgentIslandView::isCaretBlinking() const
 QSize AgentIslandView::sizeHint() const
 {
     const bool open = isOpen();
-    const int pad = open ? shadowPad : earWidth;
-    const int width = m_shownWidth + 2 * pad;
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                     : layout()->totalSizeHint().height();
-    return {width, height};
+    const IslandMotion::Shape shape = m_motion->shown();
+    return {qRound(shape.width) + 2 * (open ? shadowPad : earWidth),
+            qRound(shape.height) + (open ? shadowPad : 0)};
 }
 
 void AgentIslandView::toggleMemory()
@@ -750,24 +742,26 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = bodyRect();
-    const QPainterPath shape = notchShape(body, bottomRadius());
+    const QPainterPath shape = IslandStyle::notchShape(body, shownRadius());
     // Without a compositor the window is cut to what is drawn at least half opaque: a shadow has
     // no place there.
     const auto* panel = qobject_cast<const OverlayPanel*>(parentWidget());
-    if (isOpen() && !(panel && panel->isShaped())) {
+    if (shadowOpacity() > 0 && !(panel && panel->isShaped())) {
         // A soft shadow 24 below the body: rings of falling strength around its outline.
         const QPainterPath below = shape.translated(0, 24);
         painter.setBrush(Qt::NoBrush);
         for (int ring = 10; ring >= 1; --ring) {
-            painter.setPen(QPen(IslandStyle::alpha(IslandStyle::hex(0x140A3C), 0.045), ring * 6.0));
+            painter.setPen(
+                QPen(IslandStyle::alpha(IslandStyle::hex(0x140A3C), shadowOpacity() / 10), ring * 6.0));
             painter.drawPath(below);
         }
         painter.setPen(Qt::NoPen);
     }
     painter.fillPath(shape, IslandStyle::ink());
-    painter.fillPath(earShape(QRectF(body.left() - earWidth, 0, earWidth, earWidth), true),
+    painter.fillPath(IslandStyle::earShape(QRectF(body.left() - earWidth, 0, earWidth, earWidth), true),
                      IslandStyle::ink());
-    painter.fillPath(earShape(QRectF(body.right(), 0, earWidth, earWidth), false), IslandStyle::ink());
+    painter.fillPath(IslandStyle::earShape(QRectF(body.right(), 0, earWidth, earWidth), false),
+                     IslandStyle::ink());
     // The camera dot, a lens set into the top of the body.
     const QRectF lens(body.center().x() - 4, 12, 8, 8);
     QRadialGradient glass(QPointF(lens.left() + 0.35 * 8, lens.top() + 0.35 * 8), 5);
@@ -776,6 +770,14 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     painter.setBrush(glass);
     painter.setPen(QPen(IslandStyle::hex(0x16161C), 1));
     painter.drawEllipse(lens.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void AgentIslandView::hideEvent(QHideEvent* event)
+{
+    // Nothing moves off screen: the island comes back in the look it went to.
+    m_motion->settle();
+    m_sessions->fades().settle();
+    QWidget::hideEvent(event);
 }
 
 void AgentIslandView::enterEvent(QEnterEvent* event)
@@ -833,6 +835,10 @@ void AgentIslandView::dropEvent(QDropEvent* event)
 
 bool AgentIslandView::eventFilter(QObject* watched, QEvent* event)
 {
+    // A row's content changed its height: the body follows at once, or its running move turns.
+    if (watched == m_column && event->type() == QEvent::LayoutRequest) {
+        m_motion->moveTo(lookShape(), std::nullopt);
+    }
     if (event->type() == QEvent::Enter && watched != m_input && m_collapse.isActive())
         hovered(true);
     if (watched != m_input)

@@ -3,6 +3,7 @@
 #include "Core/Protocols/VoiceLayerTurn.h"
 #include "Features/AgentIsland/FaceRig.h"
 #include "Features/AgentIsland/IslandContext.h"
+#include "Features/AgentIsland/IslandMotion.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
 
@@ -29,7 +30,6 @@ class NoticeRow;
 class PhaseGlyph;
 class QHBoxLayout;
 class QLineEdit;
-class QVariantAnimation;
 class SessionsCard;
 class StepsCard;
 class VoiceLayerModel;
@@ -87,9 +87,15 @@ public:
     // 700 open, 440 with a line, notice or confirmation, else 300.
     int islandWidth() const;
     // The body's width on screen: the look's width, or on its way there while the look changes.
-    int shownWidth() const { return m_shownWidth; }
+    int shownWidth() const;
+    // The body's shape or a row under the top row is on its way to the look.
     bool isMorphing() const;
+    // The look's bottom radius; shownRadius() is the drawn one, which moves with the width.
     int bottomRadius() const { return isOpen() ? 26 : 16; }
+    qreal shownRadius() const;
+    // The opacity of the open look's shadow as drawn: 0.45 open, 0 closed, between on the way.
+    qreal shadowOpacity() const;
+    IslandMotion& motion() { return *m_motion; }
     FaceEmotion emotion() const;
     QColor focusDot() const;
     QString focusShort() const;
@@ -139,6 +145,10 @@ public:
     PhaseGlyph& glyph() { return *m_glyph; }
     IslandCaret& caret() { return *m_caret; }
     IslandText& activityText() { return *m_activity; }
+    // The rows under the top row.
+    QWidget& activityRow() { return *m_activityRow; }
+    QWidget& noticeSlot() { return *m_noticeSlot; }
+    QWidget& openBody() { return *m_openBody; }
     IslandText& focusLabel() { return *m_focusLabel; }
     IslandButton& memoryToggle() { return *m_memoryToggle; }
     QList<IslandDot*> sessionDots() const;
@@ -168,6 +178,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -186,16 +197,17 @@ private:
     QWidget* buildFooter(QWidget* parent);
     void refresh();
     void refreshTopRow();
-    void refreshOpenBody();
+    void refreshOpenBody(const std::optional<DSAnimation>& curve);
     void refreshInput();
     void setDropHot(bool hot);
     void setInputFocused(bool focused);
     void openChanged(bool wasOpen);
-    // Moves the shown width towards the look's width, animated while on screen.
-    void morphTo(int width);
+    IslandWatch watch() const;
+    // The height of the rows shown under one another at the width.
+    int naturalHeight(int width) const;
+    // The body's shape in the current look.
+    IslandMotion::Shape lookShape() const;
     void applySize();
-    // Shows or hides one of the rows under the top row; a row that comes in fades in.
-    void showRow(QWidget* row, bool shown, int fadeMs);
     void loadGraph();
 
     VoiceLayerModel& m_model;
@@ -212,8 +224,12 @@ private:
     QList<IslandSession> m_shownOthers;
     bool m_dotsBuilt = false;
     QTimer m_collapse;
-    QVariantAnimation* m_morph = nullptr;
-    int m_shownWidth = 300;
+    IslandWatch m_watched;
+    IslandMotion* m_motion = nullptr;
+    // The body's rectangle, cutting off what the rows have beyond the shown height; the column
+    // inside it always has at least their natural height, so they never squeeze while it moves.
+    QWidget* m_clip = nullptr;
+    QWidget* m_column = nullptr;
 
     QHBoxLayout* m_topLayout = nullptr;
     AgentFace* m_face = nullptr;

@@ -1,6 +1,7 @@
 #include "Features/AgentIsland/IslandCards.h"
 
 #include "Features/AgentIsland/AgentFace.h"
+#include "Features/AgentIsland/IslandFades.h"
 #include "Features/AgentIsland/IslandFiles.h"
 #include "Features/AgentIsland/IslandRows.h"
 #include "Features/AgentIsland/IslandStyle.h"
@@ -250,6 +251,7 @@ SessionsCard::SessionsCard(std::function<void(const std::optional<QString>& cwd)
     m_scroll->setWidget(m_list);
     column->addWidget(m_scroll, 1);
     m_scroll->hide();
+    m_fades = new IslandFades(column, {tabs, m_log, m_scroll}, this);
     column->setStretch(1, 1);
     setState({});
 }
@@ -271,13 +273,12 @@ std::optional<QString> SessionsCard::moreText(qsizetype sessions, bool showAll)
     return QStringLiteral("+%1").arg(beyond);
 }
 
-void SessionsCard::setState(const State& state)
+void SessionsCard::setState(const State& state, const std::optional<DSAnimation>& curve)
 {
     const bool same = m_state && m_state->sessions == state.sessions && m_state->focusKey == state.focusKey &&
                       m_state->turns.size() == state.turns.size() && m_state->showAll == state.showAll;
     m_log->setTurns(state.logTurns);
-    m_log->setVisible(!state.showAll);
-    m_scroll->setVisible(state.showAll);
+    m_fades->show({{m_log, !state.showAll}, {m_scroll, state.showAll}}, curve);
     if (same) {
         m_state = state;
         return;

@@ -5,6 +5,7 @@
 #include "Features/AgentIsland/IslandContext.h"
 #include "Features/AgentIsland/IslandWidgets.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
+#include "Shared/Styles/DSAnimation.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 class AgentFace;
 class ConversationLog;
+class IslandFades;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -91,7 +93,10 @@ public:
     SessionsCard(std::function<void(const std::optional<QString>& cwd)> goToSession,
                  std::function<void()> flipShowAll, QWidget* parent = nullptr);
 
-    void setState(const State& state);
+    // The latest exchange and the full list cross-fade along the curve, at once without one.
+    void setState(const State& state, const std::optional<DSAnimation>& curve = std::nullopt);
+    // The cross-fade between the exchange and the list.
+    IslandFades& fades() { return *m_fades; }
 
     // How many turns were recorded in the session's project.
     static int turnCount(const IslandSession& session, const QList<VoiceLayerTurn>& turns);
@@ -116,6 +121,7 @@ private:
     IslandButton* m_more = nullptr;
     ConversationLog* m_log;
     QScrollArea* m_scroll;
+    IslandFades* m_fades;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
     std::optional<State> m_state;

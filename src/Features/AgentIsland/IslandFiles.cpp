@@ -1,13 +1,35 @@
 #include "Features/AgentIsland/IslandFiles.h"
 
 #include "Features/AgentIsland/AgentFace.h"
+#include "Features/AgentIsland/IslandMotion.h"
 #include "Features/AgentIsland/IslandStyle.h"
+#include "Shared/Styles/DSTransformEffect.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace {
+
+// Every change of the attached files moves along this curve.
+DSAnimation stripCurve()
+{
+    return IslandMotion::easeOut(0.2);
+}
+
+qreal stripLerp(qreal from, qreal to, qreal t)
+{
+    return from + (to - from) * t;
+}
+
+} // namespace
 
 IslandButton* makeGhostButton(IslandButton::Symbol symbol, const QString& help, QWidget* parent)
 {
@@ -58,14 +80,14 @@ FileChip::FileChip(const QString& path, int nameWidth, std::function<void()> onR
     badgeText->setText(m_badge);
     badgeLayout->addWidget(badgeText);
     layout->addWidget(badge);
-    auto* name = new IslandText(12, QFont::Normal, IslandStyle::hex(0xE8E8EE), this);
-    name->setElideMode(Qt::ElideMiddle);
-    name->setMaximumWidth(nameWidth);
+    m_name = new IslandText(12, QFont::Normal, IslandStyle::hex(0xE8E8EE), this);
+    m_name->setElideMode(Qt::ElideMiddle);
+    m_name->setMaximumWidth(nameWidth);
     QString shown = QFileInfo(path).fileName();
     if (shown.isEmpty())
         shown = QFileInfo(QDir::cleanPath(path)).fileName();
-    name->setText(shown);
-    layout->addWidget(name);
+    m_name->setText(shown);
+    layout->addWidget(m_name);
     auto* remove = new IslandButton(QStringLiteral("×"), this);
     remove->setCircle(22);
     remove->setFontStyle(14, QFont::Normal);
@@ -73,6 +95,199 @@ FileChip::FileChip(const QString& path, int nameWidth, std::function<void()> onR
     remove->setToolTip(tr("Убрать"));
     connect(remove, &QAbstractButton::clicked, this, [onRemove = std::move(onRemove)] { onRemove(); });
     layout->addWidget(remove);
+}
+
+void FileChip::setNameWidth(int width)
+{
+    m_nameWidth = width;
+    setNameRoom(width);
+}
+
+void FileChip::setNameRoom(int room)
+{
+    if (m_name->maximumWidth() == room)
+        return;
+    m_name->setMaximumWidth(room);
+    // The chip's layout follows before the strip asks for its new width.
+    layout()->activate();
+}
+
+StripEntry::StripEntry(QWidget* content, QWidget* parent)
+    : QWidget(parent), m_content(content), m_run(new QVariantAnimation(this))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    content->setParent(this);
+    content->setVisible(true);
+    if (FileChip* c = chip())
+        m_room = m_roomFrom = m_roomTo = c->nameWidth();
+    // Progress runs linearly; the curve is applied to it by hand.
+    m_run->setStartValue(0.0);
+    m_run->setEndValue(1.0);
+    connect(m_run, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& progress) { step(m_curve.valueAt(progress.toReal())); });
+    connect(m_run, &QVariantAnimation::finished, this, &StripEntry::settled);
+    step(0);
+}
+
+FileChip* StripEntry::chip() const
+{
+    return qobject_cast<FileChip*>(m_content);
+}
+
+qreal StripEntry::opacity() const
+{
+    return m_effect ? m_effect->opacity() : 1;
+}
+
+qreal StripEntry::scale() const
+{
+    return m_effect ? m_effect->scale() : 1;
+}
+
+QVariantAnimation* StripEntry::motion() const
+{
+    return m_run->state() == QAbstractAnimation::Running ? m_run : nullptr;
+}
+
+void StripEntry::enter(const std::optional<DSAnimation>& curve)
+{
+    m_leaving = false;
+    moveTo(1, int(m_roomTo), curve);
+}
+
+void StripEntry::leave(const std::optional<DSAnimation>& curve)
+{
+    m_leaving = true;
+    moveTo(0, int(m_roomTo), curve);
+}
+
+void StripEntry::setNameWidth(int width, const std::optional<DSAnimation>& curve)
+{
+    if (FileChip* c = chip(); c && c->nameWidth() != width) {
+        const qreal room = m_room;
+        c->setNameWidth(width);
+        c->setNameRoom(int(room));
+        moveTo(m_presenceTo, width, curve);
+    }
+}
+
+void StripEntry::moveTo(qreal presence, int room, const std::optional<DSAnimation>& curve)
+{
+    m_run->stop();
+    m_presenceFrom = m_presence;
+    m_presenceTo = presence;
+    m_roomFrom = m_room;
+    m_roomTo = room;
+    if (!curve) {
+        step(1);
+        settled();
+        return;
+    }
+    m_curve = *curve;
+    m_run->setDuration(std::max(1, curve->durationMs()));
+    m_run->start();
+}
+
+void StripEntry::step(qreal t)
+{
+    m_presence = std::clamp<qreal>(stripLerp(m_presenceFrom, m_presenceTo, t), 0, 1);
+    m_room = stripLerp(m_roomFrom, m_roomTo, t);
+    if (FileChip* c = chip())
+        c->setNameRoom(qRound(m_room));
+    if (m_presence < 1 && !m_effect) {
+        m_effect = new DSTransformEffect(m_content);
+        m_content->setGraphicsEffect(m_effect);
+    }
+    // A chip grows out of its middle as it fades in; the counter only fades.
+    if (m_effect)
+        m_effect->setTransform(m_presence, chip() ? m_presence : 1.0, {});
+    placeContent();
+    updateGeometry();
+}
+
+void StripEntry::settled()
+{
+    if (m_effect && m_presence >= 1) {
+        m_content->setGraphicsEffect(nullptr);
+        m_effect = nullptr;
+    }
+    if (m_leaving && m_presence <= 0) {
+        hide();
+        emit gone();
+    }
+}
+
+QSize StripEntry::sizeHint() const
+{
+    return {qRound(m_content->sizeHint().width() * m_presence), 28};
+}
+
+void StripEntry::resizeEvent(QResizeEvent*)
+{
+    placeContent();
+}
+
+void StripEntry::hideEvent(QHideEvent*)
+{
+    // Nothing moves off screen: the entry ends where it was going.
+    if (m_run->state() == QAbstractAnimation::Running)
+        m_run->setCurrentTime(m_run->duration());
+}
+
+void StripEntry::placeContent()
+{
+    // The content keeps its own width and stands in the middle of what the entry has.
+    const QSize size(m_content->sizeHint().width(), 28);
+    m_content->setGeometry((width() - size.width()) / 2, 0, size.width(), size.height());
+}
+
+FilesPopover::FilesPopover(QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(8, 8 + arrowHeight, 8, 8);
+    m_column->setSpacing(4);
+    m_column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FilesPopover::pointAt(const QRect& anchor)
+{
+    adjustSize();
+    const int tipX = anchor.center().x();
+    int left = tipX - width() / 2;
+    if (const QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
+        const QRect room = screen->availableGeometry();
+        left = std::clamp(left, room.left(), std::max(room.left(), room.right() + 1 - width()));
+    }
+    m_arrowX = std::clamp(tipX - left, arrowWidth / 2 + 10,
+                          std::max(arrowWidth / 2 + 10, width() - arrowWidth / 2 - 10));
+    move(left, anchor.bottom() + 1);
+    setMask(QRegion(outline().toFillPolygon().toPolygon()));
+    update();
+}
+
+QPainterPath FilesPopover::outline() const
+{
+    const QRectF body(0, arrowHeight, width(), height() - arrowHeight);
+    QPainterPath path;
+    path.addRoundedRect(body, 10, 10);
+    QPainterPath arrow;
+    arrow.moveTo(m_arrowX - arrowWidth / 2.0, arrowHeight + 0.5);
+    arrow.lineTo(m_arrowX, 0);
+    arrow.lineTo(m_arrowX + arrowWidth / 2.0, arrowHeight + 0.5);
+    arrow.closeSubpath();
+    return path.united(arrow);
+}
+
+void FilesPopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline(), IslandStyle::card());
+}
+
+void FilesPopover::resizeEvent(QResizeEvent*)
+{
+    setMask(QRegion(outline().toFillPolygon().toPolygon()));
 }
 
 QString FileChip::kind(const QString& path)
@@ -91,10 +306,18 @@ FilesStrip::FilesStrip(std::function<void(const QString& path)> onRemove, QWidge
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+FilesStrip::~FilesStrip()
+{
+    // The entries end their motions as they are hidden on the way out: no longer to this strip.
+    for (StripEntry* entry : findChildren<StripEntry*>(Qt::FindDirectChildrenOnly))
+        entry->disconnect(this);
+}
+
 void FilesStrip::setFiles(const QStringList& files)
 {
-    if (files == m_files && m_row->count() > 0)
+    if (files == m_files && m_built)
         return;
+    m_built = true;
     m_files = files;
     rebuild();
     if (isListShown())
@@ -103,38 +326,118 @@ void FilesStrip::setFiles(const QStringList& files)
 
 QList<FileChip*> FilesStrip::chips() const
 {
-    return findChildren<FileChip*>(Qt::FindDirectChildrenOnly);
+    QList<FileChip*> shown;
+    for (const StripEntry* entry : m_entries)
+        shown << entry->chip();
+    return shown;
+}
+
+QList<StripEntry*> FilesStrip::leaving() const
+{
+    QList<StripEntry*> going;
+    for (StripEntry* entry : findChildren<StripEntry*>(Qt::FindDirectChildrenOnly)) {
+        if (entry->isLeaving() && !entry->isHidden())
+            going << entry;
+    }
+    return going;
+}
+
+StripEntry* FilesStrip::entryOf(const QWidget* content) const
+{
+    for (StripEntry* entry : findChildren<StripEntry*>(Qt::FindDirectChildrenOnly)) {
+        if (entry->content() == content)
+            return entry;
+    }
+    return nullptr;
+}
+
+IslandButton* FilesStrip::counter() const
+{
+    return m_counterEntry && !m_counterEntry->isLeaving() ? m_counter : nullptr;
 }
 
 void FilesStrip::rebuild()
 {
-    QStringList shownBefore;
-    for (const FileChip* chip : chips())
-        shownBefore << chip->path();
-    clearLayout(m_row);
-    m_counter = nullptr;
+    // The strip itself comes and goes with its files: whether its place is on screen counts.
+    const QWidget* host = parentWidget() ? parentWidget() : this;
+    const std::optional<DSAnimation> curve = host->isVisible() ? std::optional(stripCurve()) : std::nullopt;
     const QStringList visible = m_files.size() > 2 ? m_files.mid(0, 1) : m_files;
+    const int nameWidth = m_files.size() == 1 ? 160 : 90;
+    QList<StripEntry*> kept;
+    for (StripEntry* entry : m_entries) {
+        if (visible.contains(entry->chip()->path()))
+            kept << entry;
+        else
+            entry->leave(curve);
+    }
+    m_entries.clear();
+    StripEntry* previous = nullptr;
     for (const QString& path : visible) {
-        auto* chip = new FileChip(
-            path, m_files.size() == 1 ? 160 : 90, [this, path] { m_onRemove(path); }, this);
-        m_row->addWidget(chip);
-        // A chip that comes in fades in with the strip's ease-out.
-        if (!shownBefore.contains(path) && isVisible())
-            fadeIn(chip, 200);
+        const auto known = std::find_if(kept.begin(), kept.end(),
+                                        [&path](const StripEntry* e) { return e->chip()->path() == path; });
+        StripEntry* entry = known != kept.end() ? *known : nullptr;
+        if (entry) {
+            entry->setNameWidth(nameWidth, curve);
+        } else {
+            auto* chip = new FileChip(path, nameWidth, [this, path] { m_onRemove(path); });
+            entry = addEntry(chip, previous ? m_row->indexOf(previous) + 1 : 0, curve);
+        }
+        m_entries << entry;
+        previous = entry;
     }
-    if (m_files.size() < 3) {
-        setListShown(false);
-    } else {
-        m_counter = new IslandButton(QStringLiteral("+%1").arg(m_files.size() - 1), this);
-        m_counter->setCapsule(28, 9);
-        m_counter->setFontStyle(12, QFont::DemiBold);
-        m_counter->setToolTip(tr("Все файлы"));
-        lightCounter();
-        connect(m_counter, &QAbstractButton::clicked, this, [this] { setListShown(!isListShown()); });
-        m_row->addWidget(m_counter);
-    }
+    updateCounter(curve);
+    hideWhenEmpty();
+    if (!m_files.isEmpty())
+        setVisible(true);
     adjustSize();
     updateGeometry();
+}
+
+void FilesStrip::hideWhenEmpty()
+{
+    if (m_files.isEmpty() && leaving().isEmpty())
+        setVisible(false);
+}
+
+StripEntry* FilesStrip::addEntry(QWidget* content, int index, const std::optional<DSAnimation>& curve)
+{
+    auto* entry = new StripEntry(content, this);
+    m_row->insertWidget(index, entry);
+    entry->setVisible(true);
+    connect(entry, &StripEntry::gone, this, [this, entry] {
+        if (entry == m_counterEntry) {
+            m_counterEntry = nullptr;
+            m_counter = nullptr;
+        }
+        m_row->removeWidget(entry);
+        entry->deleteLater();
+        hideWhenEmpty();
+    });
+    entry->enter(curve);
+    return entry;
+}
+
+void FilesStrip::updateCounter(const std::optional<DSAnimation>& curve)
+{
+    if (m_files.size() < 3) {
+        setListShown(false);
+        if (m_counterEntry)
+            m_counterEntry->leave(curve);
+        return;
+    }
+    const QString count = QStringLiteral("+%1").arg(m_files.size() - 1);
+    if (m_counterEntry) {
+        m_counter->setText(count);
+        m_counterEntry->enter(curve);
+        return;
+    }
+    m_counter = new IslandButton(count);
+    m_counter->setCapsule(28, 9);
+    m_counter->setFontStyle(12, QFont::DemiBold);
+    m_counter->setToolTip(tr("Все файлы"));
+    lightCounter();
+    connect(m_counter, &QAbstractButton::clicked, this, [this] { setListShown(!isListShown()); });
+    m_counterEntry = addEntry(m_counter, m_row->count(), curve);
 }
 
 bool FilesStrip::isListShown() const
@@ -152,20 +455,13 @@ void FilesStrip::setListShown(bool shown)
     if (!shown) {
         if (m_list)
             m_list->hide();
-    } else if (m_counter) {
+    } else if (IslandButton* button = counter()) {
         if (!m_list) {
             // A popup: a click outside closes it, as the platform does.
-            m_list = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
-            m_list->setAttribute(Qt::WA_StyledBackground);
-            m_list->setStyleSheet(QStringLiteral("background: %1;").arg(IslandStyle::card().name()));
-            auto* column = new QVBoxLayout(m_list);
-            column->setContentsMargins(8, 8, 8, 8);
-            column->setSpacing(4);
+            m_list = new FilesPopover(this);
             m_list->installEventFilter(this);
         }
         rebuildList();
-        m_list->adjustSize();
-        m_list->move(m_counter->mapToGlobal(QPoint(0, m_counter->height() + 4)));
         m_list->show();
     }
     lightCounter();
@@ -190,7 +486,7 @@ bool FilesStrip::eventFilter(QObject* watched, QEvent* event)
 
 void FilesStrip::rebuildList()
 {
-    auto* column = static_cast<QVBoxLayout*>(m_list->layout());
+    QVBoxLayout* column = m_list->column();
     clearLayout(column);
     for (const QString& path : m_files) {
         column->addWidget(new FileChip(
@@ -203,7 +499,8 @@ void FilesStrip::rebuildList()
             },
             m_list));
     }
-    m_list->adjustSize();
+    if (const IslandButton* button = counter())
+        m_list->pointAt(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
 }
 
 DropZone::DropZone(QWidget* parent) : IslandSurface(parent)

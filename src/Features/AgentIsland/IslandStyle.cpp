@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace IslandStyle {
 
 QColor hex(unsigned rgb)
@@ -70,6 +72,40 @@ QColor alpha(const QColor& color, double opacity)
     QColor result = color;
     result.setAlphaF(float(opacity));
     return result;
+}
+
+QPainterPath notchShape(const QRectF& r, qreal radius)
+{
+    radius = std::min({radius, r.width() / 2, r.height()});
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.topRight());
+    path.lineTo(r.right(), r.bottom() - radius);
+    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+    path.lineTo(r.left() + radius, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath earShape(const QRectF& r, bool left)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath path;
+    if (left) {
+        path.moveTo(0, 0);
+        path.lineTo(w, 0);
+        path.lineTo(w, h);
+        path.cubicTo(w, 0.4477 * h, 0.5523 * w, 0, 0, 0);
+    } else {
+        path.moveTo(w, 0);
+        path.lineTo(0, 0);
+        path.lineTo(0, h);
+        path.cubicTo(0, 0.4477 * h, 0.4477 * w, 0, w, 0);
+    }
+    path.closeSubpath();
+    return path.translated(r.topLeft());
 }
 
 } // namespace IslandStyle

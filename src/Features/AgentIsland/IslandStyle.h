@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 
 // The island's palette: near-black surfaces, a lavender accent, four greys and amber, and the
-// colours of file kinds.
+// colours of file kinds; and the outlines of its body and ears.
 namespace IslandStyle {
 
 QColor hex(unsigned rgb);
@@ -21,5 +23,9 @@ QColor amber();
 QColor ext(const QString& upperExtension);
 // The colour at an opacity from 0 to 1.
 QColor alpha(const QColor& color, double opacity);
+// The outline of the body: square top corners, rounded bottom ones.
+QPainterPath notchShape(const QRectF& r, qreal radius);
+// The concave piece that joins the body's top corner to the top of the screen.
+QPainterPath earShape(const QRectF& r, bool left);
 
 } // namespace IslandStyle

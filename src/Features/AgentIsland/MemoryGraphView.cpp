@@ -201,7 +201,17 @@ void MemoryGraphView::leaveEvent(QEvent*)
 
 void MemoryGraphView::showEvent(QShowEvent*)
 {
-    m_frames.start();
+    if (!m_paused)
+        m_frames.start();
+}
+
+void MemoryGraphView::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (paused)
+        m_frames.stop();
+    else if (isVisible() && !m_frames.isActive())
+        m_frames.start();
 }
 
 void MemoryGraphView::hideEvent(QHideEvent*)

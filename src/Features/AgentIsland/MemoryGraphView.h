@@ -25,6 +25,8 @@ public:
     explicit MemoryGraphView(MemoryGraphModel& model, Clock clock = {}, QWidget* parent = nullptr);
 
     bool isAnimating() const { return m_frames.isActive(); }
+    // Holds the frames while paused, for a graph on its way out; they run again once it is not.
+    void setPaused(bool paused);
     // Steps the layout once and repaints.
     void frame();
 
@@ -54,4 +56,5 @@ private:
     QTimer m_frames;
     std::optional<Press> m_press;
     bool m_pressed = false;
+    bool m_paused = false;
 };
