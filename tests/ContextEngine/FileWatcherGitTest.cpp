@@ -136,9 +136,14 @@ TEST_F(RepositoryTest, TheWatchThreadStartsOnlyWithTheFirstWatch)
     QSignalSpy changes(&watch, &FileWatch::changed);
     watch.watch({root}, {});
     EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed(name) == before + 1; }, kRepoWaitMs));
-    QTest::qWait(300);
-    write(root + QStringLiteral("/src/a.txt"), "a");
-    EXPECT_TRUE(changes.wait(kRepoWaitMs)) << "the thread started late still follows the tree";
+    // The thread started late still follows the tree, once its watch is in place.
+    int writes = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            write(root + QStringLiteral("/src/a.txt"), QByteArray::number(++writes));
+            return changes.wait(200);
+        },
+        kRepoWaitMs));
 }
 
 TEST_F(RepositoryTest, TheProjectRootIsTheNearestFolderWithGitBelowHome)
