@@ -58,6 +58,10 @@ set(KESTRO_PRECOMPILED_HEADERS
     <QObject> <QString> <QStringList> <QByteArray> <QVariant> <QList> <QHash> <QPointer> <QDebug>
     <QLoggingCategory> <QTimer> <QUrl> <QFile> <QDir> <QDateTime> <QJsonObject> <QJsonArray>
     <QJsonDocument> <QColor> <QWidget> <QPainter> <QCoro/QCoroTask>
+    <QCoreApplication> <QApplication> <QSet> <QFileInfo> <QProcess> <QUuid> <QRegularExpression>
+    <QElapsedTimer> <QFuture> <QEvent> <QMouseEvent> <QKeyEvent> <QScreen> <QImage> <QPainterPath>
+    <QFontMetricsF> <QVariantAnimation> <QVBoxLayout> <QHBoxLayout> <QLabel> <QAbstractButton>
+    <QPushButton> <QLineEdit> <QScrollArea> <QNetworkAccessManager> <QNetworkReply>
     <memory> <optional> <functional> <vector> <algorithm> <cmath>)
 set(KESTRO_TEST_PRECOMPILED_HEADERS
     <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir>)

@@ -18,15 +18,18 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Dictation on a real desktop rather than a bare X display: the xfwm4 window manager with its
 // compositor, an xfce4-panel whose notification area holds the application's tray icon, and the
@@ -48,9 +51,17 @@ using Kind = DesktopTextApplication::Kind;
 constexpr int kCeilingMs = 30000;
 constexpr int kLoginAttemptMs = 5000;
 constexpr int kLoginAttempts = 6;
+// How often a wait looks again at what no event of this process announces: the application's log,
+// the display, the text applications' text, the watchdog.
+constexpr int kWakeMs = 10;
 constexpr quint16 kReturnKeyCode = 28;
-// The demo server's running transcript is complete after six chunks of audio.
+// The demo server's running transcript is complete after six chunks of audio. The key stays held
+// until the six have arrived and the application has read that transcript, however long the chunks
+// are (one fragment of the sound server each), so the tone only has to be a sound within the
+// dictation.
 constexpr int kTranscriptChunks = 6;
+constexpr double kToneSeconds = 0.2;
+constexpr AudioStreamFormat kToneFormat{48000, 1, SampleFormat::Float32};
 constexpr int kDictationsInARow = 3;
 // Longer than any turn of a healthy event loop, short enough that a user notices it.
 constexpr auto kLongestAllowedStall = 250ms;
@@ -134,7 +145,8 @@ class DesktopDictationTest : public ::testing::TestWithParam<DesktopCase>
 {
 protected:
     // One desktop, one server and one installation of the application for the whole suite; each
-    // case launches the application afresh with its own push-to-talk key.
+    // case launches the application afresh with its own push-to-talk key. The text applications
+    // stay open from one case to the next while the accessibility setting stays the same.
     static void SetUpTestSuite()
     {
         skipReason = missingSuitePart();
@@ -160,6 +172,7 @@ protected:
         if (!skipReason.isEmpty()) {
             return;
         }
+        applications.clear();
         setAccessibility(wasAccessible);
         delete sandbox;
         delete server;
@@ -188,9 +201,7 @@ protected:
         log = std::make_unique<AppLog>(sandbox->logFolder());
         transcription = server->findChild<TranscribePeer*>();
         ASSERT_NE(transcription, nullptr);
-        const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
-        tonePath = toneDir.filePath(QStringLiteral("tone.wav"));
-        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, 1.0, 440, 0.1f));
+        tone = AudioSamples::sineFloat(kToneFormat, kToneSeconds, 440, 0.1f);
         ASSERT_NO_FATAL_FAILURE(launchSignedIn());
     }
 
@@ -204,11 +215,22 @@ protected:
         static_cast<void>(QTest::qWaitFor(instanceChannelIsFree, kCeilingMs));
     }
 
-    // Waits with the event loop running (the test server lives on this thread) until the condition
-    // holds or the application's event loop has stalled.
+    // Waits until the condition holds or the application's event loop has stalled. The wait sleeps
+    // in this thread's event dispatcher, so the test server, which lives on this thread, answers
+    // each message as it comes; a timer wakes it for what no event announces.
     bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
     {
-        return QTest::qWaitFor([&] { return condition() || hasStalled(); }, ceilingMs) && !hasStalled();
+        const QDeadlineTimer deadline(ceilingMs);
+        QTimer wake;
+        wake.start(kWakeMs);
+        while (!condition() && !hasStalled()) {
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return !hasStalled();
     }
 
     bool hasStalled() const { return watchdog && watchdog->longestStall() > kLongestAllowedStall; }
@@ -217,6 +239,40 @@ protected:
     std::string stallNote() const
     {
         return hasStalled() ? "; " + watchdog->longestStallReport().toStdString() : std::string();
+    }
+
+    // The text applications, started under the accessibility switch of the case that started them
+    // and kept for the cases after it that have the same setting; a case with the other setting
+    // starts them afresh, so every case dictates into applications that started as they do on a
+    // desktop set up that way. Each dictation adds to the text the ones before left in them.
+    void startApplicationsForTheSetting()
+    {
+        if (applicationsAccessible == GetParam().accessibilityOn &&
+            applications.size() == std::size(kApplications)) {
+            return;
+        }
+        applications.clear();
+        applicationsAccessible.reset();
+        // One after another: a window the window manager maps takes the focus.
+        for (const Kind kind : kApplications) {
+            SCOPED_TRACE(DesktopTextApplication::nameOf(kind));
+            auto application = std::make_unique<DesktopTextApplication>(kind);
+            ASSERT_TRUE(application->start()) << application->errors().toStdString();
+            quint64 window = 0;
+            ASSERT_NO_FATAL_FAILURE(waitUntilReady(*application, window));
+            applications.push_back(std::move(application));
+        }
+        applicationsAccessible = GetParam().accessibilityOn;
+    }
+
+    // Until the application shows its window and its text can be read.
+    void waitUntilReady(DesktopTextApplication& application, quint64& window)
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            window = application.window(x).value_or(0);
+            return window != 0 && application.text().has_value();
+        })) << "the application is not ready"
+            << stallNote() << ": " << application.errors().toStdString();
     }
 
     // Launches the application with the case's key, signs in the first time (the session stays in
@@ -280,18 +336,35 @@ protected:
     {
         const qsizetype session = transcription->sessions().size();
         const qsizetype overlaysBefore = overlaysDone();
+        // The player waits on the speaker from before the press, so that the tone plays as soon as
+        // the session has started; it plays what it reads and ends once that has played out, from
+        // a short buffer (a long one would be waited out after the tone).
+        QProcess player;
+        player.start(QStringLiteral("pacat"),
+                     {QStringLiteral("--playback"), QStringLiteral("--device=kestro_speaker"),
+                      QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
+                      QStringLiteral("--format=float32le"),
+                      QStringLiteral("--rate=%1").arg(kToneFormat.sampleRate),
+                      QStringLiteral("--channels=%1").arg(kToneFormat.channelCount)});
         x.press(GetParam().key.code);
         ASSERT_TRUE(waitUntil([&] {
             return transcription->sessions().value(session).messageTypes.contains(
                 QStringLiteral("start_session"));
         })) << "no transcription session started"
             << stallNote();
-        QProcess player;
-        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
+        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::Running; }))
+            << "the player did not start" << stallNote() << ": "
+            << player.readAllStandardError().toStdString();
+        player.write(tone);
+        player.closeWriteChannel();
         ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; })) << stallNote();
         ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+        // The application pastes the transcript it holds when the key goes up: it must have read the
+        // complete one by then.
         ASSERT_TRUE(waitUntil([&] {
-            return transcription->sessions().value(session).chunkCount >= kTranscriptChunks;
+            const TranscribePeer::Session current = transcription->sessions().value(session);
+            return current.chunkCount >= kTranscriptChunks &&
+                   current.transcriptsHeard == current.transcriptsSent;
         })) << "the recording stopped early"
             << stallNote();
         x.release(GetParam().key.code);
@@ -318,14 +391,16 @@ protected:
     static inline XfceDesktop* desktop = nullptr;
     static inline TestServer* server = nullptr;
     static inline KestroSandbox* sandbox = nullptr;
+    // In the order of kApplications.
+    static inline std::vector<std::unique_ptr<DesktopTextApplication>> applications;
+    static inline std::optional<bool> applicationsAccessible;
 
     X11Desktop x;
     std::unique_ptr<AppLog> log;
     std::unique_ptr<KestroProcess> kestro;
     std::unique_ptr<EventLoopWatchdog> watchdog;
     TranscribePeer* transcription = nullptr;
-    QTemporaryDir toneDir;
-    QString tonePath;
+    QByteArray tone;
 };
 
 } // namespace
@@ -334,16 +409,14 @@ protected:
 // before, the application keeps running and its event loop never stalls.
 TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
 {
-    for (const Kind kind : kApplications) {
-        SCOPED_TRACE(DesktopTextApplication::nameOf(kind));
-        DesktopTextApplication application(kind);
-        ASSERT_TRUE(application.start()) << application.errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startApplicationsForTheSetting());
+    for (size_t index = 0; index < std::size(kApplications); ++index) {
+        SCOPED_TRACE(DesktopTextApplication::nameOf(kApplications[index]));
+        DesktopTextApplication& application = *applications.at(index);
+        ASSERT_TRUE(application.isRunning())
+            << "the application has exited: " << application.errors().toStdString();
         quint64 window = 0;
-        ASSERT_TRUE(waitUntil([&] {
-            window = application.window(x).value_or(0);
-            return window != 0 && application.text().has_value();
-        })) << "the application is not ready"
-            << stallNote() << ": " << application.errors().toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(application, window));
         ASSERT_NO_FATAL_FAILURE(activate(window));
         const QString before = application.text().value_or(QString());
 

@@ -109,6 +109,11 @@ bool DesktopTextApplication::start()
     return true;
 }
 
+bool DesktopTextApplication::isRunning() const
+{
+    return m_client ? m_client->isRunning() : m_process.state() == QProcess::Running;
+}
+
 std::optional<quint64> DesktopTextApplication::window(const X11Desktop& desktop) const
 {
     if (m_client) {

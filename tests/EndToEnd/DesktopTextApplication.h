@@ -37,6 +37,7 @@ public:
     static QString missingProgram(Kind kind);
 
     bool start();
+    bool isRunning() const;
     // The application's top-level window once it shows one.
     std::optional<quint64> window(const X11Desktop& desktop) const;
     // The text it holds; nothing while it cannot be read yet. A terminal's text leaves out the

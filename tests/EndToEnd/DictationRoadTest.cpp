@@ -44,6 +44,12 @@ constexpr quint16 kPushToTalkKeyCode = 97;
 constexpr quint16 kReturnKeyCode = 28;
 // The demo server's running transcript is complete after six chunks of audio.
 constexpr int kTranscriptChunks = 6;
+// A tone whose pitch the server's audio is checked for: long enough that its last half second is
+// the tone, whatever the start chime, late on a busy machine, lies over.
+constexpr double kPitchedToneSeconds = 2.0;
+// A tone that only has to be a sound within the dictation: the key stays held until the six chunks
+// have arrived and the application has read the transcript, however long the chunks are.
+constexpr double kShortToneSeconds = 0.2;
 const auto kTransformPath = QStringLiteral("/api/text/transform");
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kAuth = QStringLiteral("kestro.Auth");
@@ -160,17 +166,18 @@ protected:
     }
 
     // Finds the server's transcription endpoint and writes the tone every dictation plays.
-    void prepareDictation()
+    void prepareDictation(double toneSeconds)
     {
         transcription = server.findChild<TranscribePeer*>();
         ASSERT_NE(transcription, nullptr);
         const AudioStreamFormat toneFormat{48000, 1, SampleFormat::Float32};
         tonePath = toneDir.filePath(QStringLiteral("tone.wav"));
-        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, 2.0, 440, 0.1f));
+        ASSERT_TRUE(AudioSamples::writeToneWav(tonePath, toneFormat, toneSeconds, 440, 0.1f));
     }
 
     // One dictation into the focused application, the server's `session`-th: the push-to-talk key
-    // held while the tone plays into the speaker, released once the running transcript is complete.
+    // held while the tone plays into the speaker, released once the running transcript is complete
+    // and the application has read it: it pastes the transcript it holds when the key goes up.
     void dictate(int session)
     {
         desktop.press(kPushToTalkKeyCode);
@@ -182,8 +189,11 @@ protected:
         player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
         ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }));
         ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitUntil(
-            [&] { return transcription->sessions().value(session).chunkCount >= kTranscriptChunks; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const TranscribePeer::Session current = transcription->sessions().value(session);
+            return current.chunkCount >= kTranscriptChunks &&
+                   current.transcriptsHeard == current.transcriptsSent;
+        }));
         desktop.release(kPushToTalkKeyCode);
     }
 
@@ -226,7 +236,7 @@ TEST_F(DictationRoadTest, SignInThenDictateIntoAnotherApplication)
         QStringLiteral("получен URL от дубликата → kestro://oauth/callback").toUtf8()));
 
     ASSERT_NO_FATAL_FAILURE(focusTextClient());
-    ASSERT_NO_FATAL_FAILURE(prepareDictation());
+    ASSERT_NO_FATAL_FAILURE(prepareDictation(kPitchedToneSeconds));
     ASSERT_NO_FATAL_FAILURE(dictate(0));
 
     // The demo server's final transcript, as its text transform hands it back for pasting.
@@ -307,7 +317,7 @@ TEST_F(DictationRoadTest, SeveralDictationsInOneLaunchAndAGoodOneAfterAFailedOne
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(focusTextClient());
-    ASSERT_NO_FATAL_FAILURE(prepareDictation());
+    ASSERT_NO_FATAL_FAILURE(prepareDictation(kShortToneSeconds));
 
     QString expected;
     for (int index = 0; index < int(steps.size()); ++index) {

@@ -17,6 +17,7 @@ public:
     TextClient& operator=(const TextClient&) = delete;
 
     bool start();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
     std::optional<quint64> window() const { return m_window; }
     QString text() const { return m_text; }
     QByteArray errors() const { return m_errors; }

@@ -30,13 +30,15 @@ TranscribePeer::TranscribePeer(TestServer& server, QObject* parent) : QObject(pa
 void TranscribePeer::open(WebSocketConversation& conversation)
 {
     const int index = int(m_sessions.size());
-    m_sessions.append(Session{&conversation, {}, {}, {}, 0, false, false});
+    m_sessions.append(Session{&conversation, {}, {}, {}, 0, false, false, 0, 0});
     connect(&conversation, &WebSocketConversation::messageReceived, this,
             [this, index](const WebSocketMessage& message) {
                 if (const auto object = message.jsonObject()) {
                     handle(index, *object);
                 }
             });
+    connect(&conversation, &WebSocketConversation::pongReceived, this,
+            [this, index] { ++m_sessions[index].transcriptsHeard; });
 }
 
 void TranscribePeer::handle(int index, const QJsonObject& message)
@@ -60,7 +62,7 @@ void TranscribePeer::handle(int index, const QJsonObject& message)
     }
     session.ended = true;
     if (!m_script.finalTranscript.isEmpty()) {
-        session.conversation->sendJson(transcript(m_script.finalTranscript));
+        sendTranscript(session, m_script.finalTranscript);
     }
     if (m_script.completeOnEnd) {
         session.conversation->sendJson(typed("session_complete"));
@@ -81,7 +83,7 @@ void TranscribePeer::handleAudio(int index, const QJsonObject& message)
     ++session.chunkCount;
     for (const auto& [after, text] : m_script.transcriptsAfterChunks) {
         if (after == session.chunkCount) {
-            session.conversation->sendJson(transcript(text));
+            sendTranscript(session, text);
         }
     }
     if (m_script.errorAfterChunks && m_script.errorAfterChunks->first == session.chunkCount) {
@@ -93,4 +95,11 @@ void TranscribePeer::handleAudio(int index, const QJsonObject& message)
     if (m_script.dropAfterChunks == session.chunkCount) {
         session.conversation->drop();
     }
+}
+
+void TranscribePeer::sendTranscript(Session& session, const QString& text)
+{
+    session.conversation->sendJson(transcript(text));
+    session.conversation->ping();
+    ++session.transcriptsSent;
 }

@@ -18,6 +18,8 @@ class WebSocketConversation;
 // "start_session" with "session_ready", plays the scripted transcripts, errors and ending, can
 // cut the connection mid-stream, and records, per session, every message type in arrival order
 // and the PCM audio it received (the base64 of the "audio_chunk" frames, decoded and joined).
+// Every transcript is followed by a ping; the client's pong, which it sends once it has read the
+// frames before the ping, counts the transcript as heard.
 class TranscribePeer : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
         int chunkCount = 0;
         bool ended = false;
         bool malformedChunk = false;
+        int transcriptsSent = 0;
+        // The transcripts the client has read, in the order sent.
+        int transcriptsHeard = 0;
     };
 
     explicit TranscribePeer(TestServer& server, QObject* parent = nullptr);
@@ -63,6 +68,7 @@ private:
     void open(WebSocketConversation& conversation);
     void handle(int index, const QJsonObject& message);
     void handleAudio(int index, const QJsonObject& message);
+    void sendTranscript(Session& session, const QString& text);
 
     Script m_script;
     QList<Session> m_sessions;

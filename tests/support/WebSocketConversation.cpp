@@ -12,6 +12,7 @@ WebSocketConversation::WebSocketConversation(QWebSocket* socket, RecordedRequest
     connect(m_socket, &QWebSocket::binaryMessageReceived, this,
             [this](const QByteArray& payload) { record(payload, true); });
     connect(m_socket, &QWebSocket::disconnected, this, &WebSocketConversation::disconnected);
+    connect(m_socket, &QWebSocket::pong, this, &WebSocketConversation::pongReceived);
 }
 
 QString WebSocketConversation::subprotocol() const
@@ -42,6 +43,11 @@ void WebSocketConversation::sendJson(const QJsonObject& message)
 void WebSocketConversation::sendBinary(const QByteArray& payload)
 {
     m_socket->sendBinaryMessage(payload);
+}
+
+void WebSocketConversation::ping()
+{
+    m_socket->ping();
 }
 
 void WebSocketConversation::close(int code, const QString& reason)

@@ -33,12 +33,15 @@ public:
     void sendText(const QString& text);
     void sendJson(const QJsonObject& message);
     void sendBinary(const QByteArray& payload);
+    // A ping after what was sent before it: its pong shows that the client has read all of that.
+    void ping();
     void close(int code, const QString& reason = {});
     // Cuts the TCP connection without a close frame.
     void drop();
 
 signals:
     void messageReceived(const WebSocketMessage& message);
+    void pongReceived();
     void disconnected();
 
 private:
