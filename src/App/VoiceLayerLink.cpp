@@ -54,8 +54,10 @@ void VoiceLayerLink::wireLayer()
         }
     });
 
+    // The layer hands on its level every frame while it listens, mostly unchanged (silence): only
+    // a new level is written, since every write lays the capsule out and draws it again.
     const auto level = [this](float value) {
-        if (m_parts.capsule.isAgentActive()) {
+        if (m_parts.capsule.isAgentActive() && m_parts.capsule.micAmplitude() != value) {
             m_parts.capsule.setMicAmplitude(value);
         }
     };

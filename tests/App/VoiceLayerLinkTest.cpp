@@ -352,4 +352,21 @@ TEST_F(VoiceLayerLinkTest, TheCapsuleMirrorsTheLayerAndItsControlsActOnIt)
     EXPECT_FALSE(capsule().isAgentActive());
 }
 
+TEST_F(VoiceLayerLinkTest, OnlyANewLevelIsWrittenIntoTheCapsule)
+{
+    settings.setBrain(KesBrainKind::claude);
+    capsule().onAgentTapped();
+    ASSERT_TRUE(capsule().isAgentActive());
+    VoiceLayerModel& state = layer->model();
+    state.setLevel(0.2f);
+    // The layer hands on its level every frame, silence included; each write lays the capsule out.
+    QSignalSpy writes(&capsule(), &RecordingOverlayModel::micAmplitudeChanged);
+    for (float level : {0.2f, 0.2f, 0.5f, 0.5f, 0.5f, 0.2f}) {
+        state.setLevel(level);
+    }
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_FLOAT_EQ(writes.at(0).first().toFloat(), 0.5f);
+    EXPECT_FLOAT_EQ(writes.at(1).first().toFloat(), 0.2f);
+}
+
 } // namespace

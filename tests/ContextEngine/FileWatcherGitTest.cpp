@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kRepoWaitMs = 10000;
@@ -44,6 +46,21 @@ T await(QCoro::Task<T> task)
     auto running = runner(std::move(task), value);
     EXPECT_TRUE(QTest::qWaitFor([&] { return value.has_value(); }, kRepoWaitMs));
     return value.value_or(T{});
+}
+
+// Threads of this process whose name starts with `prefix` (Linux cuts names at 15 bytes).
+int threadsNamed(const QByteArray& prefix)
+{
+    int count = 0;
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith(prefix)) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 class RepositoryTest : public ::testing::Test
@@ -103,6 +120,30 @@ TEST_F(RepositoryTest, ATreeLargerThanTheBoundIsReported)
     ASSERT_TRUE(tooLarge.wait(kRepoWaitMs));
     EXPECT_EQ(tooLarge.first().at(0).toString(), root);
     EXPECT_EQ(tooLarge.first().at(1).toInt(), 2);
+}
+
+TEST_F(RepositoryTest, TheWatchThreadStartsOnlyWithTheFirstWatch)
+{
+    const QByteArray name("kestro.file-wat");
+    const int before = threadsNamed(name);
+    {
+        auto unused = std::make_unique<InotifyFileWatch>();
+        unused->stop();
+        EXPECT_EQ(threadsNamed(name), before) << "a watch never asked to watch has no thread";
+    }
+    InotifyFileWatch watch;
+    EXPECT_EQ(threadsNamed(name), before);
+    QSignalSpy changes(&watch, &FileWatch::changed);
+    watch.watch({root}, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed(name) == before + 1; }, kRepoWaitMs));
+    // The thread started late still follows the tree, once its watch is in place.
+    int writes = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            write(root + QStringLiteral("/src/a.txt"), QByteArray::number(++writes));
+            return changes.wait(200);
+        },
+        kRepoWaitMs));
 }
 
 TEST_F(RepositoryTest, TheProjectRootIsTheNearestFolderWithGitBelowHome)

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QTimeZone>
 
@@ -229,6 +234,105 @@ TEST(CapsuleRenderTest, AgentWaveRingOnlyWhileItHears)
     // The lavender halo at 18 % over the shadow.
     EXPECT_GT(halo - shadowOnly, 25);
     EXPECT_LT(halo, 120);
+}
+
+// The agent capsule at rest: switch and mute buttons, the still waiting wave, the pulsing stop.
+void restingAgent(RecordingOverlayModel& model)
+{
+    model.onAgentSwitchTapped = [] {};
+    model.onAgentMuteTapped = [] {};
+    model.setIsAgentActive(true);
+    model.setState(OverlayState::bubble());
+}
+
+// The area of every paint the row is sent.
+class PaintAreas : public QObject
+{
+public:
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+};
+
+TEST(CapsuleFramesTest, AFrameRedrawsTheStopButtonAloneAndNothingWhileHidden)
+{
+    DSReduceMotion::instance().setOverride(true);
+    RecordingOverlayModel model;
+    restingAgent(model);
+    CapsuleRow row(model);
+    row.resize(260, 48);
+    EXPECT_EQ(row.frameInterval(), std::chrono::milliseconds(0)) << "not shown yet";
+    PaintAreas areas;
+    row.installEventFilter(&areas);
+    row.show();
+    EXPECT_GT(row.frameInterval(), std::chrono::milliseconds(0));
+    const QRegion whole(row.rect());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(areas.regions.begin(), areas.regions.end(),
+                               [&](const QRegion& region) { return region != whole; });
+        },
+        5000));
+    const QRegion frame = *std::find_if(areas.regions.begin(), areas.regions.end(),
+                                        [&](const QRegion& region) { return region != whole; });
+    EXPECT_TRUE(frame.contains(row.element(Id::AgentStop)->frame.toAlignedRect()));
+    EXPECT_FALSE(frame.intersects(row.element(Id::AgentMuteButton)->frame.toAlignedRect()));
+    EXPECT_FALSE(frame.intersects(row.element(Id::AgentSwitchButton)->frame.toAlignedRect()));
+
+    row.hide();
+    EXPECT_EQ(row.frameInterval(), std::chrono::milliseconds(0));
+    // A look without anything that moves needs no frames even when shown.
+    model.setIsAgentActive(false);
+    row.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(row.phase(), CapsuleRow::Phase::Idle);
+    EXPECT_EQ(row.frameInterval(), std::chrono::milliseconds(0));
+}
+
+TEST(CapsuleFramesTest, TheButtonsUnderTheStopFollowEveryChange)
+{
+    DSReduceMotion::instance().setOverride(true);
+    const auto drawn = [](RecordingOverlayModel& model, bool hoverMute) {
+        CapsuleRow row(model);
+        row.setClock([] { return kTime; });
+        row.resize(260, 48);
+        if (hoverMute) {
+            const QPointF mute = row.element(Id::AgentMuteButton)->frame.center();
+            QMouseEvent move(QEvent::MouseMove, mute, row.mapToGlobal(mute), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&row, &move);
+        }
+        return row.grab().toImage();
+    };
+    RecordingOverlayModel model;
+    restingAgent(model);
+    CapsuleRow row(model);
+    row.setClock([] { return kTime; });
+    row.resize(260, 48);
+    const QImage resting = row.grab().toImage();
+    EXPECT_EQ(resting, drawn(model, false));
+
+    // A published change (the mute turns red) and a hover (the button grows) both reach the
+    // picture of the row that drew them before.
+    model.setAgentMuted(true);
+    QCoreApplication::processEvents();
+    const QImage muted = row.grab().toImage();
+    EXPECT_NE(muted, resting);
+    EXPECT_EQ(muted, drawn(model, false));
+    const QPointF mute = row.element(Id::AgentMuteButton)->frame.center();
+    QMouseEvent move(QEvent::MouseMove, mute, row.mapToGlobal(mute), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&row, &move);
+    const QImage hovered = row.grab().toImage();
+    EXPECT_NE(hovered, muted);
+    EXPECT_EQ(hovered, drawn(model, true));
 }
 
 TEST(CapsuleRenderTest, HoveredButtonGrowsWithoutMovingItsNeighbours)

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QDateTime referenceDate(double seconds)
@@ -72,6 +75,45 @@ TEST(PulseRingTest, GrowsAndFadesOverItsCycle)
     EXPECT_NEAR(PulseRing::opacity(start + 0.7), 0.25, 1e-9);
     EXPECT_NEAR(PulseRing::scale(start + 1.3999), 1.9, 1e-3);
     EXPECT_NEAR(PulseRing::opacity(start + 1.3999), 0.0, 1e-3);
+}
+
+TEST(PulseRingTest, TheCopiedRingIsTheRingStrokedAtItsStep)
+{
+    const QColor colour(120, 90, 250);
+    const QRectF disc(20, 20, 30, 30);
+    const double step = PulseRing::kPeriod / 42;
+    for (int index : {0, 10, 21, 35, 41}) {
+        // Halfway through a step: the ring of the step's start is the one drawn.
+        const double time = PulseRing::kPeriod * 1000 + (index + 0.5) * step;
+        const double at = PulseRing::kPeriod * 1000 + index * step;
+        QImage copied(70, 70, QImage::Format_ARGB32_Premultiplied);
+        copied.fill(Qt::transparent);
+        QImage stroked = copied;
+        // Twice: the second comes from the picture the first drew.
+        for (int pass = 0; pass < 2; ++pass) {
+            copied.fill(Qt::transparent);
+            QPainter painter(&copied);
+            painter.setRenderHint(QPainter::Antialiasing);
+            PulseRing(colour).paint(painter, disc, time);
+        }
+        {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(disc.center());
+            painter.scale(PulseRing::scale(at), PulseRing::scale(at));
+            painter.setOpacity(PulseRing::opacity(at));
+            painter.setPen(QPen(colour, 2.0));
+            painter.drawEllipse(QPointF(0, 0), 15, 15);
+        }
+        int worst = 0;
+        for (int y = 0; y < copied.height(); ++y) {
+            for (int x = 0; x < copied.width(); ++x) {
+                worst = std::max(
+                    worst, std::abs(copied.pixelColor(x, y).alpha() - stroked.pixelColor(x, y).alpha()));
+            }
+        }
+        EXPECT_LE(worst, 12) << "step " << index;
+    }
 }
 
 TEST(BouncingDotsTest, HopsRunLeftToRight)

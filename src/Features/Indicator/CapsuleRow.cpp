@@ -12,8 +12,11 @@
 #include "Shared/Styles/DSTween.h"
 
 #include <QHelpEvent>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -27,6 +30,9 @@ using Model = RecordingOverlayModel;
 
 constexpr int kFrameIntervalMs = 34;
 constexpr int kTickIntervalMs = 500;
+// How far any element draws beyond its frame, at scale 1: the stop button's pulse ring reaches
+// 15.4 points out, a pill's halo with its shadow 16, a button's shadow 12.
+constexpr double kReach = 20;
 
 DSAnimation rowSpring()
 {
@@ -75,9 +81,9 @@ CapsuleRow::CapsuleRow(RecordingOverlayModel& model, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    connect(m_appDisabled, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(m_screenDot, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_frames, &QTimer::timeout, this, &CapsuleRow::frameTick);
+    connect(m_appDisabled, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
+    connect(m_screenDot, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
     // The model announces every write before it happens; the row rebuilds once the writes of this
     // turn of the event loop are done, or at once when it is drawn or clicked before that.
     connect(&model, &RecordingOverlayModel::aboutToChange, this, &CapsuleRow::scheduleRebuild);
@@ -87,7 +93,7 @@ CapsuleRow::CapsuleRow(RecordingOverlayModel& model, QWidget* parent)
 void CapsuleRow::setClock(Clock clock)
 {
     m_clock = std::move(clock);
-    update();
+    redrawAll();
 }
 
 void CapsuleRow::setDelay(Delay delay)
@@ -258,7 +264,7 @@ void CapsuleRow::setHoveredItem(std::optional<Item> item)
             tween->animateTo(target, hoverSpring());
         }
     }
-    update();
+    redrawAll();
 }
 
 void CapsuleRow::scheduleRebuild()
@@ -288,7 +294,7 @@ void CapsuleRow::rebuild(bool allowAnimation)
     if (!m_model) {
         m_shown.clear();
         m_frames.stop();
-        update();
+        redrawAll();
         return;
     }
     const QString key = animKey();
@@ -326,7 +332,7 @@ void CapsuleRow::rebuild(bool allowAnimation)
         m_timerOrigin = m_clock();
     }
     updateFrameTimer();
-    update();
+    redrawAll();
     // Tell the panel only when the width changes.
     if (hint != m_lastHint) {
         m_lastHint = hint;
@@ -389,6 +395,30 @@ void CapsuleRow::settleScreenDot(bool animate)
     m_screenDot->jumpTo(target);
 }
 
+void CapsuleRow::redrawAll()
+{
+    m_stillLayerValid = false;
+    update();
+}
+
+std::chrono::milliseconds CapsuleRow::frameInterval() const
+{
+    return m_frames.isActive() ? std::chrono::milliseconds(m_frames.interval())
+                               : std::chrono::milliseconds(0);
+}
+
+void CapsuleRow::frameTick()
+{
+    // Only what moves on its own is drawn again; the still buttons beside it keep their pixels.
+    QRegion moving;
+    for (const Shown& shown : m_shown) {
+        if (shown.element.motion != CapsuleElement::Motion::Still) {
+            moving += drawnBounds(shown).toAlignedRect();
+        }
+    }
+    update(moving);
+}
+
 void CapsuleRow::updateFrameTimer()
 {
     int interval = 0;
@@ -415,7 +445,7 @@ DSTween* CapsuleRow::presence(CapsuleElement::Id id)
     DSTween*& tween = m_presence[int(id)];
     if (!tween) {
         tween = new DSTween(0, this);
-        connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(tween, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
         connect(tween, &DSTween::finished, this, [this, id, tween] {
             if (tween->value() > 0) {
                 return;
@@ -423,7 +453,7 @@ DSTween* CapsuleRow::presence(CapsuleElement::Id id)
             std::erase_if(m_shown,
                           [id](const Shown& shown) { return !shown.present && shown.element.id == id; });
             updateFrameTimer();
-            update();
+            redrawAll();
         });
     }
     return tween;
@@ -434,7 +464,7 @@ DSTween* CapsuleRow::position(CapsuleElement::Id id)
     DSTween*& tween = m_position[int(id)];
     if (!tween) {
         tween = new DSTween(0, this);
-        connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(tween, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
     }
     return tween;
 }
@@ -444,7 +474,7 @@ DSTween* CapsuleRow::hoverScale(Item item)
     DSTween*& tween = m_hoverScale[int(item)];
     if (!tween) {
         tween = new DSTween(1, this);
-        connect(tween, &DSTween::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(tween, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
     }
     return tween;
 }
@@ -483,19 +513,41 @@ void CapsuleRow::pointerAt(const QPointF& position)
     m_pointerItem = item;
 }
 
-void CapsuleRow::paintElement(QPainter& painter, const Shown& shown, double time)
+double CapsuleRow::scaleOf(const Shown& shown)
 {
     const CapsuleElement& element = shown.element;
-    const double progress = presence(element.id)->value();
-    const double opacity = std::clamp(progress, 0.0, 1.0);
-    if (opacity <= 0) {
-        return;
-    }
-    double scale = element.enterScale + (1.0 - element.enterScale) * progress;
+    double scale = element.enterScale + (1.0 - element.enterScale) * presence(element.id)->value();
     if (element.item) {
         scale *= hoverScale(*element.item)->value();
     }
-    const QRectF frame(QPointF(position(element.id)->value(), element.frame.top()), element.size);
+    return scale;
+}
+
+QRectF CapsuleRow::placedFrame(const Shown& shown)
+{
+    const CapsuleElement& element = shown.element;
+    return {QPointF(position(element.id)->value(), element.frame.top()), element.size};
+}
+
+QRectF CapsuleRow::drawnBounds(const Shown& shown)
+{
+    const QRectF frame = placedFrame(shown);
+    const double scale = std::max(scaleOf(shown), 0.0);
+    const QSizeF size = frame.size() * scale;
+    const QRectF scaled(frame.center() - QPointF(size.width(), size.height()) / 2, size);
+    const double reach = kReach * std::max(scale, 1.0);
+    return scaled.adjusted(-reach, -reach, reach, reach);
+}
+
+void CapsuleRow::paintElement(QPainter& painter, const Shown& shown, double time)
+{
+    const CapsuleElement& element = shown.element;
+    const double opacity = std::clamp(presence(element.id)->value(), 0.0, 1.0);
+    if (opacity <= 0) {
+        return;
+    }
+    const double scale = scaleOf(shown);
+    const QRectF frame = placedFrame(shown);
     const double when =
         element.id == Id::Timer && m_timerOrigin ? MeetingTimer::tickTime(*m_timerOrigin, time) : time;
     painter.save();
@@ -507,15 +559,55 @@ void CapsuleRow::paintElement(QPainter& painter, const Shown& shown, double time
     painter.restore();
 }
 
-void CapsuleRow::paintEvent(QPaintEvent*)
+size_t CapsuleRow::stillBelowMotion() const
+{
+    const auto moving = std::find_if(m_shown.begin(), m_shown.end(), [](const Shown& shown) {
+        return shown.element.motion != CapsuleElement::Motion::Still;
+    });
+    return moving == m_shown.end() ? 0 : size_t(moving - m_shown.begin());
+}
+
+void CapsuleRow::paintStillLayer(size_t count, double time)
+{
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_stillLayerValid && m_stillLayerCount == count && m_stillLayer.size() == pixels) {
+        return;
+    }
+    m_stillLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_stillLayer.setDevicePixelRatio(ratio);
+    m_stillLayer.fill(Qt::transparent);
+    QPainter painter(&m_stillLayer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t index = 0; index < count; ++index) {
+        paintElement(painter, m_shown[index], time);
+    }
+    m_stillLayerValid = true;
+    m_stillLayerCount = count;
+}
+
+void CapsuleRow::paintEvent(QPaintEvent* event)
 {
     refresh();
+    const double time = m_clock();
+    // The elements drawn under the first one that moves do not change between its frames: they
+    // are drawn once into a layer and copied, and only what lies above is drawn again.
+    const size_t still = stillBelowMotion();
+    if (still > 0) {
+        paintStillLayer(still, time);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double time = m_clock();
-    for (const Shown& shown : m_shown) {
-        paintElement(painter, shown, time);
+    if (still > 0) {
+        painter.drawImage(QPointF(0, 0), m_stillLayer);
+    }
+    for (size_t index = still; index < m_shown.size(); ++index) {
+        // An element wholly outside the area being redrawn would only be clipped away.
+        if (event->region().intersects(drawnBounds(m_shown[index]).toAlignedRect())) {
+            paintElement(painter, m_shown[index], time);
+        }
     }
 }
 

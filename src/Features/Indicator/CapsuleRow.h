@@ -5,6 +5,7 @@
 #include "Models/Indicator/OverlayApp.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -24,7 +25,8 @@ class RecordingOverlayModel;
 // collapses 250 ms after it leaves. Every change of shape (a new phase, expanding, a button coming
 // or going) springs into place; the level, the transcript and the hovered button never start that
 // spring. Animated looks redraw from a clock at most 30 times a second, so the picture is a function
-// of the model, the row's hover state and the time.
+// of the model, the row's hover state and the time; a tick of that clock redraws only the area of
+// the elements that move, and a redraw paints only the elements that reach into its area.
 class CapsuleRow : public QWidget
 {
     Q_OBJECT
@@ -83,6 +85,9 @@ public:
     // The panel the capsule needs: the centre plus twice the wider side plus the outer padding.
     QSize sizeHint() const override;
 
+    // How often the row redraws on its own now: zero while nothing it shows moves, or while hidden.
+    std::chrono::milliseconds frameInterval() const;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -113,6 +118,13 @@ private:
     void settleAppGlyph();
     void settleScreenDot(bool animate);
     void updateFrameTimer();
+    void frameTick();
+    // Everything changed that the clock does not change: the whole row is drawn again.
+    void redrawAll();
+    // How many elements, back to front, lie under the first that moves on its own (none when
+    // nothing moves), and the layer they are drawn into.
+    size_t stillBelowMotion() const;
+    void paintStillLayer(size_t count, double time);
     void setHoveredItem(std::optional<Item> item);
     void pointerAt(const QPointF& position);
 
@@ -121,6 +133,11 @@ private:
     DSTween* presence(CapsuleElement::Id id);
     DSTween* position(CapsuleElement::Id id);
     DSTween* hoverScale(Item item);
+    // The element's scale now (growing in, hovered), its frame where its position tween has it,
+    // and the area its drawing may cover at that scale.
+    double scaleOf(const Shown& shown);
+    QRectF placedFrame(const Shown& shown);
+    QRectF drawnBounds(const Shown& shown);
     void paintElement(QPainter& painter, const Shown& shown, double time);
 
     QPointer<RecordingOverlayModel> m_model;
@@ -143,6 +160,10 @@ private:
     QSize m_layoutSize;
     QSize m_lastHint;
     std::optional<double> m_timerOrigin;
+
+    QImage m_stillLayer;
+    size_t m_stillLayerCount = 0;
+    bool m_stillLayerValid = false;
 
     QHash<int, DSTween*> m_presence;
     QHash<int, DSTween*> m_position;

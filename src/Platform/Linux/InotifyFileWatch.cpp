@@ -160,17 +160,28 @@ InotifyFileWatch::InotifyFileWatch(int maxFolders, QObject* parent)
     connect(&m_thread, &QThread::finished, m_core, &QObject::deleteLater);
     connect(m_core, &InotifyWatcherCore::changed, this, &FileWatch::changed);
     connect(m_core, &InotifyWatcherCore::limitReached, this, &FileWatch::limitReached);
-    m_thread.start();
 }
 
 InotifyFileWatch::~InotifyFileWatch()
 {
+    if (!m_thread.isRunning()) {
+        // Never asked to watch: the core has no descriptor and nothing queued that matters.
+        delete m_core;
+        return;
+    }
     m_thread.quit();
     m_thread.wait();
 }
 
 void InotifyFileWatch::watch(const QStringList& roots, FolderFilter skipFolder)
 {
+    // The thread starts with the first trees to watch, so a watch that is never used costs none.
+    if (!m_thread.isRunning()) {
+        if (roots.isEmpty()) {
+            return;
+        }
+        m_thread.start();
+    }
     QMetaObject::invokeMethod(m_core, [core = m_core, roots, skipFolder = std::move(skipFolder)] {
         core->watch(roots, skipFolder);
     });
@@ -178,6 +189,9 @@ void InotifyFileWatch::watch(const QStringList& roots, FolderFilter skipFolder)
 
 void InotifyFileWatch::stop()
 {
+    if (!m_thread.isRunning()) {
+        return;
+    }
     QMetaObject::invokeMethod(m_core, [core = m_core] { core->close(); });
 }
 

@@ -7,7 +7,8 @@
 class InotifyWatcherCore;
 
 // Recursive inotify: one watch per folder, at most `maxFolders` (or as many as the system's
-// max_user_watches allows); the walk and the reads run on the thread "kestro.file-watch".
+// max_user_watches allows); the walk and the reads run on the thread "kestro.file-watch", started
+// by the first watch() and ended with the object.
 class InotifyFileWatch : public FileWatch
 {
     Q_OBJECT
