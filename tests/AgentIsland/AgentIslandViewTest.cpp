@@ -766,6 +766,62 @@ TEST(AgentIslandView, AnimationsRunOnlyWhileShownAndTheIdleGlyphStandsStill)
     EXPECT_FALSE(view.graphView().isAnimating());
 }
 
+// Counts the layout requests posted to any widget of one window.
+class LayoutRequestCounter : public QObject
+{
+public:
+    explicit LayoutRequestCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~LayoutRequestCounter() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::LayoutRequest && widget && widget->window() == m_window)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// Once a look is reached, the shown island lays itself out no more: a layout that asks for the
+// next one would keep the processor busy for as long as the island is on screen.
+TEST(AgentIslandView, AShownIslandComesToRestInEveryLook)
+{
+    Island island;
+    AgentIslandView& view = island.view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto turns = [] {
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+    };
+    const auto settle = [&] {
+        turns();
+        view.motion().settle();
+        turns();
+    };
+    const auto requestsAtRest = [&] {
+        settle();
+        LayoutRequestCounter counter(&view);
+        turns();
+        return counter.count;
+    };
+    EXPECT_EQ(requestsAtRest(), 0) << "quiet";
+    enter(island.model, IslandPhase::thinking);
+    EXPECT_EQ(requestsAtRest(), 0) << "activity";
+    island.model.setNotice(
+        AgentNotice::make(AgentTurnRef{QStringLiteral("/home/u/api"), QStringLiteral("api")},
+                          QStringLiteral("Тесты прошли"), QStringLiteral("агент закончил")));
+    EXPECT_EQ(requestsAtRest(), 0) << "notice";
+    view.setHover(true);
+    EXPECT_EQ(requestsAtRest(), 0) << "open";
+}
+
 TEST(PhaseGlyph, MotionsAreFunctionsOfTheClock)
 {
     for (int i = 0; i < 9; ++i) {

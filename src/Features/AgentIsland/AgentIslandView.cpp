@@ -448,6 +448,11 @@ IslandMotion::Shape AgentIslandView::lookShape() const
     // its layout runs on a later turn: the heights are asked afresh.
     for (QWidget* row : {m_activityRow, m_noticeSlot, m_openBody})
         row->updateGeometry();
+    return settledShape();
+}
+
+IslandMotion::Shape AgentIslandView::settledShape() const
+{
     const int width = islandWidth();
     return {qreal(width), qreal(naturalHeight(width)), isOpen() ? 1.0 : 0.0};
 }
@@ -836,8 +841,10 @@ void AgentIslandView::dropEvent(QDropEvent* event)
 bool AgentIslandView::eventFilter(QObject* watched, QEvent* event)
 {
     // A row's content changed its height: the body follows at once, or its running move turns.
+    // The column's request already carries the rows' new heights; asking them afresh here would
+    // post the next request, and the island would lay itself out for ever.
     if (watched == m_column && event->type() == QEvent::LayoutRequest) {
-        m_motion->moveTo(lookShape(), std::nullopt);
+        m_motion->moveTo(settledShape(), std::nullopt);
     }
     if (event->type() == QEvent::Enter && watched != m_input && m_collapse.isActive())
         hovered(true);

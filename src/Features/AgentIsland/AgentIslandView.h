@@ -205,8 +205,10 @@ private:
     IslandWatch watch() const;
     // The height of the rows shown under one another at the width.
     int naturalHeight(int width) const;
-    // The body's shape in the current look.
+    // The body's shape in the current look, its rows' heights asked afresh.
     IslandMotion::Shape lookShape() const;
+    // The same from the heights the column holds.
+    IslandMotion::Shape settledShape() const;
     void applySize();
     void loadGraph();
 
