@@ -1,5 +1,6 @@
 #include "Features/AgentIsland/IslandFades.h"
 
+#include "Features/AgentIsland/IslandProgress.h"
 #include "Shared/Styles/DSTransformEffect.h"
 
 #include <QBoxLayout>
@@ -7,25 +8,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-namespace {
-
-qreal islandFadeLerp(qreal from, qreal to, qreal t)
-{
-    return from + (to - from) * t;
-}
-
-QVariantAnimation* islandFadeRun(QObject* parent)
-{
-    // Progress runs linearly; the curve is applied to it by hand.
-    auto* run = new QVariantAnimation(parent);
-    run->setStartValue(0.0);
-    run->setEndValue(1.0);
-    run->setEasingCurve(QEasingCurve::Linear);
-    return run;
-}
-
-} // namespace
 
 IslandFades::IslandFades(QBoxLayout* layout, QList<QWidget*> rows, QObject* parent)
     : QObject(parent), m_layout(layout), m_rows(std::move(rows))
@@ -49,9 +31,9 @@ IslandFades::Presence& IslandFades::presenceOf(QWidget* row)
     auto made = std::make_unique<Presence>();
     Presence* p = made.get();
     p->row = row;
-    p->fade = islandFadeRun(this);
+    p->fade = IslandProgress::linearRun(this);
     connect(p->fade, &QVariantAnimation::valueChanged, this, [this, p](const QVariant& progress) {
-        setOpacity(*p, islandFadeLerp(p->from, p->to, p->curve.valueAt(progress.toReal())));
+        setOpacity(*p, IslandProgress::lerp(p->from, p->to, p->curve.valueAt(progress.toReal())));
     });
     connect(p->fade, &QVariantAnimation::finished, this, [this, p] { endFade(*p); });
     m_presences.push_back(std::move(made));

@@ -1,37 +1,19 @@
 #include "Features/AgentIsland/IslandMotion.h"
 
+#include "Features/AgentIsland/IslandProgress.h"
+
 #include <QVariantAnimation>
 
 #include <algorithm>
 
-namespace {
-
-qreal islandMotionLerp(qreal from, qreal to, qreal t)
-{
-    return from + (to - from) * t;
-}
-
-// A linear run of progress from 0 to 1. The curve is applied to the progress by hand, so a
-// spring that passes its target keeps its shape.
-QVariantAnimation* islandMotionRun(QObject* parent)
-{
-    auto* run = new QVariantAnimation(parent);
-    run->setStartValue(0.0);
-    run->setEndValue(1.0);
-    run->setEasingCurve(QEasingCurve::Linear);
-    return run;
-}
-
-} // namespace
-
 IslandMotion::IslandMotion(QBoxLayout* column, QList<QWidget*> rows, QObject* parent)
-    : QObject(parent), m_rows(column, std::move(rows)), m_morph(islandMotionRun(this))
+    : QObject(parent), m_rows(column, std::move(rows)), m_morph(IslandProgress::linearRun(this))
 {
     connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
         const qreal t = m_curve.valueAt(progress.toReal());
-        m_shown = {islandMotionLerp(m_from.width, m_to.width, t),
-                   islandMotionLerp(m_from.height, m_to.height, t),
-                   islandMotionLerp(m_from.openness, m_to.openness, t)};
+        m_shown = {IslandProgress::lerp(m_from.width, m_to.width, t),
+                   IslandProgress::lerp(m_from.height, m_to.height, t),
+                   IslandProgress::lerp(m_from.openness, m_to.openness, t)};
         emit shapeChanged();
     });
     connect(m_morph, &QVariantAnimation::finished, this, [this] {
