@@ -2,6 +2,7 @@
 
 #include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/IslandMotion.h"
+#include "Features/AgentIsland/IslandProgress.h"
 #include "Features/AgentIsland/IslandStyle.h"
 #include "Shared/Styles/DSTransformEffect.h"
 
@@ -22,11 +23,6 @@ namespace {
 DSAnimation stripCurve()
 {
     return IslandMotion::easeOut(0.2);
-}
-
-qreal stripLerp(qreal from, qreal to, qreal t)
-{
-    return from + (to - from) * t;
 }
 
 } // namespace
@@ -113,16 +109,13 @@ void FileChip::setNameRoom(int room)
 }
 
 StripEntry::StripEntry(QWidget* content, QWidget* parent)
-    : QWidget(parent), m_content(content), m_run(new QVariantAnimation(this))
+    : QWidget(parent), m_content(content), m_run(IslandProgress::linearRun(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     content->setParent(this);
     content->setVisible(true);
     if (FileChip* c = chip())
         m_room = m_roomFrom = m_roomTo = c->nameWidth();
-    // Progress runs linearly; the curve is applied to it by hand.
-    m_run->setStartValue(0.0);
-    m_run->setEndValue(1.0);
     connect(m_run, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& progress) { step(m_curve.valueAt(progress.toReal())); });
     connect(m_run, &QVariantAnimation::finished, this, &StripEntry::settled);
@@ -190,8 +183,8 @@ void StripEntry::moveTo(qreal presence, int room, const std::optional<DSAnimatio
 
 void StripEntry::step(qreal t)
 {
-    m_presence = std::clamp<qreal>(stripLerp(m_presenceFrom, m_presenceTo, t), 0, 1);
-    m_room = stripLerp(m_roomFrom, m_roomTo, t);
+    m_presence = std::clamp<qreal>(IslandProgress::lerp(m_presenceFrom, m_presenceTo, t), 0, 1);
+    m_room = IslandProgress::lerp(m_roomFrom, m_roomTo, t);
     if (FileChip* c = chip())
         c->setNameRoom(qRound(m_room));
     if (m_presence < 1 && !m_effect) {
