@@ -68,18 +68,22 @@ bool FocusedObjectSearch::isPasswordField(const AccessibleObject& object)
 
 std::optional<AccessibleRef> FocusedObjectSearch::findFocused(qint64 processId)
 {
-    const AccessibleRef desktop = m_tree.desktop();
-    const std::optional<int> applications = m_tree.childCount(desktop);
+    // The desktop's applications and an application's windows are each taken in one call: other
+    // applications come and go on the bus while the search runs, and reading them one index at a
+    // time would then skip the one after a leaving one.
+    const std::optional<QList<AccessibleRef>> applications = m_tree.children(m_tree.desktop());
     if (!applications) {
         m_failed = true;
         return std::nullopt;
     }
-    for (int a = 0; a < *applications && m_budget > 0 && !m_tree.timedOut(); ++a) {
-        const std::optional<AccessibleRef> application = m_tree.childAt(desktop, a);
-        if (!application || isOtherProcess(*application, processId)) {
+    for (const AccessibleRef& application : *applications) {
+        if (m_budget <= 0 || m_tree.timedOut()) {
+            break;
+        }
+        if (isOtherProcess(application, processId)) {
             continue;
         }
-        if (std::optional<AccessibleRef> found = findInApplication(*application)) {
+        if (std::optional<AccessibleRef> found = findInApplication(application)) {
             return found;
         }
     }
@@ -89,21 +93,20 @@ std::optional<AccessibleRef> FocusedObjectSearch::findFocused(qint64 processId)
 
 std::optional<AccessibleRef> FocusedObjectSearch::findInApplication(const AccessibleRef& application)
 {
-    const std::optional<int> windows = m_tree.childCount(application);
+    const std::optional<QList<AccessibleRef>> windows = m_tree.children(application);
     if (!windows) {
         m_failed = true;
         return std::nullopt;
     }
-    for (int w = 0; w < *windows && m_budget > 0 && !m_tree.timedOut(); ++w) {
-        const std::optional<AccessibleRef> window = m_tree.childAt(application, w);
-        if (!window) {
-            continue;
+    for (const AccessibleRef& window : *windows) {
+        if (m_budget <= 0 || m_tree.timedOut()) {
+            break;
         }
-        const std::optional<AccessibleStates> states = m_tree.states(*window);
+        const std::optional<AccessibleStates> states = m_tree.states(window);
         if (!states || !states->has(AccessibleState::Active)) {
             continue;
         }
-        if (std::optional<AccessibleRef> found = findBelow(*window)) {
+        if (std::optional<AccessibleRef> found = findBelow(window)) {
             return found;
         }
     }

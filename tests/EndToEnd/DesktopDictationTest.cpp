@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -36,7 +37,8 @@
 // desktop's own text applications (Mousepad, a Qt text field, xterm) to dictate into, with the
 // push-to-talk keys users choose (either Ctrl, which the first-run wizard recommends, Alt, a
 // function key) and the desktop's accessibility switch on and off. Three dictations in a row go
-// into each application, and each must land there whole. A watchdog pings the application's window
+// into each application, each pressed while the one before still shows its done overlay, and each
+// must land there whole. A watchdog pings the application's window
 // throughout: its event loop must never stall, whatever the dictation does on other threads.
 // A namespace of its own: this file shares a batch with the folder's other suites.
 namespace DesktopDictation {
@@ -69,6 +71,7 @@ const auto kDictated = QStringLiteral("Проверка диктовки.");
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kOverlayState = QStringLiteral("kestro.OverlayState");
+const auto kHotkey = QStringLiteral("kestro.Hotkey");
 const auto kRootScenes = QStringLiteral("kestro.RootScenes");
 const auto kBusName = QStringLiteral("org.a11y.Bus");
 
@@ -165,6 +168,23 @@ protected:
         }
         sandbox = new KestroSandbox(*server);
         sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
+        startSpeakerListener();
+    }
+
+    // The speaker is a null sink: while no client asks it for a short latency it mixes up to two
+    // seconds ahead of the clock, and a tone played into it then reaches its monitor, the
+    // application's microphone, that much later. A recorder on the monitor asking for 10 ms keeps it
+    // at the clock, as a sound card keeps its sink.
+    static void startSpeakerListener()
+    {
+        speakerListener = new QProcess;
+        speakerListener->setStandardOutputFile(QProcess::nullDevice());
+        speakerListener->start(QStringLiteral("parec"),
+                               {QStringLiteral("--device=kestro_speaker.monitor"),
+                                QStringLiteral("--latency-msec=10"), QStringLiteral("--raw")});
+        if (!speakerListener->waitForStarted()) {
+            suiteError = QStringLiteral("parec did not start: ") + speakerListener->errorString();
+        }
     }
 
     static void TearDownTestSuite()
@@ -173,6 +193,9 @@ protected:
             return;
         }
         applications.clear();
+        speakerListener->kill();
+        speakerListener->waitForFinished();
+        delete speakerListener;
         setAccessibility(wasAccessible);
         delete sandbox;
         delete server;
@@ -192,6 +215,8 @@ protected:
             << "the desktop lost " << desktop->exitedPrograms().toStdString() << "\n"
             << desktop->output().toStdString();
         ASSERT_TRUE(reaper->isActive());
+        ASSERT_EQ(speakerListener->state(), QProcess::Running)
+            << "the speaker's listener has exited: " << speakerListener->readAllStandardError().toStdString();
         ASSERT_TRUE(x.isAvailable()) << "the display offers no XTEST";
         ASSERT_TRUE(x.hasWindowManager());
         ASSERT_TRUE(setAccessibility(GetParam().accessibilityOn));
@@ -330,12 +355,15 @@ protected:
     }
 
     // One dictation into the active application: the key held while the tone plays into the
-    // speaker, released once the running transcript is complete, then the overlay gone again (the
-    // key is paused around each paste, as a user's next press would find it).
-    void dictate()
+    // speaker and released once the running transcript is complete. The key is paused around each
+    // paste; the dictation ends once the application watches it again, while the done overlay still
+    // shows, as a user's quick next press would find it, or, for the last of a row, once the overlay
+    // has gone.
+    void dictate(bool lastOfARow)
     {
         const qsizetype session = transcription->sessions().size();
         const qsizetype overlaysBefore = overlaysDone();
+        const qsizetype watchesBefore = keyWatches();
         // The player waits on the speaker from before the press, so that the tone plays as soon as
         // the session has started; it plays what it reads and ends once that has played out, from
         // a short buffer (a long one would be waited out after the tone).
@@ -368,9 +396,20 @@ protected:
         })) << "the recording stopped early"
             << stallNote();
         x.release(GetParam().key.code);
-        ASSERT_TRUE(waitUntil([&] { return overlaysDone() > overlaysBefore && overlayHidden(); }))
-            << "the overlay did not finish" << stallNote() << ": "
+        ASSERT_TRUE(waitUntil([&] {
+            return overlaysDone() > overlaysBefore &&
+                   (lastOfARow ? overlayHidden() : keyWatches() > watchesBefore);
+        })) << "the overlay did not finish"
+            << stallNote() << ": "
             << log->messages(kestro->pid(), kOverlayState).join(QStringLiteral(", ")).toStdString();
+    }
+
+    qsizetype keyWatches() const
+    {
+        const QStringList messages = log->messages(kestro->pid(), kHotkey);
+        return std::count_if(messages.begin(), messages.end(), [](const QString& message) {
+            return message.startsWith(QLatin1String("Watching the push-to-talk key"));
+        });
     }
 
     qsizetype overlaysDone() const
@@ -389,6 +428,7 @@ protected:
     static inline bool wasAccessible = false;
     static inline ChildProcessReaper* reaper = nullptr;
     static inline XfceDesktop* desktop = nullptr;
+    static inline QProcess* speakerListener = nullptr;
     static inline TestServer* server = nullptr;
     static inline KestroSandbox* sandbox = nullptr;
     // In the order of kApplications.
@@ -423,7 +463,7 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
         QString expected = before;
         for (int dictation = 1; dictation <= kDictationsInARow; ++dictation) {
             SCOPED_TRACE("dictation " + std::to_string(dictation));
-            ASSERT_NO_FATAL_FAILURE(dictate());
+            ASSERT_NO_FATAL_FAILURE(dictate(dictation == kDictationsInARow));
             expected += kDictated;
             ASSERT_TRUE(waitUntil([&] { return application.text() == expected; }))
                 << stallNote() << "\nexpected: " << expected.toStdString() << "\nfound:    "

@@ -168,11 +168,14 @@ TEST_F(AtspiAccessibilityTest, TheCaptureTakesTheFieldSelectionWithoutTouchingTh
 
 // The layer's thread takes requests from the main thread while the application keeps sending
 // events the layer watches: every request is answered rightly, the events arrive, and the main
-// thread's loop goes on turning the whole time.
+// thread's loop goes on turning the whole time. The requests take the test's ceiling as their time
+// limit: eight queued at once may outlast the usual one on a busy machine.
 TEST_F(AtspiAccessibilityTest, RequestsAreAnsweredWhileTheApplicationSendsEvents)
 {
     startClient(QStringLiteral("читать под потоком событий"), 7, 3, true);
     selectionOnceFocused();
+    const qint64 pid = client.processId();
+    const auto read = [pid](AccessibleTree& tree) { return FocusedObjectSearch(tree).focusedSelection(pid); };
     QObject receiver;
     int events = 0;
     QObject::connect(&accessibility, &Accessibility::objectEvent, &receiver,
@@ -188,9 +191,10 @@ TEST_F(AtspiAccessibilityTest, RequestsAreAnsweredWhileTheApplicationSendsEvents
     constexpr int kRequestsPerRound = 8;
     int turns = 0;
     for (int round = 0; round < kRounds; ++round) {
-        QList<QFuture<AccessibleSelection>> pending;
+        QList<QFuture<Accessibility::Reply<AccessibleSelection>>> pending;
         for (int i = 0; i < kRequestsPerRound; ++i) {
-            pending << accessibility.focusedSelection(client.processId());
+            pending << accessibility.request<AccessibleSelection>(std::chrono::milliseconds(kCeilingMs),
+                                                                  read);
         }
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -199,9 +203,10 @@ TEST_F(AtspiAccessibilityTest, RequestsAreAnsweredWhileTheApplicationSendsEvents
                                    [](const auto& f) { return f.isFinished(); });
             },
             kCeilingMs));
-        for (const QFuture<AccessibleSelection>& answered : pending) {
-            EXPECT_EQ(answered.result().status, AccessibleSelection::Status::Text);
-            EXPECT_EQ(answered.result().text, QStringLiteral("под"));
+        for (const QFuture<Accessibility::Reply<AccessibleSelection>>& answered : pending) {
+            ASSERT_TRUE(answered.result().has_value());
+            EXPECT_EQ(answered.result()->status, AccessibleSelection::Status::Text);
+            EXPECT_EQ(answered.result()->text, QStringLiteral("под"));
         }
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return events > 0; }, kCeilingMs))

@@ -144,5 +144,55 @@ TEST_F(FocusedObjectSearchTest, AnApplicationThatDoesNotAnswerMakesTheRequestTim
     EXPECT_FALSE(lateRan);
 }
 
+// Applications leave the bus while a search runs (another program quits): the one after a leaving
+// application is still searched, and so is a window after one that closes meanwhile.
+TEST_F(FocusedObjectSearchTest, WhatLeavesDuringTheSearchDoesNotHideTheFocusedObject)
+{
+    class LeavingTree : public FakeAccessibleTree
+    {
+    public:
+        std::optional<qint64> processId(const AccessibleRef& object) override
+        {
+            std::optional<qint64> id = FakeAccessibleTree::processId(object);
+            if (object == leavingApplication) {
+                remove(leavingApplication);
+            }
+            return id;
+        }
+
+        std::optional<AccessibleStates> states(const AccessibleRef& object) override
+        {
+            std::optional<AccessibleStates> answer = FakeAccessibleTree::states(object);
+            if (object == closingWindow) {
+                remove(closingWindow);
+            }
+            return answer;
+        }
+
+        AccessibleRef leavingApplication;
+        AccessibleRef closingWindow;
+    };
+
+    LeavingTree leaving;
+    leaving.leavingApplication = leaving.addApplication(QStringLiteral("Quitting"), kPlayer);
+    const AccessibleRef editor = leaving.addApplication(QStringLiteral("Editor"), kEditor);
+    leaving.closingWindow = leaving.add(
+        editor,
+        Node{QStringLiteral("Dialog"), QStringLiteral("dialog"), states({AccessibleState::Showing}), {}});
+    const AccessibleRef main =
+        leaving.add(editor, Node{QStringLiteral("notes.txt"),
+                                 QStringLiteral("frame"),
+                                 states({AccessibleState::Active, AccessibleState::Showing}),
+                                 {}});
+    leaving.add(main,
+                Node{QStringLiteral("Document"), QStringLiteral("text"),
+                     states({AccessibleState::Showing, AccessibleState::Focused}), QStringLiteral("да")});
+
+    const AccessibleSelection selection = FocusedObjectSearch(leaving).focusedSelection(kEditor);
+    EXPECT_EQ(selection.status, Status::Text);
+    EXPECT_EQ(selection.text, QStringLiteral("да"));
+    EXPECT_EQ(selection.object.name, QStringLiteral("Document"));
+}
+
 } // namespace focused_search
 } // namespace

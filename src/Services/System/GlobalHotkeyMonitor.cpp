@@ -61,6 +61,8 @@ void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback
         QCoreApplication::instance()->installEventFilter(this);
     }
     m_watching = true;
+    // Said on every start, the resume after each paste included: a press before it is not seen.
+    qCInfo(lcHotkey) << "Watching the push-to-talk key" << keyCode;
 }
 
 void GlobalHotkeyMonitor::stop()
