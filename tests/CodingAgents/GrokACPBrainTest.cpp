@@ -236,7 +236,8 @@ TEST_F(GrokACPAgent, AnEndedConversationIsSummarisedIntoItsNote)
         QFile::remove(m_log);
         journal.clear();
         auto agent = brain(answers ? QStringLiteral("echo") : QStringLiteral("slow"));
-        agent->setClosingTimeout(std::chrono::milliseconds(200));
+        // A summary that comes is waited for whatever the load.
+        agent->setClosingTimeout(std::chrono::milliseconds(answers ? 30000 : 200));
         if (answers) {
             EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("привет"), {})),
                       QStringLiteral("Ответ: привет"));

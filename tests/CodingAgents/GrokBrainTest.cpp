@@ -242,7 +242,9 @@ TEST_F(GrokRunAgent, AnEndedConversationIsSummarisedIntoItsNote)
         journal.clear();
         mode = answers ? QStringLiteral("echo") : QStringLiteral("mute");
         auto agent = brain(vault);
-        agent->setClosingTimeout(std::chrono::milliseconds(200));
+        // A summary that comes is waited for whatever the load; one that never comes is given time
+        // for its program to start (and write down how it was called) before it is stopped.
+        agent->setClosingTimeout(std::chrono::milliseconds(answers ? 30000 : 3000));
         if (answers) {
             EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("привет"), {})),
                       QStringLiteral("Ответ: привет"));

@@ -29,7 +29,9 @@ protected:
     {
         KesBrainPicker::Desktop desktop = pickerDesktop(status, std::move(environment));
         desktop.watchPasses = 5;
-        desktop.statusTimeout = std::chrono::milliseconds(300);
+        // Only the status command that never answers waits out its time limit; the others must be
+        // read whatever the machine's load, so theirs is the tests' ceiling.
+        desktop.statusTimeout = std::chrono::milliseconds(status == QLatin1String("hang") ? 300 : 20000);
         return std::make_unique<KesBrainPicker>(m_settings, desktop);
     }
 
