@@ -86,6 +86,14 @@ function(add_suite_test)
     if(slots)
         string(APPEND content " RESOURCE_GROUPS \"${slots}\"")
     endif()
+    # A test that does not hold the accessibility switch is kept off the session's accessibility
+    # bus, where Qt's bridge would find it: while another suite has the switch on and listens for
+    # events, the bridge holds every key event back until the bus has seen it, and the keys a
+    # widget test types would arrive after the test has looked. Qt takes this address, at which
+    # no bus can listen, instead of asking the session for the bus.
+    if(NOT "a11y" IN_LIST locks)
+        string(APPEND content " ENVIRONMENT \"AT_SPI_BUS_ADDRESS=unix:path=/dev/null/no-accessibility-bus\"")
+    endif()
     if(serial)
         string(APPEND content " RUN_SERIAL TRUE")
     endif()

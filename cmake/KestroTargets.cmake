@@ -97,9 +97,7 @@ endfunction()
 # one already in the batch, one that includes its own moc output or one with options of its own is
 # compiled alone. A file that includes Xlib, whose macros would reach the files after it, closes
 # a batch: one to a batch, the others alone. Files of one batch share one translation unit: names
-# at namespace scope, anonymous namespaces included, must not clash within a folder. The first
-# batch of a target that runs moc also takes moc's output for its headers (mocs_compilation.cpp,
-# written before any of the target's files is compiled), which is then not compiled on its own.
+# at namespace scope, anonymous namespaces included, must not clash within a folder.
 function(kestro_batch_sources out target)
     set(_kept "")
     set(_batchable "")
@@ -124,12 +122,6 @@ function(kestro_batch_sources out target)
     if(_count LESS 1)
         set(${out} ${ARGN} PARENT_SCOPE)
         return()
-    endif()
-    get_target_property(_automoc ${target} AUTOMOC)
-    if(_automoc)
-        set(_mocs "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp")
-        set_source_files_properties("${_mocs}" PROPERTIES GENERATED ON HEADER_FILE_ONLY ON)
-        list(PREPEND _batchable "${_mocs}")
     endif()
     set(_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches")
     set(_index 0)

@@ -38,8 +38,8 @@
 // push-to-talk keys users choose (either Ctrl, which the first-run wizard recommends, Alt, a
 // function key) and the desktop's accessibility switch on and off. Three dictations in a row go
 // into each application, each pressed while the one before still shows its done overlay, and each
-// must land there whole. A watchdog pings the application's window
-// throughout: its event loop must never stall, whatever the dictation does on other threads.
+// must land there whole. A watchdog pings the application's window throughout: its event loop must
+// never stall, whatever the dictation does on other threads.
 // A namespace of its own: this file shares a batch with the folder's other suites.
 namespace DesktopDictation {
 
@@ -357,9 +357,9 @@ protected:
     // One dictation into the active application: the key held while the tone plays into the
     // speaker and released once the running transcript is complete. The key is paused around each
     // paste; the dictation ends once the application watches it again, while the done overlay still
-    // shows, as a user's quick next press would find it, or, for the last of a row, once the overlay
+    // shows, as a user's quick next press would find it, or, for the last of a case, once the overlay
     // has gone.
-    void dictate(bool lastOfARow)
+    void dictate(bool untilHidden)
     {
         const qsizetype session = transcription->sessions().size();
         const qsizetype overlaysBefore = overlaysDone();
@@ -398,7 +398,7 @@ protected:
         x.release(GetParam().key.code);
         ASSERT_TRUE(waitUntil([&] {
             return overlaysDone() > overlaysBefore &&
-                   (lastOfARow ? overlayHidden() : keyWatches() > watchesBefore);
+                   (untilHidden ? overlayHidden() : keyWatches() > watchesBefore);
         })) << "the overlay did not finish"
             << stallNote() << ": "
             << log->messages(kestro->pid(), kOverlayState).join(QStringLiteral(", ")).toStdString();
@@ -463,7 +463,9 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
         QString expected = before;
         for (int dictation = 1; dictation <= kDictationsInARow; ++dictation) {
             SCOPED_TRACE("dictation " + std::to_string(dictation));
-            ASSERT_NO_FATAL_FAILURE(dictate(dictation == kDictationsInARow));
+            const bool lastOfTheCase =
+                dictation == kDictationsInARow && index + 1 == std::size(kApplications);
+            ASSERT_NO_FATAL_FAILURE(dictate(lastOfTheCase));
             expected += kDictated;
             ASSERT_TRUE(waitUntil([&] { return application.text() == expected; }))
                 << stallNote() << "\nexpected: " << expected.toStdString() << "\nfound:    "
