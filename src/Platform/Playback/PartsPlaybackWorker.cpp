@@ -4,10 +4,12 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,7 +29,12 @@ PartsPlaybackWorker::PartsPlaybackWorker(QList<QUrl> parts, QList<double> length
 
 PartsPlaybackWorker::~PartsPlaybackWorker()
 {
+    // Commands still queued for this worker go first: tearing the audio output down may dispatch
+    // events, and none may reach a worker half destroyed. Nothing posts new ones by now: the player
+    // is waiting for this thread to end.
+    QCoreApplication::removePostedEvents(this);
     stopOutput();
+    delete std::exchange(m_sink, nullptr);
 }
 
 PlaybackPosition PartsPlaybackWorker::position() const
