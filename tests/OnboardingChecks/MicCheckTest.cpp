@@ -220,7 +220,10 @@ TEST(MicCheckStepTest, ToneMovesTheMeter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return step.capture().level() > 0.5; }, kMicWaitMs))
         << step.capture().level() << " starts " << step.capture().engineStarts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return step.levelCard()->litAmount(10) == 1.0; }, kMicWaitMs));
-    EXPECT_GT(MicLevelCard::litCount(step.levelCard()->level()), 14);
+    // The meter follows each block's level: on a busy machine one sample may catch a quieter block.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return MicLevelCard::litCount(step.levelCard()->level()) > 14; }, kMicWaitMs))
+        << MicLevelCard::litCount(step.levelCard()->level()) << " lit";
     player.waitForFinished(kMicWaitMs);
 
     step.continueButton()->click();
