@@ -7,6 +7,7 @@
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
 #include "App/MeetingPlatform.h"
+#include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
@@ -110,6 +111,7 @@ int KestroApp::run(const QList<QUrl>& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
+        logOwnFiles();
         buildDesktop();
         buildContent();
     }

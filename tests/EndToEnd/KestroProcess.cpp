@@ -41,6 +41,7 @@ bool KestroProcess::start(const QStringList& arguments)
 bool KestroProcess::exitsCleanly(int ceilingMs)
 {
     // The event loop keeps running meanwhile: the test server the application talks to lives on it.
-    const bool ended = QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ceilingMs);
+    const bool ended =
+        QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ceilingMs);
     return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ public:
     KestroProcess(const KestroProcess&) = delete;
     KestroProcess& operator=(const KestroProcess&) = delete;
 
+    // Replaces the sandbox's environment for the next start.
+    void setEnvironment(const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+    }
     bool start(const QStringList& arguments = {});
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
