@@ -127,6 +127,7 @@ protected:
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
         c.tasks = tasks;
+        c.cleanScratch = [this] { ++scratchCleans; };
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -183,6 +184,7 @@ protected:
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
+    int scratchCleans = 0;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -309,6 +311,19 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerNeverSpeaksNorReportsTheSpeech)
     EXPECT_TRUE(sent(QStringLiteral("speech_done")).isEmpty());
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
     EXPECT_FALSE(recorder->isRecording());
+}
+
+// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it.
+TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
+{
+    auto& layer = make();
+    layer.stop(QStringLiteral("не включён"));
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_EQ(scratchCleans, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchCleans == 1; }, 30000));
+    QTest::qWait(VoiceLayerController::kScratchCleanMs);
+    EXPECT_EQ(scratchCleans, 1);
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
