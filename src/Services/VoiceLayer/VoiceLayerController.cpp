@@ -4,6 +4,7 @@
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
@@ -154,6 +155,8 @@ void VoiceLayerController::stop(const QString& reason)
     m_c.recorder->stopRecording();
     m_c.wake->stop();
     m_c.assistant->close();
+    if (m_c.actuator)
+        m_c.actuator->stopInput();
     m_c.context->stop();
     if (m_c.agentSessions)
         m_c.agentSessions->stop();
