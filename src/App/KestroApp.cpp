@@ -129,7 +129,13 @@ int KestroApp::run(const QList<QUrl>& urls)
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
+    // A token the API refuses goes to the account service, which renews it or ends the session.
+    m_rest =
+        std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), [this](const QString& token) {
+            if (m_content) {
+                m_content->auth().accessTokenRefused(token);
+            }
+        });
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
