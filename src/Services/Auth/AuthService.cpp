@@ -69,7 +69,7 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
       m_network(new QNetworkAccessManager(this)),
       m_identityServer(std::make_unique<IdentityServerClient>(*m_network, m_configuration.issuerURL)),
       m_profile(std::make_unique<AccountProfileClient>(
-          RestClient(*m_network, m_configuration.apiBaseURL, refusedTokenHandler())))
+          RestClient(*m_network, m_configuration.apiBaseURL, nullptr, refusedTokenHandler())))
 {
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);

@@ -211,8 +211,10 @@ exchangeWithTokenSource(QPointer<QNetworkAccessManager> network, AccessTokenProv
 
 } // namespace
 
-RestClient::RestClient(QNetworkAccessManager& network, QString baseURL, RefusedTokenHandler onRefusedToken)
-    : m_network(&network), m_baseURL(std::move(baseURL)), m_onRefusedToken(std::move(onRefusedToken))
+RestClient::RestClient(QNetworkAccessManager& network, QString baseURL, StorageTransfer* storage,
+                       RefusedTokenHandler onRefusedToken)
+    : m_network(&network), m_baseURL(std::move(baseURL)), m_storage(storage),
+      m_onRefusedToken(std::move(onRefusedToken))
 {}
 
 QString RestClient::collectionAddress(const QString& fixedPath) const

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class StorageTransfer;
 
 // The one way the application talks to its REST API. Every request goes to an address under the
 // API base address the client was made with, carries "Authorization: Bearer <token>" (a public
@@ -77,12 +78,17 @@ public:
         qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
-    // Called with the bearer token of a request the API answered 401, on the client's thread.
+    // `storage` is the road of the pre-signed storage addresses this server hands out; a client
+    // without one fails every storage transfer.
+    // `onRefusedToken` is called with the bearer token of a request the API answered 401, on the
+    // client's thread.
     using RefusedTokenHandler = std::function<void(const QString& token)>;
 
-    RestClient(QNetworkAccessManager& network, QString baseURL, RefusedTokenHandler onRefusedToken = {});
+    RestClient(QNetworkAccessManager& network, QString baseURL, StorageTransfer* storage = nullptr,
+               RefusedTokenHandler onRefusedToken = {});
 
     QNetworkAccessManager* network() const { return m_network.data(); }
+    StorageTransfer* storage() const { return m_storage; }
     const QString& baseURL() const { return m_baseURL; }
 
     // The base address followed directly by a fixed path beginning with "/".
@@ -114,5 +120,6 @@ public:
 private:
     QPointer<QNetworkAccessManager> m_network;
     QString m_baseURL;
+    StorageTransfer* m_storage = nullptr;
     RefusedTokenHandler m_onRefusedToken;
 };
