@@ -58,6 +58,7 @@
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/LoginEnvironment.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
 #include "Services/DesktopTool/DesktopToolBackend.h"
@@ -169,6 +170,9 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
+    // Coding agents installed where only the user's shell start-up files put them on the PATH
+    // (nvm, a per-user npm prefix) are found once the login environment has been read.
+    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
