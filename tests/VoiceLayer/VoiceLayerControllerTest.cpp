@@ -4,6 +4,7 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
@@ -21,6 +22,7 @@
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
@@ -111,13 +113,7 @@ protected:
         c.token = [this] { return loopToken(signedIn); };
         c.language = [] { return QStringLiteral("ru"); };
         c.localAgent = std::move(localAgent);
-        c.observer = [](const std::optional<QString>& replyTo) {
-            QJsonObject observation{{QStringLiteral("type"), QStringLiteral("observation")},
-                                    {QStringLiteral("app"), QStringLiteral("Тест")}};
-            if (replyTo)
-                observation.insert(QStringLiteral("reply_to"), *replyTo);
-            return observation;
-        };
+        c.actuator = &actuator;
         c.clock = [this] { return clockMs; };
         c.activeWindow = activeWindow;
         context = std::make_unique<ContextEngine>(
@@ -180,6 +176,10 @@ protected:
     FakeTextRecognizer recognizer;
     ScreenReader screenReader{screens, recognizer, false};
     std::unique_ptr<ContextEngine> context;
+    // The interface the assistant observes and acts in: an application over the same fake tree.
+    FakeDesktopInput input;
+    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
+                        UIActuator::Timing{}};
     std::unique_ptr<AgentSessionWatcher> agentSessions;
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
@@ -458,10 +458,15 @@ TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHosts
     EXPECT_EQ(desktop.clipboard.text(), QStringLiteral("мой текст"));
     EXPECT_FALSE(model().sendingToAgent());
 
-    // An unknown session goes to the host of any one running agent; with none running, nowhere.
+    // An unknown session has no host: nothing is typed, not even into another running agent.
+    const QStringList before = desktop.desktop.events;
     send(QStringLiteral("s4"), QStringLiteral("gone"), QStringLiteral("ещё"));
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
-    EXPECT_TRUE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool());
+    EXPECT_FALSE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool(true));
+    EXPECT_EQ(sent(QStringLiteral("action_result"))[2].value(QLatin1String("error")).toString(),
+              QStringLiteral("NO_HOST_APP"));
+    EXPECT_EQ(desktop.desktop.events, before);
+    // With the agent no longer running, its own session has no host either.
     desktop.processes.clear();
     send(QStringLiteral("s5"), log, QStringLiteral("ещё"));
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
@@ -469,6 +474,74 @@ TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHosts
               QStringLiteral("NO_HOST_APP"));
     layer.stop(QStringLiteral("конец"));
     agentSender = nullptr;
+}
+
+// "observe" and every "action_result" carry the UI actuator's observation of the application in
+// front: its numbered tree, answering the command's id; an interface action that fails still
+// carries it.
+TEST_F(VoiceLayerControllerTest, ObservationsOfTheApplicationInFrontAnswerTheAssistant)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    const AccessibleRef app = tree.addApplication(QStringLiteral("notes"), 4242);
+    FakeAccessibleTree::Node frame;
+    frame.role = QStringLiteral("frame");
+    frame.name = QStringLiteral("Заметки");
+    frame.extents = QRect(0, 0, 400, 300);
+    frame.states =
+        FakeAccessibleTree::bit(AccessibleState::Showing) | FakeAccessibleTree::bit(AccessibleState::Active);
+    const AccessibleRef window = tree.add(app, frame);
+    FakeAccessibleTree::Node ok = frame;
+    ok.role = QStringLiteral("push button");
+    ok.name = QStringLiteral("OK");
+    ok.extents = QRect(10, 10, 80, 30);
+    ok.actions = {QStringLiteral("click")};
+    tree.add(window, ok);
+    input.desktopWindows = {{7, 4242, QStringLiteral("Заметки"), QStringLiteral("Notes"), false}};
+    input.active = 4242;
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")},
+                                      {QStringLiteral("id"), QStringLiteral("o1")}});
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("observation")).size() == 2; }));
+    const auto observations = sent(QStringLiteral("observation"));
+    EXPECT_EQ(observations[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("o1"));
+    EXPECT_FALSE(observations[1].contains(QLatin1String("reply_to")));
+    for (const QJsonObject& observation : observations) {
+        EXPECT_TRUE(
+            observation.value(QLatin1String("tree")).toString().contains(QLatin1String("[2] Button \"OK\"")))
+            << observation.value(QLatin1String("tree")).toString().toStdString();
+        EXPECT_EQ(observation.value(QLatin1String("elements")).toInt(), 2);
+        EXPECT_EQ(observation.value(QLatin1String("window")).toString(), QStringLiteral("Заметки"));
+    }
+
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                                      {QStringLiteral("id"), QStringLiteral("a1")},
+                                      {QStringLiteral("action"), QStringLiteral("press")},
+                                      {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), 2}}}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                                      {QStringLiteral("id"), QStringLiteral("a2")},
+                                      {QStringLiteral("action"), QStringLiteral("press")},
+                                      {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), 99}}}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
+    const auto results = sent(QStringLiteral("action_result"));
+    EXPECT_TRUE(results[0].value(QLatin1String("ok")).toBool());
+    EXPECT_EQ(results[0].value(QLatin1String("detail")).toString(), QStringLiteral("Button"));
+    EXPECT_EQ(results[0].value(QLatin1String("data")).toObject(), QJsonObject());
+    EXPECT_EQ(results[1].value(QLatin1String("error")).toString(), QStringLiteral("NO_ELEMENT"));
+    EXPECT_FALSE(results[1].contains(QLatin1String("data")));
+    for (const auto& [result, id] :
+         {std::pair{results[0], QStringLiteral("a1")}, std::pair{results[1], QStringLiteral("a2")}}) {
+        const QJsonObject observation = result.value(QLatin1String("observation")).toObject();
+        EXPECT_EQ(observation.value(QLatin1String("reply_to")).toString(), id);
+        EXPECT_TRUE(
+            observation.value(QLatin1String("tree")).toString().contains(QLatin1String("Button \"OK\"")));
+    }
+    layer.stop(QStringLiteral("тест"));
 }
 
 TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)

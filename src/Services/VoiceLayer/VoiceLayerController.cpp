@@ -4,6 +4,7 @@
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
@@ -160,6 +161,8 @@ void VoiceLayerController::stop(const QString& reason)
     // A server speech cut off here is acknowledged still, on the link before it closes.
     acknowledgeSpeech();
     m_c.assistant->close();
+    if (m_c.actuator)
+        m_c.actuator->stopInput();
     m_c.context->stop();
     if (m_c.agentSessions)
         m_c.agentSessions->stop();

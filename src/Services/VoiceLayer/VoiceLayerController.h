@@ -34,6 +34,7 @@ class KesTaskManager;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
+class UIActuator;
 class VoiceWake;
 struct FocusInfo;
 
@@ -67,8 +68,6 @@ public:
         KesBrainKind agent = KesBrainKind::claude;
     };
     using LocalAgentSource = std::function<std::optional<LocalAgentChoice>()>;
-    // The observation of the application in front, as the assistant reads it.
-    using Observer = std::function<QJsonObject(const std::optional<QString>& replyTo)>;
     using LanguageProvider = std::function<QString()>;
     using Clock = std::function<qint64()>;
 
@@ -83,7 +82,10 @@ public:
         AccessTokenProvider token;
         LanguageProvider language;
         LocalAgentSource localAgent;
-        Observer observer;
+        // Observes the application in front and acts in its interface for the assistant ("observe",
+        // the interface actions of "run_action" and the observation after every action); none
+        // answers "observe" with nothing and those actions as unsupported.
+        UIActuator* actuator = nullptr;
         // Whether the user typed in the last moments (reported to the assistant in server mode).
         std::function<bool()> isTyping;
         // The window in front: the focus context of server-mode turns; none leaves it unknown.
@@ -240,6 +242,7 @@ private:
     std::optional<QString> agentFolder(const QString& sessionID) const;
     QCoro::Task<> typeIntoAgent(QString id, QString text, std::optional<AgentSender::HostApp> host);
     QCoro::Task<> runAction(QString id, QString action, QJsonObject params);
+    QCoro::Task<> observeForAssistant(std::optional<QString> id);
 
     Collaborators m_c;
     VoiceLayerModel* m_model;
