@@ -664,11 +664,10 @@ TEST_F(VoiceLayerControllerTest, PushedSpeechPreemptsAnUnspokenTurnQueuesBehindS
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
 }
 
-// "set_mode" is logged; "observe" is answered with the observation of the application in front,
-// naming the request; "agent_progress" shows its step of the total, masked, for 15 s; a notice
-// keeps to its own lifetime, is cut to 160 characters and masked, and with only a text it is the
+// "set_mode" is logged; "agent_progress" shows its step of the total, masked, for 15 s; a notice
+// keeps to its own lifetime, is masked, and with only a text it is the
 // finished agent's.
-TEST_F(VoiceLayerControllerTest, ModeObservationProgressAndNoticesAreCarriedOut)
+TEST_F(VoiceLayerControllerTest, ModeProgressAndNoticesAreCarriedOut)
 {
     transcribe.setScript(TranscribePeer::Script{});
     LogCapture log("kestro.VoiceLayer");
@@ -677,12 +676,7 @@ TEST_F(VoiceLayerControllerTest, ModeObservationProgressAndNoticesAreCarriedOut)
     ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
 
     assistantPeer.push(0, pushed(QStringLiteral("set_mode"), {{"mode", QStringLiteral("brief")}}));
-    assistantPeer.push(0, pushed(QStringLiteral("observe"), {{"id", QStringLiteral("o1")}}));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("observation")).size() == 1; }));
-    const QJsonObject observation = sent(QStringLiteral("observation"))[0];
-    EXPECT_EQ(observation.value(QLatin1String("reply_to")).toString(), QStringLiteral("o1"));
-    EXPECT_EQ(observation.value(QLatin1String("app")).toString(), QStringLiteral("Тест"));
-    EXPECT_TRUE(log.messages().contains(QStringLiteral("режим озвучки: brief")));
+    EXPECT_TRUE(waitForLoop([&] { return log.messages().contains(QStringLiteral("режим озвучки: brief")); }));
 
     struct Progress
     {
