@@ -134,7 +134,13 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_storage = std::make_unique<StorageTransfer>();
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get());
+    // A token the API refuses goes to the account service, which renews it or ends the session.
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get(),
+                                          [this](const QString& token) {
+                                              if (m_content) {
+                                                  m_content->auth().accessTokenRefused(token);
+                                              }
+                                          });
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
