@@ -150,9 +150,12 @@ TEST_F(UIActuatorTest, ObservationNumbersTheWindowsElementsAndMasksTitles)
     EXPECT_EQ(observation.window, QStringLiteral("Draft •••• — editor"));
     EXPECT_FALSE(observation.tree.contains(QLatin1String("tok_abc123"))) << observation.tree.toStdString();
     const QStringList lines = observation.tree.split(u'\n');
-    EXPECT_EQ(lines.value(0), QStringLiteral("app: Editor"));
-    EXPECT_EQ(lines.value(1), QStringLiteral("windows: Draft •••• — editor"));
-    EXPECT_EQ(lines.value(2), QStringLiteral("menu: Файл"));
+    EXPECT_EQ(lines.value(0),
+              QStringLiteral("app: Editor (editor)   window: \"Draft •••• — editor\"   focused: [%1]")
+                  .arg(numberOf(field)));
+    // One titled window: no windows line.
+    EXPECT_EQ(lines.value(1), QStringLiteral("menu: Файл"));
+    EXPECT_TRUE(lines.value(2).startsWith(QStringLiteral("[1] Window \"Draft •••• — editor\"")));
     EXPECT_TRUE(observation.tree.contains(QStringLiteral("] Button \"OK\"")));
     EXPECT_TRUE(observation.tree.contains(QStringLiteral("] TextField \"Имя\" value=\"Анна\" focused")));
     EXPECT_TRUE(observation.tree.contains(QStringLiteral("] CheckBox \"Запомнить\" value=\"on\"")));
@@ -710,16 +713,30 @@ TEST_F(UIActuatorTest, LargeWindowsStopAtTheShownLimit)
         QStringLiteral("… ещё %1 элементов не показано (лимит)").arg(observation.skipped)));
 }
 
-TEST_F(UIActuatorTest, NoAccessibleApplicationReadsAsNoAccess)
+// An application that publishes no tree has no windows to show; only the session's switch being
+// off is no permission, and nothing is asked of the application then.
+TEST_F(UIActuatorTest, OnlyTheSwitchedOffBusIsNoPermission)
 {
     input.active = 777;
     input.desktopWindows.append({11, 777, QStringLiteral("Other"), QStringLiteral("Other"), false});
-    const UIObservation observation = observe();
-    EXPECT_FALSE(observation.axTrusted);
-    EXPECT_EQ(observation.payload(std::nullopt).value(QLatin1String("error")).toString(),
+    const UIObservation missing = observe();
+    EXPECT_TRUE(missing.axTrusted);
+    EXPECT_FALSE(missing.payload(std::nullopt).contains(QLatin1String("error")));
+    EXPECT_EQ(missing.tree,
+              QStringLiteral("app: Other (other)   window: нет\n(у приложения нет открытых окон)"));
+    EXPECT_EQ(missing.shown, 0);
+
+    accessibility.tree().setBusEnabled(false);
+    input.active = kAppPid;
+    const UIObservation refused = observe();
+    EXPECT_FALSE(refused.axTrusted);
+    EXPECT_EQ(refused.payload(std::nullopt).value(QLatin1String("error")).toString(),
               QStringLiteral("NO_PERMISSION"));
-    EXPECT_TRUE(observation.tree.endsWith(
-        QStringLiteral("(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")));
+    EXPECT_EQ(
+        refused.tree,
+        QStringLiteral("app: Editor\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)"));
+    EXPECT_EQ(refused.payload(std::nullopt).value(QLatin1String("elements")).toInt(), 0);
+    EXPECT_TRUE(refused.elements.isEmpty());
 }
 
 TEST_F(UIActuatorTest, FocusInAPopupOutsideTheWindowIsNumberedAfterIt)
