@@ -33,6 +33,7 @@
 #include "AgentDesktopFixture.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
+#include "LogCapture.h"
 #include "PictureCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
@@ -123,6 +124,7 @@ protected:
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
         c.tasks = tasks;
+        c.cleanScratch = [this] { ++scratchCleans; };
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -183,6 +185,7 @@ protected:
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
+    int scratchCleans = 0;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -288,10 +291,21 @@ TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnectin
     ASSERT_TRUE(model().notice().has_value());
     EXPECT_EQ(model().notice()->text, SpeechRecordingService::kNoTokenMessage);
     EXPECT_EQ(model().lastError(), SpeechRecordingService::kNoTokenMessage);
+    // Waiting in standby means listening for the voice, which tries again.
+    EXPECT_TRUE(wake->isArmed());
 }
 
-TEST_F(VoiceLayerControllerTest, AStoppedLayerNeverSpeaksNorReportsTheSpeech)
+// Switched off while it speaks an answer, the layer says no more, falls back on no other voice,
+// and acknowledges the answer it cut off, once, before its link to the assistant closes.
+TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpeechItCutOff)
 {
+    AssistantPeer::Script answers;
+    answers.answer = [](const QJsonObject&) {
+        QJsonObject speak = AssistantPeer::speak(QStringLiteral("Длинный ответ"));
+        speak.insert(QStringLiteral("id"), QStringLiteral("reply-9"));
+        return QList<QJsonObject>{speak};
+    };
+    assistantPeer.setDefaultScript(answers);
     SpeakPeer::Script stalls;
     stalls.chunks = {QByteArray(4800, 'a')};
     stalls.end = SpeakPeer::Script::End::StayOpen;
@@ -304,11 +318,29 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerNeverSpeaksNorReportsTheSpeech)
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
     ASSERT_TRUE(waitForLoop([&] { return !output.chunks().isEmpty(); }));
     layer.stop(QStringLiteral("тест"));
+    ASSERT_TRUE(waitForLoop([&] { return !sent(QStringLiteral("speech_done")).isEmpty(); }));
     QTest::qWait(300);
     EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
-    EXPECT_TRUE(sent(QStringLiteral("speech_done")).isEmpty());
+    const auto done = sent(QStringLiteral("speech_done"));
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("reply-9"));
+    EXPECT_FALSE(done[0].value(QLatin1String("interrupted")).toBool(true));
+    EXPECT_EQ(assistantPeer.connections().size(), 1);
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
     EXPECT_FALSE(recorder->isRecording());
+}
+
+// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it.
+TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
+{
+    auto& layer = make();
+    layer.stop(QStringLiteral("не включён"));
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_EQ(scratchCleans, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchCleans == 1; }, 30000));
+    QTest::qWait(VoiceLayerController::kScratchCleanMs);
+    EXPECT_EQ(scratchCleans, 1);
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
@@ -577,6 +609,131 @@ TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
         {QStringLiteral("params"), QJsonObject{{QStringLiteral("url"), QStringLiteral("example.org")}}}});
     QTest::qWait(100);
     EXPECT_TRUE(urlOpener.openedUrls().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QJsonObject pushed(const QString& type, std::initializer_list<std::pair<const char*, QJsonValue>> fields = {})
+{
+    QJsonObject command{{QStringLiteral("type"), type}};
+    for (const auto& [key, value] : fields)
+        command.insert(QLatin1StringView(key), value);
+    return command;
+}
+
+// Speech the assistant pushes: before the user has said anything it pre-empts the turn; while the
+// layer speaks it waits its turn; each is logged as "— агент —", spoken in order and acknowledged
+// with its own id (an empty one too), after which the user has the turn. "silence" cuts a speech
+// off, which is acknowledged all the same.
+TEST_F(VoiceLayerControllerTest, PushedSpeechPreemptsAnUnspokenTurnQueuesBehindSpeechAndCanBeSilenced)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    output.setAutoPlay(false);
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    assistantPeer.push(0, pushed(QStringLiteral("speak"),
+                                 {{"id", QStringLiteral("p1")}, {"text", QStringLiteral("Первое")}}));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
+    EXPECT_FALSE(recorder->isRecording());
+    ASSERT_TRUE(waitForLoop([&] { return !output.chunks().isEmpty(); }));
+    assistantPeer.push(0, pushed(QStringLiteral("speak"),
+                                 {{"id", QStringLiteral("p2")}, {"text", QStringLiteral("Второе")}}));
+    assistantPeer.push(0, pushed(QStringLiteral("speak"), {{"text", QStringLiteral("Третье")}}));
+    ASSERT_TRUE(waitForLoop([&] {
+        output.finishPlaying();
+        return sent(QStringLiteral("speech_done")).size() == 3;
+    }));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    QStringList acknowledged;
+    for (const auto& done : sent(QStringLiteral("speech_done")))
+        acknowledged.append(done.value(QLatin1String("reply_to")).toString(QStringLiteral("absent")));
+    EXPECT_EQ(acknowledged, (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QString()}));
+    QStringList spoken;
+    for (const auto& connection : speakPeer.connections())
+        spoken += connection.texts;
+    EXPECT_EQ(spoken,
+              (QStringList{QStringLiteral("Первое"), QStringLiteral("Второе"), QStringLiteral("Третье")}));
+    ASSERT_EQ(model().turns().size(), 3);
+    for (const auto& turn : model().turns())
+        EXPECT_EQ(turn.user, QStringLiteral("— агент —"));
+    EXPECT_TRUE(model().yourTurn());
+    EXPECT_TRUE(recorder->isRecording());
+
+    const auto chunksBefore = output.chunks().size();
+    assistantPeer.push(0, pushed(QStringLiteral("speak"),
+                                 {{"id", QStringLiteral("p4")}, {"text", QStringLiteral("Длинное")}}));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
+    const int stops = output.stopCount();
+    ASSERT_TRUE(waitForLoop([&] { return output.chunks().size() > chunksBefore; }));
+    assistantPeer.push(0, pushed(QStringLiteral("silence")));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("speech_done")).size() == 4; }));
+    EXPECT_GT(output.stopCount(), stops);
+    EXPECT_EQ(sent(QStringLiteral("speech_done"))[3].value(QLatin1String("reply_to")).toString(),
+              QStringLiteral("p4"));
+    EXPECT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
+}
+
+// "set_mode" is logged; "agent_progress" shows its step of the total, masked, for 15 s; a notice
+// keeps to its own lifetime, is masked, and with only a text it is the
+// finished agent's.
+TEST_F(VoiceLayerControllerTest, ModeProgressAndNoticesAreCarriedOut)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    LogCapture log("kestro.VoiceLayer");
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    assistantPeer.push(0, pushed(QStringLiteral("set_mode"), {{"mode", QStringLiteral("brief")}}));
+    EXPECT_TRUE(waitForLoop([&] { return log.messages().contains(QStringLiteral("режим озвучки: brief")); }));
+
+    struct Progress
+    {
+        int step;
+        int total;
+        const char* title;
+    };
+    for (const Progress& p :
+         {Progress{2, 5, "2/5"}, Progress{1, 1, "выполняю"}, Progress{0, 0, "выполняю"}}) {
+        SCOPED_TRACE(p.title);
+        layer.handleAssistantCommand(pushed(
+            QStringLiteral("agent_progress"),
+            {{"title", QStringLiteral("Вхожу: пароль: hunter2")}, {"step", p.step}, {"total", p.total}}));
+        ASSERT_TRUE(model().notice().has_value());
+        EXPECT_EQ(model().notice()->title, QString::fromUtf8(p.title));
+        EXPECT_EQ(model().notice()->text, QStringLiteral("Вхожу: пароль: ••••"));
+        EXPECT_EQ(model().notice()->turn.project, QStringLiteral("Kes"));
+    }
+
+    layer.handleAssistantCommand(
+        pushed(QStringLiteral("notice"), {{"importance", QStringLiteral("error")},
+                                          {"project", QStringLiteral("shop")},
+                                          {"text", QStringLiteral("Пароль: hunter2")},
+                                          {"ttl", 1}}));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->title, QStringLiteral("ошибка у агента"));
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Пароль: ••••"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("shop"));
+    EXPECT_TRUE(waitForLoop([&] { return !model().notice().has_value(); }));
+
+    // A newer notice outlives the older one's lifetime.
+    layer.handleAssistantCommand(
+        pushed(QStringLiteral("notice"), {{"text", QStringLiteral("первая")}, {"ttl", 1}}));
+    layer.handleAssistantCommand(
+        pushed(QStringLiteral("notice"), {{"text", QStringLiteral("вторая")}, {"ttl", 3}}));
+    QTest::qWait(1500);
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("вторая"));
+    EXPECT_EQ(model().notice()->title, QStringLiteral("агент закончил"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
+    EXPECT_FALSE(model().notice()->turn.cwd.has_value());
+    EXPECT_TRUE(waitForLoop([&] { return !model().notice().has_value(); }));
 }
 
 } // namespace
@@ -1186,6 +1343,34 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
     EXPECT_TRUE(layer.liveSessions().isEmpty());
+}
+
+// A notice about a known session names its folder and project (so that "Перейти" can go there);
+// without a text it shows the first line of the last finished agent turn.
+TEST_F(VoiceLayerSessionsTest, ANoticeFindsItsSessionAndFallsBackOnTheLastAgentTurn)
+{
+    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
+    auto& layer = make({}, &noWindow);
+    layer.start();
+    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
+           QStringLiteral("\nГотово, токен: abc123\nподробности"));
+    ASSERT_TRUE(waitForLoop([&] { return agentSessions->lastTurn().has_value(); }));
+
+    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                                             {QStringLiteral("session_id"), shop},
+                                             {QStringLiteral("importance"), QStringLiteral("question")}});
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->turn.cwd, QStringLiteral("/home/u/shop"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("shop"));
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Готово, токен: ••••"));
+    EXPECT_EQ(model().notice()->title, QStringLiteral("агент спрашивает"));
+
+    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                                             {QStringLiteral("session_id"), QStringLiteral("shop-a")},
+                                             {QStringLiteral("text"), QStringLiteral("Вопрос")}});
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_FALSE(model().notice()->turn.cwd.has_value());
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
 }
 
 TEST_F(VoiceLayerSessionsTest, GoingToASessionClearsTheNotice)

@@ -12,9 +12,11 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include "Services/ContextEngine/SecretMasker.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/UIActuation/UIActuator.h"
 
+#include <QFileInfo>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -56,6 +58,7 @@ void VoiceLayerController::handleAssistantCommand(const QJsonObject& command)
         return;
     const QString type = str(command, "type");
     if (type == QLatin1String("silence")) {
+        ++m_silenceTicket;
         m_c.systemVoice->stop();
         m_c.player->stop();
     } else if (type == QLatin1String("stop_listening")) {
@@ -105,8 +108,19 @@ void VoiceLayerController::dismissNotice()
 
 void VoiceLayerController::showNotice(const QJsonObject& command)
 {
-    const QString project = str(command, "project", tr("агент"));
-    const QString text = firstGraphemes(str(command, "text"), kNoticeCharacters);
+    // The session the notice is about, by its key in the watcher: its folder lets "Перейти" go there.
+    std::optional<QString> cwd;
+    if (const auto session = LenientJson::string(command, QLatin1StringView("session_id"));
+        session && m_c.agentSessions) {
+        const auto found = m_c.agentSessions->sessions().constFind(*session);
+        if (found != m_c.agentSessions->sessions().constEnd() && found->cwd && !found->cwd->isEmpty())
+            cwd = found->cwd;
+    }
+    const QString project = LenientJson::string(command, QLatin1StringView("project"))
+                                .value_or(cwd ? QFileInfo(*cwd).fileName() : tr("агент"));
+    const QString text =
+        firstGraphemes(LenientJson::string(command, QLatin1StringView("text")).value_or(lastAgentTurnLine()),
+                       kNoticeCharacters);
     const qint64 ttl =
         std::clamp<qint64>(LenientJson::integer(command, QLatin1StringView("ttl")).value_or(kNoticeSeconds),
                            0, kLongestLifetimeSeconds);
@@ -115,9 +129,21 @@ void VoiceLayerController::showNotice(const QJsonObject& command)
         setNotice(std::nullopt, 0);
         return;
     }
-    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, project}, VoiceLogText::maskSecrets(text),
+    setNotice(AgentNotice::make(AgentTurnRef{cwd, project}, SecretMasker::mask(text),
                                 noticeTitle(str(command, "importance"))),
               int(ttl));
+}
+
+QString VoiceLayerController::lastAgentTurnLine() const
+{
+    const auto& turn = m_c.agentSessions ? m_c.agentSessions->lastTurn() : std::nullopt;
+    if (!turn)
+        return {};
+    for (const QString& line : turn->text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            return line;
+    }
+    return {};
 }
 
 void VoiceLayerController::showProgress(const QJsonObject& command)
@@ -129,8 +155,8 @@ void VoiceLayerController::showProgress(const QJsonObject& command)
     const qint64 total = LenientJson::integer(command, QLatin1StringView("total")).value_or(0);
     qCDebug(lcVoiceLayer).noquote() << "progress" << step << ":" << VoiceLogText::masked(*title);
     const QString noticeTitle = total > 1 ? QStringLiteral("%1/%2").arg(step).arg(total) : tr("выполняю");
-    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
-                                VoiceLogText::maskSecrets(*title), noticeTitle),
+    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")}, SecretMasker::mask(*title),
+                                noticeTitle),
               kProgressNoticeSeconds);
 }
 
@@ -294,11 +320,9 @@ QCoro::Task<> VoiceLayerController::speakFromService(QString id, QString text, q
     m_endOfTurnAt = now();
     m_model->appendTurn(
         VoiceLayerTurn::make(QStringLiteral("— агент —"), text, 0, m_model->focusContextKey()));
-    co_await say(text);
+    co_await sayAcknowledged(text, id);
     if (!self || !isActive() || activation != m_activation)
         co_return;
-    if (!id.isEmpty())
-        m_c.assistant->speechDone(id);
     listen();
     m_model->setYourTurn(true);
 }

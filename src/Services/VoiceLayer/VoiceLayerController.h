@@ -107,6 +107,8 @@ public:
         // island, their count is `runningTasks`, their reports go to the local agent. None leaves
         // the local agent without background tasks.
         KesTaskManager* tasks = nullptr;
+        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
+        std::function<void()> cleanScratch;
     };
 
     static constexpr int kTickMs = 100;
@@ -114,6 +116,7 @@ public:
     static constexpr int kFocusSettleMs = 300;
     static constexpr int kFocusRefreshMs = 10000;
     static constexpr int kDebugStartMs = 1500;
+    static constexpr int kScratchCleanMs = 2000;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
@@ -184,6 +187,8 @@ private:
     void checkTurn();
     QCoro::Task<> finishTurn();
     QCoro::Task<> enterStandby(quint64 activation);
+    // In standby: the user's voice opens a new turn.
+    void armWake();
     void transcriptChanged(const QString& text);
     void amplitudeChanged(float level);
     void speechFailed(const std::optional<QString>& message);
@@ -211,6 +216,10 @@ private:
     QCoro::Task<> say(QString text);
     void serviceSpeech(const QString& id, const QString& text);
     QCoro::Task<> speakFromService(QString id, QString text, quint64 activation);
+    // Says a server speech (or the answer to a turn) and acknowledges it with "speech_done" once:
+    // when it has been said, or when stop() cuts it off (then before the link closes).
+    QCoro::Task<> sayAcknowledged(QString text, QString replyTo);
+    void acknowledgeSpeech();
     void reportActivity(bool speaking);
     void checkTyping();
     // Focus context: the application in front and the live agent sessions name the turns, and
@@ -226,6 +235,8 @@ private:
 
     // Commands.
     void showNotice(const QJsonObject& command);
+    // The first line with text of the last finished turn of a coding agent, if any.
+    QString lastAgentTurnLine() const;
     void showProgress(const QJsonObject& command);
     void showConfirm(const QString& id, const QString& speech, qint64 expiresIn);
     void assistantUnavailable();
@@ -267,10 +278,13 @@ private:
     QStringList m_agentAnswers;
     QStringList m_heldAnnouncements;
     QList<QueuedSpeech> m_queuedSpeeches;
+    std::optional<QString> m_unacknowledgedSpeech;
     bool m_sentSpeaking = false;
     bool m_sentTyping = false;
 
     // Timed removal of the notice and expiry of the confirmation: a newer one makes older stale.
     quint64 m_noticeTicket = 0;
+    // Counts the assistant's "silence" commands: a speech silenced meanwhile is not said again.
+    quint64 m_silenceTicket = 0;
     quint64 m_confirmTicket = 0;
 };
