@@ -29,6 +29,7 @@
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/KesPermissions.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
@@ -47,6 +48,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLocale>
@@ -174,6 +176,10 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     m_tasks = std::make_unique<KesTaskManager>(
         [agents](KesBrainKind kind) { return agents->make(kind, AgentRole::executor); });
     c.tasks = m_tasks.get();
+    c.cleanScratch = [] {
+        if (const QString scratch = ShellPolicy::standardScratch(); !scratch.isEmpty())
+            QDir(scratch).removeRecursively();
+    };
     c.actuator = platform.actuator;
     VoiceLayerHotkey* hotkey = m_hotkey.get();
     c.isTyping = [hotkey] { return hotkey->isTyping(); };

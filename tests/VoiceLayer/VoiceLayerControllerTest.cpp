@@ -124,6 +124,7 @@ protected:
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
         c.tasks = tasks;
+        c.cleanScratch = cleanScratch;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -184,6 +185,7 @@ protected:
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
+    std::function<void()> cleanScratch;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -326,6 +328,23 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpee
     EXPECT_EQ(assistantPeer.connections().size(), 1);
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
     EXPECT_FALSE(recorder->isRecording());
+}
+
+// A moment after the layer switches off, the agents' scratch folder is cleaned; a layer switched on
+// again before that keeps it.
+TEST_F(VoiceLayerControllerTest, TheScratchFolderIsCleanedOnlyOnceTheLayerStaysOff)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    int cleaned = 0;
+    cleanScratch = [&] { ++cleaned; };
+    auto& layer = make();
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    layer.start();
+    QTest::qWait(VoiceLayerController::kScratchCleanMs + 500);
+    EXPECT_EQ(cleaned, 0);
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_TRUE(waitForLoop([&] { return cleaned == 1; }));
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)

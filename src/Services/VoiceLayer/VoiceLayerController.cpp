@@ -173,6 +173,13 @@ void VoiceLayerController::stop(const QString& reason)
     if (m_c.tasks)
         m_c.tasks->shutdown();
     m_model->setRunningTasks(0);
+    // The agents' files go once they have let go of them; a layer switched on again keeps them.
+    if (m_c.cleanScratch) {
+        QTimer::singleShot(kScratchCleanMs, this, [this] {
+            if (!isActive())
+                m_c.cleanScratch();
+        });
+    }
     m_model->setAgentWorking(false);
     m_agentAnswers.clear();
     m_heldAnnouncements.clear();
