@@ -19,17 +19,19 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
+#include "Services/CodingAgents/AgentHooksActions.h"
+#include "Services/CodingAgents/AgentHooksInstaller.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
+#include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
 #include "Services/CodingAgents/KesBrainPicker.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
-#include "Services/CodingAgents/KesPermissions.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
@@ -48,7 +50,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLocale>
@@ -176,10 +177,6 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     m_tasks = std::make_unique<KesTaskManager>(
         [agents](KesBrainKind kind) { return agents->make(kind, AgentRole::executor); });
     c.tasks = m_tasks.get();
-    c.cleanScratch = [] {
-        if (const QString scratch = ShellPolicy::standardScratch(); !scratch.isEmpty())
-            QDir(scratch).removeRecursively();
-    };
     c.actuator = platform.actuator;
     VoiceLayerHotkey* hotkey = m_hotkey.get();
     c.isTyping = [hotkey] { return hotkey->isTyping(); };
@@ -191,6 +188,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
     }
     c.agentSender = platform.agentSender;
+    c.cleanScratch = [] { ClaudeLaunchMaker::standard().cleanScratch(); };
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
@@ -253,6 +251,8 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
     m_toolServer->start();
+    // An update of the application brings a new client program: the hooks run the fresh copy.
+    AgentHooksActions::refreshScriptIfInstalled(AgentHooksInstaller::standard());
     TerminalToolServer* server = m_toolServer.get();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
                      [server] { server->stop(); });

@@ -124,7 +124,7 @@ protected:
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
         c.tasks = tasks;
-        c.cleanScratch = cleanScratch;
+        c.cleanScratch = [this] { ++scratchCleans; };
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -185,7 +185,7 @@ protected:
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
-    std::function<void()> cleanScratch;
+    int scratchCleans = 0;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -330,21 +330,17 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpee
     EXPECT_FALSE(recorder->isRecording());
 }
 
-// A moment after the layer switches off, the agents' scratch folder is cleaned; a layer switched on
-// again before that keeps it.
-TEST_F(VoiceLayerControllerTest, TheScratchFolderIsCleanedOnlyOnceTheLayerStaysOff)
+// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it.
+TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
 {
-    transcribe.setScript(TranscribePeer::Script{});
-    int cleaned = 0;
-    cleanScratch = [&] { ++cleaned; };
     auto& layer = make();
+    layer.stop(QStringLiteral("не включён"));
     layer.start();
     layer.stop(QStringLiteral("тест"));
-    layer.start();
-    QTest::qWait(VoiceLayerController::kScratchCleanMs + 500);
-    EXPECT_EQ(cleaned, 0);
-    layer.stop(QStringLiteral("тест"));
-    EXPECT_TRUE(waitForLoop([&] { return cleaned == 1; }));
+    EXPECT_EQ(scratchCleans, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchCleans == 1; }, 30000));
+    QTest::qWait(VoiceLayerController::kScratchCleanMs);
+    EXPECT_EQ(scratchCleans, 1);
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)

@@ -13,6 +13,8 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include <QTimer>
+
 #include <chrono>
 
 namespace {
@@ -173,13 +175,6 @@ void VoiceLayerController::stop(const QString& reason)
     if (m_c.tasks)
         m_c.tasks->shutdown();
     m_model->setRunningTasks(0);
-    // The agents' files go once they have let go of them; a layer switched on again keeps them.
-    if (m_c.cleanScratch) {
-        QTimer::singleShot(kScratchCleanMs, this, [this] {
-            if (!isActive())
-                m_c.cleanScratch();
-        });
-    }
     m_model->setAgentWorking(false);
     m_agentAnswers.clear();
     m_heldAnnouncements.clear();
@@ -197,6 +192,9 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setSpokenText({});
     setNotice(std::nullopt, 0);
     clearConfirm();
+    // The stopped agents' screenshots and other temporary files go once they have let go of them.
+    if (m_c.cleanScratch)
+        QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
     if (m_onActiveChanged)
         m_onActiveChanged(false);
 }

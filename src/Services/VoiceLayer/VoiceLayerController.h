@@ -107,7 +107,7 @@ public:
         // island, their count is `runningTasks`, their reports go to the local agent. None leaves
         // the local agent without background tasks.
         KesTaskManager* tasks = nullptr;
-        // Removes the coding agents' scratch folder; run a moment after the layer switches off.
+        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
         std::function<void()> cleanScratch;
     };
 
