@@ -310,6 +310,10 @@
         <source>Нет ответа от сервера. Проверьте подключение к интернету.</source>
         <translation>The server isn’t responding. Check your internet connection.</translation>
     </message>
+    <message>
+        <source>Сессия завершилась. Войдите снова.</source>
+        <translation>Your session has ended. Please sign in again.</translation>
+    </message>
 </context>
 <context>
     <name>AuthStatusCapsule</name>

@@ -58,6 +58,7 @@
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/LoginEnvironment.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
 #include "Services/DesktopTool/DesktopToolBackend.h"
@@ -133,7 +134,13 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_storage = std::make_unique<StorageTransfer>();
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get());
+    // A token the API refuses goes to the account service, which renews it or ends the session.
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get(),
+                                          [this](const QString& token) {
+                                              if (m_content) {
+                                                  m_content->auth().accessTokenRefused(token);
+                                              }
+                                          });
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
@@ -163,6 +170,9 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
+    // Coding agents installed where only the user's shell start-up files put them on the PATH
+    // (nvm, a per-user npm prefix) are found once the login environment has been read.
+    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();

@@ -209,3 +209,50 @@ TEST_F(ClaudeLaunchFolders, FindsTheHelperAndToolFoldersInTheirOrder)
     EXPECT_TRUE(path.startsWith(bundled + ":" + tools + ":" + home(QStringLiteral(".kestro-lab/bin")) + ":"))
         << path.toStdString();
 }
+
+// The agents are told to use agent-desktop, kestro-terminal and cursorctl: the shell rules trust
+// each as the one file the lookups found, judged on the agents' own search path.
+TEST(ClaudeLaunchShellPolicy, TrustsTheApplicationsOwnToolsWhereTheLookupsFindThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto program = [&](const QString& relative) {
+        const QString path = dir.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path));
+        return path;
+    };
+    program(QStringLiteral("helpers/agent-desktop"));
+    const QString terminal = program(QStringLiteral("tools/kestro-terminal"));
+    program(QStringLiteral("home/.kestro-lab/bin/cursorctl"));
+    // Something of the lab's named like a system program.
+    program(QStringLiteral("home/.kestro-lab/bin/ls"));
+    ClaudeLaunchMaker::Places places;
+    places.home = dir.filePath(QStringLiteral("home"));
+    places.toolsCandidate = dir.filePath(QStringLiteral("tools"));
+    places.helpersCandidate = dir.filePath(QStringLiteral("helpers"));
+    places.scratchDir = dir.filePath(QStringLiteral("scratch"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    places.environment = environment;
+    const ClaudeLaunchMaker maker(places);
+    const ShellPolicy policy = maker.shellPolicy();
+    const QList<std::pair<QString, bool>> cases{
+        {QStringLiteral("agent-desktop skills get desktop"), true},
+        {QStringLiteral("kestro-terminal task status"), true},
+        {terminal + QStringLiteral(" list"), true},
+        {QStringLiteral("cursorctl help"), true},
+        {QStringLiteral("grep x y"), true},
+        // The agents' PATH finds the lab's "ls" first.
+        {QStringLiteral("ls"), false},
+        {dir.filePath(QStringLiteral("home/.kestro-lab/bin/ls")), false},
+    };
+    for (const auto& [line, allowed] : cases) {
+        EXPECT_EQ(KesPermissions::allows(line, policy), allowed) << line.toStdString();
+    }
+    EXPECT_TRUE(KesPermissions::allowsOrchestrator(QStringLiteral("kestro-terminal task start x"), policy));
+    // A file of that name earlier on the agents' PATH is not the application's tool.
+    program(QStringLiteral("helpers/kestro-terminal"));
+    EXPECT_FALSE(KesPermissions::allows(QStringLiteral("kestro-terminal task status"), policy));
+    EXPECT_FALSE(KesPermissions::allowsOrchestrator(QStringLiteral("kestro-terminal task status"), policy));
+}

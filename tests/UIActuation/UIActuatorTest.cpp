@@ -22,6 +22,7 @@ using Node = FakeAccessibleTree::Node;
 constexpr qint64 kAppPid = 4242;
 constexpr qint64 kOwnPid = 1;
 const QString kPassword = QStringLiteral("hunter2-do-not-leak");
+const QString kNotFrontDetail = QStringLiteral("не удалось вывести приложение вперёд");
 
 quint64 visible()
 {
@@ -325,28 +326,184 @@ TEST_F(UIActuatorTest, ClickNeedsTheApplicationInFront)
     EXPECT_EQ(input.events.first(), QStringLiteral("activate 7"));
 }
 
-TEST_F(UIActuatorTest, KeyboardActionsTypeAndPressCombinations)
+// type_text: its argument cases and answers, the chunks of 16 UTF-16 units (a surrogate pair
+// never split) and the Return of "submit".
+TEST_F(UIActuatorTest, TypeTextTypesInChunksAndAnswersItsCases)
 {
     observe();
-    const UIActionResult typed = act(QStringLiteral("type_text"), {{QStringLiteral("text"), "Привет 👋"},
-                                                                   {QStringLiteral("submit"), true}});
-    EXPECT_TRUE(typed.ok);
-    EXPECT_EQ(typed.detail, QStringLiteral("8 симв."));
-    EXPECT_EQ(input.events, (QStringList{QStringLiteral("type Привет 👋"), QStringLiteral("keys 65293")}));
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    struct Case
+    {
+        const char* name;
+        QJsonObject params;
+        QString error;
+        QString detail;
+        QStringList events;
+    };
+    const QList<Case> cases = {
+        {"no text", {}, QStringLiteral("BAD_ARGS"), {}, {}},
+        {"empty text", {{QStringLiteral("text"), ""}}, QStringLiteral("BAD_ARGS"), {}, {}},
+        {"a number", {{QStringLiteral("text"), 5}}, QStringLiteral("BAD_ARGS"), {}, {}},
+        {"an element not in the observation",
+         {{QStringLiteral("text"), "ab"}, {QStringLiteral("el"), 999}},
+         {},
+         QStringLiteral("2 симв."),
+         {QStringLiteral("type ab")}},
+        {"submit",
+         {{QStringLiteral("text"), "Привет 👋"}, {QStringLiteral("submit"), true}},
+         {},
+         QStringLiteral("8 симв."),
+         {QStringLiteral("type Привет 👋"), QStringLiteral("keys 65293")}},
+        {"submit as a string",
+         {{QStringLiteral("text"), "a"}, {QStringLiteral("submit"), "true"}},
+         {},
+         QStringLiteral("1 симв."),
+         {QStringLiteral("type a")}},
+        {"one emoji with its skin tone",
+         {{QStringLiteral("text"), "👋🏽"}},
+         {},
+         QStringLiteral("1 симв."),
+         {QStringLiteral("type 👋🏽")}},
+        {"sixteen units",
+         {{QStringLiteral("text"), sixteen}},
+         {},
+         QStringLiteral("16 симв."),
+         {QStringLiteral("type ") + sixteen}},
+        {"seventeen units",
+         {{QStringLiteral("text"), sixteen + QStringLiteral("q")}},
+         {},
+         QStringLiteral("17 симв."),
+         {QStringLiteral("type ") + sixteen, QStringLiteral("type q")}},
+        {"a pair across the boundary",
+         {{QStringLiteral("text"), sixteen.left(15) + QStringLiteral("😀z")}},
+         {},
+         QStringLiteral("17 симв."),
+         {QStringLiteral("type ") + sixteen.left(15) + QStringLiteral("😀"), QStringLiteral("type z")}},
+        {"a line break",
+         {{QStringLiteral("text"), "a\nb"}, {QStringLiteral("submit"), true}},
+         {},
+         QStringLiteral("3 симв."),
+         {QStringLiteral("type a\nb"), QStringLiteral("keys 65293")}},
+    };
+    for (const Case& c : cases) {
+        input.events.clear();
+        const UIActionResult typed = act(QStringLiteral("type_text"), c.params);
+        EXPECT_EQ(typed.ok, c.error.isEmpty()) << c.name;
+        EXPECT_EQ(typed.error, c.error) << c.name;
+        EXPECT_EQ(typed.detail, c.detail) << c.name;
+        EXPECT_EQ(input.events, c.events) << c.name;
+    }
+    // An element of the observation gets the focus before the keys.
+    accessibility.tree().clearDone();
+    EXPECT_TRUE(act(QStringLiteral("type_text"),
+                    {{QStringLiteral("text"), "x"}, {QStringLiteral("el"), numberOf(field)}})
+                    .ok);
+    ASSERT_FALSE(accessibility.tree().done().isEmpty());
+    EXPECT_EQ(accessibility.tree().done().constFirst().kind, QStringLiteral("focus"));
+}
 
-    input.events.clear();
-    const UIActionResult pressed =
-        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"cmd+shift+T", "fn+f5"}}});
-    EXPECT_TRUE(pressed.ok);
-    EXPECT_EQ(input.events,
-              (QStringList{QStringLiteral("keys 65507+65505+116"), QStringLiteral("keys 65474")}));
+// press_keys: its argument cases, the parsing of combinations (the last key token wins, a string
+// is one combination) and the detail naming a combination as it came.
+TEST_F(UIActuatorTest, PressKeysPressesCombinationsInOrderAndAnswersItsCases)
+{
+    observe();
+    struct Case
+    {
+        const char* name;
+        QJsonValue keys;
+        QString error;
+        QString detail;
+        QStringList events;
+    };
+    const QList<Case> cases = {
+        {"no keys", QJsonValue(), QStringLiteral("BAD_ARGS"), {}, {}},
+        {"a number", 5, QStringLiteral("BAD_ARGS"), {}, {}},
+        {"an empty array", QJsonArray{}, QStringLiteral("BAD_ARGS"), {}, {}},
+        {"a non-string in the array", QJsonArray{"a", 1}, QStringLiteral("BAD_ARGS"), {}, {}},
+        {"one string is one combination", "cmd+c cmd+v", {}, {}, {QStringLiteral("keys 65507+118")}},
+        {"letter case does not matter", "CMD+Shift+K", {}, {}, {QStringLiteral("keys 65507+65505+107")}},
+        {"the last key wins",
+         QJsonArray{"x+k", "k+x"},
+         {},
+         {},
+         {QStringLiteral("keys 107"), QStringLiteral("keys 120")}},
+        {"fn adds nothing", "fn+f5", {}, {}, {QStringLiteral("keys 65474")}},
+        {"named keys",
+         QJsonArray{"enter", "del", "\\", "`", "pagedown"},
+         {},
+         {},
+         {QStringLiteral("keys 65293"), QStringLiteral("keys 65535"), QStringLiteral("keys 92"),
+          QStringLiteral("keys 96"), QStringLiteral("keys 65366")}},
+        {"the second of three does not parse",
+         QJsonArray{"a", "Cmd+", "b"},
+         QStringLiteral("BAD_ARGS"),
+         QStringLiteral("не знаю клавишу «Cmd+»"),
+         {QStringLiteral("keys 97")}},
+        {"modifiers only",
+         "shift+ctrl",
+         QStringLiteral("BAD_ARGS"),
+         QStringLiteral("не знаю клавишу «shift+ctrl»"),
+         {}},
+        {"an empty combination", "", QStringLiteral("BAD_ARGS"), QStringLiteral("не знаю клавишу «»"), {}},
+        {"a key outside the table",
+         "ctrl+banana",
+         QStringLiteral("BAD_ARGS"),
+         QStringLiteral("не знаю клавишу «ctrl+banana»"),
+         {}},
+        {"the plus key has no name",
+         "ctrl++",
+         QStringLiteral("BAD_ARGS"),
+         QStringLiteral("не знаю клавишу «ctrl++»"),
+         {}},
+        {"f13 has no name", "f13", QStringLiteral("BAD_ARGS"), QStringLiteral("не знаю клавишу «f13»"), {}},
+    };
+    for (const Case& c : cases) {
+        input.events.clear();
+        QJsonObject params;
+        if (!c.keys.isUndefined()) {
+            params.insert(QStringLiteral("keys"), c.keys);
+        }
+        const UIActionResult pressed = act(QStringLiteral("press_keys"), params);
+        EXPECT_EQ(pressed.ok, c.error.isEmpty()) << c.name;
+        EXPECT_EQ(pressed.error, c.error) << c.name;
+        EXPECT_EQ(pressed.detail, c.detail) << c.name;
+        EXPECT_EQ(pressed.data, QJsonObject()) << c.name;
+        EXPECT_EQ(input.events, c.events) << c.name;
+    }
+}
 
-    input.events.clear();
-    const UIActionResult unknown =
-        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "ctrl+banana"}});
-    EXPECT_EQ(unknown.error, QStringLiteral("BAD_ARGS"));
-    EXPECT_EQ(unknown.detail, QStringLiteral("не знаю клавишу «banana»"));
-    EXPECT_TRUE(input.events.isEmpty());
+// Keys reach the observed application only: with another window in front and the window manager
+// refusing to switch, nothing is typed, pressed or focused.
+TEST_F(UIActuatorTest, KeysAndTheFocusNeedTheObservedApplicationInFront)
+{
+    const int entry = [&] {
+        observe();
+        return numberOf(field);
+    }();
+    input.active = 77;
+    input.activationWorks = false;
+    accessibility.tree().clearDone();
+    const struct
+    {
+        const char* name;
+        QJsonObject params;
+        QString detail;
+    } cases[] = {
+        {"type_text",
+         {{QStringLiteral("text"), "rm -rf ~"}, {QStringLiteral("submit"), true}},
+         kNotFrontDetail},
+        {"press_keys", {{QStringLiteral("keys"), "return"}}, kNotFrontDetail},
+        {"focus", {{QStringLiteral("el"), entry}}, {}},
+    };
+    for (const auto& c : cases) {
+        input.events.clear();
+        const UIActionResult refused = act(QString::fromLatin1(c.name), c.params);
+        EXPECT_EQ(refused.error, QStringLiteral("NOT_FRONT")) << c.name;
+        EXPECT_EQ(refused.detail, c.detail) << c.name;
+        EXPECT_EQ(input.events, QStringList{QStringLiteral("activate 7")}) << c.name;
+    }
+    EXPECT_TRUE(accessibility.tree().done().isEmpty() ||
+                accessibility.tree().done().constLast().kind != QStringLiteral("focus"));
 }
 
 TEST_F(UIActuatorTest, MenuSelectionMatchesLabelsAndListsWhatThereIs)
@@ -569,7 +726,6 @@ TEST(UIActionParamsTest, NumbersElementsAndKeys)
             << QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
     }
 
-    QString unknown;
     struct KeyCase
     {
         const char* text;
@@ -577,14 +733,17 @@ TEST(UIActionParamsTest, NumbersElementsAndKeys)
         unsigned long key;
     };
     const KeyCase keys[] = {{"cmd+c", {0xffe3}, 'c'},
+                            {"⌘+⇧+T", {0xffe3, 0xffe1}, 't'},
                             {"⌘⇧T", {}, 0},
                             {" Shift + Tab ", {0xffe1}, 0xff09},
                             {"alt+f4", {0xffe9}, 0xffc1},
                             {"ctrl+a+b", {0xffe3}, 'b'},
-                            {"return", {}, 0xff0d},
-                            {"ctrl++", {0xffe3}, '+'}};
+                            {"+return+", {}, 0xff0d},
+                            {"ctrl+\u00a0", {}, 0},
+                            {"ctrl++", {}, 0},
+                            {"super+l", {}, 'l'}};
     for (const KeyCase& c : keys) {
-        const auto parsed = UIActionParams::parseKeys(QString::fromUtf8(c.text), &unknown);
+        const auto parsed = UIActionParams::parseKeys(QString::fromUtf8(c.text));
         if (c.key == 0) {
             EXPECT_FALSE(parsed) << c.text;
             continue;

@@ -68,7 +68,8 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
     : QObject(parent), m_storage(storage), m_browser(&browser), m_configuration(std::move(configuration)),
       m_network(new QNetworkAccessManager(this)),
       m_identityServer(std::make_unique<IdentityServerClient>(*m_network, m_configuration.issuerURL)),
-      m_profile(std::make_unique<AccountProfileClient>(RestClient(*m_network, m_configuration.apiBaseURL)))
+      m_profile(std::make_unique<AccountProfileClient>(
+          RestClient(*m_network, m_configuration.apiBaseURL, nullptr, refusedTokenHandler())))
 {
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);
@@ -380,7 +381,7 @@ QCoro::Task<> AuthService::refreshTokenIfNeeded()
     }
     const double now = TokenExpiry::now();
     const auto expiry = TokenExpiry::parse(m_storage.load(QLatin1String(Keys::tokenExpiry)));
-    if (TokenExpiry::isFresh(expiry, now)) {
+    if (TokenExpiry::isFresh(expiry, now) && !isRefusedByTheServer(accessToken())) {
         qCDebug(lcAuth).noquote() << QStringLiteral("AuthService: токен валиден ещё %1с, refresh не нужен")
                                          .arg(qint64(*expiry - now));
         co_return;
@@ -432,6 +433,30 @@ QCoro::Task<> AuthService::refresh(QString refreshToken)
     handleRefreshFailure(outcome.error());
 }
 
+void AuthService::accessTokenRefused(const QString& token)
+{
+    if (!m_isAuthenticated || accessToken() != token || m_refusedAccessToken == token) {
+        return;
+    }
+    m_refusedAccessToken = token;
+    qCInfo(lcAuth) << "AuthService: сервер отклонил токен — обновляем";
+    refreshTokenIfNeeded();
+}
+
+RestClient::RefusedTokenHandler AuthService::refusedTokenHandler()
+{
+    return [service = QPointer(this)](const QString& token) {
+        if (service) {
+            service->accessTokenRefused(token);
+        }
+    };
+}
+
+bool AuthService::isRefusedByTheServer(const std::optional<QString>& token) const
+{
+    return token && m_refusedAccessToken == token;
+}
+
 void AuthService::handleRefreshFailure(const TokenError& error)
 {
     if (error.refusesRefreshToken()) {
@@ -439,6 +464,8 @@ void AuthService::handleRefreshFailure(const TokenError& error)
                                            "AuthService: refresh token недействителен (%1) → logout")
                                            .arg(error.statusCode());
         logout();
+        // The sign-in screen that follows says why it is back.
+        setAuthError(loginError(QT_TRANSLATE_NOOP("AuthService", "Сессия завершилась. Войдите снова.")));
         return;
     }
     if (error.kind() == TokenError::Kind::StaffAccount) {
@@ -513,6 +540,7 @@ void AuthService::logout()
         m_storage.remove(key);
     }
     m_session.invalidate();
+    m_refusedAccessToken.reset();
     setAuthenticated(false);
     setUserEmail(std::nullopt);
     setUserName(std::nullopt);

@@ -8,6 +8,7 @@
 #include "Core/Protocols/UserSessionDisplaying.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/TokenError.h"
+#include "Services/Network/RestClient.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -116,6 +117,13 @@ public:
 
     void logout() override;
 
+    // An API request was refused with this token (401), as after the server forgot the session:
+    // while it is still the stored token it is renewed at once, and when the identity server
+    // refuses the renewal the session ends with a sentence on the sign-in screen. A client's
+    // RestClient reports here through refusedTokenHandler().
+    void accessTokenRefused(const QString& token);
+    RestClient::RefusedTokenHandler refusedTokenHandler();
+
     QCoro::Task<Result<void, ProfileUpdateError>> updateName(QString name) override;
 
     // The user's name in an answer of the account server's user endpoints: the string "name" of
@@ -156,6 +164,7 @@ private:
     QCoro::Task<> exchangeCode(QString code, QString verifier);
     QCoro::Task<> refresh(QString refreshToken);
     void handleRefreshFailure(const TokenError& error);
+    bool isRefusedByTheServer(const std::optional<QString>& token) const;
 
     Result<void, TokenError> processTokenResponse(const QByteArray& body);
     void applyIdentityClaims(const QJsonObject& claims);
@@ -188,6 +197,8 @@ private:
     QTimer m_loginTimeout;
 
     bool m_refreshInFlight = false;
+    // The stored access token the API refused: due for renewal whatever its expiry says.
+    std::optional<QString> m_refusedAccessToken;
     // Raised by every sign-out: a refresh answer that arrives afterwards belongs to a session
     // that no longer exists and is not stored.
     Generation m_session;

@@ -112,7 +112,8 @@ QCoro::Task<UIActionResult> UIActuator::run(QString name, QJsonObject params)
     co_return co_await runInTurn(name, params);
 }
 
-QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject params)
+QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject params,
+                                                      std::optional<QString> replyTo)
 {
     QPointer self(this);
     const std::shared_ptr<Turn> turn = co_await takeTurn();
@@ -131,7 +132,7 @@ QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject 
         }
     }
     const UIObservation observation = co_await observeInTurn(0);
-    result.observation = observation.payload(std::nullopt);
+    result.observation = observation.payload(replyTo);
     co_return result;
 }
 

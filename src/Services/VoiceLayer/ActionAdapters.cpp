@@ -76,17 +76,6 @@ QStringList ActionAdapters::supported()
             QStringLiteral("mail_draft")};
 }
 
-QStringList ActionAdapters::served() const
-{
-    return supported() + m_interfaceNames;
-}
-
-void ActionAdapters::setInterfaceActions(QStringList names, InterfaceRunner run)
-{
-    m_interfaceNames = std::move(names);
-    m_interfaceRun = std::move(run);
-}
-
 QCoro::Task<ActionOutcome> ActionAdapters::run(QString name, QJsonObject params)
 {
     QElapsedTimer clock;
@@ -100,8 +89,6 @@ QCoro::Task<ActionOutcome> ActionAdapters::run(QString name, QJsonObject params)
         outcome = calendarEvent(params);
     else if (name == QLatin1StringView("mail_draft"))
         outcome = mailDraft(params);
-    else if (m_interfaceRun && m_interfaceNames.contains(name))
-        outcome = co_await m_interfaceRun(name, params);
     else
         outcome = ActionOutcome::failed(kUnsupported);
     qCInfo(lcVoiceLayer).noquote() << QStringLiteral("действие %1: %2 за %3 с")

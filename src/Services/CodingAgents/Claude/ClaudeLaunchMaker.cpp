@@ -203,6 +203,27 @@ QProcessEnvironment ClaudeLaunchMaker::environment(const std::optional<QString>&
     return result;
 }
 
+ShellPolicy ClaudeLaunchMaker::shellPolicy() const
+{
+    ShellPolicy policy;
+    policy.scratch = m_places.scratchDir;
+    const std::optional<QString> helpers = helpersDir();
+    const std::optional<QString> lab = labDir();
+    const std::optional<QString> tools = toolsDir();
+    const QList<std::pair<std::optional<QString>, QString>> own{{helpers, QStringLiteral("agent-desktop")},
+                                                                {tools, QStringLiteral("kestro-terminal")},
+                                                                {lab, QStringLiteral("cursorctl")}};
+    for (const auto& [folder, name] : own) {
+        if (folder) {
+            policy.ownPrograms.insert(name, *folder + QLatin1Char('/') + name);
+        }
+    }
+    policy.searchPath = environment(helpers, lab, std::nullopt)
+                            .value(QStringLiteral("PATH"))
+                            .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return policy;
+}
+
 bool ClaudeLaunchMaker::writePrompt(const QString& path, const QString& text) const
 {
     return AppPaths::ensureFolder(m_places.workDir, true) &&

@@ -2,6 +2,7 @@
 
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/KesPermissions.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
 
 #include <QProcessEnvironment>
@@ -82,6 +83,10 @@ public:
     // The prompt of the working roles: the instructions, the scratch folder, the memory section and
     // the cursor lab's section.
     QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory) const;
+    // The shell rules of the agents started from this launch: the scratch folder, the agents' own
+    // search path (as environment() builds it for the working roles) and the application's own
+    // tools and helpers where the lookups find them.
+    ShellPolicy shellPolicy() const;
     const Places& places() const { return m_places; }
     static QString executorNote();
 

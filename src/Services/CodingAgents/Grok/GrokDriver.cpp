@@ -9,13 +9,7 @@ namespace {
 
 ShellPolicy agentPolicy()
 {
-    ShellPolicy policy;
-    policy.scratch = ShellPolicy::standardScratch();
-    if (const std::optional<QString> tools = ClaudeLaunchMaker::standard().toolsDir()) {
-        policy.toolFolders = {*tools};
-        policy.searchPath = QStringList{*tools} + policy.programFolders;
-    }
-    return policy;
+    return ClaudeLaunchMaker::standard().shellPolicy();
 }
 
 template <typename Brain>
