@@ -19,11 +19,14 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
+#include "Services/CodingAgents/AgentHooksActions.h"
+#include "Services/CodingAgents/AgentHooksInstaller.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
+#include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
@@ -185,6 +188,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
     }
     c.agentSender = platform.agentSender;
+    c.cleanScratch = [] { ClaudeLaunchMaker::standard().cleanScratch(); };
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
@@ -247,6 +251,8 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
     m_toolServer->start();
+    // An update of the application brings a new client program: the hooks run the fresh copy.
+    AgentHooksActions::refreshScriptIfInstalled(AgentHooksInstaller::standard());
     TerminalToolServer* server = m_toolServer.get();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
                      [server] { server->stop(); });

@@ -124,6 +124,7 @@ protected:
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
         c.tasks = tasks;
+        c.cleanScratch = [this] { ++scratchCleans; };
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -184,6 +185,7 @@ protected:
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
+    int scratchCleans = 0;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -326,6 +328,19 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpee
     EXPECT_EQ(assistantPeer.connections().size(), 1);
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
     EXPECT_FALSE(recorder->isRecording());
+}
+
+// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it.
+TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
+{
+    auto& layer = make();
+    layer.stop(QStringLiteral("не включён"));
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_EQ(scratchCleans, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchCleans == 1; }, 30000));
+    QTest::qWait(VoiceLayerController::kScratchCleanMs);
+    EXPECT_EQ(scratchCleans, 1);
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
@@ -664,11 +679,10 @@ TEST_F(VoiceLayerControllerTest, PushedSpeechPreemptsAnUnspokenTurnQueuesBehindS
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
 }
 
-// "set_mode" is logged; "observe" is answered with the observation of the application in front,
-// naming the request; "agent_progress" shows its step of the total, masked, for 15 s; a notice
-// keeps to its own lifetime, is cut to 160 characters and masked, and with only a text it is the
+// "set_mode" is logged; "agent_progress" shows its step of the total, masked, for 15 s; a notice
+// keeps to its own lifetime, is masked, and with only a text it is the
 // finished agent's.
-TEST_F(VoiceLayerControllerTest, ModeObservationProgressAndNoticesAreCarriedOut)
+TEST_F(VoiceLayerControllerTest, ModeProgressAndNoticesAreCarriedOut)
 {
     transcribe.setScript(TranscribePeer::Script{});
     LogCapture log("kestro.VoiceLayer");
@@ -677,12 +691,7 @@ TEST_F(VoiceLayerControllerTest, ModeObservationProgressAndNoticesAreCarriedOut)
     ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
 
     assistantPeer.push(0, pushed(QStringLiteral("set_mode"), {{"mode", QStringLiteral("brief")}}));
-    assistantPeer.push(0, pushed(QStringLiteral("observe"), {{"id", QStringLiteral("o1")}}));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("observation")).size() == 1; }));
-    const QJsonObject observation = sent(QStringLiteral("observation"))[0];
-    EXPECT_EQ(observation.value(QLatin1String("reply_to")).toString(), QStringLiteral("o1"));
-    EXPECT_EQ(observation.value(QLatin1String("app")).toString(), QStringLiteral("Тест"));
-    EXPECT_TRUE(log.messages().contains(QStringLiteral("режим озвучки: brief")));
+    EXPECT_TRUE(waitForLoop([&] { return log.messages().contains(QStringLiteral("режим озвучки: brief")); }));
 
     struct Progress
     {

@@ -13,6 +13,8 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include <QTimer>
+
 #include <chrono>
 
 namespace {
@@ -190,6 +192,9 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setSpokenText({});
     setNotice(std::nullopt, 0);
     clearConfirm();
+    // The stopped agents' screenshots and other temporary files go once they have let go of them.
+    if (m_c.cleanScratch)
+        QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
     if (m_onActiveChanged)
         m_onActiveChanged(false);
 }

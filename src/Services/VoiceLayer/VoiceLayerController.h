@@ -107,6 +107,8 @@ public:
         // island, their count is `runningTasks`, their reports go to the local agent. None leaves
         // the local agent without background tasks.
         KesTaskManager* tasks = nullptr;
+        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
+        std::function<void()> cleanScratch;
     };
 
     static constexpr int kTickMs = 100;
@@ -114,6 +116,7 @@ public:
     static constexpr int kFocusSettleMs = 300;
     static constexpr int kFocusRefreshMs = 10000;
     static constexpr int kDebugStartMs = 1500;
+    static constexpr int kScratchCleanMs = 2000;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
