@@ -116,7 +116,7 @@ bool UITreeReader::pastDeadline() const
 }
 
 std::optional<AccessibleRef> UITreeReader::focusedTopLevel(const QList<AccessibleRef>& topLevels,
-                                                           const AccessibleRef& window)
+                                                           const std::optional<AccessibleRef>& window)
 {
     int budget = kFocusSearchBudget;
     for (const AccessibleRef& top : topLevels) {
@@ -153,8 +153,9 @@ bool UITreeReader::holdsFocus(const AccessibleRef& ref, int depth, int& budget)
 
 // Popups (menus, the lists of combo boxes) are top-level objects of their own: an element focused
 // in one would otherwise have no number.
-void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels, const AccessibleRef& window,
-                                      UIObservation& observation, QStringList& lines)
+void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels,
+                                      const std::optional<AccessibleRef>& window, UIObservation& observation,
+                                      QStringList& lines)
 {
     if (observation.focused) {
         return;
@@ -303,69 +304,102 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
     }
 }
 
-UIObservation UITreeReader::read(qint64 pid, const QString& app)
+UIObservation UITreeReader::noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
+                                     bool trusted)
 {
-    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
-    m_visited = m_cut = 0;
-    m_next = 1;
     UIObservation observation;
     observation.pid = pid;
     observation.app = app;
+    observation.bundleID = bundleID.value_or(QString());
+    observation.axTrusted = trusted;
+    observation.tree =
+        QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
+            .arg(app);
+    return observation;
+}
+
+UIObservation UITreeReader::read(qint64 pid, const QString& app, const std::optional<QString>& bundleID)
+{
+    const auto started = std::chrono::steady_clock::now();
+    m_deadline = started + kTimeBudget;
+    m_visited = m_cut = 0;
+    m_next = 1;
+    // Without the session's accessibility switch no toolkit shows its tree: that is no access.
+    const bool trusted = m_tree.isBusEnabled().value_or(false);
+    if (!trusted || pid <= 0) {
+        return noAccess(pid, app, bundleID, trusted);
+    }
+    UIObservation observation;
+    observation.pid = pid;
+    observation.app = app;
+    observation.bundleID = bundleID.value_or(QString());
     observation.axTrusted = true;
+    // An application that publishes no tree reads as one without windows.
     const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
-    if (!application) {
-        observation.axTrusted = false;
-        observation.tree =
-            QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
-                .arg(app);
-        return observation;
-    }
-    const QList<AccessibleRef> topLevels = UIAppWindows::topLevels(m_tree, *application);
+    const QList<AccessibleRef> topLevels =
+        application ? UIAppWindows::topLevels(m_tree, *application) : QList<AccessibleRef>{};
     const std::optional<AccessibleRef> window = UIAppWindows::shownWindow(m_tree, topLevels);
-    QStringList header{QStringLiteral("app: ") + app};
-    QStringList titles;
-    for (const AccessibleRef& top : topLevels.mid(0, kWindowTitles)) {
-        titles.append(m_mask(clip(m_tree.name(top).value_or(QString()), 60)));
-    }
-    if (!titles.isEmpty()) {
-        header.append(QStringLiteral("windows: ") + titles.join(QStringLiteral(" | ")));
-    }
     QStringList lines;
     if (window) {
         const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(*window);
-        observation.window = m_mask(facts ? facts->name : QString());
+        observation.window = m_mask(clean(facts ? facts->name : QString()).value_or(QString()));
         observation.windowFrame = facts ? facts->extents : std::nullopt;
         const QList<Node> nodes = build(*window, 0, observation.windowFrame.value_or(kNoClip));
-        if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
-            QStringList labels;
-            for (const auto& entry : menuEntries(*bar)) {
-                labels.append(entry.first);
-            }
-            if (!labels.isEmpty()) {
-                header.append(QStringLiteral("menu: ") + m_mask(labels.join(QStringLiteral(", "))));
-            }
-        }
         render(nodes, 0, observation, lines);
-        renderOutsideFocus(topLevels, *window, observation, lines);
-        if (observation.focused) {
-            const AccessibleRef focused = observation.elements.value(*observation.focused).element;
-            if (m_tree.hasText(focused).value_or(false) &&
-                observation.elements.value(*observation.focused).role != QLatin1String("SecureTextField")) {
-                observation.selection = m_mask(clip(m_tree.selectedText(focused).value_or(QString()), 300));
-            }
+    }
+    renderOutsideFocus(topLevels, window, observation, lines);
+    if (observation.focused) {
+        const UIElementRef focused = observation.elements.value(*observation.focused);
+        if (focused.role != QLatin1String("SecureTextField") &&
+            m_tree.hasText(focused.element).value_or(false)) {
+            observation.selection = m_tree.selectedText(focused.element).value_or(QString());
+        }
+    }
+    QStringList header{headerLine(observation)};
+    QStringList titles;
+    for (const AccessibleRef& top : topLevels) {
+        if (const std::optional<QString> title = clean(m_tree.name(top).value_or(QString()))) {
+            titles.append(QStringLiteral("\"%1\"").arg(m_mask(clip(*title, 60))));
+        }
+    }
+    if (titles.size() >= 2) {
+        header.append(QStringLiteral("windows: ") + titles.mid(0, kWindowTitles).join(QStringLiteral(" | ")));
+    }
+    if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
+        QStringList labels;
+        for (const auto& entry : menuEntries(*bar)) {
+            labels.append(entry.first);
+        }
+        if (!labels.isEmpty()) {
+            header.append(QStringLiteral("menu: ") + m_mask(labels.join(QStringLiteral(" | "))));
         }
     }
     if (!observation.selection.isEmpty()) {
-        header.append(QStringLiteral("selection: ") + observation.selection);
+        header.append(QStringLiteral("selection: \"%1\"").arg(m_mask(clip(observation.selection, 300))));
     }
     observation.skipped += m_cut;
     if (observation.skipped > 0) {
         lines.append(QStringLiteral("… ещё %1 элементов не показано (лимит)").arg(observation.skipped));
-    } else if (!window) {
+    }
+    if (!window && lines.isEmpty()) {
         lines.append(QStringLiteral("(у приложения нет открытых окон)"));
     }
     observation.tree = (header + lines).join(u'\n');
+    observation.readTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return observation;
+}
+
+QString UITreeReader::headerLine(const UIObservation& observation) const
+{
+    QString line = QStringLiteral("app: ") + observation.app;
+    line += QStringLiteral(" (%1)").arg(observation.bundleID);
+    line += observation.window.isEmpty()
+                ? QStringLiteral("   window: нет")
+                : QStringLiteral("   window: \"%1\"").arg(clip(observation.window, 120));
+    if (observation.focused) {
+        line += QStringLiteral("   focused: [%1]").arg(*observation.focused);
+    }
+    return line;
 }
 
 void UITreeReader::findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables)

@@ -26,7 +26,12 @@ public:
     UITreeReader(AccessibleTree& tree, Mask mask);
 
     // Reads the application's window: the observation without its id (the caller stamps it).
-    UIObservation read(qint64 pid, const QString& app);
+    // Without the session's accessibility switch, or without an application, the no-access
+    // observation.
+    UIObservation read(qint64 pid, const QString& app, const std::optional<QString>& bundleID = std::nullopt);
+    // The observation of an application whose tree cannot be read.
+    static UIObservation noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
+                                  bool trusted);
     // The element's text: its own text value, else the texts under it; masked. Nothing when the
     // element cannot be read.
     std::optional<QString> readText(const AccessibleRef& element);
@@ -65,12 +70,14 @@ private:
     void collect(const AccessibleRef& ref, int depth, QStringList& texts);
     // The top-level object other than `window` below which an object has the keyboard focus.
     std::optional<AccessibleRef> focusedTopLevel(const QList<AccessibleRef>& topLevels,
-                                                 const AccessibleRef& window);
+                                                 const std::optional<AccessibleRef>& window);
     bool holdsFocus(const AccessibleRef& ref, int depth, int& budget);
     // Appends the tree of a top-level object outside the window that holds the focus, under a line
     // naming its role, when the window's tree did not number the focused element.
-    void renderOutsideFocus(const QList<AccessibleRef>& topLevels, const AccessibleRef& window,
+    void renderOutsideFocus(const QList<AccessibleRef>& topLevels, const std::optional<AccessibleRef>& window,
                             UIObservation& observation, QStringList& lines);
+    // "app: …   window: …   focused: [n]".
+    QString headerLine(const UIObservation& observation) const;
     void findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables);
     bool pastDeadline() const;
 

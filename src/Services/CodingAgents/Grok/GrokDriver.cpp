@@ -61,6 +61,7 @@ std::unique_ptr<KesAgentBrain> protocolBrain(AgentRole role, KesBrainSettings& s
 void registerGrokDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes)
 {
     agent.registerBrain(KesBrainKind::grok, [&settings, &processes](AgentRole role) {
+        AgentDesktopSkills::prepare(processes, ClaudeLaunchMaker::standard().helpersDir());
         return settings.grokCommandLine() ? commandLineBrain(role, settings, processes)
                                           : protocolBrain(role, settings, processes);
     });
