@@ -93,6 +93,7 @@ TEST_F(ActionAdaptersTest, ApplicationsStartFromTheirEntryAsArgumentVectors)
             ASSERT_EQ(launcher.children().size(), before + 1);
             const auto& launch = launcher.last()->launch();
             EXPECT_EQ(QStringList{launch.program} + launch.arguments, c.argv);
+            EXPECT_TRUE(launch.detached) << "an application started for the user outlives Kestro";
             EXPECT_EQ(outcome.data, QJsonObject());
         } else {
             EXPECT_EQ(launcher.children().size(), before);

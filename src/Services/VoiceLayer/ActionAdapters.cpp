@@ -189,6 +189,8 @@ QCoro::Task<ActionOutcome> ActionAdapters::openApp(QJsonObject params)
     launch.output = ChildChannel::Null;
     launch.error = ChildChannel::Null;
     launch.stopWholeGroup = false;
+    // The user's application, not ours: it must not die with Kestro, unsaved work and all.
+    launch.detached = true;
     auto child = m_launcher.start(launch);
     auto* process = child.get();
     m_launched.push_back(std::move(child));

@@ -30,8 +30,8 @@ class UrlOpener;
 // Finding and answering mail has no counterpart on this desktop: those names, like every unknown
 // one, answer UNSUPPORTED. Error codes: BAD_ARGS, NOT_FOUND, FAILED, NO_PERMISSION, UNSUPPORTED.
 //
-// Lives on the main thread. Applications it started stay owned by it (the process layer ends
-// them with the application).
+// Lives on the main thread. Applications it starts are detached, as the desktop's launcher starts
+// them: they run in a session of their own and outlive Kestro.
 class ActionAdapters : public QObject
 {
     Q_OBJECT
