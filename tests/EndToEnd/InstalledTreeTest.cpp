@@ -109,6 +109,7 @@ TEST_F(InstalledTreeTest, InstallsEachFileWhereTheDesktopAndTheApplicationLookFo
         {"share/icons/hicolor/scalable/apps/io.kestro.Kestro.svg", false},
         {"share/doc/kestro/copyright", false},
         {"share/doc/kestro/changelog.gz", false},
+        {"share/man/man1/kestro.1.gz", false},
     };
     for (const auto& item : expected) {
         const QFileInfo info(path(QLatin1String(item.file)));
