@@ -74,6 +74,9 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);
     connect(&m_loginTimeout, &QTimer::timeout, this, &AuthService::loginTimedOut);
+    m_manualAddressDelay.setSingleShot(true);
+    m_manualAddressDelay.setInterval(m_configuration.manualAddressDelay);
+    connect(&m_manualAddressDelay, &QTimer::timeout, this, &AuthService::offerAttemptAddress);
     connect(&browser, &UrlOpener::openFinished, this, &AuthService::handleBrowserVerdict);
     if (!m_configuration.previewHostMode) {
         listenForCallbacks(notifications);
@@ -221,6 +224,7 @@ void AuthService::login()
     setAuthError(std::nullopt);
     setManualSignInURL(std::nullopt);
     m_loginTimeout.stop();
+    m_manualAddressDelay.stop();
     const auto url = beginLoginAttempt();
     if (!url) {
         endLoginAttempt();
@@ -234,8 +238,21 @@ void AuthService::login()
         browserNotOpened();
         return;
     }
+    m_attemptURL = url;
     setAwaitingBrowser(true);
     m_loginTimeout.start();
+    m_manualAddressDelay.start();
+}
+
+// No redirect yet: the page may never have been shown. Its address, copied into any browser,
+// finishes the same attempt.
+void AuthService::offerAttemptAddress()
+{
+    if (!m_state || !m_attemptURL) {
+        return;
+    }
+    qCInfo(lcAuth) << "AuthService: no redirect yet; the sign-in address is offered to be copied";
+    setManualSignInURL(m_attemptURL);
 }
 
 // The desktop's launcher may report only after a moment that it found no browser. Its verdict
@@ -255,7 +272,8 @@ void AuthService::browserNotOpened()
     m_loginTimeout.stop();
     endLoginAttempt();
     setAwaitingBrowser(false);
-    setAuthError(loginError(QT_TRANSLATE_NOOP("AuthService", "Не удалось открыть окно авторизации.")));
+    setAuthError(loginError(QT_TRANSLATE_NOOP(
+        "AuthService", "Не удалось открыть браузер. Откройте адрес ниже в любом браузере.")));
     // The page that failed to open is not offered again: its attempt is over. The address
     // offered belongs to an attempt of its own.
     const std::optional<QUrl> manual = beginLoginAttempt();
@@ -277,17 +295,22 @@ void AuthService::cancelLogin()
 
 void AuthService::endLoginAttempt()
 {
+    m_manualAddressDelay.stop();
     m_codeVerifier.reset();
     m_state.reset();
+    m_attemptURL.reset();
 }
 
+// The wait ends and says what happened; the attempt itself stays good through its address, which
+// someone may be finishing in another browser.
 void AuthService::loginTimedOut()
 {
-    endLoginAttempt();
     setAwaitingBrowser(false);
-    setAuthError(loginError(
-        QT_TRANSLATE_NOOP("AuthService", "Нет ответа от сервера. Проверьте подключение к интернету.")));
+    setAuthError(loginError(QT_TRANSLATE_NOOP(
+        "AuthService", "Браузер не вернул ответ за минуту — вход не завершён. Откройте адрес ниже в любом "
+                       "браузере или попробуйте ещё раз.")));
     qCWarning(lcAuth) << "AuthService: таймаут ожидания OAuth callback";
+    offerAttemptAddress();
 }
 
 void AuthService::handleCallback(const QUrl& url)

@@ -39,11 +39,14 @@ class UrlOpener;
 // "io.kestro.oauthCallback" and it reaches handleCallback() on the main thread. A closed browser
 // cannot be seen from here: only the login timeout, cancelLogin() or a new login() end the wait.
 // A browser that cannot be started, whether the desktop refuses at once or its launcher reports
-// the failure a moment later, ends the attempt and the wait with "Не удалось открыть окно
-// авторизации.". A new attempt then starts for the person to finish by hand: its address is
-// published as manualSignInURL() to be copied into any browser, and its redirect, through the
-// same scheme handler, signs in. It waits without a timeout until it is used, cancelled or
-// replaced by another login().
+// the failure a moment later, ends the attempt and the wait with "Не удалось открыть браузер.…".
+// A new attempt then starts for the person to finish by hand: its address is published as
+// manualSignInURL() to be copied into any browser, and its redirect, through the same scheme
+// handler, signs in. It waits without a timeout until it is used, cancelled or replaced by
+// another login(). A desktop's opener may also report success and show nothing (an opener of its
+// own that only shows an error): whatever it said, the address of the waiting attempt is offered
+// once no redirect has come back within manualAddressDelay, and the login timeout ends the wait
+// with a sentence that says so while that address stays good.
 //
 // Published values are properties whose change signal carries the new value and is emitted on
 // every assignment; observeChanges() reports any of them. Main thread only. No log line carries
@@ -157,6 +160,7 @@ private:
     std::optional<QUrl> authorizationURL(const QString& challenge, const QString& state) const;
     void listenForCallbacks(NotificationCenter& notifications);
     void loginTimedOut();
+    void offerAttemptAddress();
     void handleBrowserVerdict(const QUrl& url, bool opened);
     void browserNotOpened();
     void endLoginAttempt();
@@ -195,6 +199,9 @@ private:
     std::optional<QString> m_codeVerifier;
     std::optional<QString> m_state;
     QTimer m_loginTimeout;
+    // The address the waiting attempt opened, offered once the redirect is late.
+    std::optional<QUrl> m_attemptURL;
+    QTimer m_manualAddressDelay;
 
     bool m_refreshInFlight = false;
     // The stored access token the API refused: due for renewal whatever its expiry says.
