@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/AgentHooksInstaller.h"
 
 #include "Platform/AppPaths.h"
+#include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/TerminalToolRequest.h"
 
 #include <QDir>
@@ -147,19 +148,22 @@ const QStringList AgentHooksInstaller::geminiEvents = {
     QStringLiteral("BeforeAgent"), QStringLiteral("AfterAgent"), QStringLiteral("Notification"),
     QStringLiteral("SessionStart"), QStringLiteral("SessionEnd")};
 
-AgentHooksInstaller::AgentHooksInstaller(QString home, QString scriptPath)
-    : m_home(std::move(home)), m_scriptPath(std::move(scriptPath))
+AgentHooksInstaller::AgentHooksInstaller(QString home, QString scriptPath, QString claudeDir)
+    : m_home(std::move(home)),
+      m_claudeDir(claudeDir.isEmpty() ? m_home + QStringLiteral("/.claude") : claudeDir),
+      m_scriptPath(std::move(scriptPath))
 {}
 
 AgentHooksInstaller AgentHooksInstaller::standard()
 {
     return AgentHooksInstaller(QDir::homePath(),
-                               AppPaths::applicationSupportKestro() + QStringLiteral("/bin/kestro-terminal"));
+                               AppPaths::applicationSupportKestro() + QStringLiteral("/bin/kestro-terminal"),
+                               AgentPrograms::claudeConfigDir(QDir::homePath()));
 }
 
 QString AgentHooksInstaller::claudeFile() const
 {
-    return m_home + QStringLiteral("/.claude/settings.json");
+    return m_claudeDir + QStringLiteral("/settings.json");
 }
 QString AgentHooksInstaller::codexFile() const
 {
@@ -186,7 +190,7 @@ bool AgentHooksInstaller::isInstalled(HookAgent agent) const
     const QString& h = m_home;
     switch (agent) {
     case HookAgent::claude:
-        return anyExists({h + QStringLiteral("/.claude")});
+        return anyExists({m_claudeDir});
     case HookAgent::grok:
         return anyExists({h + QStringLiteral("/.grok/bin/grok"), QStringLiteral("/usr/local/bin/grok"),
                           QStringLiteral("/usr/bin/grok")});

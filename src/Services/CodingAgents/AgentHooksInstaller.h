@@ -68,8 +68,10 @@ public:
     static const QStringList cursorEvents;
     static const QStringList geminiEvents;
 
-    AgentHooksInstaller(QString home, QString scriptPath);
-    // The user's home and the client program's installed place under the application's data folder.
+    // `claudeDir` is Claude Code's configuration folder; home + "/.claude" when empty.
+    AgentHooksInstaller(QString home, QString scriptPath, QString claudeDir = {});
+    // The user's home, Claude Code's configuration folder (CLAUDE_CONFIG_DIR counts) and the client
+    // program's installed place under the application's data folder.
     static AgentHooksInstaller standard();
 
     QString home() const { return m_home; }
@@ -110,5 +112,6 @@ private:
     std::optional<HookFileChange> jsonRemovePlan(const QString& file, HookAgent agent) const;
 
     QString m_home;
+    QString m_claudeDir;
     QString m_scriptPath;
 };

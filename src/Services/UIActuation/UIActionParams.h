@@ -28,11 +28,12 @@ struct KeyCombination
     unsigned long key = 0;
 };
 
-// "cmd+shift+t" → Control, Shift, t. Lower-cased, split on "+", trimmed; cmd/command/⌘ and
-// ctrl/control/⌃ mean Control, shift/⇧ Shift, alt/option/opt/⌥ Alt, super/meta Super, fn is
-// accepted and ignored; the last other token is the key. Nothing with `unknown` set to the
-// token when a key is not known, or when there is no key.
-std::optional<KeyCombination> parseKeys(const QString& text, QString* unknown = nullptr);
+// "cmd+shift+t" → Control, Shift, t. Lower-cased, split on "+" (empty pieces dropped), each
+// piece trimmed of spaces and tabs; cmd/command/⌘ and ctrl/control/⌃ mean Control (the shortcut
+// key of this desktop), shift/⇧ Shift, alt/option/opt/⌥ Alt, fn is accepted and adds nothing;
+// every other token is the key, the last one winning. Nothing without a key or with a key name
+// outside the table.
+std::optional<KeyCombination> parseKeys(const QString& text);
 // The keysym of a key name ("return", "f5", "a", "-"); nothing when unknown.
 std::optional<unsigned long> keysym(const QString& name);
 

@@ -69,8 +69,7 @@ QCoro::Task<UIActionResult> UIElementActions::press(QString name, QJsonObject pa
     }
     const bool showMenu = name == QLatin1String("show_menu");
     const AccessibleRef ref = target->element;
-    const bool rowLike = target->role == QLatin1String("Row") ||
-                         target->role == QLatin1String("OutlineRow") || target->role == QLatin1String("Cell");
+    const bool rowLike = UIAttributes::isRow(target->role, QString());
     enum Outcome
     {
         Pressed,
@@ -153,25 +152,31 @@ QCoro::Task<UIActionResult> UIElementActions::focus(QJsonObject params)
     QPointer self(this);
     const std::optional<UIElementRef> target = element(m_registry, params);
     if (!target) {
-        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), QString());
     }
-    const bool inFront = co_await m_front.bringToFront(m_front.observedApp());
+    // The focus moves the keyboard: nothing is touched unless the observed application is in front.
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+    }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     const AccessibleRef ref = target->element;
     const auto reply = co_await m_accessibility.request<bool>(
         kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
-    if (reply && *reply) {
-        co_return UIActionResult::success(target->role);
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
+    if (reply && *reply) {
+        co_return UIActionResult::success();
+    }
+    const QString code = reply ? QStringLiteral("AX -25200") : axCode(reply.error());
     const std::optional<QPoint> at = centre(target->frame);
-    if (!at || !inFront || !m_input.isAvailable()) {
-        co_return UIActionResult::failure(inFront ? QStringLiteral("FAILED") : QStringLiteral("NOT_FRONT"),
-                                          inFront ? QStringLiteral("AX -25200") : kNotFront);
+    if (!at || !m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
     }
     clickAt(m_input, *at, DesktopInput::Button::Left, 1);
-    co_return UIActionResult::success(target->role + QStringLiteral(" — кликом"));
+    co_return UIActionResult::success(QStringLiteral("кликом"));
 }
 
 QCoro::Task<UIActionResult> UIElementActions::readText(QJsonObject params)

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kDragSteps = 20;
 constexpr unsigned long kReturnKeysym = 0xff0d;
+constexpr qsizetype kChunkUnits = 16;
 
 std::optional<QPoint> pointOf(const QJsonValue& value)
 {
@@ -193,17 +194,14 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
 {
     QPointer self(this);
     const QJsonValue given = params.value(QLatin1String("text"));
-    if (!given.isString()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен text"));
+    if (!given.isString() || given.toString().isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (params.contains(QLatin1String("el"))) {
-        const std::optional<UIElementRef> target = element(m_registry, params);
-        if (!target) {
-            co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
-        }
+    // An element that is not in the observation is no error: the text goes where the focus is.
+    if (const std::optional<UIElementRef> target = element(m_registry, params)) {
         const AccessibleRef ref = target->element;
         co_await m_accessibility.request<bool>(
             kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
@@ -211,14 +209,62 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
         }
     }
-    const QString text = given.toString();
-    if (!m_input.typeText(text)) {
-        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    // Keys go to the window that has the focus: only the observed application's may get them.
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
-    if (params.value(QLatin1String("submit")).toBool()) {
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    const QString text = given.toString();
+    if (!co_await type(text)) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("ввод остановлен"));
+    }
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
         m_input.pressKeys({}, kReturnKeysym);
     }
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(UIAttributes::graphemes(text)));
+}
+
+QCoro::Task<bool> UIInputActions::type(QString text)
+{
+    QPointer self(this);
+    const quint64 generation = m_typingGeneration;
+    const auto going = [&] { return self && generation == m_typingGeneration; };
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // 16 UTF-16 units a chunk; a surrogate pair is never split between two.
+        qsizetype length = std::min<qsizetype>(kChunkUnits, text.size() - at);
+        if (text.at(at + length - 1).isHighSurrogate() && at + length < text.size()) {
+            ++length;
+        }
+        const QStringView chunk = QStringView(text).mid(at, length);
+        for (qsizetype done = 0; done < chunk.size();) {
+            if (!going()) {
+                co_return false;
+            }
+            const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
+            if (mapped == 0) {
+                co_return false;
+            }
+            co_await pauseFor(m_input.mappingSettle());
+            if (going()) {
+                m_input.typeMapped();
+                co_await pauseFor(m_input.mappingSettle());
+            }
+            if (!self) {
+                co_return false;
+            }
+            m_input.unmapKeys();
+            done += mapped;
+        }
+        at += length;
+        co_await pauseFor(m_timing.afterChunk);
+    }
+    co_return going();
 }
 
 QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
@@ -231,40 +277,35 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
     } else if (keys.isArray()) {
         for (const QJsonValue& item : keys.toArray()) {
             if (!item.isString()) {
-                co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
-                                                  QStringLiteral("keys — строки"));
+                combinations.clear();
+                break;
             }
             combinations.append(item.toString());
         }
     }
     if (combinations.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен keys"));
-    }
-    QList<UIActionParams::KeyCombination> parsed;
-    for (const QString& combination : std::as_const(combinations)) {
-        QString unknown;
-        const std::optional<UIActionParams::KeyCombination> keysParsed =
-            UIActionParams::parseKeys(combination, &unknown);
-        if (!keysParsed) {
-            co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
-                                              QStringLiteral("не знаю клавишу «%1»").arg(unknown));
-        }
-        parsed.append(*keysParsed);
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    for (qsizetype i = 0; i < parsed.size(); ++i) {
-        if (i > 0) {
-            co_await pauseFor(m_timing.betweenKeys);
-            if (!self) {
-                co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
-            }
-        }
-        if (!m_input.pressKeys(parsed[i].modifiers, parsed[i].key)) {
-            co_return UIActionResult::failure(QStringLiteral("FAILED"),
-                                              QStringLiteral("нет клавиши для «%1»").arg(combinations[i]));
-        }
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
-    co_return UIActionResult::success(combinations.join(QStringLiteral(", ")));
+    for (const QString& combination : std::as_const(combinations)) {
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
+        const std::optional<UIActionParams::KeyCombination> parsed = UIActionParams::parseKeys(combination);
+        if (!parsed) {
+            co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
+                                              QStringLiteral("не знаю клавишу «%1»").arg(combination));
+        }
+        if (!m_input.pressKeys(parsed->modifiers, parsed->key)) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                              QStringLiteral("нет клавиши для «%1»").arg(combination));
+        }
+        co_await pauseFor(m_timing.betweenKeys);
+    }
+    co_return UIActionResult::success();
 }

@@ -30,6 +30,9 @@ public:
     // The actions of this kind, in the order they are advertised.
     static const QStringList& names();
     QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
+    // Ends the typing in progress before its next chunk: the rest of the text and its Return are
+    // not typed.
+    void stopTyping() { ++m_typingGeneration; }
 
 private:
     QCoro::Task<UIActionResult> click(QJsonObject params);
@@ -38,6 +41,9 @@ private:
     QCoro::Task<UIActionResult> hover(QJsonObject params);
     QCoro::Task<UIActionResult> typeText(QJsonObject params);
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
+    // Types the text chunk by chunk, pausing between them without blocking; false when it was
+    // stopped or the keyboard could type nothing.
+    QCoro::Task<bool> type(QString text);
 
     // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
     std::optional<QPoint> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
@@ -47,4 +53,5 @@ private:
     const UIElementRegistry& m_registry;
     UIAppFront& m_front;
     UIActionTiming m_timing;
+    quint64 m_typingGeneration = 0;
 };
