@@ -3969,6 +3969,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>UsageSessionFormatting</name>
+    <message>
+        <source>%1 мин %2 с</source>
+        <translation>%1m %2s</translation>
+    </message>
+</context>
+<context>
     <name>VoiceCommandsViewModel</name>
     <message>
         <source>Нет токена авторизации</source>
