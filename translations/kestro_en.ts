@@ -2938,6 +2938,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>RecognitionCard</name>
+    <message>
+        <source>Диктовка в %1, %2</source>
+        <translation>Dictation at %1, %2</translation>
+    </message>
+</context>
+<context>
     <name>RecognitionCopyButton</name>
     <message>
         <source>Скопировано</source>
