@@ -82,8 +82,11 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         constexpr auto kRelevant =
             Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        // The X11 state bit of Caps Lock: with it engaged the key is no shortcut and goes on.
+        constexpr quint32 kCapsLockState = 0x2;
         return key->key() == Qt::Key_Space &&
-               (key->modifiers() & kRelevant) == (Qt::ControlModifier | Qt::AltModifier);
+               (key->modifiers() & kRelevant) == (Qt::ControlModifier | Qt::AltModifier) &&
+               (key->nativeModifiers() & kCapsLockState) == 0;
     }
 };
 

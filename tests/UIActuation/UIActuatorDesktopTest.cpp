@@ -113,15 +113,14 @@ protected:
         return observation;
     }
 
+    // The number of the element the tree shows with this role word and label.
     int numberOf(const UIObservation& observation, const QString& role, const QString& label)
     {
-        for (auto it = observation.elements.cbegin(); it != observation.elements.cend(); ++it) {
-            if (it->role == role &&
-                observation.tree.contains(QStringLiteral("[%1] %2 \"%3\"").arg(it.key()).arg(role, label))) {
-                return it.key();
-            }
-        }
-        return -1;
+        const QRegularExpression line(
+            QStringLiteral("\\[(\\d+)\\] %1 \"%2\"")
+                .arg(QRegularExpression::escape(role), QRegularExpression::escape(label)));
+        const QRegularExpressionMatch found = line.match(observation.tree);
+        return found.hasMatch() ? found.captured(1).toInt() : -1;
     }
 
     UIActionResult act(const QString& name, const QJsonObject& params)

@@ -781,7 +781,150 @@ TEST_F(UIActuatorTest, FocusInAPopupOutsideTheWindowIsNumberedAfterIt)
     EXPECT_EQ(numberOf(copy), -1);
 }
 
-TEST_F(UIActuatorTest, AValueRepeatingTheLabelAndHelpBesideATextAreLeftOut)
+// The builder's keep and dissolve rules, its removal of repeated texts, rows and their texts,
+// and the renderer's lines, case by case: each case's elements go into an empty window, and the
+// window's lines (numbers left out) are compared.
+class UITreeRulesTest : public ::testing::Test
+{
+protected:
+    struct Element
+    {
+        QString role;
+        QString name;
+        QList<Element> children;
+        quint64 states = 0;
+        QRect frame = QRect(10, 10, 50, 20);
+        QString description;
+    };
+
+    void add(const AccessibleRef& parent, const Element& element)
+    {
+        Node made = node(element.role, element.name, element.frame, element.states);
+        made.description = element.description;
+        const AccessibleRef ref = accessibility.tree().add(parent, made);
+        for (const Element& child : element.children) {
+            add(ref, child);
+        }
+    }
+
+    // The window's lines for these elements, numbers left out.
+    QStringList linesOf(const QList<Element>& elements)
+    {
+        FakeAccessibleTree& tree = accessibility.tree();
+        const AccessibleRef app = tree.addApplication(QStringLiteral("rules"), kAppPid);
+        const AccessibleRef window =
+            tree.add(app, node(QStringLiteral("frame"), QStringLiteral("W"), QRect(0, 0, 800, 600),
+                               FakeAccessibleTree::bit(AccessibleState::Active)));
+        for (const Element& element : elements) {
+            add(window, element);
+        }
+        const UIObservation observation = QCoro::waitFor(actuator.observe(kAppPid));
+        tree.remove(app);
+        QStringList lines = observation.tree.split(u'\n').mid(1);
+        for (QString& line : lines) {
+            line.remove(QRegularExpression(QStringLiteral("\\[\\d+\\] ")));
+        }
+        return lines;
+    }
+
+    FakeAccessibility accessibility;
+    FakeDesktopInput input;
+    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, kOwnPid,
+                        UIActuator::Timing{}};
+};
+
+TEST_F(UITreeRulesTest, ElementsStayOrGiveWayToTheirChildrenAsTheRulesSay)
+{
+    const QString label = QStringLiteral("label");
+    const QString button = QStringLiteral("push button");
+    const QString panel = QStringLiteral("panel");
+    const QString cell = QStringLiteral("table cell");
+    const quint64 selected = FakeAccessibleTree::bit(AccessibleState::Selected);
+    const quint64 focused = FakeAccessibleTree::bit(AccessibleState::Focused);
+    const struct
+    {
+        const char* name;
+        QList<Element> elements;
+        QStringList lines;
+    } cases[] = {
+        {"a button keeps no text its label holds",
+         {{button, "Save file", {{label, "Save"}, {label, "file"}}}},
+         {"Window \"W\"", "  Button \"Save file\""}},
+        {"a button keeps a longer text",
+         {{button, "Save", {{label, "Save file"}}}},
+         {"Window \"W\"", "  Button \"Save\"", "    StaticText \"Save file\""}},
+        {"a button keeps no text equal to its label",
+         {{button, "Save", {{label, "Save"}}}},
+         {"Window \"W\"", "  Button \"Save\""}},
+        {"a group gives way to a button repeating its label",
+         {{panel, "Options", {{button, "Options"}}}},
+         {"Window \"W\"", "  Button \"Options\""}},
+        {"a group drops a text repeating its label",
+         {{panel, "Options", {{label, "Options"}}}},
+         {"Window \"W\"", "  Group \"Options\""}},
+        {"an unlabelled group gives way",
+         {{panel, "", {{button, "OK"}}}},
+         {"Window \"W\"", "  Button \"OK\""}},
+        {"an empty landmark without a label is nothing",
+         {{QStringLiteral("tool bar"), ""}},
+         {"Window \"W\""}},
+        {"an empty landmark with a label stays",
+         {{QStringLiteral("tool bar"), "Tools"}},
+         {"Window \"W\"", "  Toolbar \"Tools\""}},
+        {"an element of an unknown role stays only as a labelled group",
+         {{QStringLiteral("canvas"), "Drawing"}, {QStringLiteral("canvas"), ""}},
+         {"Window \"W\"", "  Unknown \"Drawing\""}},
+        {"a text without a text gives way", {{label, ""}}, {"Window \"W\""}},
+        {"an image without a label gives way", {{QStringLiteral("image"), ""}}, {"Window \"W\""}},
+        {"a row is labelled with its texts, each once",
+         {{QStringLiteral("list item"),
+           "",
+           {{label, "Report"}, {panel, "", {{label, "2 KB"}, {label, "Report"}}}}}},
+         {"Window \"W\"", "  Row \"Report · 2 KB\""}},
+        {"below a row texts and groups give way, cells stay",
+         {{QStringLiteral("table row"), "Row 1", {{panel, "Group", {{cell, "A1"}}}, {label, "note"}}}},
+         {"Window \"W\"", "  Row \"Row 1\"", "    Cell \"A1\""}},
+        {"smaller than a point is dropped with its children, one point is kept",
+         {{panel, "", {{button, "Hidden"}}, 0, QRect(10, 10, 0, 20)},
+          {button, "Thin", {}, 0, QRect(10, 10, 1, 1)}},
+         {"Window \"W\"", "  Button \"Thin\""}},
+        {"outside the window is dropped, within two points of it kept",
+         {{button, "Far", {}, 0, QRect(900, 10, 50, 20)}, {button, "Edge", {}, 0, QRect(801, 10, 50, 20)}},
+         {"Window \"W\"", "  Button \"Edge\""}},
+        {"the states end the line in order",
+         {{button, "All", {}, selected | focused}},
+         {"Window \"W\"", "  Button \"All\" selected focused"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linesOf(c.elements), c.lines) << c.name;
+    }
+}
+
+TEST_F(UITreeRulesTest, LinesAreIndentedTwelveLevelsAtMostAndTheRestBeyondTheLimitIsCounted)
+{
+    Element deep{QStringLiteral("push button"), QStringLiteral("b14")};
+    for (int level = 13; level >= 1; --level) {
+        deep = Element{QStringLiteral("tool bar"), QStringLiteral("t%1").arg(level), {deep}};
+    }
+    const QStringList lines = linesOf({deep});
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.at(12), QString(24, u' ') + QStringLiteral("Toolbar \"t12\""));
+    EXPECT_EQ(lines.at(14), QString(24, u' ') + QStringLiteral("Button \"b14\""));
+
+    QList<Element> many;
+    for (int i = 0; i < UITreeReader::kMaxShown + 5; ++i) {
+        many.append({QStringLiteral("tool bar"),
+                     QStringLiteral("t%1").arg(i),
+                     {{QStringLiteral("push button"), QStringLiteral("b")}}});
+    }
+    const QStringList limited = linesOf(many);
+    // 350 numbered (the window and 349 more); the rest, each tool bar with its button, counted.
+    EXPECT_EQ(limited.size(), UITreeReader::kMaxShown + 1);
+    EXPECT_EQ(limited.constLast(), QStringLiteral("… ещё %1 элементов не показано (лимит)")
+                                       .arg(2 * (UITreeReader::kMaxShown + 5) + 1 - UITreeReader::kMaxShown));
+}
+
+TEST_F(UIActuatorTest, TheLabelIsTheTitleElseTheDescriptionElseThePlaceholder)
 {
     FakeAccessibleTree& tree = accessibility.tree();
     Node search = node(QStringLiteral("entry"), QStringLiteral("Поиск"), QRect(400, 30, 100, 20));
@@ -793,12 +936,17 @@ TEST_F(UIActuatorTest, AValueRepeatingTheLabelAndHelpBesideATextAreLeftOut)
     Node bare = node(QStringLiteral("push button"), {}, QRect(400, 90, 100, 20));
     bare.description = QStringLiteral("Настройки");
     tree.add(window, bare);
+    Node hinted = node(QStringLiteral("entry"), {}, QRect(400, 120, 100, 20));
+    hinted.attributes.insert(QStringLiteral("placeholder-text"), QStringLiteral("Найти…"));
+    tree.add(window, hinted);
 
     const QString rendered = observe().tree;
     EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] TextField \"Поиск\"\n"))))
         << rendered.toStdString();
     EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button \"Удалить\"\n"))));
-    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button help=\"Настройки\"(\n|$)"))));
+    // Without a title the description labels the element, and without either the placeholder.
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] Button \"Настройки\"(\n|$)"))));
+    EXPECT_TRUE(rendered.contains(QRegularExpression(QStringLiteral("\\] TextField \"Найти…\"(\n|$)"))));
     EXPECT_TRUE(rendered.contains(QStringLiteral("] TextField \"Имя\" value=\"Анна\"")));
 }
 

@@ -545,7 +545,7 @@ TEST_F(VoiceLayerControllerTest, ObservationsOfTheApplicationInFrontAnswerTheAss
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
     const auto results = sent(QStringLiteral("action_result"));
     EXPECT_TRUE(results[0].value(QLatin1String("ok")).toBool());
-    EXPECT_EQ(results[0].value(QLatin1String("detail")).toString(), QStringLiteral("Button"));
+    EXPECT_EQ(results[0].value(QLatin1String("detail")).toString(), QStringLiteral("AXButton"));
     EXPECT_EQ(results[0].value(QLatin1String("data")).toObject(), QJsonObject());
     EXPECT_EQ(results[1].value(QLatin1String("error")).toString(), QStringLiteral("NO_ELEMENT"));
     EXPECT_FALSE(results[1].contains(QLatin1String("data")));

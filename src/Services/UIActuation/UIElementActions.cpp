@@ -69,8 +69,7 @@ QCoro::Task<UIActionResult> UIElementActions::press(QString name, QJsonObject pa
     }
     const bool showMenu = name == QLatin1String("show_menu");
     const AccessibleRef ref = target->element;
-    const bool rowLike = target->role == QLatin1String("Row") ||
-                         target->role == QLatin1String("OutlineRow") || target->role == QLatin1String("Cell");
+    const bool rowLike = UIAttributes::isRow(target->role, QString());
     enum Outcome
     {
         Pressed,

@@ -49,23 +49,35 @@ public:
     static int match(const QString& wanted, const QStringList& labels);
 
 private:
+    // One element that survives in the tree: its role pair (AX words), label (title, else
+    // description, else placeholder; a row without one its row text), value, help and states.
     struct Node
     {
         AccessibleRef ref;
-        QString atspiRole;
-        UIAttributes::Role role;
-        QString label;
-        QString value;
-        QString help;
+        QString role;
+        QString subrole;
+        std::optional<QString> label;
+        std::optional<QString> value;
+        std::optional<QString> help;
         bool enabled = true;
         bool selected = false;
         bool focused = false;
         std::optional<QRect> frame;
         QList<Node> children;
+
+        std::optional<QString> text() const { return label ? label : value; }
+        bool isInteractive() const
+        {
+            return UIAttributes::isInteractive(role) || UIAttributes::isRow(role, subrole);
+        }
     };
 
-    QList<Node> build(const AccessibleRef& ref, int depth, const QRect& clip);
-    QString rowText(const Node& node, int depth) const;
+    QList<Node> build(const AccessibleRef& ref, int depth, const QRect& clip, bool inRow);
+    static QList<Node> kept(Node node, bool inRow);
+    static void dedupe(Node& node);
+    std::optional<QString> rowText(const AccessibleRef& row);
+    void collectRowTexts(const AccessibleRef& ref, int depth, QStringList& texts);
+    static int count(const QList<Node>& nodes);
     void render(const QList<Node>& nodes, int depth, UIObservation& observation, QStringList& lines);
     void collect(const AccessibleRef& ref, int depth, QStringList& texts);
     // The top-level object other than `window` below which an object has the keyboard focus.
