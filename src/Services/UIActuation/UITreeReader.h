@@ -45,8 +45,10 @@ public:
     // down to 14 levels below the window (never inside a table), at most `limit` cells.
     QList<UITableCell> tableCells(qint64 pid, int limit);
 
-    // Normalised label matching: exact, then prefix, then substring; -1 when none matches.
+    // Normalised label matching (letter case, ellipses and surrounding spaces and tabs ignored):
+    // exact, then prefix, then substring; -1 when none matches. An empty title matches the first.
     static int match(const QString& wanted, const QStringList& labels);
+    static QString trimmedSpacesAndTabs(const QString& text);
 
 private:
     // One element that survives in the tree: its role pair (AX words), label (title, else
