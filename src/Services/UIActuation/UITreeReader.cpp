@@ -299,8 +299,20 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
             observation.focused = number;
         }
         lines.append(m_mask(line));
+        if (m_rows) {
+            m_rows->append(Row{number, depth, roleName(node.role), node.label, node.value, node.help,
+                               node.selected, node.enabled, node.focused});
+        }
         render(node.children, depth + 1, observation, lines);
     }
+}
+
+UIObservation UITreeReader::read(qint64 pid, const QString& app, QList<Row>& rows)
+{
+    m_rows = &rows;
+    UIObservation observation = read(pid, app);
+    m_rows = nullptr;
+    return observation;
 }
 
 UIObservation UITreeReader::read(qint64 pid, const QString& app)

@@ -16,6 +16,23 @@
 class UITreeReader
 {
 public:
+    // One numbered element of a reading as the tree holds it, for callers that want the tree
+    // itself rather than its text: its number (the key of the observation's element), its depth
+    // below the window (popups outside the window start again at 0), its role word, its uncut and
+    // unmasked texts and its states.
+    struct Row
+    {
+        int number = 0;
+        int depth = 0;
+        QString role;
+        QString label;
+        QString value;
+        QString help;
+        bool selected = false;
+        bool enabled = true;
+        bool focused = false;
+    };
+
     static constexpr int kMaxShown = 350;
     static constexpr int kMaxVisited = 5000;
     static constexpr int kMaxDepth = 45;
@@ -27,6 +44,8 @@ public:
 
     // Reads the application's window: the observation without its id (the caller stamps it).
     UIObservation read(qint64 pid, const QString& app);
+    // The same reading, with its numbered elements also listed in `rows` in the order numbered.
+    UIObservation read(qint64 pid, const QString& app, QList<Row>& rows);
     // The element's text: its own text value, else the texts under it; masked. Nothing when the
     // element cannot be read.
     std::optional<QString> readText(const AccessibleRef& element);
@@ -80,4 +99,5 @@ private:
     int m_visited = 0;
     int m_cut = 0;
     int m_next = 1;
+    QList<Row>* m_rows = nullptr;
 };
