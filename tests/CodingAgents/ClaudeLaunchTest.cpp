@@ -24,6 +24,7 @@ protected:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
         places.environment = environment;
         places.toolsCandidate = m_dir.filePath(QStringLiteral("tools"));
+        places.helpersCandidate = m_dir.filePath(QStringLiteral("helpers"));
         places.workDir = m_dir.filePath(QStringLiteral("work"));
         places.scratchDir = m_dir.filePath(QStringLiteral("scratch"));
         places.socketPath = QStringLiteral("/run/user/1/kestro-terminal.sock");
@@ -172,3 +173,39 @@ TEST_F(ClaudeLaunchFolders, MissingPiecesFailByKind)
 }
 
 } // namespace
+
+// The helpers folder is the application's own when it holds agent-desktop, the user's install
+// otherwise; the tools folder only when it holds kestro-terminal; PATH has helpers, tools, lab.
+TEST_F(ClaudeLaunchFolders, FindsTheHelperAndToolFoldersInTheirOrder)
+{
+    const QString bundled = m_dir.filePath(QStringLiteral("helpers"));
+    const QString users = home(QStringLiteral(".agent-desktop-cli/node_modules/agent-desktop/bin"));
+    const QString tools = m_dir.filePath(QStringLiteral("tools"));
+    struct Case
+    {
+        QStringList present;
+        std::optional<QString> helpers;
+        std::optional<QString> tools;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt},
+        {{users + "/agent-desktop"}, users, std::nullopt},
+        {{users + "/agent-desktop", bundled + "/agent-desktop"}, bundled, std::nullopt},
+        {{bundled + "/kestro-terminal", tools + "/agent-desktop"}, std::nullopt, std::nullopt},
+        {{tools + "/kestro-terminal", bundled + "/agent-desktop"}, bundled, tools},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.present.join(QLatin1Char(' ')).toStdString());
+        present = item.present;
+        const ClaudeLaunchMaker made = maker();
+        EXPECT_EQ(made.helpersDir(), item.helpers);
+        EXPECT_EQ(made.toolsDir(), item.tools);
+    }
+    present = {bundled + "/agent-desktop", tools + "/kestro-terminal",
+               home(QStringLiteral(".kestro-lab/bin/cursorctl"))};
+    const QString path = maker()
+                             .environment(maker().helpersDir(), maker().labDir(), std::nullopt)
+                             .value(QStringLiteral("PATH"));
+    EXPECT_TRUE(path.startsWith(bundled + ":" + tools + ":" + home(QStringLiteral(".kestro-lab/bin")) + ":"))
+        << path.toStdString();
+}

@@ -8,6 +8,10 @@ import sys
 
 import gi
 
+# Each namespace at its version: where GTK 4's introspection data is installed too, an unnamed one
+# would load the newest, which GTK 3 cannot be loaded beside.
+gi.require_version("GLib", "2.0")
+gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 

@@ -1,7 +1,7 @@
 #include "Services/CodingAgents/AgentHooksActions.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "Services/CodingAgents/AgentPrograms.h"
+
 #include <QFileInfo>
 
 AgentHooksActions::Statuses AgentHooksActions::readStatuses(const AgentHooksInstaller& installer)
@@ -79,16 +79,11 @@ AgentHooksActions::confirmAndApply(const AgentHooksInstaller& installer, bool in
 
 std::optional<QString> AgentHooksActions::bundledScript()
 {
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {here.filePath(QStringLiteral("kestro-terminal")),
-                                     here.filePath(QStringLiteral("TerminalClient/kestro-terminal")),
-                                     here.filePath(QStringLiteral("../libexec/kestro/kestro-terminal"))}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable()) {
-            return info.canonicalFilePath();
-        }
+    const std::optional<QString> tools = AgentPrograms::toolsDir();
+    if (!tools) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return QFileInfo(*tools + QStringLiteral("/kestro-terminal")).canonicalFilePath();
 }
 
 void AgentHooksActions::refreshScriptIfInstalled(const AgentHooksInstaller& installer)

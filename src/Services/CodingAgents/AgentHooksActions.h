@@ -47,8 +47,8 @@ struct Outcome
 std::optional<Outcome> confirmAndApply(const AgentHooksInstaller& installer, bool install,
                                        const std::optional<QString>& script, const Confirm& confirm);
 
-// The client program that came with the application: beside its executable, or in its libexec
-// folder; none when it is not there.
+// The client program that came with the application, in the agents' tools folder (the helpers
+// folder of the build or installed tree); none when it is not there.
 std::optional<QString> bundledScript();
 // Copies the client program again when it is installed already (never installs by itself).
 void refreshScriptIfInstalled(const AgentHooksInstaller& installer);

@@ -1,5 +1,7 @@
 #include "Services/CodingAgents/AgentPrograms.h"
 
+#include "Platform/InstallLayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,6 +40,35 @@ std::optional<QString> claude(const QString& home, const ExecutableTest& isExecu
         {home + QStringLiteral("/.local/bin/claude"), QStringLiteral("/usr/local/bin/claude"),
          home + QStringLiteral("/.claude/local/claude"), QStringLiteral("/usr/bin/claude")},
         isExecutable);
+}
+
+QString bundledHelpers()
+{
+    return InstallLayout::current().helpersDir();
+}
+
+std::optional<QString> toolsDir(const QString& folder, const ExecutableTest& isExecutable)
+{
+    const QString candidate = QDir::cleanPath(folder);
+    if (!folder.isEmpty() && isExecutable(candidate + QStringLiteral("/kestro-terminal"))) {
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> helpersDir(const QString& bundled, const QString& home,
+                                  const ExecutableTest& isExecutable)
+{
+    QStringList candidates{home + QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin")};
+    if (!bundled.isEmpty()) {
+        candidates.prepend(QDir::cleanPath(bundled));
+    }
+    for (const QString& candidate : candidates) {
+        if (isExecutable(candidate + QStringLiteral("/agent-desktop"))) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> grok(const QString& home, const ExecutableTest& isExecutable)

@@ -24,6 +24,20 @@ bool isExecutableFile(const QString& path);
 std::optional<QString> claude(const QString& home = defaultHome(),
                               const ExecutableTest& isExecutable = isExecutableFile);
 
+// The folder of the application's own helper programs (kestro-terminal, agent-desktop) in the tree
+// the application runs from, built or installed.
+QString bundledHelpers();
+
+// The tools folder handed to the agents: `folder` when it holds an executable kestro-terminal.
+std::optional<QString> toolsDir(const QString& folder = bundledHelpers(),
+                                const ExecutableTest& isExecutable = isExecutableFile);
+
+// The helpers folder: the first of `bundled` and ~/.agent-desktop-cli/node_modules/agent-desktop/bin
+// that holds an executable agent-desktop.
+std::optional<QString> helpersDir(const QString& bundled = bundledHelpers(),
+                                  const QString& home = defaultHome(),
+                                  const ExecutableTest& isExecutable = isExecutableFile);
+
 // The Grok program: the first of ~/.grok/bin/grok, ~/.local/bin/grok, /usr/local/bin/grok and
 // /usr/bin/grok that passes the test.
 std::optional<QString> grok(const QString& home = defaultHome(),

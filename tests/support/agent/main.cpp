@@ -18,6 +18,8 @@
 //   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
 //   partial   as echo, the result line written in pieces that split a two-byte character
 //   mute      as slow, and it never answers the closing request either
+//   shell     init, then runs the message as a shell command line, as the agent's Bash tool does
+//             (with the agent's environment and PATH), and answers with a result of its output
 //
 // In every other mode the closing request of a conversation (the message beginning "[Kestro] Сессия
 // закончена") is answered by appending a summary to the note it names and a result "Сохранено".
@@ -40,6 +42,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +105,28 @@ void writeSummary(const QString& request)
     }
 }
 
+// The command line's output and error output, and its exit status when it is not 0.
+QString runShell(const QString& command)
+{
+    const std::string line = command.toStdString() + " 2>&1";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (!pipe) {
+        return QStringLiteral("popen failed");
+    }
+    QByteArray output;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
+        output.append(chunk, qsizetype(got));
+    }
+    const int status = ::pclose(pipe);
+    QString text = QString::fromUtf8(output);
+    if (status != 0) {
+        text += QStringLiteral("exit %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return text;
+}
+
 int streamJson(const std::string& mode, bool resumeLost)
 {
     const QString session = QStringLiteral("session-%1").arg(getpid());
@@ -143,6 +168,10 @@ int streamJson(const std::string& mode, bool resumeLost)
         if (mode == "crash") {
             say(assistant({QJsonObject{{"type", "text"}, {"text", "**Нашёл** ошибку"}}}));
             return 3;
+        }
+        if (mode == "shell") {
+            say(result(session, runShell(content), false));
+            continue;
         }
         say(assistant({QJsonObject{{"type", "text"}, {"text", "Смотрю\nвторая строка"}},
                        QJsonObject{{"type", "tool_use"},

@@ -4,8 +4,6 @@
 #include "Platform/PrivateFile.h"
 #include "Services/CodingAgents/KesPermissions.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -64,11 +62,6 @@ ClaudeLaunchMaker ClaudeLaunchMaker::standard()
     return ClaudeLaunchMaker(Places{});
 }
 
-QString ClaudeLaunchMaker::defaultToolsCandidate()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/kestro/bin");
-}
-
 QString ClaudeLaunchMaker::defaultWorkDir()
 {
     return AppPaths::applicationSupportKestro() + QStringLiteral("/claude");
@@ -115,21 +108,12 @@ QString ClaudeLaunchMaker::builtInOrchestratorPrompt()
 
 std::optional<QString> ClaudeLaunchMaker::helpersDir() const
 {
-    const QString candidate =
-        m_places.home + QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin");
-    if (m_places.isExecutable(candidate + QStringLiteral("/agent-desktop"))) {
-        return candidate;
-    }
-    return std::nullopt;
+    return AgentPrograms::helpersDir(m_places.helpersCandidate, m_places.home, m_places.isExecutable);
 }
 
 std::optional<QString> ClaudeLaunchMaker::toolsDir() const
 {
-    const QString candidate = QDir::cleanPath(m_places.toolsCandidate);
-    if (!candidate.isEmpty() && m_places.isExecutable(candidate + QStringLiteral("/kestro-terminal"))) {
-        return candidate;
-    }
-    return std::nullopt;
+    return AgentPrograms::toolsDir(m_places.toolsCandidate, m_places.isExecutable);
 }
 
 std::optional<QString> ClaudeLaunchMaker::labDir() const

@@ -28,8 +28,10 @@ public:
         AgentPrograms::ExecutableTest isExecutable = AgentPrograms::isExecutableFile;
         // The application's environment, handed on with PATH and the tool variables changed.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Where the application's own tool programs (kestro-terminal) are installed.
-        QString toolsCandidate = defaultToolsCandidate();
+        // The application's own helper programs (kestro-terminal, agent-desktop), in the tree it
+        // runs from.
+        QString toolsCandidate = AgentPrograms::bundledHelpers();
+        QString helpersCandidate = AgentPrograms::bundledHelpers();
         // The agents' private work folder (0700): instructions files and the process folders.
         QString workDir = defaultWorkDir();
         // The agents' private scratch folder (0700) for screenshots and other temporary files.
@@ -66,7 +68,6 @@ public:
     static QStringList allowedTools();
     static QStringList orchestratorAllowed();
 
-    static QString defaultToolsCandidate();
     static QString defaultWorkDir();
     static QString defaultScratchDir();
     static QString defaultSocketPath();
