@@ -118,8 +118,11 @@ TEST_F(DesktopToolRunnerTest, TheAnswerIsTheOneObjectPrintedAndAnythingElseIsBad
 
 TEST_F(DesktopToolRunnerTest, CodeIsFailedUnlessTheErrorCarriesAStringCode)
 {
+    // An empty code would reach the actuator's answer as a failure without a code, which the
+    // server's action result leaves out altogether.
     const QList<QPair<QByteArray, QString>> cases = {
         {R"({"ok":false})", QStringLiteral("FAILED")},
+        {R"({"ok":false,"error":{"code":""}})", QStringLiteral("FAILED")},
         {R"({"ok":false,"error":"broken"})", QStringLiteral("FAILED")},
         {R"({"ok":false,"error":{"code":7}})", QStringLiteral("FAILED")},
         {R"({"ok":true,"error":{"code":"STALE_REF"}})", QStringLiteral("STALE_REF")},

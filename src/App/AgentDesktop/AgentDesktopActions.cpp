@@ -81,20 +81,27 @@ QCoro::Task<bool> AgentDesktopActions::toFront(qint64 pid)
 {
     QPointer self(this);
     const bool inFront = co_await m_front.bringToFront(pid);
-    co_return self && inFront && m_input.activeProcess() == pid;
+    co_return self&& inFront&& m_input.activeProcess() == pid;
 }
 
 bool AgentDesktopActions::isInsideApp(QPoint at, qint64 pid) const
 {
-    for (const ScreenCaptureTarget& target : m_windows.targets()) {
-        if (target.kind == ScreenCaptureTarget::Kind::Window && target.processId == pid &&
-            target.geometry.contains(at)) {
-            return true;
-        }
+    const QList<ScreenCaptureTarget> targets = m_windows.targets();
+    const auto has = [&](ScreenCaptureTarget::Kind kind, qint64 owner) {
+        return std::any_of(targets.cbegin(), targets.cend(), [&](const ScreenCaptureTarget& target) {
+            return target.kind == kind && target.processId == owner && target.geometry.contains(at);
+        });
+    };
+    if (!has(ScreenCaptureTarget::Kind::Screen, 0)) {
+        return false;
+    }
+    if (has(ScreenCaptureTarget::Kind::Window, pid)) {
+        return true;
     }
     // Popups (menus, the lists of combo boxes) are no managed windows: their elements count.
     const QList<QRect> frames = m_session.frames(pid);
-    return std::any_of(frames.cbegin(), frames.cend(), [at](const QRect& frame) { return frame.contains(at); });
+    return std::any_of(frames.cbegin(), frames.cend(),
+                       [at](const QRect& frame) { return frame.contains(at); });
 }
 
 QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::checked(QString reference,
@@ -102,13 +109,14 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::checked(QString reference,
 {
     const AgentDesktopSession::Lookup lookup = m_session.find(reference, element);
     if (lookup == AgentDesktopSession::Lookup::Stale) {
-        co_return AgentDesktopAnswer::failure(QStringLiteral("STALE_REF"),
-                                              QStringLiteral("ссылка из прежнего снимка — сделай новый snapshot"));
+        co_return AgentDesktopAnswer::failure(
+            QStringLiteral("STALE_REF"), QStringLiteral("ссылка из прежнего снимка — сделай новый snapshot"));
     }
     if (lookup == AgentDesktopSession::Lookup::Unknown) {
         co_return AgentDesktopAnswer::failure(
             QStringLiteral("REF_NOT_FOUND"),
-            QStringLiteral("нет элемента «%1» в этом сеансе — возьми ref_id из snapshot").arg(reference.left(40)));
+            QStringLiteral("нет элемента «%1» в этом сеансе — возьми ref_id из snapshot")
+                .arg(reference.left(40)));
     }
     const AccessibleRef object = element.object;
     const auto role = co_await m_accessibility.request<std::optional<QString>>(
@@ -120,7 +128,8 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::checked(QString reference,
             return UIAttributes::roleName(UIAttributes::roleOf(*facts));
         });
     if (!role) {
-        co_return AgentDesktopAnswer::failure(QStringLiteral("ACCESSIBILITY_UNAVAILABLE"), axCode(role.error()));
+        co_return AgentDesktopAnswer::failure(QStringLiteral("ACCESSIBILITY_UNAVAILABLE"),
+                                              axCode(role.error()));
     }
     if (!*role || **role != element.role) {
         co_return AgentDesktopAnswer::failure(QStringLiteral("STALE_REF"), kStale);
@@ -133,7 +142,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::onElement(AgentDesktopArgum
     QPointer self(this);
     const QString command = arguments.command();
     const bool takesText = command == QLatin1String("set-value") || command == QLatin1String("type");
-    if (arguments.positional().isEmpty() || arguments.positional().size() > (takesText ? 2 : 1)) {
+    if (arguments.positional().size() != (takesText ? 2 : 1)) {
         co_return badArguments(takesText ? QStringLiteral("нужно: %1 REF ТЕКСТ").arg(command)
                                          : QStringLiteral("нужно: %1 REF").arg(command));
     }
@@ -146,14 +155,16 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::onElement(AgentDesktopArgum
     co_return co_await elementAction(command, arguments, element);
 }
 
-QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString command, AgentDesktopArguments arguments,
+QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString command,
+                                                                   AgentDesktopArguments arguments,
                                                                    AgentDesktopSession::Element element)
 {
     QPointer self(this);
     const QJsonObject el{{QStringLiteral("el"), 1}};
     const QString text = arguments.positional().value(1);
     if (command == QLatin1String("get")) {
-        if (arguments.value(QStringLiteral("--property")).value_or(QStringLiteral("text")) != QLatin1String("text")) {
+        if (arguments.value(QStringLiteral("--property")).value_or(QStringLiteral("text")) !=
+            QLatin1String("text")) {
             co_return badArguments(QStringLiteral("--property: только text"));
         }
         co_return answer(co_await m_elements.run(QStringLiteral("read_text"), el));
@@ -181,7 +192,8 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
     }
     // Keys and the wheel reach whatever is in front: the element's application must be.
     if (command == QLatin1String("scroll") && !centre(element.frame)) {
-        co_return AgentDesktopAnswer::failure(QStringLiteral("NO_FRAME"), QStringLiteral("у элемента нет рамки"));
+        co_return AgentDesktopAnswer::failure(QStringLiteral("NO_FRAME"),
+                                              QStringLiteral("у элемента нет рамки"));
     }
     const QString direction = arguments.value(QStringLiteral("--direction")).value_or(QStringLiteral("down"));
     const std::optional<int> amount =
@@ -190,8 +202,9 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
         (!amount || !QStringList{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("left"),
                                  QStringLiteral("right")}
                          .contains(direction))) {
-        co_return badArguments(QStringLiteral("нужно: scroll REF --direction up|down|left|right --amount 0..%1")
-                                   .arg(kMaxScroll));
+        co_return badArguments(
+            QStringLiteral("нужно: scroll REF --direction up|down|left|right --amount 0..%1")
+                .arg(kMaxScroll));
     }
     if (!co_await toFront(element.pid)) {
         co_return AgentDesktopAnswer::failure(QStringLiteral("NOT_FRONT"), kNotFront);
@@ -207,16 +220,18 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
     if (*amount == 0) {
         co_return answer(UIActionResult::success(QStringLiteral("dy=0 dx=0")));
     }
-    const int signedAmount = direction == QLatin1String("up") || direction == QLatin1String("left") ? -*amount
-                                                                                                     : *amount;
+    const int signedAmount =
+        direction == QLatin1String("up") || direction == QLatin1String("left") ? -*amount : *amount;
     QJsonObject params = el;
-    params.insert(direction == QLatin1String("up") || direction == QLatin1String("down") ? QStringLiteral("dy")
-                                                                                          : QStringLiteral("dx"),
+    params.insert(direction == QLatin1String("up") || direction == QLatin1String("down")
+                      ? QStringLiteral("dy")
+                      : QStringLiteral("dx"),
                   signedAmount);
     co_return answer(co_await m_inputs.run(QStringLiteral("scroll"), params));
 }
 
-QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArguments arguments, std::optional<App> app)
+QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArguments arguments,
+                                                             std::optional<App> app)
 {
     QPointer self(this);
     const std::optional<QPoint> at = point(arguments.value(QStringLiteral("--xy")).value_or(QString()));
@@ -235,16 +250,18 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArgumen
         co_return answer(co_await m_inputs.run(QStringLiteral("hover"), params));
     }
     const QString button = arguments.value(QStringLiteral("--button")).value_or(QStringLiteral("left"));
-    const std::optional<int> count = whole(arguments.value(QStringLiteral("--count")).value_or(QStringLiteral("1")), 1, 3);
+    const std::optional<int> count =
+        whole(arguments.value(QStringLiteral("--count")).value_or(QStringLiteral("1")), 1, 3);
     if (!count || (button != QLatin1String("left") && button != QLatin1String("right"))) {
-        co_return badArguments(QStringLiteral("нужно: mouse-click --xy X,Y --button left|right --count 1..3"));
+        co_return badArguments(
+            QStringLiteral("нужно: mouse-click --xy X,Y --button left|right --count 1..3"));
     }
     if (!app) {
         co_return badArguments(QStringLiteral("нет приложения: сначала snapshot или --app ИМЯ"));
     }
     if (!isInsideApp(*at, app->pid)) {
-        co_return AgentDesktopAnswer::failure(QStringLiteral("OUTSIDE_APP"),
-                                              QStringLiteral("точка вне окон приложения «%1»").arg(app->name));
+        co_return AgentDesktopAnswer::failure(
+            QStringLiteral("OUTSIDE_APP"), QStringLiteral("точка вне окон приложения «%1»").arg(app->name));
     }
     observe(app->pid, app->name, std::nullopt);
     params.insert(QStringLiteral("button"), button);
@@ -265,5 +282,6 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::press(QString keys, App app
     if (!self) {
         co_return AgentDesktopAnswer::failure(QStringLiteral("FAILED"), QString());
     }
-    co_return answer(co_await m_inputs.run(QStringLiteral("press_keys"), QJsonObject{{QStringLiteral("keys"), keys}}));
+    co_return answer(
+        co_await m_inputs.run(QStringLiteral("press_keys"), QJsonObject{{QStringLiteral("keys"), keys}}));
 }

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::chrono::seconds kFirstPicture{5};
 
+} // namespace
+
 std::optional<ScreenCaptureTarget> frontWindow(ScreenCaptureSource& windows, DesktopInput& input, qint64 pid)
 {
     const QList<ScreenCaptureTarget> targets = windows.targets();
@@ -33,6 +35,8 @@ std::optional<ScreenCaptureTarget> frontWindow(ScreenCaptureSource& windows, Des
     }
     return std::nullopt;
 }
+
+namespace {
 
 struct FirstPicture
 {
@@ -64,9 +68,9 @@ AgentDesktopAnswer take(ScreenCaptureSource& windows, DesktopInput& input, qint6
             }
             const std::lock_guard lock(picture->mutex);
             if (picture->image.isNull()) {
-                picture->image = QImage(frame.pixels, frame.width, frame.height, frame.bytesPerLine,
-                                        QImage::Format_RGB32)
-                                     .copy();
+                picture->image =
+                    QImage(frame.pixels, frame.width, frame.height, frame.bytesPerLine, QImage::Format_RGB32)
+                        .copy();
                 picture->arrived.notify_all();
             }
         },
@@ -89,7 +93,8 @@ AgentDesktopAnswer take(ScreenCaptureSource& windows, DesktopInput& input, qint6
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) {
-        return AgentDesktopAnswer::failure(QStringLiteral("SCREENSHOT_FAILED"), QStringLiteral("PNG не записан"));
+        return AgentDesktopAnswer::failure(QStringLiteral("SCREENSHOT_FAILED"),
+                                           QStringLiteral("PNG не записан"));
     }
     if (const auto written = PrivateFile::write(path, png); !written) {
         return AgentDesktopAnswer::failure(QStringLiteral("SCREENSHOT_FAILED"), written.error().describe());

@@ -33,7 +33,8 @@ QString newValue()
 } // namespace
 
 AgentDesktopSession::AgentDesktopSession(QString value, QString path)
-    : m_value(std::move(value)), m_path(std::move(path)), m_lock(std::make_unique<QLockFile>(m_path + ".lock"))
+    : m_value(std::move(value)), m_path(std::move(path)),
+      m_lock(std::make_unique<QLockFile>(m_path + ".lock"))
 {}
 
 QString AgentDesktopSession::folder()
@@ -179,7 +180,7 @@ AgentDesktopSession::Lookup AgentDesktopSession::find(const QString& reference, 
         return Lookup::Found;
     }
     return snapshot > 0 && snapshot < m_state.value(QLatin1String("next")).toInt(1) ? Lookup::Stale
-                                                                                     : Lookup::Unknown;
+                                                                                    : Lookup::Unknown;
 }
 
 QList<QRect> AgentDesktopSession::frames(qint64 pid) const
@@ -213,5 +214,6 @@ std::optional<std::pair<qint64, QString>> AgentDesktopSession::lastApp() const
 
 void AgentDesktopSession::setLastApp(qint64 pid, const QString& app)
 {
-    m_state.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("pid"), pid}, {QStringLiteral("app"), app}});
+    m_state.insert(QStringLiteral("last"),
+                   QJsonObject{{QStringLiteral("pid"), pid}, {QStringLiteral("app"), app}});
 }

@@ -18,6 +18,14 @@ struct Reading
     bool busEnabled = true;
 };
 
+// Toolkits place what is not shown (a closed menu's items) far outside every screen.
+bool isOnScreen(const QRect& frame)
+{
+    constexpr int kFar = 100000;
+    return frame.width() >= 1 && frame.height() >= 1 && std::abs(frame.x()) < kFar &&
+           std::abs(frame.y()) < kFar;
+}
+
 QJsonObject bounds(const QRect& frame)
 {
     return QJsonObject{{QStringLiteral("x"), frame.x()},
@@ -57,13 +65,15 @@ QJsonObject node(const UITreeReader::Row& row, bool isWindow, const UIElementRef
     if (!states.isEmpty()) {
         node.insert(QStringLiteral("states"), states);
     }
-    if (options.bounds && element.frame) {
-        node.insert(QStringLiteral("bounds"), bounds(*element.frame));
+    const std::optional<QRect> frame = isWindow && options.window ? options.window : element.frame;
+    if (options.bounds && frame && isOnScreen(*frame)) {
+        node.insert(QStringLiteral("bounds"), bounds(*frame));
     }
     return node;
 }
 
-QJsonObject withChildren(qsizetype index, const QList<QJsonObject>& nodes, const QList<QList<qsizetype>>& children)
+QJsonObject withChildren(qsizetype index, const QList<QJsonObject>& nodes,
+                         const QList<QList<qsizetype>>& children)
 {
     QJsonObject built = nodes.at(index);
     if (children.at(index).isEmpty()) {
@@ -80,8 +90,8 @@ QJsonObject withChildren(qsizetype index, const QList<QJsonObject>& nodes, const
 } // namespace
 
 QJsonObject AgentDesktopSnapshot::tree(const QString& app, const QList<UITreeReader::Row>& rows,
-                                       const QHash<int, UIElementRef>& elements, int snapshot, Options options,
-                                       const Mask& mask)
+                                       const QHash<int, UIElementRef>& elements, int snapshot,
+                                       Options options, const Mask& mask)
 {
     QList<QJsonObject> nodes;
     QList<QList<qsizetype>> children;
@@ -95,9 +105,11 @@ QJsonObject AgentDesktopSnapshot::tree(const QString& app, const QList<UITreeRea
         }
         open.resize(row.depth);
         const qsizetype index = nodes.size();
-        nodes.append(node(row, index == 0 && row.depth == 0, elements.value(row.number), snapshot, options, mask));
-        children.append({});
-        (row.depth == 0 ? roots : children[open.last()]).append(index);
+        nodes.append(
+            node(row, index == 0 && row.depth == 0, elements.value(row.number), snapshot, options, mask));
+        children.append(QList<qsizetype>());
+        QList<qsizetype>& siblings = row.depth == 0 ? roots : children[open.last()];
+        siblings.push_back(index);
         open.append(index);
     }
     QJsonArray top;
@@ -113,8 +125,8 @@ QJsonObject AgentDesktopSnapshot::tree(const QString& app, const QList<UITreeRea
 }
 
 QCoro::Task<AgentDesktopAnswer> AgentDesktopSnapshot::take(Accessibility& accessibility,
-                                                           AgentDesktopSession& session, qint64 pid, QString app,
-                                                           Options options, Mask mask)
+                                                           AgentDesktopSession& session, qint64 pid,
+                                                           QString app, Options options, Mask mask)
 {
     const auto reply = co_await accessibility.request<Reading>(
         UIActionSupport::kReadTimeLimit, [pid, app, mask](AccessibleTree& tree) {
@@ -150,12 +162,13 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopSnapshot::take(Accessibility& access
         co_return AgentDesktopAnswer::failure(QStringLiteral("SESSION_UNAVAILABLE"),
                                               QStringLiteral("не удалось сохранить ссылки сеанса"));
     }
-    co_return AgentDesktopAnswer::success(QJsonObject{
-        {QStringLiteral("app"), UIAttributes::clip(mask(app), kMaxText)},
-        {QStringLiteral("pid"), pid},
-        {QStringLiteral("window"), UIAttributes::clip(reading.observation.window, kMaxText)},
-        {QStringLiteral("snapshot"), snapshot},
-        {QStringLiteral("elements"), reading.observation.shown},
-        {QStringLiteral("skipped"), reading.observation.skipped},
-        {QStringLiteral("tree"), tree(app, reading.rows, reading.observation.elements, snapshot, options, mask)}});
+    co_return AgentDesktopAnswer::success(
+        QJsonObject{{QStringLiteral("app"), UIAttributes::clip(mask(app), kMaxText)},
+                    {QStringLiteral("pid"), pid},
+                    {QStringLiteral("window"), UIAttributes::clip(reading.observation.window, kMaxText)},
+                    {QStringLiteral("snapshot"), snapshot},
+                    {QStringLiteral("elements"), reading.observation.shown},
+                    {QStringLiteral("skipped"), reading.observation.skipped},
+                    {QStringLiteral("tree"),
+                     tree(app, reading.rows, reading.observation.elements, snapshot, options, mask)}});
 }

@@ -27,6 +27,9 @@ public:
     {
         bool bounds = false;
         int maxDepth = kDefaultDepth;
+        // The window's frame as the window system has it, the area "screenshot" pictures; shown as
+        // the window's bounds in place of the toolkit's own (which may hold the title bar).
+        std::optional<QRect> window;
     };
 
     static QCoro::Task<AgentDesktopAnswer> take(Accessibility& accessibility, AgentDesktopSession& session,

@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/ChildProcess.h"
+#include "Platform/InstallLayout.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -46,6 +47,10 @@ DesktopToolRunner::~DesktopToolRunner()
 
 QString DesktopToolRunner::standardProgram()
 {
+    const QString bundled = InstallLayout::current().helperProgram(u"agent-desktop");
+    if (const QFileInfo file(bundled); file.isFile() && file.isExecutable()) {
+        return bundled;
+    }
     return QDir::homePath() +
            QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin/agent-desktop");
 }
@@ -71,8 +76,8 @@ QString DesktopToolRunner::code(const QJsonObject& answer)
     if (!error.isObject()) {
         return QStringLiteral("FAILED");
     }
-    const QJsonValue code = error.toObject().value(QLatin1String("code"));
-    return code.isString() ? code.toString() : QStringLiteral("FAILED");
+    const QString code = error.toObject().value(QLatin1String("code")).toString();
+    return code.isEmpty() ? QStringLiteral("FAILED") : code;
 }
 
 QCoro::Task<QJsonObject> DesktopToolRunner::call(QStringList arguments)
