@@ -7,6 +7,7 @@
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
 #include "App/MeetingPlatform.h"
+#include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
@@ -64,6 +65,7 @@
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
@@ -110,6 +112,7 @@ int KestroApp::run(const QList<QUrl>& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
+        logOwnFiles();
         buildDesktop();
         buildContent();
     }
@@ -129,7 +132,8 @@ int KestroApp::run(const QList<QUrl>& urls)
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
+    m_storage = std::make_unique<StorageTransfer>();
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get());
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
@@ -209,7 +213,7 @@ void KestroApp::buildMeetingDesktop()
     m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
     m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
-        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_network);
+        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_storage);
     m_meeting = std::make_unique<MeetingPlatform>(MeetingPlatform{
         *m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor, *m_desktopNotifier,
         *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});

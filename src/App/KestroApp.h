@@ -59,6 +59,7 @@ class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RestClient;
+class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<FileRevealer> m_fileRevealer;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<StorageTransfer> m_storage;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;

@@ -33,6 +33,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
@@ -323,12 +324,12 @@ void KestroRootScenes::installMeetingChat()
 
 void KestroRootScenes::installMeetingExports()
 {
-    if (!m_platform.meetingComposer) {
+    StorageTransfer* storage = m_platform.rest.storage();
+    if (!m_platform.meetingComposer || !storage) {
         return;
     }
     MeetingPageContext page = m_session->meetingPage();
-    MeetingExportBindings::install(page, m_platform.network, *m_platform.meetingComposer,
-                                   m_platform.urlOpener);
+    MeetingExportBindings::install(page, *storage, *m_platform.meetingComposer, m_platform.urlOpener);
     m_session->setMeetingPage(std::move(page));
 }
 

@@ -182,7 +182,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.token = std::move(token);
     c.language = std::move(language);
     const KesAgent* agents = m_agents.get();
-    // The orchestrator answers as "Kes"; a change of its role makes a new agent.
+    // A change of the agent's role makes a new agent.
     c.localAgent = [agents]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         const auto kind = agents->current();
         if (!kind)
@@ -194,7 +194,6 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         return VoiceLayerController::LocalAgentChoice{
             KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role) +
                 (commandLine ? QStringLiteral("/cli") : QString()),
-            orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
             [agents, kind = *kind, role] { return agents->make(kind, role); }, orchestrator, *kind};
     };
     m_tasks = std::make_unique<KesTaskManager>(

@@ -8,6 +8,7 @@
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "Platform/InstallLayout.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Playground/DSMotionPlaygroundWindow.h"
@@ -208,7 +209,7 @@ TEST_F(MenuBarControllerTest, TheMenuFollowsTheInterfaceLanguage)
     const QList<QAction*> actions = tray.contextMenu()->actions();
     ASSERT_EQ(actions.size(), 4);
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kestro_en.qm")));
+    ASSERT_TRUE(english.load(InstallLayout::current().translationsDir() + QStringLiteral("/kestro_en.qm")));
 
     QCoreApplication::installTranslator(&english);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
@@ -235,7 +236,7 @@ TEST_F(MenuBarControllerTest, TheVoiceLayerPanelEntryStandsUnderThePlaygroundWhe
     EXPECT_EQ(opened, 1);
 
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kestro_en.qm")));
+    ASSERT_TRUE(english.load(InstallLayout::current().translationsDir() + QStringLiteral("/kestro_en.qm")));
     QCoreApplication::installTranslator(&english);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(actions[2]->text(), QStringLiteral("Companion — prototype (dev)"));

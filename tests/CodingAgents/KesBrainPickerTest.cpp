@@ -46,7 +46,9 @@ TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
     installAgent(QStringLiteral(".local/bin/claude"));
     const QList<QPair<QString, KesBrainStatus>> cases{
         {QStringLiteral("signed-in"), KesBrainStatus::ready},
+        // Claude Code signed out says so and exits with 1: a sign-in is needed all the same.
         {QStringLiteral("signed-out"), KesBrainStatus::needsLogin},
+        {QStringLiteral("zero-out"), KesBrainStatus::needsLogin},
         {QStringLiteral("empty"), KesBrainStatus::ready},
         {QStringLiteral("garbage"), KesBrainStatus::ready},
         {QStringLiteral("failing"), KesBrainStatus::ready},

@@ -6,6 +6,7 @@
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "Platform/Linux/KeychainSecretStore.h"
+#include "PulseStreams.h"
 #include "Services/Auth/TokenStorage.h"
 #include "SpeakPeer.h"
 #include "TestServer.h"
@@ -64,6 +65,19 @@ QString voiceRoadMissingSessionPart()
     if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
         return QStringLiteral("needs parec (pulseaudio-utils)");
     return {};
+}
+
+// The names of a process's threads.
+QStringList threadsOf(qint64 pid)
+{
+    QStringList names;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll()).trimmed());
+    }
+    return names;
 }
 
 class VoiceLayerRoadTest : public ::testing::Test
@@ -239,4 +253,11 @@ TEST_F(VoiceLayerRoadTest, TheShortcutTogglesAConversationHeardAnsweredAndSpoken
         << "the shortcut did not switch the companion off";
     // Utterances reach the log by their length only.
     EXPECT_FALSE(log->text().contains(QStringLiteral("Проверка диктовки")));
+    // The answer was heard to its end when the speaker had played it, not at the player's deadline.
+    EXPECT_FALSE(layerLogged(QStringLiteral("звук не доиграл")));
+    // Off means off: no recording, no playback stream and no thread of the speech output is left.
+    EXPECT_TRUE(voiceRoadWait([&] { return PulseStreams::ofProcess(kestro->pid()).isEmpty(); }))
+        << PulseStreams::ofProcess(kestro->pid()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(
+        voiceRoadWait([&] { return !threadsOf(kestro->pid()).contains(QStringLiteral("kestro.speech-o")); }));
 }

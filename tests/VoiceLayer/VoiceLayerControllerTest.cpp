@@ -331,12 +331,13 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     QString kind = QStringLiteral("first");
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         return VoiceLayerController::LocalAgentChoice{
-            kind, kind == QLatin1String("first") ? QStringLiteral("Claude") : QStringLiteral("Grok"),
+            kind,
             [&]() -> std::unique_ptr<KesAgentBrain> {
                 auto agent = std::make_unique<TestAgentBrain>();
                 agents.append(agent.get());
                 return agent;
-            }};
+            },
+            false, kind == QLatin1String("first") ? KesBrainKind::claude : KesBrainKind::grok};
     });
     layer.start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
@@ -366,7 +367,7 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     EXPECT_EQ(second.prewarms, 1);
     ASSERT_EQ(second.prompts.size(), 1);
     EXPECT_TRUE(second.prompts[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
-    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("Claude")));
+    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("до этого отвечал Claude Code, теперь ты (Grok)")));
     first.step(QStringLiteral("шаг старого агента"));
     EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
 
@@ -599,7 +600,7 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     transcribe.setScript(TranscribePeer::Script{});
     QPointer<TestAgentBrain> agent;
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-        return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"), QStringLiteral("Claude"),
+        return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"),
                                                       [&]() -> std::unique_ptr<KesAgentBrain> {
                                                           auto made = std::make_unique<TestAgentBrain>();
                                                           agent = made.get();
@@ -687,15 +688,14 @@ protected:
     VoiceLayerController& makeLayer()
     {
         auto& layer = make([this]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-            return VoiceLayerController::LocalAgentChoice{
-                orchestrator ? QStringLiteral("grok/orchestrator") : QStringLiteral("grok/solo"),
-                orchestrator ? QStringLiteral("Kes") : QStringLiteral("Grok"),
-                [this]() -> std::unique_ptr<KesAgentBrain> {
-                    auto agent = std::make_unique<TestAgentBrain>();
-                    agents.append(agent.get());
-                    return agent;
-                },
-                orchestrator, KesBrainKind::grok};
+            return VoiceLayerController::LocalAgentChoice{orchestrator ? QStringLiteral("grok/orchestrator")
+                                                                       : QStringLiteral("grok/solo"),
+                                                          [this]() -> std::unique_ptr<KesAgentBrain> {
+                                                              auto agent = std::make_unique<TestAgentBrain>();
+                                                              agents.append(agent.get());
+                                                              return agent;
+                                                          },
+                                                          orchestrator, KesBrainKind::grok};
         });
         layer.setTerminalTool(work.get());
         return layer;
@@ -802,12 +802,15 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     ASSERT_TRUE(layer.switchAgent());
     ASSERT_EQ(agents.size(), 3);
     EXPECT_EQ(work->tasks(), manager.get());
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
+    EXPECT_EQ(model().agentName(), QStringLiteral("Grok"));
     ASSERT_TRUE(executors[0]->answer(QStringLiteral("Готово.")));
     ASSERT_TRUE(waitForLoop([&] { return !agents[2]->injections.isEmpty(); }));
     ASSERT_EQ(agents[2]->injections.size(), 1);
     const QString injected = agents[2]->injections[0];
     EXPECT_TRUE(
-        injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Kes, "
+        injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Grok, "
                                            "теперь ты (Grok).")))
         << injected.toStdString();
     EXPECT_TRUE(injected.contains(QStringLiteral("Фоновые задачи")));
@@ -815,6 +818,13 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     EXPECT_TRUE(injected.endsWith(
         QStringLiteral("\n\n[Kestro] Задача 1 «Собери проект» завершена. Итог исполнителя: Готово.")));
     EXPECT_TRUE(agents[1]->injections.isEmpty());
+
+    // Back to the orchestrator: it answers as Kes, on the agent of the settings.
+    orchestrator = true;
+    ASSERT_TRUE(layer.switchAgent());
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Kes на Grok"));
+    EXPECT_EQ(model().agentName(), QStringLiteral("Kes"));
 }
 
 } // namespace
@@ -1091,7 +1101,7 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     auto& layer = make(
         [&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
             return VoiceLayerController::LocalAgentChoice{
-                QStringLiteral("test"), QStringLiteral("Claude"),
+                QStringLiteral("test"),
                 []() -> std::unique_ptr<KesAgentBrain> { return std::make_unique<TestAgentBrain>(); }};
         },
         &noWindow);

@@ -63,4 +63,22 @@ TEST(VoiceWakeTest, AMicrophoneThatCannotStartLeavesItDisarmed)
     EXPECT_FALSE(wake.isArmed());
 }
 
+// Started again while armed, it keeps listening and calls the callback of the later start.
+TEST(VoiceWakeTest, AStartWhileArmedReplacesTheCallback)
+{
+    const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
+    SampleAudioInputDevice device(format, blocks({0.0f, 0.0f, 0.05f, 0.05f}), 1000,
+                                  SampleAudioInputDevice::Pacing::RealTime);
+    VoiceWake wake(device);
+    int first = 0;
+    int second = 0;
+    wake.start([&] { ++first; });
+    wake.start([&] { ++second; });
+    ASSERT_TRUE(wake.isArmed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished(); }, 5000));
+    QTest::qWait(3 * VoiceWake::kPollMs);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
 } // namespace

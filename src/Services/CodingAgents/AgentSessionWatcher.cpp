@@ -237,6 +237,11 @@ void AgentSessionWatcher::preload(const QString& path)
         touchSession(path, record);
         const auto type = stringMember(record, QLatin1StringView("type"));
         if (type == QStringLiteral("user")) {
+            if (isInterruption(record)) {
+                interrupted(path);
+                turnTexts.clear();
+                continue;
+            }
             if (!isHumanMessage(record))
                 continue;
             m_isWorking = true;
@@ -334,7 +339,9 @@ void AgentSessionWatcher::handle(const QJsonObject& record, const QString& path)
     touchSession(path, record);
     const auto type = stringMember(record, QLatin1StringView("type"));
     if (type == QStringLiteral("user")) {
-        if (isHumanMessage(record)) {
+        if (isInterruption(record)) {
+            interrupted(path);
+        } else if (isHumanMessage(record)) {
             m_isWorking = true;
             AgentSession& session = m_sessions[path];
             session.isWorking = true;
@@ -394,8 +401,33 @@ QDateTime AgentSessionWatcher::timestamp(const QJsonObject& record) const
     return at.isValid() ? at : now();
 }
 
+bool AgentSessionWatcher::isInterruption(const QJsonObject& record)
+{
+    if (record.value(QLatin1StringView("interruptedByCancel")).toBool())
+        return true;
+    const auto message = objectMember(record, QLatin1StringView("message"));
+    if (!message)
+        return false;
+    const QJsonValue content = message->value(QLatin1StringView("content"));
+    const QStringList written = content.isString() ? QStringList{content.toString()} : texts(*message);
+    return !written.isEmpty() && std::all_of(written.begin(), written.end(), [](const QString& text) {
+        return text.startsWith(QLatin1StringView("[Request interrupted by user")) &&
+               text.endsWith(QLatin1Char(']'));
+    });
+}
+
+void AgentSessionWatcher::interrupted(const QString& path)
+{
+    m_isWorking = false;
+    AgentSession& session = m_sessions[path];
+    session.isWorking = false;
+    session.waitingForUser = true;
+}
+
 bool AgentSessionWatcher::isHumanMessage(const QJsonObject& record)
 {
+    if (isInterruption(record))
+        return false;
     const auto message = objectMember(record, QLatin1StringView("message"));
     if (!message)
         return false;

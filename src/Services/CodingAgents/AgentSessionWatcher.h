@@ -118,6 +118,11 @@ private:
     void touchSession(const QString& path, const QJsonObject& record);
     QDateTime timestamp(const QJsonObject& record) const;
     static bool isHumanMessage(const QJsonObject& record);
+    // The record Claude Code writes where the user stopped its turn: a user record whose only text
+    // is "[Request interrupted by user]" (or "… for tool use]"), marked "interruptedByCancel".
+    static bool isInterruption(const QJsonObject& record);
+    // The agent's turn ended without an answer: it waits for the user.
+    void interrupted(const QString& path);
     static QStringList texts(const QJsonObject& message);
     void recordActivity(const QJsonObject& message, const QDateTime& at, const std::optional<QString>& path);
     void finishSession(const QString& path, const QString& text);

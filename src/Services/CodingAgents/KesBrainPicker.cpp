@@ -151,7 +151,8 @@ QCoro::Task<std::optional<QByteArray>> KesBrainPicker::run(QString program, QStr
                      });
     QObject::connect(child.get(), &ChildProcess::finished, child.get(),
                      [promise, output](const ChildExit& exit) {
-                         promise->addResult(exit.succeeded() ? std::optional(*output) : std::nullopt);
+                         const bool ended = exit.kind == ChildExit::Kind::Exited;
+                         promise->addResult(ended ? std::optional(*output) : std::nullopt);
                          promise->finish();
                      });
     co_return co_await answer;

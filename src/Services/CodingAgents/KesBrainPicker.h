@@ -70,7 +70,8 @@ public:
     void start();
     void close();
 
-    // Only an explicit "loggedIn": false needs a sign-in; every answer that cannot be read is ready.
+    // Only an explicit "loggedIn": false needs a sign-in, whatever the exit status (Claude Code
+    // signed out exits with 1); every answer that cannot be read is ready.
     static KesBrainStatus parseClaudeAuth(const QByteArray& output);
 
 Q_SIGNALS:
@@ -79,6 +80,8 @@ Q_SIGNALS:
 private:
     KesBrainStatus grokStatus() const;
     QCoro::Task<KesBrainStatus> claudeStatus();
+    // The standard output of a run that ended by itself, with any exit status; none when it could
+    // not start, was killed or ran out of time.
     QCoro::Task<std::optional<QByteArray>> run(QString program, QStringList arguments);
     QCoro::Task<> watch(KesBrainKind kind, Generation::Ticket ticket);
     void setStatus(KesBrainKind kind, KesBrainStatus status);

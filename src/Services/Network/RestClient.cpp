@@ -206,8 +206,8 @@ QCoro::Task<Result<QByteArray, RestError>> exchangeWithTokenSource(QPointer<QNet
 
 } // namespace
 
-RestClient::RestClient(QNetworkAccessManager& network, QString baseURL)
-    : m_network(&network), m_baseURL(std::move(baseURL))
+RestClient::RestClient(QNetworkAccessManager& network, QString baseURL, StorageTransfer* storage)
+    : m_network(&network), m_baseURL(std::move(baseURL)), m_storage(storage)
 {}
 
 QString RestClient::collectionAddress(const QString& fixedPath) const

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class StorageTransfer;
 
 // The one way the application talks to its REST API. Every request goes to an address under the
 // API base address the client was made with, carries "Authorization: Bearer <token>" (a public
@@ -74,9 +75,12 @@ public:
         qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
-    RestClient(QNetworkAccessManager& network, QString baseURL);
+    // `storage` is the road of the pre-signed storage addresses this server hands out; a client
+    // without one fails every storage transfer.
+    RestClient(QNetworkAccessManager& network, QString baseURL, StorageTransfer* storage = nullptr);
 
     QNetworkAccessManager* network() const { return m_network.data(); }
+    StorageTransfer* storage() const { return m_storage; }
     const QString& baseURL() const { return m_baseURL; }
 
     // The base address followed directly by a fixed path beginning with "/".
@@ -108,4 +112,5 @@ public:
 private:
     QPointer<QNetworkAccessManager> m_network;
     QString m_baseURL;
+    StorageTransfer* m_storage = nullptr;
 };

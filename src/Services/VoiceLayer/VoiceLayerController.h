@@ -56,12 +56,12 @@ class VoiceLayerController : public QObject
     Q_OBJECT
 
 public:
-    // The local agent chosen in the settings: its name (spoken and shown) and how to make one;
-    // as an orchestrator it hands longer work to background tasks whose executors are of `agent`.
+    // The local agent chosen in the settings: what tells one agent from another (`kind`), how to
+    // make one and its kind of agent, whose option row names it; as an orchestrator (answering
+    // as "Kes") it hands longer work to background tasks whose executors are of `agent`.
     struct LocalAgentChoice
     {
         QString kind;
-        QString name;
         std::function<std::unique_ptr<KesAgentBrain>()> make;
         bool orchestrator = false;
         KesBrainKind agent = KesBrainKind::claude;
@@ -255,6 +255,7 @@ private:
     std::unique_ptr<KesAgentBrain> m_localAgent;
     std::vector<std::unique_ptr<KesAgentBrain>> m_retiredAgents;
     QString m_localAgentKind;
+    std::optional<KesBrainKind> m_localAgentBrain;
     bool m_usesOrchestrator = false;
     bool m_tasksLinked = false;
     QPointer<AgentToolWork> m_toolWork;

@@ -30,8 +30,10 @@ float VoiceWake::blockLevel(const float* samples, int count)
 
 void VoiceWake::start(std::function<void()> onVoice)
 {
-    if (m_armed)
+    if (m_armed) {
+        m_onVoice = std::move(onVoice);
         return;
+    }
     const auto format = m_device.open(kBlockFrames);
     if (!format) {
         qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();

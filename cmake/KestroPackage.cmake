@@ -1,0 +1,28 @@
+# The Debian package (cpack -G DEB in the build folder; scripts/package makes it from a Release
+# build). Its version is the project's; its dependencies are what dpkg-shlibdeps finds the
+# programs linked against. The desktop's caches of application entries, scheme handlers and icons
+# are brought up to date by the triggers of desktop-file-utils and of the icon theme, so the
+# package has no maintainer scripts.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestro)
+set(CPACK_PACKAGE_VENDOR Kestro)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "voice dictation, meetings and a spoken assistant")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kestro lives in the system tray. Hold the push-to-talk key and speak: the\n"
+    "running transcript shows in a floating capsule, and on release the text is\n"
+    "pasted into the application you work in. It also records meetings with their\n"
+    "transcripts, and has a spoken companion that reads the screen, acts in other\n"
+    "applications and drives coding agents.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_CONTACT "Kestro <support@kestro.io>")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
