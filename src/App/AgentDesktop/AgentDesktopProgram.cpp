@@ -2,8 +2,8 @@
 
 #include "App/AgentDesktop/AgentDesktopActions.h"
 #include "App/AgentDesktop/AgentDesktopPicture.h"
+#include "App/AgentDesktop/AgentDesktopReference.h"
 #include "App/AgentDesktop/AgentDesktopSession.h"
-#include "App/AgentDesktop/AgentDesktopSkills.h"
 #include "App/AgentDesktop/AgentDesktopSnapshot.h"
 #include "Platform/DesktopInput.h"
 
@@ -107,7 +107,8 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::run(QStringList words,
         co_return badArguments(QStringLiteral("нет команды (справка: agent-desktop skills get desktop)"));
     }
     if (command == QLatin1String("skills get")) {
-        const std::optional<QString> content = AgentDesktopSkills::content(arguments->positional().value(0));
+        const std::optional<QString> content =
+            AgentDesktopReference::content(arguments->positional().value(0));
         co_return content ? AgentDesktopAnswer::success(QJsonObject{{QStringLiteral("content"), *content}})
                           : badArguments(QStringLiteral("нужно: skills get desktop|platform"));
     }

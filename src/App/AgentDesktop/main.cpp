@@ -1,6 +1,6 @@
 // agent-desktop: the desktop-control program of the coding agents and of the desktop tool back end.
 // One command per run, its answer one JSON object on standard output; exit status 1 when it failed.
-// Commands and their answers: AgentDesktopProgram, AgentDesktopSkills.
+// Commands and their answers: AgentDesktopProgram, AgentDesktopReference.
 
 #include "App/AgentDesktop/AgentDesktopProgram.h"
 #include "Platform/Atspi/AtspiAccessibility.h"

@@ -2,7 +2,6 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/ChildProcess.h"
-#include "Platform/InstallLayout.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -45,9 +44,9 @@ DesktopToolRunner::~DesktopToolRunner()
     }
 }
 
-QString DesktopToolRunner::standardProgram()
+QString DesktopToolRunner::standardProgram(const QString& helpers)
 {
-    const QString bundled = InstallLayout::current().helperProgram(u"agent-desktop");
+    const QString bundled = helpers + QStringLiteral("/agent-desktop");
     if (const QFileInfo file(bundled); file.isFile() && file.isExecutable()) {
         return bundled;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/InstallLayout.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPromise>
@@ -49,9 +51,9 @@ public:
                       Options options, QObject* parent = nullptr);
     ~DesktopToolRunner() override;
 
-    // Where the tool is installed: the application's own in its helpers folder when that one is
-    // executable, else the npm-local layout below the home folder.
-    static QString standardProgram();
+    // Where the tool is installed: "agent-desktop" in the application's helpers folder when it is
+    // executable there, else the npm-local layout below the home folder.
+    static QString standardProgram(const QString& helpers = InstallLayout::current().helpersDir());
 
     // The preference is on and the program is an executable file; read anew on every call.
     bool isEnabled() const;

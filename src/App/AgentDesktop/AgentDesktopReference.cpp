@@ -1,6 +1,6 @@
-#include "App/AgentDesktop/AgentDesktopSkills.h"
+#include "App/AgentDesktop/AgentDesktopReference.h"
 
-namespace AgentDesktopSkills {
+namespace AgentDesktopReference {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<QString> content(const QString& topic)
     return std::nullopt;
 }
 
-} // namespace AgentDesktopSkills
+} // namespace AgentDesktopReference

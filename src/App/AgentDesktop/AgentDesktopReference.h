@@ -6,8 +6,8 @@
 
 // What "skills get <topic>" answers: a short reference for an agent, in Russian. "desktop" is the
 // commands, "platform" what this desktop allows and does not.
-namespace AgentDesktopSkills {
+namespace AgentDesktopReference {
 
 std::optional<QString> content(const QString& topic);
 
-} // namespace AgentDesktopSkills
+} // namespace AgentDesktopReference
