@@ -11,6 +11,7 @@
 #include "App/RootWindow.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
+#include "Core/Base/LogCategory.h"
 #include "Core/FeatureAvailability.h"
 #include "Core/NotificationCenter.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
@@ -55,9 +56,11 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Auth/TokenStorage.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/LoginEnvironment.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
 #include "Services/DesktopTool/DesktopToolBackend.h"
@@ -76,13 +79,26 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QNetworkAccessManager>
+#include <QTimer>
+
+KESTRO_LOGGING_CATEGORY(lcKestroApp, "App")
+
+namespace {
+
+// How long the window waits for the stored session before it comes up anyway.
+constexpr int kSessionWaitMs = 1500;
+
+} // namespace
 
 KestroApp::KestroApp()
     : m_defaults(std::make_unique<UserDefaults>(UserDefaults::standardFilePath())),
       m_notifications(std::make_unique<NotificationCenter>()),
       m_router(std::make_unique<AppURLRouter>(*m_notifications)),
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
-      m_keychain(std::make_unique<KeychainSecretStore>()),
+      // Items of an earlier build are looked for only where it kept a session.
+      m_keychain(std::make_unique<KeychainSecretStore>(
+          m_defaults->stringValue(TokenStorage::storedName(QLatin1String(AuthService::Keys::userEmail)))
+              .has_value())),
       m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
       m_clipboard(std::make_unique<QtClipboard>()),
       m_processes(std::make_unique<LinuxChildProcessLauncher>()),
@@ -133,7 +149,13 @@ void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_storage = std::make_unique<StorageTransfer>();
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get());
+    // A token the API refuses goes to the account service, which renews it or ends the session.
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get(),
+                                          [this](const QString& token) {
+                                              if (m_content) {
+                                                  m_content->auth().accessTokenRefused(token);
+                                              }
+                                          });
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
@@ -163,6 +185,9 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
+    // Coding agents installed where only the user's shell start-up files put them on the PATH
+    // (nvm, a per-user npm prefix) are found once the login environment has been read.
+    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -299,6 +324,15 @@ void KestroApp::buildContent()
         m_sessionRestored = true;
         showContentOnceReady();
     });
+    // A Secret Service that asks the person first (a new wallet's wizard) may take a minute: the
+    // window does not wait for it, and a session it answers with later switches to the main view.
+    QTimer::singleShot(kSessionWaitMs, this, [this] {
+        m_sessionWaitOver = true;
+        if (!m_sessionRestored) {
+            qCInfo(lcKestroApp) << "The Secret Service has not answered yet: the window comes first";
+        }
+        showContentOnceReady();
+    });
 }
 
 // The window's content depends on whether a session is stored, which the Secret Service answers
@@ -306,7 +340,7 @@ void KestroApp::buildContent()
 // screen pass by.
 void KestroApp::showContentOnceReady()
 {
-    if (!m_launched || !m_sessionRestored || m_scenes) {
+    if (!m_launched || (!m_sessionRestored && !m_sessionWaitOver) || m_scenes) {
         return;
     }
     MainViewPlatform platform{*m_clipboard,

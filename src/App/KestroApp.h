@@ -163,4 +163,6 @@ private:
     std::unique_ptr<KestroRootScenes> m_scenes;
     bool m_launched = false;
     bool m_sessionRestored = false;
+    // The Secret Service has had its moment: the window comes up whether or not it has answered.
+    bool m_sessionWaitOver = false;
 };

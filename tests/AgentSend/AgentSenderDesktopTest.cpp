@@ -1,11 +1,11 @@
-#include "PrivateWindowManager.h"
-
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
+
+#include "PrivateWindowManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

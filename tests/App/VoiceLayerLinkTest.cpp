@@ -84,7 +84,6 @@ protected:
                                                           [this, kind = *kind] { return agents.make(kind); },
                                                           false, *kind};
         };
-        c.observer = [](const std::optional<QString>&) { return QJsonObject(); };
         c.context = &context;
         layer = std::make_unique<VoiceLayerController>(std::move(c));
 

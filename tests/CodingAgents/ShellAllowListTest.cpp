@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), scratch() + QStringLiteral("/outside")));
         m_policy.scratch = scratch();
         m_policy.programFolders = {QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
-        m_policy.toolFolders = {path("tools")};
+        m_policy.ownPrograms = {{QStringLiteral("kestro-terminal"), path("tools/kestro-terminal")}};
     }
 
     QString path(const char* relative) const { return m_dir.filePath(QString::fromUtf8(relative)); }

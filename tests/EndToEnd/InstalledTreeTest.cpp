@@ -109,6 +109,7 @@ TEST_F(InstalledTreeTest, InstallsEachFileWhereTheDesktopAndTheApplicationLookFo
         {"share/icons/hicolor/scalable/apps/io.kestro.Kestro.svg", false},
         {"share/doc/kestro/copyright", false},
         {"share/doc/kestro/changelog.gz", false},
+        {"share/man/man1/kestro.1.gz", false},
     };
     for (const auto& item : expected) {
         const QFileInfo info(path(QLatin1String(item.file)));
@@ -127,12 +128,31 @@ TEST_F(InstalledTreeTest, InstallsEachFileWhereTheDesktopAndTheApplicationLookFo
     EXPECT_TRUE(lines.contains(QStringLiteral("Icon=io.kestro.Kestro")));
 }
 
-TEST_F(InstalledTreeTest, TheDesktopEntryAndTheAppStreamDescriptionPassTheirValidators)
+TEST_F(InstalledTreeTest, TheDesktopEntryAndTheAppStreamDescriptionPassTheirValidatorsAndTheSchemeIsHandled)
 {
     const ProgramRun entry = runToEnd(QStringLiteral("desktop-file-validate"), {path(kDesktopEntry)});
     EXPECT_EQ(entry.exitCode, 0) << entry.output.toStdString();
     // Hints and warnings are printed too, and exit 0: the entry is clean only without any.
     EXPECT_EQ(entry.output, QString()) << entry.output.toStdString();
+
+    // The desktop's cache of handlers, as the package's trigger brings it up to date, hands the
+    // application's addresses to the installed entry.
+    const ProgramRun cache =
+        runToEnd(QStringLiteral("update-desktop-database"), {path(QStringLiteral("share/applications"))});
+    ASSERT_EQ(cache.exitCode, 0) << cache.output.toStdString();
+    QTemporaryDir user;
+    QProcessEnvironment desktop;
+    desktop.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    for (const char* folder : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        desktop.insert(QLatin1String(folder), user.path());
+    }
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), path(QStringLiteral("share")));
+    const ProgramRun handler = runToEnd(
+        QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/kestro")},
+        desktop);
+    EXPECT_EQ(handler.exitCode, 0) << handler.output.toStdString();
+    EXPECT_EQ(handler.output.trimmed(), QStringLiteral("io.kestro.Kestro.desktop"));
 
     const ProgramRun description =
         runToEnd(QStringLiteral("appstreamcli"),
@@ -176,7 +196,6 @@ protected:
             std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
         }
     }
-
 
     ChildProcessReaper reaper;
     TestServer server;

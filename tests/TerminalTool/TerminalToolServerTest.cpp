@@ -2,6 +2,7 @@
 #include "Platform/PrivateRequestSocket.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -194,12 +195,19 @@ TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
         QString call; // what the work was asked, when anything
     };
     const QString notWatched = QStringLiteral("За этой сессией Kestro не следит.\n");
+    // An event without a process id names the client's parent: the agent that ran the hook.
+    const QString parent = QString::number(QCoreApplication::applicationPid());
     const QList<Case> cases = {
         {{"event", "claude", "42"},
          {},
          R"({"hook_event_name":"Stop"})",
          "ok\n",
          R"(event claude 42 {"hook_event_name":"Stop"})"},
+        {{"event", "claude"},
+         {},
+         R"({"hook_event_name":"Stop"})",
+         "ok\n",
+         "event claude " + parent + R"( {"hook_event_name":"Stop"})"},
         {{"event"}, {}, {}, "ok\n", "event unknown - "},
         {{"event", "grok", "pid"}, {}, "{}\n", "ok\n", "event grok - {}"},
         // Codex's notify: the document is the last argument; the user's own program runs after.
@@ -207,12 +215,12 @@ TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
          {},
          {},
          "ok\n",
-         R"(event codex - {"type":"agent-turn-complete"})"},
+         "event codex " + parent + R"( {"type":"agent-turn-complete"})"},
         {{"event", "codex", "--then", "/bin/echo", "prev", R"({"a":1})"},
          {},
          {},
          "ok\nprev {\"a\":1}\n",
-         R"(event codex - {"a":1})"},
+         "event codex " + parent + R"( {"a":1})"},
         {{"list"}, {}, {}, "api\nempty\n\n", {}},
         {{"last", "API"}, {}, {}, "Последний ответ «Kestro API»:\nготово\n", {}},
         {{"last", "empty"}, {}, {}, "Последний ответ «Empty»:\n\n", {}},
@@ -329,6 +337,71 @@ TEST_F(TerminalToolServerTest, RefusesFoldersAndFilesOthersControl)
     EXPECT_EQ(foreign.readAll(), QByteArray("theirs")) << "another user's file is left alone";
 }
 
+// A socket listening at `path` that never accepts: connections queue and nothing answers.
+int deafSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(::listen(fd, 4), 0);
+    return fd;
+}
+
+// Without a runtime folder the client's socket is in the shared temporary folder: it goes there
+// only when the folder is its user's own and closed to others, and a silent socket is given up.
+TEST_F(TerminalToolServerTest, TheClientTrustsOnlyAPrivateFolderAndGivesUpOnSilence)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QString::fromLatin1(TerminalToolSocket::environmentKey));
+    environment.insert(QStringLiteral("TMPDIR"), shared.path());
+    const QString folder = shared.filePath(QStringLiteral("kestro-%1").arg(::getuid()));
+    const QString elsewhere = shared.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+    const int listening = deafSocket(elsewhere + QStringLiteral("/kestro-terminal.sock"));
+    const auto refusedBy = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const ClientRun run =
+            runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("сокет не используется")) << run.err.toStdString();
+    };
+    // Someone else's way to the socket: a link to a folder, a folder others may write to.
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    refusedBy("a link");
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/kestro-terminal.sock"),
+                            folder + QStringLiteral("/kestro-terminal.sock")));
+    refusedBy("an open folder");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    refusedBy("a link for the socket");
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/kestro-terminal.sock")));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+        refusedBy("another user's folder");
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+    }
+    // Nothing ever reached the socket.
+    EXPECT_LT(::accept4(listening, nullptr, nullptr, 0), 0);
+    ::close(listening);
+
+    // The user's own socket that takes the request and never answers.
+    QFile::remove(folder + QStringLiteral("/kestro-terminal.sock"));
+    const int silent = deafSocket(folder + QStringLiteral("/kestro-terminal.sock"));
+    const ClientRun run = runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("не ответил вовремя")) << run.err.toStdString();
+    ::close(silent);
+}
+
 TEST_F(TerminalToolServerTest, RefusesAConnectionFromAnotherUser)
 {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -357,11 +430,26 @@ TEST_F(TerminalToolServerTest, RefusesAConnectionFromAnotherUser)
     ASSERT_EQ(::chmod(QFile::encodeName(client).constData(), 0755), 0);
     const QStringList asNobody{setpriv, QStringLiteral("--reuid=%1").arg(kNobody),
                                QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups")};
+    // The client itself refuses a folder that is not its user's own.
     const ClientRun run =
         runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment, asNobody, client);
     EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("без ответа")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("сокет не используется")) << run.err.toStdString();
+    EXPECT_TRUE(refused.isEmpty());
+    // A program of the other user's that connects all the same is closed unanswered.
+    // The system's own, which every user may run.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo(python).isExecutable()) {
+        GTEST_SKIP() << "connecting as another user needs the system's python3";
+    }
+    const QString connect = QStringLiteral(
+        "import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\nreply=b''\n"
+        "try:\n s.sendall(b'event\\nclaude\\n{}\\nEND\\n')\n s.shutdown(socket.SHUT_WR)\n reply=s.recv(100)\n"
+        "except OSError:\n pass\nsys.stdout.write('reply:' + reply.decode())\n");
+    const ClientRun raw = runClient({QStringLiteral("-c"), connect, path}, {}, environment, asNobody, python);
+    EXPECT_EQ(raw.exitCode, 0) << raw.err.toStdString() << raw.out.toStdString();
+    EXPECT_EQ(raw.out, QByteArray("reply:")) << "closed without an answer";
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused.front().front().toUInt(), uint(kNobody));
     EXPECT_TRUE(work.calls.isEmpty());

@@ -7,12 +7,15 @@
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/XTest/XTestDesktopInput.h"
+#include "PrivateWindowManager.h"
+#include "X11FocusProbe.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 
@@ -43,9 +46,20 @@ std::string toolkitName(const ::testing::TestParamInfo<Toolkit>& info)
 class UIActuatorDesktopTest : public ::testing::TestWithParam<Toolkit>
 {
 protected:
-    static void SetUpTestSuite() { a11yBus.start(); }
+    static void SetUpTestSuite()
+    {
+        a11yBus.start();
+        if (hasSession()) {
+            windowManager = std::make_unique<PrivateWindowManager>();
+            windowManagerFailure = windowManager->start();
+        }
+    }
 
-    static void TearDownTestSuite() { a11yBus.finish(); }
+    static void TearDownTestSuite()
+    {
+        windowManager.reset();
+        a11yBus.finish();
+    }
 
     static constexpr auto hasSession = &AccessibilityBusSession::hasSession;
     static constexpr auto isBusRegistered = &AccessibilityBusSession::isBusRegistered;
@@ -57,6 +71,7 @@ protected:
             GTEST_SKIP() << "needs an X display and a session bus (scripts/test provides both)";
         }
         ASSERT_TRUE(isBusRegistered()) << "the accessibility bus did not start";
+        ASSERT_TRUE(windowManagerFailure.isEmpty()) << windowManagerFailure.toStdString();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -98,15 +113,14 @@ protected:
         return observation;
     }
 
+    // The number of the element the tree shows with this role word and label.
     int numberOf(const UIObservation& observation, const QString& role, const QString& label)
     {
-        for (auto it = observation.elements.cbegin(); it != observation.elements.cend(); ++it) {
-            if (it->role == role &&
-                observation.tree.contains(QStringLiteral("[%1] %2 \"%3\"").arg(it.key()).arg(role, label))) {
-                return it.key();
-            }
-        }
-        return -1;
+        const QRegularExpression line(
+            QStringLiteral("\\[(\\d+)\\] %1 \"%2\"")
+                .arg(QRegularExpression::escape(role), QRegularExpression::escape(label)));
+        const QRegularExpressionMatch found = line.match(observation.tree);
+        return found.hasMatch() ? found.captured(1).toInt() : -1;
     }
 
     UIActionResult act(const QString& name, const QJsonObject& params)
@@ -121,7 +135,19 @@ protected:
         return fast;
     }
 
+    // Another application's window in front of the fixture's, holding the keyboard focus.
+    void putAnotherWindowInFront()
+    {
+        blocker = std::make_unique<QLineEdit>();
+        blocker->setWindowTitle(QStringLiteral("In front"));
+        blocker->resize(300, 80);
+        ASSERT_TRUE(X11FocusProbe::focusClient(*blocker));
+    }
+
     static inline AccessibilityBusSession a11yBus;
+    static inline std::unique_ptr<PrivateWindowManager> windowManager;
+    static inline QString windowManagerFailure;
+    std::unique_ptr<QLineEdit> blocker;
     QProcess client;
     QByteArray output;
     AtspiAccessibility accessibility;
@@ -162,10 +188,25 @@ TEST_P(UIActuatorDesktopTest, TypesIntoAFieldWithTheKeyboard)
     const UIObservation observation = observeOnceReady();
     const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
     ASSERT_GT(name, 0) << observation.tree.toStdString();
+    // The keys go to the observed application, brought to the front first, never to the window
+    // that had the focus.
+    putAnotherWindowInFront();
     const UIActionResult typed =
         act(QStringLiteral("type_text"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), "Ёж 42"}});
     EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
+    EXPECT_EQ(typed.detail, QStringLiteral("5 симв."));
     EXPECT_TRUE(waitForLine("text Ёж 42")) << output.toStdString();
+    EXPECT_TRUE(blocker->text().isEmpty()) << blocker->text().toStdString();
+
+    putAnotherWindowInFront();
+    const UIActionResult pressed = act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "backspace"}});
+    EXPECT_TRUE(pressed.ok) << pressed.detail.toStdString();
+    EXPECT_TRUE(waitForLine("text Ёж 4")) << output.toStdString();
+
+    putAnotherWindowInFront();
+    const UIActionResult focused = act(QStringLiteral("focus"), {{QStringLiteral("el"), name}});
+    EXPECT_TRUE(focused.ok) << focused.detail.toStdString();
+    EXPECT_EQ(input.activeProcess(), client.processId());
 }
 
 TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)

@@ -3,6 +3,7 @@
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 
 #include "AudioSamples.h"
+#include "LogCapture.h"
 
 #include <QTest>
 
@@ -40,6 +41,7 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
     const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log("kestro.VoiceLayer");
         // Buffers that do not line up with the blocks.
         SampleAudioInputDevice device(format, blocks(c.amplitudes), 1000);
         VoiceWake wake(device);
@@ -50,6 +52,10 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
         QTest::qWait(3 * VoiceWake::kPollMs);
         EXPECT_EQ(woke, c.wakes ? 1 : 0);
         EXPECT_EQ(wake.isArmed(), !c.wakes);
+        QStringList expected{QStringLiteral("ожидание: слушаю микрофон на устройстве")};
+        if (c.wakes)
+            expected.append(QStringLiteral("ожидание: слышу голос — снова слушаю"));
+        EXPECT_EQ(log.messages(), expected);
     }
 }
 

@@ -125,7 +125,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::checked(QString reference,
             if (!facts || facts->roleName.isEmpty()) {
                 return std::nullopt;
             }
-            return UIAttributes::roleName(UIAttributes::roleOf(*facts));
+            return UIAttributes::roleOf(*facts).role;
         });
     if (!role) {
         co_return AgentDesktopAnswer::failure(QStringLiteral("ACCESSIBILITY_UNAVAILABLE"),

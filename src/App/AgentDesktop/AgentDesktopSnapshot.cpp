@@ -3,6 +3,7 @@
 #include "App/AgentDesktop/AgentDesktopSession.h"
 #include "Platform/Accessibility.h"
 #include "Services/UIActuation/UIActionSupport.h"
+#include "Services/UIActuation/UIAppWindows.h"
 #include "Services/UIActuation/UIAttributes.h"
 
 #include <QJsonArray>
@@ -16,6 +17,7 @@ struct Reading
     UIObservation observation;
     QList<UITreeReader::Row> rows;
     bool busEnabled = true;
+    bool published = true;
 };
 
 // Toolkits place what is not shown (a closed menu's items) far outside every screen.
@@ -135,6 +137,9 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopSnapshot::take(Accessibility& access
             if (!reading.observation.axTrusted) {
                 reading.busEnabled = tree.isBusEnabled().value_or(false);
             }
+            if (reading.rows.isEmpty()) {
+                reading.published = UIAppWindows::application(tree, pid).has_value();
+            }
             return reading;
         });
     if (!reply) {
@@ -145,13 +150,14 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopSnapshot::take(Accessibility& access
                 : QStringLiteral("шина специальных возможностей недоступна"));
     }
     const Reading& reading = *reply;
-    if (!reading.observation.axTrusted) {
-        co_return reading.busEnabled
-            ? AgentDesktopAnswer::failure(QStringLiteral("APP_NOT_ACCESSIBLE"),
-                                          QStringLiteral("приложение не показывает своё дерево по шине "
-                                                         "специальных возможностей"))
-            : AgentDesktopAnswer::failure(QStringLiteral("ACCESSIBILITY_OFF"),
-                                          QStringLiteral("специальные возможности рабочего стола выключены"));
+    if (!reading.observation.axTrusted && !reading.busEnabled) {
+        co_return AgentDesktopAnswer::failure(QStringLiteral("ACCESSIBILITY_OFF"),
+                                              QStringLiteral("специальные возможности рабочего стола выключены"));
+    }
+    if (!reading.observation.axTrusted || !reading.published) {
+        co_return AgentDesktopAnswer::failure(
+            QStringLiteral("APP_NOT_ACCESSIBLE"),
+            QStringLiteral("приложение не показывает своё дерево по шине специальных возможностей"));
     }
     if (reading.rows.isEmpty()) {
         co_return AgentDesktopAnswer::failure(QStringLiteral("WINDOW_NOT_FOUND"),

@@ -126,9 +126,11 @@ private:
             return;
         const pa_stream_state_t state = pa_stream_get_state(stream);
         if (state == PA_STREAM_READY) {
-            qCInfo(lcSpeechOutput).noquote() << QStringLiteral("speak: вывод на «%1», %2 Гц")
-                                                    .arg(QString::fromUtf8(pa_stream_get_device_name(stream)))
-                                                    .arg(self->m_streamRate);
+            const char* device = pa_stream_get_device_name(stream);
+            qCInfo(lcSpeechOutput).noquote()
+                << QStringLiteral("speak: движок под «%1»")
+                       .arg(device ? QString::fromUtf8(device) : QStringLiteral("?"))
+                << self->m_streamRate << "Гц";
             self->writeUnwritten();
             return;
         }

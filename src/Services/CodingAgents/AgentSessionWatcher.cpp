@@ -2,6 +2,7 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
+#include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
@@ -127,7 +128,8 @@ QString firstLineOf(const QString& text)
 } // namespace
 
 AgentSessionWatcher::AgentSessionWatcher(FileWatch& files, Options options, QObject* parent)
-    : QObject(parent), m_root(QDir::cleanPath(options.root.isEmpty() ? defaultRoot() : options.root)),
+    : QObject(parent), m_givenRoot(options.root),
+      m_root(QDir::cleanPath(options.root.isEmpty() ? defaultRoot() : options.root)),
       m_now(std::move(options.now)), m_scheduleFlush(std::move(options.scheduleFlush)), m_watcher(files)
 {
     if (!m_now)
@@ -144,7 +146,7 @@ AgentSessionWatcher::~AgentSessionWatcher()
 
 QString AgentSessionWatcher::defaultRoot()
 {
-    return QDir::homePath() + QStringLiteral("/.claude/projects");
+    return AgentPrograms::claudeConfigDir() + QStringLiteral("/projects");
 }
 
 QDateTime AgentSessionWatcher::now() const
@@ -154,6 +156,8 @@ QDateTime AgentSessionWatcher::now() const
 
 void AgentSessionWatcher::start()
 {
+    // The login environment, read after the application started, may name another folder.
+    m_root = QDir::cleanPath(m_givenRoot.isEmpty() ? defaultRoot() : m_givenRoot);
     if (!QFileInfo::exists(m_root)) {
         qCInfo(lcAgentSessions).noquote()
             << QStringLiteral("журналов Claude Code нет (%1) — агент не отслеживается").arg(m_root);

@@ -57,7 +57,8 @@ public:
 
     struct Options
     {
-        // The folder of the logs; ~/.claude/projects when empty.
+        // The folder of the logs; when empty, "projects" in Claude Code's configuration folder
+        // (AgentPrograms::claudeConfigDir(), so CLAUDE_CONFIG_DIR counts), looked up at each start.
         QString root;
         // The current time; the system clock when empty.
         std::function<QDateTime()> now;
@@ -132,6 +133,7 @@ private:
     std::function<void()> startFlushTimer(std::function<void()> fire);
     QDateTime now() const;
 
+    QString m_givenRoot;
     QString m_root;
     std::function<QDateTime()> m_now;
     FlushScheduler m_scheduleFlush;

@@ -80,6 +80,22 @@ std::optional<QString> findProgram(const QString& name, const QStringList& folde
     return std::nullopt;
 }
 
+// Whether the shell's lookup of a bare name on `path` runs `trusted`. A relative folder reached
+// first depends on where the shell stands: what it finds there cannot be known here.
+bool resolvesTo(const QString& name, const QStringList& path, const QString& trusted)
+{
+    for (const QString& folder : path) {
+        if (!QDir::isAbsolutePath(folder)) {
+            return false;
+        }
+        const QString candidate = folder + QLatin1Char('/') + name;
+        if (AgentPrograms::isExecutableFile(candidate)) {
+            return QFileInfo(candidate).canonicalFilePath() == trusted;
+        }
+    }
+    return false;
+}
+
 class LineJudge
 {
 public:
@@ -174,7 +190,30 @@ private:
         }
     }
 
-    QStringList trustedFolders() const { return m_policy.programFolders + m_policy.toolFolders; }
+    // The agent's search path, or without one the trusted folders and the program's own.
+    QStringList searchPathFor(const QString& name) const
+    {
+        if (!m_policy.searchPath.isEmpty()) {
+            return m_policy.searchPath;
+        }
+        QStringList path = m_policy.programFolders;
+        if (const auto own = m_policy.ownPrograms.constFind(name); own != m_policy.ownPrograms.constEnd()) {
+            path.append(QFileInfo(*own).path());
+        }
+        return path;
+    }
+
+    std::optional<QString> trustedProgram(const QString& name) const
+    {
+        const auto own = m_policy.ownPrograms.constFind(name);
+        if (own == m_policy.ownPrograms.constEnd()) {
+            return findProgram(name, m_policy.programFolders);
+        }
+        if (!AgentPrograms::isExecutableFile(*own)) {
+            return std::nullopt;
+        }
+        return QFileInfo(*own).canonicalFilePath();
+    }
 
     bool runsAllowedProgram(const Word& program, const QString& name) const
     {
@@ -182,13 +221,12 @@ private:
         if (!qualified && shellOwn().contains(name)) {
             return true;
         }
-        const std::optional<QString> trusted = findProgram(name, trustedFolders());
+        const std::optional<QString> trusted = trustedProgram(name);
         if (!trusted) {
             return false;
         }
         if (!qualified) {
-            const QStringList path = m_policy.searchPath.isEmpty() ? trustedFolders() : m_policy.searchPath;
-            return findProgram(name, path) == trusted;
+            return resolvesTo(name, searchPathFor(name), *trusted);
         }
         if (program.dynamic || !QDir::isAbsolutePath(program.text)) {
             return false;

@@ -12,6 +12,7 @@
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/KesHandoff.h"
 #include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/ContextEngine/SecretMasker.h"
 #include "Services/Recording/SpeechRecordingService.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ void VoiceLayerController::showStep(const QString& text)
     qCDebug(lcVoiceLayer).noquote() << "агент:" << VoiceLogText::masked(text);
     setNotice(
         AgentNotice::make(AgentTurnRef{std::nullopt, m_model->agentName().value_or(QStringLiteral("Kes"))},
-                          VoiceLogText::maskSecrets(text), tr("выполняю")),
+                          SecretMasker::mask(text), tr("выполняю")),
         0);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Services/CodingAgents/AgentDesktopSkills.h"
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/KesPermissions.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
 
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Prepares each launch of the Claude Code agent: finds the program and the helper folders, writes
@@ -41,6 +44,8 @@ public:
         // The instructions of the working agents and the whole prompt of the orchestrator.
         std::optional<QString> instructions = builtInInstructions();
         std::optional<QString> orchestratorPrompt = builtInOrchestratorPrompt();
+        // The agent-desktop reference of a helpers folder, when it has been gathered.
+        std::function<std::optional<QString>(const QString& helpers)> skills = AgentDesktopSkills::cached;
     };
 
     explicit ClaudeLaunchMaker(Places places);
@@ -79,10 +84,18 @@ public:
     // terminal tool's socket and, when given, the task number.
     QProcessEnvironment environment(const std::optional<QString>& helpers, const std::optional<QString>& lab,
                                     std::optional<qint64> taskID) const;
-    // The prompt of the working roles: the instructions, the scratch folder, the memory section and
-    // the cursor lab's section.
-    QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory) const;
+    // The prompt of the working roles: the instructions, the scratch folder, the memory section, the
+    // cursor lab's section and the agent-desktop reference of the helpers folder.
+    QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory,
+                          const std::optional<QString>& helpers) const;
+    // The shell rules of the agents started from this launch: the scratch folder, the agents' own
+    // search path (as environment() builds it for the working roles) and the application's own
+    // tools and helpers where the lookups find them.
+    ShellPolicy shellPolicy() const;
     const Places& places() const { return m_places; }
+    // Removes the scratch folder with everything in it (a link in its place is removed, never
+    // followed); a failure is ignored. The next working launch makes it again.
+    void cleanScratch() const;
     static QString executorNote();
 
 private:

@@ -8,21 +8,9 @@
 
 namespace {
 
-// The root window's properties, by atom.
-QList<unsigned long> rootProperties(Display* display)
-{
-    int count = 0;
-    Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
-    QList<unsigned long> properties(atoms, atoms + count);
-    if (atoms) {
-        XFree(atoms);
-    }
-    return properties;
-}
+constexpr int kCeilingMs = 15000;
 
-} // namespace
-
-bool PrivateWindowManager::runs()
+bool windowManagerRuns()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -43,6 +31,20 @@ bool PrivateWindowManager::runs()
     XCloseDisplay(display);
     return found;
 }
+
+// The root window's properties, by atom.
+QList<unsigned long> rootProperties(Display* display)
+{
+    int count = 0;
+    Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
+    QList<unsigned long> properties(atoms, atoms + count);
+    if (atoms) {
+        XFree(atoms);
+    }
+    return properties;
+}
+
+} // namespace
 
 PrivateWindowManager::~PrivateWindowManager()
 {
@@ -70,19 +72,22 @@ QString PrivateWindowManager::start()
     }
     m_bareRoot = rootProperties(display);
     XCloseDisplay(display);
-    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                QStringLiteral("--print-address=1")});
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(kCeilingMs)) {
         return QStringLiteral("no private session bus");
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QString::fromUtf8(m_bus.readLine()).trimmed());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(m_bus.readLine()).trimmed());
+    // Its accessibility bridge would start an accessibility bus on the private bus and announce it
+    // on the root window, where the test's applications would then look for theirs.
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("GTK_A11Y"), QStringLiteral("none"));
     m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("xfwm4"),
                           {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")});
-    if (!QTest::qWaitFor(runs, kCeilingMs)) {
+    if (!QTest::qWaitFor(windowManagerRuns, kCeilingMs)) {
         return QStringLiteral("xfwm4 did not come up: ") + QString::fromUtf8(m_windowManager.readAll());
     }
     return {};
