@@ -162,8 +162,22 @@ TEST_P(AgentDesktopProgramTest, ClicksTypesAndReadsBackByReference)
 TEST_P(AgentDesktopProgramTest, ChoosesAMenuItemByReference)
 {
     const QJsonObject answer = snapshot();
-    const QString save = ref(answer, QStringLiteral("menuitem"), QStringLiteral("Save…"));
-    ASSERT_FALSE(save.isEmpty()) << QJsonDocument(answer).toJson().toStdString();
+    const std::optional<QJsonObject> file = AgentDesktopDesk::findNode(
+        answer.value("data").toObject().value("tree").toObject(),
+        [](const QJsonObject& node) { return node.value("name").toString() == "File"; });
+    ASSERT_TRUE(file.has_value()) << QJsonDocument(answer).toJson().toStdString();
+    // The menu opens; its items are in the snapshot taken while it is open.
+    ASSERT_TRUE(run({QStringLiteral("click"), QStringLiteral("--headed"), file->value("ref_id").toString()})
+                    .answer.value("ok")
+                    .toBool());
+    QString save;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            save = ref(run({QStringLiteral("snapshot"), QStringLiteral("--app"), desk.app()}).answer,
+                       QStringLiteral("menuitem"), QStringLiteral("Save…"));
+            return !save.isEmpty();
+        },
+        AgentDesktopDesk::kCeilingMs));
     EXPECT_TRUE(run({QStringLiteral("click"), save}).answer.value("ok").toBool());
     EXPECT_TRUE(desk.waitForLine("menu Save"));
 }
