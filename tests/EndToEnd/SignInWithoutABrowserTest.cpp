@@ -12,8 +12,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +152,100 @@ TEST_F(SignInWithoutABrowserTest, AnOpenerThatShowsNothingStillLeavesAnAddressTh
     ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("AuthService: авторизован")); }))
         << "the copied address did not sign in";
     pasted.waitForFinished();
+}
+
+namespace {
+
+// A Secret Service that takes every call and answers none until told to, as one whose new wallet
+// asks the person first (KWallet's wizard on a fresh profile) holds its first read.
+class HeldSecretService : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        held.append(message);
+        return true;
+    }
+
+    QList<QDBusMessage> held;
+};
+
+// A session bus of the test's own, where the Secret Service is the held one.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus()
+    {
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!m_daemon.waitForStarted() || !waitUntil([&] { return m_daemon.canReadLine(); })) {
+            return;
+        }
+        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateSessionBus()
+    {
+        QDBusConnection::disconnectFromBus(kName);
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+
+    QDBusConnection connection() const { return QDBusConnection::connectToBus(address, kName); }
+
+    QString address;
+
+private:
+    static inline const QString kName = QStringLiteral("kestro-test-private-session");
+    QProcess m_daemon;
+};
+
+} // namespace
+
+// A Secret Service that holds its answer keeps no window from coming up: the window shows the
+// sign-in screen while the first read still waits.
+TEST(WindowBeforeTheSecretServiceTest, TheWindowComesWhileTheSecretServiceHoldsItsAnswer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+        GTEST_SKIP() << "needs dbus-daemon";
+    }
+    ChildProcessReaper reaper;
+    ASSERT_TRUE(reaper.isActive());
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty());
+    QDBusConnection connection = bus.connection();
+    ASSERT_TRUE(connection.isConnected());
+    HeldSecretService secrets;
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &secrets, QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+    TestServer server;
+    DemoAccount(server).install();
+    ASSERT_TRUE(server.start());
+    KestroSandbox sandbox(server);
+    sandbox.setPreference(QStringLiteral("isSetupComplete"), true);
+    ASSERT_TRUE(sandbox.isValid());
+    AppLog log(sandbox.logFolder());
+    KestroProcess kestro(sandbox);
+    QProcessEnvironment environment = sandbox.environment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    kestro.setEnvironment(environment);
+    ASSERT_TRUE(kestro.start());
+
+    X11Desktop desktop;
+    ASSERT_TRUE(waitUntil([&] { return !desktop.windowsOf(kestro.pid()).isEmpty(); }))
+        << "no window while the Secret Service holds its answer\n"
+        << kestro.output().toStdString();
+    // It came up before the stored session was read, not after the service gave up on a read.
+    EXPECT_TRUE(log.contains(kestro.pid(), QStringLiteral("kestro.App"),
+                             QStringLiteral("The Secret Service has not answered yet")));
+    EXPECT_TRUE(log.contains(kestro.pid(), QStringLiteral("kestro.RootScenes"),
+                             QStringLiteral("showing the sign-in screen")));
+    EXPECT_FALSE(secrets.held.isEmpty()) << "the application never asked the Secret Service";
 }
 
 } // namespace SignInWithoutABrowser
