@@ -23,6 +23,7 @@ constexpr qint64 kAppPid = 4242;
 constexpr qint64 kOwnPid = 1;
 const QString kPassword = QStringLiteral("hunter2-do-not-leak");
 const QString kNotFrontDetail = QStringLiteral("не удалось вывести приложение вперёд");
+const QString kNoElementDetail = QStringLiteral("нет элемента с таким номером — нужно новое наблюдение");
 
 quint64 visible()
 {
@@ -196,33 +197,135 @@ TEST_F(UIActuatorTest, PasswordFieldIsNeverReadNorSent)
     EXPECT_FALSE(accessibility.tree().textReads().contains(password));
 }
 
-TEST_F(UIActuatorTest, ElementActionsReachTheElementOfTheLastObservation)
+// press, show_menu, set_value and read_text: each action's argument cases and answers, with
+// what reached the element (its accessible action, selection, text) or the pointer.
+TEST_F(UIActuatorTest, ElementActionsAnswerTheirCases)
 {
+    Node frameless = node(QStringLiteral("check box"), QStringLiteral("Без рамки"), QRect());
+    frameless.extents.reset();
+    const AccessibleRef noFrame = accessibility.tree().add(window, frameless);
     observe();
-    const UIActionResult pressed = act(QStringLiteral("press"), {{QStringLiteral("el"), numberOf(button)}});
-    EXPECT_TRUE(pressed.ok) << pressed.detail.toStdString();
-    ASSERT_FALSE(accessibility.tree().done().isEmpty());
-    EXPECT_EQ(accessibility.tree().done().constLast().kind, QStringLiteral("action:click"));
-    EXPECT_EQ(accessibility.tree().done().constLast().object, button);
-
-    // A row that cannot be pressed is selected in its list.
-    const UIActionResult selected = act(QStringLiteral("press"), {{QStringLiteral("el"), numberOf(row)}});
-    EXPECT_TRUE(selected.ok);
-    EXPECT_TRUE(selected.detail.endsWith(QStringLiteral(" — выбрана")));
-    EXPECT_EQ(accessibility.tree().done().constLast().kind, QStringLiteral("select:0"));
-
-    const UIActionResult set = act(QStringLiteral("set_value"), {{QStringLiteral("el"), numberOf(field)},
-                                                                 {QStringLiteral("text"), "Мария"}});
-    EXPECT_TRUE(set.ok);
+    const AccessibleRef checkBox = [&] {
+        for (auto it = actuator.registry().last()->elements.cbegin();
+             it != actuator.registry().last()->elements.cend(); ++it) {
+            if (accessibility.tree().node(it->element).name == QStringLiteral("Запомнить")) {
+                return it->element;
+            }
+        }
+        return AccessibleRef{};
+    }();
+    const auto el = [&](const AccessibleRef& element) {
+        return QJsonObject{{QStringLiteral("el"), numberOf(element)}};
+    };
+    const auto with = [](QJsonObject params, const QString& key, const QJsonValue& value) {
+        params.insert(key, value);
+        return params;
+    };
+    const QString rowWord = QStringLiteral("AXRow");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        QString error;
+        QString detail;
+        QString done;
+        QStringList events;
+    } cases[] = {
+        {"press: no element", "press", {{QStringLiteral("el"), 999}}, "NO_ELEMENT", kNoElementDetail, {}, {}},
+        {"press: through the element's action", "press", el(button), {}, "AXButton", "action:click", {}},
+        {"press: a row that only selects",
+         "press",
+         el(row),
+         {},
+         rowWord + QStringLiteral(" — выбрана"),
+         "select:0",
+         {}},
+        {"press: a click at the centre",
+         "press",
+         el(checkBox),
+         {},
+         "AXCheckBox — кликом (AX -25206)",
+         {},
+         {"move 60,140", "down 1", "up 1"}},
+        {"press: no frame to click", "press", el(noFrame), "FAILED", "AX -25206", {}, {}},
+        {"show_menu: no menu, no click", "show_menu", el(button), "FAILED", "AX -25206", {}, {}},
+        {"show_menu: no element", "show_menu", {}, "NO_ELEMENT", kNoElementDetail, {}, {}},
+        {"set_value: no element", "set_value", {{QStringLiteral("text"), "x"}}, "NO_ELEMENT", {}, {}, {}},
+        {"set_value: text before value",
+         "set_value",
+         with(with(el(field), QStringLiteral("text"), "Мария"), QStringLiteral("value"), "Пётр"),
+         {},
+         {},
+         "text",
+         {}},
+        {"set_value: a read-only element",
+         "set_value",
+         with(el(button), QStringLiteral("text"), "x"),
+         "FAILED",
+         "AX -25200 — попробуй focus + type_text",
+         {},
+         {}},
+        {"read_text: no element",
+         "read_text",
+         {{QStringLiteral("el"), QJsonValue()}},
+         "NO_ELEMENT",
+         {},
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        input.events.clear();
+        accessibility.tree().clearDone();
+        const UIActionResult result = act(c.action, c.params);
+        EXPECT_EQ(result.ok, c.error.isEmpty()) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        EXPECT_EQ(result.ok ? result.data.isEmpty() || c.action == QLatin1String("read_text")
+                            : result.data.isEmpty(),
+                  true)
+            << c.name;
+        if (!c.done.isEmpty()) {
+            ASSERT_FALSE(accessibility.tree().done().isEmpty()) << c.name;
+            EXPECT_EQ(accessibility.tree().done().constLast().kind, c.done) << c.name;
+        }
+        EXPECT_EQ(input.events, c.events) << c.name;
+    }
     EXPECT_EQ(accessibility.tree().node(field).text, QStringLiteral("Мария"));
-    const UIActionResult notString = act(
-        QStringLiteral("set_value"), {{QStringLiteral("el"), numberOf(field)}, {QStringLiteral("value"), 5}});
-    EXPECT_EQ(notString.error, QStringLiteral("BAD_ARGS"));
+    // Only "value", and not a string: the empty text is written.
+    EXPECT_TRUE(act(QStringLiteral("set_value"), with(el(field), QStringLiteral("value"), 5)).ok);
+    EXPECT_EQ(accessibility.tree().node(field).text, QString());
 
-    const UIActionResult read = act(QStringLiteral("read_text"), {{QStringLiteral("el"), numberOf(field)},
-                                                                  {QStringLiteral("max_chars"), "3"}});
-    EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), QStringLiteral("Мар"));
-    EXPECT_EQ(read.data.value(QLatin1String("length")).toInt(), 3);
+    accessibility.tree().node(field).text = QStringLiteral("Мария Петровна");
+    const struct
+    {
+        const char* name;
+        QJsonObject params;
+        QString text;
+        int length;
+    } reads[] = {
+        {"cut to max_chars, length of the whole", with(el(field), QStringLiteral("max_chars"), "3"), "Мар",
+         14},
+        {"no max_chars", el(field), "Мария Петровна", 14},
+        {"a negative max_chars", with(el(field), QStringLiteral("max_chars"), -2), "", 14},
+        {"a password never", el(password), "••••", 4},
+        {"the texts beneath, one a line", el(list), "Первый\n1 КБ", 11},
+    };
+    for (const auto& r : reads) {
+        const UIActionResult read = act(QStringLiteral("read_text"), r.params);
+        EXPECT_TRUE(read.ok) << r.name;
+        EXPECT_TRUE(read.detail.isEmpty()) << r.name;
+        EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), r.text) << r.name;
+        EXPECT_EQ(read.data.value(QLatin1String("length")).toInt(), r.length) << r.name;
+    }
+    // The click fallback needs the application in front.
+    input.active = 77;
+    input.activationWorks = false;
+    input.events.clear();
+    const UIActionResult refused = act(QStringLiteral("press"), el(checkBox));
+    EXPECT_EQ(refused.error, QStringLiteral("NOT_FRONT"));
+    EXPECT_EQ(refused.detail, kNotFrontDetail);
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("activate 7")});
 }
 
 TEST_F(UIActuatorTest, StaleOrUnknownElementNumbersAreRefused)
@@ -271,44 +374,123 @@ TEST_F(UIActuatorTest, AnActionAskedDuringAnObservationWaitsForItsNumbers)
     EXPECT_EQ(accessibility.tree().done().constLast().object, actuator.registry().element(okNumber)->element);
 }
 
-TEST_F(UIActuatorTest, PointerActionsPostTheirEvents)
+// click, drag, scroll and hover: the point from "el", else "at", else "x" and "y"; each action's
+// argument cases, answers and the events posted.
+TEST_F(UIActuatorTest, PointerActionsResolveTheirPointAndPostTheirEvents)
 {
     observe();
-    const UIActionResult clicked =
-        act(QStringLiteral("click"),
-            {{QStringLiteral("x"), "100.9"}, {QStringLiteral("y"), 50}, {QStringLiteral("count"), 9}});
-    EXPECT_TRUE(clicked.ok);
-    EXPECT_EQ(clicked.detail, QStringLiteral("100,50"));
-    EXPECT_EQ(input.events,
-              (QStringList{QStringLiteral("move 100,50"), QStringLiteral("down 1"), QStringLiteral("up 1"),
-                           QStringLiteral("down 1"), QStringLiteral("up 1"), QStringLiteral("down 1"),
-                           QStringLiteral("up 1")}));
+    const int ok = numberOf(button); // its centre is 50,45
+    const QJsonObject at{{QStringLiteral("x"), 7}, {QStringLiteral("y"), 8}};
+    const QString needPoint = QStringLiteral("нужен el или x, y");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        QString error;
+        QString detail;
+        QStringList events;
+    } cases[] = {
+        {"click: el before x, y",
+         "click",
+         {{"el", ok}, {"x", 1}, {"y", 1}},
+         {},
+         "50,45",
+         {"move 50,45", "down 1", "up 1"}},
+        {"click: at before x, y",
+         "click",
+         {{"at", at}, {"x", 1}, {"y", 1}},
+         {},
+         "7,8",
+         {"move 7,8", "down 1", "up 1"}},
+        {"click: an unknown el falls back to x, y",
+         "click",
+         {{"el", 999}, {"x", 3}, {"y", 4}},
+         {},
+         "3,4",
+         {"move 3,4", "down 1", "up 1"}},
+        {"click: an unknown el alone", "click", {{"el", 999}}, "BAD_ARGS", needPoint, {}},
+        {"click: no point", "click", {}, "BAD_ARGS", needPoint, {}},
+        {"click: numeric strings",
+         "click",
+         {{"x", "120"}, {"y", "45.5"}},
+         {},
+         "120,45",
+         {"move 120,45", "down 1", "up 1"}},
+        {"click: towards zero",
+         "click",
+         {{"x", 12.7}, {"y", -3.9}},
+         {},
+         "12,-3",
+         {"move 12,-3", "down 1", "up 1"}},
+        {"click: count 5 is three",
+         "click",
+         {{"x", 1}, {"y", 1}, {"count", 5}},
+         {},
+         "1,1",
+         {"move 1,1", "down 1", "up 1", "down 1", "up 1", "down 1", "up 1"}},
+        {"click: count 0 is one",
+         "click",
+         {{"x", 1}, {"y", 1}, {"count", 0}},
+         {},
+         "1,1",
+         {"move 1,1", "down 1", "up 1"}},
+        {"click: count as a string",
+         "click",
+         {{"x", 1}, {"y", 1}, {"count", "2"}},
+         {},
+         "1,1",
+         {"move 1,1", "down 1", "up 1", "down 1", "up 1"}},
+        {"click: right",
+         "click",
+         {{"x", 1}, {"y", 1}, {"button", "right"}},
+         {},
+         "1,1",
+         {"move 1,1", "down 3", "up 3"}},
+        {"click: Right is left",
+         "click",
+         {{"x", 1}, {"y", 1}, {"button", "Right"}},
+         {},
+         "1,1",
+         {"move 1,1", "down 1", "up 1"}},
+        {"click: out of range", "click", {{"x", 1e300}, {"y", 1}}, "BAD_ARGS", needPoint, {}},
+        {"drag: an end missing",
+         "drag",
+         {{"from", at}},
+         "BAD_ARGS",
+         "нужны from_el / from {x,y} и to_el / to {x,y}",
+         {}},
+        {"scroll: no point, down by default", "scroll", {}, {}, {}, {"wheel 5,0"}},
+        {"scroll: up", "scroll", {{"direction", "up"}}, {}, {}, {"wheel -5,0"}},
+        {"scroll: dy wins over direction", "scroll", {{"dy", 0}, {"direction", "up"}}, {}, {}, {"wheel 0,0"}},
+        {"scroll: any other direction is down", "scroll", {{"direction", "left"}}, {}, {}, {"wheel 5,0"}},
+        {"scroll: dx alone", "scroll", {{"dx", 3}}, {}, {}, {"wheel 5,3"}},
+        {"scroll: at an element", "scroll", {{"el", ok}, {"dy", "-2"}}, {}, {}, {"move 50,45", "wheel -2,0"}},
+        {"hover: no point", "hover", {{"el", 999}}, "BAD_ARGS", {}, {}},
+        {"hover: at", "hover", {{"at", at}}, {}, {}, {"move 7,8"}},
+    };
+    for (const auto& c : cases) {
+        input.events.clear();
+        const UIActionResult result = act(c.action, c.params);
+        EXPECT_EQ(result.ok, c.error.isEmpty()) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        EXPECT_EQ(input.events, c.events) << c.name;
+    }
 
-    input.events.clear();
-    act(QStringLiteral("click"),
-        {{QStringLiteral("el"), numberOf(button)}, {QStringLiteral("button"), "right"}});
-    EXPECT_EQ(input.events,
-              (QStringList{QStringLiteral("move 50,45"), QStringLiteral("down 3"), QStringLiteral("up 3")}));
-
-    input.events.clear();
-    act(QStringLiteral("scroll"), {{QStringLiteral("direction"), "up"}});
-    EXPECT_EQ(input.events, QStringList{QStringLiteral("wheel -5,0")});
-
+    // A drag: down at the start, twenty steps to the end, up; with x, y alone it drags in place.
     input.events.clear();
     const UIActionResult dragged =
-        act(QStringLiteral("drag"), {{QStringLiteral("from"), QJsonObject{{"x", 0}, {"y", 0}}},
-                                     {QStringLiteral("to"), QJsonObject{{"x", 200}, {"y", 100}}}});
+        act(QStringLiteral("drag"),
+            {{QStringLiteral("from_el"), ok}, {QStringLiteral("to"), QJsonObject{{"x", 250}, {"y", 145}}}});
     EXPECT_TRUE(dragged.ok);
-    EXPECT_EQ(input.events.first(), QStringLiteral("move 0,0"));
-    EXPECT_EQ(input.events.at(1), QStringLiteral("down 1"));
-    EXPECT_EQ(input.events.at(input.events.size() - 2), QStringLiteral("move 200,100"));
-    EXPECT_EQ(input.events.constLast(), QStringLiteral("up 1"));
-    EXPECT_EQ(input.events.size(), 2 + 20 + 1);
-
-    // Out of range and non-finite coordinates are refused, never converted.
-    const UIActionResult huge =
-        act(QStringLiteral("click"), {{QStringLiteral("x"), 1e300}, {QStringLiteral("y"), 1}});
-    EXPECT_EQ(huge.error, QStringLiteral("BAD_ARGS"));
+    EXPECT_TRUE(dragged.detail.isEmpty());
+    ASSERT_EQ(input.events.size(), 1 + 1 + 20 + 1);
+    EXPECT_EQ(input.events.mid(0, 3), (QStringList{"move 50,45", "down 1", "move 60,50"}));
+    EXPECT_EQ(input.events.mid(21), (QStringList{"move 250,145", "up 1"}));
+    input.events.clear();
+    EXPECT_TRUE(act(QStringLiteral("drag"), {{QStringLiteral("x"), 5}, {QStringLiteral("y"), 6}}).ok);
+    EXPECT_EQ(input.events.filter(QStringLiteral("move 5,6")).size(), 21);
 }
 
 TEST_F(UIActuatorTest, ClickNeedsTheApplicationInFront)
@@ -694,10 +876,19 @@ TEST_F(UIActuatorTest, DispatcherAnswersEveryNameAndObservesAfterwards)
     EXPECT_EQ(unknown.error, QStringLiteral("UNSUPPORTED"));
     EXPECT_EQ(unknown.observation.value(QLatin1String("type")).toString(), QStringLiteral("observation"));
 
-    const UIActionResult waited = act(QStringLiteral("wait"), {{QStringLiteral("seconds"), "nan"}});
-    EXPECT_TRUE(waited.ok);
-    EXPECT_EQ(waited.detail, QStringLiteral("1"));
-    EXPECT_EQ(act(QStringLiteral("wait"), {{QStringLiteral("seconds"), -3}}).detail, QStringLiteral("0"));
+    EXPECT_TRUE(unknown.detail.isEmpty());
+    EXPECT_TRUE(unknown.data.isEmpty());
+    EXPECT_TRUE(act(QStringLiteral("open_app"), {}).detail.isEmpty());
+
+    // wait: ok with empty data and no detail, whatever "seconds" says.
+    for (const QJsonValue& seconds :
+         {QJsonValue("nan"), QJsonValue(-3), QJsonValue("x"), QJsonValue("0.01")}) {
+        const UIActionResult waited = act(QStringLiteral("wait"), {{QStringLiteral("seconds"), seconds}});
+        EXPECT_TRUE(waited.ok);
+        EXPECT_TRUE(waited.detail.isEmpty());
+        EXPECT_TRUE(waited.error.isEmpty());
+        EXPECT_EQ(waited.data, QJsonObject());
+    }
 }
 
 TEST_F(UIActuatorTest, LargeWindowsStopAtTheShownLimit)
@@ -1020,12 +1211,30 @@ TEST(UIActionParamsTest, NumbersElementsAndKeys)
         QJsonValue value;
         std::optional<int> expected;
     };
-    const IntCase ints[] = {{12, 12},    {12.9, 12},  {"[7]", 7},         {" 3 ", 3}, {"abc", {}},
-                            {1e300, {}}, {"nan", {}}, {QJsonValue(), {}}, {-2.5, -2}, {"-inf", {}}};
+    const IntCase ints[] = {{12, 12},    {3.9, 3},     {-3.9, -3},         {"[12]", 12}, {" [ 12 ] ", 12},
+                            {"+7", 7},   {"\t12", {}}, {"1 2", {}},        {"3.5", {}},  {"abc", {}},
+                            {1e300, {}}, {"nan", {}},  {QJsonValue(), {}}, {"-inf", {}}, {QJsonArray{1}, {}}};
     for (const IntCase& c : ints) {
         EXPECT_EQ(UIActionParams::integer({{QStringLiteral("n"), c.value}}, QStringLiteral("n")), c.expected)
             << QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
     }
+    struct DoubleCase
+    {
+        QJsonValue value;
+        std::optional<double> expected;
+    };
+    const DoubleCase doubles[] = {{"1e2", 100.0}, {" 2", {}}, {4, 4.0},
+                                  {"2.5", 2.5},   {"x", {}},  {QJsonValue(), {}}};
+    for (const DoubleCase& c : doubles) {
+        EXPECT_EQ(UIActionParams::number({{QStringLiteral("n"), c.value}}, QStringLiteral("n")), c.expected)
+            << QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
+    }
+    // "el" when present, whatever it holds; "element" only without it.
+    EXPECT_EQ(UIActionParams::element({{QStringLiteral("el"), "x"}, {QStringLiteral("element"), 5}}),
+              std::nullopt);
+    EXPECT_EQ(UIActionParams::element({{QStringLiteral("el"), QJsonValue()}, {QStringLiteral("element"), 5}}),
+              std::nullopt);
+    EXPECT_EQ(UIActionParams::element({{QStringLiteral("element"), "[4]"}}), 4);
 
     struct KeyCase
     {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -98,9 +99,11 @@ std::optional<double> number(const QJsonObject& params, const QString& key)
     if (!value.isString()) {
         return std::nullopt;
     }
+    // The whole string, no blanks around it.
+    const QString text = value.toString();
     bool ok = false;
-    const double parsed = value.toString().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(parsed) : std::nullopt;
+    const double parsed = text.toDouble(&ok);
+    return ok && text.trimmed() == text ? std::optional<double>(parsed) : std::nullopt;
 }
 
 std::optional<int> checkedInt(double value)
@@ -125,11 +128,22 @@ std::optional<int> integer(const QJsonObject& params, const QString& key)
     if (!value.isString()) {
         return std::nullopt;
     }
+    // "[12]", " 12 " and "[ 12 ]" are 12: brackets and spaces at either end go, nothing inside.
     QString text = value.toString();
-    text.remove(u'[').remove(u']').remove(u' ');
+    const auto strip = [](QChar c) { return c == u'[' || c == u']' || c == u' '; };
+    while (!text.isEmpty() && strip(text.front())) {
+        text.remove(0, 1);
+    }
+    while (!text.isEmpty() && strip(text.back())) {
+        text.chop(1);
+    }
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(text).hasMatch()) {
+        return std::nullopt;
+    }
     bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    return ok ? checkedInt(parsed) : std::nullopt;
+    const int parsed = text.toInt(&ok);
+    return ok ? std::optional<int>(parsed) : std::nullopt;
 }
 
 std::optional<int> element(const QJsonObject& params)

@@ -10,11 +10,11 @@
 // numeric strings, element numbers as "[12]", key combinations as "cmd+shift+t".
 namespace UIActionParams {
 
-// A JSON number, or a string holding one whole float; nothing otherwise (NaN included as absent
-// only when the text does not parse).
+// A JSON number, or a string that is one whole float with no blanks around it; nothing otherwise.
 std::optional<double> number(const QJsonObject& params, const QString& key);
-// A number truncated towards zero; "[", "]" and spaces are dropped from strings first. Nothing
-// when absent, not finite or out of the int range.
+// A JSON number truncated towards zero, or a string that is a decimal integer with an optional
+// sign once "[", "]" and spaces are stripped from its ends. Nothing when absent, not finite or out
+// of the int range.
 std::optional<int> integer(const QJsonObject& params, const QString& key);
 // The element number: "el" when present (a null "el" means none), else "element".
 std::optional<int> element(const QJsonObject& params);

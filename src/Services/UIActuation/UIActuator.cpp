@@ -280,7 +280,7 @@ QCoro::Task<UIActionResult> UIActuator::runNative(QString name, QJsonObject para
     } else if (UIAppActions::names().contains(name)) {
         result = co_await m_appActions.run(name, params);
     } else {
-        result = UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+        result = UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
     }
     qCInfo(lcComputerControl, "действие %s: %s %s за %.2f с", qPrintable(name),
            result.ok ? "ok" : qPrintable(result.error), qPrintable(m_mask(result.detail)),

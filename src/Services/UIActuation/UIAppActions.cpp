@@ -59,7 +59,7 @@ QCoro::Task<UIActionResult> UIAppActions::run(QString name, QJsonObject params)
     if (name == QLatin1String("wait")) {
         co_return co_await wait(params);
     }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
 }
 
 QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
@@ -81,31 +81,40 @@ QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
     co_return reply ? *reply : QStringList();
 }
 
-QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
+// The titles of "path": an array of strings as they are, or a string split at ">" with each
+// piece trimmed of spaces and tabs (empty pieces stay); nothing for anything else.
+static std::optional<QStringList> menuPath(const QJsonValue& given)
 {
     QStringList path;
-    const QJsonValue given = params.value(QLatin1String("path"));
     if (given.isArray()) {
         for (const QJsonValue& item : given.toArray()) {
-            path.append(item.toString().trimmed());
+            if (!item.isString()) {
+                return std::nullopt;
+            }
+            path.append(item.toString());
         }
     } else if (given.isString()) {
         for (const QString& part : given.toString().split(u'>')) {
-            path.append(part.trimmed());
+            path.append(UITreeReader::trimmedSpacesAndTabs(part));
         }
     }
-    path.removeAll(QString());
-    if (path.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен path"));
-    }
+    return path.isEmpty() ? std::nullopt : std::optional<QStringList>(path);
+}
+
+QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
+{
+    const std::optional<QStringList> path = menuPath(params.value(QLatin1String("path")));
     const qint64 pid = m_front.observedApp();
+    if (!path || pid <= 0) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
+    }
     UITextMask mask = m_mask;
     const auto reply = co_await m_accessibility.request<UIActionResult>(
-        kReadTimeLimit, [pid, path, mask](AccessibleTree& tree) {
+        kReadTimeLimit, [pid, path = *path, mask](AccessibleTree& tree) {
             UITreeReader reader(tree, mask);
             const std::optional<AccessibleRef> bar = reader.menuBar(pid);
             if (!bar) {
-                return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("нет меню"));
+                return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QStringLiteral("нет меню"));
             }
             AccessibleRef current = *bar;
             for (qsizetype level = 0; level < path.size(); ++level) {
@@ -136,7 +145,7 @@ QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
             if (!pressElement(tree, current, {QStringLiteral("click"), QStringLiteral("press")}, true)) {
                 return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("AX -25206"));
             }
-            return UIActionResult::success(path.join(QStringLiteral(" > ")));
+            return UIActionResult::success();
         });
     if (!reply) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), axCode(reply.error()));
@@ -235,5 +244,5 @@ QCoro::Task<UIActionResult> UIAppActions::wait(QJsonObject params)
     const double seconds =
         asked && std::isfinite(*asked) ? std::clamp(*asked, 0.0, kMaxWaitSeconds) : kDefaultWaitSeconds;
     co_await pauseFor(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
-    co_return UIActionResult::success(QString::number(seconds, 'g', 3));
+    co_return UIActionResult::success();
 }

@@ -8,7 +8,7 @@
 
 #include <QJsonObject>
 #include <QObject>
-#include <QPoint>
+#include <QPointF>
 
 #include <QCoro/QCoroTask>
 
@@ -46,7 +46,7 @@ private:
     QCoro::Task<bool> type(QString text);
 
     // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
-    std::optional<QPoint> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
+    std::optional<QPointF> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
 
     Accessibility& m_accessibility;
     DesktopInput& m_input;

@@ -47,13 +47,13 @@ bool clipsChildren(const QString& role)
     return in(role, {"AXScrollArea", "AXList", "AXTable", "AXOutline", "AXBrowser", "AXGrid"});
 }
 
+// Letter case, ellipses and the spaces and tabs around a title do not matter.
 QString normalise(QString label)
 {
     label = label.toLower();
     label.remove(QStringLiteral("…"));
     label.remove(QStringLiteral("..."));
-    label.remove(u'&');
-    return label.trimmed();
+    return UITreeReader::trimmedSpacesAndTabs(label);
 }
 
 QString withoutAX(const QString& role)
@@ -324,8 +324,20 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
             observation.focused = number;
         }
         lines.append(m_mask(line));
+        if (m_rows) {
+            m_rows->append(Row{number, depth, word, node.label.value_or(QString()), node.value.value_or(QString()),
+                               node.help.value_or(QString()), node.selected, node.enabled, node.focused});
+        }
         render(node.children, depth + 1, observation, lines);
     }
+}
+
+UIObservation UITreeReader::read(qint64 pid, const QString& app, QList<Row>& rows)
+{
+    m_rows = &rows;
+    UIObservation observation = read(pid, app);
+    m_rows = nullptr;
+    return observation;
 }
 
 UIObservation UITreeReader::noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
@@ -537,29 +549,37 @@ QList<QPair<QString, AccessibleRef>> UITreeReader::menuEntries(const AccessibleR
     return entries;
 }
 
+QString UITreeReader::trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t')) {
+        ++from;
+    }
+    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t')) {
+        --to;
+    }
+    return text.mid(from, to - from);
+}
+
 int UITreeReader::match(const QString& wanted, const QStringList& labels)
 {
     const QString target = normalise(wanted);
-    if (target.isEmpty()) {
-        return -1;
-    }
     QStringList normalised;
     for (const QString& label : labels) {
         normalised.append(normalise(label));
     }
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
-        if (normalised[i] == target) {
-            return int(i);
-        }
-    }
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
-        if (normalised[i].startsWith(target)) {
-            return int(i);
-        }
-    }
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
-        if (normalised[i].contains(target)) {
-            return int(i);
+    // Exact, then the beginning, then anywhere; the earlier entry within a pass.
+    const std::function<bool(const QString&)> passes[] = {
+        [&](const QString& title) { return title == target; },
+        [&](const QString& title) { return title.startsWith(target); },
+        [&](const QString& title) { return title.contains(target); },
+    };
+    for (const auto& pass : passes) {
+        for (qsizetype i = 0; i < normalised.size(); ++i) {
+            if (pass(normalised[i])) {
+                return int(i);
+            }
         }
     }
     return -1;

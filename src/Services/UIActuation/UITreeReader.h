@@ -16,6 +16,23 @@
 class UITreeReader
 {
 public:
+    // One numbered element of a reading as the tree holds it, for callers that want the tree
+    // itself rather than its text: its number (the key of the observation's element), its depth
+    // below the window (popups outside the window start again at 0), its role word, its uncut and
+    // unmasked texts and its states.
+    struct Row
+    {
+        int number = 0;
+        int depth = 0;
+        QString role;
+        QString label;
+        QString value;
+        QString help;
+        bool selected = false;
+        bool enabled = true;
+        bool focused = false;
+    };
+
     static constexpr int kMaxShown = 350;
     static constexpr int kMaxVisited = 5000;
     static constexpr int kMaxDepth = 45;
@@ -29,6 +46,8 @@ public:
     // Without the session's accessibility switch, or without an application, the no-access
     // observation.
     UIObservation read(qint64 pid, const QString& app, const std::optional<QString>& bundleID = std::nullopt);
+    // The same reading, with its numbered elements also listed in `rows` in the order numbered.
+    UIObservation read(qint64 pid, const QString& app, QList<Row>& rows);
     // The observation of an application whose tree cannot be read.
     static UIObservation noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
                                   bool trusted);
@@ -45,8 +64,10 @@ public:
     // down to 14 levels below the window (never inside a table), at most `limit` cells.
     QList<UITableCell> tableCells(qint64 pid, int limit);
 
-    // Normalised label matching: exact, then prefix, then substring; -1 when none matches.
+    // Normalised label matching (letter case, ellipses and surrounding spaces and tabs ignored):
+    // exact, then prefix, then substring; -1 when none matches. An empty title matches the first.
     static int match(const QString& wanted, const QStringList& labels);
+    static QString trimmedSpacesAndTabs(const QString& text);
 
 private:
     // One element that survives in the tree: its role pair (AX words), label (title, else
@@ -99,4 +120,5 @@ private:
     int m_visited = 0;
     int m_cut = 0;
     int m_next = 1;
+    QList<Row>* m_rows = nullptr;
 };
