@@ -2938,6 +2938,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>RecognitionCard</name>
+    <message>
+        <source>Диктовка в %1, %2</source>
+        <translation>Dictation at %1, %2</translation>
+    </message>
+</context>
+<context>
     <name>RecognitionCopyButton</name>
     <message>
         <source>Скопировано</source>
@@ -3966,6 +3973,13 @@ use Kestro?</translation>
     <message>
         <source>Рекорд: %1 %2</source>
         <translation>Record: %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>UsageSessionFormatting</name>
+    <message>
+        <source>%1 мин %2 с</source>
+        <translation>%1m %2s</translation>
     </message>
 </context>
 <context>

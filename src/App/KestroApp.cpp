@@ -320,6 +320,7 @@ void KestroApp::buildContent()
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
     m_window = std::make_unique<RootWindow>();
+    connect(m_window.get(), &RootWindow::quitRequested, qApp, &QApplication::quit);
     QCoro::connect(m_content->auth().restoreSession(), this, [this] {
         m_sessionRestored = true;
         showContentOnceReady();

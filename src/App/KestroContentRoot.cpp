@@ -86,7 +86,8 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_updateChecker =
         std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
     if (!previewHost) {
-        m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech);
+        m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech,
+                                                        FeatureAvailability::developmentBuild);
         buildVoiceLayer(platform);
     }
     forwardChanges();

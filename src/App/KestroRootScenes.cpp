@@ -98,8 +98,10 @@ void KestroRootScenes::evaluate()
         return;
     }
     // Runs on every change of the forwarded services: only a new locale is handed down to the
-    // widgets.
-    if (const QLocale locale = m_root.settings().currentLocale(); locale != m_window->locale()) {
+    // widgets. It is the interface's (InterfaceLocale's default), which for "system" is the
+    // desktop's language as gettext reads it: dates read "Сегодня, 19 дек." with LANGUAGE=ru on a
+    // machine whose own locale is C.
+    if (const QLocale locale; locale != m_window->locale()) {
         m_window->setLocale(locale);
     }
     const Content content = contentFor(KestroContentRoot::isPreviewHost(), m_root.auth().isAuthenticated(),

@@ -428,13 +428,14 @@ TEST_F(AgentToolWorkTest, WatchesReportOnceToTheUser)
     work->watches().checkWatches();
     EXPECT_TRUE(announced.isEmpty());
 
-    // A hook stop wakes the watch at once; the report quotes the answer, shortened.
+    // A hook stop wakes the watch at once; the report quotes the answer, shortened, its secrets hidden.
     now = now.addSecs(10);
-    hook("claude",
-         hookJson("Stop", "s1", kApi,
-                  QStringLiteral(R"("last_assistant_message":"Сделал. %1")").arg(QString(700, 'z'))));
+    hook("claude", hookJson("Stop", "s1", kApi,
+                            QStringLiteral(R"("last_assistant_message":"Сделал, token: abc123 готов. %1")")
+                                .arg(QString(700, 'z'))));
     EXPECT_EQ(announced,
-              QStringList{QStringLiteral("Сессия «api» закончила ход и свободна. Ответ: Сделал.")});
+              QStringList{QStringLiteral("Сессия «api» закончила ход и свободна. Ответ: Сделал, token: "
+                                         "\u2022\u2022\u2022\u2022 готов.")});
     EXPECT_TRUE(work->watches().watches().isEmpty());
     // A wait that meets the same turn end does not repeat the answer.
     EXPECT_EQ(waitFor("api", 10),

@@ -38,7 +38,8 @@ public:
         calls.append(QStringLiteral("event %1 %2 %3")
                          .arg(agent, pid ? QString::number(*pid) : QStringLiteral("-"), json));
     }
-    QString list() override { return QStringLiteral("api\nempty\n"); }
+    QString listed = QStringLiteral("api\nempty\n");
+    QString list() override { return listed; }
     std::optional<Session> session(const std::optional<QString>& project) override
     {
         const QString key = project.value_or(QString()).toLower();
@@ -48,6 +49,11 @@ public:
         }
         if (key == QLatin1String("empty")) {
             return Session{QStringLiteral("Empty"), QStringLiteral("/src/empty"), QString()};
+        }
+        if (key == QLatin1String("secret")) {
+            return Session{
+                QStringLiteral("Secret"), QStringLiteral("/src/secret"),
+                QStringLiteral("Готово. password: hunter2, ключ ghp_abcdefghijklmnopqrstuvwxyz12")};
         }
         if (key == QLatin1String("fresh")) {
             return Session{QStringLiteral("Fresh"), std::nullopt, std::nullopt};
@@ -226,6 +232,13 @@ TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
         {{"last", "empty"}, {}, {}, "Последний ответ «Empty»:\n\n", {}},
         {{"last", "fresh"}, {}, {}, "У «Fresh» ещё нет законченного ответа.\n", {}},
         {{"last", "nowhere"}, {}, {}, "нет сессии nowhere\n", {}},
+        // The agents' texts go out with their secrets hidden.
+        {{"last", "secret"},
+         {},
+         {},
+         "Последний ответ «Secret»:\nГотово. password: \u2022\u2022\u2022\u2022 ключ "
+         "\u2022\u2022\u2022\u2022\n",
+         {}},
         {{"wait", "api"}, {}, {}, "wait Kestro API 60 -\n", {}},
         {{"wait", "api", "3"}, {}, {}, "wait Kestro API 5 -\n", {}},
         {{"wait", "api", "600"}, "4", {}, "wait Kestro API 60 4\n", {}},
@@ -268,6 +281,11 @@ TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
     server.start();
     ASSERT_TRUE(server.isRunning());
     const QString path = TerminalToolSocket::path();
+
+    work.listed = QStringLiteral("api — token=abc123\n");
+    EXPECT_EQ(QString::fromUtf8(exchange(path, "list")),
+              QStringLiteral("api — token=\u2022\u2022\u2022\u2022\n\n"));
+    work.listed = QStringLiteral("api\nempty\n");
 
     EXPECT_EQ(exchange(path, {}), (TerminalToolRequest::usage() + QLatin1Char('\n')).toUtf8());
     EXPECT_EQ(exchange(path, "list"), QByteArray("api\nempty\n\n"));

@@ -55,6 +55,15 @@ AgentHooksActions::confirmAndApply(const AgentHooksInstaller& installer, bool in
                                    const std::optional<QString>& script, const Confirm& confirm)
 {
     const QList<HookFileChange> plan = install ? installer.installPlan() : installer.removePlan();
+    const bool anyChange = std::any_of(
+        plan.begin(), plan.end(), [](const HookFileChange& change) { return change.unchanged.isEmpty(); });
+    if (!plan.isEmpty() && !anyChange) {
+        QStringList reasons;
+        for (const HookFileChange& change : plan) {
+            reasons.append(HookAgents::title(change.agent) + QStringLiteral(": ") + change.unchanged);
+        }
+        return Outcome{reasons.join(QLatin1Char('\n')), false};
+    }
     if (plan.isEmpty()) {
         return Outcome{install
                            ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")

@@ -3,6 +3,7 @@
 #include "Platform/AppPaths.h"
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/ShellCommandParser.h"
+#include "Services/CodingAgents/ShellFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +29,16 @@ const QSet<QString>& shellOwn()
     return names;
 }
 
+// Variables that change which code a program loads or where it reads its configuration and data
+// (a folder the agent wrote to could then hold it).
 bool isForbiddenVariable(const QString& name)
 {
-    return name == QLatin1String("PATH") || name.startsWith(QLatin1String("LD_")) ||
-           name == QLatin1String("BASH_ENV") || name == QLatin1String("ENV") ||
-           name == QLatin1String("IFS") || name.startsWith(QLatin1String("BASH_FUNC_"));
+    static const QSet<QString> names{QStringLiteral("PATH"),         QStringLiteral("BASH_ENV"),
+                                     QStringLiteral("ENV"),          QStringLiteral("IFS"),
+                                     QStringLiteral("NODE_OPTIONS"), QStringLiteral("ELECTRON_RUN_AS_NODE"),
+                                     QStringLiteral("GCONV_PATH")};
+    return names.contains(name) || name.startsWith(QLatin1String("LD_")) ||
+           name.startsWith(QLatin1String("BASH_FUNC_")) || name.startsWith(QLatin1String("XDG_"));
 }
 
 // Options with which an allowed program runs another program or assigns shell variables.
@@ -65,7 +71,9 @@ bool checksArguments(const QString& program)
 {
     static const QSet<QString> programs{QStringLiteral("find"),     QStringLiteral("sort"),
                                         QStringLiteral("xdotool"),  QStringLiteral("printf"),
-                                        QStringLiteral("xdg-open"), QStringLiteral("export")};
+                                        QStringLiteral("xdg-open"), QStringLiteral("export"),
+                                        QStringLiteral("cp"),       QStringLiteral("mv"),
+                                        QStringLiteral("touch"),    QStringLiteral("uniq")};
     return programs.contains(program);
 }
 
@@ -163,6 +171,11 @@ private:
         if (!runsAllowedProgram(program, name)) {
             add(program.text);
         }
+        for (const Word& file : ShellFileWrites::written(name, command.mid(*programIndex + 1))) {
+            if (!writableTarget(file)) {
+                add(name + QLatin1Char(' ') + file.text);
+            }
+        }
         if (!checksArguments(name)) {
             return;
         }
@@ -258,7 +271,9 @@ private:
             path = QFileInfo(path).path();
         }
         const QString resolved = QFileInfo(path).canonicalFilePath() + rest;
-        return resolved.startsWith(scratch + QLatin1Char('/')) && !rest.contains(QLatin1String("/.."));
+        // The folder itself is where cp and mv put what they copy into it.
+        return (resolved == scratch || resolved.startsWith(scratch + QLatin1Char('/'))) &&
+               !rest.contains(QLatin1String("/.."));
     }
 
     const ShellPolicy& m_policy;
