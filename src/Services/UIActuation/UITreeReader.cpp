@@ -324,8 +324,20 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
             observation.focused = number;
         }
         lines.append(m_mask(line));
+        if (m_rows) {
+            m_rows->append(Row{number, depth, word, node.label.value_or(QString()), node.value.value_or(QString()),
+                               node.help.value_or(QString()), node.selected, node.enabled, node.focused});
+        }
         render(node.children, depth + 1, observation, lines);
     }
+}
+
+UIObservation UITreeReader::read(qint64 pid, const QString& app, QList<Row>& rows)
+{
+    m_rows = &rows;
+    UIObservation observation = read(pid, app);
+    m_rows = nullptr;
+    return observation;
 }
 
 UIObservation UITreeReader::noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
