@@ -60,6 +60,7 @@ class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class PlatformModule;
 class RestClient;
+class X11SelectionOwner;
 class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
@@ -136,6 +137,8 @@ private:
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
+    // The X11 tray's manager, which a panel that starts after the application brings.
+    std::unique_ptr<X11SelectionOwner> m_trayManager;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
