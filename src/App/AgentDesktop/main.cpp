@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     AgentDesktopProgram program(accessibility, input, windows, &SecretMasker::mask);
     const AgentDesktopAnswer answer = QCoro::waitFor(
         program.run(words, session.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(session))));
+    // What the last awaits left to be deleted later goes before the program does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QByteArray printed = QJsonDocument(answer.toJson()).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(printed.constData(), 1, std::size_t(printed.size()), stdout);
