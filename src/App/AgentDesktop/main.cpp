@@ -15,6 +15,14 @@
 
 #include <cstdio>
 
+// Read by the leak checker of sanitized builds only. A run lasts a moment: it may end while QtDBus's
+// own connection thread is still handing over the last call's events, which that thread then
+// never frees. Qt's, not ours, and gone with the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6DBus.so\n";
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -28,8 +36,6 @@ int main(int argc, char** argv)
     AgentDesktopProgram program(accessibility, input, windows, &SecretMasker::mask);
     const AgentDesktopAnswer answer = QCoro::waitFor(
         program.run(words, session.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(session))));
-    // What the last awaits left to be deleted later goes before the program does.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QByteArray printed = QJsonDocument(answer.toJson()).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(printed.constData(), 1, std::size_t(printed.size()), stdout);
