@@ -50,6 +50,7 @@
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11KeyEventSource.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestDesktopInput.h"
@@ -199,7 +200,10 @@ void KestroApp::buildDesktop()
                 sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
-    m_tray = std::make_unique<QtTrayIcon>();
+    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S");
+    auto tray = std::make_unique<QtTrayIcon>([manager = m_trayManager.get()] { return manager->isOwned(); });
+    connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
+    m_tray = std::move(tray);
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);

@@ -59,6 +59,7 @@ class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RestClient;
+class X11SelectionOwner;
 class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
@@ -135,6 +136,8 @@ private:
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
+    // The X11 tray's manager, which a panel that starts after the application brings.
+    std::unique_ptr<X11SelectionOwner> m_trayManager;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;

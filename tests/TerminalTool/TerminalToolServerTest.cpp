@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,37 @@ TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
     const qsizetype sent = reply.count('a');
     EXPECT_GE(sent + head.size(), 64000);
     EXPECT_LT(sent + head.size(), 64000 + 4096);
+}
+
+// Clients that open a connection and never finish their request do not keep the others out: a new
+// client takes the place of the oldest of them, however long their time would last.
+TEST_F(TerminalToolServerTest, SlowClientsGiveWayToNewOnes)
+{
+    PrivateRequestSocket::Limits limits;
+    limits.silenceMs = 600000;
+    limits.readLimitMs = 600000;
+    PrivateRequestSocket socket(limits);
+    const QString path = runtime.filePath(QStringLiteral("slow.sock"));
+    ASSERT_TRUE(socket.listen(path));
+    QObject::connect(
+        &socket, &PrivateRequestSocket::requestReceived, &socket,
+        [&socket](quint64 id, const QByteArray& request) { socket.reply(id, "got " + request); });
+    std::vector<int> slow;
+    for (int i = 0; i < limits.maxConnections + 2; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::send(fd, "li", 2, MSG_NOSIGNAL), 2);
+        slow.push_back(fd);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(exchange(path, "list\nEND\n"), QByteArray("got list\nEND\n"));
+    for (const int fd : slow) {
+        ::close(fd);
+    }
 }
 
 TEST_F(TerminalToolServerTest, TheSocketIsPrivateAndReplacesOnlyItsOwnLeftovers)
