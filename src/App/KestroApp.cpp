@@ -26,9 +26,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
-#include "Platform/FFmpeg/FFmpegMediaComposer.h"
-#include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusFileRevealer.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
@@ -38,19 +35,20 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
-#include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
-#include "Platform/Playback/QtScreenVideoPlayer.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
+#include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestDesktopInput.h"
@@ -203,7 +201,10 @@ void KestroApp::buildDesktop()
                 sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
-    m_tray = std::make_unique<QtTrayIcon>();
+    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S");
+    auto tray = std::make_unique<QtTrayIcon>([manager = m_trayManager.get()] { return manager->isOwned(); });
+    connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
+    m_tray = std::move(tray);
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
@@ -233,11 +234,14 @@ void KestroApp::buildAgentSending()
 // X11, pause over suspend (logind) and show in a window of their own.
 void KestroApp::buildMeetingDesktop()
 {
-    m_audioFiles = std::make_unique<FFmpegAudioFileFactory>();
+    // FFmpeg's libraries come with the module kestro-ffmpeg, at the first recording, export or
+    // playback, never at the start.
+    m_ffmpegModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-ffmpeg"));
+    m_audioFiles = std::make_unique<OnDemandAudioFileFactory>(*m_ffmpegModule);
     auto screens = std::make_unique<X11ScreenCaptureSource>();
     m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
     m_screens = std::move(screens);
-    m_videoEncoders = std::make_unique<FFmpegVideoEncoderFactory>();
+    m_videoEncoders = std::make_unique<OnDemandVideoEncoderFactory>(*m_ffmpegModule);
     m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
     m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
@@ -247,9 +251,9 @@ void KestroApp::buildMeetingDesktop()
         *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
     // Meeting media plays from https addresses or from the media cache folder.
     const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
-    m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
+    m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
     m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
-    m_meetingComposer = std::make_unique<FFmpegMediaComposer>();
+    m_meetingComposer = std::make_unique<OnDemandMediaComposer>(*m_ffmpegModule);
 }
 
 // The developer's hooks, when this build and the preference allow them; a say request goes
@@ -324,6 +328,7 @@ void KestroApp::buildContent()
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
     m_window = std::make_unique<RootWindow>();
+    connect(m_window.get(), &RootWindow::quitRequested, qApp, &QApplication::quit);
     QCoro::connect(m_content->auth().restoreSession(), this, [this] {
         m_sessionRestored = true;
         showContentOnceReady();
@@ -370,4 +375,10 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
+    QPointer<KestroContentRoot> content(m_content.get());
+    onceExposed(*m_window, [content] {
+        if (content) {
+            content->startUpdateChecks();
+        }
+    });
 }

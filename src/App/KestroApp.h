@@ -58,7 +58,9 @@ class NotificationCenter;
 class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
+class PlatformModule;
 class RestClient;
+class X11SelectionOwner;
 class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
@@ -135,6 +137,8 @@ private:
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
+    // The X11 tray's manager, which a panel that starts after the application brings.
+    std::unique_ptr<X11SelectionOwner> m_trayManager;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<AccessibilityBus> m_accessibilityBus;
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;
+    std::unique_ptr<PlatformModule> m_ffmpegModule;
     std::unique_ptr<AudioFileFactory> m_audioFiles;
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;

@@ -259,6 +259,20 @@ TEST(KestroRootScenesTest, ANewInterfaceLanguageBuildsTheSetupScreenAgainAndKeep
     EXPECT_EQ(shown.window.currentScreen(), main.data());
 }
 
+// Without a tray (a stock GNOME desktop) the window's Ctrl+Q is the way to quit.
+TEST(RootWindowTest, CtrlQAsksToQuit)
+{
+    RootWindow window;
+    QSignalSpy quit(&window, &RootWindow::quitRequested);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+
+    EXPECT_EQ(quit.count(), 1);
+}
+
 // With the interface language "system" the window's dates and numbers follow the desktop's
 // language as gettext reads it (LANGUAGE=ru), not the machine's own locale (C).
 TEST(KestroRootScenesTest, TheWindowSpeaksTheInterfaceLanguageOfTheDesktop)

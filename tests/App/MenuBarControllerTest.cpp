@@ -94,9 +94,9 @@ protected:
 
     void TearDown() override { speech->stopRecording(); }
 
-    std::unique_ptr<MenuBarController> makeController()
+    std::unique_ptr<MenuBarController> makeController(bool offersDeveloperEntries = true)
     {
-        return std::make_unique<MenuBarController>(tray, delegate, *speech);
+        return std::make_unique<MenuBarController>(tray, delegate, *speech, offersDeveloperEntries);
     }
 
     bool waitForIcons(qsizetype count)
@@ -200,6 +200,18 @@ TEST_F(MenuBarControllerTest, TheContextMenuOffersOpenPlaygroundAndQuitInThisOrd
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), QStringLiteral("Завершить"));
     EXPECT_EQ(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+// The user's build offers no developer entry, not even when the voice layer's panel is offered.
+TEST_F(MenuBarControllerTest, WithoutDeveloperEntriesTheMenuOffersOpenAndQuit)
+{
+    const auto controller = makeController(false);
+    controller->offerVoiceLayerHUD([] {});
+    const QList<QAction*> actions = tray.contextMenu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Открыть Kestro"));
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Завершить"));
 }
 
 // The menu is built once; a new interface language retitles its entries, shown or not.

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -98,6 +100,7 @@ TEST_F(InstalledTreeTest, InstallsEachFileWhereTheDesktopAndTheApplicationLookFo
     } expected[] = {
         {"bin/kestro", true},
         {"libexec/kestro/kestro-terminal", true},
+        {"libexec/kestro/agent-desktop", true},
         {"share/kestro/Info.plist", false},
         {"share/kestro/translations/kestro_en.qm", false},
         {"share/applications/io.kestro.Kestro.desktop", false},
@@ -226,11 +229,8 @@ TEST_F(InstalledApplicationTest, StartsToItsFirstWindowWithTheFilesOfItsInstalle
         << files.join('\n').toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("tools ") + root + QStringLiteral("/libexec/kestro")))
         << files.join('\n').toStdString();
-    // The desktop tool is a helper of its own; where this build installs it, it is the one found.
-    if (QFileInfo::exists(path(QStringLiteral("libexec/kestro/agent-desktop")))) {
-        EXPECT_TRUE(files.contains(QStringLiteral("helpers ") + root + QStringLiteral("/libexec/kestro")))
-            << files.join('\n').toStdString();
-    }
+    EXPECT_TRUE(files.contains(QStringLiteral("helpers ") + root + QStringLiteral("/libexec/kestro")))
+        << files.join('\n').toStdString();
 
     const QStringList locale = log->messages(pid, kInterfaceLocale);
     ASSERT_FALSE(locale.isEmpty());
@@ -250,6 +250,23 @@ TEST_F(InstalledApplicationTest, ItsTerminalToolGetsTheRunningApplicationsAnswer
                                        {QStringLiteral("list")}, environment);
     EXPECT_EQ(answer.exitCode, 0) << answer.output.toStdString();
     EXPECT_EQ(answer.output.trimmed(), QStringLiteral("Запущенных сессий агентов в терминалах нет."));
+}
+
+// The desktop tool the agents are handed answers from the installed helpers folder.
+TEST_F(InstalledApplicationTest, ItsDesktopToolAnswersFromTheHelpersFolder)
+{
+    const ProgramRun answer =
+        runToEnd(path(QStringLiteral("libexec/kestro/agent-desktop")),
+                 {QStringLiteral("skills"), QStringLiteral("get"), QStringLiteral("desktop")}, environment);
+    EXPECT_EQ(answer.exitCode, 0) << answer.output.toStdString();
+    const QJsonObject reply = QJsonDocument::fromJson(answer.output.toUtf8()).object();
+    EXPECT_TRUE(reply.value(QLatin1String("ok")).toBool()) << answer.output.toStdString();
+    EXPECT_TRUE(reply.value(QLatin1String("data"))
+                    .toObject()
+                    .value(QLatin1String("content"))
+                    .toString()
+                    .startsWith(QStringLiteral("### agent-desktop")))
+        << answer.output.toStdString();
 }
 
 } // namespace InstalledTree

@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ public:
         calls.append(QStringLiteral("event %1 %2 %3")
                          .arg(agent, pid ? QString::number(*pid) : QStringLiteral("-"), json));
     }
-    QString list() override { return QStringLiteral("api\nempty\n"); }
+    QString listed = QStringLiteral("api\nempty\n");
+    QString list() override { return listed; }
     std::optional<Session> session(const std::optional<QString>& project) override
     {
         const QString key = project.value_or(QString()).toLower();
@@ -48,6 +50,11 @@ public:
         }
         if (key == QLatin1String("empty")) {
             return Session{QStringLiteral("Empty"), QStringLiteral("/src/empty"), QString()};
+        }
+        if (key == QLatin1String("secret")) {
+            return Session{
+                QStringLiteral("Secret"), QStringLiteral("/src/secret"),
+                QStringLiteral("Готово. password: hunter2, ключ ghp_abcdefghijklmnopqrstuvwxyz12")};
         }
         if (key == QLatin1String("fresh")) {
             return Session{QStringLiteral("Fresh"), std::nullopt, std::nullopt};
@@ -226,6 +233,13 @@ TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
         {{"last", "empty"}, {}, {}, "Последний ответ «Empty»:\n\n", {}},
         {{"last", "fresh"}, {}, {}, "У «Fresh» ещё нет законченного ответа.\n", {}},
         {{"last", "nowhere"}, {}, {}, "нет сессии nowhere\n", {}},
+        // The agents' texts go out with their secrets hidden.
+        {{"last", "secret"},
+         {},
+         {},
+         "Последний ответ «Secret»:\nГотово. password: \u2022\u2022\u2022\u2022 ключ "
+         "\u2022\u2022\u2022\u2022\n",
+         {}},
         {{"wait", "api"}, {}, {}, "wait Kestro API 60 -\n", {}},
         {{"wait", "api", "3"}, {}, {}, "wait Kestro API 5 -\n", {}},
         {{"wait", "api", "600"}, "4", {}, "wait Kestro API 60 4\n", {}},
@@ -269,6 +283,11 @@ TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
     ASSERT_TRUE(server.isRunning());
     const QString path = TerminalToolSocket::path();
 
+    work.listed = QStringLiteral("api — token=abc123\n");
+    EXPECT_EQ(QString::fromUtf8(exchange(path, "list")),
+              QStringLiteral("api — token=\u2022\u2022\u2022\u2022\n\n"));
+    work.listed = QStringLiteral("api\nempty\n");
+
     EXPECT_EQ(exchange(path, {}), (TerminalToolRequest::usage() + QLatin1Char('\n')).toUtf8());
     EXPECT_EQ(exchange(path, "list"), QByteArray("api\nempty\n\n"));
     // Invalid UTF-8 arrives as replacement characters.
@@ -282,6 +301,37 @@ TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
     const qsizetype sent = reply.count('a');
     EXPECT_GE(sent + head.size(), 64000);
     EXPECT_LT(sent + head.size(), 64000 + 4096);
+}
+
+// Clients that open a connection and never finish their request do not keep the others out: a new
+// client takes the place of the oldest of them, however long their time would last.
+TEST_F(TerminalToolServerTest, SlowClientsGiveWayToNewOnes)
+{
+    PrivateRequestSocket::Limits limits;
+    limits.silenceMs = 600000;
+    limits.readLimitMs = 600000;
+    PrivateRequestSocket socket(limits);
+    const QString path = runtime.filePath(QStringLiteral("slow.sock"));
+    ASSERT_TRUE(socket.listen(path));
+    QObject::connect(
+        &socket, &PrivateRequestSocket::requestReceived, &socket,
+        [&socket](quint64 id, const QByteArray& request) { socket.reply(id, "got " + request); });
+    std::vector<int> slow;
+    for (int i = 0; i < limits.maxConnections + 2; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::send(fd, "li", 2, MSG_NOSIGNAL), 2);
+        slow.push_back(fd);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(exchange(path, "list\nEND\n"), QByteArray("got list\nEND\n"));
+    for (const int fd : slow) {
+        ::close(fd);
+    }
 }
 
 TEST_F(TerminalToolServerTest, TheSocketIsPrivateAndReplacesOnlyItsOwnLeftovers)

@@ -14,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QProcess>
@@ -366,6 +367,126 @@ TEST_P(UIActuatorDesktopTest, ReadsTheVisibleCellsOfATableWithTheirPlaces)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("0,0 pen"), QStringLiteral("1,0 3"),
                                  QStringLiteral("0,1 ink"), QStringLiteral("1,1 7")}));
     EXPECT_EQ(cellsOf(3).size(), 3);
+}
+
+// Every action on the real window, case by case from its Part: the code and detail it answers
+// and what the window saw. Where an action needs the application in front, another window has
+// the focus first.
+TEST_P(UIActuatorDesktopTest, EveryActionAnswersItsCasesOnARealWindow)
+{
+    const UIObservation observation = observeOnceReady();
+    const int ok = numberOf(observation, QStringLiteral("Button"), QStringLiteral("OK"));
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(ok, 0) << observation.tree.toStdString();
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    const QRect okFrame = *observation.elements.value(ok).frame;
+    const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        bool inFront;
+        QString error;
+        QString detail;
+        QByteArray seen;
+    } cases[] = {
+        {"press", "press", {{"el", ok}}, false, {}, "AXButton", "clicked OK"},
+        {"press: no element",
+         "press",
+         {{"el", 999}},
+         false,
+         "NO_ELEMENT",
+         "нет элемента с таким номером — нужно новое наблюдение",
+         {}},
+        {"show_menu on a button", "show_menu", {{"el", ok}}, false, "FAILED", "AX -25206", {}},
+        {"set_value", "set_value", {{"el", name}, {"value", "Анна"}}, false, {}, {}, "text Анна"},
+        {"set_value: no element", "set_value", {{"el", 999}, {"text", "x"}}, false, "NO_ELEMENT", {}, {}},
+        {"click at the element",
+         "click",
+         {{"el", ok}},
+         true,
+         {},
+         QStringLiteral("%1,%2")
+             .arg(okFrame.x() + okFrame.width() / 2)
+             .arg(okFrame.y() + okFrame.height() / 2),
+         "clicked OK"},
+        {"click: no point", "click", {{"el", 999}}, true, "BAD_ARGS", "нужен el или x, y", {}},
+        {"focus", "focus", {{"el", name}}, true, {}, {}, {}},
+        // A focused GTK entry has its whole text selected: the caret goes to its end first.
+        {"press_keys", "press_keys", {{"keys", QJsonArray{"end"}}}, true, {}, {}, {}},
+        {"type_text", "type_text", {{"text", " и Ёж"}}, true, {}, "5 симв.", "text Анна и Ёж"},
+        {"type_text: empty", "type_text", {{"text", ""}}, true, "BAD_ARGS", {}, {}},
+        {"press_keys: backspace", "press_keys", {{"keys", "backspace"}}, true, {}, {}, "text Анна и Ё"},
+        {"press_keys: an unknown key",
+         "press_keys",
+         {{"keys", "ctrl+banana"}},
+         true,
+         "BAD_ARGS",
+         "не знаю клавишу «ctrl+banana»",
+         {}},
+        {"hover", "hover", {{"el", ok}}, false, {}, {}, {}},
+        {"scroll", "scroll", {{"el", ok}, {"dy", 1}}, false, {}, {}, {}},
+        {"drag in place", "drag", {{"from_el", name}, {"to_el", name}}, true, {}, {}, {}},
+        {"select_menu: no such entry",
+         "select_menu",
+         {{"path", "File > Print"}},
+         false,
+         "NOT_FOUND",
+         "нет пункта «Print»; есть: Recent | Save…",
+         {}},
+        {"select_menu: no path", "select_menu", {{"path", QJsonArray{}}}, false, "BAD_ARGS", {}, {}},
+        {"select_menu", "select_menu", {{"path", "file > save..."}}, false, {}, {}, "menu Save"},
+        {"read_text", "read_text", {{"el", name}, {"max_chars", 4}}, false, {}, {}, {}},
+        {"activate_app: not running",
+         "activate_app",
+         {{"app", "no-such-application"}},
+         false,
+         "NOT_FOUND",
+         "не запущено — open_app",
+         {}},
+        {"focus_window",
+         "focus_window",
+         {{"title", "UI FIX"}},
+         true,
+         {},
+         observation.app + QStringLiteral(" — ui fixture"),
+         {}},
+        {"focus_window: no such window", "focus_window", {{"title", "letter"}}, true, "NOT_FOUND", {}, {}},
+        {"quit_app: no app", "quit_app", {}, false, "NOT_FOUND", {}, {}},
+        {"wait", "wait", {{"seconds", 0.05}}, false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        if (c.inFront) {
+            putAnotherWindowInFront();
+        }
+        const UIActionResult result = act(c.action, c.params);
+        EXPECT_EQ(result.error, c.error) << c.name << ": " << result.detail.toStdString();
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        if (!c.seen.isEmpty()) {
+            EXPECT_TRUE(waitForLine(c.seen)) << c.name << ": " << output.toStdString();
+        }
+        if (c.inFront && c.error.isEmpty()) {
+            EXPECT_EQ(input.activeProcess(), client.processId()) << c.name;
+            EXPECT_TRUE(blocker->text().isEmpty()) << c.name;
+        }
+    }
+    const UIActionResult read =
+        act(QStringLiteral("read_text"), {{QStringLiteral("el"), name}, {QStringLiteral("max_chars"), 4}});
+    EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), QStringLiteral("Анна"));
+    EXPECT_EQ(read.data.value(QLatin1String("length")).toInt(), 8);
+
+    const UIActionResult listed =
+        act(QStringLiteral("list_windows"), {{QStringLiteral("app"), observation.app}});
+    const QJsonArray windows = listed.data.value(QLatin1String("windows")).toArray();
+    ASSERT_FALSE(windows.isEmpty());
+    EXPECT_EQ(windows.first().toObject().value(QLatin1String("title")).toString(),
+              QStringLiteral("UI fixture"));
+    EXPECT_EQ(windows.first().toObject().value(QLatin1String("app")).toString(), observation.app);
+
+    // Asked to quit, the application closes its window (and, with its last window, itself).
+    EXPECT_TRUE(act(QStringLiteral("quit_app"), {{QStringLiteral("app"), observation.app}}).ok);
+    EXPECT_TRUE(client.waitForFinished(kCeilingMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, UIActuatorDesktopTest, ::testing::Values(Toolkit::Qt, Toolkit::Gtk),

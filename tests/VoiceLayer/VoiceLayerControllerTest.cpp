@@ -293,6 +293,20 @@ TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnectin
     EXPECT_EQ(model().lastError(), SpeechRecordingService::kNoTokenMessage);
     // Waiting in standby means listening for the voice, which tries again.
     EXPECT_TRUE(wake->isArmed());
+    EXPECT_EQ(model().islandText(), QStringLiteral("Жду — просто заговорите или нажмите"));
+}
+
+// With no microphone at all the voice cannot wake the layer either: the island says what to do
+// instead of inviting the user to speak.
+TEST_F(VoiceLayerControllerTest, WithoutAMicrophoneTheIslandSaysWhatToDo)
+{
+    signedIn = false;
+    wakeMicrophone->setStartError(QStringLiteral("нет устройства"));
+    make().start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
+    EXPECT_FALSE(wake->isArmed());
+    EXPECT_EQ(model().islandText(),
+              QStringLiteral("Микрофон не включился — проверьте его и нажмите, чтобы начать снова"));
 }
 
 // Switched off while it speaks an answer, the layer says no more, falls back on no other voice,

@@ -2,14 +2,13 @@
 
 #include "Core/Base/PauseFor.h"
 #include "Platform/ChildProcess.h"
+#include "Services/CodingAgents/ChildOutput.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
 
 #include <QCoroFuture>
-#include <QFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QPromise>
 
 #include <algorithm>
 
@@ -138,24 +137,8 @@ QCoro::Task<std::optional<QByteArray>> KesBrainPicker::run(QString program, QStr
     launch.error = ChildChannel::Null;
     launch.timeout = m_desktop.statusTimeout;
 
-    auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
-    QFuture<std::optional<QByteArray>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = m_desktop.processes.start(launch);
-    QObject::connect(child.get(), &ChildProcess::lineRead, child.get(),
-                     [output](ChildStream stream, const QByteArray& line, bool) {
-                         if (stream == ChildStream::Output) {
-                             output->append(line).append('\n');
-                         }
-                     });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
-                     [promise, output](const ChildExit& exit) {
-                         const bool ended = exit.kind == ChildExit::Kind::Exited;
-                         promise->addResult(ended ? std::optional(*output) : std::nullopt);
-                         promise->finish();
-                     });
-    co_return co_await answer;
+    const ChildOutput::Run done = co_await ChildOutput::run(m_desktop.processes, std::move(launch));
+    co_return done.exit.kind == ChildExit::Kind::Exited ? std::optional(done.output) : std::nullopt;
 }
 
 KesBrainStatus KesBrainPicker::parseClaudeAuth(const QByteArray& output)
@@ -186,10 +169,10 @@ void KesBrainPicker::login(KesBrainKind kind)
         return;
     }
     setLoginWaiting(kind);
-    watch(kind, m_watch.next());
+    watch(kind, m_watch.next(), false);
 }
 
-QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket)
+QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket, bool untilInstalled)
 {
     QPointer<KesBrainPicker> self(this);
     const std::chrono::milliseconds interval = m_desktop.watchInterval;
@@ -203,9 +186,11 @@ QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket
         if (!self || !m_watch.isCurrent(ticket)) {
             co_return;
         }
-        if (found == KesBrainStatus::ready) {
-            m_statuses.insert(int(kind), KesBrainStatus::ready);
-            m_selection = kind;
+        if (untilInstalled ? found != KesBrainStatus::missing : found == KesBrainStatus::ready) {
+            m_statuses.insert(int(kind), found);
+            if (found == KesBrainStatus::ready) {
+                m_selection = kind;
+            }
             m_loginWaiting.reset();
             m_watch.invalidate();
             emit changed();
@@ -221,6 +206,10 @@ QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket
 void KesBrainPicker::install(KesBrainKind kind)
 {
     KesHelp::open(m_desktop.opener, m_desktop.apiBase, KesBrainKinds::rawValue(kind));
+    // The person installs it while the card is open: it is looked for until it is there.
+    if (kind == KesBrainKind::claude || kind == KesBrainKind::grok) {
+        watch(kind, m_watch.next(), true);
+    }
 }
 
 void KesBrainPicker::openHelp()

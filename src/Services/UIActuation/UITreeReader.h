@@ -16,6 +16,23 @@
 class UITreeReader
 {
 public:
+    // One numbered element of a reading as the tree holds it, for callers that want the tree
+    // itself rather than its text: its number (the key of the observation's element), its depth
+    // below the window (popups outside the window start again at 0), its role word, its uncut and
+    // unmasked texts and its states.
+    struct Row
+    {
+        int number = 0;
+        int depth = 0;
+        QString role;
+        QString label;
+        QString value;
+        QString help;
+        bool selected = false;
+        bool enabled = true;
+        bool focused = false;
+    };
+
     static constexpr int kMaxShown = 350;
     static constexpr int kMaxVisited = 5000;
     static constexpr int kMaxDepth = 45;
@@ -29,6 +46,8 @@ public:
     // Without the session's accessibility switch, or without an application, the no-access
     // observation.
     UIObservation read(qint64 pid, const QString& app, const std::optional<QString>& bundleID = std::nullopt);
+    // The same reading, with its numbered elements also listed in `rows` in the order numbered.
+    UIObservation read(qint64 pid, const QString& app, QList<Row>& rows);
     // The observation of an application whose tree cannot be read.
     static UIObservation noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
                                   bool trusted);
@@ -75,6 +94,8 @@ private:
     };
 
     QList<Node> build(const AccessibleRef& ref, int depth, const QRect& clip, bool inRow);
+    QList<Node> build(const AccessibleRef& ref, const std::optional<AccessibleTree::ElementFacts>& read,
+                      int depth, const QRect& clip, bool inRow);
     static QList<Node> kept(Node node, bool inRow);
     static void dedupe(Node& node);
     std::optional<QString> rowText(const AccessibleRef& row);
@@ -101,4 +122,5 @@ private:
     int m_visited = 0;
     int m_cut = 0;
     int m_next = 1;
+    QList<Row>* m_rows = nullptr;
 };

@@ -179,6 +179,7 @@ void VoiceLayerController::stop(const QString& reason)
     m_agentAnswers.clear();
     m_heldAnnouncements.clear();
     m_model->setMuted(false);
+    m_model->setWakeUnavailable(false);
     m_queuedSpeeches.clear();
     m_sentSpeaking = false;
     m_sentTyping = false;
@@ -323,6 +324,7 @@ void VoiceLayerController::armWake()
         if (self)
             self->resumeListening();
     });
+    m_model->setWakeUnavailable(!m_c.wake->isArmed());
 }
 
 QCoro::Task<> VoiceLayerController::finishTurn()
