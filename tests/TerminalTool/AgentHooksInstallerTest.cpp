@@ -3,6 +3,7 @@
 
 #include "SmallDisk.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -275,11 +276,12 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
         ASSERT_EQ(plan.size(), 1);
         EXPECT_EQ(plan.front().unchanged, item.why);
         ASSERT_EQ(installer().apply(plan), std::nullopt);
-        const std::optional<AgentHooksActions::Outcome> outcome = AgentHooksActions::confirmAndApply(
-            installer(), true, QStringLiteral("/bin/true"), [](const HookConfirmation&) {
-                ADD_FAILURE() << "nothing to confirm";
-                return true;
-            });
+        const std::optional<AgentHooksActions::Outcome> outcome =
+            QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, QStringLiteral("/bin/true"),
+                                                              [](const HookConfirmation&) {
+                                                                  ADD_FAILURE() << "nothing to confirm";
+                                                                  return true;
+                                                              }));
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->message, QStringLiteral("Claude Code: ") + item.why);
         EXPECT_EQ(QFileInfo(path).lastModified(), modified);

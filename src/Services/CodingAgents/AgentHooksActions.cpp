@@ -1,6 +1,9 @@
 #include "Services/CodingAgents/AgentHooksActions.h"
 
 #include "Services/CodingAgents/AgentPrograms.h"
+#include "Services/ContextEngine/WorkerTask.h"
+
+#include <QCoroFuture>
 
 #include <QFileInfo>
 
@@ -50,11 +53,21 @@ HookConfirmation AgentHooksActions::confirmation(const AgentHooksInstaller& inst
     return shown;
 }
 
-std::optional<AgentHooksActions::Outcome>
-AgentHooksActions::confirmAndApply(const AgentHooksInstaller& installer, bool install,
-                                   const std::optional<QString>& script, const Confirm& confirm)
+QCoro::Task<AgentHooksActions::Statuses>
+AgentHooksActions::readStatusesInBackground(AgentHooksInstaller installer)
 {
-    const QList<HookFileChange> plan = install ? installer.installPlan() : installer.removePlan();
+    co_return co_await runOnWorker(*QThreadPool::globalInstance(),
+                                   [installer = std::move(installer)] { return readStatuses(installer); });
+}
+
+QCoro::Task<std::optional<AgentHooksActions::Outcome>>
+AgentHooksActions::confirmAndApply(AgentHooksInstaller installer, bool install, std::optional<QString> script,
+                                   Confirm confirm)
+{
+    const QList<HookFileChange> plan =
+        co_await runOnWorker(*QThreadPool::globalInstance(), [installer, install] {
+            return install ? installer.installPlan() : installer.removePlan();
+        });
     const bool anyChange = std::any_of(
         plan.begin(), plan.end(), [](const HookFileChange& change) { return change.unchanged.isEmpty(); });
     if (!plan.isEmpty() && !anyChange) {
@@ -62,28 +75,29 @@ AgentHooksActions::confirmAndApply(const AgentHooksInstaller& installer, bool in
         for (const HookFileChange& change : plan) {
             reasons.append(HookAgents::title(change.agent) + QStringLiteral(": ") + change.unchanged);
         }
-        return Outcome{reasons.join(QLatin1Char('\n')), false};
+        co_return Outcome{reasons.join(QLatin1Char('\n')), false};
     }
     if (plan.isEmpty()) {
-        return Outcome{install
-                           ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")
-                           : QStringLiteral("Хуков Kestro нет.")};
+        co_return Outcome{install
+                              ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")
+                              : QStringLiteral("Хуков Kestro нет.")};
     }
     if (!confirm(confirmation(installer, plan, install))) {
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    std::optional<QString> failure = install ? installer.installScript(script) : std::nullopt;
-    if (!failure) {
-        failure = installer.apply(plan);
-    }
+    const std::optional<QString> failure =
+        co_await runOnWorker(*QThreadPool::globalInstance(), [installer, install, script, plan] {
+            std::optional<QString> failed = install ? installer.installScript(script) : std::nullopt;
+            return failed ? failed : installer.apply(plan);
+        });
     if (failure) {
-        return Outcome{QStringLiteral("Не получилось: ") + *failure, true};
+        co_return Outcome{QStringLiteral("Не получилось: ") + *failure, true};
     }
-    return Outcome{install
-                       ? QStringLiteral("Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
-                                        "после перезапуска.")
-                       : QStringLiteral("Хуки Kestro убраны."),
-                   true};
+    co_return Outcome{
+        install ? QStringLiteral("Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
+                                 "после перезапуска.")
+                : QStringLiteral("Хуки Kestro убраны."),
+        true};
 }
 
 std::optional<QString> AgentHooksActions::bundledScript()
