@@ -3,11 +3,12 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/ChildProcess.h"
 #include "Services/CodingAgents/AgentPrograms.h"
+#include "Services/CodingAgents/ChildOutput.h"
 
-#include <QCoroFuture>
 #include <QDir>
-#include <QFuture>
-#include <QPromise>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -50,36 +51,35 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
                                                      QString home, std::chrono::milliseconds limit)
 {
     ChildProcessLaunch launch;
-    launch.program = std::move(shell);
     launch.arguments = {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-c"),
                         QStringLiteral("printf '%s' ") + QLatin1String(marker) +
                             QStringLiteral("; exec env -0")};
+    // An interactive shell takes over the terminal it finds: in a session of its own it finds none,
+    // and the terminal the application was started from stays as it was. The session is out of
+    // the process group the time limit stops, so it has its own limit that ends all of it.
+    const QString setsid = QStringLiteral("/usr/bin/setsid");
+    const QString limiter = QStringLiteral("/usr/bin/timeout");
+    launch.timeout = limit;
+    if (QFileInfo(setsid).isExecutable() && QFileInfo(limiter).isExecutable()) {
+        const qint64 seconds = std::max<qint64>(1, (limit.count() + 999) / 1000);
+        launch.program = setsid;
+        launch.arguments =
+            QStringList{QStringLiteral("--wait"), limiter, QStringLiteral("-s"), QStringLiteral("KILL"),
+                        QString::number(seconds), shell} +
+            launch.arguments;
+        launch.timeout = limit + std::chrono::seconds(5);
+    } else {
+        launch.program = shell;
+    }
     launch.environment = QProcessEnvironment::systemEnvironment();
     launch.environment.insert(QStringLiteral("HOME"), home);
     launch.workingDirectory = home;
     launch.input = ChildChannel::Null;
     launch.error = ChildChannel::Null;
-    launch.timeout = limit;
     launch.maxLineBytes = 1024 * 1024;
 
-    auto promise = std::make_shared<QPromise<std::optional<QProcessEnvironment>>>();
-    QFuture<std::optional<QProcessEnvironment>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = processes.start(launch);
-    // The variables' own line breaks split the output into lines: they are joined back.
-    QObject::connect(
-        child.get(), &ChildProcess::lineRead, child.get(),
-        [output](ChildStream, const QByteArray& line, bool) { output->append(line).append('\n'); });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
-                     [promise, output](const ChildExit& exit) {
-                         if (!output->isEmpty()) {
-                             output->chop(1);
-                         }
-                         promise->addResult(exit.succeeded() ? parse(*output) : std::nullopt);
-                         promise->finish();
-                     });
-    co_return co_await answer;
+    const ChildOutput::Run done = co_await ChildOutput::run(processes, std::move(launch));
+    co_return done.exit.succeeded() ? parse(done.output) : std::nullopt;
 }
 
 QCoro::Task<> load(ChildProcessLauncher& processes)
