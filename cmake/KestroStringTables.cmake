@@ -1,7 +1,8 @@
 # The interface's string tables. Every text is written in the code in Russian inside tr() (or
 # QCoreApplication::translate() / QT_TRANSLATE_NOOP()); translations/kestro_<lang>.ts hold the
-# other languages. lrelease compiles them and they are built into the library that installs them,
-# under :/i18n/kestro_<lang>.qm.
+# other languages. lrelease compiles them into the resources folder's "translations" of the build
+# tree, from where they are installed into the installed tree's (InstallLayout::translationsDir()),
+# and the library that loads them depends on them.
 #
 #   cmake --build --preset ci --target kestro_update_string_tables
 #
@@ -15,10 +16,11 @@ set(KESTRO_STRING_TABLE_SOURCES App Composition Core Features Models Platform Se
 find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
 
 function(kestro_add_string_tables target)
+    set_source_files_properties(${KESTRO_STRING_TABLES}
+        PROPERTIES OUTPUT_LOCATION "${PROJECT_BINARY_DIR}/${KESTRO_RESOURCES_DIR}/translations")
     qt_add_lrelease(${target} TS_FILES ${KESTRO_STRING_TABLES} NO_GLOBAL_TARGET
         QM_FILES_OUTPUT_VARIABLE _tables)
-    qt_add_resources(${target} kestro_string_tables PREFIX "/i18n" BASE "${CMAKE_CURRENT_BINARY_DIR}"
-        FILES ${_tables})
+    install(FILES ${_tables} DESTINATION ${KESTRO_RESOURCES_DIR}/translations)
 
     set(_folders "")
     foreach(_folder IN LISTS KESTRO_STRING_TABLE_SOURCES)

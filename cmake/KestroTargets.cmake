@@ -240,6 +240,17 @@ function(kestro_add_library target)
     kestro_precompile(${target})
 endfunction()
 
+# kestro_add_helper_program(<target> <source>...)
+# A program of the application's own that it starts or hands to the agents (kestro-terminal,
+# agent-desktop): built into the build tree's helpers folder and installed into the installed
+# tree's, the two places InstallLayout::helpersDir() names.
+function(kestro_add_helper_program target)
+    add_executable(${target} ${ARGN})
+    kestro_apply_common_options(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${KESTRO_HELPERS_DIR}")
+    install(TARGETS ${target} RUNTIME DESTINATION ${KESTRO_HELPERS_DIR})
+endfunction()
+
 # kestro_define_path(<source> <consumer> <NAME> <path> [<NAME> <path>...])
 # Gives <source>, compiled into the executable <consumer>, each NAME as a string: where <path> (a
 # file, or a generator expression such as $<TARGET_FILE:program>) lies relative to the folder of

@@ -303,12 +303,16 @@
 <context>
     <name>AuthService</name>
     <message>
-        <source>Не удалось открыть окно авторизации.</source>
-        <translation>Couldn’t open the sign-in window.</translation>
+        <source>Сессия завершилась. Войдите снова.</source>
+        <translation>Your session has ended. Please sign in again.</translation>
     </message>
     <message>
-        <source>Нет ответа от сервера. Проверьте подключение к интернету.</source>
-        <translation>The server isn’t responding. Check your internet connection.</translation>
+        <source>Не удалось открыть браузер. Откройте адрес ниже в любом браузере.</source>
+        <translation>Couldn’t open the browser. Open the address below in any browser.</translation>
+    </message>
+    <message>
+        <source>Браузер не вернул ответ за минуту — вход не завершён. Откройте адрес ниже в любом браузере или попробуйте ещё раз.</source>
+        <translation>The browser didn’t answer within a minute, so you aren’t signed in. Open the address below in any browser or try again.</translation>
     </message>
 </context>
 <context>
@@ -2941,6 +2945,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>RecognitionCard</name>
+    <message>
+        <source>Диктовка в %1, %2</source>
+        <translation>Dictation at %1, %2</translation>
+    </message>
+</context>
+<context>
     <name>RecognitionCopyButton</name>
     <message>
         <source>Скопировано</source>
@@ -3969,6 +3980,13 @@ use Kestro?</translation>
     <message>
         <source>Рекорд: %1 %2</source>
         <translation>Record: %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>UsageSessionFormatting</name>
+    <message>
+        <source>%1 мин %2 с</source>
+        <translation>%1m %2s</translation>
     </message>
 </context>
 <context>

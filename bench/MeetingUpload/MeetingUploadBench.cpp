@@ -27,14 +27,15 @@
 // per piece, completion. Beside it the same pieces PUT to the same storage route (a part
 // registered the same way, the same signed addresses, the server computing each piece's MD5 as
 // for the queue), once by curl (one process, one connection, the pieces one after another) and
-// once by Qt's network client alone. Every repetition of each way is printed, then the medians
-// and the ratios of the medians to curl, and for the upload the peak resident memory it added to
-// this process (the high-water mark, reset before each run), in pieces.
+// once by Qt's network client alone. Each repetition runs the three ways one after the other, so
+// every upload has its own same-run baseline; every repetition is printed with its ratio to its
+// curl run, then the medians, and for the upload the peak resident memory it added to this
+// process (the high-water mark, reset before each run), in pieces.
 namespace {
 
 constexpr qint64 kFileSize = qint64(1) << 30;
 constexpr qint64 kPieceSize = qint64(16) << 20;
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 
 double median(std::vector<double> values)
 {
@@ -72,6 +73,13 @@ struct Figures
             printAll("Qt network client, pieces alone", qtPuts);
         }
         printAll("curl, pieces alone (baseline)", curl);
+        std::vector<double> ratios;
+        std::printf("  %-34s", "upload / its own curl run");
+        for (std::size_t i = 0; i < std::min(upload.size(), curl.size()); ++i) {
+            ratios.push_back(curl[i] / upload[i]);
+            std::printf(" %6.2f", ratios.back());
+        }
+        std::printf("   median %.2f\n", median(ratios));
         std::printf(
             "meeting upload / baseline (curl PUTting the same pieces to the same route, medians): %.2f\n",
             median(curl) / median(upload));
@@ -193,11 +201,10 @@ QCoro::Task<std::optional<QString>> benchToken()
     co_return QStringLiteral("bench");
 }
 
-void BM_QueueUpload(benchmark::State& state)
+// One upload by the queue; false when it failed (the state then holds the error).
+bool queueUpload(benchmark::State& state, MeetingUploadQueue& queue, double& peakPieces)
 {
-    MeetingUploadQueue queue(serverBaseUrl(), [] { return benchToken(); }, {});
-    double peakPieces = 0;
-    for (auto _ : state) {
+    {
         state.PauseTiming();
         const QString dir = recordingWithMediaFile();
         const qint64 before = residentKiB();
@@ -210,15 +217,14 @@ void BM_QueueUpload(benchmark::State& state)
         state.PauseTiming();
         if (!result) {
             state.SkipWithError(qPrintable(result.error().description()));
-            break;
+            return false;
         }
         const double pieces = double((residentHighWaterKiB() - before) * 1024) / double(kPieceSize);
         g_figures.peakPieces.push_back(pieces);
         peakPieces = std::max(peakPieces, pieces);
         state.ResumeTiming();
     }
-    state.counters["peak_added_pieces"] = peakPieces;
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    return true;
 }
 
 // A part registered as the queue registers it: the signed storage addresses of its pieces, in
@@ -260,10 +266,9 @@ QString pieceFile()
     return path;
 }
 
-void BM_QtClientPuts(benchmark::State& state)
+bool qtClientPuts(benchmark::State& state, QNetworkAccessManager& network)
 {
-    QNetworkAccessManager network;
-    for (auto _ : state) {
+    {
         state.PauseTiming();
         const QList<QUrl> urls = registeredPieceUrls(network);
         state.ResumeTiming();
@@ -277,21 +282,20 @@ void BM_QtClientPuts(benchmark::State& state)
             reply->deleteLater();
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
                 state.SkipWithError("a piece was refused");
-                return;
+                return false;
             }
         }
         g_figures.qtPuts.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    return true;
 }
 
 // curl's own connection reuse: one process, the pieces one after another, no "Expect: 100-continue"
 // wait (Qt's client sends none either).
-void BM_CurlPuts(benchmark::State& state)
+bool curlPuts(benchmark::State& state, QNetworkAccessManager& network)
 {
-    QNetworkAccessManager network;
     const QString piece = pieceFile();
-    for (auto _ : state) {
+    {
         state.PauseTiming();
         QStringList arguments{QStringLiteral("-sS"), QStringLiteral("-H"), QStringLiteral("Expect:"),
                               QStringLiteral("-w"), QStringLiteral("%{http_code}\\n")};
@@ -310,15 +314,29 @@ void BM_CurlPuts(benchmark::State& state)
         if (curl.exitCode() != 0 || statuses.count("200") != kFileSize / kPieceSize) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("curl failed: ") + QString::fromUtf8(curl.readAllStandardError())));
-            return;
+            return false;
         }
         g_figures.curl.push_back(seconds);
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    return true;
+}
+
+// Each iteration: the queue's upload, then curl's and Qt's PUTs of the same pieces.
+void BM_UploadBesideCurl(benchmark::State& state)
+{
+    MeetingUploadQueue queue(serverBaseUrl(), [] { return benchToken(); }, {});
+    QNetworkAccessManager network;
+    double peakPieces = 0;
+    for (auto _ : state) {
+        if (!queueUpload(state, queue, peakPieces) || !curlPuts(state, network) ||
+            !qtClientPuts(state, network)) {
+            return;
+        }
+    }
+    state.counters["peak_added_pieces"] = peakPieces;
+    state.SetBytesProcessed(state.iterations() * kFileSize * 3);
 }
 
 } // namespace
 
-BENCHMARK(BM_QueueUpload)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();
-BENCHMARK(BM_QtClientPuts)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();
-BENCHMARK(BM_CurlPuts)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();
+BENCHMARK(BM_UploadBesideCurl)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions)->UseRealTime();

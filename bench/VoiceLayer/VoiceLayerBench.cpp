@@ -3,6 +3,7 @@
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include "SpeakPeer.h"
+#include "SpeakerMonitor.h"
 #include "TestServer.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 
 // Two figures of the voice companion's user-visible path:
@@ -22,6 +25,8 @@
 // - the time from the first speech frame of the server voice leaving the local server to its
 //   first sample written to PulseAudio (needs a PulseAudio server; the test session has one):
 //   socket, JSON, base64, the hand-over to the output's thread and the stream's write.
+// - how long after the speaker played the last sample of a speech the output reports it heard
+//   (the monitor of the test session's speaker tells when that was); negative: before it.
 namespace {
 
 constexpr int kLevelsPerSecond = 60;
@@ -106,11 +111,51 @@ void BM_FirstSpeechFrameToPulseAudio(benchmark::State& state)
     }
 }
 
+void BM_LastSampleToEndReported(benchmark::State& state)
+{
+    SpeakerMonitor monitor;
+    if (!monitor.start()) {
+        state.SkipWithError("no PulseAudio monitor");
+        return;
+    }
+    PulseSpeechAudioOutput output;
+    const QByteArray tone = SpeakPeer::tone(0.1, 24000);
+    double totalMs = 0;
+    double worstMs = 0;
+    for (auto _ : state) {
+        std::atomic<qint64> reportedAt = 0;
+        for (int chunk = 0; chunk < 5; ++chunk) {
+            output.play(tone, [&reportedAt, last = chunk == 4] {
+                if (last)
+                    reportedAt = SpeakerMonitor::steadyNs();
+            });
+        }
+        QElapsedTimer ceiling;
+        ceiling.start();
+        // Until the tone is well behind the monitor.
+        while ((reportedAt == 0 || monitor.heardNs() - monitor.lastLoudNs() < 300'000'000) &&
+               ceiling.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (reportedAt == 0 || monitor.lastLoudNs() == 0) {
+            state.SkipWithError("the speech was not heard");
+            return;
+        }
+        const double offsetMs = double(reportedAt - monitor.lastLoudNs()) / 1e6;
+        totalMs += offsetMs;
+        worstMs = std::max(worstMs, std::abs(offsetMs));
+        state.SetIterationTime(std::abs(offsetMs) / 1000.0);
+    }
+    monitor.stop();
+    state.counters["mean_offset_ms"] = totalMs / double(state.iterations());
+    state.counters["worst_offset_ms"] = worstMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_TurnDetectorPerAudioSecond);
 BENCHMARK(BM_BaselineStoresPerAudioSecond);
 BENCHMARK(BM_FirstSpeechFrameToPulseAudio)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastSampleToEndReported)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

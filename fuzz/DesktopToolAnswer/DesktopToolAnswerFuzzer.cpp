@@ -1,7 +1,7 @@
-// What the outside desktop tool prints: one JSON object per run, read for its error code, its
-// text and its snapshot tree. The elements are numbered 1..n without gaps, at most 350 lines are
-// shown, every frame is finite and at least one pixel large, and the cells never push the shown
-// lines past the bound.
+// What the outside desktop tool prints: one JSON object per run, read for its error code (never
+// empty, "FAILED" when the answer names none), its text and its snapshot tree. The elements are numbered 1..n
+// without gaps, at most 350 lines are shown, every frame is finite and at least one pixel large, and the
+// cells never push the shown lines past the bound.
 
 #include "QuietLogs.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"

@@ -13,6 +13,7 @@
 #include "Services/Auth/TokenExpiry.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/MeetingUpload/MeetingUploadFolders.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Storage/IntegrationCache.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <array>
@@ -67,8 +67,8 @@ void playbackIndex(const QByteArray& body)
 {
     application();
     const QTemporaryDir dir;
-    static QNetworkAccessManager network;
-    const MeetingMediaCache cache(dir.path(), MeetingMediaCache::kVideoLimitBytes, network);
+    static StorageTransfer storage;
+    const MeetingMediaCache cache(dir.path(), MeetingMediaCache::kVideoLimitBytes, storage);
     const QString folder = *cache.directory(QStringLiteral("m-1"));
     put(folder + QLatin1Char('/') + QLatin1String(MeetingMediaCache::kIndexName), body);
     // Every file the index may name is there, so only the index decides what is taken.

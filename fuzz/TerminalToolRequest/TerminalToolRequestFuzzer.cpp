@@ -3,6 +3,7 @@
 // keep their shape; a notify line's items written back read as the same items.
 #include "QuietLogs.h"
 #include "Services/CodingAgents/AgentHooksInstaller.h"
+#include "Services/CodingAgents/CodexNotifyLine.h"
 #include "Services/CodingAgents/TerminalToolRequest.h"
 
 #include <cstdlib>
@@ -34,8 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     if (const std::optional<QStringList> items = AgentHooksInstaller::codexItems(text)) {
-        const QString written = QStringLiteral("notify = ") + AgentHooksInstaller::tomlArray(*items);
-        if (AgentHooksInstaller::codexItems(written) != items) {
+        QStringList tokens;
+        for (const QString& item : *items) {
+            tokens.append(CodexNotifyLine::quoted(item));
+        }
+        if (AgentHooksInstaller::codexItems(CodexNotifyLine::written(tokens, {})) != items) {
+            std::abort();
+        }
+        // The user's own strings come back exactly as written.
+        const std::optional<QStringList> written = CodexNotifyLine::tokens(text);
+        if (!written || CodexNotifyLine::tokens(CodexNotifyLine::written(*written, text)) != written) {
             std::abort();
         }
     }

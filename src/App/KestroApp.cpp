@@ -7,9 +7,11 @@
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
 #include "App/MeetingPlatform.h"
+#include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
+#include "Core/Base/LogCategory.h"
 #include "Core/FeatureAvailability.h"
 #include "Core/NotificationCenter.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
@@ -48,15 +50,18 @@
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11KeyEventSource.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
+#include "Services/Auth/TokenStorage.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/LoginEnvironment.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
 #include "Services/DesktopTool/DesktopToolBackend.h"
@@ -64,6 +69,7 @@
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
@@ -74,13 +80,26 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QNetworkAccessManager>
+#include <QTimer>
+
+KESTRO_LOGGING_CATEGORY(lcKestroApp, "App")
+
+namespace {
+
+// How long the window waits for the stored session before it comes up anyway.
+constexpr int kSessionWaitMs = 1500;
+
+} // namespace
 
 KestroApp::KestroApp()
     : m_defaults(std::make_unique<UserDefaults>(UserDefaults::standardFilePath())),
       m_notifications(std::make_unique<NotificationCenter>()),
       m_router(std::make_unique<AppURLRouter>(*m_notifications)),
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
-      m_keychain(std::make_unique<KeychainSecretStore>()),
+      // Items of an earlier build are looked for only where it kept a session.
+      m_keychain(std::make_unique<KeychainSecretStore>(
+          m_defaults->stringValue(TokenStorage::storedName(QLatin1String(AuthService::Keys::userEmail)))
+              .has_value())),
       m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
       m_clipboard(std::make_unique<QtClipboard>()),
       m_processes(std::make_unique<LinuxChildProcessLauncher>()),
@@ -110,6 +129,7 @@ int KestroApp::run(const QList<QUrl>& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
+        logOwnFiles();
         buildDesktop();
         buildContent();
     }
@@ -129,7 +149,14 @@ int KestroApp::run(const QList<QUrl>& urls)
 void KestroApp::buildDesktop()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL());
+    m_storage = std::make_unique<StorageTransfer>();
+    // A token the API refuses goes to the account service, which renews it or ends the session.
+    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get(),
+                                          [this](const QString& token) {
+                                              if (m_content) {
+                                                  m_content->auth().accessTokenRefused(token);
+                                              }
+                                          });
     m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
@@ -159,6 +186,9 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
+    // Coding agents installed where only the user's shell start-up files put them on the PATH
+    // (nvm, a per-user npm prefix) are found once the login environment has been read.
+    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -170,7 +200,10 @@ void KestroApp::buildDesktop()
                 sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
-    m_tray = std::make_unique<QtTrayIcon>();
+    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S");
+    auto tray = std::make_unique<QtTrayIcon>([manager = m_trayManager.get()] { return manager->isOwned(); });
+    connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
+    m_tray = std::move(tray);
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
@@ -209,7 +242,7 @@ void KestroApp::buildMeetingDesktop()
     m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
     m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
-        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_network);
+        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_storage);
     m_meeting = std::make_unique<MeetingPlatform>(MeetingPlatform{
         *m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor, *m_desktopNotifier,
         *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
@@ -291,8 +324,18 @@ void KestroApp::buildContent()
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
     m_window = std::make_unique<RootWindow>();
+    connect(m_window.get(), &RootWindow::quitRequested, qApp, &QApplication::quit);
     QCoro::connect(m_content->auth().restoreSession(), this, [this] {
         m_sessionRestored = true;
+        showContentOnceReady();
+    });
+    // A Secret Service that asks the person first (a new wallet's wizard) may take a minute: the
+    // window does not wait for it, and a session it answers with later switches to the main view.
+    QTimer::singleShot(kSessionWaitMs, this, [this] {
+        m_sessionWaitOver = true;
+        if (!m_sessionRestored) {
+            qCInfo(lcKestroApp) << "The Secret Service has not answered yet: the window comes first";
+        }
         showContentOnceReady();
     });
 }
@@ -302,7 +345,7 @@ void KestroApp::buildContent()
 // screen pass by.
 void KestroApp::showContentOnceReady()
 {
-    if (!m_launched || !m_sessionRestored || m_scenes) {
+    if (!m_launched || (!m_sessionRestored && !m_sessionWaitOver) || m_scenes) {
         return;
     }
     MainViewPlatform platform{*m_clipboard,

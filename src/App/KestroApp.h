@@ -59,6 +59,8 @@ class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RestClient;
+class X11SelectionOwner;
+class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<FileRevealer> m_fileRevealer;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<StorageTransfer> m_storage;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
@@ -133,6 +136,8 @@ private:
     std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
+    // The X11 tray's manager, which a panel that starts after the application brings.
+    std::unique_ptr<X11SelectionOwner> m_trayManager;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
@@ -161,4 +166,6 @@ private:
     std::unique_ptr<KestroRootScenes> m_scenes;
     bool m_launched = false;
     bool m_sessionRestored = false;
+    // The Secret Service has had its moment: the window comes up whether or not it has answered.
+    bool m_sessionWaitOver = false;
 };

@@ -19,6 +19,7 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
 #include "Services/Network/NetworkMonitor.h"
+#include "Services/Network/QtNetworkPathSource.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -51,7 +52,11 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
         std::make_unique<TokenStorage>(platform.secrets, platform.desktop.defaults, platform.desktopNotifier);
     m_auth = std::make_unique<AuthService>(*m_tokenStorage, platform.desktop.urlOpener,
                                            platform.notifications, std::move(authConfiguration));
-    m_network = std::make_unique<NetworkMonitor>(previewHost);
+    // The API's health endpoint re-checks a path the system counts as unusable.
+    m_network = previewHost
+                    ? std::make_unique<NetworkMonitor>(true)
+                    : std::make_unique<NetworkMonitor>(std::make_unique<QtNetworkPathSource>(),
+                                                       NetworkMonitor::against(platform.desktop.rest));
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
     m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
     m_startSound = std::make_unique<RecordingStartSound>();
@@ -81,7 +86,8 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_updateChecker =
         std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
     if (!previewHost) {
-        m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech);
+        m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech,
+                                                        FeatureAvailability::developmentBuild);
         buildVoiceLayer(platform);
     }
     forwardChanges();

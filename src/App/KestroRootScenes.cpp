@@ -33,6 +33,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/TranscriptionStore.h"
@@ -97,8 +98,10 @@ void KestroRootScenes::evaluate()
         return;
     }
     // Runs on every change of the forwarded services: only a new locale is handed down to the
-    // widgets.
-    if (const QLocale locale = m_root.settings().currentLocale(); locale != m_window->locale()) {
+    // widgets. It is the interface's (InterfaceLocale's default), which for "system" is the
+    // desktop's language as gettext reads it: dates read "Сегодня, 19 дек." with LANGUAGE=ru on a
+    // machine whose own locale is C.
+    if (const QLocale locale; locale != m_window->locale()) {
         m_window->setLocale(locale);
     }
     const Content content = contentFor(KestroContentRoot::isPreviewHost(), m_root.auth().isAuthenticated(),
@@ -323,12 +326,12 @@ void KestroRootScenes::installMeetingChat()
 
 void KestroRootScenes::installMeetingExports()
 {
-    if (!m_platform.meetingComposer) {
+    StorageTransfer* storage = m_platform.rest.storage();
+    if (!m_platform.meetingComposer || !storage) {
         return;
     }
     MeetingPageContext page = m_session->meetingPage();
-    MeetingExportBindings::install(page, m_platform.network, *m_platform.meetingComposer,
-                                   m_platform.urlOpener);
+    MeetingExportBindings::install(page, *storage, *m_platform.meetingComposer, m_platform.urlOpener);
     m_session->setMeetingPage(std::move(page));
 }
 

@@ -86,10 +86,10 @@ void revealSavedFile(const QString& path, QPointer<UrlOpener> opener)
 
 } // namespace
 
-void MeetingExportBindings::install(MeetingPageContext& page, QNetworkAccessManager& network,
+void MeetingExportBindings::install(MeetingPageContext& page, StorageTransfer& storage,
                                     const MediaComposer& composer, UrlOpener& opener)
 {
-    auto exporter = std::make_shared<const MeetingMediaExport>(network, composer, QDir::tempPath());
+    auto exporter = std::make_shared<const MeetingMediaExport>(storage, composer, QDir::tempPath());
     page.exportMedia = [exporter](MeetingPlayback playback, MeetingPageContext::MediaKind kind, QString path,
                                   std::function<void(double)> progress, CancelToken cancel) {
         return exportMeetingMedia(exporter, std::move(playback), kind, std::move(path), std::move(progress),

@@ -2,7 +2,7 @@
 
 struct MeetingPageContext;
 class MediaComposer;
-class QNetworkAccessManager;
+class StorageTransfer;
 class UrlOpener;
 
 // Gives the meeting page its file exports (media through the composer, documents as PDFs), the
@@ -12,6 +12,6 @@ class UrlOpener;
 class MeetingExportBindings
 {
 public:
-    static void install(MeetingPageContext& page, QNetworkAccessManager& network,
-                        const MediaComposer& composer, UrlOpener& opener);
+    static void install(MeetingPageContext& page, StorageTransfer& storage, const MediaComposer& composer,
+                        UrlOpener& opener);
 };

@@ -51,10 +51,10 @@ QWidget* widgetOf(const QWindow* window, const QWidgetList& widgets)
 } // namespace
 
 MenuBarController::MenuBarController(TrayIcon& tray, AppDelegate& delegate, SpeechRecordingService& speech,
-                                     QObject* parent)
+                                     bool offersDeveloperEntries, QObject* parent)
     : QObject(parent), m_tray(tray), m_delegate(delegate)
 {
-    buildMenu();
+    buildMenu(offersDeveloperEntries);
     m_tray.setIcon(QIcon(QPixmap::fromImage(m_icon.make(false, 0))));
     m_tray.setToolTip(QStringLiteral("Kestro"));
     m_tray.setContextMenu(&m_menu);
@@ -79,10 +79,12 @@ MenuBarController::~MenuBarController()
 
 // The tray host shows the menu itself on a right click, so it is attached for the item's whole
 // life rather than built per click.
-void MenuBarController::buildMenu()
+void MenuBarController::buildMenu(bool offersDeveloperEntries)
 {
     m_openAction = m_menu.addAction(QString(), this, &MenuBarController::openApp);
-    m_playgroundAction = m_menu.addAction(QString(), this, &MenuBarController::openMotionPlayground);
+    if (offersDeveloperEntries) {
+        m_playgroundAction = m_menu.addAction(QString(), this, &MenuBarController::openMotionPlayground);
+    }
     m_menu.addSeparator();
     m_quitAction =
         m_menu.addAction(QString(), QKeySequence(QStringLiteral("Ctrl+Q")), qApp, &QApplication::quit);
@@ -93,7 +95,9 @@ void MenuBarController::buildMenu()
 void MenuBarController::retranslateMenu()
 {
     m_openAction->setText(tr("Открыть Kestro"));
-    m_playgroundAction->setText(tr("Стенд дизайна (dev)"));
+    if (m_playgroundAction) {
+        m_playgroundAction->setText(tr("Стенд дизайна (dev)"));
+    }
     if (m_voiceLayerHUDAction) {
         m_voiceLayerHUDAction->setText(tr("Собеседник — прототип (dev)"));
     }
@@ -102,6 +106,9 @@ void MenuBarController::retranslateMenu()
 
 void MenuBarController::offerVoiceLayerHUD(std::function<void()> open)
 {
+    if (!m_playgroundAction) {
+        return;
+    }
     m_voiceLayerHUDAction = new QAction(&m_menu);
     m_menu.insertAction(m_menu.actions().value(m_menu.actions().indexOf(m_playgroundAction) + 1),
                         m_voiceLayerHUDAction);

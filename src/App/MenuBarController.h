@@ -15,8 +15,8 @@ class TrayIcon;
 // The tray item. Its icon shows three bars over the logo, moving while the recording service
 // records. A left click brings the first ordinary application window to the front, or has the
 // delegate open the main window when there is none; the context menu offers "Открыть Kestro",
-// the motion playground, the voice layer's developer panel when one is given, and "Завершить", in
-// the interface language of the moment. Main thread only.
+// in a development build the motion playground and the voice layer's developer panel when one is
+// given, and "Завершить", in the interface language of the moment. Main thread only.
 class MenuBarController : public QObject
 {
     Q_OBJECT
@@ -25,8 +25,10 @@ public:
     static constexpr int kFrameIntervalMs = 50;
     static constexpr double kPhaseStep = 0.12;
 
+    // offersDeveloperEntries: the developer's entries (the playground, the voice layer's panel)
+    // are offered, as in a development build.
     MenuBarController(TrayIcon& tray, AppDelegate& delegate, SpeechRecordingService& speech,
-                      QObject* parent = nullptr);
+                      bool offersDeveloperEntries, QObject* parent = nullptr);
     ~MenuBarController() override;
 
     // The first visible application window that the tray brings forward, in the order their
@@ -35,14 +37,15 @@ public:
     // pop-up, and not the motion playground.
     static QWidget* findAppWindow();
 
-    // Adds "Собеседник — прототип (dev)" under the playground's entry; choosing it calls `open`.
+    // Adds "Собеседник — прототип (dev)" under the playground's entry, when developer entries are
+    // offered; choosing it calls `open`.
     void offerVoiceLayerHUD(std::function<void()> open);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMenu();
+    void buildMenu(bool offersDeveloperEntries);
     void retranslateMenu();
     void setRecording(bool value);
     void startAnimation();

@@ -3,6 +3,7 @@
 #include "Core/DockVisibilityService.h"
 #include "Services/System/WindowActivation.h"
 
+#include <QAction>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -14,6 +15,10 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent), m_stack(new QStac
     setWindowIcon(QIcon(QStringLiteral(":/kestro/kestro.svg")));
     setCentralWidget(m_stack);
     resize(defaultSize);
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &RootWindow::quitRequested);
+    addAction(quit);
 }
 
 void RootWindow::setScreen(QWidget* screen)

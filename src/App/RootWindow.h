@@ -6,7 +6,8 @@ class QStackedWidget;
 
 // The main window "main": titled "Kestro", 1080 x 680 by default. It shows one screen at a time
 // (sign-in, first-run wizard or the main view); closing it hides it and the application keeps
-// running in the tray.
+// running in the tray. Ctrl+Q in it asks to quit: without a tray (a stock GNOME desktop) that is
+// the way out.
 class RootWindow : public QMainWindow
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ signals:
     // The window came on screen (also after it was closed) or left it.
     void shown();
     void hidden();
+    void quitRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

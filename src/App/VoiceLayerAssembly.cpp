@@ -19,11 +19,14 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
+#include "Services/CodingAgents/AgentHooksActions.h"
+#include "Services/CodingAgents/AgentHooksInstaller.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/CodingAgents/AgentTerminalSend.h"
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/Claude/ClaudeDriver.h"
+#include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/DesktopAgentHosts.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
 #include "Services/CodingAgents/KesAgent.h"
@@ -79,30 +82,13 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         constexpr auto kRelevant =
             Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        // The X11 state bit of Caps Lock: with it engaged the key is no shortcut and goes on.
+        constexpr quint32 kCapsLockState = 0x2;
         return key->key() == Qt::Key_Space &&
-               (key->modifiers() & kRelevant) == (Qt::ControlModifier | Qt::AltModifier);
+               (key->modifiers() & kRelevant) == (Qt::ControlModifier | Qt::AltModifier) &&
+               (key->nativeModifiers() & kCapsLockState) == 0;
     }
 };
-
-// One action on the interface of the application in front, answered with what the actuator saw
-// after it.
-QCoro::Task<ActionOutcome> actOnInterface(QPointer<UIActuator> actuator, QString name, QJsonObject params)
-{
-    if (!actuator) {
-        co_return ActionOutcome::failed(QStringLiteral("UNSUPPORTED"));
-    }
-    const UIActionResult result = co_await actuator->runAndObserve(std::move(name), std::move(params));
-    if (!result.ok) {
-        co_return ActionOutcome::failed(result.error, result.detail.isEmpty() ? std::nullopt
-                                                                              : std::optional(result.detail));
-    }
-    QJsonObject data = result.data;
-    if (!result.observation.isEmpty()) {
-        data.insert(QStringLiteral("observation"), result.observation);
-    }
-    co_return ActionOutcome::success(data,
-                                     result.detail.isEmpty() ? std::nullopt : std::optional(result.detail));
-}
 
 } // namespace
 
@@ -156,15 +142,10 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     m_actions = std::make_unique<ActionAdapters>(platform.processes, platform.urlOpener,
                                                  DesktopEntryIndex::standardApplicationFolders(),
                                                  AppPaths::temporary() + QStringLiteral("/voice"));
-    if (platform.actuator) {
-        QPointer<UIActuator> actuator(platform.actuator);
-        m_actions->setInterfaceActions(UIActuator::supported(), [actuator](QString name, QJsonObject params) {
-            return actOnInterface(actuator, std::move(name), std::move(params));
-        });
-    }
     m_assistant = std::make_unique<AssistantClient>(
         platform.wsBaseURL, token,
-        [language] { return conversationLanguage(language ? language() : QString()); }, m_actions->served(),
+        [language] { return conversationLanguage(language ? language() : QString()); },
+        ActionAdapters::supported() + (platform.actuator ? UIActuator::supported() : QStringList()),
         AssistantClient::Options{});
     m_hotkey = std::make_unique<VoiceLayerHotkey>(platform.keyEvents, &monotonicMs);
     m_agentSettings = std::make_unique<KesBrainSettings>(platform.defaults);
@@ -182,7 +163,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.token = std::move(token);
     c.language = std::move(language);
     const KesAgent* agents = m_agents.get();
-    // The orchestrator answers as "Kes"; a change of its role makes a new agent.
+    // A change of the agent's role makes a new agent.
     c.localAgent = [agents]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         const auto kind = agents->current();
         if (!kind)
@@ -194,30 +175,12 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         return VoiceLayerController::LocalAgentChoice{
             KesBrainKinds::rawValue(*kind) + QLatin1Char('/') + agentRoleName(role) +
                 (commandLine ? QStringLiteral("/cli") : QString()),
-            orchestrator ? QStringLiteral("Kes") : KesBrainOption::option(*kind).shortName,
             [agents, kind = *kind, role] { return agents->make(kind, role); }, orchestrator, *kind};
     };
     m_tasks = std::make_unique<KesTaskManager>(
         [agents](KesBrainKind kind) { return agents->make(kind, AgentRole::executor); });
     c.tasks = m_tasks.get();
-    ActiveWindowTracker* activeWindow = &platform.activeWindow;
-    // The application in front, as far as this desktop tells: its name and window title.
-    c.observer = [activeWindow](const std::optional<QString>& replyTo) {
-        const auto window = activeWindow->activeWindow();
-        QJsonObject observation{{QStringLiteral("type"), QStringLiteral("observation")},
-                                {QStringLiteral("id"), AssistantClient::newID()},
-                                {QStringLiteral("ts"), AssistantClient::timestamp()},
-                                {QStringLiteral("app"), window ? window->wmClassName : QString()},
-                                {QStringLiteral("tree"), QString()},
-                                {QStringLiteral("elements"), 0}};
-        if (replyTo)
-            observation.insert(QStringLiteral("reply_to"), *replyTo);
-        if (window && !window->desktopId.isEmpty())
-            observation.insert(QStringLiteral("bundle_id"), window->desktopId);
-        if (window && !window->title.isEmpty())
-            observation.insert(QStringLiteral("window"), window->title);
-        return observation;
-    };
+    c.actuator = platform.actuator;
     VoiceLayerHotkey* hotkey = m_hotkey.get();
     c.isTyping = [hotkey] { return hotkey->isTyping(); };
     c.activeWindow = &platform.activeWindow;
@@ -228,6 +191,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
     }
     c.agentSender = platform.agentSender;
+    c.cleanScratch = [] { ClaudeLaunchMaker::standard().cleanScratch(); };
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
@@ -290,6 +254,8 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
     m_toolServer->start();
+    // An update of the application brings a new client program: the hooks run the fresh copy.
+    AgentHooksActions::refreshScriptIfInstalled(AgentHooksInstaller::standard());
     TerminalToolServer* server = m_toolServer.get();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
                      [server] { server->stop(); });

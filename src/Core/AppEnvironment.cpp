@@ -2,8 +2,8 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Core/InfoPlist.h"
+#include "Platform/InstallLayout.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <mutex>
@@ -31,8 +31,8 @@ QString lookupOnce(std::once_flag& flag, QString& value, const char* key)
 
 QString AppEnvironment::missingKeyMessage(const QString& key)
 {
-    return QStringLiteral("AppEnvironment: missing Info.plist key ") + key
-           + QStringLiteral(" (check the KESTRO_* endpoint settings of the build, or KESTRO_INFO_PLIST)");
+    return QStringLiteral("AppEnvironment: missing Info.plist key ") + key +
+           QStringLiteral(" (check the KESTRO_* endpoint settings of the build, or KESTRO_INFO_PLIST)");
 }
 
 QString AppEnvironment::string(const InfoPlist& plist, const QString& key)
@@ -51,14 +51,8 @@ QString AppEnvironment::infoPlistPath()
     if (!overridden.isEmpty()) {
         return overridden;
     }
-    const QString appDir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {appDir + QStringLiteral("/Info.plist"), appDir + QStringLiteral("/../share/kestro/Info.plist")}) {
-        if (QFileInfo::exists(candidate)) {
-            return QFileInfo(candidate).canonicalFilePath();
-        }
-    }
-    return QString();
+    const QString packaged = InstallLayout::current().resourcesDir() + QStringLiteral("/Info.plist");
+    return QFileInfo::exists(packaged) ? QFileInfo(packaged).canonicalFilePath() : QString();
 }
 
 QString AppEnvironment::apiBaseURL()

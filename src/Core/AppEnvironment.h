@@ -9,9 +9,9 @@ class InfoPlist;
 //
 // Where the file is found, first match wins:
 //   1. the file named by the environment variable KESTRO_INFO_PLIST (development and tests);
-//   2. Info.plist beside the executable (the build tree);
-//   3. ../share/kestro/Info.plist relative to the executable (an installed package);
-//   4. the copy compiled into the application.
+//   2. Info.plist in the resources folder of the tree the application runs from, built or
+//      installed (InstallLayout::resourcesDir());
+//   3. the copy compiled into the application.
 //
 // Each value is looked up once, at its first read, thread-safely; a key that is missing or empty
 // logs "AppEnvironment: missing Info.plist key <key>..." at critical level and reads as the empty

@@ -14,6 +14,11 @@ bool BearerEndpoint::isTrusted(const QUrl& url)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("ws")) {
         return false;
     }
+    return isOnThisMachine(url);
+}
+
+bool BearerEndpoint::isOnThisMachine(const QUrl& url)
+{
     const QString host = url.host();
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }

@@ -9,4 +9,6 @@ class BearerEndpoint
 {
 public:
     static bool isTrusted(const QUrl& url);
+    // The address's host is this machine (localhost or a loopback address).
+    static bool isOnThisMachine(const QUrl& url);
 };

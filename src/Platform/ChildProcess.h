@@ -22,7 +22,8 @@
 // - The caller owns the handle. Destroying it while the child runs kills the child (SIGKILL, to the
 //   whole group when the launch says so) and reaps it without emitting anything; an owner that wants
 //   the child to end gracefully calls stop() and waits for finished().
-// - Every child ends with the application: it is killed when the application dies, however it dies.
+// - Every child ends with the application: it is killed when the application dies, however it dies;
+//   a detached launch (ChildProcessLaunch::detached) alone is not.
 //
 // Delivery
 // - lineRead() comes in order for each stream; the two streams are not ordered with each other.
@@ -65,6 +66,12 @@ struct ChildProcessLaunch
     // (what the child started goes with it). False: the child alone, and what it started goes on
     // (the browser an opener starts in the foreground).
     bool stopWholeGroup = true;
+    // An application started for the user, as a desktop launcher starts one: in a session of its
+    // own, without the parent-death signal, never signalled by the handle (stop() and interrupt()
+    // do nothing) and left running when the handle goes or the application ends. Its streams are
+    // the null device whatever is asked, and no timeout applies. The handle reports the start
+    // alone: finished() comes once, as Exited with code 0 once the program runs, or FailedToStart.
+    bool detached = false;
 };
 
 struct ChildExit

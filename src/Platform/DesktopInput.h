@@ -3,6 +3,9 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringView>
+
+#include <chrono>
 
 // Synthetic pointer and keyboard input to other applications (XTEST on X11), and the top-level
 // windows of the desktop (EWMH): what the UI actuator needs to click, type and bring an
@@ -41,9 +44,16 @@ public:
     // "Super_L") held around one tap of the key keysym. Keys the user holds are let go of first.
     // False when a keysym has no key on this keyboard.
     virtual bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) = 0;
-    // Types the text character by character, whatever the keyboard layout, with the modifiers the
-    // user holds let go of first. False when nothing could be typed.
-    virtual bool typeText(const QString& text) = 0;
+    // Typing any text whatever the keyboard layout, in steps, so that the caller waits between
+    // them without blocking: mapKeys() gives the characters at the start of `text` a key each for
+    // a moment (as many as the keyboard has spare keys for) and answers how many UTF-16 units it
+    // took, 0 when it can type nothing; typeMapped() taps those keys in order, with the modifiers
+    // the user holds let go of first; unmapKeys() gives the keys back. Toolkits read a changed
+    // mapping a little later: wait mappingSettle() after mapKeys() and after typeMapped().
+    virtual qsizetype mapKeys(QStringView text) = 0;
+    virtual void typeMapped() = 0;
+    virtual void unmapKeys() = 0;
+    virtual std::chrono::milliseconds mappingSettle() const = 0;
 
     // Managed top-level windows, the frontmost first.
     virtual QList<Window> windows() = 0;

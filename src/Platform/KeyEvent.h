@@ -14,6 +14,8 @@ struct KeyEvent
     // A press of a key that was already down (the keyboard's automatic repeat).
     bool autoRepeat = false;
     quint32 heldModifiers = 0;
+    // Caps Lock was engaged when the press was observed (reported for presses only).
+    bool capsLock = false;
 };
 
 Q_DECLARE_METATYPE(KeyEvent)

@@ -150,12 +150,36 @@ QList<quint64> PrivateRequestSocket::pending() const
     return ids;
 }
 
+PrivateRequestSocket::Connection* PrivateRequestSocket::slowestReader() const
+{
+    Connection* slowest = nullptr;
+    for (Connection* connection : m_connections) {
+        if (connection->phase == Connection::Phase::reading && (!slowest || connection->id < slowest->id)) {
+            slowest = connection;
+        }
+    }
+    return slowest;
+}
+
 void PrivateRequestSocket::acceptPending()
 {
-    while (m_listenFd >= 0 && m_connections.size() < m_limits.maxConnections) {
+    while (m_listenFd >= 0) {
+        // Every place taken: a connection still sending its request after the others is the one to
+        // give way, so that slow clients cannot hold every request back until their time runs out.
+        Connection* giving = nullptr;
+        if (m_connections.size() >= m_limits.maxConnections) {
+            giving = slowestReader();
+            if (!giving) {
+                break;
+            }
+        }
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             break;
+        }
+        if (giving) {
+            qCWarning(lcRequestSocket) << "dropped a connection still reading, for a new one";
+            drop(giving->id);
         }
         ucred peer{};
         socklen_t size = sizeof(peer);
@@ -202,7 +226,7 @@ void PrivateRequestSocket::acceptPending()
             finishReading(connection);
         });
     }
-    m_acceptNotifier->setEnabled(m_connections.size() < m_limits.maxConnections);
+    m_acceptNotifier->setEnabled(m_connections.size() < m_limits.maxConnections || slowestReader());
 }
 
 void PrivateRequestSocket::finishReading(Connection* connection)

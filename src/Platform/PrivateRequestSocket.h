@@ -14,7 +14,8 @@
 // user is closed unanswered. A request is read without blocking, bounded in size and in time: it
 // ends when the client closes its sending side, when the bytes read end with `endMarker` (or the
 // marker without its last line feed), after `silence` without a byte, after `readLimit` in all,
-// or once `requestLimit` bytes have arrived. The reply is written without blocking too and the
+// or once `requestLimit` bytes have arrived. With `maxConnections` open, a new client takes the
+// place of the oldest one still sending its request. The reply is written without blocking too and the
 // connection closed after it; a client that went away never raises SIGPIPE.
 class PrivateRequestSocket : public QObject
 {
@@ -57,6 +58,7 @@ private:
     class Connection;
 
     void acceptPending();
+    Connection* slowestReader() const;
     void finishReading(Connection* connection);
     void drop(quint64 id);
 

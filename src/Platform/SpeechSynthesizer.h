@@ -15,6 +15,8 @@ public:
     using QObject::QObject;
 
     virtual void speak(const QString& text) = 0;
+    // The voice it speaks with, as the log names it.
+    virtual QString voiceName() const = 0;
     // Stops at once, not at the next word.
     virtual void stop() = 0;
 

@@ -5,6 +5,8 @@
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
+#include "PrivateWindowManager.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,9 +19,6 @@
 
 #include <gtest/gtest.h>
 
-// Last: Xlib's macros (None, Bool, True, ...) must not reach the headers above.
-#include <X11/Xlib.h>
-
 // A text sent to a coding agent that runs in a real xterm under a real window manager, while
 // another window has the focus: it arrives in the agent's input, and the user's clipboard text is
 // back afterwards; and the clipboard entry of a send is marked for clipboard managers.
@@ -28,97 +27,6 @@ namespace AgentSenderDesktopSuite {
 namespace {
 
 constexpr int kCeilingMs = 15000;
-
-bool windowManagerRuns()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        return false;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display),
-                                          XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                          False, AnyPropertyType, &type, &format, &count, &left, &data);
-    const bool found = status == Success && count > 0;
-    if (data) {
-        XFree(data);
-    }
-    XCloseDisplay(display);
-    return found;
-}
-
-// The root window's properties, by atom.
-QList<Atom> rootProperties(Display* display)
-{
-    int count = 0;
-    Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
-    QList<Atom> properties(atoms, atoms + count);
-    if (atoms) {
-        XFree(atoms);
-    }
-    return properties;
-}
-
-// xfwm4 on the test's display, with its settings daemon on a session bus of its own, so that
-// nothing it starts outlives the test or meets another test's desktop. A window manager leaves its
-// properties on the root window when it goes (toolkits would go on asking it to activate their
-// windows): they are taken away again, and the display is as bare as before.
-class PrivateWindowManager
-{
-public:
-    ~PrivateWindowManager()
-    {
-        for (QProcess* process : {&m_windowManager, &m_bus}) {
-            process->kill();
-            process->waitForFinished();
-        }
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) {
-            return;
-        }
-        for (const Atom property : rootProperties(display)) {
-            if (!m_bareRoot.contains(property)) {
-                XDeleteProperty(display, DefaultRootWindow(display), property);
-            }
-        }
-        XCloseDisplay(display);
-    }
-
-    QString start()
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) {
-            return QStringLiteral("no X display");
-        }
-        m_bareRoot = rootProperties(display);
-        XCloseDisplay(display);
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(kCeilingMs)) {
-            return QStringLiteral("no private session bus");
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QString::fromUtf8(m_bus.readLine()).trimmed());
-        m_windowManager.setProcessEnvironment(environment);
-        m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
-        m_windowManager.start(QStringLiteral("xfwm4"),
-                              {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")});
-        if (!QTest::qWaitFor(windowManagerRuns, kCeilingMs)) {
-            return QStringLiteral("xfwm4 did not come up: ") + QString::fromUtf8(m_windowManager.readAll());
-        }
-        return {};
-    }
-
-private:
-    QList<Atom> m_bareRoot;
-    QProcess m_bus;
-    QProcess m_windowManager;
-};
 
 QString missingProgram()
 {

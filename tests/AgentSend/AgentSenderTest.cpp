@@ -1,5 +1,7 @@
 #include "AgentDesktopFixture.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 // The agent sender over a desktop written by hand: which applications host live agents, which
@@ -73,6 +75,10 @@ TEST_F(AgentSenderTest, SendPastesTheTextAsTransientPressesReturnAndPutsTheUsers
         bool pressReturn;
         QString userText;
         QStringList events;
+        // The window manager brings the target forward when asked; the send then answers true.
+        bool activates = true;
+        // The target loses the front while the paste is read.
+        bool leavesFront = false;
     };
     const QString paste = QStringLiteral("paste сделай тесты (transient)");
     const QString enter = QStringLiteral("keys %1").arg(kReturn);
@@ -86,18 +92,33 @@ TEST_F(AgentSenderTest, SendPastesTheTextAsTransientPressesReturnAndPutsTheUsers
         {"target in front", 100, 100, true, QStringLiteral("мой текст"), {paste, enter}},
         {"no target, no Return", std::nullopt, 200, false, QStringLiteral("мой текст"), {paste}},
         {"empty clipboard", 200, 200, true, QString(), {paste, enter}},
+        // Keys go to the window that has the focus: nothing is pasted, nor Return pressed, anywhere
+        // else.
+        {"target refused the front",
+         100,
+         200,
+         true,
+         QStringLiteral("мой текст"),
+         {QStringLiteral("activate 11")},
+         false},
+        {"target left the front", 100, 100, true, QStringLiteral("мой текст"), {paste}, true, true},
     };
     for (const Case& c : cases) {
         desktop.events.clear();
         desktop.active = c.active;
+        desktop.activationWorks = c.activates;
+        if (c.leavesFront) {
+            QTimer::singleShot(1, [this] { desktop.active = 200; });
+        }
         clipboard.setText(c.userText);
         std::optional<AgentSender::HostApp> target;
         if (c.target) {
             target = sender.hostApp(*c.target == 100 ? kShop : kApi);
         }
 
-        await(sender.send(QStringLiteral("сделай тесты"), target, c.pressReturn));
+        const bool sent = await(sender.send(QStringLiteral("сделай тесты"), target, c.pressReturn));
 
+        EXPECT_EQ(sent, c.activates && !c.leavesFront) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
         // The sent text never stays behind, not even on a clipboard that held nothing.
         EXPECT_EQ(clipboard.text(), c.userText) << c.name;
@@ -111,8 +132,8 @@ TEST_F(AgentSenderTest, OverlappingSendsTakeTurnsAndTheUsersTextComesBack)
     clipboard.setText(QStringLiteral("мой текст"));
     const auto target = sender.hostApp(kShop);
 
-    QCoro::Task<> first = sender.send(QStringLiteral("первый"), target, true);
-    QCoro::Task<> second = sender.send(QStringLiteral("второй"), target, true);
+    QCoro::Task<bool> first = sender.send(QStringLiteral("первый"), target, true);
+    QCoro::Task<bool> second = sender.send(QStringLiteral("второй"), target, true);
     await(std::move(first));
     await(std::move(second));
 

@@ -25,6 +25,7 @@
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -166,7 +167,8 @@ public:
     FakeClipboard clipboard;
     FakeUrlOpener urlOpener;
     QNetworkAccessManager network;
-    RestClient rest{network, ApiTestServer::baseUrl()};
+    StorageTransfer storage;
+    RestClient rest{network, ApiTestServer::baseUrl(), &storage};
     FakeKeyEventSource keyEvents;
     FakeActiveWindowTracker activeWindow;
     CountingPoster poster;

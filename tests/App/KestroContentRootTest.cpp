@@ -13,6 +13,7 @@
 #include "Features/Account/AccountSheetView.h"
 #include "Features/Account/SignOutRow.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Home/RecentRecognitions.h"
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Main/MainWindowView.h"
 #include "Features/Main/SessionBoundWork.h"
@@ -29,6 +30,7 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Network/ServerStatusMonitor.h"
+#include "Services/Preferences/InterfaceLanguage.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 #include "Shared/Components/System/KeyCaptureView.h"
@@ -255,6 +257,38 @@ TEST(KestroRootScenesTest, ANewInterfaceLanguageBuildsTheSetupScreenAgainAndKeep
     root.settings().setInterfaceLanguage(QStringLiteral("ru"));
     deliver();
     EXPECT_EQ(shown.window.currentScreen(), main.data());
+}
+
+// Without a tray (a stock GNOME desktop) the window's Ctrl+Q is the way to quit.
+TEST(RootWindowTest, CtrlQAsksToQuit)
+{
+    RootWindow window;
+    QSignalSpy quit(&window, &RootWindow::quitRequested);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+
+    EXPECT_EQ(quit.count(), 1);
+}
+
+// With the interface language "system" the window's dates and numbers follow the desktop's
+// language as gettext reads it (LANGUAGE=ru), not the machine's own locale (C).
+TEST(KestroRootScenesTest, TheWindowSpeaksTheInterfaceLanguageOfTheDesktop)
+{
+    if (QLocale::system().language() == QLocale::Russian) {
+        GTEST_SKIP() << "the machine's own locale is Russian already";
+    }
+    ShownScenes shown(true);
+    KestroContentRoot& root = *shown.root;
+    InterfaceLocale locale(root.settings(), [] { return QLocale(QLocale::Russian); });
+    root.settings().setInterfaceLanguage(InterfaceLanguage::system().id);
+    ASSERT_TRUE(waitUntil([&] { return shown.window.locale().language() == QLocale::Russian; }));
+
+    const QDate today(2026, 12, 19);
+    EXPECT_EQ(RecentRecognitions::dayTitle(today, today, shown.window.currentScreen()->locale()),
+              QStringLiteral("Сегодня, 19 дек."));
 }
 
 // A key chosen in the settings sheet opened from the main view is stored, re-arms the push-to-talk

@@ -8,6 +8,7 @@
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "Platform/InstallLayout.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Playground/DSMotionPlaygroundWindow.h"
@@ -93,9 +94,9 @@ protected:
 
     void TearDown() override { speech->stopRecording(); }
 
-    std::unique_ptr<MenuBarController> makeController()
+    std::unique_ptr<MenuBarController> makeController(bool offersDeveloperEntries = true)
     {
-        return std::make_unique<MenuBarController>(tray, delegate, *speech);
+        return std::make_unique<MenuBarController>(tray, delegate, *speech, offersDeveloperEntries);
     }
 
     bool waitForIcons(qsizetype count)
@@ -201,6 +202,18 @@ TEST_F(MenuBarControllerTest, TheContextMenuOffersOpenPlaygroundAndQuitInThisOrd
     EXPECT_EQ(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
+// The user's build offers no developer entry, not even when the voice layer's panel is offered.
+TEST_F(MenuBarControllerTest, WithoutDeveloperEntriesTheMenuOffersOpenAndQuit)
+{
+    const auto controller = makeController(false);
+    controller->offerVoiceLayerHUD([] {});
+    const QList<QAction*> actions = tray.contextMenu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Открыть Kestro"));
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Завершить"));
+}
+
 // The menu is built once; a new interface language retitles its entries, shown or not.
 TEST_F(MenuBarControllerTest, TheMenuFollowsTheInterfaceLanguage)
 {
@@ -208,7 +221,7 @@ TEST_F(MenuBarControllerTest, TheMenuFollowsTheInterfaceLanguage)
     const QList<QAction*> actions = tray.contextMenu()->actions();
     ASSERT_EQ(actions.size(), 4);
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kestro_en.qm")));
+    ASSERT_TRUE(english.load(InstallLayout::current().translationsDir() + QStringLiteral("/kestro_en.qm")));
 
     QCoreApplication::installTranslator(&english);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
@@ -235,7 +248,7 @@ TEST_F(MenuBarControllerTest, TheVoiceLayerPanelEntryStandsUnderThePlaygroundWhe
     EXPECT_EQ(opened, 1);
 
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kestro_en.qm")));
+    ASSERT_TRUE(english.load(InstallLayout::current().translationsDir() + QStringLiteral("/kestro_en.qm")));
     QCoreApplication::installTranslator(&english);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(actions[2]->text(), QStringLiteral("Companion — prototype (dev)"));

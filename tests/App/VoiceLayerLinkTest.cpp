@@ -81,10 +81,9 @@ protected:
                 return std::nullopt;
             }
             return VoiceLayerController::LocalAgentChoice{KesBrainKinds::rawValue(*kind),
-                                                          QStringLiteral("Claude"),
-                                                          [this, kind = *kind] { return agents.make(kind); }};
+                                                          [this, kind = *kind] { return agents.make(kind); },
+                                                          false, *kind};
         };
-        c.observer = [](const std::optional<QString>&) { return QJsonObject(); };
         c.context = &context;
         layer = std::make_unique<VoiceLayerController>(std::move(c));
 

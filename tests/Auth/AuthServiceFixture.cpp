@@ -26,6 +26,7 @@ AuthConfiguration AuthServiceFixture::configuration() const
     configuration.apiBaseURL = m_server.httpBaseUrl();
     configuration.redirectScheme = m_scheme;
     configuration.loginTimeout = m_loginTimeout;
+    configuration.manualAddressDelay = m_manualAddressDelay;
     return configuration;
 }
 

@@ -83,5 +83,6 @@ protected:
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<TestBrowser> m_browser;
     std::chrono::milliseconds m_loginTimeout = std::chrono::seconds(60);
+    std::chrono::milliseconds m_manualAddressDelay = std::chrono::seconds(60);
     std::unique_ptr<AuthService> m_auth;
 };

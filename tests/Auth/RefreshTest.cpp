@@ -9,6 +9,8 @@ namespace {
 
 using RefreshTest = AuthServiceFixture;
 
+const QString kSessionEnded = QStringLiteral("Сессия завершилась. Войдите снова.");
+
 QString refreshGrant()
 {
     return QStringLiteral("refresh_token");
@@ -66,7 +68,44 @@ TEST_F(RefreshTest, OnlyARefusedRefreshTokenSignsOut)
         EXPECT_EQ(auth().isAuthenticated(), !c.signsOut);
         EXPECT_EQ(token, c.signsOut ? std::nullopt : before);
         EXPECT_EQ(stored(AuthService::Keys::refreshToken).has_value(), !c.signsOut);
-        EXPECT_FALSE(auth().authError());
+        // A session that ends says so on the sign-in screen.
+        EXPECT_EQ(auth().authError(), c.signsOut ? std::optional(kSessionEnded) : std::nullopt);
+    }
+}
+
+// The server forgot the tokens while the application ran or was closed (the local server
+// restarted): the first request the API refuses renews the token at once, and a renewal the
+// identity server refuses too ends the session with its sentence, without waiting for the old
+// token's expiry.
+TEST_F(RefreshTest, ATokenTheApiRefusesIsRenewedAtOnceOrEndsTheSession)
+{
+    for (const bool sessionsForgotten : {false, true}) {
+        SCOPED_TRACE(sessionsForgotten ? "sessions forgotten" : "access tokens forgotten");
+        if (!auth().isAuthenticated()) {
+            ASSERT_TRUE(signIn());
+        }
+        const auto before = stored(AuthService::Keys::accessToken);
+        const int refreshes = m_server.oidc().tokenCalls(refreshGrant());
+        setTokenExpiresIn(3000);
+        m_server.oidc().forgetTokens(sessionsForgotten);
+
+        // At start the profile name is read with the stored token.
+        restartApplication();
+        await(auth().restoreSession());
+        ASSERT_TRUE(waitFor([&] { return m_server.oidc().tokenCalls(refreshGrant()) == refreshes + 1; }));
+        ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() == !sessionsForgotten; }));
+
+        const auto token = await(auth().validAccessToken());
+        EXPECT_EQ(m_server.oidc().tokenCalls(refreshGrant()), refreshes + 1);
+        if (sessionsForgotten) {
+            EXPECT_FALSE(token);
+            EXPECT_EQ(auth().authError(), kSessionEnded);
+        } else {
+            ASSERT_TRUE(token);
+            EXPECT_NE(token, before);
+            EXPECT_TRUE(m_server.oidc().isAccessTokenValid(*token));
+            EXPECT_FALSE(auth().authError());
+        }
     }
 }
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+const QString kNoBrowser =
+    QStringLiteral("Не удалось открыть браузер. Откройте адрес ниже в любом браузере.");
+
 class SignInTest : public AuthServiceFixture
 {
 protected:
@@ -130,11 +133,35 @@ TEST_F(SignInTest, NoRedirectWithinTheTimeoutEndsTheWaitWithAMessage)
 
     ASSERT_TRUE(waitFor([&] { return !auth().isAwaitingBrowser(); }));
     EXPECT_EQ(auth().authError(),
-              QStringLiteral("Нет ответа от сервера. Проверьте подключение к интернету."));
+              QStringLiteral("Браузер не вернул ответ за минуту — вход не завершён. "
+                             "Откройте адрес ниже в любом браузере или попробуйте ещё раз."));
 
-    // Finishing in the browser afterwards changes nothing: the attempt is over.
-    ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(opened));
-    EXPECT_FALSE(auth().isAuthenticated());
+    // The page's address is offered, and finishing in the browser afterwards still signs in.
+    EXPECT_EQ(auth().manualSignInURL(), opened);
+    ASSERT_TRUE(m_browser->signIn(opened));
+    ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
+    EXPECT_FALSE(auth().manualSignInURL());
+}
+
+// A desktop's opener may say the page opened and show nothing (an opener of its own that shows
+// only an error and exits 0): the waiting attempt's address is offered once its redirect is late,
+// and copied into a browser it signs in.
+TEST_F(SignInTest, ALateRedirectOffersTheAddressWhateverTheOpenerSaid)
+{
+    m_manualAddressDelay = std::chrono::milliseconds(50);
+    auth().login();
+    const QUrl opened = openedUrl();
+    m_opener.finishOpening(opened, true);
+    EXPECT_FALSE(auth().manualSignInURL());
+
+    ASSERT_TRUE(waitFor([&] { return auth().manualSignInURL().has_value(); }));
+    EXPECT_EQ(auth().manualSignInURL(), opened);
+    EXPECT_TRUE(auth().isAwaitingBrowser());
+    EXPECT_FALSE(auth().authError());
+
+    ASSERT_TRUE(m_browser->signIn(*auth().manualSignInURL()));
+    ASSERT_TRUE(waitFor([&] { return auth().isAuthenticated() && !auth().isLoading(); }));
+    EXPECT_FALSE(auth().manualSignInURL());
 }
 
 TEST_F(SignInTest, ANewAttemptMakesTheRedirectOfTheEarlierOneWorthless)
@@ -168,7 +195,7 @@ TEST_F(SignInTest, ABrowserThatCannotBeOpenedIsReported)
     auth().login();
 
     EXPECT_FALSE(auth().isAwaitingBrowser());
-    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    EXPECT_EQ(auth().authError(), kNoBrowser);
 }
 
 TEST_F(SignInTest, ALauncherThatFailsAfterTheDesktopAcceptedEndsTheWaitWithTheMessage)
@@ -180,7 +207,7 @@ TEST_F(SignInTest, ALauncherThatFailsAfterTheDesktopAcceptedEndsTheWaitWithTheMe
     m_opener.finishOpening(opened, false);
 
     EXPECT_FALSE(auth().isAwaitingBrowser());
-    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    EXPECT_EQ(auth().authError(), kNoBrowser);
     // The attempt is over: its redirect is no longer taken.
     ASSERT_NO_FATAL_FAILURE(expectRedirectIgnored(opened));
     EXPECT_FALSE(auth().isAuthenticated());
@@ -212,7 +239,7 @@ TEST_F(SignInTest, OpeningAgainWhenTheBrowserCannotBeOpenedLeavesTheWait)
     auth().login();
 
     EXPECT_FALSE(auth().isAwaitingBrowser());
-    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    EXPECT_EQ(auth().authError(), kNoBrowser);
 }
 
 // Without a browser the person opens the offered address by hand; its redirect, through the
@@ -234,7 +261,7 @@ TEST_P(SignInWithoutABrowserTest, TheAddressOfferedByHandFinishesTheSignIn)
 
     const std::optional<QUrl> manual = auth().manualSignInURL();
     ASSERT_TRUE(manual);
-    EXPECT_EQ(auth().authError(), QStringLiteral("Не удалось открыть окно авторизации."));
+    EXPECT_EQ(auth().authError(), kNoBrowser);
     EXPECT_FALSE(auth().isAwaitingBrowser());
     EXPECT_EQ(manual->toString(QUrl::RemoveQuery), failed.toString(QUrl::RemoveQuery));
     EXPECT_NE(QUrlQuery(*manual).queryItemValue(QStringLiteral("state")),

@@ -1,6 +1,7 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
+#include "Services/CodingAgents/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Grok/GrokACPBrain.h"
 #include "Services/CodingAgents/Grok/GrokBrain.h"
 #include "Services/CodingAgents/Grok/GrokDriver.h"
@@ -10,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,26 @@ protected:
     KesAgent agent()
     {
         return KesAgent(m_settings, AgentProgramLookup{m_home.path(), AgentPrograms::isExecutableFile});
+    }
+
+    // A driver asks the build's own agent-desktop for its reference: the runs it started end with
+    // the test, as if the program could not be run, before the launcher goes.
+    static void endRuns(FakeChildProcessLauncher& processes)
+    {
+        QSet<FakeChildProcess*> ended;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                bool running = false;
+                for (const QPointer<FakeChildProcess>& child : processes.children()) {
+                    if (child && !ended.contains(child.data())) {
+                        ended.insert(child.data());
+                        child->end(ChildExit{ChildExit::Kind::FailedToStart, 0, 0, QStringLiteral("test")});
+                    }
+                    running = running || child;
+                }
+                return !running;
+            },
+            5000));
     }
 
     QTemporaryDir m_dir;
@@ -161,6 +184,18 @@ TEST_F(AgentChoice, MakesBrainsOnlyThroughRegisteredDrivers)
     EXPECT_EQ(selection.make(KesBrainKind::codex, AgentRole::solo), nullptr);
 }
 
+// The session an earlier version stored is forgotten when a Claude brain is made.
+TEST_F(AgentChoice, AClaudeBrainForgetsTheSessionAnEarlierVersionStored)
+{
+    FakeChildProcessLauncher processes;
+    KesAgent selection = agent();
+    registerClaudeDriver(selection, m_settings, processes);
+    m_defaults.setValue(QStringLiteral("claudeBrainSession"), QStringLiteral("3f1c2a9e"));
+    EXPECT_NE(selection.make(KesBrainKind::claude), nullptr);
+    EXPECT_FALSE(m_defaults.contains(QStringLiteral("claudeBrainSession")));
+    endRuns(processes);
+}
+
 // Grok runs over the Agent Client Protocol unless the one-prompt mode is chosen; a brain starts
 // nothing when it is made.
 TEST_F(AgentChoice, GrokRunsInTheModeTheSettingsChoose)
@@ -176,7 +211,7 @@ TEST_F(AgentChoice, GrokRunsInTheModeTheSettingsChoose)
     const auto* run = dynamic_cast<GrokBrain*>(brain.get());
     ASSERT_TRUE(run);
     EXPECT_EQ(run->role(), AgentRole::executor);
-    EXPECT_TRUE(processes.children().isEmpty());
+    endRuns(processes);
 }
 
 TEST(AgentHandoff, WritesTheSwitchTheTurnsAndWhatRuns)

@@ -173,12 +173,20 @@ TEST_F(ClaudeBrainAgent, ALostSessionIsReplacedOnceAndTheTurnSentAgain)
 {
     auto agent = brain(QStringLiteral("crash"), QStringLiteral("lost"));
     EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("а"), {})), QStringLiteral("Нашёл ошибку"));
-    // The next turn resumes the session, which the agent no longer has: a new session takes the
-    // same turn, and its own end finishes the turn without a third launch.
+    // The next turn resumes the session, which the agent no longer has: it answers with an error
+    // result and exits; a new session takes the same turn, and its own end finishes the turn
+    // without a third launch.
     EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("б"), {})), QStringLiteral("Нашёл ошибку"));
     EXPECT_EQ(launches, 3);
-    EXPECT_EQ(log().filter(QStringLiteral("--resume")).size(), 1);
-    EXPECT_EQ(inputs().filter(QStringLiteral("\"content\":\"б\"")).size(), 2);
+    EXPECT_EQ(inputs().filter(QStringLiteral("\"content\":\"б\"")).size(), 1);
+    // The lost identifier is forgotten: the third turn resumes the new session.
+    EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("в"), {})), QStringLiteral("Нашёл ошибку"));
+    EXPECT_EQ(launches, 5);
+    const QList<pid_t> pids = agentPids();
+    ASSERT_EQ(pids.size(), 5);
+    EXPECT_EQ(log().filter(QStringLiteral("--resume")),
+              (QStringList{QStringLiteral("--input-format stream-json --resume session-%1").arg(pids[0]),
+                           QStringLiteral("--input-format stream-json --resume session-%1").arg(pids[2])}));
 }
 
 TEST_F(ClaudeBrainAgent, LaunchFailuresAreWorded)

@@ -24,11 +24,15 @@ protected:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
         places.environment = environment;
         places.toolsCandidate = m_dir.filePath(QStringLiteral("tools"));
+        places.helpersCandidate = m_dir.filePath(QStringLiteral("helpers"));
         places.workDir = m_dir.filePath(QStringLiteral("work"));
         places.scratchDir = m_dir.filePath(QStringLiteral("scratch"));
         places.socketPath = QStringLiteral("/run/user/1/kestro-terminal.sock");
         places.instructions = std::move(instructions);
         places.orchestratorPrompt = QStringLiteral("ДИРИЖЁР");
+        places.skills = [this](const QString& helpers) -> std::optional<QString> {
+            return references.value(helpers);
+        };
         return ClaudeLaunchMaker(places);
     }
 
@@ -42,6 +46,7 @@ protected:
 
     QTemporaryDir m_dir;
     QStringList present;
+    QHash<QString, QString> references;
 };
 
 TEST_F(ClaudeLaunchFolders, EachRoleGetsItsPromptFileToolsAndEnvironment)
@@ -137,6 +142,48 @@ TEST_F(ClaudeLaunchFolders, EachRoleGetsItsPromptFileToolsAndEnvironment)
     }
 }
 
+// The executor's whole prompt, in order: the core, the executor's rules, the scratch paragraph, the
+// memory, the cursor lab's section and the agent-desktop reference.
+TEST_F(ClaudeLaunchFolders, TheExecutorsPromptHasEverySectionInOrder)
+{
+    installAll();
+    const QString helpers = home(QStringLiteral(".agent-desktop-cli/node_modules/agent-desktop/bin"));
+    present.append(home(QStringLiteral(".kestro-lab/bin/cursorctl")));
+    references.insert(helpers, QStringLiteral("## Справка agent-desktop\n\nОкна\n\n---\n\nLinux"));
+    const ClaudeLaunchMaker::Memory vault{QStringLiteral("/vault"), QStringLiteral("ПАМЯТЬ")};
+    const ClaudeLaunchResult made = maker().make({{}, {}, AgentRole::executor, 3}, vault);
+    ASSERT_TRUE(std::holds_alternative<ClaudeLaunch>(made));
+    QFile file(m_dir.filePath(QStringLiteral("work/kes-instructions.md")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString expected =
+        QStringLiteral("ОСНОВА") +
+        QStringLiteral(
+            "\n\n## Ты — фоновый исполнитель\n\nТебе задачу поставил собеседник Kes; пользователь тебя не "
+            "слышит — твой итог собеседник перескажет ему голосом. Работай молча, вопросов посреди работы не "
+            "задавай. В конце — короткий итог, 2–4 предложения фактов: что сделано и какой результат; что не "
+            "получилось — так и скажи, не выдумывай. Если дальше без решения пользователя нельзя — закончи "
+            "строкой «ВОПРОС: …».\nСразу к делу: всё нужное — в задаче; текст, данный в задаче, используй "
+            "как есть, а не ищи заново. Инструменты не ищи — они перечислены в этой инструкции. Память "
+            "читай, только если задача о прошлом; не правь её — память ведёт собеседник.") +
+        QStringLiteral("\n\nСнимки экрана и другие временные файлы сохраняй в «") +
+        m_dir.filePath(QStringLiteral("scratch")) +
+        QStringLiteral("». Их не удаляй — Kestro очищает эту папку сам, а удаление здесь запрещено.") +
+        QStringLiteral("\n\nПАМЯТЬ") +
+        QStringLiteral(
+            "\n\n## Слой курсоров (проба)\n\nСлой курсоров поверх экрана — `cursorctl` (справка: "
+            "`cursorctl help`): нарисованные курсоры и фигурки агентов, настоящую мышь не трогают. Для "
+            "работы в приложениях — по-прежнему agent-desktop. У каждого помощника свой курсор (свой id).") +
+        QStringLiteral("\n\n## Справка agent-desktop\n\nОкна\n\n---\n\nLinux");
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected);
+    // Without the reference gathered, the prompt goes without it.
+    references.clear();
+    ASSERT_TRUE(
+        std::holds_alternative<ClaudeLaunch>(maker().make({{}, {}, AgentRole::solo, {}}, std::nullopt)));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Справка")));
+}
+
 TEST_F(ClaudeLaunchFolders, MissingPiecesFailByKind)
 {
     struct Case
@@ -172,3 +219,113 @@ TEST_F(ClaudeLaunchFolders, MissingPiecesFailByKind)
 }
 
 } // namespace
+
+// The helpers folder is the application's own when it holds agent-desktop, the user's install
+// otherwise; the tools folder only when it holds kestro-terminal; PATH has helpers, tools, lab.
+TEST_F(ClaudeLaunchFolders, FindsTheHelperAndToolFoldersInTheirOrder)
+{
+    const QString bundled = m_dir.filePath(QStringLiteral("helpers"));
+    const QString users = home(QStringLiteral(".agent-desktop-cli/node_modules/agent-desktop/bin"));
+    const QString tools = m_dir.filePath(QStringLiteral("tools"));
+    struct Case
+    {
+        QStringList present;
+        std::optional<QString> helpers;
+        std::optional<QString> tools;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt},
+        {{users + "/agent-desktop"}, users, std::nullopt},
+        {{users + "/agent-desktop", bundled + "/agent-desktop"}, bundled, std::nullopt},
+        {{bundled + "/kestro-terminal", tools + "/agent-desktop"}, std::nullopt, std::nullopt},
+        {{tools + "/kestro-terminal", bundled + "/agent-desktop"}, bundled, tools},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.present.join(QLatin1Char(' ')).toStdString());
+        present = item.present;
+        const ClaudeLaunchMaker made = maker();
+        EXPECT_EQ(made.helpersDir(), item.helpers);
+        EXPECT_EQ(made.toolsDir(), item.tools);
+    }
+    present = {bundled + "/agent-desktop", tools + "/kestro-terminal",
+               home(QStringLiteral(".kestro-lab/bin/cursorctl"))};
+    const QString path = maker()
+                             .environment(maker().helpersDir(), maker().labDir(), std::nullopt)
+                             .value(QStringLiteral("PATH"));
+    EXPECT_TRUE(path.startsWith(bundled + ":" + tools + ":" + home(QStringLiteral(".kestro-lab/bin")) + ":"))
+        << path.toStdString();
+}
+
+// The agents are told to use agent-desktop, kestro-terminal and cursorctl: the shell rules trust
+// each as the one file the lookups found, judged on the agents' own search path.
+TEST(ClaudeLaunchShellPolicy, TrustsTheApplicationsOwnToolsWhereTheLookupsFindThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto program = [&](const QString& relative) {
+        const QString path = dir.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path));
+        return path;
+    };
+    program(QStringLiteral("helpers/agent-desktop"));
+    const QString terminal = program(QStringLiteral("tools/kestro-terminal"));
+    program(QStringLiteral("home/.kestro-lab/bin/cursorctl"));
+    // Something of the lab's named like a system program.
+    program(QStringLiteral("home/.kestro-lab/bin/ls"));
+    ClaudeLaunchMaker::Places places;
+    places.home = dir.filePath(QStringLiteral("home"));
+    places.toolsCandidate = dir.filePath(QStringLiteral("tools"));
+    places.helpersCandidate = dir.filePath(QStringLiteral("helpers"));
+    places.scratchDir = dir.filePath(QStringLiteral("scratch"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    places.environment = environment;
+    const ClaudeLaunchMaker maker(places);
+    const ShellPolicy policy = maker.shellPolicy();
+    const QList<std::pair<QString, bool>> cases{
+        {QStringLiteral("agent-desktop skills get desktop"), true},
+        {QStringLiteral("kestro-terminal task status"), true},
+        {terminal + QStringLiteral(" list"), true},
+        {QStringLiteral("cursorctl help"), true},
+        {QStringLiteral("grep x y"), true},
+        // The agents' PATH finds the lab's "ls" first.
+        {QStringLiteral("ls"), false},
+        {dir.filePath(QStringLiteral("home/.kestro-lab/bin/ls")), false},
+    };
+    for (const auto& [line, allowed] : cases) {
+        EXPECT_EQ(KesPermissions::allows(line, policy), allowed) << line.toStdString();
+    }
+    EXPECT_TRUE(KesPermissions::allowsOrchestrator(QStringLiteral("kestro-terminal task start x"), policy));
+    // A file of that name earlier on the agents' PATH is not the application's tool.
+    program(QStringLiteral("helpers/kestro-terminal"));
+    EXPECT_FALSE(KesPermissions::allows(QStringLiteral("kestro-terminal task status"), policy));
+    EXPECT_FALSE(KesPermissions::allowsOrchestrator(QStringLiteral("kestro-terminal task status"), policy));
+}
+
+// The scratch folder goes with everything in it; a link in its place goes, never what it points to.
+TEST(ClaudeLaunchScratch, CleaningRemovesTheFolderAndNeverFollowsALink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ClaudeLaunchMaker::Places places;
+    places.scratchDir = dir.filePath(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(places.scratchDir + QStringLiteral("/shots")));
+    QFile shot(places.scratchDir + QStringLiteral("/shots/1.png"));
+    ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
+    shot.close();
+    const ClaudeLaunchMaker maker(places);
+    maker.cleanScratch();
+    EXPECT_FALSE(QFileInfo::exists(places.scratchDir));
+    maker.cleanScratch(); // nothing there: nothing happens
+
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    QFile file(kept + QStringLiteral("/file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(kept, places.scratchDir));
+    maker.cleanScratch();
+    EXPECT_FALSE(QFileInfo(places.scratchDir).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/file")));
+}

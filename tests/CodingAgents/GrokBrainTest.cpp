@@ -42,6 +42,7 @@ protected:
             environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), m_log);
             places.environment = environment;
             places.toolsCandidate = m_dir.filePath(QStringLiteral("tools"));
+            places.helpersCandidate = m_dir.filePath(QStringLiteral("helpers"));
             places.workDir = m_work;
             places.scratchDir = m_dir.filePath(QStringLiteral("scratch"));
             places.instructions = QStringLiteral("ИНСТРУКЦИИ");

@@ -24,6 +24,7 @@ protected:
         }
         places.environment = environment;
         places.toolsCandidate = m_dir.filePath(QStringLiteral("tools"));
+        places.helpersCandidate = m_dir.filePath(QStringLiteral("helpers"));
         places.workDir = m_dir.filePath(QStringLiteral("work"));
         places.scratchDir = m_dir.filePath(QStringLiteral("scratch"));
         places.socketPath = QStringLiteral("/run/user/1/kestro-terminal.sock");

@@ -46,7 +46,9 @@ TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
     installAgent(QStringLiteral(".local/bin/claude"));
     const QList<QPair<QString, KesBrainStatus>> cases{
         {QStringLiteral("signed-in"), KesBrainStatus::ready},
+        // Claude Code signed out says so and exits with 1: a sign-in is needed all the same.
         {QStringLiteral("signed-out"), KesBrainStatus::needsLogin},
+        {QStringLiteral("zero-out"), KesBrainStatus::needsLogin},
         {QStringLiteral("empty"), KesBrainStatus::ready},
         {QStringLiteral("garbage"), KesBrainStatus::ready},
         {QStringLiteral("failing"), KesBrainStatus::ready},
@@ -135,6 +137,24 @@ TEST_F(AgentPicker, SignsInInATerminalAndWatchesForSuccess)
     EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::ready);
     EXPECT_EQ(model->selection(), KesBrainKind::grok);
     EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::needsLogin); // its watch was replaced
+}
+
+// An agent installed while the card is open, from the help page its row opened, is seen.
+TEST_F(AgentPicker, SeesAnAgentInstalledWhileItIsOpen)
+{
+    const auto model = picker(QStringLiteral("signed-in"));
+    QCoro::waitFor(model->refresh());
+    ASSERT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::missing);
+    ASSERT_FALSE(model->canStart());
+
+    model->install(KesBrainKind::claude);
+    EXPECT_EQ(m_opener.openedUrls().size(), 1);
+    installAgent(QStringLiteral(".local/bin/claude"));
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->status(KesBrainKind::claude) == KesBrainStatus::ready; }));
+    EXPECT_EQ(model->selection(), KesBrainKind::claude);
+    EXPECT_TRUE(model->canStart());
 }
 
 TEST_F(AgentPicker, GivesUpASignInThatNeverCompletes)

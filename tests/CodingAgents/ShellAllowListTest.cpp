@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), scratch() + QStringLiteral("/outside")));
         m_policy.scratch = scratch();
         m_policy.programFolders = {QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
-        m_policy.toolFolders = {path("tools")};
+        m_policy.ownPrograms = {{QStringLiteral("kestro-terminal"), path("tools/kestro-terminal")}};
     }
 
     QString path(const char* relative) const { return m_dir.filePath(QString::fromUtf8(relative)); }
@@ -211,6 +211,39 @@ TEST_F(ShellAllowList, RefusesTheWaysAroundTheList)
         "printf -v PATH x",
         "xdotool exec sh",
         "xdg-open <dir>/evil.desktop",
+        // bash's $'…' quoting keeps a quote after a backslash: what follows is code to bash
+        "echo $'\\'' ; rm -rf x #'",
+        "$'\\x72m' -rf x",
+        "$'ls'",
+        // the variables that change where programs read their code and settings
+        "XDG_CONFIG_HOME=<dir> ls",
+        "XDG_DATA_DIRS=<dir> ls",
+        "NODE_OPTIONS=--require=<dir>/x.js agent-desktop",
+        "ELECTRON_RUN_AS_NODE=1 code x",
+        "GCONV_PATH=<dir> ls",
+        "export NODE_OPTIONS=x",
+        // programs that write files named by their arguments, outside the scratch folder
+        "cp <scratch>/x ~/.bashrc",
+        "cp <scratch>/x /etc/profile",
+        "cp -t /etc <scratch>/x",
+        "cp --target-directory=/etc <scratch>/x",
+        "cp --targ /etc <scratch>/x",
+        "cp -rt/etc <scratch>/x",
+        "cp <scratch>/x relative",
+        "cp <scratch>/x <scratch>/outside/passwd",
+        "cp <scratch>/x $HOME/y",
+        "mv <scratch>/x ~/.profile",
+        "mv ~/.bashrc <scratch>/x",
+        "mv -t <scratch> ~/.bashrc",
+        "touch ~/.hushlogin",
+        "touch -r <scratch>/x /etc/x",
+        "touch <scratch>/a /tmp/b",
+        "sort -o ~/.bashrc x",
+        "sort -o~/.bashrc x",
+        "sort --output=/etc/x x",
+        "sort --out /etc/x x",
+        "uniq x /etc/x",
+        "uniq -f 1 x ~/.bashrc",
     };
     for (const char* line : refused) {
         EXPECT_FALSE(KesPermissions::allows(expand(line), m_policy)) << line;
@@ -220,6 +253,17 @@ TEST_F(ShellAllowList, RefusesTheWaysAroundTheList)
 TEST_F(ShellAllowList, LetsOutputIntoTheScratchFolder)
 {
     const char* allowed[] = {
+        "cp /etc/hostname <scratch>/copy",
+        "cp -r /etc/x /etc/y <scratch>/",
+        "cp -t <scratch> /etc/hostname /etc/hosts",
+        "mv <scratch>/a <scratch>/b",
+        "touch <scratch>/stamp",
+        "touch -r /etc/hostname <scratch>/stamp",
+        "sort -o <scratch>/sorted x",
+        "sort -k 2 x",
+        "uniq x",
+        "uniq -c x <scratch>/counted",
+        "echo $'a\\tb'",
         "echo hi > <scratch>/out.txt",
         "echo hi >> <scratch>/sub/../out.txt",
         "echo hi 2>/dev/null",
@@ -262,6 +306,8 @@ TEST_F(ShellAllowList, NamesWhatItRefusesOnceEachInOrder)
         {"PATH=x ls", false, {"PATH="}},
         {"find . -delete", false, {"find -delete"}},
         {"echo hi > /etc/x", false, {">/etc/x"}},
+        {"cp <scratch>/x /etc/y", false, {"cp /etc/y"}},
+        {"XDG_CONFIG_HOME=/x ls", false, {"XDG_CONFIG_HOME="}},
         {"<dir>/fake/ls", false, {"<dir>/fake/ls"}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,10 @@
 #include "Services/ContextEngine/SecretMasker.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -68,6 +72,45 @@ TEST(SecretMaskerSeparateTexts, ALabelAndItsValueInTwoTextsAreNotMasked)
 {
     EXPECT_EQ(SecretMasker::mask(QStringLiteral("пароль:")), QStringLiteral("пароль:"));
     EXPECT_EQ(SecretMasker::mask(QStringLiteral("hunter2")), QStringLiteral("hunter2"));
+}
+
+// The long-token rule as one expression, the way it was first written: the reference the masker's
+// own single pass must agree with on every text.
+QString maskedByExpression(const QString& text)
+{
+    static const QRegularExpression longToken(
+        QStringLiteral("\\b(?=[A-Za-z0-9_\\-]*\\d)(?=[A-Za-z0-9_\\-]*[A-Za-z])[A-Za-z0-9_\\-]{28,}\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return QString(text).replace(longToken, kMasked);
+}
+
+TEST(SecretMaskerLongTokens, AgreeWithTheExpressionOnRandomTexts)
+{
+    // Characters that make and break runs and word boundaries, Cyrillic letters among them.
+    const QString alphabet = QStringLiteral("aZ7_-- .жЖ=:\u2022\u00e9");
+    std::mt19937 random(59);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = int(random() % 90);
+        for (int i = 0; i < length; ++i) {
+            text += alphabet.at(qsizetype(random() % alphabet.size()));
+        }
+        // Texts the other rules leave alone, so that only this rule is compared.
+        ASSERT_EQ(SecretMasker::mask(text), maskedByExpression(text)) << text.toStdString();
+    }
+    const QString run = QStringLiteral("x") + QString(40, QLatin1Char('-')) + QStringLiteral("ab1");
+    EXPECT_EQ(SecretMasker::mask(run), maskedByExpression(run));
+}
+
+// A long run of hyphen-joined words without a digit holds no token: it comes back as it was.
+TEST(SecretMaskerLongTokens, AHyphenJoinedRunWithoutDigitsStays)
+{
+    QString joined;
+    while (joined.size() < 64000) {
+        joined += QStringLiteral("alpha-beta-");
+    }
+    EXPECT_EQ(SecretMasker::mask(joined), joined);
+    EXPECT_EQ(SecretMasker::mask(joined + QStringLiteral("1")), kMasked);
 }
 
 } // namespace

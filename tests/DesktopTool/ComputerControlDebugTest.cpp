@@ -162,7 +162,7 @@ TEST_F(ComputerControlDebugTest, RequestsOnTheBusAreAnsweredInFiles)
     send(QStringLiteral("act"), QStringLiteral(R"({"action":"list_windows","params":"ignored"})"));
     ASSERT_TRUE(waitFor(QStringLiteral("act.txt")));
     const QStringList lines = read(QStringLiteral("act.txt")).split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(0), QStringLiteral("# list_windows → ok окон: 1"));
+    EXPECT_EQ(lines.value(0), QStringLiteral("# list_windows → ok "));
     EXPECT_EQ(lines.value(1), QStringLiteral("data: {"));
     EXPECT_TRUE(lines.filter(QStringLiteral("# после: Viewer · элементов ")).size() == 1);
 

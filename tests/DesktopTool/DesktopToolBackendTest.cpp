@@ -414,7 +414,7 @@ TEST_F(DesktopToolBackendTest, ElementActionsBecomeTheToolsCommands)
          {},
          true,
          {},
-         QStringLiteral("ctrl+s")},
+         {}},
         {"no whole number",
          QStringLiteral("press"),
          {{"el", 2.5}},

@@ -75,8 +75,17 @@ TEST_F(DesktopToolRunnerTest, IsEnabledOnlyWithThePreferenceAndAnExecutableProgr
         DesktopToolRunner runner(processes, defaults, c.program, options());
         EXPECT_EQ(runner.isEnabled(), c.enabled) << c.name;
     }
-    EXPECT_TRUE(DesktopToolRunner::standardProgram().endsWith(
-        QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin/agent-desktop")));
+    // The application's own program in its helpers folder comes first; without one, the npm layout.
+    EXPECT_TRUE(
+        DesktopToolRunner::standardProgram(home.filePath(QStringLiteral("missing")))
+            .endsWith(QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin/agent-desktop")));
+    EXPECT_TRUE(
+        DesktopToolRunner::standardProgram(home.path())
+            .endsWith(QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin/agent-desktop")));
+    const QString bundled = home.filePath(QStringLiteral("agent-desktop"));
+    QFile::copy(plain, bundled);
+    QFile::setPermissions(bundled, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(DesktopToolRunner::standardProgram(home.path()), bundled);
 }
 
 TEST_F(DesktopToolRunnerTest, TheAnswerIsTheOneObjectPrintedAndAnythingElseIsBadOutput)
@@ -118,8 +127,11 @@ TEST_F(DesktopToolRunnerTest, TheAnswerIsTheOneObjectPrintedAndAnythingElseIsBad
 
 TEST_F(DesktopToolRunnerTest, CodeIsFailedUnlessTheErrorCarriesAStringCode)
 {
+    // An empty code would reach the actuator's answer as a failure without a code, which the
+    // server's action result leaves out altogether.
     const QList<QPair<QByteArray, QString>> cases = {
         {R"({"ok":false})", QStringLiteral("FAILED")},
+        {R"({"ok":false,"error":{"code":""}})", QStringLiteral("FAILED")},
         {R"({"ok":false,"error":"broken"})", QStringLiteral("FAILED")},
         {R"({"ok":false,"error":{"code":7}})", QStringLiteral("FAILED")},
         {R"({"ok":true,"error":{"code":"STALE_REF"}})", QStringLiteral("STALE_REF")},

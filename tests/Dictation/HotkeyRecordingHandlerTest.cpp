@@ -264,3 +264,29 @@ TEST(HotkeyRecordingHandlerTest, ArmsOnlyAfterSetupAndRearmsOncePerSettingsAssig
     EXPECT_TRUE(road.overlay.calls.isEmpty());
     EXPECT_EQ(road.bubbleResets, 0);
 }
+
+// The companion switched on while the push-to-talk key is down (its shortcut holds the key):
+// the dictation under way stops and its text goes nowhere, not when the key comes up either.
+TEST(HotkeyRecordingHandlerTest, SuspendingDropsTheDictationUnderWay)
+{
+    const AudioStreamFormat format{16000, 1, SampleFormat::Int16};
+    SampleAudioInputDevice device(format, AudioSamples::int16Frames(std::vector<qint16>(3200, 2000)), 320);
+    DictationRoad road(device);
+    TranscribePeer::Script script;
+    script.transcriptsAfterChunks = {{1, QStringLiteral("не для вставки")}};
+    road.peer.setScript(script);
+    road.attach();
+
+    road.monitor.press();
+    ASSERT_TRUE(road.waitUntil([&] { return road.speech.transcript() == QStringLiteral("не для вставки"); }));
+    road.handler.setSuspended(true);
+    EXPECT_FALSE(road.speech.isRecording());
+    road.handler.setSuspended(false);
+    road.handler.restart();
+    road.monitor.release();
+    ASSERT_TRUE(road.waitUntil([&] { return road.overlay.calls.contains("dismiss"); }));
+    ASSERT_TRUE(road.waitUntil([&] { return road.peer.sessions().value(0).ended; }));
+
+    EXPECT_TRUE(road.pasted.isEmpty());
+    EXPECT_TRUE(road.history.entries.isEmpty());
+}

@@ -375,6 +375,7 @@ TEST_P(DesktopCompanionTest, TheCompanionBetweenDictations)
         return fieldWindow != 0 && field->text().has_value();
     })) << "the text field is not ready";
     ASSERT_NO_FATAL_FAILURE(dictateIntoTheField());
+    const QString dictated = field->text().value_or(QString());
 
     pressCompanionShortcut();
     ASSERT_TRUE(run->waitUntil([&] { return layerLogged(QStringLiteral("фаза: подключаюсь… → слушаю")); }))
@@ -416,6 +417,7 @@ TEST_P(DesktopCompanionTest, TheCompanionBetweenDictations)
         }
         return still.hasExpired();
     }));
+    EXPECT_EQ(settledText, dictated) << "switching the companion on and off pasted into the field";
     ASSERT_NO_FATAL_FAILURE(dictateIntoTheField());
     EXPECT_FALSE(run->hasStalled()) << run->watchdog().longestStallReport().toStdString();
 }

@@ -272,6 +272,101 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
     }
 }
 
+// The voice companion's shortcut on the same desktop, with the push-to-talk key the first-run
+// wizard recommends, which the shortcut holds.
+class CompanionShortcutTest : public DesktopDictationTest
+{
+protected:
+    // Control+Alt+Space, Control first and let go of last, as a hand plays it.
+    void pressShortcut(bool holdControlFirst)
+    {
+        run->x().press(ModifierKeyMapping::kRightCtrl);
+        if (holdControlFirst) {
+            // Held until the push-to-talk key has counted the hold and the dictation shows.
+            const qsizetype listening = overlaysListening();
+            ASSERT_TRUE(run->waitUntil([&] { return overlaysListening() > listening; }))
+                << "holding the key alone started no dictation" << run->stallNote();
+        }
+        run->x().press(ModifierKeyMapping::kLeftAlt);
+        run->x().tap(kSpaceKeyCode);
+        run->x().release(ModifierKeyMapping::kLeftAlt);
+        run->x().release(ModifierKeyMapping::kRightCtrl);
+    }
+
+    void switchCompanion(bool on, bool holdControlFirst)
+    {
+        const QString said = on ? QStringLiteral("→ слушаю") : QStringLiteral("режим собеседника выключен");
+        const qsizetype before = companionSaid(said);
+        ASSERT_NO_FATAL_FAILURE(pressShortcut(holdControlFirst));
+        ASSERT_TRUE(run->waitUntil([&] { return companionSaid(said) > before; }))
+            << "the shortcut did not switch the companion " << (on ? "on" : "off") << run->stallNote();
+    }
+
+    qsizetype companionSaid(const QString& fragment) const
+    {
+        const QStringList messages = run->log().messages(run->kestro().pid(), kVoiceLayer);
+        return std::count_if(messages.begin(), messages.end(),
+                             [&](const QString& message) { return message.contains(fragment); });
+    }
+
+    bool transcriptionSocketsClosed() const
+    {
+        const QStringList messages =
+            run->log().messages(run->kestro().pid(), QStringLiteral("kestro.ServerSocket"));
+        const auto count = [&](const QString& change) {
+            return std::count_if(messages.begin(), messages.end(), [&](const QString& message) {
+                return message.contains(QLatin1String("/ws/transcribe: ")) && message.endsWith(change);
+            });
+        };
+        return count(QStringLiteral("idle → connecting")) == count(QStringLiteral("→ closed"));
+    }
+
+    qsizetype overlaysListening() const
+    {
+        return run->log()
+            .messages(run->kestro().pid(), kOverlayState)
+            .count(QStringLiteral("overlay listening"));
+    }
+
+    static constexpr quint16 kSpaceKeyCode = 57;
+    static inline const QString kOverlayState = QStringLiteral("kestro.OverlayState");
+    static inline const QString kVoiceLayer = QStringLiteral("kestro.VoiceLayer");
+};
+
+// Switching the companion on and off pastes nothing and saves no dictation, whether the shortcut
+// is played as one quick chord or Control is held a while before Alt and Space join it; the key
+// dictates as before afterwards.
+TEST_P(CompanionShortcutTest, TheShortcutNeverDictates)
+{
+    ASSERT_NO_FATAL_FAILURE(startApplicationsForTheSetting());
+    DesktopTextApplication& editor = *applications.at(1);
+    quint64 window = 0;
+    ASSERT_NO_FATAL_FAILURE(waitUntilReady(editor, window));
+    ASSERT_NO_FATAL_FAILURE(run->activate(window));
+    const QString before = editor.text().value_or(QString());
+    const qsizetype listeningBefore = overlaysListening();
+
+    ASSERT_NO_FATAL_FAILURE(switchCompanion(true, false));
+    ASSERT_NO_FATAL_FAILURE(switchCompanion(false, false));
+    EXPECT_EQ(overlaysListening(), listeningBefore) << "the quick chord started a dictation";
+    ASSERT_NO_FATAL_FAILURE(switchCompanion(true, true));
+    ASSERT_NO_FATAL_FAILURE(switchCompanion(false, false));
+
+    // The companion's own transcription socket may still be opening: the dictation's session is
+    // the next one.
+    ASSERT_TRUE(run->waitUntil([&] { return transcriptionSocketsClosed(); })) << run->stallNote();
+    ASSERT_NO_FATAL_FAILURE(run->activate(window));
+    ASSERT_NO_FATAL_FAILURE(run->dictate(GetParam().key.code, true));
+    ASSERT_TRUE(run->waitUntil([&] { return editor.text() == before + kDictated; }))
+        << run->stallNote() << "\nexpected: " << (before + kDictated).toStdString()
+        << "\nfound:    " << editor.text().value_or(QStringLiteral("<unreadable>")).toStdString();
+    EXPECT_EQ(run->overlaysDone(), 1) << "only the dictation came to an end";
+    EXPECT_TRUE(run->kestro().isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Recommended, CompanionShortcutTest, ::testing::Values(DesktopCase{true, kRightCtrl}),
+                         caseName);
+
 INSTANTIATE_TEST_SUITE_P(Keys, DesktopDictationTest,
                          ::testing::Values(DesktopCase{true, kLeftCtrl}, DesktopCase{true, kRightCtrl},
                                            DesktopCase{true, kLeftAlt}, DesktopCase{true, kF9},

@@ -3,6 +3,8 @@
 #include "BuildTreePath.h"
 #include "KestroSandbox.h"
 
+#include <QTest>
+
 namespace {
 
 constexpr int kStartCeilingMs = 10000;
@@ -10,7 +12,8 @@ constexpr int kExitCeilingMs = 10000;
 
 } // namespace
 
-KestroProcess::KestroProcess(const KestroSandbox& sandbox)
+KestroProcess::KestroProcess(const KestroSandbox& sandbox, QString executable)
+    : m_executable(executable.isEmpty() ? buildTreePath(KESTRO_EXECUTABLE) : std::move(executable))
 {
     m_process.setProcessEnvironment(sandbox.environment());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -31,6 +34,14 @@ KestroProcess::~KestroProcess()
 
 bool KestroProcess::start(const QStringList& arguments)
 {
-    m_process.start(buildTreePath(KESTRO_EXECUTABLE), arguments);
+    m_process.start(m_executable, arguments);
     return m_process.waitForStarted(kStartCeilingMs);
+}
+
+bool KestroProcess::exitsCleanly(int ceilingMs)
+{
+    // The event loop keeps running meanwhile: the test server the application talks to lives on it.
+    const bool ended =
+        QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ceilingMs);
+    return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }

@@ -1,11 +1,15 @@
+#include "AccessibilityBusSession.h"
 #include "AppLog.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
+#include "BuildTreePath.h"
 #include "ChildProcessReaper.h"
 #include "DemoAccount.h"
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "Platform/Linux/KeychainSecretStore.h"
+#include "PrivateWindowManager.h"
+#include "PulseStreams.h"
 #include "Services/Auth/TokenStorage.h"
 #include "SpeakPeer.h"
 #include "TestServer.h"
@@ -18,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +69,19 @@ QString voiceRoadMissingSessionPart()
     if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
         return QStringLiteral("needs parec (pulseaudio-utils)");
     return {};
+}
+
+// The names of a process's threads.
+QStringList threadsOf(qint64 pid)
+{
+    QStringList names;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll()).trimmed());
+    }
+    return names;
 }
 
 class VoiceLayerRoadTest : public ::testing::Test
@@ -239,4 +257,89 @@ TEST_F(VoiceLayerRoadTest, TheShortcutTogglesAConversationHeardAnsweredAndSpoken
         << "the shortcut did not switch the companion off";
     // Utterances reach the log by their length only.
     EXPECT_FALSE(log->text().contains(QStringLiteral("Проверка диктовки")));
+    // The answer was heard to its end when the speaker had played it, not at the player's deadline.
+    EXPECT_FALSE(layerLogged(QStringLiteral("звук не доиграл")));
+    // Off means off: no recording, no playback stream and no thread of the speech output is left.
+    EXPECT_TRUE(voiceRoadWait([&] { return PulseStreams::ofProcess(kestro->pid()).isEmpty(); }))
+        << PulseStreams::ofProcess(kestro->pid()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(
+        voiceRoadWait([&] { return !threadsOf(kestro->pid()).contains(QStringLiteral("kestro.speech-o")); }));
+}
+
+// The assistant sees the application in front as the UI actuator reads it: a server "observe"
+// is answered with the numbered tree of a real Qt window over the accessibility bus, and an
+// action on one of its numbers reaches that window and comes back with the next observation.
+TEST_F(VoiceLayerRoadTest, TheAssistantObservesAndOperatesTheApplicationInFront)
+{
+    PrivateWindowManager windowManager;
+    const QString failure = windowManager.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    AccessibilityBusSession a11y;
+    a11y.start();
+    ASSERT_TRUE(AccessibilityBusSession::isBusRegistered());
+    ASSERT_NO_FATAL_FAILURE(launchSignedIn());
+    pressShortcut();
+    ASSERT_TRUE(voiceRoadWait([&] { return !assistant->connections().isEmpty(); }))
+        << "the companion did not reach the assistant";
+
+    QProcess fixture;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    fixture.setProcessEnvironment(environment);
+    fixture.start(buildTreePath(KESTRO_UI_FIXTURE), {QStringLiteral("not-a-secret")});
+    QByteArray said;
+    const auto fixtureSaid = [&](const QByteArray& line) {
+        return voiceRoadWait([&] {
+            said += fixture.readAllStandardOutput();
+            return said.contains(line + '\n');
+        });
+    };
+    ASSERT_TRUE(fixtureSaid("ready"));
+    quint64 window = 0;
+    ASSERT_TRUE(voiceRoadWait([&] {
+        window = desktop.windowsOf(fixture.processId()).value(0);
+        return window != 0;
+    }));
+    ASSERT_TRUE(desktop.focus(window));
+
+    const int connection = int(assistant->connections().size()) - 1;
+    QJsonObject observation;
+    int asked = 0;
+    // The window's tree reaches the bus a little after the window itself.
+    ASSERT_TRUE(voiceRoadWait([&] {
+        const QString id = QStringLiteral("road-observe-%1").arg(++asked);
+        assistant->push(connection, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")},
+                                                {QStringLiteral("id"), id}});
+        voiceRoadWait([&] { return sent(QStringLiteral("observation")).size() == asked; }, 10000);
+        observation = sent(QStringLiteral("observation")).value(asked - 1);
+        return observation.value(QLatin1String("reply_to")).toString() == id &&
+               observation.value(QLatin1String("tree")).toString().contains(QLatin1String("Button \"OK\""));
+    })) << observation.value(QLatin1String("tree")).toString().toStdString();
+    EXPECT_EQ(observation.value(QLatin1String("window")).toString(), QStringLiteral("UI fixture"));
+    EXPECT_GT(observation.value(QLatin1String("elements")).toInt(), 3);
+    EXPECT_FALSE(observation.contains(QLatin1String("error")));
+
+    const QRegularExpression ok(QStringLiteral("\\[(\\d+)\\] Button \"OK\""));
+    const int number = ok.match(observation.value(QLatin1String("tree")).toString()).captured(1).toInt();
+    ASSERT_GT(number, 0);
+    assistant->push(connection,
+                    QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                                {QStringLiteral("id"), QStringLiteral("road-press")},
+                                {QStringLiteral("action"), QStringLiteral("press")},
+                                {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), number}}}});
+    EXPECT_TRUE(fixtureSaid("clicked OK"));
+    ASSERT_TRUE(voiceRoadWait([&] { return !sent(QStringLiteral("action_result")).isEmpty(); }));
+    const QJsonObject result = sent(QStringLiteral("action_result")).constLast();
+    EXPECT_EQ(result.value(QLatin1String("reply_to")).toString(), QStringLiteral("road-press"));
+    EXPECT_TRUE(result.value(QLatin1String("ok")).toBool())
+        << result.value(QLatin1String("error")).toString().toStdString();
+    const QJsonObject after = result.value(QLatin1String("observation")).toObject();
+    EXPECT_EQ(after.value(QLatin1String("reply_to")).toString(), QStringLiteral("road-press"));
+    EXPECT_TRUE(after.value(QLatin1String("tree")).toString().contains(QLatin1String("Button \"OK\"")));
+
+    pressShortcut();
+    EXPECT_TRUE(voiceRoadWait([&] { return layerLogged(QStringLiteral("режим собеседника выключен")); }));
+    AccessibilityBusSession::stop(fixture);
+    a11y.finish();
 }

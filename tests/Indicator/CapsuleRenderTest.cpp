@@ -1,5 +1,7 @@
 #include "Features/Indicator/BrainBadge.h"
 #include "Features/Indicator/CapsuleRow.h"
+#include "Features/Indicator/MeetingTimer.h"
+#include "Features/Indicator/PulseRing.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Styles/DSPulseClock.h"
@@ -294,6 +296,66 @@ TEST(CapsuleFramesTest, AFrameRedrawsTheStopButtonAloneAndNothingWhileHidden)
     QCoreApplication::processEvents();
     ASSERT_EQ(row.phase(), CapsuleRow::Phase::Idle);
     EXPECT_EQ(row.frameInterval(), std::chrono::milliseconds(0));
+}
+
+// What moves in steps is drawn again only when its step changes: a resting agent's clock runs at
+// the pulse ring's pace and, while the ring keeps its look, sends no paint; in a meeting the wave
+// is drawn on every frame and the timer beside it only when its tick changes.
+TEST(CapsuleFramesTest, APulseAndATimerAreDrawnOnlyWhenTheirStepChanges)
+{
+    DSReduceMotion::instance().setOverride(true);
+    // Ahead of the time the rows take their timer's start from when they are built.
+    double now = std::floor(DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc())) + 1000.01;
+    RecordingOverlayModel agentModel;
+    restingAgent(agentModel);
+    CapsuleRow agent(agentModel);
+    agent.setClock([&now] { return now; });
+    agent.resize(260, 48);
+    agent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&agent));
+    EXPECT_EQ(agent.frameInterval(), std::chrono::milliseconds(PulseRing::kStepMs));
+    PaintAreas areas;
+    agent.installEventFilter(&areas);
+    QTest::qWait(PulseRing::kStepMs * 4);
+    areas.regions.clear();
+    QTest::qWait(PulseRing::kStepMs * 4);
+    EXPECT_TRUE(areas.regions.empty()) << "the ring kept its look";
+    now += PulseRing::kPeriod / PulseRing::kSteps;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !areas.regions.empty(); }, 5000));
+    EXPECT_TRUE(areas.regions.front().contains(agent.element(Id::AgentStop)->frame.toAlignedRect()));
+    agent.hide();
+
+    RecordingOverlayModel meetingModel;
+    meetingModel.setMicAmplitude(1.0f);
+    meetingModel.onStopRecording = [] {};
+    meetingModel.setMeetingMode(true);
+    meetingModel.setState(OverlayState::listening());
+    CapsuleRow meeting(meetingModel);
+    meeting.setClock([&now] { return now; });
+    meeting.resize(320, 48);
+    meeting.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meeting));
+    PaintAreas meetingAreas;
+    meeting.installEventFilter(&meetingAreas);
+    // The timer's middle, beyond what the wave and the stop beside it may draw over.
+    const QPoint timer = meeting.element(Id::Timer)->frame.toAlignedRect().center();
+    const QRect wave = meeting.element(Id::MeetingPill)->frame.toAlignedRect();
+    // The first frames may still catch a step of the timer or the ring since its last redraw.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meetingAreas.regions.size() >= 3; }, 5000));
+    meetingAreas.regions.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meetingAreas.regions.size() >= 3; }, 5000));
+    for (const QRegion& region : meetingAreas.regions) {
+        EXPECT_TRUE(region.contains(wave));
+        EXPECT_FALSE(region.contains(timer));
+    }
+    now += MeetingTimer::kTick * 1.5;
+    meetingAreas.regions.clear();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(meetingAreas.regions.begin(), meetingAreas.regions.end(),
+                               [&](const QRegion& region) { return region.contains(timer); });
+        },
+        5000));
 }
 
 TEST(CapsuleFramesTest, TheButtonsUnderTheStopFollowEveryChange)

@@ -81,8 +81,9 @@ TEST(PulseRingTest, TheCopiedRingIsTheRingStrokedAtItsStep)
 {
     const QColor colour(120, 90, 250);
     const QRectF disc(20, 20, 30, 30);
-    const double step = PulseRing::kPeriod / 42;
-    for (int index : {0, 10, 21, 35, 41}) {
+    constexpr int kSteps = PulseRing::kSteps;
+    const double step = PulseRing::kPeriod / kSteps;
+    for (int index : {0, kSteps / 4, kSteps / 2, kSteps * 5 / 6, kSteps - 1}) {
         // Halfway through a step: the ring of the step's start is the one drawn.
         const double time = PulseRing::kPeriod * 1000 + (index + 0.5) * step;
         const double at = PulseRing::kPeriod * 1000 + index * step;

@@ -21,6 +21,7 @@
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSEnter.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -169,6 +170,15 @@ TEST_F(HomeScreenTest, ShowsThisMonthsWordsTheResetAndTheWeeksDictations)
     EXPECT_TRUE(list->headers().first()->isToday());
     EXPECT_EQ(list->cards().size(), 3);
     EXPECT_EQ(m_view->weekCountLabel()->text(), QStringLiteral("3 за неделю"));
+    // A screen reader hears each row: when, how long, and what was said.
+    for (RecognitionCard* card : list->cards()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->text(QAccessible::Name).startsWith(QStringLiteral("Диктовка в ")))
+            << accessible->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(accessible->text(QAccessible::Name).endsWith(QStringLiteral(" с")));
+        EXPECT_EQ(accessible->text(QAccessible::Description), card->record().text);
+    }
 
     // Once every part has entered, the greeting, the figures and the cards' texts are drawn.
     ASSERT_TRUE(waitUntil([&] {

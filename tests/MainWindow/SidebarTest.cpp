@@ -3,6 +3,7 @@
 #include "Features/Main/SidebarView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,26 @@ TEST(SidebarViewTest, TheSupportBadgeCountsUpToNinetyNine)
         if (item != sidebar.tabItem(NavTab::support)) {
             EXPECT_EQ(item->badge(), 0) << item->label().toStdString();
         }
+    }
+}
+
+// The entries are drawn by hand: a screen reader hears each one's title, folded or not, and the
+// support entry's count.
+TEST(SidebarViewTest, EveryEntryHasAnAccessibleName)
+{
+    AppNavigationViewModel nav;
+    for (const bool expanded : {true, false}) {
+        SidebarView sidebar(nav, expanded, {}, 5);
+        for (SidebarItem* item : sidebar.tabItems() + sidebar.sheetItems()) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->role(), QAccessible::Button);
+            EXPECT_EQ(accessible->text(QAccessible::Name), item->label());
+            EXPECT_FALSE(item->label().isEmpty());
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sidebar.tabItem(NavTab::support))
+                      ->text(QAccessible::Description),
+                  QStringLiteral("5"));
     }
 }
 

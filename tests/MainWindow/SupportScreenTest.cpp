@@ -8,6 +8,7 @@
 
 #include "ApiTestServer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Services/Network/StorageTransfer.h"
 #include "PreviewSupport/Main/MockSupportTicketsProvider.h"
 #include "Services/Support/SupportTicketsAPIClient.h"
 #include "Shared/Styles/Controls/DSButton.h"
@@ -151,8 +152,9 @@ TEST(SupportReplyTest, AFailedUploadLeavesTheDraftIntact)
                                 {"messages", QJsonArray{}}});
     QTemporaryDir dir;
     QNetworkAccessManager network;
+    StorageTransfer storage;
     auto client = std::make_unique<SupportTicketsAPIClient>(
-        RestClient(network, ApiTestServer::baseUrl()),
+        RestClient(network, ApiTestServer::baseUrl(), &storage),
         [] { return textTask(QStringLiteral("composer-token")); }, [] { return textTask(std::nullopt); },
         SupportDiagnostics(dir.filePath(QStringLiteral("logs")), dir.filePath(QStringLiteral("out")), {}));
     SupportTicketsStore store(std::move(client), false);

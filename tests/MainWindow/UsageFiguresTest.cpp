@@ -46,9 +46,9 @@ public:
 TEST(UsageSessionFormattingTest, DurationsAndDaysToTheReset)
 {
     const std::pair<qint64, const char*> durations[] = {
-        {0, "0m 00s"}, {5, "0m 05s"}, {59, "0m 59s"}, {65, "1m 05s"}, {3725, "62m 05s"}};
+        {0, "0 мин 00 с"}, {5, "0 мин 05 с"}, {59, "0 мин 59 с"}, {65, "1 мин 05 с"}, {3725, "62 мин 05 с"}};
     for (const auto& [seconds, text] : durations) {
-        EXPECT_EQ(UsageSessionFormatting::durationLabel(seconds), QString::fromLatin1(text));
+        EXPECT_EQ(UsageSessionFormatting::durationLabel(seconds), QString::fromUtf8(text));
     }
     const QTime noon(12, 0);
     EXPECT_EQ(UsageSessionFormatting::daysUntilNextMonthReset(QDateTime(QDate(2026, 3, 31), noon)), 0);

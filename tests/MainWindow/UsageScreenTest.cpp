@@ -160,7 +160,7 @@ TEST_F(UsageScreenTest, ShowsTheStreaksTheYearsFiguresAndTheTimeBars)
     EXPECT_EQ(view->currentStreakLabel()->text(), QStringLiteral("3 дня подряд"));
     EXPECT_EQ(view->recordLabel()->text(), QStringLiteral("Рекорд: 3 дня"));
     EXPECT_EQ(view->sessionsFigure()->value(), 10);
-    EXPECT_EQ(view->averageNote()->text(), QStringLiteral("≈ 30m 00s средняя"));
+    EXPECT_EQ(view->averageNote()->text(), QStringLiteral("≈ 30 мин 00 с средняя"));
     // 12 000 words take 5 h to type; 5 h of dictation save nothing, never a negative time.
     EXPECT_DOUBLE_EQ(view->savedFigure()->value(), 0);
     EXPECT_EQ(view->resetLine()->text(), QStringLiteral("%1 %2")

@@ -4,11 +4,11 @@
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 
 #include "MediaProbe.h"
+#include "Services/Network/StorageTransfer.h"
 #include "TestServer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,7 +193,7 @@ protected:
                                                   MeetingMediaExport::Kind kind, const QString& destination,
                                                   CancelToken cancel = {})
     {
-        const MeetingMediaExport exporter(m_network, m_composer, m_work.path());
+        const MeetingMediaExport exporter(m_storage, m_composer, m_work.path());
         m_shares.clear();
         MeetingMediaExport::Progress progress = [this](double share) { m_shares.push_back(share); };
         return QCoro::waitFor(exporter.exportMedia(playback, kind, destination, progress, cancel));
@@ -213,7 +213,7 @@ protected:
     QTemporaryDir m_work;
     QTemporaryDir m_out;
     TestServer m_server;
-    QNetworkAccessManager m_network;
+    StorageTransfer m_storage;
     FFmpegMediaComposer m_composer;
     std::vector<double> m_shares;
 };

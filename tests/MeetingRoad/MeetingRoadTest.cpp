@@ -92,7 +92,7 @@ struct MeetingApp
     MeetingRecordingWindow window;
     // Under the private data folder that each test sets first.
     MeetingMediaCache mediaCache{qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/MeetingMedia"),
-                                 MeetingMediaCache::kVideoLimitBytes, harness.network};
+                                 MeetingMediaCache::kVideoLimitBytes, harness.storage};
     MeetingPlatform meeting{audioFiles,     screens, picker,
                             encoders,       sleep,   harness.notifier,
                             harness.router, window,  ApiTestServer::instance().wsBaseUrl(),

@@ -5,6 +5,7 @@
 #include "SecretaryPeer.h"
 #include "Services/MeetingUpload/MeetingUploadFolders.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 #include "SmallDisk.h"
 
@@ -13,7 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <QCoroTask>
@@ -65,11 +65,11 @@ protected:
     void SetUp() override { server().clearRequests(); }
 
     static TestServer& server() { return ApiTestServer::instance(); }
-    static QNetworkAccessManager& network() { return *ApiTestServer::restClient().network(); }
+    static StorageTransfer& storage() { return *ApiTestServer::restClient().storage(); }
 
     std::unique_ptr<MeetingMediaCache> makeCache(qint64 limit = MeetingMediaCache::kVideoLimitBytes)
     {
-        return std::make_unique<MeetingMediaCache>(root(), limit, network());
+        return std::make_unique<MeetingMediaCache>(root(), limit, storage());
     }
 
     QString root() const { return m_dir.filePath(QStringLiteral("MeetingMedia")); }
@@ -248,7 +248,7 @@ TEST_F(MeetingMediaCacheTest, VideosAreEvictedLeastRecentlyUsedFirstOnlyWhileAbo
     };
     for (const EvictionCase& c : cases) {
         QTemporaryDir dir;
-        MeetingMediaCache cache(dir.path(), c.limit, network());
+        MeetingMediaCache cache(dir.path(), c.limit, storage());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const auto& [meeting, name, size, hours] : c.files) {
             const QString path = dir.path() + QLatin1Char('/') + meeting + QLatin1Char('/') + name;
@@ -393,7 +393,7 @@ TEST_F(MeetingMediaCacheTest, AnyAnswerButAWholeOkLeavesNoFileAndTheNextLookupTr
     };
     for (const Refusal& c : cases) {
         QTemporaryDir dir;
-        MeetingMediaCache cache(dir.path(), MeetingMediaCache::kVideoLimitBytes, network());
+        MeetingMediaCache cache(dir.path(), MeetingMediaCache::kVideoLimitBytes, storage());
         const QUrl part = answer(QStringLiteral("/media/refused.m4a"), c.response);
         server().clearRequests();
         LogCapture log("kestro.MeetingMediaCache");
@@ -521,9 +521,9 @@ TEST_F(MeetingMediaCacheTest, AnIndexNamingFilesOutsideTheMeetingsFolderPlaysNot
 TEST(MeetingMediaCacheFullDiskTest, AFullDiskKeepsTheEarlierIndex)
 {
     KESTRO_RUN_ON_SMALL_DISK(128);
-    QNetworkAccessManager network;
+    StorageTransfer storage;
     MeetingMediaCache cache(SmallDisk::folder() + QStringLiteral("/MeetingMedia"),
-                            MeetingMediaCache::kVideoLimitBytes, network);
+                            MeetingMediaCache::kVideoLimitBytes, storage);
     const QUrl audio(QStringLiteral("http://127.0.0.1:9/rec/a.m4a"));
     QTemporaryDir recording;
     const QString part = recording.filePath(QStringLiteral("a.m4a"));

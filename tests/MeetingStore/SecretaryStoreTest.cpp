@@ -130,7 +130,7 @@ protected:
     {
         m_mediaCache = std::make_unique<MeetingMediaCache>(m_home.filePath(QStringLiteral("MeetingMedia")),
                                                            MeetingMediaCache::kVideoLimitBytes,
-                                                           *ApiTestServer::restClient().network());
+                                                           *ApiTestServer::restClient().storage());
     }
 
     QTemporaryDir m_home;

@@ -4,7 +4,12 @@
 
 #include "FakeNetworkPathSource.h"
 
+#include "TestServer.h"
+
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,6 +73,73 @@ TEST(NetworkMonitorTest, AReportHandedOverAfterReleaseReachesNobody)
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(notifications, 0);
+}
+
+// A back end that never sees the network come up (glib without NetworkManager): while the path
+// counts as unusable the server is asked again, and its first answer, whatever its status, brings
+// the network back; a request that reaches no server leaves it down.
+TEST(NetworkMonitorTest, AnUnusablePathIsCheckedAgainstTheServerUntilItAnswers)
+{
+    QNetworkAccessManager network;
+    // A listener that hangs up on every connection: no server answers there.
+    QTcpServer hangUp;
+    ASSERT_TRUE(hangUp.listen(QHostAddress::LocalHost));
+    int hungUp = 0;
+    QObject::connect(&hangUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = hangUp.nextPendingConnection()) {
+            socket->abort();
+            socket->deleteLater();
+            ++hungUp;
+        }
+    });
+    TestServer server;
+    ASSERT_TRUE(server.start());
+
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "the server answers" : "nothing answers");
+        const QString base =
+            answers ? server.httpBaseUrl() : QStringLiteral("http://127.0.0.1:%1").arg(hangUp.serverPort());
+        auto source = std::make_unique<FakeNetworkPathSource>();
+        FakeNetworkPathSource* path = source.get();
+        NetworkMonitor monitor(std::move(source),
+                               NetworkMonitor::Recheck{RestClient(network, base), false, 50});
+
+        QSignalSpy changes(&monitor, &NetworkReachabilityObserving::isConnectedChanged);
+        path->report(false);
+        ASSERT_TRUE(changes.wait(5000));
+        ASSERT_FALSE(changes.first().first().toBool());
+        if (answers) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.isConnected(); }, 10000));
+            ASSERT_FALSE(server.requests().isEmpty());
+            EXPECT_EQ(server.requests().last().path, QStringLiteral("/api/health"));
+        } else {
+            // Asked again and again, and still down.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hungUp >= 3; }, 10000));
+            EXPECT_FALSE(monitor.isConnected());
+        }
+    }
+}
+
+// A server on this machine needs no network: the sign-in against it is never blocked.
+TEST(NetworkMonitorTest, AServerOnThisMachineNeverCountsAsOffline)
+{
+    QNetworkAccessManager network;
+    for (const auto& [address, onThisMachine] :
+         {std::pair{"http://127.0.0.1:8080", true}, std::pair{"http://localhost:8080", true},
+          std::pair{"http://[::1]:8080", true}, std::pair{"https://api.kestro.io", false}}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(NetworkMonitor::against(RestClient(network, QLatin1String(address))).serverOnThisMachine,
+                  onThisMachine);
+    }
+    auto source = std::make_unique<FakeNetworkPathSource>();
+    FakeNetworkPathSource* path = source.get();
+    NetworkMonitor monitor(std::move(source),
+                           NetworkMonitor::against(RestClient(network, "http://127.0.0.1:9")));
+    QSignalSpy changes(&monitor, &NetworkReachabilityObserving::isConnectedChanged);
+
+    path->report(false);
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_TRUE(monitor.isConnected());
 }
 
 TEST(QtNetworkPathSourceTest, OnlyNoNetworkOrLinkLocalOnlyIsUnusable)

@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include <csignal>
+
 #include <optional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +387,43 @@ TEST_F(ChildProcessTest, AChildDoesNotOutliveItsParent)
     EXPECT_EQ(run->exit->kind, ChildExit::Kind::Signaled);
     EXPECT_EQ(run->exit->signal, SIGKILL);
     EXPECT_TRUE(waitUntilGone(grandchild));
+}
+
+// An application started for the user is not ours to end: it runs in a session of its own, is
+// not this process's child, and goes on after its handle is gone.
+TEST_F(ChildProcessTest, ADetachedChildRunsOnItsOwnAfterItsHandleIsGone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString facts = dir.filePath(QStringLiteral("facts"));
+    ChildProcessLaunch launch = named(QStringLiteral("/bin/sh"), QString());
+    launch.arguments = {
+        QStringLiteral("-c"),
+        QStringLiteral("echo $$ $(ps -o ppid= -o sid= -p $$) > \"$0.tmp\" && mv \"$0.tmp\" \"$0\" && "
+                       "exec sleep 60"),
+        facts};
+    launch.environment = QProcessEnvironment::systemEnvironment();
+    launch.detached = true;
+    auto run = start(launch);
+    ASSERT_TRUE(run->waitForExit());
+    EXPECT_EQ(run->exit->kind, ChildExit::Kind::Exited);
+    EXPECT_EQ(run->endings, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(facts); }, 60000));
+    QFile file(facts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    ASSERT_EQ(fields.size(), 3);
+    const qint64 pid = fields[0].toLongLong();
+    EXPECT_NE(fields[1].toLongLong(), qint64(::getpid()));
+    EXPECT_NE(fields[2].toLongLong(), qint64(::getsid(0)));
+
+    run->child->stop();
+    run->child->interrupt();
+    run->child.reset();
+    QTest::qWait(200);
+    EXPECT_FALSE(processGone(pid));
+    ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(waitUntilGone(pid));
 }
 
 } // namespace

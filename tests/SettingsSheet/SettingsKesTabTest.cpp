@@ -216,6 +216,8 @@ TEST_F(AgentTab, ConnectsAgentHooksOnlyAfterConfirmation)
     SettingsKesTab tab(desktop);
     tab.show();
 
+    // The files are read off the event loop: the rows follow.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.hookStatusText(HookAgent::claude).isEmpty(); }, 30000));
     EXPECT_EQ(tab.hookStatusText(HookAgent::claude), QStringLiteral("не подключено"));
     EXPECT_EQ(tab.hookStatusText(HookAgent::grok), QStringLiteral("через хуки Claude Code"));
     EXPECT_EQ(tab.hookStatusText(HookAgent::codex), QStringLiteral("не установлен"));
@@ -223,26 +225,29 @@ TEST_F(AgentTab, ConnectsAgentHooksOnlyAfterConfirmation)
     EXPECT_FALSE(tab.hookMessage()->isVisible());
 
     tab.connectHooksButton()->click(); // cancelled: nothing changes
-    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && tab.connectHooksButton()->isEnabled(); }, 30000));
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".claude/settings.json"))));
     EXPECT_FALSE(tab.hookMessage()->isVisible());
 
     accept = true;
     tab.connectHooksButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.hookMessage()->isVisible(); }, 30000));
     // The client program may be missing beside the test executable: then the message says so and
     // nothing is connected; otherwise the hooks are in place.
     if (tab.hookMessage()->text().startsWith(QStringLiteral("Не получилось: "))) {
         EXPECT_FALSE(tab.disconnectHooksButton()->isEnabled());
         return;
     }
-    EXPECT_TRUE(tab.hookMessage()->isVisible());
-    EXPECT_EQ(tab.hookStatusText(HookAgent::claude), QStringLiteral("подключено"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tab.hookStatusText(HookAgent::claude) == QStringLiteral("подключено"); }, 30000));
     EXPECT_EQ(tab.hookStatusText(HookAgent::grok), QStringLiteral("подключено (читает хуки Claude Code)"));
     EXPECT_TRUE(tab.disconnectHooksButton()->isEnabled());
 
     tab.disconnectHooksButton()->click();
-    EXPECT_EQ(tab.hookMessage()->text(), QStringLiteral("Хуки Kestro убраны."));
-    EXPECT_EQ(tab.hookStatusText(HookAgent::claude), QStringLiteral("не подключено"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tab.hookMessage()->text() == QStringLiteral("Хуки Kestro убраны."); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tab.hookStatusText(HookAgent::claude) == QStringLiteral("не подключено"); }, 30000));
     EXPECT_FALSE(tab.disconnectHooksButton()->isEnabled());
 }
 

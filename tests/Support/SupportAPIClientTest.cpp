@@ -2,6 +2,7 @@
 
 #include "ApiTestServer.h"
 #include "Core/Base/PauseFor.h"
+#include "Services/Network/StorageTransfer.h"
 #include "SupportPeer.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ protected:
     SupportTicketsAPIClient client(std::optional<QString> token = kToken)
     {
         return SupportTicketsAPIClient(
-            RestClient(m_network, ApiTestServer::baseUrl()), tokenSource(std::move(token)),
+            RestClient(m_network, ApiTestServer::baseUrl(), &m_storage), tokenSource(std::move(token)),
             [] { return textTask(QStringLiteral("тестовый пользователь")); },
             SupportDiagnostics(m_logs, m_output, QDateTime::currentDateTimeUtc()));
     }
@@ -90,6 +91,7 @@ protected:
     QString m_logs;
     QString m_output;
     QNetworkAccessManager m_network;
+    StorageTransfer m_storage;
     std::shared_ptr<SupportPeer> m_peer;
 };
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,62 @@ INSTANTIATE_TEST_SUITE_P(
                  M::kLeftShift,
                  true,
                  {down(M::kRightShift), up(M::kRightShift)},
-                 {}}),
+                 {}},
+        Scenario{"a key pressed before the modifier's hold counts makes a shortcut (Control+C)",
+                 M::kRightCtrl,
+                 true,
+                 {down(M::kRightCtrl), down(kACode, M::kControlFlag), up(kACode, M::kControlFlag),
+                  up(M::kRightCtrl)},
+                 {}},
+        Scenario{"the companion's Control+Alt+Space on the push-to-talk modifier",
+                 M::kRightCtrl,
+                 true,
+                 {down(M::kRightCtrl), down(M::kLeftAlt, M::kControlFlag),
+                  down(kSpaceCode, M::kControlFlag | M::kAltFlag),
+                  up(kSpaceCode, M::kControlFlag | M::kAltFlag), up(M::kLeftAlt, M::kControlFlag),
+                  up(M::kRightCtrl)},
+                 {}},
+        Scenario{"the companion's Control+Alt+Space with Space as the key",
+                 kSpaceCode,
+                 false,
+                 {down(M::kLeftCtrl), down(M::kLeftAlt, M::kControlFlag),
+                  down(kSpaceCode, M::kControlFlag | M::kAltFlag),
+                  up(kSpaceCode, M::kControlFlag | M::kAltFlag), up(M::kLeftAlt, M::kControlFlag),
+                  up(M::kLeftCtrl)},
+                 {}},
+        Scenario{"a shortcut's key released after its modifiers reports nothing",
+                 kSpaceCode,
+                 false,
+                 {down(kSpaceCode, M::kControlFlag | M::kAltFlag), up(kSpaceCode)},
+                 {}},
+        Scenario{"Control alone with the key is no shortcut",
+                 kSpaceCode,
+                 false,
+                 {down(kSpaceCode, M::kControlFlag), up(kSpaceCode, M::kControlFlag)},
+                 kDownUp}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A modifier held alone counts as a press before it is released; a key pressed once the hold has
+// counted (Shift for a capital, say) does not end the dictation.
+TEST(GlobalHotkeyMonitorTest, AModifierHeldAloneReportsItsPressWhileHeld)
+{
+    FakeKeyEventSource source;
+    GlobalHotkeyMonitor monitor(source);
+    QStringList reports;
+    monitor.start(
+        M::kRightCtrl, true, nullptr, [&] { reports << QStringLiteral("down"); },
+        [&] { reports << QStringLiteral("up"); });
+
+    source.send(down(M::kRightCtrl));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 10000));
+    EXPECT_EQ(reports, QStringList{QStringLiteral("down")});
+    source.send(down(M::kLeftShift, M::kControlFlag));
+    source.send(up(M::kLeftShift, M::kControlFlag | M::kShiftFlag));
+    source.send(up(M::kRightCtrl));
+    flushQueuedCalls();
+
+    EXPECT_EQ(reports, kDownUp);
+}
 
 // The key is paused around a paste; a press made before the pause still ends when the key comes
 // up after it, or the dictation it started would never stop.
@@ -269,6 +324,26 @@ TEST(GlobalHotkeyMonitorTest, WithoutADesktopSourceOwnWindowsStillReportTheKey)
     QCoreApplication::processEvents();
     EXPECT_EQ(downs, 2);
     EXPECT_EQ(ups, 2);
+}
+
+// Without the desktop source the keys of own windows still make the modifier part of a shortcut.
+TEST(GlobalHotkeyMonitorTest, WithoutADesktopSourceOwnWindowsStillTellShortcutsApart)
+{
+    FakeKeyEventSource source;
+    source.setAvailable(false);
+    GlobalHotkeyMonitor monitor(source);
+    int reports = 0;
+    monitor.start(
+        M::kRightCtrl, true, nullptr, [&reports] { ++reports; }, [&reports] { ++reports; });
+    QLineEdit field;
+
+    deliver(field, QEvent::KeyPress, M::kRightCtrl);
+    deliver(field, QEvent::KeyPress, kACode, Qt::ControlModifier);
+    deliver(field, QEvent::KeyRelease, kACode, Qt::ControlModifier);
+    deliver(field, QEvent::KeyRelease, M::kRightCtrl, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(reports, 0);
 }
 
 // Where the desktop source sees every key, own windows' events report nothing a second time.

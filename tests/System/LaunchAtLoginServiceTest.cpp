@@ -4,11 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kValidatorCeilingMs = 60000;
 
 class LaunchAtLoginServiceTest : public ::testing::Test
 {
@@ -45,6 +48,13 @@ TEST_F(LaunchAtLoginServiceTest, WritesAndRemovesTheAutostartEntry)
     const QString text = entryText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"/opt/Kestro App/kestro\"\n"))) << text.toStdString();
+    // The desktop's own validator finds nothing to say about it, not even a hint.
+    QProcess validator;
+    validator.setProcessChannelMode(QProcess::MergedChannels);
+    validator.start(QStringLiteral("desktop-file-validate"), {LaunchAtLoginService::entryPath()});
+    ASSERT_TRUE(validator.waitForFinished(kValidatorCeilingMs));
+    EXPECT_EQ(validator.exitCode(), 0);
+    EXPECT_EQ(validator.readAll(), QByteArray());
 
     ASSERT_TRUE(service.setEnabled(false));
     EXPECT_FALSE(QFileInfo::exists(LaunchAtLoginService::entryPath()));

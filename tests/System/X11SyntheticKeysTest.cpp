@@ -93,6 +93,8 @@ TEST_P(X11SyntheticKeysTest, OwnShortcutsNeitherStartNorStopADictation)
     EXPECT_EQ(settle(), QStringList{}) << "shortcut with the key idle";
 
     m_x.press(GetParam().keyCode);
+    // A modifier counts once held alone: the marker settle() taps would make it a shortcut sooner.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_reports.isEmpty(); }, kWaitMs));
     EXPECT_EQ(settle(), QStringList{QStringLiteral("down")});
     typeShortcut();
     EXPECT_EQ(settle(), QStringList{}) << "shortcut while the key is held";

@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/AgentHooksActions.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,8 @@ protected:
 TEST_F(AgentHooksActionsTest, NothingChangesWithoutConsent)
 {
     const std::optional<QString> script = QStringLiteral("/bin/true");
-    EXPECT_FALSE(AgentHooksActions::confirmAndApply(installer(), true, script, answer(false)));
+    EXPECT_FALSE(
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, script, answer(false))));
     EXPECT_EQ(settings(), original);
     EXPECT_FALSE(QFileInfo::exists(installer().scriptPath()));
     ASSERT_EQ(asked.size(), 1);
@@ -58,12 +60,14 @@ TEST_F(AgentHooksActionsTest, NothingChangesWithoutConsent)
                                             installer().command(QStringLiteral("<агент>"))));
 
     // Without the client program nothing is applied either.
-    const auto missing = AgentHooksActions::confirmAndApply(installer(), true, std::nullopt, answer(true));
+    const auto missing =
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, std::nullopt, answer(true)));
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->message.startsWith(QStringLiteral("Не получилось: ")));
     EXPECT_EQ(settings(), original);
 
-    const auto nothing = AgentHooksActions::confirmAndApply(installer(), false, script, answer(true));
+    const auto nothing =
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), false, script, answer(true)));
     ASSERT_TRUE(nothing);
     EXPECT_EQ(nothing->message, QStringLiteral("Хуков Kestro нет."));
     EXPECT_FALSE(nothing->applied);
@@ -73,7 +77,8 @@ TEST_F(AgentHooksActionsTest, NothingChangesWithoutConsent)
 TEST_F(AgentHooksActionsTest, ConnectsAndDisconnectsWhatWasShown)
 {
     const std::optional<QString> script = QStringLiteral("/bin/true");
-    const auto connected = AgentHooksActions::confirmAndApply(installer(), true, script, answer(true));
+    const auto connected =
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, script, answer(true)));
     ASSERT_TRUE(connected);
     EXPECT_TRUE(connected->applied);
     EXPECT_TRUE(connected->message.startsWith(QStringLiteral("Готово.")));
@@ -82,10 +87,12 @@ TEST_F(AgentHooksActionsTest, ConnectsAndDisconnectsWhatWasShown)
     EXPECT_TRUE(AgentHooksActions::anyConnected(statuses));
     EXPECT_EQ(statuses.front().second.text(), QStringLiteral("подключено"));
 
-    const auto again = AgentHooksActions::confirmAndApply(installer(), true, script, answer(true));
+    const auto again =
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, script, answer(true)));
     EXPECT_EQ(again->message, QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены."));
 
-    const auto removed = AgentHooksActions::confirmAndApply(installer(), false, script, answer(true));
+    const auto removed =
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), false, script, answer(true)));
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->message, QStringLiteral("Хуки Kestro убраны."));
     EXPECT_FALSE(asked.back().list.contains(QStringLiteral("Команда хука")));

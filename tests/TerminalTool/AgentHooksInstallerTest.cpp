@@ -1,7 +1,9 @@
 #include "Services/CodingAgents/AgentHooksInstaller.h"
+#include "Services/CodingAgents/AgentHooksActions.h"
 
 #include "SmallDisk.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -224,6 +230,116 @@ TEST_F(AgentHooksInstallerTest, CodexNotifyLineRoundTrips)
     }
 }
 
+// Settings files that the installer must leave as they are, saying why: what is not a regular file
+// of sane size is not even read whole, and content that would not come back the same is not
+// rewritten. Nothing of them changes, and the user is told.
+TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        QString why;
+    };
+    const auto content = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const QList<Case> cases = {
+        {"a pipe",
+         [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "settings.json — не обычный файл; Kestro его не трогает"},
+        {"a link to a device", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "settings.json — не обычный файл; Kestro его не трогает"},
+        {"a huge file", content(QByteArray("{\"a\":\"") + QByteArray(9 * 1024 * 1024, 'x') + "\"}"),
+         "settings.json больше 8 МБ; Kestro его не трогает"},
+        {"an integer a double cannot hold", content(R"({"id": 9007199254740993, "ok": [1, 2.5e300]})"),
+         "settings.json оставлен как есть: в файле есть целые числа длиннее, чем сохранятся точно — хук "
+         "можно "
+         "добавить вручную"},
+        {"a key given twice", content(R"({"model": "opus", "x": {"model": 1}, "model": "sonnet"})"),
+         "settings.json оставлен как есть: в файле ключ «model» повторяется — хук можно добавить вручную"},
+        {"no object", content("[1, 2]"), "settings.json — не объект JSON; Kestro его не трогает"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString path = home.filePath(QStringLiteral(".claude/settings.json"));
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        item.make(path);
+        const QFileInfo before(path);
+        const QDateTime modified = before.lastModified();
+        const QList<HookFileChange> plan = installer().installPlan();
+        ASSERT_EQ(plan.size(), 1);
+        EXPECT_EQ(plan.front().unchanged, item.why);
+        ASSERT_EQ(installer().apply(plan), std::nullopt);
+        const std::optional<AgentHooksActions::Outcome> outcome =
+            QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, QStringLiteral("/bin/true"),
+                                                              [](const HookConfirmation&) {
+                                                                  ADD_FAILURE() << "nothing to confirm";
+                                                                  return true;
+                                                              }));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->message, QStringLiteral("Claude Code: ") + item.why);
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".kestro-backup")));
+        EXPECT_EQ(installer().status(HookAgent::claude), (HookStatus{Kind::problem, false, item.why}));
+    }
+    // Exactly 2^53 is still exact, and the same key in two objects is no repetition.
+    write(QStringLiteral(".claude/settings.json"),
+          R"({"id": 9007199254740992, "a": {"k": 1}, "b": {"k": 2}})");
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_TRUE(plan.front().unchanged.isEmpty());
+}
+
+// A settings file that is a dotfile manager's link stays a link: its target takes the hook.
+TEST_F(AgentHooksInstallerTest, ALinkedSettingsFileIsEditedThroughTheLink)
+{
+    write(QStringLiteral("dotfiles/claude.json"), R"({"model": "opus"})",
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".claude"))));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("dotfiles/claude.json")),
+                            home.filePath(QStringLiteral(".claude/settings.json"))));
+    applyAll(installer().installPlan());
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral(".claude/settings.json"))).isSymLink());
+    EXPECT_TRUE(read(QStringLiteral("dotfiles/claude.json")).contains("kestro-terminal"));
+    EXPECT_EQ(QFile::permissions(home.filePath(QStringLiteral("dotfiles/claude.json"))) & 0x0FFF,
+              QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json.kestro-backup")),
+              QByteArray(R"({"model": "opus"})"));
+}
+
+// Codex's notify line is the one line changed: a comment that reads the same, the rest of the file
+// and the user's own strings with their escapes stay exactly as written.
+TEST_F(AgentHooksInstallerTest, TheCodexEditChangesOnlyItsOwnLine)
+{
+    const QByteArray config = "# notify = [ \"say\", \"x\\u00e9\\n\" ]  -- the old one\n"
+                              "notify = [ \"say\", \"x\\u00e9\\n\" ] # the user's\n"
+                              "model = \"o3\"\n[tui]\nnotify = [ \"say\", \"x\\u00e9\\n\" ]\n";
+    write(QStringLiteral(".codex/config.toml"), config);
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    applyAll(plan);
+    const QList<QByteArray> lines = read(QStringLiteral(".codex/config.toml")).split('\n');
+    const QList<QByteArray> original = config.split('\n');
+    ASSERT_EQ(lines.size(), original.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(lines[i], original[i]) << i;
+        }
+    }
+    EXPECT_TRUE(lines[1].endsWith(R"("--then", "say", "x\u00e9\n" ] # the user's)"))
+        << lines[1].toStdString();
+    EXPECT_EQ(AgentHooksInstaller::codexItems(QString::fromUtf8(lines[1]))->mid(4),
+              (QStringList{QStringLiteral("say"), QStringLiteral("x\u00e9\n")}));
+    applyAll(installer().removePlan());
+    EXPECT_EQ(read(QStringLiteral(".codex/config.toml")), config);
+}
+
 TEST_F(AgentHooksInstallerTest, ApplyRefusesAFileChangedAfterThePlan)
 {
     write(QStringLiteral(".claude/settings.json"), "{}");
@@ -255,6 +371,38 @@ TEST_F(AgentHooksInstallerTest, TheHookCommandRunsFromAnAwkwardHome)
 } // namespace
 
 namespace AgentHooksInstallerDisk {
+
+// A full disk while the settings are written: the old file stays whole and the failure is said.
+TEST(AgentHooksInstallerDisk, AFullDiskKeepsTheSettingsWhole)
+{
+    KESTRO_RUN_ON_SMALL_DISK(1024);
+    const QString home = SmallDisk::folder();
+    const AgentHooksInstaller installer(home, home + QStringLiteral("/Kestro/bin/kestro-terminal"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.claude")));
+    QByteArray settings = "{\"permissions\": {\"allow\": [";
+    while (settings.size() < 300 * 1024) {
+        settings += "\"Bash(ls:*)\", ";
+    }
+    settings += "\"Read\"]}}";
+    const QString path = home + QStringLiteral("/.claude/settings.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(settings), settings.size());
+    }
+    const QList<HookFileChange> plan = installer.installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    SmallDisk::fill(home);
+
+    const std::optional<QString> failure = installer.apply(plan);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(QStringLiteral("файл остался прежним"))) << failure->toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settings);
+    EXPECT_EQ(QDir(home + QStringLiteral("/.claude")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("settings.json")}));
+}
 
 TEST(AgentHooksInstallerDisk, AFullDiskKeepsTheInstalledProgramWhole)
 {

@@ -269,6 +269,25 @@ TEST_F(AgentToolWorkTest, TracksHookSessionsWithTheirHosts)
     EXPECT_TRUE(work->hookSessions().session(QStringLiteral("codex:t1")));
 }
 
+// A flood of made-up sessions keeps at most the cap of records: the ones silent longest go.
+TEST_F(AgentToolWorkTest, TracksAtMostTheCapOfSessions)
+{
+    const qsizetype flood = HookSessionTracker::maxSessions + 50;
+    for (qsizetype i = 0; i < flood; ++i) {
+        now = now.addSecs(1);
+        hook("claude", hookJson("SessionStart", QStringLiteral("s%1").arg(i), kWeb));
+    }
+    // The first one speaks again: it is no longer among the silent.
+    now = now.addSecs(1);
+    hook("claude", hookJson("UserPromptSubmit", "s0", kWeb));
+    EXPECT_EQ(work->hookSessions().sessions().size(), HookSessionTracker::maxSessions);
+    EXPECT_TRUE(work->hookSessions().session(QStringLiteral("claude:s0")));
+    EXPECT_FALSE(work->hookSessions().session(QStringLiteral("claude:s1")));
+    EXPECT_FALSE(work->hookSessions().session(QStringLiteral("claude:s50")));
+    EXPECT_TRUE(work->hookSessions().session(QStringLiteral("claude:s51")));
+    EXPECT_TRUE(work->hookSessions().session(QStringLiteral("claude:s%1").arg(flood - 1)));
+}
+
 TEST_F(AgentToolWorkTest, AnnouncesPermissionRequestsOfUnwatchedSessions)
 {
     hosts.agents = {{kApi, kTerminal}, {kWeb, kTerminal}};
@@ -428,13 +447,14 @@ TEST_F(AgentToolWorkTest, WatchesReportOnceToTheUser)
     work->watches().checkWatches();
     EXPECT_TRUE(announced.isEmpty());
 
-    // A hook stop wakes the watch at once; the report quotes the answer, shortened.
+    // A hook stop wakes the watch at once; the report quotes the answer, shortened, its secrets hidden.
     now = now.addSecs(10);
-    hook("claude",
-         hookJson("Stop", "s1", kApi,
-                  QStringLiteral(R"("last_assistant_message":"Сделал. %1")").arg(QString(700, 'z'))));
+    hook("claude", hookJson("Stop", "s1", kApi,
+                            QStringLiteral(R"("last_assistant_message":"Сделал, token: abc123 готов. %1")")
+                                .arg(QString(700, 'z'))));
     EXPECT_EQ(announced,
-              QStringList{QStringLiteral("Сессия «api» закончила ход и свободна. Ответ: Сделал.")});
+              QStringList{QStringLiteral("Сессия «api» закончила ход и свободна. Ответ: Сделал, token: "
+                                         "\u2022\u2022\u2022\u2022 готов.")});
     EXPECT_TRUE(work->watches().watches().isEmpty());
     // A wait that meets the same turn end does not repeat the answer.
     EXPECT_EQ(waitFor("api", 10),

@@ -2,6 +2,7 @@
 #include "Platform/PrivateRequestSocket.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,8 @@ public:
         calls.append(QStringLiteral("event %1 %2 %3")
                          .arg(agent, pid ? QString::number(*pid) : QStringLiteral("-"), json));
     }
-    QString list() override { return QStringLiteral("api\nempty\n"); }
+    QString listed = QStringLiteral("api\nempty\n");
+    QString list() override { return listed; }
     std::optional<Session> session(const std::optional<QString>& project) override
     {
         const QString key = project.value_or(QString()).toLower();
@@ -47,6 +50,11 @@ public:
         }
         if (key == QLatin1String("empty")) {
             return Session{QStringLiteral("Empty"), QStringLiteral("/src/empty"), QString()};
+        }
+        if (key == QLatin1String("secret")) {
+            return Session{
+                QStringLiteral("Secret"), QStringLiteral("/src/secret"),
+                QStringLiteral("Готово. password: hunter2, ключ ghp_abcdefghijklmnopqrstuvwxyz12")};
         }
         if (key == QLatin1String("fresh")) {
             return Session{QStringLiteral("Fresh"), std::nullopt, std::nullopt};
@@ -194,12 +202,19 @@ TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
         QString call; // what the work was asked, when anything
     };
     const QString notWatched = QStringLiteral("За этой сессией Kestro не следит.\n");
+    // An event without a process id names the client's parent: the agent that ran the hook.
+    const QString parent = QString::number(QCoreApplication::applicationPid());
     const QList<Case> cases = {
         {{"event", "claude", "42"},
          {},
          R"({"hook_event_name":"Stop"})",
          "ok\n",
          R"(event claude 42 {"hook_event_name":"Stop"})"},
+        {{"event", "claude"},
+         {},
+         R"({"hook_event_name":"Stop"})",
+         "ok\n",
+         "event claude " + parent + R"( {"hook_event_name":"Stop"})"},
         {{"event"}, {}, {}, "ok\n", "event unknown - "},
         {{"event", "grok", "pid"}, {}, "{}\n", "ok\n", "event grok - {}"},
         // Codex's notify: the document is the last argument; the user's own program runs after.
@@ -207,17 +222,24 @@ TEST_F(TerminalToolServerTest, TheClientExchangesEveryRequestType)
          {},
          {},
          "ok\n",
-         R"(event codex - {"type":"agent-turn-complete"})"},
+         "event codex " + parent + R"( {"type":"agent-turn-complete"})"},
         {{"event", "codex", "--then", "/bin/echo", "prev", R"({"a":1})"},
          {},
          {},
          "ok\nprev {\"a\":1}\n",
-         R"(event codex - {"a":1})"},
+         "event codex " + parent + R"( {"a":1})"},
         {{"list"}, {}, {}, "api\nempty\n\n", {}},
         {{"last", "API"}, {}, {}, "Последний ответ «Kestro API»:\nготово\n", {}},
         {{"last", "empty"}, {}, {}, "Последний ответ «Empty»:\n\n", {}},
         {{"last", "fresh"}, {}, {}, "У «Fresh» ещё нет законченного ответа.\n", {}},
         {{"last", "nowhere"}, {}, {}, "нет сессии nowhere\n", {}},
+        // The agents' texts go out with their secrets hidden.
+        {{"last", "secret"},
+         {},
+         {},
+         "Последний ответ «Secret»:\nГотово. password: \u2022\u2022\u2022\u2022 ключ "
+         "\u2022\u2022\u2022\u2022\n",
+         {}},
         {{"wait", "api"}, {}, {}, "wait Kestro API 60 -\n", {}},
         {{"wait", "api", "3"}, {}, {}, "wait Kestro API 5 -\n", {}},
         {{"wait", "api", "600"}, "4", {}, "wait Kestro API 60 4\n", {}},
@@ -261,6 +283,11 @@ TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
     ASSERT_TRUE(server.isRunning());
     const QString path = TerminalToolSocket::path();
 
+    work.listed = QStringLiteral("api — token=abc123\n");
+    EXPECT_EQ(QString::fromUtf8(exchange(path, "list")),
+              QStringLiteral("api — token=\u2022\u2022\u2022\u2022\n\n"));
+    work.listed = QStringLiteral("api\nempty\n");
+
     EXPECT_EQ(exchange(path, {}), (TerminalToolRequest::usage() + QLatin1Char('\n')).toUtf8());
     EXPECT_EQ(exchange(path, "list"), QByteArray("api\nempty\n\n"));
     // Invalid UTF-8 arrives as replacement characters.
@@ -274,6 +301,37 @@ TEST_F(TerminalToolServerTest, RequestsAreBoundedAndEveryConnectionIsAnswered)
     const qsizetype sent = reply.count('a');
     EXPECT_GE(sent + head.size(), 64000);
     EXPECT_LT(sent + head.size(), 64000 + 4096);
+}
+
+// Clients that open a connection and never finish their request do not keep the others out: a new
+// client takes the place of the oldest of them, however long their time would last.
+TEST_F(TerminalToolServerTest, SlowClientsGiveWayToNewOnes)
+{
+    PrivateRequestSocket::Limits limits;
+    limits.silenceMs = 600000;
+    limits.readLimitMs = 600000;
+    PrivateRequestSocket socket(limits);
+    const QString path = runtime.filePath(QStringLiteral("slow.sock"));
+    ASSERT_TRUE(socket.listen(path));
+    QObject::connect(
+        &socket, &PrivateRequestSocket::requestReceived, &socket,
+        [&socket](quint64 id, const QByteArray& request) { socket.reply(id, "got " + request); });
+    std::vector<int> slow;
+    for (int i = 0; i < limits.maxConnections + 2; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::send(fd, "li", 2, MSG_NOSIGNAL), 2);
+        slow.push_back(fd);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(exchange(path, "list\nEND\n"), QByteArray("got list\nEND\n"));
+    for (const int fd : slow) {
+        ::close(fd);
+    }
 }
 
 TEST_F(TerminalToolServerTest, TheSocketIsPrivateAndReplacesOnlyItsOwnLeftovers)
@@ -329,6 +387,71 @@ TEST_F(TerminalToolServerTest, RefusesFoldersAndFilesOthersControl)
     EXPECT_EQ(foreign.readAll(), QByteArray("theirs")) << "another user's file is left alone";
 }
 
+// A socket listening at `path` that never accepts: connections queue and nothing answers.
+int deafSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(::listen(fd, 4), 0);
+    return fd;
+}
+
+// Without a runtime folder the client's socket is in the shared temporary folder: it goes there
+// only when the folder is its user's own and closed to others, and a silent socket is given up.
+TEST_F(TerminalToolServerTest, TheClientTrustsOnlyAPrivateFolderAndGivesUpOnSilence)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QString::fromLatin1(TerminalToolSocket::environmentKey));
+    environment.insert(QStringLiteral("TMPDIR"), shared.path());
+    const QString folder = shared.filePath(QStringLiteral("kestro-%1").arg(::getuid()));
+    const QString elsewhere = shared.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+    const int listening = deafSocket(elsewhere + QStringLiteral("/kestro-terminal.sock"));
+    const auto refusedBy = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const ClientRun run =
+            runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("сокет не используется")) << run.err.toStdString();
+    };
+    // Someone else's way to the socket: a link to a folder, a folder others may write to.
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    refusedBy("a link");
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/kestro-terminal.sock"),
+                            folder + QStringLiteral("/kestro-terminal.sock")));
+    refusedBy("an open folder");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    refusedBy("a link for the socket");
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/kestro-terminal.sock")));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+        refusedBy("another user's folder");
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+    }
+    // Nothing ever reached the socket.
+    EXPECT_LT(::accept4(listening, nullptr, nullptr, 0), 0);
+    ::close(listening);
+
+    // The user's own socket that takes the request and never answers.
+    QFile::remove(folder + QStringLiteral("/kestro-terminal.sock"));
+    const int silent = deafSocket(folder + QStringLiteral("/kestro-terminal.sock"));
+    const ClientRun run = runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("не ответил вовремя")) << run.err.toStdString();
+    ::close(silent);
+}
+
 TEST_F(TerminalToolServerTest, RefusesAConnectionFromAnotherUser)
 {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -357,11 +480,26 @@ TEST_F(TerminalToolServerTest, RefusesAConnectionFromAnotherUser)
     ASSERT_EQ(::chmod(QFile::encodeName(client).constData(), 0755), 0);
     const QStringList asNobody{setpriv, QStringLiteral("--reuid=%1").arg(kNobody),
                                QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups")};
+    // The client itself refuses a folder that is not its user's own.
     const ClientRun run =
         runClient({QStringLiteral("event"), QStringLiteral("claude")}, "{}", environment, asNobody, client);
     EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("без ответа")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("сокет не используется")) << run.err.toStdString();
+    EXPECT_TRUE(refused.isEmpty());
+    // A program of the other user's that connects all the same is closed unanswered.
+    // The system's own, which every user may run.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo(python).isExecutable()) {
+        GTEST_SKIP() << "connecting as another user needs the system's python3";
+    }
+    const QString connect = QStringLiteral(
+        "import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\nreply=b''\n"
+        "try:\n s.sendall(b'event\\nclaude\\n{}\\nEND\\n')\n s.shutdown(socket.SHUT_WR)\n reply=s.recv(100)\n"
+        "except OSError:\n pass\nsys.stdout.write('reply:' + reply.decode())\n");
+    const ClientRun raw = runClient({QStringLiteral("-c"), connect, path}, {}, environment, asNobody, python);
+    EXPECT_EQ(raw.exitCode, 0) << raw.err.toStdString() << raw.out.toStdString();
+    EXPECT_EQ(raw.out, QByteArray("reply:")) << "closed without an answer";
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused.front().front().toUInt(), uint(kNobody));
     EXPECT_TRUE(work.calls.isEmpty());

@@ -7,12 +7,16 @@
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/XTest/XTestDesktopInput.h"
+#include "PrivateWindowManager.h"
+#include "X11FocusProbe.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 
@@ -43,9 +47,20 @@ std::string toolkitName(const ::testing::TestParamInfo<Toolkit>& info)
 class UIActuatorDesktopTest : public ::testing::TestWithParam<Toolkit>
 {
 protected:
-    static void SetUpTestSuite() { a11yBus.start(); }
+    static void SetUpTestSuite()
+    {
+        a11yBus.start();
+        if (hasSession()) {
+            windowManager = std::make_unique<PrivateWindowManager>();
+            windowManagerFailure = windowManager->start();
+        }
+    }
 
-    static void TearDownTestSuite() { a11yBus.finish(); }
+    static void TearDownTestSuite()
+    {
+        windowManager.reset();
+        a11yBus.finish();
+    }
 
     static constexpr auto hasSession = &AccessibilityBusSession::hasSession;
     static constexpr auto isBusRegistered = &AccessibilityBusSession::isBusRegistered;
@@ -57,6 +72,7 @@ protected:
             GTEST_SKIP() << "needs an X display and a session bus (scripts/test provides both)";
         }
         ASSERT_TRUE(isBusRegistered()) << "the accessibility bus did not start";
+        ASSERT_TRUE(windowManagerFailure.isEmpty()) << windowManagerFailure.toStdString();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -98,15 +114,14 @@ protected:
         return observation;
     }
 
+    // The number of the element the tree shows with this role word and label.
     int numberOf(const UIObservation& observation, const QString& role, const QString& label)
     {
-        for (auto it = observation.elements.cbegin(); it != observation.elements.cend(); ++it) {
-            if (it->role == role &&
-                observation.tree.contains(QStringLiteral("[%1] %2 \"%3\"").arg(it.key()).arg(role, label))) {
-                return it.key();
-            }
-        }
-        return -1;
+        const QRegularExpression line(
+            QStringLiteral("\\[(\\d+)\\] %1 \"%2\"")
+                .arg(QRegularExpression::escape(role), QRegularExpression::escape(label)));
+        const QRegularExpressionMatch found = line.match(observation.tree);
+        return found.hasMatch() ? found.captured(1).toInt() : -1;
     }
 
     UIActionResult act(const QString& name, const QJsonObject& params)
@@ -121,7 +136,19 @@ protected:
         return fast;
     }
 
+    // Another application's window in front of the fixture's, holding the keyboard focus.
+    void putAnotherWindowInFront()
+    {
+        blocker = std::make_unique<QLineEdit>();
+        blocker->setWindowTitle(QStringLiteral("In front"));
+        blocker->resize(300, 80);
+        ASSERT_TRUE(X11FocusProbe::focusClient(*blocker));
+    }
+
     static inline AccessibilityBusSession a11yBus;
+    static inline std::unique_ptr<PrivateWindowManager> windowManager;
+    static inline QString windowManagerFailure;
+    std::unique_ptr<QLineEdit> blocker;
     QProcess client;
     QByteArray output;
     AtspiAccessibility accessibility;
@@ -162,10 +189,25 @@ TEST_P(UIActuatorDesktopTest, TypesIntoAFieldWithTheKeyboard)
     const UIObservation observation = observeOnceReady();
     const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
     ASSERT_GT(name, 0) << observation.tree.toStdString();
+    // The keys go to the observed application, brought to the front first, never to the window
+    // that had the focus.
+    putAnotherWindowInFront();
     const UIActionResult typed =
         act(QStringLiteral("type_text"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), "Ёж 42"}});
     EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
+    EXPECT_EQ(typed.detail, QStringLiteral("5 симв."));
     EXPECT_TRUE(waitForLine("text Ёж 42")) << output.toStdString();
+    EXPECT_TRUE(blocker->text().isEmpty()) << blocker->text().toStdString();
+
+    putAnotherWindowInFront();
+    const UIActionResult pressed = act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "backspace"}});
+    EXPECT_TRUE(pressed.ok) << pressed.detail.toStdString();
+    EXPECT_TRUE(waitForLine("text Ёж 4")) << output.toStdString();
+
+    putAnotherWindowInFront();
+    const UIActionResult focused = act(QStringLiteral("focus"), {{QStringLiteral("el"), name}});
+    EXPECT_TRUE(focused.ok) << focused.detail.toStdString();
+    EXPECT_EQ(input.activeProcess(), client.processId());
 }
 
 TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)
@@ -325,6 +367,126 @@ TEST_P(UIActuatorDesktopTest, ReadsTheVisibleCellsOfATableWithTheirPlaces)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("0,0 pen"), QStringLiteral("1,0 3"),
                                  QStringLiteral("0,1 ink"), QStringLiteral("1,1 7")}));
     EXPECT_EQ(cellsOf(3).size(), 3);
+}
+
+// Every action on the real window, case by case from its Part: the code and detail it answers
+// and what the window saw. Where an action needs the application in front, another window has
+// the focus first.
+TEST_P(UIActuatorDesktopTest, EveryActionAnswersItsCasesOnARealWindow)
+{
+    const UIObservation observation = observeOnceReady();
+    const int ok = numberOf(observation, QStringLiteral("Button"), QStringLiteral("OK"));
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(ok, 0) << observation.tree.toStdString();
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    const QRect okFrame = *observation.elements.value(ok).frame;
+    const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        bool inFront;
+        QString error;
+        QString detail;
+        QByteArray seen;
+    } cases[] = {
+        {"press", "press", {{"el", ok}}, false, {}, "AXButton", "clicked OK"},
+        {"press: no element",
+         "press",
+         {{"el", 999}},
+         false,
+         "NO_ELEMENT",
+         "нет элемента с таким номером — нужно новое наблюдение",
+         {}},
+        {"show_menu on a button", "show_menu", {{"el", ok}}, false, "FAILED", "AX -25206", {}},
+        {"set_value", "set_value", {{"el", name}, {"value", "Анна"}}, false, {}, {}, "text Анна"},
+        {"set_value: no element", "set_value", {{"el", 999}, {"text", "x"}}, false, "NO_ELEMENT", {}, {}},
+        {"click at the element",
+         "click",
+         {{"el", ok}},
+         true,
+         {},
+         QStringLiteral("%1,%2")
+             .arg(okFrame.x() + okFrame.width() / 2)
+             .arg(okFrame.y() + okFrame.height() / 2),
+         "clicked OK"},
+        {"click: no point", "click", {{"el", 999}}, true, "BAD_ARGS", "нужен el или x, y", {}},
+        {"focus", "focus", {{"el", name}}, true, {}, {}, {}},
+        // A focused GTK entry has its whole text selected: the caret goes to its end first.
+        {"press_keys", "press_keys", {{"keys", QJsonArray{"end"}}}, true, {}, {}, {}},
+        {"type_text", "type_text", {{"text", " и Ёж"}}, true, {}, "5 симв.", "text Анна и Ёж"},
+        {"type_text: empty", "type_text", {{"text", ""}}, true, "BAD_ARGS", {}, {}},
+        {"press_keys: backspace", "press_keys", {{"keys", "backspace"}}, true, {}, {}, "text Анна и Ё"},
+        {"press_keys: an unknown key",
+         "press_keys",
+         {{"keys", "ctrl+banana"}},
+         true,
+         "BAD_ARGS",
+         "не знаю клавишу «ctrl+banana»",
+         {}},
+        {"hover", "hover", {{"el", ok}}, false, {}, {}, {}},
+        {"scroll", "scroll", {{"el", ok}, {"dy", 1}}, false, {}, {}, {}},
+        {"drag in place", "drag", {{"from_el", name}, {"to_el", name}}, true, {}, {}, {}},
+        {"select_menu: no such entry",
+         "select_menu",
+         {{"path", "File > Print"}},
+         false,
+         "NOT_FOUND",
+         "нет пункта «Print»; есть: Recent | Save…",
+         {}},
+        {"select_menu: no path", "select_menu", {{"path", QJsonArray{}}}, false, "BAD_ARGS", {}, {}},
+        {"select_menu", "select_menu", {{"path", "file > save..."}}, false, {}, {}, "menu Save"},
+        {"read_text", "read_text", {{"el", name}, {"max_chars", 4}}, false, {}, {}, {}},
+        {"activate_app: not running",
+         "activate_app",
+         {{"app", "no-such-application"}},
+         false,
+         "NOT_FOUND",
+         "не запущено — open_app",
+         {}},
+        {"focus_window",
+         "focus_window",
+         {{"title", "UI FIX"}},
+         true,
+         {},
+         observation.app + QStringLiteral(" — ui fixture"),
+         {}},
+        {"focus_window: no such window", "focus_window", {{"title", "letter"}}, true, "NOT_FOUND", {}, {}},
+        {"quit_app: no app", "quit_app", {}, false, "NOT_FOUND", {}, {}},
+        {"wait", "wait", {{"seconds", 0.05}}, false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        if (c.inFront) {
+            putAnotherWindowInFront();
+        }
+        const UIActionResult result = act(c.action, c.params);
+        EXPECT_EQ(result.error, c.error) << c.name << ": " << result.detail.toStdString();
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        if (!c.seen.isEmpty()) {
+            EXPECT_TRUE(waitForLine(c.seen)) << c.name << ": " << output.toStdString();
+        }
+        if (c.inFront && c.error.isEmpty()) {
+            EXPECT_EQ(input.activeProcess(), client.processId()) << c.name;
+            EXPECT_TRUE(blocker->text().isEmpty()) << c.name;
+        }
+    }
+    const UIActionResult read =
+        act(QStringLiteral("read_text"), {{QStringLiteral("el"), name}, {QStringLiteral("max_chars"), 4}});
+    EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), QStringLiteral("Анна"));
+    EXPECT_EQ(read.data.value(QLatin1String("length")).toInt(), 8);
+
+    const UIActionResult listed =
+        act(QStringLiteral("list_windows"), {{QStringLiteral("app"), observation.app}});
+    const QJsonArray windows = listed.data.value(QLatin1String("windows")).toArray();
+    ASSERT_FALSE(windows.isEmpty());
+    EXPECT_EQ(windows.first().toObject().value(QLatin1String("title")).toString(),
+              QStringLiteral("UI fixture"));
+    EXPECT_EQ(windows.first().toObject().value(QLatin1String("app")).toString(), observation.app);
+
+    // Asked to quit, the application closes its window (and, with its last window, itself).
+    EXPECT_TRUE(act(QStringLiteral("quit_app"), {{QStringLiteral("app"), observation.app}}).ok);
+    EXPECT_TRUE(client.waitForFinished(kCeilingMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, UIActuatorDesktopTest, ::testing::Values(Toolkit::Qt, Toolkit::Gtk),

@@ -93,6 +93,7 @@ TEST_F(ActionAdaptersTest, ApplicationsStartFromTheirEntryAsArgumentVectors)
             ASSERT_EQ(launcher.children().size(), before + 1);
             const auto& launch = launcher.last()->launch();
             EXPECT_EQ(QStringList{launch.program} + launch.arguments, c.argv);
+            EXPECT_TRUE(launch.detached) << "an application started for the user outlives Kestro";
             EXPECT_EQ(outcome.data, QJsonObject());
         } else {
             EXPECT_EQ(launcher.children().size(), before);
@@ -226,43 +227,14 @@ TEST_F(ActionAdaptersTest, CalendarEventsBecomeAnIcsFileOpenedWithTheCalendar)
 
 TEST_F(ActionAdaptersTest, MailSearchAndUnknownActionsAreUnsupported)
 {
-    for (const auto& name :
-         {QStringLiteral("mail_find"), QStringLiteral("mail_reply_draft"), QStringLiteral("Open_App")}) {
+    for (const auto& name : {QStringLiteral("mail_find"), QStringLiteral("mail_reply_draft"),
+                             QStringLiteral("Open_App"), QStringLiteral("press")}) {
         const auto outcome = run(name, {});
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.error, QStringLiteral("UNSUPPORTED"));
         EXPECT_FALSE(outcome.detail.has_value());
     }
     EXPECT_FALSE(ActionAdapters::supported().contains(QStringLiteral("mail_find")));
-}
-
-QCoro::Task<ActionOutcome> pressedIn(QStringList* calls, QString name, QJsonObject params)
-{
-    calls->append(name + QLatin1Char(':') + params.value(QStringLiteral("element")).toString());
-    co_return ActionOutcome::success(QJsonObject{{QStringLiteral("pressed"), true}});
-}
-
-// Actions on another application's interface go to what carries them out, when the desktop has
-// it, and are advertised only then; the others are untouched.
-TEST_F(ActionAdaptersTest, InterfaceActionsGoToTheirRunnerAndAreAdvertisedWithIt)
-{
-    EXPECT_EQ(adapters.served(), ActionAdapters::supported());
-    EXPECT_EQ(run(QStringLiteral("press"), {}).error, QStringLiteral("UNSUPPORTED"));
-
-    QStringList calls;
-    adapters.setInterfaceActions({QStringLiteral("press"), QStringLiteral("observe")},
-                                 [&calls](QString name, QJsonObject params) {
-                                     return pressedIn(&calls, std::move(name), std::move(params));
-                                 });
-
-    EXPECT_TRUE(adapters.served().contains(QStringLiteral("press")));
-    EXPECT_TRUE(adapters.served().contains(QStringLiteral("open_url")));
-    const auto pressed = run(QStringLiteral("press"), {{QStringLiteral("element"), QStringLiteral("3")}});
-    EXPECT_TRUE(pressed.ok);
-    EXPECT_EQ(pressed.data->value(QStringLiteral("pressed")), QJsonValue(true));
-    EXPECT_EQ(calls, QStringList{QStringLiteral("press:3")});
-    EXPECT_EQ(run(QStringLiteral("mail_find"), {}).error, QStringLiteral("UNSUPPORTED"));
-    EXPECT_EQ(calls.size(), 1);
 }
 
 } // namespace

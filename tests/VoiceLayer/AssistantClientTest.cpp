@@ -77,6 +77,10 @@ TEST_F(AssistantClientTest, HelloGoesFirstAndTheUtteranceFollowsReady)
     EXPECT_EQ(client->sessionID(), client->sessionID().toUpper());
     EXPECT_FALSE(hello.contains(QLatin1String("ts")));
     EXPECT_EQ(hello.value(QLatin1String("language")).toString(), QStringLiteral("ru"));
+    // The identity server's client id, which the server knows this client by, and a version.
+    const QJsonObject identity = hello.value(QLatin1String("client")).toObject();
+    EXPECT_EQ(identity.value(QLatin1String("app")).toString(), QStringLiteral("kestro-macos"));
+    EXPECT_FALSE(identity.value(QLatin1String("version")).toString().isEmpty());
     EXPECT_EQ(hello.value(QLatin1String("capabilities")).toObject().value(QLatin1String("actions")).toArray(),
               QJsonArray::fromStringList(kActions));
     const auto utterance = connection.messages.last();

@@ -64,6 +64,29 @@ TEST_F(SpeechPlayerTest, StreamsEveryChunkToTheOutputAndReturnsOnceHeard)
     EXPECT_EQ(player().state(), SpeechPlayer::State::Idle);
 }
 
+// The output is shared with the desktop voice, which sets a rate of its own: a speech without a
+// "start" sets the rate of the server voice again (the last one it announced, 24000 Hz before any)
+// before its first chunk.
+TEST_F(SpeechPlayerTest, EverySpeechSetsItsOwnRateBeforeItsFirstChunk)
+{
+    SpeakPeer::Script announced;
+    announced.sampleRate = 16000;
+    announced.chunks = {QByteArray(320, 'a')};
+    SpeakPeer::Script unannounced;
+    unannounced.sampleRate = std::nullopt;
+    unannounced.chunks = {QByteArray(320, 'b')};
+
+    peer.setScript(unannounced);
+    EXPECT_TRUE(speak(QStringLiteral("Первая")));
+    output.setSampleRate(22050);
+    peer.setScript(announced);
+    EXPECT_TRUE(speak(QStringLiteral("Вторая")));
+    output.setSampleRate(22050);
+    peer.setScript(unannounced);
+    EXPECT_TRUE(speak(QStringLiteral("Третья")));
+    EXPECT_EQ(output.sampleRates(), (QList<double>{24000, 22050, 16000, 22050, 16000}));
+}
+
 TEST_F(SpeechPlayerTest, TheResultSaysWhetherTheServerVoiceSpoke)
 {
     struct Case

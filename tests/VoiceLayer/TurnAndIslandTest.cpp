@@ -140,6 +140,16 @@ TEST(IslandStatusTest, PhasesAndTextsFollowTheCompanionsState)
          IslandPhase::waiting, QStringLiteral("Жду агента…")},
         {"standby", with(VoiceLayerPhase::standby, none), IslandPhase::idle,
          QStringLiteral("Жду — просто заговорите или нажмите")},
+        {"standby without a microphone to hear the voice",
+         with(VoiceLayerPhase::standby, [](IslandInput& i) { i.wakeUnavailable = true; }), IslandPhase::idle,
+         QStringLiteral("Микрофон не включился — проверьте его и нажмите, чтобы начать снова")},
+        {"muted beats a missing microphone",
+         with(VoiceLayerPhase::standby,
+              [](IslandInput& i) {
+                  i.wakeUnavailable = true;
+                  i.muted = true;
+              }),
+         IslandPhase::idle, QStringLiteral("Микрофон выключен — включите, чтобы говорить")},
         {"muted beats tasks",
          with(VoiceLayerPhase::standby,
               [](IslandInput& i) {

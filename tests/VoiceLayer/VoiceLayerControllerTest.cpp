@@ -4,6 +4,7 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
@@ -21,6 +22,7 @@
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
@@ -31,6 +33,7 @@
 #include "AgentDesktopFixture.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
+#include "LogCapture.h"
 #include "PictureCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
@@ -110,13 +113,7 @@ protected:
         c.token = [this] { return loopToken(signedIn); };
         c.language = [] { return QStringLiteral("ru"); };
         c.localAgent = std::move(localAgent);
-        c.observer = [](const std::optional<QString>& replyTo) {
-            QJsonObject observation{{QStringLiteral("type"), QStringLiteral("observation")},
-                                    {QStringLiteral("app"), QStringLiteral("Тест")}};
-            if (replyTo)
-                observation.insert(QStringLiteral("reply_to"), *replyTo);
-            return observation;
-        };
+        c.actuator = &actuator;
         c.clock = [this] { return clockMs; };
         c.activeWindow = activeWindow;
         context = std::make_unique<ContextEngine>(
@@ -127,6 +124,7 @@ protected:
         c.liveAgents = liveAgents;
         c.agentSender = agentSender;
         c.tasks = tasks;
+        c.cleanScratch = [this] { ++scratchCleans; };
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -179,10 +177,15 @@ protected:
     FakeTextRecognizer recognizer;
     ScreenReader screenReader{screens, recognizer, false};
     std::unique_ptr<ContextEngine> context;
+    // The interface the assistant observes and acts in: an application over the same fake tree.
+    FakeDesktopInput input;
+    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
+                        UIActuator::Timing{}};
     std::unique_ptr<AgentSessionWatcher> agentSessions;
     std::function<QHash<QString, qint32>()> liveAgents;
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
+    int scratchCleans = 0;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
@@ -288,10 +291,35 @@ TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnectin
     ASSERT_TRUE(model().notice().has_value());
     EXPECT_EQ(model().notice()->text, SpeechRecordingService::kNoTokenMessage);
     EXPECT_EQ(model().lastError(), SpeechRecordingService::kNoTokenMessage);
+    // Waiting in standby means listening for the voice, which tries again.
+    EXPECT_TRUE(wake->isArmed());
+    EXPECT_EQ(model().islandText(), QStringLiteral("Жду — просто заговорите или нажмите"));
 }
 
-TEST_F(VoiceLayerControllerTest, AStoppedLayerNeverSpeaksNorReportsTheSpeech)
+// With no microphone at all the voice cannot wake the layer either: the island says what to do
+// instead of inviting the user to speak.
+TEST_F(VoiceLayerControllerTest, WithoutAMicrophoneTheIslandSaysWhatToDo)
 {
+    signedIn = false;
+    wakeMicrophone->setStartError(QStringLiteral("нет устройства"));
+    make().start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
+    EXPECT_FALSE(wake->isArmed());
+    EXPECT_EQ(model().islandText(),
+              QStringLiteral("Микрофон не включился — проверьте его и нажмите, чтобы начать снова"));
+}
+
+// Switched off while it speaks an answer, the layer says no more, falls back on no other voice,
+// and acknowledges the answer it cut off, once, before its link to the assistant closes.
+TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpeechItCutOff)
+{
+    AssistantPeer::Script answers;
+    answers.answer = [](const QJsonObject&) {
+        QJsonObject speak = AssistantPeer::speak(QStringLiteral("Длинный ответ"));
+        speak.insert(QStringLiteral("id"), QStringLiteral("reply-9"));
+        return QList<QJsonObject>{speak};
+    };
+    assistantPeer.setDefaultScript(answers);
     SpeakPeer::Script stalls;
     stalls.chunks = {QByteArray(4800, 'a')};
     stalls.end = SpeakPeer::Script::End::StayOpen;
@@ -304,11 +332,29 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerNeverSpeaksNorReportsTheSpeech)
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
     ASSERT_TRUE(waitForLoop([&] { return !output.chunks().isEmpty(); }));
     layer.stop(QStringLiteral("тест"));
+    ASSERT_TRUE(waitForLoop([&] { return !sent(QStringLiteral("speech_done")).isEmpty(); }));
     QTest::qWait(300);
     EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
-    EXPECT_TRUE(sent(QStringLiteral("speech_done")).isEmpty());
+    const auto done = sent(QStringLiteral("speech_done"));
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("reply-9"));
+    EXPECT_FALSE(done[0].value(QLatin1String("interrupted")).toBool(true));
+    EXPECT_EQ(assistantPeer.connections().size(), 1);
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
     EXPECT_FALSE(recorder->isRecording());
+}
+
+// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it.
+TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
+{
+    auto& layer = make();
+    layer.stop(QStringLiteral("не включён"));
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    EXPECT_EQ(scratchCleans, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchCleans == 1; }, 30000));
+    QTest::qWait(VoiceLayerController::kScratchCleanMs);
+    EXPECT_EQ(scratchCleans, 1);
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
@@ -331,12 +377,13 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     QString kind = QStringLiteral("first");
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         return VoiceLayerController::LocalAgentChoice{
-            kind, kind == QLatin1String("first") ? QStringLiteral("Claude") : QStringLiteral("Grok"),
+            kind,
             [&]() -> std::unique_ptr<KesAgentBrain> {
                 auto agent = std::make_unique<TestAgentBrain>();
                 agents.append(agent.get());
                 return agent;
-            }};
+            },
+            false, kind == QLatin1String("first") ? KesBrainKind::claude : KesBrainKind::grok};
     });
     layer.start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
@@ -366,7 +413,7 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     EXPECT_EQ(second.prewarms, 1);
     ASSERT_EQ(second.prompts.size(), 1);
     EXPECT_TRUE(second.prompts[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
-    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("Claude")));
+    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("до этого отвечал Claude Code, теперь ты (Grok)")));
     first.step(QStringLiteral("шаг старого агента"));
     EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
 
@@ -440,10 +487,15 @@ TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHosts
     EXPECT_EQ(desktop.clipboard.text(), QStringLiteral("мой текст"));
     EXPECT_FALSE(model().sendingToAgent());
 
-    // An unknown session goes to the host of any one running agent; with none running, nowhere.
+    // An unknown session has no host: nothing is typed, not even into another running agent.
+    const QStringList before = desktop.desktop.events;
     send(QStringLiteral("s4"), QStringLiteral("gone"), QStringLiteral("ещё"));
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
-    EXPECT_TRUE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool());
+    EXPECT_FALSE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool(true));
+    EXPECT_EQ(sent(QStringLiteral("action_result"))[2].value(QLatin1String("error")).toString(),
+              QStringLiteral("NO_HOST_APP"));
+    EXPECT_EQ(desktop.desktop.events, before);
+    // With the agent no longer running, its own session has no host either.
     desktop.processes.clear();
     send(QStringLiteral("s5"), log, QStringLiteral("ещё"));
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
@@ -451,6 +503,74 @@ TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHosts
               QStringLiteral("NO_HOST_APP"));
     layer.stop(QStringLiteral("конец"));
     agentSender = nullptr;
+}
+
+// "observe" and every "action_result" carry the UI actuator's observation of the application in
+// front: its numbered tree, answering the command's id; an interface action that fails still
+// carries it.
+TEST_F(VoiceLayerControllerTest, ObservationsOfTheApplicationInFrontAnswerTheAssistant)
+{
+    FakeAccessibleTree& tree = accessibility.tree();
+    const AccessibleRef app = tree.addApplication(QStringLiteral("notes"), 4242);
+    FakeAccessibleTree::Node frame;
+    frame.role = QStringLiteral("frame");
+    frame.name = QStringLiteral("Заметки");
+    frame.extents = QRect(0, 0, 400, 300);
+    frame.states =
+        FakeAccessibleTree::bit(AccessibleState::Showing) | FakeAccessibleTree::bit(AccessibleState::Active);
+    const AccessibleRef window = tree.add(app, frame);
+    FakeAccessibleTree::Node ok = frame;
+    ok.role = QStringLiteral("push button");
+    ok.name = QStringLiteral("OK");
+    ok.extents = QRect(10, 10, 80, 30);
+    ok.actions = {QStringLiteral("click")};
+    tree.add(window, ok);
+    input.desktopWindows = {{7, 4242, QStringLiteral("Заметки"), QStringLiteral("Notes"), false}};
+    input.active = 4242;
+    transcribe.setScript(TranscribePeer::Script{});
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")},
+                                      {QStringLiteral("id"), QStringLiteral("o1")}});
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("observation")).size() == 2; }));
+    const auto observations = sent(QStringLiteral("observation"));
+    EXPECT_EQ(observations[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("o1"));
+    EXPECT_FALSE(observations[1].contains(QLatin1String("reply_to")));
+    for (const QJsonObject& observation : observations) {
+        EXPECT_TRUE(
+            observation.value(QLatin1String("tree")).toString().contains(QLatin1String("[2] Button \"OK\"")))
+            << observation.value(QLatin1String("tree")).toString().toStdString();
+        EXPECT_EQ(observation.value(QLatin1String("elements")).toInt(), 2);
+        EXPECT_EQ(observation.value(QLatin1String("window")).toString(), QStringLiteral("Заметки"));
+    }
+
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                                      {QStringLiteral("id"), QStringLiteral("a1")},
+                                      {QStringLiteral("action"), QStringLiteral("press")},
+                                      {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), 2}}}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
+    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                                      {QStringLiteral("id"), QStringLiteral("a2")},
+                                      {QStringLiteral("action"), QStringLiteral("press")},
+                                      {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), 99}}}});
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
+    const auto results = sent(QStringLiteral("action_result"));
+    EXPECT_TRUE(results[0].value(QLatin1String("ok")).toBool());
+    EXPECT_EQ(results[0].value(QLatin1String("detail")).toString(), QStringLiteral("AXButton"));
+    EXPECT_EQ(results[0].value(QLatin1String("data")).toObject(), QJsonObject());
+    EXPECT_EQ(results[1].value(QLatin1String("error")).toString(), QStringLiteral("NO_ELEMENT"));
+    EXPECT_FALSE(results[1].contains(QLatin1String("data")));
+    for (const auto& [result, id] :
+         {std::pair{results[0], QStringLiteral("a1")}, std::pair{results[1], QStringLiteral("a2")}}) {
+        const QJsonObject observation = result.value(QLatin1String("observation")).toObject();
+        EXPECT_EQ(observation.value(QLatin1String("reply_to")).toString(), id);
+        EXPECT_TRUE(
+            observation.value(QLatin1String("tree")).toString().contains(QLatin1String("Button \"OK\"")));
+    }
+    layer.stop(QStringLiteral("тест"));
 }
 
 TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
@@ -503,6 +623,131 @@ TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
         {QStringLiteral("params"), QJsonObject{{QStringLiteral("url"), QStringLiteral("example.org")}}}});
     QTest::qWait(100);
     EXPECT_TRUE(urlOpener.openedUrls().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QJsonObject pushed(const QString& type, std::initializer_list<std::pair<const char*, QJsonValue>> fields = {})
+{
+    QJsonObject command{{QStringLiteral("type"), type}};
+    for (const auto& [key, value] : fields)
+        command.insert(QLatin1StringView(key), value);
+    return command;
+}
+
+// Speech the assistant pushes: before the user has said anything it pre-empts the turn; while the
+// layer speaks it waits its turn; each is logged as "— агент —", spoken in order and acknowledged
+// with its own id (an empty one too), after which the user has the turn. "silence" cuts a speech
+// off, which is acknowledged all the same.
+TEST_F(VoiceLayerControllerTest, PushedSpeechPreemptsAnUnspokenTurnQueuesBehindSpeechAndCanBeSilenced)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    output.setAutoPlay(false);
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    assistantPeer.push(0, pushed(QStringLiteral("speak"),
+                                 {{"id", QStringLiteral("p1")}, {"text", QStringLiteral("Первое")}}));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
+    EXPECT_FALSE(recorder->isRecording());
+    ASSERT_TRUE(waitForLoop([&] { return !output.chunks().isEmpty(); }));
+    assistantPeer.push(0, pushed(QStringLiteral("speak"),
+                                 {{"id", QStringLiteral("p2")}, {"text", QStringLiteral("Второе")}}));
+    assistantPeer.push(0, pushed(QStringLiteral("speak"), {{"text", QStringLiteral("Третье")}}));
+    ASSERT_TRUE(waitForLoop([&] {
+        output.finishPlaying();
+        return sent(QStringLiteral("speech_done")).size() == 3;
+    }));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    QStringList acknowledged;
+    for (const auto& done : sent(QStringLiteral("speech_done")))
+        acknowledged.append(done.value(QLatin1String("reply_to")).toString(QStringLiteral("absent")));
+    EXPECT_EQ(acknowledged, (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QString()}));
+    QStringList spoken;
+    for (const auto& connection : speakPeer.connections())
+        spoken += connection.texts;
+    EXPECT_EQ(spoken,
+              (QStringList{QStringLiteral("Первое"), QStringLiteral("Второе"), QStringLiteral("Третье")}));
+    ASSERT_EQ(model().turns().size(), 3);
+    for (const auto& turn : model().turns())
+        EXPECT_EQ(turn.user, QStringLiteral("— агент —"));
+    EXPECT_TRUE(model().yourTurn());
+    EXPECT_TRUE(recorder->isRecording());
+
+    const auto chunksBefore = output.chunks().size();
+    assistantPeer.push(0, pushed(QStringLiteral("speak"),
+                                 {{"id", QStringLiteral("p4")}, {"text", QStringLiteral("Длинное")}}));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
+    const int stops = output.stopCount();
+    ASSERT_TRUE(waitForLoop([&] { return output.chunks().size() > chunksBefore; }));
+    assistantPeer.push(0, pushed(QStringLiteral("silence")));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("speech_done")).size() == 4; }));
+    EXPECT_GT(output.stopCount(), stops);
+    EXPECT_EQ(sent(QStringLiteral("speech_done"))[3].value(QLatin1String("reply_to")).toString(),
+              QStringLiteral("p4"));
+    EXPECT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
+}
+
+// "set_mode" is logged; "agent_progress" shows its step of the total, masked, for 15 s; a notice
+// keeps to its own lifetime, is masked, and with only a text it is the
+// finished agent's.
+TEST_F(VoiceLayerControllerTest, ModeProgressAndNoticesAreCarriedOut)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    LogCapture log("kestro.VoiceLayer");
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
+
+    assistantPeer.push(0, pushed(QStringLiteral("set_mode"), {{"mode", QStringLiteral("brief")}}));
+    EXPECT_TRUE(waitForLoop([&] { return log.messages().contains(QStringLiteral("режим озвучки: brief")); }));
+
+    struct Progress
+    {
+        int step;
+        int total;
+        const char* title;
+    };
+    for (const Progress& p :
+         {Progress{2, 5, "2/5"}, Progress{1, 1, "выполняю"}, Progress{0, 0, "выполняю"}}) {
+        SCOPED_TRACE(p.title);
+        layer.handleAssistantCommand(pushed(
+            QStringLiteral("agent_progress"),
+            {{"title", QStringLiteral("Вхожу: пароль: hunter2")}, {"step", p.step}, {"total", p.total}}));
+        ASSERT_TRUE(model().notice().has_value());
+        EXPECT_EQ(model().notice()->title, QString::fromUtf8(p.title));
+        EXPECT_EQ(model().notice()->text, QStringLiteral("Вхожу: пароль: ••••"));
+        EXPECT_EQ(model().notice()->turn.project, QStringLiteral("Kes"));
+    }
+
+    layer.handleAssistantCommand(
+        pushed(QStringLiteral("notice"), {{"importance", QStringLiteral("error")},
+                                          {"project", QStringLiteral("shop")},
+                                          {"text", QStringLiteral("Пароль: hunter2")},
+                                          {"ttl", 1}}));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->title, QStringLiteral("ошибка у агента"));
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Пароль: ••••"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("shop"));
+    EXPECT_TRUE(waitForLoop([&] { return !model().notice().has_value(); }));
+
+    // A newer notice outlives the older one's lifetime.
+    layer.handleAssistantCommand(
+        pushed(QStringLiteral("notice"), {{"text", QStringLiteral("первая")}, {"ttl", 1}}));
+    layer.handleAssistantCommand(
+        pushed(QStringLiteral("notice"), {{"text", QStringLiteral("вторая")}, {"ttl", 3}}));
+    QTest::qWait(1500);
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("вторая"));
+    EXPECT_EQ(model().notice()->title, QStringLiteral("агент закончил"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
+    EXPECT_FALSE(model().notice()->turn.cwd.has_value());
+    EXPECT_TRUE(waitForLoop([&] { return !model().notice().has_value(); }));
 }
 
 } // namespace
@@ -599,7 +844,7 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     transcribe.setScript(TranscribePeer::Script{});
     QPointer<TestAgentBrain> agent;
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-        return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"), QStringLiteral("Claude"),
+        return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"),
                                                       [&]() -> std::unique_ptr<KesAgentBrain> {
                                                           auto made = std::make_unique<TestAgentBrain>();
                                                           agent = made.get();
@@ -687,15 +932,14 @@ protected:
     VoiceLayerController& makeLayer()
     {
         auto& layer = make([this]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-            return VoiceLayerController::LocalAgentChoice{
-                orchestrator ? QStringLiteral("grok/orchestrator") : QStringLiteral("grok/solo"),
-                orchestrator ? QStringLiteral("Kes") : QStringLiteral("Grok"),
-                [this]() -> std::unique_ptr<KesAgentBrain> {
-                    auto agent = std::make_unique<TestAgentBrain>();
-                    agents.append(agent.get());
-                    return agent;
-                },
-                orchestrator, KesBrainKind::grok};
+            return VoiceLayerController::LocalAgentChoice{orchestrator ? QStringLiteral("grok/orchestrator")
+                                                                       : QStringLiteral("grok/solo"),
+                                                          [this]() -> std::unique_ptr<KesAgentBrain> {
+                                                              auto agent = std::make_unique<TestAgentBrain>();
+                                                              agents.append(agent.get());
+                                                              return agent;
+                                                          },
+                                                          orchestrator, KesBrainKind::grok};
         });
         layer.setTerminalTool(work.get());
         return layer;
@@ -802,12 +1046,15 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     ASSERT_TRUE(layer.switchAgent());
     ASSERT_EQ(agents.size(), 3);
     EXPECT_EQ(work->tasks(), manager.get());
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
+    EXPECT_EQ(model().agentName(), QStringLiteral("Grok"));
     ASSERT_TRUE(executors[0]->answer(QStringLiteral("Готово.")));
     ASSERT_TRUE(waitForLoop([&] { return !agents[2]->injections.isEmpty(); }));
     ASSERT_EQ(agents[2]->injections.size(), 1);
     const QString injected = agents[2]->injections[0];
     EXPECT_TRUE(
-        injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Kes, "
+        injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Grok, "
                                            "теперь ты (Grok).")))
         << injected.toStdString();
     EXPECT_TRUE(injected.contains(QStringLiteral("Фоновые задачи")));
@@ -815,6 +1062,13 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     EXPECT_TRUE(injected.endsWith(
         QStringLiteral("\n\n[Kestro] Задача 1 «Собери проект» завершена. Итог исполнителя: Готово.")));
     EXPECT_TRUE(agents[1]->injections.isEmpty());
+
+    // Back to the orchestrator: it answers as Kes, on the agent of the settings.
+    orchestrator = true;
+    ASSERT_TRUE(layer.switchAgent());
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Kes на Grok"));
+    EXPECT_EQ(model().agentName(), QStringLiteral("Kes"));
 }
 
 } // namespace
@@ -1091,7 +1345,7 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     auto& layer = make(
         [&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
             return VoiceLayerController::LocalAgentChoice{
-                QStringLiteral("test"), QStringLiteral("Claude"),
+                QStringLiteral("test"),
                 []() -> std::unique_ptr<KesAgentBrain> { return std::make_unique<TestAgentBrain>(); }};
         },
         &noWindow);
@@ -1103,6 +1357,34 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
     EXPECT_TRUE(layer.liveSessions().isEmpty());
+}
+
+// A notice about a known session names its folder and project (so that "Перейти" can go there);
+// without a text it shows the first line of the last finished agent turn.
+TEST_F(VoiceLayerSessionsTest, ANoticeFindsItsSessionAndFallsBackOnTheLastAgentTurn)
+{
+    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
+    auto& layer = make({}, &noWindow);
+    layer.start();
+    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
+           QStringLiteral("\nГотово, токен: abc123\nподробности"));
+    ASSERT_TRUE(waitForLoop([&] { return agentSessions->lastTurn().has_value(); }));
+
+    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                                             {QStringLiteral("session_id"), shop},
+                                             {QStringLiteral("importance"), QStringLiteral("question")}});
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->turn.cwd, QStringLiteral("/home/u/shop"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("shop"));
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Готово, токен: ••••"));
+    EXPECT_EQ(model().notice()->title, QStringLiteral("агент спрашивает"));
+
+    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                                             {QStringLiteral("session_id"), QStringLiteral("shop-a")},
+                                             {QStringLiteral("text"), QStringLiteral("Вопрос")}});
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_FALSE(model().notice()->turn.cwd.has_value());
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
 }
 
 TEST_F(VoiceLayerSessionsTest, GoingToASessionClearsTheNotice)

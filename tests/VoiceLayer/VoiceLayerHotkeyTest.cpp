@@ -11,9 +11,9 @@ namespace {
 class HandKeyEvents : public KeyEventSource
 {
 public:
-    void send(quint16 key, quint32 modifiers, bool pressed = true, bool repeat = false)
+    void send(quint16 key, quint32 modifiers, bool pressed = true, bool repeat = false, bool capsLock = false)
     {
-        emit keyEvent(KeyEvent{key, pressed, repeat, modifiers});
+        emit keyEvent(KeyEvent{key, pressed, repeat, modifiers, capsLock});
     }
     int starts = 0;
 
@@ -39,6 +39,7 @@ TEST(VoiceLayerHotkeyTest, OnlyControlAltSpaceTogglesOncePerPress)
         bool pressed;
         bool repeat;
         bool toggles;
+        bool capsLock = false;
     };
     const QList<Case> cases = {
         {"Control+Alt+Space", 57, ctrl | alt, true, false, true},
@@ -49,6 +50,7 @@ TEST(VoiceLayerHotkeyTest, OnlyControlAltSpaceTogglesOncePerPress)
         {"with Super", 57, ctrl | alt | ModifierKeyMapping::kSuperFlag, true, false, false},
         {"Control+Space", 57, ctrl, true, false, false},
         {"Control+Alt+Return", 28, ctrl | alt, true, false, false},
+        {"with Caps Lock on", 57, ctrl | alt, true, false, false, true},
     };
     qint64 now = 10000;
     HandKeyEvents source;
@@ -61,7 +63,7 @@ TEST(VoiceLayerHotkeyTest, OnlyControlAltSpaceTogglesOncePerPress)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = toggles;
-        source.send(c.key, c.modifiers, c.pressed, c.repeat);
+        source.send(c.key, c.modifiers, c.pressed, c.repeat, c.capsLock);
         EXPECT_EQ(toggles - before, c.toggles ? 1 : 0);
     }
 }

@@ -3,6 +3,7 @@
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 
 #include "AudioSamples.h"
+#include "LogCapture.h"
 
 #include <QTest>
 
@@ -40,6 +41,7 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
     const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log("kestro.VoiceLayer");
         // Buffers that do not line up with the blocks.
         SampleAudioInputDevice device(format, blocks(c.amplitudes), 1000);
         VoiceWake wake(device);
@@ -50,6 +52,10 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
         QTest::qWait(3 * VoiceWake::kPollMs);
         EXPECT_EQ(woke, c.wakes ? 1 : 0);
         EXPECT_EQ(wake.isArmed(), !c.wakes);
+        QStringList expected{QStringLiteral("ожидание: слушаю микрофон на устройстве")};
+        if (c.wakes)
+            expected.append(QStringLiteral("ожидание: слышу голос — снова слушаю"));
+        EXPECT_EQ(log.messages(), expected);
     }
 }
 
@@ -61,6 +67,24 @@ TEST(VoiceWakeTest, AMicrophoneThatCannotStartLeavesItDisarmed)
     VoiceWake wake(device);
     wake.start([] {});
     EXPECT_FALSE(wake.isArmed());
+}
+
+// Started again while armed, it keeps listening and calls the callback of the later start.
+TEST(VoiceWakeTest, AStartWhileArmedReplacesTheCallback)
+{
+    const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
+    SampleAudioInputDevice device(format, blocks({0.0f, 0.0f, 0.05f, 0.05f}), 1000,
+                                  SampleAudioInputDevice::Pacing::RealTime);
+    VoiceWake wake(device);
+    int first = 0;
+    int second = 0;
+    wake.start([&] { ++first; });
+    wake.start([&] { ++second; });
+    ASSERT_TRUE(wake.isArmed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished(); }, 5000));
+    QTest::qWait(3 * VoiceWake::kPollMs);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
 }
 
 } // namespace

@@ -87,6 +87,16 @@ QStringList OidcPeer::validAccessTokens() const
     return tokens;
 }
 
+void OidcPeer::forgetTokens(bool sessions)
+{
+    m_accessTokens.clear();
+    if (sessions) {
+        m_codes.clear();
+        m_sessions.clear();
+        m_refreshTokens.clear();
+    }
+}
+
 bool OidcPeer::isAccessTokenValid(const QString& token) const
 {
     const auto grant = m_accessTokens.constFind(token);

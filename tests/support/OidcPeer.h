@@ -36,6 +36,9 @@ public:
     // The next token call answers this instead of tokens; several calls queue up.
     void failNextTokenCall(int status, const QByteArray& body);
     void setTokenDelay(int milliseconds) { m_tokenDelayMs = milliseconds; }
+    // Forgets every issued access token, and with sessions also every session and refresh token,
+    // as a restarted server does.
+    void forgetTokens(bool sessions);
 
     // Token calls received, failed ones included, by their "grant_type".
     int tokenCalls(const QString& grantType) const { return m_tokenCalls.value(grantType); }

@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace {
 
 QJsonObject typed(const char* type)
@@ -19,6 +21,21 @@ QJsonObject transcript(const QString& text)
     return message;
 }
 
+// The root mean square of little-endian 16-bit samples.
+double rms(const QByteArray& pcm)
+{
+    const qsizetype count = pcm.size() / 2;
+    if (count == 0) {
+        return 0;
+    }
+    double sum = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto sample = qint16(quint16(quint8(pcm[2 * i])) | quint16(quint8(pcm[2 * i + 1])) << 8);
+        sum += double(sample) * sample;
+    }
+    return std::sqrt(sum / double(count));
+}
+
 } // namespace
 
 TranscribePeer::TranscribePeer(TestServer& server, QObject* parent) : QObject(parent)
@@ -30,7 +47,9 @@ TranscribePeer::TranscribePeer(TestServer& server, QObject* parent) : QObject(pa
 void TranscribePeer::open(WebSocketConversation& conversation)
 {
     const int index = int(m_sessions.size());
-    m_sessions.append(Session{&conversation, {}, {}, {}, 0, false, false, 0, 0});
+    Session session;
+    session.conversation = &conversation;
+    m_sessions.append(session);
     connect(&conversation, &WebSocketConversation::messageReceived, this,
             [this, index](const WebSocketMessage& message) {
                 if (const auto object = message.jsonObject()) {
@@ -81,10 +100,11 @@ void TranscribePeer::handleAudio(int index, const QJsonObject& message)
     }
     session.audio += *decoded;
     ++session.chunkCount;
-    for (const auto& [after, text] : m_script.transcriptsAfterChunks) {
-        if (after == session.chunkCount) {
-            sendTranscript(session, text);
-        }
+    session.heardSpeech = session.heardSpeech || rms(*decoded) >= m_script.speechLevel;
+    while (session.heardSpeech && session.scriptedSent < m_script.transcriptsAfterChunks.size() &&
+           m_script.transcriptsAfterChunks.at(session.scriptedSent).first <= session.chunkCount) {
+        sendTranscript(session, m_script.transcriptsAfterChunks.at(session.scriptedSent).second);
+        ++session.scriptedSent;
     }
     if (m_script.errorAfterChunks && m_script.errorAfterChunks->first == session.chunkCount) {
         QJsonObject error = typed("error");

@@ -30,7 +30,8 @@ public:
     struct Script
     {
         bool sendReady = true;
-        // (n, text): the transcript "text" is sent once n audio chunks have arrived.
+        // (n, text), in order: the transcript "text" is sent once n audio chunks have arrived and
+        // speech has been heard in one of them.
         QList<std::pair<int, QString>> transcriptsAfterChunks;
         // (n, message): an "error" with the code "RECOGNIZER" once n audio chunks have arrived; the
         // socket stays open.
@@ -40,6 +41,9 @@ public:
         bool completeOnEnd = true;
         // Cuts the TCP connection (no close frame) once this many audio chunks have arrived.
         std::optional<int> dropAfterChunks;
+        // The RMS of its 16-bit samples at which a chunk holds speech; 0: every chunk does. Below
+        // it (silence, a quiet room) no running transcript is sent.
+        double speechLevel = 0;
     };
 
     struct Session
@@ -49,6 +53,9 @@ public:
         QStringList messageTypes;
         QByteArray audio;
         int chunkCount = 0;
+        bool heardSpeech = false;
+        // How many of the script's running transcripts have been sent.
+        int scriptedSent = 0;
         bool ended = false;
         bool malformedChunk = false;
         int transcriptsSent = 0;

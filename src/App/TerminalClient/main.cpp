@@ -6,8 +6,15 @@
 // command "event" sends the hook's JSON document as the text: the last argument when it is a JSON
 // object (the way Codex's notify passes it), else its standard input (at most 64000 bytes). After
 // "event <agent> --then <program> <arguments>" it then runs that program with those arguments
-// (and the document), the notify program the user had before. Every other command sends the
-// words after the project, joined by single blanks.
+// (and the document), the notify program the user had before. An event names the agent's process
+// tree: after the agent's name goes this program's parent, the agent (or the shell it ran the hook
+// in), unless a process id is given. Every other command sends the words after the project, joined
+// by single blanks.
+//
+// The socket is used only in a folder of the user's own that nobody else may write to, and only when
+// it is the user's own socket: in a shared temporary folder another user could make the folder
+// first, read every hook document and answer in the application's place. A request that gets no
+// answer in time is given up (a hook never holds its agent for long).
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +22,8 @@
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +31,10 @@
 namespace {
 
 constexpr std::size_t kInputLimit = 64000;
+// How long a hook's event may wait for the application, and any other request: "wait" itself
+// waits up to a minute on the application's side.
+constexpr int kEventSeconds = 10;
+constexpr int kRequestSeconds = 180;
 
 std::string environment(const char* name)
 {
@@ -42,6 +55,37 @@ std::string socketPath()
         temporary = "/tmp";
     }
     return temporary + "/kestro-" + std::to_string(::getuid()) + "/kestro-terminal.sock";
+}
+
+// Why the socket must not be used, or empty when it is private: the folder a real folder (not a
+// link) of this user's that nobody else may write to, as the application makes it, the socket
+// this user's socket.
+std::string unsafeSocket(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info
+    {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return folder + ": " + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) {
+        return "папка " + folder + " не своя или открыта другим для записи";
+    }
+    if (::lstat(path.c_str(), &info) != 0) {
+        return path + ": " + std::strerror(errno);
+    }
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
+        return path + " — не свой сокет";
+    }
+    return {};
+}
+
+void limitWaits(int fd, int seconds)
+{
+    const timeval limit{seconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
 }
 
 bool isDecimal(const std::string& text)
@@ -90,6 +134,7 @@ std::string oneLine(std::string text)
 
 struct Request
 {
+    bool event = false;
     std::string bytes;
     std::vector<char*> then; // the program to run afterwards and its arguments, null-terminated
 };
@@ -103,6 +148,7 @@ Request request(int argc, char** argv)
         command += "@" + task;
     }
     const bool event = command.rfind("event", 0) == 0;
+    made.event = event;
     std::string project;
     std::string text;
     if (event) {
@@ -120,6 +166,9 @@ Request request(int argc, char** argv)
         }
         for (int i = 2; i < end; ++i) {
             project += (i > 2 ? " " : "") + oneLine(argv[i]);
+        }
+        if (end == 3 && !project.empty() && project.find(' ') == std::string::npos) {
+            project += " " + std::to_string(::getppid());
         }
         text = documentArgument ? std::string(argv[argc - 1]) : readInput();
     } else {
@@ -181,7 +230,14 @@ int main(int argc, char** argv)
         return finish(2);
     }
     std::memcpy(address.sun_path, path.data(), path.size());
+    if (const std::string why = unsafeSocket(path); !why.empty()) {
+        std::fprintf(stderr, "kestro-terminal: сокет не используется: %s\n", why.c_str());
+        return finish(2);
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+        limitWaits(fd, made.event ? kEventSeconds : kRequestSeconds);
+    }
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         std::fprintf(stderr, "kestro-terminal: Kestro не отвечает (%s): %s\n", path.c_str(),
                      std::strerror(errno));
@@ -198,6 +254,11 @@ int main(int argc, char** argv)
         const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            std::fputs("kestro-terminal: Kestro не ответил вовремя\n", stderr);
+            ::close(fd);
+            return finish(2);
         }
         if (got <= 0) {
             break;

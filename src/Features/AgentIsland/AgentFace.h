@@ -37,7 +37,7 @@ public:
     int repaints() const { return m_repaints; }
 
     static constexpr int frameMs = 16;
-    static constexpr int restMs = 100;
+    static constexpr int restMs = 250;
     // The largest move, in pixels of a face of that side, of any part between two poses.
     static double visibleChange(const FaceRig::Pose& a, const FaceRig::Pose& b, double size);
     const FaceRig::Pose& pose() const { return m_rig.current(); }

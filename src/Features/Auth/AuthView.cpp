@@ -187,6 +187,8 @@ QWidget* AuthView::buildIdleBlock(UrlOpener& urlOpener, const QString& apiBaseUR
     m_manualAddress = new AuthManualAddress;
     layout->addWidget(m_manualAddress, 0, Qt::AlignLeft);
     layout->addStretch(1);
+    // However short the window, the address keeps its distance from the terms line.
+    layout->addSpacing(24);
 
     auto* legal = new AuthLegalLine(urlOpener, apiBaseURL);
     legal->setObjectName(QStringLiteral("legalLine"));
@@ -229,6 +231,10 @@ QWidget* AuthView::buildWaitingBlock()
 
     m_waitingErrorLine = buildErrorLine(m_waitingError);
     layout->addWidget(m_waitingErrorLine);
+    // Offered once the page is late to answer: the browser may never have shown it.
+    m_waitingManualAddress = new AuthManualAddress;
+    m_waitingManualAddress->setObjectName(QStringLiteral("waitingManualAddress"));
+    layout->addWidget(m_waitingManualAddress, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return block;
 }
@@ -245,6 +251,7 @@ void AuthView::render()
     m_idleErrorLine->setVisible(error.has_value());
     m_waitingErrorLine->setVisible(error.has_value());
     m_manualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
+    m_waitingManualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
 
     m_banner->setVisible(m_viewModel.isOffline());
     placeBanner();

@@ -64,6 +64,7 @@ private:
     QWidget* m_idleErrorLine = nullptr;
     DSLabel* m_idleError = nullptr;
     AuthManualAddress* m_manualAddress = nullptr;
+    AuthManualAddress* m_waitingManualAddress = nullptr;
     QWidget* m_waitingErrorLine = nullptr;
     DSLabel* m_waitingError = nullptr;
     AuthOfflineBanner* m_banner = nullptr;

@@ -11,6 +11,7 @@
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSRadius.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QTimer>
@@ -51,6 +52,10 @@ RecognitionCard::RecognitionCard(const TranscriptionRecord& record, Clipboard& c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lift);
     setToolTip(record.text);
+    // A screen reader hears the row as one: when and how long, then what was said.
+    setAccessibleName(QCoreApplication::translate("RecognitionCard", "Диктовка в %1, %2")
+                          .arg(time->text(), duration->text()));
+    setAccessibleDescription(record.text);
 }
 
 bool RecognitionCard::isCopyShown() const

@@ -84,7 +84,7 @@ CapsuleElement stopButton(Id id, const QColor& color, const QString& help, std::
     element.shape = CapsuleElement::Shape::Disc;
     element.help = help;
     element.action = std::move(action);
-    element.motion = CapsuleElement::Motion::Frames;
+    element.motion = CapsuleElement::Motion::Pulse;
     element.paint = [color](QPainter& painter, const QRectF& frame, double time) {
         StopButton::paint(painter, frame, color, time);
     };

@@ -46,12 +46,13 @@ struct CapsuleElement
         Disc,
     };
 
-    // What makes the element change on its own: nothing, the 30 Hz frame clock or the timer's
-    // half-second ticks.
+    // What makes the element change on its own: nothing, the 30 Hz frame clock, a pulse ring's
+    // looks (seven a second) or the timer's half-second ticks.
     enum class Motion
     {
         Still,
         Frames,
+        Pulse,
         Ticks,
     };
 

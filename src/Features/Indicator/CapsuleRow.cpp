@@ -3,6 +3,7 @@
 #include "Features/Indicator/CapsuleComposition.h"
 #include "Features/Indicator/MeetingTimer.h"
 #include "Features/Indicator/Pill.h"
+#include "Features/Indicator/PulseRing.h"
 #include "Features/Indicator/RoundButton.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
@@ -407,28 +408,64 @@ std::chrono::milliseconds CapsuleRow::frameInterval() const
                                : std::chrono::milliseconds(0);
 }
 
+std::optional<qint64> CapsuleRow::lookAt(const Shown& shown, double time) const
+{
+    switch (shown.element.motion) {
+    case CapsuleElement::Motion::Pulse:
+        return PulseRing::look(time);
+    case CapsuleElement::Motion::Ticks:
+        return qint64(
+            std::floor(MeetingTimer::tickTime(m_timerOrigin.value_or(0), time) / MeetingTimer::kTick));
+    case CapsuleElement::Motion::Still:
+    case CapsuleElement::Motion::Frames:
+        break;
+    }
+    return std::nullopt;
+}
+
 void CapsuleRow::frameTick()
 {
-    // Only what moves on its own is drawn again; the still buttons beside it keep their pixels.
+    // Only what moves on its own is drawn again, and what moves in steps only when its step
+    // changed; the still buttons beside it keep their pixels.
+    const double time = m_clock();
     QRegion moving;
-    for (const Shown& shown : m_shown) {
-        if (shown.element.motion != CapsuleElement::Motion::Still) {
-            moving += drawnBounds(shown).toAlignedRect();
+    for (Shown& shown : m_shown) {
+        if (shown.element.motion == CapsuleElement::Motion::Still) {
+            continue;
         }
+        const std::optional<qint64> look = lookAt(shown, time);
+        if (look && shown.look == look) {
+            continue;
+        }
+        shown.look = look;
+        moving += drawnBounds(shown).toAlignedRect();
     }
-    update(moving);
+    if (!moving.isEmpty()) {
+        update(moving);
+    }
 }
 
 void CapsuleRow::updateFrameTimer()
 {
+    // The clock runs as fast as the quickest motion shown needs.
     int interval = 0;
     for (const Shown& shown : m_shown) {
-        if (shown.element.motion == CapsuleElement::Motion::Frames) {
-            interval = kFrameIntervalMs;
+        int needed = 0;
+        switch (shown.element.motion) {
+        case CapsuleElement::Motion::Frames:
+            needed = kFrameIntervalMs;
+            break;
+        case CapsuleElement::Motion::Pulse:
+            needed = PulseRing::kStepMs;
+            break;
+        case CapsuleElement::Motion::Ticks:
+            needed = kTickIntervalMs;
+            break;
+        case CapsuleElement::Motion::Still:
             break;
         }
-        if (shown.element.motion == CapsuleElement::Motion::Ticks) {
-            interval = kTickIntervalMs;
+        if (needed > 0 && (interval == 0 || needed < interval)) {
+            interval = needed;
         }
     }
     if (interval == 0 || !isVisible()) {

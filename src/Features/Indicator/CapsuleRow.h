@@ -104,6 +104,9 @@ private:
     {
         CapsuleElement element;
         bool present = true;
+        // The look a frame last drew of an element that moves in steps (a pulse ring's, the
+        // timer's tick).
+        std::optional<qint64> look;
     };
 
     // What the row shows for the model as it is now.
@@ -119,6 +122,9 @@ private:
     void settleScreenDot(bool animate);
     void updateFrameTimer();
     void frameTick();
+    // The step an element that moves in steps shows at `time`; nothing for one that moves every
+    // frame.
+    std::optional<qint64> lookAt(const Shown& shown, double time) const;
     // Everything changed that the clock does not change: the whole row is drawn again.
     void redrawAll();
     // How many elements, back to front, lie under the first that moves on its own (none when

@@ -12,10 +12,8 @@
 
 namespace {
 
-// The ring is drawn in this many looks a cycle, 30 a second: as often as the capsule redraws.
-constexpr int kSteps = 42;
 // Pictures of rings kept; a capsule shows one or two colours at one size.
-constexpr qsizetype kMaxPictures = 4 * kSteps;
+constexpr qsizetype kMaxPictures = 4 * PulseRing::kSteps;
 
 // The band between the circles a point inside and a point outside the radius, grown by the scale:
 // the 2-point line widens with the ring.
@@ -60,6 +58,11 @@ double PulseRing::phase(double time)
     return (cycle < 0 ? cycle + kPeriod : cycle) / kPeriod;
 }
 
+qint64 PulseRing::look(double time)
+{
+    return qint64(std::floor(time / kPeriod * kSteps));
+}
+
 double PulseRing::scale(double time)
 {
     return 1.0 + 0.9 * phase(time);
@@ -76,7 +79,7 @@ void PulseRing::paint(QPainter& painter, const QRectF& frame, double time) const
     if (radius <= 0) {
         return;
     }
-    // Thirty looks a second at most: the time of the step the moment falls in.
+    // The time of the step the moment falls in.
     const int step = std::min(int(phase(time) * kSteps), kSteps - 1);
     const double grown = 1.0 + 0.9 * double(step) / kSteps;
     painter.save();

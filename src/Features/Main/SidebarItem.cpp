@@ -47,6 +47,9 @@ SidebarItem::SidebarItem(const QString& icon, const QString& label, bool isActiv
 {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Drawn by hand, so a screen reader hears the title and the count from here, folded or not.
+    setAccessibleName(label);
+    setAccessibleDescription(badgeText(badge));
     connect(m_activeTween, &DSTween::valueChanged, this, [this] {
         update();
         DSShadowHost::updateShadows(this);
@@ -68,6 +71,7 @@ void SidebarItem::setIcon(const QString& icon)
 void SidebarItem::setLabel(const QString& label)
 {
     m_label = label;
+    setAccessibleName(label);
     update();
 }
 
@@ -89,6 +93,7 @@ void SidebarItem::setExpanded(bool expanded)
 void SidebarItem::setBadge(qint64 badge)
 {
     m_badge = badge;
+    setAccessibleDescription(badgeText(badge));
     update();
 }
 

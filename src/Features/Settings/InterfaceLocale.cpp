@@ -1,6 +1,7 @@
 #include "Features/Settings/InterfaceLocale.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/InstallLayout.h"
 #include "Services/Preferences/InterfaceLanguage.h"
 #include "Services/Preferences/SettingsViewModel.h"
 
@@ -14,12 +15,12 @@ KESTRO_LOGGING_CATEGORY(lcInterfaceLocale, "InterfaceLocale")
 
 namespace {
 
-const QString kTranslationsFolder = QStringLiteral(":/i18n");
 const QString kTablePrefix = QStringLiteral("kestro_");
 
 QString tablePath(const QString& table)
 {
-    return kTranslationsFolder + QLatin1Char('/') + kTablePrefix + table + QStringLiteral(".qm");
+    return InstallLayout::current().translationsDir() + QLatin1Char('/') + kTablePrefix + table +
+           QStringLiteral(".qm");
 }
 
 // "de_DE.UTF-8@euro" → "de_DE"; the C and POSIX locales name no language.
@@ -91,7 +92,8 @@ void InterfaceLocale::apply()
         QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     }
     qCInfo(lcInterfaceLocale) << "interface language" << id << "→" << m_locale.name()
-                              << (m_table.isEmpty() ? QStringLiteral("(texts as written)") : m_table);
+                              << (m_table.isEmpty() ? QStringLiteral("(texts as written)")
+                                                    : tablePath(m_table));
     Q_EMIT localeChanged(m_locale);
 }
 
@@ -105,7 +107,7 @@ bool InterfaceLocale::installTable(const QString& table)
     if (!table.isEmpty()) {
         next = std::make_unique<QTranslator>();
         if (!next->load(tablePath(table))) {
-            qCWarning(lcInterfaceLocale) << "the string table" << table << "cannot be read";
+            qCWarning(lcInterfaceLocale) << "the string table" << tablePath(table) << "cannot be read";
             next.reset();
         }
     }

@@ -12,7 +12,9 @@ class SettingsViewModel;
 
 // The interface's language as the preferences choose it: "system" follows the desktop's locale,
 // any other id is that language. The texts are written in Russian; every other language shows
-// its own string table, and a language without one shows the English table. At creation and at
+// its own string table (kestro_<lang>.qm in the translations folder of the tree the application
+// runs from, InstallLayout::translationsDir()), and a language without one shows the English
+// table. At creation and at
 // every change of the preference the matching translator is installed in the application (open
 // windows then receive QEvent::LanguageChange and rebuild their texts) and the default QLocale is
 // set, so dates and numbers follow. Qt's own texts (the standard dialogs' buttons and titles) come

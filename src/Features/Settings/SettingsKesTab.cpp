@@ -278,8 +278,8 @@ QWidget* SettingsKesTab::buildHooksSection()
     buttons->addWidget(m_disconnectHooks);
     buttons->addWidget(m_connectHooks);
     column->addLayout(buttons);
-    m_hookStatuses = AgentHooksActions::readStatuses(m_desktop.hooks);
-    showHookStatuses();
+    m_disconnectHooks->setEnabled(false);
+    readHookStatuses();
     return new DSFormSection(tr("Хуки агентов"), {content});
 }
 
@@ -309,6 +309,15 @@ void SettingsKesTab::showHookStatuses()
     m_disconnectHooks->setEnabled(AgentHooksActions::anyConnected(m_hookStatuses));
 }
 
+void SettingsKesTab::readHookStatuses()
+{
+    QCoro::connect(AgentHooksActions::readStatusesInBackground(m_desktop.hooks), this,
+                   [this](const AgentHooksActions::Statuses& statuses) {
+                       m_hookStatuses = statuses;
+                       showHookStatuses();
+                   });
+}
+
 void SettingsKesTab::confirmAndApplyHooks(bool install)
 {
     const AgentHooksActions::Confirm confirm =
@@ -316,17 +325,20 @@ void SettingsKesTab::confirmAndApplyHooks(bool install)
                                : AgentHooksActions::Confirm([this](const HookConfirmation& shown) {
                                      return askHooks(window(), shown);
                                  });
-    const std::optional<AgentHooksActions::Outcome> outcome = AgentHooksActions::confirmAndApply(
-        m_desktop.hooks, install, AgentHooksActions::bundledScript(), confirm);
-    if (!outcome) {
-        return;
-    }
-    m_hookMessage->setText(outcome->message);
-    m_hookMessage->show();
-    if (outcome->applied) {
-        m_hookStatuses = AgentHooksActions::readStatuses(m_desktop.hooks);
-        showHookStatuses();
-    }
+    m_connectHooks->setEnabled(false);
+    QCoro::connect(AgentHooksActions::confirmAndApply(m_desktop.hooks, install,
+                                                      AgentHooksActions::bundledScript(), confirm),
+                   this, [this](const std::optional<AgentHooksActions::Outcome>& outcome) {
+                       m_connectHooks->setEnabled(true);
+                       if (!outcome) {
+                           return;
+                       }
+                       m_hookMessage->setText(outcome->message);
+                       m_hookMessage->show();
+                       if (outcome->applied) {
+                           readHookStatuses();
+                       }
+                   });
 }
 
 QWidget* SettingsKesTab::buildFooter()

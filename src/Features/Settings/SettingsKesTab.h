@@ -75,6 +75,8 @@ private:
     QWidget* buildHooksSection();
     QWidget* buildFooter();
     void showHookStatuses();
+    // The hook files are read and written off the event loop; the rows follow when they are read.
+    void readHookStatuses();
     void confirmAndApplyHooks(bool install);
     HelpButton* helpButton(const QString& section);
     void showAgent();

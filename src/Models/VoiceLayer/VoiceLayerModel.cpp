@@ -98,6 +98,14 @@ void VoiceLayerModel::setFocusContextKey(const std::optional<QString>& key)
     assignAndEmit(this, m_focusContextKey, key, &VoiceLayerModel::focusContextKeyChanged);
 }
 
+void VoiceLayerModel::setWakeUnavailable(bool unavailable)
+{
+    if (unavailable == m_island.wakeUnavailable)
+        return;
+    m_island.wakeUnavailable = unavailable;
+    emit islandChanged();
+}
+
 void VoiceLayerModel::setFocusedProject(const std::optional<QString>& project)
 {
     if (project == m_island.focusedProject)

@@ -59,6 +59,8 @@ public:
     void setFocusContextKey(const std::optional<QString>& key);
     // The project of the coding-agent session in front, which the island offers to talk to.
     void setFocusedProject(const std::optional<QString>& project);
+    // Whether waiting in standby listens for the voice: false when the microphone would not start.
+    void setWakeUnavailable(bool unavailable);
 
 signals:
     void phaseChanged(VoiceLayerPhase phase);

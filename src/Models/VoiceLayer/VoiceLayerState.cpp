@@ -106,6 +106,8 @@ QString IslandStatus::text(const IslandInput& input)
         return tr("Микрофон выключен — включите, чтобы говорить");
     if (input.runningTasks > 0)
         return tr("Задач в работе: %1 — можно говорить").arg(input.runningTasks);
+    if (input.phase == VoiceLayerPhase::standby && input.wakeUnavailable)
+        return tr("Микрофон не включился — проверьте его и нажмите, чтобы начать снова");
     if (input.phase == VoiceLayerPhase::standby)
         return tr("Жду — просто заговорите или нажмите");
     if (input.agentName)

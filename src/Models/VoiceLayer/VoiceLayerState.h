@@ -88,6 +88,8 @@ struct IslandInput
     std::optional<QString> focusedProject;
     // Whether the newest coding-agent session is working.
     bool newestSessionWorking = false;
+    // Waiting without hearing the voice: the microphone would not start, so speaking does nothing.
+    bool wakeUnavailable = false;
 };
 
 class IslandStatus

@@ -101,6 +101,7 @@ public:
 
     // Every action done so far, and the objects whose text was read.
     QList<Done> done() const { return m_done; }
+    void clearDone() { m_done.clear(); }
     QList<AccessibleRef> textReads() const { return m_textReads; }
 
 private:

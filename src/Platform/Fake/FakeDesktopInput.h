@@ -10,6 +10,7 @@ class FakeDesktopInput : public DesktopInput
 {
 public:
     QStringList events;
+    QString mapped;
     QList<Window> desktopWindows;
     qint64 active = 0;
     // Activating a window makes its process the active one.
@@ -35,11 +36,16 @@ public:
         events.append(QStringLiteral("keys ") + parts.join(u'+'));
         return true;
     }
-    bool typeText(const QString& text) override
+    // Maps at most this many UTF-16 units at a time, as a keyboard with few spare keys would.
+    qsizetype spareKeys = 64;
+    qsizetype mapKeys(QStringView text) override
     {
-        events.append(QStringLiteral("type ") + text);
-        return true;
+        mapped = text.left(spareKeys).toString();
+        return mapped.size();
     }
+    void typeMapped() override { events.append(QStringLiteral("type ") + mapped); }
+    void unmapKeys() override { mapped.clear(); }
+    std::chrono::milliseconds mappingSettle() const override { return std::chrono::milliseconds(1); }
     QList<Window> windows() override { return desktopWindows; }
     qint64 activeProcess() override { return active; }
     void activate(unsigned long window) override

@@ -21,6 +21,7 @@ public:
         if (m_finishAtOnce)
             finishSpeaking();
     }
+    QString voiceName() const override { return QStringLiteral("тестовый"); }
     void stop() override
     {
         ++m_stopCount;

@@ -20,9 +20,9 @@ constexpr const char* kSecretServiceNames[] = {"org.freedesktop.secrets", "org.k
                                                "org.kde.kwalletd5"};
 
 template <typename JobType>
-std::unique_ptr<JobType> makeJob(const QString& key)
+std::unique_ptr<JobType> makeJob(const QString& service, const QString& key)
 {
-    auto job = std::make_unique<JobType>(key);
+    auto job = std::make_unique<JobType>(service);
     job->setKey(key);
     job->setAutoDelete(false);
     // The fallback would put the secret into a plain settings file.
@@ -32,23 +32,35 @@ std::unique_ptr<JobType> makeJob(const QString& key)
 
 } // namespace
 
+KeychainSecretStore::KeychainSecretStore(bool readsEarlierItems, QObject* parent)
+    : SecretStore(parent), m_readsEarlierItems(readsEarlierItems)
+{}
+
 QCoro::Task<Result<QString, SecretStoreError>> KeychainSecretStore::read(QString key)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(key);
-    co_await run(*job);
-    if (job->error() == QKeychain::NoError) {
-        co_return job->textData();
+    const bool readsEarlierItems = m_readsEarlierItems;
+    auto found = co_await readItem(QLatin1String(kService), key);
+    if (found || found.error() != SecretStoreError::NotFound || !readsEarlierItems) {
+        co_return found;
     }
-    const SecretStoreError error = co_await classify(*job);
-    if (error != SecretStoreError::NotFound) {
-        qCWarning(lcKeychain) << "Reading" << key << secretStoreErrorName(error) << job->errorString();
+    auto earlier = co_await readItem(key, key);
+    if (!earlier) {
+        co_return earlier;
     }
-    co_return makeError(error);
+    // Moved, and the earlier item dropped only once the new one holds the value.
+    auto moveJob = makeJob<QKeychain::WritePasswordJob>(QLatin1String(kService), key);
+    moveJob->setTextData(*earlier);
+    co_await run(*moveJob);
+    if (moveJob->error() == QKeychain::NoError) {
+        co_await removeItem(key, key);
+        qCInfo(lcKeychain) << "Moved" << key << "under the application's service";
+    }
+    co_return earlier;
 }
 
 QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::write(QString key, QString value)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(key);
+    auto job = makeJob<QKeychain::WritePasswordJob>(QLatin1String(kService), key);
     job->setTextData(value);
     co_await run(*job);
     if (job->error() == QKeychain::NoError) {
@@ -61,7 +73,31 @@ QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::write(QString k
 
 QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::remove(QString key)
 {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(key);
+    const bool readsEarlierItems = m_readsEarlierItems;
+    auto removed = co_await removeItem(QLatin1String(kService), key);
+    if (removed && readsEarlierItems) {
+        co_return co_await removeItem(key, key);
+    }
+    co_return removed;
+}
+
+QCoro::Task<Result<QString, SecretStoreError>> KeychainSecretStore::readItem(QString service, QString key)
+{
+    auto job = makeJob<QKeychain::ReadPasswordJob>(service, key);
+    co_await run(*job);
+    if (job->error() == QKeychain::NoError) {
+        co_return job->textData();
+    }
+    const SecretStoreError error = co_await classify(*job);
+    if (error != SecretStoreError::NotFound) {
+        qCWarning(lcKeychain) << "Reading" << key << secretStoreErrorName(error) << job->errorString();
+    }
+    co_return makeError(error);
+}
+
+QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::removeItem(QString service, QString key)
+{
+    auto job = makeJob<QKeychain::DeletePasswordJob>(service, key);
     co_await run(*job);
     if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) {
         co_return Result<void, SecretStoreError>{};

@@ -2,15 +2,29 @@
 
 #include "Platform/TrayIcon.h"
 
+#include <QIcon>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
-// The tray item through QSystemTrayIcon, which speaks StatusNotifierItem or XEmbed.
+#include <functional>
+
+class QDBusServiceWatcher;
+
+// The tray item through QSystemTrayIcon, which speaks StatusNotifierItem or XEmbed. Qt decides
+// once per process, when its first tray item is made, whether the desktop hosts
+// StatusNotifierItems over D-Bus, and otherwise docks into the X11 tray (whose later arrival it
+// follows). A panel that starts after the application, both autostarted, would leave an item made
+// before it without a home (GNOME's StatusNotifierItem host has no X11 tray to fall back on), so
+// the item is made only once a host is there: the StatusNotifierWatcher on the session bus with a
+// host registered, or the X11 tray's manager (asked through x11TrayPresent, and told of with
+// trayHostsChanged()). Until then the icon, tip, menu and visibility are kept, and the first host
+// to appear gets them.
 class QtTrayIcon : public TrayIcon
 {
     Q_OBJECT
 
 public:
-    explicit QtTrayIcon(QObject* parent = nullptr);
+    explicit QtTrayIcon(std::function<bool()> x11TrayPresent = {}, QObject* parent = nullptr);
 
     bool isAvailable() const override;
     void setIcon(const QIcon& icon) override;
@@ -19,8 +33,19 @@ public:
     void show() override;
     void hide() override;
 
+public Q_SLOTS:
+    // A tray host may have started: the item is made if it was waiting for one.
+    void trayHostsChanged();
+
 private:
+    static bool statusNotifierHostRegistered();
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
-    QSystemTrayIcon* m_icon;
+    std::function<bool()> m_x11TrayPresent;
+    QSystemTrayIcon* m_icon = nullptr;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    QIcon m_picture;
+    QString m_toolTip;
+    QPointer<QMenu> m_menu;
+    bool m_shown = false;
 };

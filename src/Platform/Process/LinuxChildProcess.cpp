@@ -77,11 +77,40 @@ void LinuxChildProcess::start()
             Qt::QueuedConnection);
         return;
     }
+    if (m_launch.detached) {
+        startDetached(program);
+        return;
+    }
     configure();
     m_process.setProgram(program);
     m_process.setArguments(m_launch.arguments);
     m_process.start();
     m_groupId = pid_t(m_process.processId());
+}
+
+void LinuxChildProcess::startDetached(const QString& program)
+{
+    m_process.setProcessEnvironment(m_launch.environment.inheritsFromParent() ? QProcessEnvironment()
+                                                                              : m_launch.environment);
+    m_process.setWorkingDirectory(m_launch.workingDirectory);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    // Runs between fork and exec: async-signal-safe calls only. No group, no death signal.
+    m_process.setChildProcessModifier([] {
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+    });
+    m_process.setProgram(program);
+    m_process.setArguments(m_launch.arguments);
+    const bool started = m_process.startDetached();
+    const QString reason = started ? QString() : m_process.errorString();
+    QMetaObject::invokeMethod(
+        this, [this, started, reason] { started ? finish(ChildExit::exited(0)) : onFailedToStart(reason); },
+        Qt::QueuedConnection);
 }
 
 void LinuxChildProcess::configure()
@@ -144,7 +173,9 @@ void LinuxChildProcess::closeInput()
 
 void LinuxChildProcess::stop()
 {
-    beginStopping(ChildExit::Kind::Stopped);
+    if (!m_launch.detached) {
+        beginStopping(ChildExit::Kind::Stopped);
+    }
 }
 
 void LinuxChildProcess::interrupt()

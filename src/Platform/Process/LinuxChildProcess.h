@@ -13,7 +13,9 @@
 // was already gone by then) and takes back the default signal handling. Signals go with kill(2) to
 // the group (or the child alone) while QProcess has not reaped the child, so the number is still
 // the child's; once a stopped child has ended, one SIGKILL more goes to what is left of its group.
-// QProcess's signals reach this object queued, so a handler of finished() may delete it. See
+// QProcess's signals reach this object queued, so a handler of finished() may delete it. A
+// detached launch goes through QProcess::startDetached (a child of a child, in a session of its
+// own, handed to init), with none of the above. See
 // ChildProcess for the threading and ownership rules.
 class LinuxChildProcess : public ChildProcess
 {
@@ -34,6 +36,7 @@ public:
 
 private:
     void configure();
+    void startDetached(const QString& program);
     void onStarted();
     void onFailedToStart(const QString& reason);
     void onFinished(int exitCode, QProcess::ExitStatus status);

@@ -1,33 +1,310 @@
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/ThreadName.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
 
-#include <pthread.h>
-
+#include <algorithm>
 #include <chrono>
 
 KESTRO_LOGGING_CATEGORY(lcSpeechOutput, "SpeechOutput")
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-constexpr int kBufferSeconds = 30;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kQueueSeconds = 30;
+// What the stream asks the sink to hold: small, so that the position reports are fine-grained.
+constexpr int kTargetMs = 100;
 
 } // namespace
 
-PulseSpeechAudioOutput::PulseSpeechAudioOutput() : m_thread([this] { run(); }) {}
+// One run of the output's thread: its connection to the server, the stream and what waits to be
+// written or heard. Lives on the output's thread only.
+class PulseSpeechAudioOutput::Session
+{
+public:
+    Session(pa_mainloop* loop, int& sampleRate, const std::function<void()>& onWritten)
+        : m_sampleRate(sampleRate), m_onWritten(onWritten)
+    {
+        m_context = pa_context_new(pa_mainloop_get_api(loop), "Kestro");
+        if (!m_context) {
+            m_failed = true;
+            return;
+        }
+        pa_context_set_state_callback(m_context, &Session::contextChanged, this);
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            fail(pa_strerror(pa_context_errno(m_context)));
+    }
+
+    ~Session()
+    {
+        closeStream();
+        if (!m_context)
+            return;
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void perform(Job& job)
+    {
+        m_lastActivity = Clock::now();
+        switch (job.kind) {
+        case Job::Kind::SampleRate: {
+            const int rate = int(job.sampleRate);
+            if (rate > 0 && rate <= 384000)
+                m_sampleRate = rate;
+            return;
+        }
+        case Job::Kind::Play:
+            play(std::move(job.chunk), std::move(job.onPlayed));
+            return;
+        case Job::Kind::Stop:
+            closeStream();
+            m_stopped = true;
+            return;
+        }
+    }
+
+    // Whether the thread may end: cut off by stop(), failed, or silent for a while.
+    bool isDone() const
+    {
+        if (!m_pending.empty() || !m_unwritten.empty())
+            return m_failed;
+        return m_stopped || m_failed ||
+               Clock::now() - m_lastActivity >= std::chrono::milliseconds(kIdleCloseMs);
+    }
+
+    // How long the loop may sleep before this session has something to do.
+    std::chrono::milliseconds wait() const
+    {
+        if (!m_pending.empty())
+            return std::chrono::milliseconds(kPositionPollMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_lastActivity + std::chrono::milliseconds(kIdleCloseMs) - Clock::now());
+        return std::max(left, std::chrono::milliseconds(1));
+    }
+
+    // Asks the server where playback is, at most once per poll interval.
+    void askPosition()
+    {
+        if (!isStreamReady() || m_pending.empty() || m_positionAsked ||
+            Clock::now() - m_askedAt < std::chrono::milliseconds(kPositionPollMs))
+            return;
+        if (pa_operation* operation = pa_stream_update_timing_info(m_stream, &Session::positionKnown, this)) {
+            m_positionAsked = true;
+            m_askedAt = Clock::now();
+            pa_operation_unref(operation);
+        }
+    }
+
+private:
+    static void contextChanged(pa_context* context, void* userData)
+    {
+        auto* self = static_cast<Session*>(userData);
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY) {
+            self->openStreamIfWanted();
+            return;
+        }
+        if (!PA_CONTEXT_IS_GOOD(state))
+            self->fail(pa_strerror(pa_context_errno(context)));
+    }
+
+    static void streamChanged(pa_stream* stream, void* userData)
+    {
+        auto* self = static_cast<Session*>(userData);
+        if (stream != self->m_stream)
+            return;
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY) {
+            const char* device = pa_stream_get_device_name(stream);
+            qCInfo(lcSpeechOutput).noquote()
+                << QStringLiteral("speak: движок под «%1»")
+                       .arg(device ? QString::fromUtf8(device) : QStringLiteral("?"))
+                << self->m_streamRate << "Гц";
+            self->writeUnwritten();
+            return;
+        }
+        if (!PA_STREAM_IS_GOOD(state)) {
+            qCWarning(lcSpeechOutput)
+                << "speak: поток вывода оборвался —" << pa_strerror(pa_context_errno(self->m_context));
+            self->closeStream();
+        }
+    }
+
+    static void positionKnown(pa_stream* stream, int success, void* userData)
+    {
+        auto* self = static_cast<Session*>(userData);
+        if (stream != self->m_stream)
+            return;
+        self->m_positionAsked = false;
+        self->m_askedAt = Clock::now();
+        if (success)
+            self->reportHeard();
+    }
+
+    void fail(const char* reason)
+    {
+        if (!m_failed)
+            qCWarning(lcSpeechOutput) << "speak: движок не стартовал —" << reason;
+        m_failed = true;
+        m_unwritten.clear();
+        m_pending.clear();
+    }
+
+    bool isStreamReady() const { return m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY; }
+
+    void play(QByteArray chunk, PlayedCallback onPlayed)
+    {
+        chunk.truncate(chunk.size() / 2 * 2);
+        if (chunk.isEmpty() || m_failed)
+            return;
+        m_stopped = false;
+        if (m_stream && m_streamRate != m_sampleRate)
+            closeStream();
+        m_unwritten.push_back(Pending{chunk.size(), std::move(onPlayed)});
+        m_unwrittenData.push_back(std::move(chunk));
+        if (isStreamReady()) {
+            writeUnwritten();
+            return;
+        }
+        openStreamIfWanted();
+    }
+
+    void openStreamIfWanted()
+    {
+        if (m_stream || m_unwritten.empty() || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+            return;
+        pa_sample_spec format;
+        format.format = PA_SAMPLE_S16LE;
+        format.rate = uint32_t(m_sampleRate);
+        format.channels = 1;
+        m_stream = pa_stream_new(m_context, "Kes", &format, nullptr);
+        if (!m_stream) {
+            fail(pa_strerror(pa_context_errno(m_context)));
+            return;
+        }
+        m_streamRate = m_sampleRate;
+        m_written = 0;
+        pa_buffer_attr buffer;
+        buffer.maxlength = uint32_t(m_sampleRate * 2 * kQueueSeconds);
+        buffer.tlength = uint32_t(m_sampleRate * 2 * kTargetMs / 1000);
+        // Playback starts with the first sample (and again after running dry), never waiting for
+        // the buffer to fill.
+        buffer.prebuf = 2;
+        buffer.minreq = uint32_t(-1);
+        buffer.fragsize = uint32_t(-1);
+        pa_stream_set_state_callback(m_stream, &Session::streamChanged, this);
+        if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+            qCWarning(lcSpeechOutput)
+                << "speak: движок не стартовал —" << pa_strerror(pa_context_errno(m_context));
+            closeStream();
+        }
+    }
+
+    void writeUnwritten()
+    {
+        while (!m_unwritten.empty()) {
+            const QByteArray chunk = std::move(m_unwrittenData.front());
+            Pending pending = std::move(m_unwritten.front());
+            m_unwrittenData.pop_front();
+            m_unwritten.pop_front();
+            if (pa_stream_write(m_stream, chunk.constData(), size_t(chunk.size()), nullptr, 0,
+                                PA_SEEK_RELATIVE) < 0) {
+                qCWarning(lcSpeechOutput)
+                    << "speak: не записать звук —" << pa_strerror(pa_context_errno(m_context));
+                closeStream();
+                return;
+            }
+            if (m_onWritten)
+                m_onWritten();
+            m_written += chunk.size();
+            pending.endIndex = m_written;
+            m_pending.push_back(std::move(pending));
+        }
+        askPosition();
+    }
+
+    // Reports every chunk the sink has played by now.
+    void reportHeard()
+    {
+        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+        if (!timing || timing->read_index_corrupt)
+            return;
+        const pa_sample_spec* format = pa_stream_get_sample_spec(m_stream);
+        const auto held = qint64(pa_usec_to_bytes(timing->sink_usec, format));
+        // Running dry, the stream hands silence to the sink: what it wrote before has been played
+        // once that silence fills what the sink holds.
+        const qint64 unplayed = timing->playing ? held : std::max<qint64>(0, held - timing->since_underrun);
+        const qint64 heard = timing->read_index - unplayed;
+        while (!m_pending.empty() && m_pending.front().endIndex <= heard) {
+            auto onPlayed = std::move(m_pending.front().onPlayed);
+            m_pending.pop_front();
+            if (onPlayed)
+                onPlayed();
+        }
+        if (m_pending.empty())
+            m_lastActivity = Clock::now();
+    }
+
+    void closeStream()
+    {
+        m_pending.clear();
+        m_unwritten.clear();
+        m_unwrittenData.clear();
+        m_positionAsked = false;
+        if (!m_stream)
+            return;
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+        m_streamRate = 0;
+    }
+
+    int& m_sampleRate;
+    const std::function<void()>& m_onWritten;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    int m_streamRate = 0;
+    qint64 m_written = 0;
+    bool m_positionAsked = false;
+    bool m_failed = false;
+    bool m_stopped = false;
+    Clock::time_point m_lastActivity = Clock::now();
+    Clock::time_point m_askedAt;
+    std::deque<Pending> m_unwritten;
+    std::deque<QByteArray> m_unwrittenData;
+    std::deque<Pending> m_pending;
+};
+
+PulseSpeechAudioOutput::PulseSpeechAudioOutput() = default;
 
 PulseSpeechAudioOutput::~PulseSpeechAudioOutput()
 {
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
+        if (m_running)
+            pa_mainloop_wakeup(m_loop);
     }
-    m_wake.notify_one();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool PulseSpeechAudioOutput::isRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running;
 }
 
 void PulseSpeechAudioOutput::setSampleRate(double sampleRate)
@@ -40,6 +317,8 @@ void PulseSpeechAudioOutput::setSampleRate(double sampleRate)
 
 void PulseSpeechAudioOutput::play(QByteArray chunk, PlayedCallback onPlayed)
 {
+    if (chunk.size() < 2)
+        return;
     Job job;
     job.kind = Job::Kind::Play;
     job.chunk = std::move(chunk);
@@ -56,132 +335,61 @@ void PulseSpeechAudioOutput::stop()
 
 void PulseSpeechAudioOutput::post(Job job)
 {
-    {
-        std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_mutex);
+    if (m_running) {
         m_jobs.push_back(std::move(job));
+        pa_mainloop_wakeup(m_loop);
+        return;
     }
-    m_wake.notify_one();
-}
-
-void PulseSpeechAudioOutput::run()
-{
-    pthread_setname_np(pthread_self(), "kestro.speech-o");
-    std::unique_lock lock(m_mutex);
-    while (!m_quit) {
-        if (m_jobs.empty()) {
-            if (m_pending.empty())
-                m_wake.wait(lock);
-            else
-                m_wake.wait_for(lock, kPollInterval);
-        }
-        while (!m_jobs.empty() && !m_quit) {
-            Job job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            lock.unlock();
-            perform(job);
-            lock.lock();
-        }
-        lock.unlock();
-        reportPlayed();
-        lock.lock();
-    }
-    lock.unlock();
-    closeStream();
-}
-
-void PulseSpeechAudioOutput::perform(Job& job)
-{
-    switch (job.kind) {
-    case Job::Kind::SampleRate: {
+    if (job.kind == Job::Kind::SampleRate) {
+        // Nothing plays: the rate waits for the next sound, without a thread for it.
         const int rate = int(job.sampleRate);
-        if (rate > 0 && rate <= 384000 && rate != m_sampleRate)
+        if (rate > 0 && rate <= 384000)
             m_sampleRate = rate;
         return;
     }
-    case Job::Kind::Play:
-        write(job.chunk, std::move(job.onPlayed));
+    if (job.kind == Job::Kind::Stop)
         return;
-    case Job::Kind::Stop:
-        if (m_stream && !m_pending.empty()) {
-            int error = 0;
-            pa_simple_flush(m_stream, &error);
+    // The thread that ended has let go of the lock for good: joining it waits only for its
+    // last cleanup.
+    if (m_thread.joinable())
+        m_thread.join();
+    m_loop = pa_mainloop_new();
+    if (!m_loop) {
+        qCWarning(lcSpeechOutput) << "speak: движок не стартовал — нет главного цикла PulseAudio";
+        return;
+    }
+    m_jobs.push_back(std::move(job));
+    m_running = true;
+    m_thread = std::thread([this, loop = m_loop] { run(loop); });
+}
+
+void PulseSpeechAudioOutput::run(pa_mainloop* loop)
+{
+    nameThisThread("kestro.speech-output");
+    {
+        Session session(loop, m_sampleRate, m_onWritten);
+        std::unique_lock lock(m_mutex);
+        while (!m_quit) {
+            while (!m_jobs.empty()) {
+                Job job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                lock.unlock();
+                session.perform(job);
+                lock.lock();
+            }
+            if (session.isDone())
+                break;
+            lock.unlock();
+            session.askPosition();
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(session.wait());
+            if (pa_mainloop_prepare(loop, int(wait.count())) >= 0 && pa_mainloop_poll(loop) >= 0)
+                pa_mainloop_dispatch(loop);
+            lock.lock();
         }
-        m_pending.clear();
-        return;
+        m_running = false;
+        m_loop = nullptr;
+        m_jobs.clear();
     }
-}
-
-void PulseSpeechAudioOutput::write(const QByteArray& chunk, PlayedCallback onPlayed)
-{
-    const qsizetype frames = chunk.size() / 2;
-    if (!ensureStream() || frames == 0)
-        return;
-    int error = 0;
-    if (pa_simple_write(m_stream, chunk.constData(), size_t(frames * 2), &error) < 0) {
-        qCWarning(lcSpeechOutput) << "speak: не записать звук —" << pa_strerror(error);
-        closeStream();
-        return;
-    }
-    if (m_onWritten)
-        m_onWritten();
-    m_writtenFrames += quint64(frames);
-    m_pending.push_back(Pending{m_writtenFrames * 1000000ULL / quint64(m_streamRate), std::move(onPlayed)});
-}
-
-bool PulseSpeechAudioOutput::ensureStream()
-{
-    if (m_stream && m_streamRate == m_sampleRate)
-        return true;
-    closeStream();
-    pa_sample_spec format;
-    format.format = PA_SAMPLE_S16LE;
-    format.rate = uint32_t(m_sampleRate);
-    format.channels = 1;
-    pa_buffer_attr buffer;
-    buffer.maxlength = uint32_t(m_sampleRate * 2 * kBufferSeconds);
-    buffer.tlength = buffer.maxlength;
-    // Playback starts with the first sample (and again after running dry), never waiting for the
-    // buffer to fill.
-    buffer.prebuf = 2;
-    buffer.minreq = uint32_t(-1);
-    buffer.fragsize = uint32_t(-1);
-    int error = 0;
-    m_stream =
-        pa_simple_new(nullptr, "Kestro", PA_STREAM_PLAYBACK, nullptr, "Kes", &format, nullptr, &buffer, &error);
-    if (!m_stream) {
-        qCWarning(lcSpeechOutput) << "speak: движок не стартовал —" << pa_strerror(error);
-        return false;
-    }
-    m_streamRate = m_sampleRate;
-    m_writtenFrames = 0;
-    qCInfo(lcSpeechOutput) << "speak: вывод на устройство по умолчанию," << m_streamRate << "Гц";
-    return true;
-}
-
-void PulseSpeechAudioOutput::closeStream()
-{
-    m_pending.clear();
-    if (!m_stream)
-        return;
-    pa_simple_free(m_stream);
-    m_stream = nullptr;
-    m_streamRate = 0;
-}
-
-void PulseSpeechAudioOutput::reportPlayed()
-{
-    if (!m_stream || m_pending.empty())
-        return;
-    int error = 0;
-    const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
-    if (error != 0)
-        return;
-    const quint64 written = m_writtenFrames * 1000000ULL / quint64(m_streamRate);
-    const quint64 played = written > latency ? written - latency : 0;
-    while (!m_pending.empty() && m_pending.front().endUsec <= played) {
-        auto onPlayed = std::move(m_pending.front().onPlayed);
-        m_pending.pop_front();
-        if (onPlayed)
-            onPlayed();
-    }
+    pa_mainloop_free(loop);
 }

@@ -3,25 +3,39 @@
 #include "Platform/SpeechAudioOutput.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
-struct pa_simple;
+struct pa_context;
+struct pa_mainloop;
+struct pa_stream;
 
-// The server voice through PulseAudio: a playback stream on the default sink ("Kes"), opened on
-// the first chunk and again after a change of sample rate, fed from the output's own thread
-// ("kestro.speech-output"), which also reports each chunk once the sink has played it (the
-// stream's written time less its latency). The stream's buffer holds half a minute of speech, so
-// writing never waits for the sound card and stop() is never queued behind it.
+// The server voice through PulseAudio: a playback stream "Kes" on the default sink, run by the
+// output's own thread ("kestro.speech-o") on a PulseAudio main loop of its own. A chunk counts as
+// heard once the server says it has: the stream's read position less what the sink still holds
+// (its latency), and once the stream has run dry, the silence handed to the sink since then
+// covering that latency. The position is asked for anew every 20 ms while a chunk waits, so a
+// report never rests on a stale estimate.
+//
+// Nothing of it runs while it is silent: the thread, its connection and the stream come with the
+// first chunk and go once stop() has cut the sound off, or a second and a half after the last chunk
+// was heard. The stream's queue holds half a minute of speech, so a write never waits for the
+// sound card and stop() is never queued behind it.
 class PulseSpeechAudioOutput : public SpeechAudioOutput
 {
 public:
+    static constexpr int kIdleCloseMs = 1500;
+    static constexpr int kPositionPollMs = 20;
+
     PulseSpeechAudioOutput();
     ~PulseSpeechAudioOutput() override;
+
+    PulseSpeechAudioOutput(const PulseSpeechAudioOutput&) = delete;
+    PulseSpeechAudioOutput& operator=(const PulseSpeechAudioOutput&) = delete;
 
     // Called on the output's thread each time a chunk has been written to the stream (for
     // measurements). Set before the first play().
@@ -30,6 +44,9 @@ public:
     void setSampleRate(double sampleRate) override;
     void play(QByteArray chunk, PlayedCallback onPlayed) override;
     void stop() override;
+
+    // Whether the output's thread runs now (for tests: a silent output holds nothing).
+    bool isRunning() const;
 
 private:
     struct Job
@@ -47,30 +64,21 @@ private:
     };
     struct Pending
     {
-        quint64 endUsec = 0;
+        // The stream's write position (in bytes) just after the chunk.
+        qint64 endIndex = 0;
         PlayedCallback onPlayed;
     };
+    class Session;
 
     void post(Job job);
-    void run();
-    void perform(Job& job);
-    void write(const QByteArray& chunk, PlayedCallback onPlayed);
-    bool ensureStream();
-    void closeStream();
-    void reportPlayed();
+    void run(pa_mainloop* loop);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
+    mutable std::mutex m_mutex;
     std::deque<Job> m_jobs;
+    bool m_running = false;
     bool m_quit = false;
-
-    // The output thread's own state.
-    pa_simple* m_stream = nullptr;
-    int m_sampleRate = int(kDefaultSampleRate);
-    int m_streamRate = 0;
-    quint64 m_writtenFrames = 0;
-    std::deque<Pending> m_pending;
-    std::function<void()> m_onWritten;
-
+    pa_mainloop* m_loop = nullptr;
     std::thread m_thread;
+    int m_sampleRate = int(kDefaultSampleRate);
+    std::function<void()> m_onWritten;
 };

@@ -36,7 +36,7 @@ void EspeakSpeechSynthesizer::speak(const QString& text)
     ChildProcessLaunch launch;
     launch.program = QStringLiteral("espeak-ng");
     launch.arguments = {QStringLiteral("-v"),
-                        QStringLiteral("ru"),
+                        QLatin1StringView(kVoice),
                         QStringLiteral("-s"),
                         QString::number(kWordsPerMinute),
                         QStringLiteral("--stdin"),

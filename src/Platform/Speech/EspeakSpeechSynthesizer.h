@@ -23,6 +23,7 @@ class EspeakSpeechSynthesizer : public SpeechSynthesizer
 
 public:
     static constexpr int kWordsPerMinute = 184;
+    static constexpr auto kVoice = "ru";
     static constexpr int kChunkMs = 100;
 
     EspeakSpeechSynthesizer(ChildProcessLauncher& launcher, SpeechAudioOutput& output, QString scratchFolder,
@@ -31,6 +32,10 @@ public:
 
     void speak(const QString& text) override;
     void stop() override;
+    QString voiceName() const override
+    {
+        return QStringLiteral("espeak-ng %1").arg(QLatin1StringView(kVoice));
+    }
 
 private:
     void rendered(const QString& path, bool ok);

@@ -4,14 +4,11 @@
 
 #include <QByteArray>
 
-#include <memory>
-
-class QSocketNotifier;
+class X11SelectionOwner;
 
 // Follows the owner of the default screen's compositor selection (_NET_WM_CM_S<n>), which every
-// compositing manager holds while it runs, over a private X connection watched from the owner's
-// thread: the XFixes extension reports each new owner and the owner's going away. Without an X
-// display, or without XFixes, it answers once what the selection says at construction.
+// compositing manager holds while it runs (X11SelectionOwner). Without an X display windows are
+// taken as composited.
 class X11CompositorStatus : public CompositorStatus
 {
     Q_OBJECT
@@ -24,13 +21,5 @@ public:
     bool isRunning() const override;
 
 private:
-    void processEvents();
-    void follow(bool running);
-    bool readOwner() const;
-
-    void* m_display = nullptr;
-    unsigned long m_selection = 0;
-    int m_fixesEventBase = 0;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    bool m_running = false;
+    X11SelectionOwner* m_selection;
 };

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -45,12 +46,13 @@ public:
     }
 
     // Applies one raw event; returns the event as the users see it.
-    KeyEvent apply(int x11Code, bool pressed)
+    KeyEvent apply(int x11Code, bool pressed, bool capsLock)
     {
         KeyEvent event;
         event.keyCode = quint16(x11Code - NativeKeyCode::kXkbOffset);
         event.pressed = pressed;
         event.heldModifiers = modifiers();
+        event.capsLock = pressed && capsLock;
         const auto slot = std::size_t(x11Code);
         event.autoRepeat = pressed && m_down.test(slot);
         m_down.set(slot, pressed);
@@ -73,6 +75,13 @@ private:
 
     std::bitset<256> m_down;
 };
+
+// Whether Caps Lock is engaged now, as the server's keyboard state has it.
+bool capsLockEngaged(Display* display)
+{
+    XkbStateRec state;
+    return XkbGetState(display, XkbUseCoreKbd, &state) == 0 && (state.locked_mods & LockMask) != 0;
+}
 
 bool isXTestDevice(Display* display, const XIDeviceInfo& device, Atom marker)
 {
@@ -214,7 +223,8 @@ void X11KeyEventSource::run(void* opaqueDisplay, int xiOpcode, QByteArray initia
                     XFreeEventData(display, cookie);
                     continue;
                 }
-                const KeyEvent observed = held.apply(raw->detail, pressed);
+                const KeyEvent observed =
+                    held.apply(raw->detail, pressed, pressed && capsLockEngaged(display));
                 QMetaObject::invokeMethod(
                     this, [this, observed] { Q_EMIT keyEvent(observed); }, Qt::QueuedConnection);
             }

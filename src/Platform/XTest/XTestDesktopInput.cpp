@@ -14,7 +14,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -76,6 +75,8 @@ XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger)
 
 XTestDesktopInput::~XTestDesktopInput()
 {
+    // A typing that was cut short leaves no key mapped to a character.
+    unmapKeys();
     if (m_display) {
         XCloseDisplay(m_display);
     }
@@ -200,49 +201,66 @@ void XTestDesktopInput::remap(unsigned int code, unsigned long keysym)
     XChangeKeyboardMapping(m_display, int(code), 2, both, 1);
 }
 
-bool XTestDesktopInput::typeText(const QString& text)
+qsizetype XTestDesktopInput::mapKeys(QStringView text)
 {
+    unmapKeys();
     if (!isAvailable()) {
-        return false;
+        return 0;
     }
     const QList<unsigned int> spares = spareKeyCodes();
-    if (spares.isEmpty()) {
-        return false;
+    QHash<uint, unsigned int> keyOf;
+    qsizetype taken = 0;
+    while (taken < text.size()) {
+        const bool pair = text.at(taken).isHighSurrogate() && taken + 1 < text.size() &&
+                          text.at(taken + 1).isLowSurrogate();
+        const uint codePoint =
+            pair ? QChar::surrogateToUcs4(text.at(taken), text.at(taken + 1)) : text.at(taken).unicode();
+        if (!keyOf.contains(codePoint)) {
+            if (keyOf.size() == spares.size()) {
+                break;
+            }
+            const unsigned int code = spares[keyOf.size()];
+            keyOf.insert(codePoint, code);
+            remap(code, keysymOf(codePoint));
+            m_changedKeys.append(code);
+        }
+        m_mappedKeys.append(keyOf.value(codePoint));
+        taken += pair ? 2 : 1;
+    }
+    XSync(m_display, False);
+    return taken;
+}
+
+void XTestDesktopInput::typeMapped()
+{
+    if (!isAvailable() || m_mappedKeys.isEmpty()) {
+        return;
     }
     releaseHeldModifiers();
-    const QList<uint> codePoints = text.toUcs4();
-    qsizetype next = 0;
-    while (next < codePoints.size()) {
-        // One chunk: up to as many distinct characters as there are spare keys, each mapped once;
-        // the toolkit reads the changed map once per chunk, before the chunk's keys arrive.
-        QHash<uint, unsigned int> keyOf;
-        QList<unsigned int> keys;
-        while (next < codePoints.size() && keys.size() < kChunk) {
-            const uint codePoint = codePoints[next];
-            if (!keyOf.contains(codePoint)) {
-                if (keyOf.size() == spares.size()) {
-                    break;
-                }
-                keyOf.insert(codePoint, spares[keyOf.size()]);
-                remap(keyOf.value(codePoint), keysymOf(codePoint));
-            }
-            keys.append(keyOf.value(codePoint));
-            ++next;
-        }
-        XSync(m_display, False);
-        std::this_thread::sleep_for(kMappingSettle);
-        for (unsigned int code : std::as_const(keys)) {
-            key(code, true);
-            key(code, false);
-        }
-        XSync(m_display, False);
-        std::this_thread::sleep_for(kMappingSettle);
-        for (unsigned int code : std::as_const(spares)) {
-            remap(code, NoSymbol);
-        }
-        XSync(m_display, False);
+    for (unsigned int code : std::as_const(m_mappedKeys)) {
+        key(code, true);
+        key(code, false);
     }
-    return true;
+    XSync(m_display, False);
+}
+
+void XTestDesktopInput::unmapKeys()
+{
+    m_mappedKeys.clear();
+    if (!isAvailable() || m_changedKeys.isEmpty()) {
+        m_changedKeys.clear();
+        return;
+    }
+    for (unsigned int code : std::as_const(m_changedKeys)) {
+        remap(code, NoSymbol);
+    }
+    m_changedKeys.clear();
+    XSync(m_display, False);
+}
+
+std::chrono::milliseconds XTestDesktopInput::mappingSettle() const
+{
+    return kMappingSettle;
 }
 
 unsigned long XTestDesktopInput::atom(const char* name)

@@ -2,6 +2,8 @@
 
 #include "Platform/DesktopInput.h"
 
+#include <QList>
+
 #include <vector>
 
 struct _XDisplay;
@@ -25,9 +27,12 @@ public:
     void button(Button button, bool pressed) override;
     void wheel(int dy, int dx) override;
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
-    // Characters are typed in chunks of up to kChunk.
+    // At most this many distinct characters are mapped at a time.
     static constexpr int kChunk = 16;
-    bool typeText(const QString& text) override;
+    qsizetype mapKeys(QStringView text) override;
+    void typeMapped() override;
+    void unmapKeys() override;
+    std::chrono::milliseconds mappingSettle() const override;
     QList<Window> windows() override;
     qint64 activeProcess() override;
     void activate(unsigned long window) override;
@@ -46,4 +51,7 @@ private:
     SyntheticKeyLedger* m_ledger = nullptr;
     _XDisplay* m_display = nullptr;
     bool m_hasXTest = false;
+    // The keys mapKeys() gave the characters, in typing order, and the spare keys it changed.
+    QList<unsigned int> m_mappedKeys;
+    QList<unsigned int> m_changedKeys;
 };

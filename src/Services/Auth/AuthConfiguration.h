@@ -12,6 +12,9 @@ struct AuthConfiguration
     QString apiBaseURL;     // the application server's REST base
     QString redirectScheme; // the application's own URL scheme
     std::chrono::milliseconds loginTimeout = std::chrono::seconds(60);
+    // How long the page opened in the browser has to send its redirect back before its address
+    // is offered to be copied: a desktop opener may report success and show nothing.
+    std::chrono::milliseconds manualAddressDelay = std::chrono::seconds(4);
     // A preview host restores no stored session and does not listen for the sign-in redirect.
     bool previewHostMode = false;
 

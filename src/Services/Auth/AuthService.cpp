@@ -68,11 +68,15 @@ AuthService::AuthService(TokenStorage& storage, UrlOpener& browser, Notification
     : QObject(parent), m_storage(storage), m_browser(&browser), m_configuration(std::move(configuration)),
       m_network(new QNetworkAccessManager(this)),
       m_identityServer(std::make_unique<IdentityServerClient>(*m_network, m_configuration.issuerURL)),
-      m_profile(std::make_unique<AccountProfileClient>(RestClient(*m_network, m_configuration.apiBaseURL)))
+      m_profile(std::make_unique<AccountProfileClient>(
+          RestClient(*m_network, m_configuration.apiBaseURL, nullptr, refusedTokenHandler())))
 {
     m_loginTimeout.setSingleShot(true);
     m_loginTimeout.setInterval(m_configuration.loginTimeout);
     connect(&m_loginTimeout, &QTimer::timeout, this, &AuthService::loginTimedOut);
+    m_manualAddressDelay.setSingleShot(true);
+    m_manualAddressDelay.setInterval(m_configuration.manualAddressDelay);
+    connect(&m_manualAddressDelay, &QTimer::timeout, this, &AuthService::offerAttemptAddress);
     connect(&browser, &UrlOpener::openFinished, this, &AuthService::handleBrowserVerdict);
     if (!m_configuration.previewHostMode) {
         listenForCallbacks(notifications);
@@ -220,6 +224,7 @@ void AuthService::login()
     setAuthError(std::nullopt);
     setManualSignInURL(std::nullopt);
     m_loginTimeout.stop();
+    m_manualAddressDelay.stop();
     const auto url = beginLoginAttempt();
     if (!url) {
         endLoginAttempt();
@@ -233,8 +238,21 @@ void AuthService::login()
         browserNotOpened();
         return;
     }
+    m_attemptURL = url;
     setAwaitingBrowser(true);
     m_loginTimeout.start();
+    m_manualAddressDelay.start();
+}
+
+// No redirect yet: the page may never have been shown. Its address, copied into any browser,
+// finishes the same attempt.
+void AuthService::offerAttemptAddress()
+{
+    if (!m_state || !m_attemptURL) {
+        return;
+    }
+    qCInfo(lcAuth) << "AuthService: no redirect yet; the sign-in address is offered to be copied";
+    setManualSignInURL(m_attemptURL);
 }
 
 // The desktop's launcher may report only after a moment that it found no browser. Its verdict
@@ -254,7 +272,8 @@ void AuthService::browserNotOpened()
     m_loginTimeout.stop();
     endLoginAttempt();
     setAwaitingBrowser(false);
-    setAuthError(loginError(QT_TRANSLATE_NOOP("AuthService", "Не удалось открыть окно авторизации.")));
+    setAuthError(loginError(QT_TRANSLATE_NOOP(
+        "AuthService", "Не удалось открыть браузер. Откройте адрес ниже в любом браузере.")));
     // The page that failed to open is not offered again: its attempt is over. The address
     // offered belongs to an attempt of its own.
     const std::optional<QUrl> manual = beginLoginAttempt();
@@ -276,17 +295,22 @@ void AuthService::cancelLogin()
 
 void AuthService::endLoginAttempt()
 {
+    m_manualAddressDelay.stop();
     m_codeVerifier.reset();
     m_state.reset();
+    m_attemptURL.reset();
 }
 
+// The wait ends and says what happened; the attempt itself stays good through its address, which
+// someone may be finishing in another browser.
 void AuthService::loginTimedOut()
 {
-    endLoginAttempt();
     setAwaitingBrowser(false);
-    setAuthError(loginError(
-        QT_TRANSLATE_NOOP("AuthService", "Нет ответа от сервера. Проверьте подключение к интернету.")));
+    setAuthError(loginError(QT_TRANSLATE_NOOP(
+        "AuthService", "Браузер не вернул ответ за минуту — вход не завершён. Откройте адрес ниже в любом "
+                       "браузере или попробуйте ещё раз.")));
     qCWarning(lcAuth) << "AuthService: таймаут ожидания OAuth callback";
+    offerAttemptAddress();
 }
 
 void AuthService::handleCallback(const QUrl& url)
@@ -380,7 +404,7 @@ QCoro::Task<> AuthService::refreshTokenIfNeeded()
     }
     const double now = TokenExpiry::now();
     const auto expiry = TokenExpiry::parse(m_storage.load(QLatin1String(Keys::tokenExpiry)));
-    if (TokenExpiry::isFresh(expiry, now)) {
+    if (TokenExpiry::isFresh(expiry, now) && !isRefusedByTheServer(accessToken())) {
         qCDebug(lcAuth).noquote() << QStringLiteral("AuthService: токен валиден ещё %1с, refresh не нужен")
                                          .arg(qint64(*expiry - now));
         co_return;
@@ -432,6 +456,30 @@ QCoro::Task<> AuthService::refresh(QString refreshToken)
     handleRefreshFailure(outcome.error());
 }
 
+void AuthService::accessTokenRefused(const QString& token)
+{
+    if (!m_isAuthenticated || accessToken() != token || m_refusedAccessToken == token) {
+        return;
+    }
+    m_refusedAccessToken = token;
+    qCInfo(lcAuth) << "AuthService: сервер отклонил токен — обновляем";
+    refreshTokenIfNeeded();
+}
+
+RestClient::RefusedTokenHandler AuthService::refusedTokenHandler()
+{
+    return [service = QPointer(this)](const QString& token) {
+        if (service) {
+            service->accessTokenRefused(token);
+        }
+    };
+}
+
+bool AuthService::isRefusedByTheServer(const std::optional<QString>& token) const
+{
+    return token && m_refusedAccessToken == token;
+}
+
 void AuthService::handleRefreshFailure(const TokenError& error)
 {
     if (error.refusesRefreshToken()) {
@@ -439,6 +487,8 @@ void AuthService::handleRefreshFailure(const TokenError& error)
                                            "AuthService: refresh token недействителен (%1) → logout")
                                            .arg(error.statusCode());
         logout();
+        // The sign-in screen that follows says why it is back.
+        setAuthError(loginError(QT_TRANSLATE_NOOP("AuthService", "Сессия завершилась. Войдите снова.")));
         return;
     }
     if (error.kind() == TokenError::Kind::StaffAccount) {
@@ -513,6 +563,7 @@ void AuthService::logout()
         m_storage.remove(key);
     }
     m_session.invalidate();
+    m_refusedAccessToken.reset();
     setAuthenticated(false);
     setUserEmail(std::nullopt);
     setUserName(std::nullopt);

@@ -8,6 +8,7 @@
 #include "Core/Protocols/UserSessionDisplaying.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/TokenError.h"
+#include "Services/Network/RestClient.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -38,11 +39,14 @@ class UrlOpener;
 // "io.kestro.oauthCallback" and it reaches handleCallback() on the main thread. A closed browser
 // cannot be seen from here: only the login timeout, cancelLogin() or a new login() end the wait.
 // A browser that cannot be started, whether the desktop refuses at once or its launcher reports
-// the failure a moment later, ends the attempt and the wait with "Не удалось открыть окно
-// авторизации.". A new attempt then starts for the person to finish by hand: its address is
-// published as manualSignInURL() to be copied into any browser, and its redirect, through the
-// same scheme handler, signs in. It waits without a timeout until it is used, cancelled or
-// replaced by another login().
+// the failure a moment later, ends the attempt and the wait with "Не удалось открыть браузер.…".
+// A new attempt then starts for the person to finish by hand: its address is published as
+// manualSignInURL() to be copied into any browser, and its redirect, through the same scheme
+// handler, signs in. It waits without a timeout until it is used, cancelled or replaced by
+// another login(). A desktop's opener may also report success and show nothing (an opener of its
+// own that only shows an error): whatever it said, the address of the waiting attempt is offered
+// once no redirect has come back within manualAddressDelay, and the login timeout ends the wait
+// with a sentence that says so while that address stays good.
 //
 // Published values are properties whose change signal carries the new value and is emitted on
 // every assignment; observeChanges() reports any of them. Main thread only. No log line carries
@@ -116,6 +120,13 @@ public:
 
     void logout() override;
 
+    // An API request was refused with this token (401), as after the server forgot the session:
+    // while it is still the stored token it is renewed at once, and when the identity server
+    // refuses the renewal the session ends with a sentence on the sign-in screen. A client's
+    // RestClient reports here through refusedTokenHandler().
+    void accessTokenRefused(const QString& token);
+    RestClient::RefusedTokenHandler refusedTokenHandler();
+
     QCoro::Task<Result<void, ProfileUpdateError>> updateName(QString name) override;
 
     // The user's name in an answer of the account server's user endpoints: the string "name" of
@@ -149,6 +160,7 @@ private:
     std::optional<QUrl> authorizationURL(const QString& challenge, const QString& state) const;
     void listenForCallbacks(NotificationCenter& notifications);
     void loginTimedOut();
+    void offerAttemptAddress();
     void handleBrowserVerdict(const QUrl& url, bool opened);
     void browserNotOpened();
     void endLoginAttempt();
@@ -156,6 +168,7 @@ private:
     QCoro::Task<> exchangeCode(QString code, QString verifier);
     QCoro::Task<> refresh(QString refreshToken);
     void handleRefreshFailure(const TokenError& error);
+    bool isRefusedByTheServer(const std::optional<QString>& token) const;
 
     Result<void, TokenError> processTokenResponse(const QByteArray& body);
     void applyIdentityClaims(const QJsonObject& claims);
@@ -186,8 +199,13 @@ private:
     std::optional<QString> m_codeVerifier;
     std::optional<QString> m_state;
     QTimer m_loginTimeout;
+    // The address the waiting attempt opened, offered once the redirect is late.
+    std::optional<QUrl> m_attemptURL;
+    QTimer m_manualAddressDelay;
 
     bool m_refreshInFlight = false;
+    // The stored access token the API refused: due for renewal whatever its expiry says.
+    std::optional<QString> m_refusedAccessToken;
     // Raised by every sign-out: a refresh answer that arrives afterwards belongs to a session
     // that no longer exists and is not stored.
     Generation m_session;

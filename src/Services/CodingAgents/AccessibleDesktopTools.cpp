@@ -13,6 +13,12 @@
 
 namespace {
 
+// The paste tool's send: whether the text arrived is told by what the window shows afterwards.
+QCoro::Task<void> pasteInto(AgentSender* sender, QString text, std::optional<AgentSender::HostApp> to)
+{
+    co_await sender->send(std::move(text), std::move(to), false);
+}
+
 std::optional<QString> nonEmpty(const QString& text)
 {
     return text.isEmpty() ? std::nullopt : std::optional(text);
@@ -182,7 +188,7 @@ QCoro::Task<QString> AccessibleDesktopTools::paste(QString text)
     KesDesktop::Sender send = [sender = &m_sender, to = front](QString pasted) {
         const std::optional<AgentSender::HostApp> target =
             to ? std::optional(AgentSender::HostApp{qint32(to->pid), to->windowClass}) : std::nullopt;
-        return sender->send(std::move(pasted), target, false);
+        return pasteInto(sender, std::move(pasted), target);
     };
     co_return co_await KesDesktop::paste(std::move(text), std::move(app), std::move(send));
 }

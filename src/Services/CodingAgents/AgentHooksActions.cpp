@@ -1,7 +1,10 @@
 #include "Services/CodingAgents/AgentHooksActions.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "Services/CodingAgents/AgentPrograms.h"
+#include "Services/ContextEngine/WorkerTask.h"
+
+#include <QCoroFuture>
+
 #include <QFileInfo>
 
 AgentHooksActions::Statuses AgentHooksActions::readStatuses(const AgentHooksInstaller& installer)
@@ -50,45 +53,60 @@ HookConfirmation AgentHooksActions::confirmation(const AgentHooksInstaller& inst
     return shown;
 }
 
-std::optional<AgentHooksActions::Outcome>
-AgentHooksActions::confirmAndApply(const AgentHooksInstaller& installer, bool install,
-                                   const std::optional<QString>& script, const Confirm& confirm)
+QCoro::Task<AgentHooksActions::Statuses>
+AgentHooksActions::readStatusesInBackground(AgentHooksInstaller installer)
 {
-    const QList<HookFileChange> plan = install ? installer.installPlan() : installer.removePlan();
+    co_return co_await runOnWorker(*QThreadPool::globalInstance(),
+                                   [installer = std::move(installer)] { return readStatuses(installer); });
+}
+
+QCoro::Task<std::optional<AgentHooksActions::Outcome>>
+AgentHooksActions::confirmAndApply(AgentHooksInstaller installer, bool install, std::optional<QString> script,
+                                   Confirm confirm)
+{
+    const QList<HookFileChange> plan =
+        co_await runOnWorker(*QThreadPool::globalInstance(), [installer, install] {
+            return install ? installer.installPlan() : installer.removePlan();
+        });
+    const bool anyChange = std::any_of(
+        plan.begin(), plan.end(), [](const HookFileChange& change) { return change.unchanged.isEmpty(); });
+    if (!plan.isEmpty() && !anyChange) {
+        QStringList reasons;
+        for (const HookFileChange& change : plan) {
+            reasons.append(HookAgents::title(change.agent) + QStringLiteral(": ") + change.unchanged);
+        }
+        co_return Outcome{reasons.join(QLatin1Char('\n')), false};
+    }
     if (plan.isEmpty()) {
-        return Outcome{install
-                           ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")
-                           : QStringLiteral("Хуков Kestro нет.")};
+        co_return Outcome{install
+                              ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")
+                              : QStringLiteral("Хуков Kestro нет.")};
     }
     if (!confirm(confirmation(installer, plan, install))) {
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    std::optional<QString> failure = install ? installer.installScript(script) : std::nullopt;
-    if (!failure) {
-        failure = installer.apply(plan);
-    }
+    const std::optional<QString> failure =
+        co_await runOnWorker(*QThreadPool::globalInstance(), [installer, install, script, plan] {
+            std::optional<QString> failed = install ? installer.installScript(script) : std::nullopt;
+            return failed ? failed : installer.apply(plan);
+        });
     if (failure) {
-        return Outcome{QStringLiteral("Не получилось: ") + *failure, true};
+        co_return Outcome{QStringLiteral("Не получилось: ") + *failure, true};
     }
-    return Outcome{install
-                       ? QStringLiteral("Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
-                                        "после перезапуска.")
-                       : QStringLiteral("Хуки Kestro убраны."),
-                   true};
+    co_return Outcome{
+        install ? QStringLiteral("Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
+                                 "после перезапуска.")
+                : QStringLiteral("Хуки Kestro убраны."),
+        true};
 }
 
 std::optional<QString> AgentHooksActions::bundledScript()
 {
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {here.filePath(QStringLiteral("kestro-terminal")),
-                                     here.filePath(QStringLiteral("TerminalClient/kestro-terminal")),
-                                     here.filePath(QStringLiteral("../libexec/kestro/kestro-terminal"))}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable()) {
-            return info.canonicalFilePath();
-        }
+    const std::optional<QString> tools = AgentPrograms::toolsDir();
+    if (!tools) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return QFileInfo(*tools + QStringLiteral("/kestro-terminal")).canonicalFilePath();
 }
 
 void AgentHooksActions::refreshScriptIfInstalled(const AgentHooksInstaller& installer)

@@ -2,6 +2,7 @@
 
 #include "Services/CodingAgents/AgentHooksInstaller.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,9 @@ using Statuses = QList<std::pair<HookAgent, HookStatus>>;
 using Confirm = std::function<bool(const HookConfirmation&)>;
 
 Statuses readStatuses(const AgentHooksInstaller& installer);
+// The same, read on a worker thread: a slow disk or a large settings file never holds the event
+// loop.
+QCoro::Task<Statuses> readStatusesInBackground(AgentHooksInstaller installer);
 // Connected: `on`, or Grok reading Claude Code's hooks that are ours.
 bool isConnected(const HookStatus& status);
 bool anyConnected(const Statuses& statuses);
@@ -43,12 +47,13 @@ struct Outcome
 };
 
 // Plans, asks, applies (installing the client program from `script` first when connecting) and
-// returns the outcome; none when the user cancelled.
-std::optional<Outcome> confirmAndApply(const AgentHooksInstaller& installer, bool install,
-                                       const std::optional<QString>& script, const Confirm& confirm);
+// returns the outcome; none when the user cancelled. The files are read and written on a worker
+// thread; the question is asked on the caller's.
+QCoro::Task<std::optional<Outcome>> confirmAndApply(AgentHooksInstaller installer, bool install,
+                                                    std::optional<QString> script, Confirm confirm);
 
-// The client program that came with the application: beside its executable, or in its libexec
-// folder; none when it is not there.
+// The client program that came with the application, in the agents' tools folder (the helpers
+// folder of the build or installed tree); none when it is not there.
 std::optional<QString> bundledScript();
 // Copies the client program again when it is installed already (never installs by itself).
 void refreshScriptIfInstalled(const AgentHooksInstaller& installer);

@@ -1,6 +1,10 @@
 #include "Services/CodingAgents/AgentHooksInstaller.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
+#include "Services/CodingAgents/AgentPrograms.h"
+#include "Services/CodingAgents/CodexNotifyLine.h"
+#include "Services/CodingAgents/HookSettingsFile.h"
 #include "Services/CodingAgents/TerminalToolRequest.h"
 
 #include <QDir>
@@ -8,48 +12,40 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstdio>
 
 namespace {
 namespace hookFiles {
 
-QByteArray readBytes(const QString& file, bool* ok = nullptr)
-{
-    QFile in(file);
-    const bool opened = in.open(QIODevice::ReadOnly);
-    if (ok) {
-        *ok = opened;
-    }
-    return opened ? in.readAll() : QByteArray();
-}
-
+// The file's bytes, or none when it is missing or cannot be read (read() says why).
 std::optional<QByteArray> currentBytes(const QString& file)
 {
-    if (!QFileInfo::exists(file)) {
-        return std::nullopt;
-    }
-    return readBytes(file);
+    const auto bytes = HookSettingsFile::read(file);
+    return bytes ? *bytes : std::nullopt;
 }
 
-// A missing file reads as an empty object, so that planning creates it; an unreadable or invalid
-// one, or one whose top level is not an object, reads as none.
-std::optional<QJsonObject> readJson(const QString& file)
+// A JSON settings file as an object: a missing file reads as an empty object, so that planning
+// creates it. Why it is left alone otherwise: it cannot be read, it is no object, or its content
+// would not come back the same once written again.
+Result<QJsonObject, QString> readJson(const QString& file)
 {
-    if (!QFileInfo::exists(file)) {
+    const auto bytes = HookSettingsFile::read(file);
+    if (!bytes) {
+        return makeError(bytes.error());
+    }
+    if (!*bytes) {
         return QJsonObject();
     }
-    bool ok = false;
-    const QByteArray bytes = readBytes(file, &ok);
-    if (!ok) {
-        return std::nullopt;
-    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(**bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
+        return makeError(
+            QStringLiteral("%1 — не объект JSON; Kestro его не трогает").arg(QFileInfo(file).fileName()));
+    }
+    if (const std::optional<QString> problem = HookSettingsFile::roundTripProblem(**bytes)) {
+        return makeError(QStringLiteral("%1 оставлен как есть: %2 — хук можно добавить вручную")
+                             .arg(QFileInfo(file).fileName(), *problem));
     }
     return document.object();
 }
@@ -64,6 +60,16 @@ bool anyExists(const QStringList& paths)
 {
     return std::any_of(paths.begin(), paths.end(),
                        [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+HookFileChange leftAlone(HookAgent agent, const QString& file, const QString& why)
+{
+    HookFileChange change;
+    change.agent = agent;
+    change.file = file;
+    change.unchanged = why;
+    change.summary = why;
+    return change;
 }
 
 } // namespace hookFiles
@@ -147,19 +153,22 @@ const QStringList AgentHooksInstaller::geminiEvents = {
     QStringLiteral("BeforeAgent"), QStringLiteral("AfterAgent"), QStringLiteral("Notification"),
     QStringLiteral("SessionStart"), QStringLiteral("SessionEnd")};
 
-AgentHooksInstaller::AgentHooksInstaller(QString home, QString scriptPath)
-    : m_home(std::move(home)), m_scriptPath(std::move(scriptPath))
+AgentHooksInstaller::AgentHooksInstaller(QString home, QString scriptPath, QString claudeDir)
+    : m_home(std::move(home)),
+      m_claudeDir(claudeDir.isEmpty() ? m_home + QStringLiteral("/.claude") : claudeDir),
+      m_scriptPath(std::move(scriptPath))
 {}
 
 AgentHooksInstaller AgentHooksInstaller::standard()
 {
     return AgentHooksInstaller(QDir::homePath(),
-                               AppPaths::applicationSupportKestro() + QStringLiteral("/bin/kestro-terminal"));
+                               AppPaths::applicationSupportKestro() + QStringLiteral("/bin/kestro-terminal"),
+                               AgentPrograms::claudeConfigDir(QDir::homePath()));
 }
 
 QString AgentHooksInstaller::claudeFile() const
 {
-    return m_home + QStringLiteral("/.claude/settings.json");
+    return m_claudeDir + QStringLiteral("/settings.json");
 }
 QString AgentHooksInstaller::codexFile() const
 {
@@ -186,7 +195,7 @@ bool AgentHooksInstaller::isInstalled(HookAgent agent) const
     const QString& h = m_home;
     switch (agent) {
     case HookAgent::claude:
-        return anyExists({h + QStringLiteral("/.claude")});
+        return anyExists({m_claudeDir});
     case HookAgent::grok:
         return anyExists({h + QStringLiteral("/.grok/bin/grok"), QStringLiteral("/usr/local/bin/grok"),
                           QStringLiteral("/usr/bin/grok")});
@@ -204,7 +213,7 @@ bool AgentHooksInstaller::isInstalled(HookAgent agent) const
 
 bool AgentHooksInstaller::jsonHasOurHook(const QString& file) const
 {
-    return QString::fromUtf8(readBytes(file)).contains(QLatin1String(marker));
+    return QString::fromUtf8(currentBytes(file).value_or(QByteArray())).contains(QLatin1String(marker));
 }
 
 HookStatus AgentHooksInstaller::status(HookAgent agent) const
@@ -213,21 +222,29 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
     if (!isInstalled(agent)) {
         return {Kind::agentMissing};
     }
+    const auto jsonStatus = [this](const QString& file) -> HookStatus {
+        if (const auto object = readJson(file); !object) {
+            return {Kind::problem, false, object.error()};
+        }
+        return {jsonHasOurHook(file) ? Kind::on : Kind::off};
+    };
     switch (agent) {
     case HookAgent::claude:
-        return {jsonHasOurHook(claudeFile()) ? Kind::on : Kind::off};
+        return jsonStatus(claudeFile());
     case HookAgent::cursor:
-        return {jsonHasOurHook(cursorFile()) ? Kind::on : Kind::off};
+        return jsonStatus(cursorFile());
     case HookAgent::gemini:
-        return {jsonHasOurHook(geminiFile()) ? Kind::on : Kind::off};
+        return jsonStatus(geminiFile());
     case HookAgent::grok:
         return {Kind::viaClaude, jsonHasOurHook(claudeFile())};
     case HookAgent::codex:
         break;
     }
-    bool ok = false;
-    const QString text = QString::fromUtf8(readBytes(codexFile(), &ok));
-    const std::optional<QString> line = ok ? codexNotify(text) : std::nullopt;
+    const auto bytes = HookSettingsFile::read(codexFile());
+    if (!bytes) {
+        return {Kind::problem, false, bytes.error()};
+    }
+    const std::optional<QString> line = codexNotify(QString::fromUtf8(bytes->value_or(QByteArray())));
     if (!line) {
         return {Kind::off};
     }
@@ -243,9 +260,9 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
 std::optional<HookFileChange> AgentHooksInstaller::jsonPlan(const QString& file, HookAgent agent,
                                                             const QStringList& events, JsonStyle style) const
 {
-    std::optional<QJsonObject> object = readJson(file);
+    Result<QJsonObject, QString> object = readJson(file);
     if (!object) {
-        return std::nullopt;
+        return leftAlone(agent, file, object.error());
     }
     QJsonObject hooks = object->value(QStringLiteral("hooks")).toObject();
     QJsonObject handler{{QStringLiteral("command"), command(HookAgents::rawValue(agent))}};
@@ -283,8 +300,11 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonPlan(const QString& file,
 
 std::optional<HookFileChange> AgentHooksInstaller::jsonRemovePlan(const QString& file, HookAgent agent) const
 {
-    std::optional<QJsonObject> object = readJson(file);
-    if (!object || !object->value(QStringLiteral("hooks")).isObject()) {
+    Result<QJsonObject, QString> object = readJson(file);
+    if (!object) {
+        return leftAlone(agent, file, object.error());
+    }
+    if (!object->value(QStringLiteral("hooks")).isObject()) {
         return std::nullopt;
     }
     const auto ours = [](const QJsonValue& value) {
@@ -415,7 +435,14 @@ std::optional<QString> AgentHooksInstaller::installScript(const std::optional<QS
 std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& plan) const
 {
     for (const HookFileChange& change : plan) {
-        if (currentBytes(change.file) != change.before) {
+        if (!change.unchanged.isEmpty()) {
+            continue;
+        }
+        const auto now = HookSettingsFile::read(change.file);
+        if (!now) {
+            return now.error();
+        }
+        if (*now != change.before) {
             return QStringLiteral(
                        "Файл %1 изменился после того, как изменения были показаны; ничего не записано в него")
                 .arg(change.file);
@@ -423,29 +450,19 @@ std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& p
         if (!QDir().mkpath(QFileInfo(change.file).absolutePath())) {
             return QStringLiteral("Не удалось создать папку для %1").arg(change.file);
         }
-        std::optional<QFile::Permissions> permissions;
-        if (QFileInfo::exists(change.file)) {
-            permissions = QFile::permissions(change.file);
-            const QString backup = change.file + QStringLiteral(".kestro-backup");
-            if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-                return QStringLiteral("Не удалось заменить копию %1").arg(backup);
-            }
-            if (!QFile::copy(change.file, backup)) {
-                return QStringLiteral("Не удалось сохранить копию %1").arg(backup);
-            }
-        }
-        if (change.remove) {
-            if (!QFile::remove(change.file)) {
-                return QStringLiteral("Не удалось удалить %1").arg(change.file);
+        if (!change.remove) {
+            if (std::optional<QString> failure =
+                    HookSettingsFile::write(change.file, change.before, change.newContent.toUtf8())) {
+                return failure;
             }
             continue;
         }
-        QSaveFile out(change.file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(change.newContent.toUtf8()) < 0 || !out.commit()) {
-            return QStringLiteral("Не удалось записать %1: %2").arg(change.file, out.errorString());
+        const QString backup = change.file + QStringLiteral(".kestro-backup");
+        if (change.before && !PrivateFile::write(backup, *change.before)) {
+            return QStringLiteral("Не удалось сохранить копию %1; файл остался прежним").arg(backup);
         }
-        if (permissions) {
-            QFile::setPermissions(change.file, *permissions);
+        if (!QFile::remove(change.file)) {
+            return QStringLiteral("Не удалось удалить %1").arg(change.file);
         }
     }
     return std::nullopt;
@@ -453,115 +470,76 @@ std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& p
 
 std::optional<QString> AgentHooksInstaller::codexNotify(const QString& text)
 {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString trimmed = TerminalToolRequest::trimBlanks(line);
-        if (trimmed.startsWith(QLatin1Char('['))) {
-            return std::nullopt;
-        }
-        if (trimmed.startsWith(QLatin1String("notify")) && trimmed.contains(QLatin1Char('='))) {
-            return line;
-        }
-    }
-    return std::nullopt;
+    const std::optional<CodexNotifyLine::Found> found = CodexNotifyLine::find(text);
+    return found ? std::optional(found->text) : std::nullopt;
 }
 
 std::optional<QStringList> AgentHooksInstaller::codexItems(const QString& line)
 {
-    const qsizetype open = line.indexOf(QLatin1Char('['));
-    const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
-    if (open < 0 || close < 0 || close <= open) {
-        return std::nullopt;
-    }
-    static const QRegularExpression quoted(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
-    QStringList items;
-    QRegularExpressionMatchIterator matches = quoted.globalMatch(line.mid(open + 1, close - open - 1));
-    while (matches.hasNext()) {
-        const QString raw = matches.next().captured(1);
-        QString item;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            if (raw.at(i) == QLatin1Char('\\') && i + 1 < raw.size() &&
-                (raw.at(i + 1) == QLatin1Char('\\') || raw.at(i + 1) == QLatin1Char('"'))) {
-                item.append(raw.at(++i));
-                continue;
-            }
-            item.append(raw.at(i));
-        }
-        items.append(item);
-    }
-    if (items.isEmpty()) {
-        return std::nullopt;
-    }
-    return items;
-}
-
-QString AgentHooksInstaller::tomlArray(const QStringList& items)
-{
-    QStringList written;
-    for (QString item : items) {
-        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        item.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        written.append(QLatin1Char('"') + item + QLatin1Char('"'));
-    }
-    return QStringLiteral("[ ") + written.join(QStringLiteral(", ")) + QStringLiteral(" ]");
+    return CodexNotifyLine::items(line);
 }
 
 std::optional<HookFileChange> AgentHooksInstaller::codexInstallPlan() const
 {
-    bool ok = false;
-    const QByteArray bytes = readBytes(codexFile(), &ok);
-    if (!ok) {
+    const auto bytes = HookSettingsFile::read(codexFile());
+    if (!bytes) {
+        return leftAlone(HookAgent::codex, codexFile(), bytes.error());
+    }
+    if (!*bytes) {
         return std::nullopt;
     }
-    const QString text = QString::fromUtf8(bytes);
-    QStringList items{m_scriptPath, QStringLiteral("event"), QStringLiteral("codex")};
+    const QString text = QString::fromUtf8(**bytes);
+    QStringList tokens{CodexNotifyLine::quoted(m_scriptPath),
+                       CodexNotifyLine::quoted(QStringLiteral("event")),
+                       CodexNotifyLine::quoted(QStringLiteral("codex"))};
     HookFileChange change;
     change.agent = HookAgent::codex;
     change.file = codexFile();
-    change.before = bytes;
-    const std::optional<QString> line = codexNotify(text);
-    if (!line) {
+    change.before = *bytes;
+    const std::optional<CodexNotifyLine::Found> found = CodexNotifyLine::find(text);
+    if (!found) {
         change.summary = QStringLiteral("добавить notify — конец хода Codex");
-        change.newContent = QStringLiteral("notify = ") + tomlArray(items) + QLatin1Char('\n') + text;
+        change.newContent = CodexNotifyLine::written(tokens, {}) + QLatin1Char('\n') + text;
         return change;
     }
-    const std::optional<QStringList> previous = codexItems(*line);
-    if (!previous) {
+    const std::optional<QStringList> previous = CodexNotifyLine::tokens(found->text);
+    const std::optional<QStringList> program = CodexNotifyLine::items(found->text);
+    if (!previous || !program) {
         return std::nullopt;
     }
-    items << QStringLiteral("--then") << *previous;
+    tokens << CodexNotifyLine::quoted(QStringLiteral("--then")) << *previous;
     change.summary = QStringLiteral("notify уже есть (%1) — сначала Kestro, потом он же, как раньше")
-                         .arg(QFileInfo(previous->front()).fileName());
-    change.newContent = QString(text).replace(*line, QStringLiteral("notify = ") + tomlArray(items));
+                         .arg(QFileInfo(program->front()).fileName());
+    change.newContent =
+        CodexNotifyLine::replaced(text, *found, CodexNotifyLine::written(tokens, found->text));
     return change;
 }
 
 std::optional<HookFileChange> AgentHooksInstaller::codexRemovePlan() const
 {
-    bool ok = false;
-    const QByteArray bytes = readBytes(codexFile(), &ok);
-    if (!ok) {
+    const auto bytes = HookSettingsFile::read(codexFile());
+    if (!bytes || !*bytes) {
         return std::nullopt;
     }
-    const QString text = QString::fromUtf8(bytes);
-    const std::optional<QString> line = codexNotify(text);
-    if (!line || !line->contains(QLatin1String(marker))) {
+    const QString text = QString::fromUtf8(**bytes);
+    const std::optional<CodexNotifyLine::Found> found = CodexNotifyLine::find(text);
+    if (!found || !found->text.contains(QLatin1String(marker))) {
         return std::nullopt;
     }
-    const std::optional<QStringList> items = codexItems(*line);
-    if (!items) {
+    const std::optional<QStringList> tokens = CodexNotifyLine::tokens(found->text);
+    const std::optional<QStringList> items = CodexNotifyLine::items(found->text);
+    if (!tokens || !items) {
         return std::nullopt;
     }
     HookFileChange change;
     change.agent = HookAgent::codex;
     change.file = codexFile();
-    change.before = bytes;
+    change.before = *bytes;
     change.summary = QStringLiteral("убрать Kestro из notify; прежний notify — как был");
     const qsizetype then = items->indexOf(QStringLiteral("--then"));
-    if (then >= 0 && then + 1 < items->size()) {
-        change.newContent =
-            QString(text).replace(*line, QStringLiteral("notify = ") + tomlArray(items->mid(then + 1)));
-        return change;
-    }
-    change.newContent = QString(text).replace(*line + QLatin1Char('\n'), QString()).replace(*line, QString());
+    const QString line = then >= 0 && then + 1 < tokens->size()
+                             ? CodexNotifyLine::written(tokens->mid(then + 1), found->text)
+                             : QString();
+    change.newContent = CodexNotifyLine::replaced(text, *found, line);
     return change;
 }

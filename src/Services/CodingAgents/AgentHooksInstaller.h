@@ -53,13 +53,18 @@ struct HookFileChange
     QString newContent;
     bool remove = false;
     std::optional<QByteArray> before;
+    // Why the file is left as it is (shown to the user, never applied); empty for a change.
+    QString unchanged;
 };
 
 // Adds to and removes from the coding agents' own settings files the hooks that run the client
 // program `kestro-terminal` with "event" and the agent's name. Only entries of our own are
 // touched: JSON files are edited as objects, Codex's config.toml only in its top-level `notify`
-// line. Every change is a plan first; applying it keeps a "<file>.kestro-backup" copy of each file
-// it changes, writes atomically and keeps the file's permissions.
+// line, whose own strings stay as written. Every change is a plan first; applying it keeps a
+// "<file>.kestro-backup" copy of each file it changes, writes each file whole and synced before it
+// takes the old one's place, and keeps the file's permissions (HookSettingsFile). A file that is
+// not a regular file of sane size, or whose content would not survive being read and written again,
+// is left as it is, and the plan says why.
 class AgentHooksInstaller
 {
 public:
@@ -68,8 +73,10 @@ public:
     static const QStringList cursorEvents;
     static const QStringList geminiEvents;
 
-    AgentHooksInstaller(QString home, QString scriptPath);
-    // The user's home and the client program's installed place under the application's data folder.
+    // `claudeDir` is Claude Code's configuration folder; home + "/.claude" when empty.
+    AgentHooksInstaller(QString home, QString scriptPath, QString claudeDir = {});
+    // The user's home, Claude Code's configuration folder (CLAUDE_CONFIG_DIR counts) and the client
+    // program's installed place under the application's data folder.
     static AgentHooksInstaller standard();
 
     QString home() const { return m_home; }
@@ -94,7 +101,6 @@ public:
     // Codex's top-level `notify` line, its items, and an array as written.
     static std::optional<QString> codexNotify(const QString& text);
     static std::optional<QStringList> codexItems(const QString& line);
-    static QString tomlArray(const QStringList& items);
     std::optional<HookFileChange> codexInstallPlan() const;
     std::optional<HookFileChange> codexRemovePlan() const;
 
@@ -110,5 +116,6 @@ private:
     std::optional<HookFileChange> jsonRemovePlan(const QString& file, HookAgent agent) const;
 
     QString m_home;
+    QString m_claudeDir;
     QString m_scriptPath;
 };

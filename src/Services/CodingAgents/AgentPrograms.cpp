@@ -1,5 +1,7 @@
 #include "Services/CodingAgents/AgentPrograms.h"
 
+#include "Platform/InstallLayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,6 +21,12 @@ std::optional<QString> firstExecutable(const QStringList& candidates, const Exec
     return std::nullopt;
 }
 
+QProcessEnvironment& login()
+{
+    static QProcessEnvironment environment;
+    return environment;
+}
+
 } // namespace
 
 QString defaultHome()
@@ -32,12 +40,69 @@ bool isExecutableFile(const QString& path)
     return info.isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
 }
 
-std::optional<QString> claude(const QString& home, const ExecutableTest& isExecutable)
+void setLoginEnvironment(const QProcessEnvironment& environment)
 {
-    return firstExecutable(
-        {home + QStringLiteral("/.local/bin/claude"), QStringLiteral("/usr/local/bin/claude"),
-         home + QStringLiteral("/.claude/local/claude"), QStringLiteral("/usr/bin/claude")},
-        isExecutable);
+    login() = environment;
+}
+
+const QProcessEnvironment& loginEnvironment()
+{
+    return login();
+}
+
+std::optional<QString> claude(const QString& home, const ExecutableTest& isExecutable,
+                              const QString& loginPath)
+{
+    QStringList candidates{home + QStringLiteral("/.local/bin/claude"),
+                           QStringLiteral("/usr/local/bin/claude"),
+                           home + QStringLiteral("/.claude/local/claude"), QStringLiteral("/usr/bin/claude")};
+    for (const QString& folder : loginPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder)) {
+            candidates.append(QDir::cleanPath(folder) + QStringLiteral("/claude"));
+        }
+    }
+    return firstExecutable(candidates, isExecutable);
+}
+
+QString claudeConfigDir(const QString& home, const QProcessEnvironment& environment,
+                        const QProcessEnvironment& login)
+{
+    for (const QProcessEnvironment* source : {&environment, &login}) {
+        const QString folder = source->value(QStringLiteral("CLAUDE_CONFIG_DIR"));
+        if (QDir::isAbsolutePath(folder)) {
+            return QDir::cleanPath(folder);
+        }
+    }
+    return home + QStringLiteral("/.claude");
+}
+
+QString bundledHelpers()
+{
+    return InstallLayout::current().helpersDir();
+}
+
+std::optional<QString> toolsDir(const QString& folder, const ExecutableTest& isExecutable)
+{
+    const QString candidate = QDir::cleanPath(folder);
+    if (!folder.isEmpty() && isExecutable(candidate + QStringLiteral("/kestro-terminal"))) {
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> helpersDir(const QString& bundled, const QString& home,
+                                  const ExecutableTest& isExecutable)
+{
+    QStringList candidates{home + QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin")};
+    if (!bundled.isEmpty()) {
+        candidates.prepend(QDir::cleanPath(bundled));
+    }
+    for (const QString& candidate : candidates) {
+        if (isExecutable(candidate + QStringLiteral("/agent-desktop"))) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> grok(const QString& home, const ExecutableTest& isExecutable)

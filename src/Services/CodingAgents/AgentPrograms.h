@@ -19,10 +19,38 @@ QString defaultHome();
 // A regular file (after links) that this user may execute.
 bool isExecutableFile(const QString& path);
 
+// The environment of the user's login session (LoginEnvironment), once it has been read; empty
+// before. Set on the main thread.
+void setLoginEnvironment(const QProcessEnvironment& environment);
+const QProcessEnvironment& loginEnvironment();
+
 // The Claude Code program: the first of ~/.local/bin/claude, /usr/local/bin/claude,
-// ~/.claude/local/claude and /usr/bin/claude that passes the test.
+// ~/.claude/local/claude and /usr/bin/claude that passes the test, else the first "claude" in the
+// absolute folders of `loginPath` (by default the login environment's PATH: installs through nvm or
+// a per-user npm prefix are found there).
 std::optional<QString> claude(const QString& home = defaultHome(),
-                              const ExecutableTest& isExecutable = isExecutableFile);
+                              const ExecutableTest& isExecutable = isExecutableFile,
+                              const QString& loginPath = loginEnvironment().value(QStringLiteral("PATH")));
+
+// Claude Code's configuration folder (its settings and session logs): CLAUDE_CONFIG_DIR of the
+// application's environment, else of the login environment, when absolute; else ~/.claude.
+QString claudeConfigDir(const QString& home = defaultHome(),
+                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                        const QProcessEnvironment& login = loginEnvironment());
+
+// The folder of the application's own helper programs (kestro-terminal, agent-desktop) in the tree
+// the application runs from, built or installed.
+QString bundledHelpers();
+
+// The tools folder handed to the agents: `folder` when it holds an executable kestro-terminal.
+std::optional<QString> toolsDir(const QString& folder = bundledHelpers(),
+                                const ExecutableTest& isExecutable = isExecutableFile);
+
+// The helpers folder: the first of `bundled` and ~/.agent-desktop-cli/node_modules/agent-desktop/bin
+// that holds an executable agent-desktop.
+std::optional<QString> helpersDir(const QString& bundled = bundledHelpers(),
+                                  const QString& home = defaultHome(),
+                                  const ExecutableTest& isExecutable = isExecutableFile);
 
 // The Grok program: the first of ~/.grok/bin/grok, ~/.local/bin/grok, /usr/local/bin/grok and
 // /usr/bin/grok that passes the test.

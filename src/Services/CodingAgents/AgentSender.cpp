@@ -117,17 +117,17 @@ void AgentSender::activateFrontWindow(qint32 processId)
     }
 }
 
-QCoro::Task<> AgentSender::send(QString text, std::optional<HostApp> to, bool pressReturn)
+QCoro::Task<bool> AgentSender::send(QString text, std::optional<HostApp> to, bool pressReturn)
 {
     QPointer self(this);
     ClipboardTurns::Turn turn = co_await m_platform.turns.take();
     if (!self) {
-        co_return;
+        co_return false;
     }
-    co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn);
+    co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn);
 }
 
-QCoro::Task<> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn)
+QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn)
 {
     QPointer self(this);
     const QString saved = m_platform.clipboard.text();
@@ -135,16 +135,24 @@ QCoro::Task<> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> 
         activateFrontWindow(to->processId);
         co_await pauseFor(m_timing.activation);
         if (!self) {
-            co_return;
+            co_return false;
         }
+    }
+    // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
+    if (to && !isActive(*to)) {
+        qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
+        co_return false;
     }
     m_platform.clipboard.setTransientText(text);
     m_platform.paste.postPaste();
     co_await pauseFor(m_timing.paste);
     if (!self) {
-        co_return;
+        co_return false;
     }
-    if (pressReturn) {
+    const bool stillInFront = !to || isActive(*to);
+    if (!stillInFront) {
+        qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
+    } else if (pressReturn) {
         m_platform.desktop.pressKeys({}, kReturnKeysym);
     }
     const QString target = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
@@ -152,7 +160,7 @@ QCoro::Task<> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> 
            qUtf8Printable(target));
     co_await pauseFor(m_timing.restore);
     if (!self) {
-        co_return;
+        co_return false;
     }
     // The user's text comes back; a clipboard that held none is left empty, never with the sent
     // text on it.
@@ -161,4 +169,5 @@ QCoro::Task<> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> 
     } else {
         m_platform.clipboard.setText(saved);
     }
+    co_return stillInFront;
 }

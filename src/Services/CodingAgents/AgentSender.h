@@ -75,10 +75,12 @@ public:
 
     // Types the text into the target (brought forward first unless it is in front already) or,
     // without one, into whatever has the focus, presses Return when asked, and returns once the
-    // user's clipboard text is back. Waits for its turn among the application's pastes.
-    QCoro::Task<> send(QString text, std::optional<HostApp> to, bool pressReturn = true);
+    // user's clipboard text is back. Waits for its turn among the application's pastes. A target
+    // must be in front before the paste and again before the Return: false when it is not (the
+    // window manager refused it), and then nothing more is pasted or pressed.
+    QCoro::Task<bool> send(QString text, std::optional<HostApp> to, bool pressReturn = true);
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
-    QCoro::Task<> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn);
+    QCoro::Task<bool> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn);
 
     ClipboardTurns& turns() { return m_platform.turns; }
 

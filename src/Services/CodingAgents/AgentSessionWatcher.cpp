@@ -2,6 +2,7 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
+#include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
@@ -127,7 +128,8 @@ QString firstLineOf(const QString& text)
 } // namespace
 
 AgentSessionWatcher::AgentSessionWatcher(FileWatch& files, Options options, QObject* parent)
-    : QObject(parent), m_root(QDir::cleanPath(options.root.isEmpty() ? defaultRoot() : options.root)),
+    : QObject(parent), m_givenRoot(options.root),
+      m_root(QDir::cleanPath(options.root.isEmpty() ? defaultRoot() : options.root)),
       m_now(std::move(options.now)), m_scheduleFlush(std::move(options.scheduleFlush)), m_watcher(files)
 {
     if (!m_now)
@@ -144,7 +146,7 @@ AgentSessionWatcher::~AgentSessionWatcher()
 
 QString AgentSessionWatcher::defaultRoot()
 {
-    return QDir::homePath() + QStringLiteral("/.claude/projects");
+    return AgentPrograms::claudeConfigDir() + QStringLiteral("/projects");
 }
 
 QDateTime AgentSessionWatcher::now() const
@@ -154,6 +156,8 @@ QDateTime AgentSessionWatcher::now() const
 
 void AgentSessionWatcher::start()
 {
+    // The login environment, read after the application started, may name another folder.
+    m_root = QDir::cleanPath(m_givenRoot.isEmpty() ? defaultRoot() : m_givenRoot);
     if (!QFileInfo::exists(m_root)) {
         qCInfo(lcAgentSessions).noquote()
             << QStringLiteral("журналов Claude Code нет (%1) — агент не отслеживается").arg(m_root);
@@ -237,6 +241,11 @@ void AgentSessionWatcher::preload(const QString& path)
         touchSession(path, record);
         const auto type = stringMember(record, QLatin1StringView("type"));
         if (type == QStringLiteral("user")) {
+            if (isInterruption(record)) {
+                interrupted(path);
+                turnTexts.clear();
+                continue;
+            }
             if (!isHumanMessage(record))
                 continue;
             m_isWorking = true;
@@ -334,7 +343,9 @@ void AgentSessionWatcher::handle(const QJsonObject& record, const QString& path)
     touchSession(path, record);
     const auto type = stringMember(record, QLatin1StringView("type"));
     if (type == QStringLiteral("user")) {
-        if (isHumanMessage(record)) {
+        if (isInterruption(record)) {
+            interrupted(path);
+        } else if (isHumanMessage(record)) {
             m_isWorking = true;
             AgentSession& session = m_sessions[path];
             session.isWorking = true;
@@ -394,8 +405,33 @@ QDateTime AgentSessionWatcher::timestamp(const QJsonObject& record) const
     return at.isValid() ? at : now();
 }
 
+bool AgentSessionWatcher::isInterruption(const QJsonObject& record)
+{
+    if (record.value(QLatin1StringView("interruptedByCancel")).toBool())
+        return true;
+    const auto message = objectMember(record, QLatin1StringView("message"));
+    if (!message)
+        return false;
+    const QJsonValue content = message->value(QLatin1StringView("content"));
+    const QStringList written = content.isString() ? QStringList{content.toString()} : texts(*message);
+    return !written.isEmpty() && std::all_of(written.begin(), written.end(), [](const QString& text) {
+        return text.startsWith(QLatin1StringView("[Request interrupted by user")) &&
+               text.endsWith(QLatin1Char(']'));
+    });
+}
+
+void AgentSessionWatcher::interrupted(const QString& path)
+{
+    m_isWorking = false;
+    AgentSession& session = m_sessions[path];
+    session.isWorking = false;
+    session.waitingForUser = true;
+}
+
 bool AgentSessionWatcher::isHumanMessage(const QJsonObject& record)
 {
+    if (isInterruption(record))
+        return false;
     const auto message = objectMember(record, QLatin1StringView("message"));
     if (!message)
         return false;

@@ -57,7 +57,8 @@ public:
 
     struct Options
     {
-        // The folder of the logs; ~/.claude/projects when empty.
+        // The folder of the logs; when empty, "projects" in Claude Code's configuration folder
+        // (AgentPrograms::claudeConfigDir(), so CLAUDE_CONFIG_DIR counts), looked up at each start.
         QString root;
         // The current time; the system clock when empty.
         std::function<QDateTime()> now;
@@ -118,6 +119,11 @@ private:
     void touchSession(const QString& path, const QJsonObject& record);
     QDateTime timestamp(const QJsonObject& record) const;
     static bool isHumanMessage(const QJsonObject& record);
+    // The record Claude Code writes where the user stopped its turn: a user record whose only text
+    // is "[Request interrupted by user]" (or "… for tool use]"), marked "interruptedByCancel".
+    static bool isInterruption(const QJsonObject& record);
+    // The agent's turn ended without an answer: it waits for the user.
+    void interrupted(const QString& path);
     static QStringList texts(const QJsonObject& message);
     void recordActivity(const QJsonObject& message, const QDateTime& at, const std::optional<QString>& path);
     void finishSession(const QString& path, const QString& text);
@@ -127,6 +133,7 @@ private:
     std::function<void()> startFlushTimer(std::function<void()> fire);
     QDateTime now() const;
 
+    QString m_givenRoot;
     QString m_root;
     std::function<QDateTime()> m_now;
     FlushScheduler m_scheduleFlush;

@@ -112,9 +112,13 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
     if (!self) {
         co_return Outcome{};
     }
-    co_await m_sender.sendHoldingTurn(text, app, true);
+    const bool sent = co_await m_sender.sendHoldingTurn(text, app, true);
     if (!self) {
         co_return Outcome{};
+    }
+    if (!sent) {
+        co_return Outcome{false, notSentReply(QStringLiteral("окно терминала не вышло на передний план"),
+                                              taskID, tasksRunning)};
     }
     const QString target = QStringLiteral("«") + session.project + QStringLiteral("» (") +
                            applicationName(*app, QStringLiteral("терминал")) + QStringLiteral(")");

@@ -50,6 +50,15 @@ void HookSessionTracker::prune(const QDateTime& now)
 {
     const QDateTime oldest = now.addSecs(-keepSeconds);
     m_sessions.removeIf([&oldest](const auto& entry) { return entry.value().updatedAt <= oldest; });
+    while (m_sessions.size() > maxSessions) {
+        auto silent = m_sessions.begin();
+        for (auto entry = m_sessions.begin(); entry != m_sessions.end(); ++entry) {
+            if (entry.value().updatedAt < silent.value().updatedAt) {
+                silent = entry;
+            }
+        }
+        m_sessions.erase(silent);
+    }
 }
 
 bool HookSessionTracker::isOwn(const QString& folder, const QString& ownRoot)

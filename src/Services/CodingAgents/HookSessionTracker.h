@@ -12,7 +12,8 @@
 // The record of every coding-agent session the agents' hooks report on: whether a turn runs,
 // what the agent waits for, its last answer, when its last turn ended, whether its session ended
 // and which desktop application hosts it. Each recognised event updates its session's record; the
-// application's own agent sessions are not tracked; records silent for a day are dropped. Main
+// application's own agent sessions are not tracked; records silent for a day are dropped, and the
+// oldest beyond maxSessions. Main
 // thread; in memory only.
 class HookSessionTracker
 {
@@ -23,6 +24,9 @@ public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr qint64 keepSeconds = 86400;
+    // At most this many records: beyond it the one silent longest goes (a flood of made-up
+    // sessions must not fill the memory).
+    static constexpr qsizetype maxSessions = 500;
 
     // One recognised event and the record it left.
     struct Recorded

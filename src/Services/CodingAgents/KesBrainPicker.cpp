@@ -151,7 +151,8 @@ QCoro::Task<std::optional<QByteArray>> KesBrainPicker::run(QString program, QStr
                      });
     QObject::connect(child.get(), &ChildProcess::finished, child.get(),
                      [promise, output](const ChildExit& exit) {
-                         promise->addResult(exit.succeeded() ? std::optional(*output) : std::nullopt);
+                         const bool ended = exit.kind == ChildExit::Kind::Exited;
+                         promise->addResult(ended ? std::optional(*output) : std::nullopt);
                          promise->finish();
                      });
     co_return co_await answer;
@@ -185,10 +186,10 @@ void KesBrainPicker::login(KesBrainKind kind)
         return;
     }
     setLoginWaiting(kind);
-    watch(kind, m_watch.next());
+    watch(kind, m_watch.next(), false);
 }
 
-QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket)
+QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket, bool untilInstalled)
 {
     QPointer<KesBrainPicker> self(this);
     const std::chrono::milliseconds interval = m_desktop.watchInterval;
@@ -202,9 +203,11 @@ QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket
         if (!self || !m_watch.isCurrent(ticket)) {
             co_return;
         }
-        if (found == KesBrainStatus::ready) {
-            m_statuses.insert(int(kind), KesBrainStatus::ready);
-            m_selection = kind;
+        if (untilInstalled ? found != KesBrainStatus::missing : found == KesBrainStatus::ready) {
+            m_statuses.insert(int(kind), found);
+            if (found == KesBrainStatus::ready) {
+                m_selection = kind;
+            }
             m_loginWaiting.reset();
             m_watch.invalidate();
             emit changed();
@@ -220,6 +223,10 @@ QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket
 void KesBrainPicker::install(KesBrainKind kind)
 {
     KesHelp::open(m_desktop.opener, m_desktop.apiBase, KesBrainKinds::rawValue(kind));
+    // The person installs it while the card is open: it is looked for until it is there.
+    if (kind == KesBrainKind::claude || kind == KesBrainKind::grok) {
+        watch(kind, m_watch.next(), true);
+    }
 }
 
 void KesBrainPicker::openHelp()

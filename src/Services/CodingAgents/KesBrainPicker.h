@@ -19,9 +19,10 @@ class UrlOpener;
 
 // The model behind the agent choice card: finds out for each agent whether its program is installed
 // and the user signed in (for Claude Code by its own status command, bounded in time), opens the
-// agent's sign-in in a terminal and watches for its success, and saves the choice when the user
-// starts. One picker per opening of the card. Main thread only; `changed` follows every change of
-// the statuses, the selection, the options or the awaited sign-in.
+// agent's sign-in in a terminal and watches for its success, watches for an agent the person
+// installs from its help page while the card is open, and saves the choice when the user starts. One picker
+// per opening of the card. Main thread only; `changed` follows every change of the statuses, the selection,
+// the options or the awaited sign-in.
 class KesBrainPicker : public QObject
 {
     Q_OBJECT
@@ -70,7 +71,8 @@ public:
     void start();
     void close();
 
-    // Only an explicit "loggedIn": false needs a sign-in; every answer that cannot be read is ready.
+    // Only an explicit "loggedIn": false needs a sign-in, whatever the exit status (Claude Code
+    // signed out exits with 1); every answer that cannot be read is ready.
     static KesBrainStatus parseClaudeAuth(const QByteArray& output);
 
 Q_SIGNALS:
@@ -79,8 +81,11 @@ Q_SIGNALS:
 private:
     KesBrainStatus grokStatus() const;
     QCoro::Task<KesBrainStatus> claudeStatus();
+    // The standard output of a run that ended by itself, with any exit status; none when it could
+    // not start, was killed or ran out of time.
     QCoro::Task<std::optional<QByteArray>> run(QString program, QStringList arguments);
-    QCoro::Task<> watch(KesBrainKind kind, Generation::Ticket ticket);
+    // Looks again every watchInterval until the agent is signed in (or, untilInstalled, found).
+    QCoro::Task<> watch(KesBrainKind kind, Generation::Ticket ticket, bool untilInstalled);
     void setStatus(KesBrainKind kind, KesBrainStatus status);
     void setLoginWaiting(std::optional<KesBrainKind> kind);
 

@@ -134,6 +134,11 @@ bool KesBrainSettings::legacyClaudeSwitch() const
     return m_defaults.boolValue(QLatin1String(legacyClaudeKey), false);
 }
 
+void KesBrainSettings::forgetLegacySession()
+{
+    m_defaults.remove(QLatin1String(legacySessionKey));
+}
+
 void KesBrainSettings::reset()
 {
     m_defaults.remove(QLatin1String(brainKey));

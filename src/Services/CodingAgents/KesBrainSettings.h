@@ -64,6 +64,8 @@ public:
     static constexpr auto grokCommandLineKey = "kesGrokCommandLine";
     // The switch of an earlier version that turned the Claude agent on; read only.
     static constexpr auto legacyClaudeKey = "claudeBrain";
+    // Where an earlier version kept the Claude agent's session between launches.
+    static constexpr auto legacySessionKey = "claudeBrainSession";
     static constexpr auto fastModel = "sonnet";
     static constexpr auto changed = "KesBrainSettingsChanged";
 
@@ -94,6 +96,8 @@ public:
     QString orchestratorModel() const;
 
     bool legacyClaudeSwitch() const;
+    // Removes the earlier version's stored agent session: every conversation starts afresh.
+    void forgetLegacySession();
 
     // Forgets the chosen agent only; the model, memory and orchestrator options stay.
     void reset();

@@ -3,6 +3,7 @@
 #include "Platform/AppPaths.h"
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/ShellCommandParser.h"
+#include "Services/CodingAgents/ShellFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +29,16 @@ const QSet<QString>& shellOwn()
     return names;
 }
 
+// Variables that change which code a program loads or where it reads its configuration and data
+// (a folder the agent wrote to could then hold it).
 bool isForbiddenVariable(const QString& name)
 {
-    return name == QLatin1String("PATH") || name.startsWith(QLatin1String("LD_")) ||
-           name == QLatin1String("BASH_ENV") || name == QLatin1String("ENV") ||
-           name == QLatin1String("IFS") || name.startsWith(QLatin1String("BASH_FUNC_"));
+    static const QSet<QString> names{QStringLiteral("PATH"),         QStringLiteral("BASH_ENV"),
+                                     QStringLiteral("ENV"),          QStringLiteral("IFS"),
+                                     QStringLiteral("NODE_OPTIONS"), QStringLiteral("ELECTRON_RUN_AS_NODE"),
+                                     QStringLiteral("GCONV_PATH")};
+    return names.contains(name) || name.startsWith(QLatin1String("LD_")) ||
+           name.startsWith(QLatin1String("BASH_FUNC_")) || name.startsWith(QLatin1String("XDG_"));
 }
 
 // Options with which an allowed program runs another program or assigns shell variables.
@@ -65,7 +71,9 @@ bool checksArguments(const QString& program)
 {
     static const QSet<QString> programs{QStringLiteral("find"),     QStringLiteral("sort"),
                                         QStringLiteral("xdotool"),  QStringLiteral("printf"),
-                                        QStringLiteral("xdg-open"), QStringLiteral("export")};
+                                        QStringLiteral("xdg-open"), QStringLiteral("export"),
+                                        QStringLiteral("cp"),       QStringLiteral("mv"),
+                                        QStringLiteral("touch"),    QStringLiteral("uniq")};
     return programs.contains(program);
 }
 
@@ -78,6 +86,22 @@ std::optional<QString> findProgram(const QString& name, const QStringList& folde
         }
     }
     return std::nullopt;
+}
+
+// Whether the shell's lookup of a bare name on `path` runs `trusted`. A relative folder reached
+// first depends on where the shell stands: what it finds there cannot be known here.
+bool resolvesTo(const QString& name, const QStringList& path, const QString& trusted)
+{
+    for (const QString& folder : path) {
+        if (!QDir::isAbsolutePath(folder)) {
+            return false;
+        }
+        const QString candidate = folder + QLatin1Char('/') + name;
+        if (AgentPrograms::isExecutableFile(candidate)) {
+            return QFileInfo(candidate).canonicalFilePath() == trusted;
+        }
+    }
+    return false;
 }
 
 class LineJudge
@@ -147,6 +171,11 @@ private:
         if (!runsAllowedProgram(program, name)) {
             add(program.text);
         }
+        for (const Word& file : ShellFileWrites::written(name, command.mid(*programIndex + 1))) {
+            if (!writableTarget(file)) {
+                add(name + QLatin1Char(' ') + file.text);
+            }
+        }
         if (!checksArguments(name)) {
             return;
         }
@@ -174,7 +203,30 @@ private:
         }
     }
 
-    QStringList trustedFolders() const { return m_policy.programFolders + m_policy.toolFolders; }
+    // The agent's search path, or without one the trusted folders and the program's own.
+    QStringList searchPathFor(const QString& name) const
+    {
+        if (!m_policy.searchPath.isEmpty()) {
+            return m_policy.searchPath;
+        }
+        QStringList path = m_policy.programFolders;
+        if (const auto own = m_policy.ownPrograms.constFind(name); own != m_policy.ownPrograms.constEnd()) {
+            path.append(QFileInfo(*own).path());
+        }
+        return path;
+    }
+
+    std::optional<QString> trustedProgram(const QString& name) const
+    {
+        const auto own = m_policy.ownPrograms.constFind(name);
+        if (own == m_policy.ownPrograms.constEnd()) {
+            return findProgram(name, m_policy.programFolders);
+        }
+        if (!AgentPrograms::isExecutableFile(*own)) {
+            return std::nullopt;
+        }
+        return QFileInfo(*own).canonicalFilePath();
+    }
 
     bool runsAllowedProgram(const Word& program, const QString& name) const
     {
@@ -182,13 +234,12 @@ private:
         if (!qualified && shellOwn().contains(name)) {
             return true;
         }
-        const std::optional<QString> trusted = findProgram(name, trustedFolders());
+        const std::optional<QString> trusted = trustedProgram(name);
         if (!trusted) {
             return false;
         }
         if (!qualified) {
-            const QStringList path = m_policy.searchPath.isEmpty() ? trustedFolders() : m_policy.searchPath;
-            return findProgram(name, path) == trusted;
+            return resolvesTo(name, searchPathFor(name), *trusted);
         }
         if (program.dynamic || !QDir::isAbsolutePath(program.text)) {
             return false;
@@ -220,7 +271,9 @@ private:
             path = QFileInfo(path).path();
         }
         const QString resolved = QFileInfo(path).canonicalFilePath() + rest;
-        return resolved.startsWith(scratch + QLatin1Char('/')) && !rest.contains(QLatin1String("/.."));
+        // The folder itself is where cp and mv put what they copy into it.
+        return (resolved == scratch || resolved.startsWith(scratch + QLatin1Char('/'))) &&
+               !rest.contains(QLatin1String("/.."));
     }
 
     const ShellPolicy& m_policy;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,10 @@ struct ShellPolicy
     // The folders whose programs are trusted, in search order.
     QStringList programFolders{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
                                QStringLiteral("/bin")};
-    // The application's own tool folder(s), where "kestro-terminal" lives.
-    QStringList toolFolders;
+    // The application's own tools and helpers by name (kestro-terminal, agent-desktop, cursorctl),
+    // where the agents' lookups found them: each name is trusted as that one file only, so another
+    // file of its folder, or one of that name elsewhere, is not.
+    QHash<QString, QString> ownPrograms;
     // The PATH of the agent's shell, split; empty: the trusted folders themselves.
     QStringList searchPath;
 

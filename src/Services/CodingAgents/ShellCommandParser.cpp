@@ -115,6 +115,9 @@ private:
             }
             return i + 2;
         }
+        if (c == QLatin1String("$") && is(i + 1, QLatin1String("'"))) {
+            return ansiQuoted(i + 1);
+        }
         if (c == QLatin1String("'")) {
             const qsizetype close = m_chars.indexOf(QStringLiteral("'"), i + 1);
             if (close < 0) {
@@ -165,6 +168,29 @@ private:
         }
         append(c);
         return i + 1;
+    }
+
+    // $'…': bash decodes its backslash escapes, and a backslash keeps a quote inside it. The
+    // decoded text is not worked out here: the word counts as one the shell changes.
+    std::optional<qsizetype> ansiQuoted(qsizetype open)
+    {
+        m_word.text += QLatin1Char('$');
+        qsizetype j = open + 1;
+        while (j < m_chars.size() && at(j) != QLatin1String("'")) {
+            const bool escape = at(j) == QLatin1String("\\") && j + 1 < m_chars.size();
+            m_word.text += at(j);
+            if (escape) {
+                m_word.text += at(j + 1);
+            }
+            j += escape ? 2 : 1;
+        }
+        if (j >= m_chars.size()) {
+            return std::nullopt;
+        }
+        m_word.dynamic = true;
+        m_hasWord = true;
+        m_quoted = true;
+        return j + 1;
     }
 
     std::optional<qsizetype> substituted(std::optional<qsizetype> end)

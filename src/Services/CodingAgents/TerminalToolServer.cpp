@@ -4,6 +4,7 @@
 #include "Platform/PrivateRequestSocket.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
+#include "Services/ContextEngine/SecretMasker.h"
 
 #include <QPointer>
 
@@ -94,8 +95,9 @@ QCoro::Task<QString> TerminalToolServer::handle(std::optional<TerminalToolReques
         }
         co_return tasks->handle(project, request->text);
     }
+    // The sessions' texts are the agents' own: secrets in them are hidden, as in the session logs.
     if (command == QLatin1String("list")) {
-        co_return m_work.list();
+        co_return SecretMasker::mask(m_work.list());
     }
     if (command == QLatin1String("paste")) {
         QStringList parts;
@@ -128,7 +130,8 @@ QCoro::Task<QString> TerminalToolServer::handle(std::optional<TerminalToolReques
     }
     if (command == QLatin1String("last")) {
         if (session->last) {
-            co_return QStringLiteral("Последний ответ «%1»:\n").arg(session->project) + *session->last;
+            co_return SecretMasker::mask(QStringLiteral("Последний ответ «%1»:\n").arg(session->project) +
+                                         *session->last);
         }
         co_return QStringLiteral("У «%1» ещё нет законченного ответа.").arg(session->project);
     }

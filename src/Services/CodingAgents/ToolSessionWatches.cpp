@@ -5,6 +5,7 @@
 #include "Services/CodingAgents/HookSessionTracker.h"
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/CodingAgents/LiveToolSessions.h"
+#include "Services/ContextEngine/SecretMasker.h"
 
 #include <QTimer>
 
@@ -240,7 +241,8 @@ std::optional<QString> ToolSessionWatches::finishedReport(const Watch& watch, Wa
     if (session.last) {
         report += QStringLiteral(" Ответ: ") + KesTaskManager::firstSentences(*session.last, 600);
     }
-    return report;
+    // What the agent wrote goes on to other agents and to speech: secrets in it are hidden.
+    return SecretMasker::mask(report);
 }
 
 void ToolSessionWatches::finish(const Watch& watch, const QString& text)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace {
 
 struct Rule
@@ -35,8 +37,6 @@ QList<Rule> buildRules()
         {u"\\beyJ[A-Za-z0-9_\\-]{10,}\\.[A-Za-z0-9_\\-]{10,}\\.[A-Za-z0-9_\\-]{5,}", bullets},
         // Card numbers: 13 to 19 digits, each optionally followed by one space or hyphen.
         {u"\\b(?:\\d[ \\-]?){13,19}\\b", bullets},
-        // Long mixed tokens: 28 or more letters, digits, underscores, hyphens with a digit and a letter.
-        {u"\\b(?=[A-Za-z0-9_\\-]*\\d)(?=[A-Za-z0-9_\\-]*[A-Za-z])[A-Za-z0-9_\\-]{28,}\\b", bullets},
     };
     QList<Rule> rules;
     for (const auto& source : sources) {
@@ -57,6 +57,74 @@ const QList<Rule>& rules()
     return built;
 }
 
+bool isTokenCharacter(QChar c)
+{
+    return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'));
+}
+
+// A character that counts for a word boundary, as for the expressions above (Unicode properties).
+bool isWordCharacter(QChar c)
+{
+    const QChar::Category category = c.category();
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || category == QChar::Mark_NonSpacing ||
+           category == QChar::Punctuation_Connector;
+}
+
+constexpr qsizetype kLongToken = 28;
+
+// Long mixed tokens: 28 or more ASCII letters, digits, underscores and hyphens between two word
+// boundaries, where the run of such characters from the start on holds a digit and a letter. One
+// pass over each run: an expression with look-aheads looked to the end of the run again from every
+// boundary inside it, which on a long run of hyphen-joined words took quadratic time.
+QString maskLongTokens(const QString& text)
+{
+    const qsizetype size = text.size();
+    const auto word = [&](qsizetype i) { return i >= 0 && i < size && isWordCharacter(text.at(i)); };
+    const auto boundary = [&](qsizetype i) { return word(i - 1) != word(i); };
+    QString result;
+    qsizetype copied = 0;
+    qsizetype start = 0;
+    while (start < size) {
+        if (!isTokenCharacter(text.at(start))) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < size && isTokenCharacter(text.at(end))) {
+            ++end;
+        }
+        // The last boundary of the run ends every match that starts in it.
+        qsizetype last = end;
+        while (last > start && !boundary(last)) {
+            --last;
+        }
+        // From the back: whether the rest of the run holds a digit and a letter.
+        bool digit = false;
+        bool letter = false;
+        std::vector<std::pair<bool, bool>> rest(size_t(end - start));
+        for (qsizetype i = end - 1; i >= start; --i) {
+            digit = digit || text.at(i).isDigit();
+            letter = letter || text.at(i).isLetter();
+            rest[size_t(i - start)] = {digit, letter};
+        }
+        for (qsizetype at = start; at + kLongToken <= last; ++at) {
+            const auto [hasDigit, hasLetter] = rest[size_t(at - start)];
+            if (boundary(at) && hasDigit && hasLetter) {
+                result += QStringView(text).sliced(copied, at - copied);
+                result += SecretMasker::kMask;
+                copied = last;
+                break;
+            }
+        }
+        start = end;
+    }
+    if (copied == 0) {
+        return text;
+    }
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
 } // namespace
 
 QString SecretMasker::mask(const QString& text)
@@ -65,5 +133,5 @@ QString SecretMasker::mask(const QString& text)
     for (const Rule& rule : rules()) {
         result.replace(rule.expression, rule.replacement);
     }
-    return result;
+    return maskLongTokens(result);
 }

@@ -44,8 +44,12 @@ DesktopToolRunner::~DesktopToolRunner()
     }
 }
 
-QString DesktopToolRunner::standardProgram()
+QString DesktopToolRunner::standardProgram(const QString& helpers)
 {
+    const QString bundled = helpers + QStringLiteral("/agent-desktop");
+    if (const QFileInfo file(bundled); file.isFile() && file.isExecutable()) {
+        return bundled;
+    }
     return QDir::homePath() +
            QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin/agent-desktop");
 }
@@ -71,8 +75,8 @@ QString DesktopToolRunner::code(const QJsonObject& answer)
     if (!error.isObject()) {
         return QStringLiteral("FAILED");
     }
-    const QJsonValue code = error.toObject().value(QLatin1String("code"));
-    return code.isString() ? code.toString() : QStringLiteral("FAILED");
+    const QString code = error.toObject().value(QLatin1String("code")).toString();
+    return code.isEmpty() ? QStringLiteral("FAILED") : code;
 }
 
 QCoro::Task<QJsonObject> DesktopToolRunner::call(QStringList arguments)

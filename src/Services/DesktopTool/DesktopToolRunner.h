@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/InstallLayout.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPromise>
@@ -49,14 +51,15 @@ public:
                       Options options, QObject* parent = nullptr);
     ~DesktopToolRunner() override;
 
-    // Where the tool is installed: the npm-local layout below the home folder.
-    static QString standardProgram();
+    // Where the tool is installed: "agent-desktop" in the application's helpers folder when it is
+    // executable there, else the npm-local layout below the home folder.
+    static QString standardProgram(const QString& helpers = InstallLayout::current().helpersDir());
 
     // The preference is on and the program is an executable file; read anew on every call.
     bool isEnabled() const;
     // Runs one command (sub-command first) and returns its answer; never fails otherwise.
     QCoro::Task<QJsonObject> call(QStringList arguments);
-    // The answer's error code: "error"."code" when it is a string, else "FAILED".
+    // The answer's error code: "error"."code" when it is a string that is not empty, else "FAILED".
     static QString code(const QJsonObject& answer);
     // The value of the open tool session.
     std::optional<QString> session() const { return m_session; }

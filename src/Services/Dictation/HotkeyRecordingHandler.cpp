@@ -44,6 +44,28 @@ void HotkeyRecordingHandler::restart()
     }
 }
 
+void HotkeyRecordingHandler::setSuspended(bool suspended)
+{
+    m_isSuspended = suspended;
+    if (suspended) {
+        dropPress();
+    }
+}
+
+void HotkeyRecordingHandler::dropPress()
+{
+    if (!m_isHotkeyDown) {
+        return;
+    }
+    m_isHotkeyDown = false;
+    m_presses.next();
+    const PressContext press = std::exchange(m_press, PressContext{});
+    if (press.recordingStarted && m_attachment && m_attachment->speech) {
+        m_attachment->speech->stopRecording();
+    }
+    qCInfo(lcHotkeyHandler, "HotkeyHandler: the press in progress was dropped");
+}
+
 void HotkeyRecordingHandler::rearmAfterSettingsChange()
 {
     m_hotkeyMonitor.stop();

@@ -45,7 +45,9 @@ public:
     void restart();
 
     bool isSuspended() const { return m_isSuspended; }
-    void setSuspended(bool suspended) { m_isSuspended = suspended; }
+    // Suspending drops a press in progress: its recording stops and its text goes nowhere (the
+    // companion switched on by a shortcut that holds the push-to-talk key pastes nothing).
+    void setSuspended(bool suspended);
 
 private:
     struct Attachment
@@ -73,6 +75,7 @@ private:
     void rearmAfterSettingsChange();
     QCoro::Task<> handlePress();
     QCoro::Task<> handleRelease();
+    void dropPress();
 
     HotkeyMonitoring& m_hotkeyMonitor;
     RecordingStateControlling& m_stateController;

@@ -1,23 +1,19 @@
 #include "Services/MeetingExport/MeetingMediaExport.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Core/Base/PauseFor.h"
 #include "Platform/MediaComposer.h"
 #include "Services/MeetingExport/ExportDestination.h"
+#include "Services/Network/StorageTransfer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 
 #include <algorithm>
 #include <memory>
@@ -28,8 +24,6 @@ namespace {
 
 using MediaFailure = MeetingMediaExport::Failure;
 using MediaError = MeetingMediaExport::ExportError;
-
-constexpr auto kExportCancelPoll = std::chrono::milliseconds(100);
 
 MediaFailure mediaFailure(MediaError error)
 {
@@ -84,73 +78,46 @@ private:
     int m_downloads;
 };
 
-constexpr qint64 kDownloadChunkBytes = 256 * 1024;
-
-// One GET into `path`, streamed to disk, never past kMaxPartBytes; only status 200 counts. Polls the cancel
-// token while it waits and aborts the request once it is set.
-QCoro::Task<Result<void, MediaFailure>> downloadPart(QNetworkAccessManager* network, QUrl url, QString path,
+// One GET into `path` by the storage road, never past kMaxPartBytes; only a whole 200 answer
+// counts. The cancel token stops the transfer.
+QCoro::Task<Result<void, MediaFailure>> downloadPart(StorageTransfer& storage, QUrl url, QString path,
                                                      std::function<void(double)> onShare, CancelToken cancel)
 {
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        co_return makeError(MediaFailure{MediaError::exportFailed, file->errorString()});
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(MeetingMediaExport::kDownloadIdleTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QPointer<QNetworkReply> reply = network->get(request);
-    reply->setReadBufferSize(kDownloadChunkBytes);
-    auto written = std::make_shared<bool>(true);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, written, tooLarge] {
-        const QByteArray chunk = reply->readAll();
-        *written = *written && file->write(chunk) == chunk.size();
-        if (file->size() > MeetingMediaExport::kMaxPartBytes && !*tooLarge) {
-            *tooLarge = true;
-            reply->abort();
+    const QString host = url.host();
+    StorageTransfer::Progress progress = [onShare](qint64 received, qint64 total) {
+        if (total > 0) {
+            onShare(double(received) / double(total));
         }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [onShare](qint64 received, qint64 total) {
-                         if (total > 0) {
-                             onShare(double(received) / double(total));
-                         }
-                     });
-    while (reply && !reply->isFinished()) {
-        if (cancel.isCancelled()) {
-            reply->abort();
-            break;
-        }
-        co_await pauseFor(kExportCancelPoll);
-    }
-    if (!reply) {
-        co_return makeError(mediaFailure(MediaError::exportFailed));
-    }
-    reply->deleteLater();
+    };
+    const auto answer = co_await storage.getToFile(
+        std::move(url), std::move(path), MeetingMediaExport::kMaxPartBytes, std::move(progress), cancel);
     if (cancel.isCancelled()) {
         co_return makeError(mediaFailure(MediaError::cancelled));
     }
-    if (*tooLarge) {
-        qCWarning(lcMeetingMediaExport) << "download refused: larger than"
-                                        << MeetingMediaExport::kMaxPartBytes << "bytes, host" << url.host();
+    if (!answer) {
+        switch (answer.error().kind) {
+        case StorageFailure::Kind::file:
+            co_return makeError(MediaFailure{MediaError::exportFailed, answer.error().detail});
+        case StorageFailure::Kind::tooLarge:
+            qCWarning(lcMeetingMediaExport) << "download refused: larger than"
+                                            << MeetingMediaExport::kMaxPartBytes << "bytes, host" << host;
+            break;
+        default:
+            qCWarning(lcMeetingMediaExport).noquote() << "download failed:" << answer.error().detail;
+            break;
+        }
         co_return makeError(mediaFailure(MediaError::downloadFailed));
     }
-    file->write(reply->readAll());
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        qCWarning(lcMeetingMediaExport)
-            << "download failed: status" << status << reply->error() << "host" << url.host();
+    if (answer->status != 200) {
+        qCWarning(lcMeetingMediaExport) << "download failed: status" << answer->status << "host" << host;
         co_return makeError(mediaFailure(MediaError::downloadFailed));
-    }
-    if (!*written || !file->flush()) {
-        co_return makeError(MediaFailure{MediaError::exportFailed, file->errorString()});
     }
     co_return Result<void, MediaFailure>{};
 }
 
 // The parts as local files, in the same order: files are used where they lie, remote parts are
 // downloaded one after the other into the work folder.
-QCoro::Task<Result<QStringList, MediaFailure>> localParts(QNetworkAccessManager* network, QList<QUrl> urls,
+QCoro::Task<Result<QStringList, MediaFailure>> localParts(StorageTransfer* storage, QList<QUrl> urls,
                                                           QString folder, const MediaExportProgress* progress,
                                                           int firstDownload, CancelToken cancel)
 {
@@ -170,7 +137,7 @@ QCoro::Task<Result<QStringList, MediaFailure>> localParts(QNetworkAccessManager*
         std::function<void(double)> onShare = [progress, index](double share) {
             progress->downloading(index, share);
         };
-        auto fetched = co_await downloadPart(network, url, path, std::move(onShare), cancel);
+        auto fetched = co_await downloadPart(*storage, url, path, std::move(onShare), cancel);
         if (!fetched) {
             co_return makeError(fetched.error());
         }
@@ -218,9 +185,9 @@ composeOffThread(const MediaComposer* composer, MediaComposer::Plan plan, const 
 
 } // namespace
 
-MeetingMediaExport::MeetingMediaExport(QNetworkAccessManager& network, const MediaComposer& composer,
+MeetingMediaExport::MeetingMediaExport(StorageTransfer& storage, const MediaComposer& composer,
                                        QString temporaryFolder)
-    : m_network(&network), m_composer(&composer), m_temporaryFolder(std::move(temporaryFolder))
+    : m_storage(&storage), m_composer(&composer), m_temporaryFolder(std::move(temporaryFolder))
 {}
 
 QString MeetingMediaExport::fileExtension(Kind kind)
@@ -250,7 +217,7 @@ MeetingMediaExport::exportMedia(MeetingPlayback playback, Kind kind, QString des
     if (playback.audio.isEmpty()) {
         co_return makeError(mediaFailure(ExportError::noMedia));
     }
-    QNetworkAccessManager* network = m_network;
+    StorageTransfer* storage = m_storage;
     const MediaComposer* composer = m_composer;
     ExportWorkFolder work;
     const QString name = QStringLiteral("KestroExport-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -269,12 +236,12 @@ MeetingMediaExport::exportMedia(MeetingPlayback playback, Kind kind, QString des
     const MediaExportProgress shares(std::move(progress),
                                      remoteCount(playback.audio) + remoteCount(videoAddresses));
 
-    auto audio = co_await localParts(network, playback.audio, work.path, &shares, 0, cancel);
+    auto audio = co_await localParts(storage, playback.audio, work.path, &shares, 0, cancel);
     if (!audio) {
         co_return makeError(audio.error());
     }
     auto videoFiles =
-        co_await localParts(network, videoAddresses, work.path, &shares, remoteCount(playback.audio), cancel);
+        co_await localParts(storage, videoAddresses, work.path, &shares, remoteCount(playback.audio), cancel);
     if (!videoFiles) {
         co_return makeError(videoFiles.error());
     }

@@ -12,7 +12,7 @@
 #include <functional>
 
 class MediaComposer;
-class QNetworkAccessManager;
+class StorageTransfer;
 
 // Writes the recorded media of one meeting into one file on the user's disk: an M4A with the
 // audio parts back to back, or an MP4 with the same audio and the screen videos at their offsets.
@@ -46,13 +46,12 @@ public:
     // The share of the export done so far, from 0 to 1, on the main thread.
     using Progress = std::function<void(double share)>;
 
-    static constexpr int kDownloadIdleTimeoutMs = 60000;
     // A downloaded part larger than this (the whole video cache's limit) is refused as a failed
     // download: the server is not sending a meeting's recording.
     static constexpr qint64 kMaxPartBytes = 10LL * 1024 * 1024 * 1024;
 
-    MeetingMediaExport(QNetworkAccessManager& network, const MediaComposer& composer,
-                       QString temporaryFolder);
+    // The parts are downloaded by the storage road, which outlives the export.
+    MeetingMediaExport(StorageTransfer& storage, const MediaComposer& composer, QString temporaryFolder);
 
     static QString fileExtension(Kind kind);
     static QString errorDescription(ExportError error);
@@ -63,7 +62,7 @@ public:
                                                    Progress progress, CancelToken cancel) const;
 
 private:
-    QNetworkAccessManager* m_network;
+    StorageTransfer* m_storage;
     const MediaComposer* m_composer;
     QString m_temporaryFolder;
 };

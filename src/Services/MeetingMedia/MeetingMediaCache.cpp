@@ -3,7 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
 #include "Platform/PrivateFile.h"
-#include "Services/Network/NetworkReplyPointer.h"
+#include "Services/Network/StorageTransfer.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,14 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUuid>
-
-#include <QCoroNetworkReply>
 
 #include <algorithm>
 #include <cerrno>
@@ -198,74 +192,29 @@ struct MediaDownload
     QString detail;
 };
 
-// Qt's own error text carries the whole address, signature included, so it is not used.
-QString mediaTransportDetail(QNetworkReply::NetworkError error)
-{
-    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return QString::fromLatin1(name ? name : "network error");
-}
-
 // One GET of the address streamed into a new file at `path`: saved on a whole 200 answer,
-// refused on any other status (or an answer that is not HTTP), failed when the transfer or the
-// writing broke off. The file is left for the caller either way.
-QCoro::Task<MediaDownload> fetchMediaInto(QPointer<QNetworkAccessManager> network, QUrl url, QString path)
+// refused on any other status, failed when the transfer or the writing broke off (a body
+// shorter than the one announced is the transfer breaking off). The file is left for the caller
+// either way.
+QCoro::Task<MediaDownload> fetchMediaInto(StorageTransfer& storage, QUrl url, QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        co_return MediaDownload{MediaDownload::Outcome::failed, file.errorString()};
+    const auto answer =
+        co_await storage.getToFile(std::move(url), path, MeetingMediaCache::kMaxDownloadBytes);
+    if (!answer) {
+        co_return MediaDownload{MediaDownload::Outcome::failed, answer.error().detail};
     }
-    if (!network) {
-        co_return MediaDownload{MediaDownload::Outcome::failed, QStringLiteral("the HTTP session has ended")};
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(MeetingMediaCache::kDownloadIdleTimeoutMs);
-    NetworkReplyPointer reply(network->get(request));
-    bool writeFailed = false;
-    qint64 received = 0;
-    auto drain = [&file, &writeFailed, &received, source = reply.get()] {
-        const QByteArray chunk = source->readAll();
-        received += chunk.size();
-        if (!writeFailed && file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            source->abort();
-        }
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
-    co_await reply.get();
-    drain();
-    file.close();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (writeFailed) {
-        co_return MediaDownload{MediaDownload::Outcome::failed, file.errorString()};
-    }
-    if (status.isValid() && status.toInt() != 200) {
+    if (answer->status != 200) {
         co_return MediaDownload{MediaDownload::Outcome::refused, {}};
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        co_return MediaDownload{MediaDownload::Outcome::failed, mediaTransportDetail(reply->error())};
-    }
-    if (!status.isValid()) {
-        co_return MediaDownload{MediaDownload::Outcome::refused, {}};
-    }
-    // Depending on when it notices, Qt may take a connection closed midway for the end of the
-    // answer: a body shorter than the one announced is not the file.
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") &&
-        announced.toLongLong() != received) {
-        co_return MediaDownload{
-            MediaDownload::Outcome::failed,
-            QStringLiteral("cut off after %1 of %2 bytes").arg(received).arg(announced.toLongLong())};
     }
     co_return MediaDownload{MediaDownload::Outcome::saved, {}};
 }
 
 } // namespace
 
-MeetingMediaCache::MeetingMediaCache(QString baseDirectory, qint64 videoLimitBytes,
-                                     QNetworkAccessManager& network, QObject* parent)
+MeetingMediaCache::MeetingMediaCache(QString baseDirectory, qint64 videoLimitBytes, StorageTransfer& storage,
+                                     QObject* parent)
     : QObject(parent), m_baseDirectory(std::move(baseDirectory)), m_videoLimitBytes(videoLimitBytes),
-      m_network(&network)
+      m_storage(&storage)
 {}
 
 QString MeetingMediaCache::defaultBaseDirectory()
@@ -447,8 +396,7 @@ QCoro::Task<> MeetingMediaCache::download(QUrl remote, QString meetingID, QStrin
     const QString temporary =
         QDir(folder).filePath(QStringLiteral(".download-") + QUuid::createUuid().toString(QUuid::Id128));
     AppPaths::ensureFolder(folder, true);
-    QPointer<QNetworkAccessManager> network = m_network;
-    const MediaDownload outcome = co_await fetchMediaInto(network, remote, temporary);
+    const MediaDownload outcome = co_await fetchMediaInto(*m_storage, remote, temporary);
     if (outcome.outcome == MediaDownload::Outcome::failed) {
         qCWarning(lcMeetingMediaCache).noquote()
             << QStringLiteral("prefetch failed %1: %2").arg(name, outcome.detail);

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
+class StorageTransfer;
 
 // Copies of meetings' recorded media on this machine, so that a meeting plays from local files
 // where they exist and still plays when the server cannot be reached. Each meeting has one folder
@@ -24,7 +24,8 @@ class QNetworkAccessManager;
 //
 // Files come in two ways: the upload queue adopts each mixed-audio or screen-video file right
 // after uploading it, and resolve() downloads in the background every part that is not cached
-// yet (a plain GET of the pre-signed address, no token; only a 200 answer is kept). Screen videos
+// yet (a plain GET of the pre-signed address by the storage road, no token; only a whole 200
+// answer is kept). Screen videos
 // (files ending exactly in ".mp4") of all meetings together are held to the video limit, the
 // least recently used (by modification time, set when a file is placed or found) going first.
 // Nothing else is ever evicted: audio and the index stay until the meeting is removed.
@@ -40,11 +41,12 @@ public:
     static constexpr auto kIndexName = "playback.json";
     // An index names a few dozen parts; anything larger is not one of ours.
     static constexpr qint64 kMaxIndexBytes = 1024 * 1024;
-    static constexpr int kDownloadIdleTimeoutMs = 60000;
+    // No media file of ours comes near this; a larger answer is not kept.
+    static constexpr qint64 kMaxDownloadBytes = 64LL * 1024 * 1024 * 1024;
 
     // The cache keeps its folders under baseDirectory (created only as a meeting folder's parent)
-    // and downloads through the given HTTP session of its own thread.
-    MeetingMediaCache(QString baseDirectory, qint64 videoLimitBytes, QNetworkAccessManager& network,
+    // and downloads by the given storage road, which outlives it.
+    MeetingMediaCache(QString baseDirectory, qint64 videoLimitBytes, StorageTransfer& storage,
                       QObject* parent = nullptr);
 
     // $XDG_CACHE_HOME/io.kestro.Kestro/MeetingMedia, the application's cache root.
@@ -86,6 +88,6 @@ private:
 
     QString m_baseDirectory;
     qint64 m_videoLimitBytes = kVideoLimitBytes;
-    QPointer<QNetworkAccessManager> m_network;
+    StorageTransfer* m_storage = nullptr;
     QSet<QString> m_downloading;
 };

@@ -84,7 +84,8 @@ SecretaryAPIClient& MeetingUploadWorker::api()
 {
     if (!m_api) {
         m_session = new QNetworkAccessManager(this);
-        m_api.emplace(RestClient(*m_session, m_apiBaseURL), m_getToken);
+        m_storage = std::make_unique<StorageTransfer>();
+        m_api.emplace(RestClient(*m_session, m_apiBaseURL, m_storage.get()), m_getToken);
     }
     return *m_api;
 }
@@ -302,7 +303,7 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::upload(MeetingUpl
         keep(m, index, step);
         save(m, dir);
     };
-    StorageTransfer::Progress onSent = [meter](qint64 sent) { meter.report(sent); };
+    SecretaryPartUpload::Sent onSent = [meter](qint64 sent) { meter.report(sent); };
     const auto sent = co_await SecretaryPartUpload::upload(api(), ref, std::move(file), std::move(state),
                                                            std::move(onStep), std::move(onSent));
     if (!sent) {

@@ -4,6 +4,7 @@
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/MeetingUpload/UploadMeter.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 #include "Services/Secretary/SecretaryPartUpload.h"
 
@@ -13,15 +14,16 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class MeetingMediaAdopting;
 class QNetworkAccessManager;
 
 // The upload queue's work, confined to the queue's thread: every member runs there, with an
-// HTTP session of that thread. Runs of different folders interleave at every wait; one folder
-// has one pass at a time. The worker is deleted only after its thread's event loop ended, so a
-// suspended coroutine never resumes on a deleted worker.
+// HTTP session of that thread and a storage road of its own. Runs of different folders interleave at every
+// wait; one folder has one pass at a time. The worker is deleted only after its thread's event loop ended, so
+// a suspended coroutine never resumes on a deleted worker.
 class MeetingUploadWorker : public QObject
 {
 public:
@@ -57,6 +59,7 @@ private:
     UploadMeter::Handler m_onProgress;
     MeetingMediaAdopting* m_adopter = nullptr;
     QNetworkAccessManager* m_session = nullptr;
+    std::unique_ptr<StorageTransfer> m_storage;
     std::optional<SecretaryAPIClient> m_api;
     QSet<QString> m_running;
 };

@@ -163,7 +163,8 @@ Result<QByteArray, RestError> judge(QNetworkReply& reply, BoundedReplyBody& body
 
 // The coroutines hold their own copy of the session pointer, never the client.
 QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManager> network,
-                                                    RestClient::Request call)
+                                                    RestClient::Request call,
+                                                    RestClient::RefusedTokenHandler onRefusedToken)
 {
     const auto url = parseAddress(call.address, call.token.has_value());
     if (!url) {
@@ -185,19 +186,23 @@ QCoro::Task<Result<QByteArray, RestError>> exchange(QPointer<QNetworkAccessManag
                                  << url->adjusted(QUrl::RemoveQuery).toString()
                                  << "failed:" << result.error().summary();
     }
+    if (!result && result.error().kind == RestError::Kind::httpError && result.error().status == 401 &&
+        call.token && !call.token->isEmpty() && onRefusedToken) {
+        onRefusedToken(*call.token);
+    }
     co_return result;
 }
 
-QCoro::Task<Result<QByteArray, RestError>> exchangeWithTokenSource(QPointer<QNetworkAccessManager> network,
-                                                                   AccessTokenProvider getToken,
-                                                                   RestClient::Request call)
+QCoro::Task<Result<QByteArray, RestError>>
+exchangeWithTokenSource(QPointer<QNetworkAccessManager> network, AccessTokenProvider getToken,
+                        RestClient::Request call, RestClient::RefusedTokenHandler onRefusedToken)
 {
     const std::optional<QString> token = co_await getToken();
     if (!token) {
         co_return makeError(RestError::userAuthenticationRequired());
     }
     call.token = *token;
-    auto result = co_await exchange(network, std::move(call));
+    auto result = co_await exchange(network, std::move(call), std::move(onRefusedToken));
     if (!result && result.error().kind == RestError::Kind::httpError) {
         co_return makeError(RestError::badServerResponse(result.error().status));
     }
@@ -206,8 +211,10 @@ QCoro::Task<Result<QByteArray, RestError>> exchangeWithTokenSource(QPointer<QNet
 
 } // namespace
 
-RestClient::RestClient(QNetworkAccessManager& network, QString baseURL)
-    : m_network(&network), m_baseURL(std::move(baseURL))
+RestClient::RestClient(QNetworkAccessManager& network, QString baseURL, StorageTransfer* storage,
+                       RefusedTokenHandler onRefusedToken)
+    : m_network(&network), m_baseURL(std::move(baseURL)), m_storage(storage),
+      m_onRefusedToken(std::move(onRefusedToken))
 {}
 
 QString RestClient::collectionAddress(const QString& fixedPath) const
@@ -257,12 +264,12 @@ RestClient::send(Method method, QString address, std::optional<QJsonObject> body
 {
     Request call{
         .method = method, .address = std::move(address), .body = std::move(body), .token = std::move(token)};
-    return exchange(m_network, std::move(call));
+    return exchange(m_network, std::move(call), m_onRefusedToken);
 }
 
 QCoro::Task<Result<QByteArray, RestError>> RestClient::send(Request request) const
 {
-    return exchange(m_network, std::move(request));
+    return exchange(m_network, std::move(request), m_onRefusedToken);
 }
 
 QCoro::Task<Result<QByteArray, RestError>>
@@ -270,5 +277,5 @@ RestClient::sendWithTokenSource(AccessTokenProvider getToken, Method method, QSt
                                 std::optional<QJsonObject> body) const
 {
     Request call{.method = method, .address = std::move(address), .body = std::move(body)};
-    return exchangeWithTokenSource(m_network, std::move(getToken), std::move(call));
+    return exchangeWithTokenSource(m_network, std::move(getToken), std::move(call), m_onRefusedToken);
 }

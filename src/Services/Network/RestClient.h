@@ -12,15 +12,19 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
+class StorageTransfer;
 
 // The one way the application talks to its REST API. Every request goes to an address under the
 // API base address the client was made with, carries "Authorization: Bearer <token>" (a public
 // endpoint's request may go without), has "Content-Type: application/json" only when it carries a
 // JSON body, gives up after 60 seconds unless it asks for less, and counts only 200..299 as
-// success. No retry, no cache of answers, no token renewal on 401.
+// success. No retry, no cache of answers. A token the API refuses (401) is told to the client's
+// refusal handler, when it was given one: the account service renews that token, or ends the
+// session when the identity server refuses to, so that every later request carries a good one.
 //
 // An answer is read as it arrives and only up to the request's bound (4 MiB unless it asks for
 // another): a longer one, or one announced longer, is cut off and fails as answerTooLarge, so a
@@ -74,9 +78,17 @@ public:
         qint64 maxAnswerBytes = kMaxAnswerBytes;
     };
 
-    RestClient(QNetworkAccessManager& network, QString baseURL);
+    // `storage` is the road of the pre-signed storage addresses this server hands out; a client
+    // without one fails every storage transfer.
+    // `onRefusedToken` is called with the bearer token of a request the API answered 401, on the
+    // client's thread.
+    using RefusedTokenHandler = std::function<void(const QString& token)>;
+
+    RestClient(QNetworkAccessManager& network, QString baseURL, StorageTransfer* storage = nullptr,
+               RefusedTokenHandler onRefusedToken = {});
 
     QNetworkAccessManager* network() const { return m_network.data(); }
+    StorageTransfer* storage() const { return m_storage; }
     const QString& baseURL() const { return m_baseURL; }
 
     // The base address followed directly by a fixed path beginning with "/".
@@ -108,4 +120,6 @@ public:
 private:
     QPointer<QNetworkAccessManager> m_network;
     QString m_baseURL;
+    StorageTransfer* m_storage = nullptr;
+    RefusedTokenHandler m_onRefusedToken;
 };

@@ -1,6 +1,7 @@
 #include "Services/Secretary/SecretaryPartUpload.h"
 
 #include "Services/Network/JsonReader.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Secretary/SecretaryPartPlan.h"
 #include "Services/Secretary/SecretaryPaths.h"
 
@@ -26,6 +27,34 @@ const QString kAlreadyUploaded = QStringLiteral("ALREADY_UPLOADED");
 SecretaryError partFailure(Kind kind, QString detail = QString())
 {
     return SecretaryError::of(kind, std::move(detail));
+}
+
+// A transfer that ended without an answer: the local file's trouble, or a network error naming
+// the address without its signature.
+SecretaryError transferFailure(const StorageFailure& failure)
+{
+    const Kind kind = failure.kind == StorageFailure::Kind::file ? Kind::file : Kind::network;
+    return SecretaryError::of(kind, failure.detail);
+}
+
+// One PUT of the file's bytes from `offset` (`length` of them, or the rest) by the client's road.
+QCoro::Task<PartOutcome<StorageTransfer::Answer>> put(const SecretaryAPIClient& api, QUrl target,
+                                                      StorageTransfer::FileBody body,
+                                                      SecretaryPartUpload::Sent onSent)
+{
+    StorageTransfer* storage = api.rest().storage();
+    if (!storage) {
+        co_return makeError(partFailure(Kind::network, QStringLiteral("no storage road")));
+    }
+    StorageTransfer::Progress progress;
+    if (onSent) {
+        progress = [onSent](qint64 sent, qint64) { onSent(sent); };
+    }
+    const auto answer = co_await storage->putFile(std::move(target), std::move(body), std::move(progress));
+    if (!answer) {
+        co_return makeError(transferFailure(answer.error()));
+    }
+    co_return *answer;
 }
 
 SecretaryError storageRefused(int status, const char* text)
@@ -152,7 +181,7 @@ QCoro::Task<PartOutcome<QString>> freshSingleURL(SecretaryAPIClient api, QString
 }
 
 QCoro::Task<PartOutcome<void>> sendWhole(SecretaryAPIClient api, QString ref, SecretaryPartUpload::File file,
-                                         State& state, StorageTransfer::Progress onSent)
+                                         State& state, SecretaryPartUpload::Sent onSent)
 {
     if (!state.singleURL) {
         const auto fresh = co_await freshSingleURL(api, ref, *state.partID);
@@ -168,15 +197,15 @@ QCoro::Task<PartOutcome<void>> sendWhole(SecretaryAPIClient api, QString ref, Se
     if (!state.remotePath) {
         state.remotePath = target->path();
     }
-    const auto put = co_await StorageTransfer::putFile(api.rest().network(), *target,
-                                                       SecretaryPartUpload::contentType(file.kind), file.path,
-                                                       std::move(onSent));
-    if (!put) {
-        co_return makeError(put.error());
+    const auto sent = co_await put(
+        api, *target, {file.path, SecretaryPartUpload::contentType(file.kind).toUtf8(), 0, std::nullopt},
+        std::move(onSent));
+    if (!sent) {
+        co_return makeError(sent.error());
     }
-    if (put->status != 200) {
+    if (sent->status != 200) {
         co_return makeError(storageRefused(
-            put->status, QT_TRANSLATE_NOOP("MeetingUploadQueue", "хранилище не приняло файл")));
+            sent->status, QT_TRANSLATE_NOOP("MeetingUploadQueue", "хранилище не приняло файл")));
     }
     co_return co_await complete(std::move(api), std::move(ref), *state.partID, state.etags);
 }
@@ -192,17 +221,12 @@ QList<qint64> missingPieces(const State& state, qint64 count)
     return missing;
 }
 
-// One piece read from the file and sent; its tag is kept in the state.
-QCoro::Task<PartOutcome<void>> sendPiece(SecretaryAPIClient api, QFile& source,
-                                         SecretaryPartPlan::Piece piece, qint64 size, State& state,
-                                         StorageTransfer::Progress onSent)
+// One piece sent from its place in the file (never more than the file still holds, whatever
+// piece size the server set); its tag is kept in the state.
+QCoro::Task<PartOutcome<void>> sendPiece(SecretaryAPIClient api, QString path, SecretaryPartPlan::Piece piece,
+                                         qint64 size, State& state, SecretaryPartUpload::Sent onSent)
 {
     const qint64 pieceSize = *state.pieceSize;
-    if (!source.seek((piece.number - 1) * pieceSize)) {
-        co_return makeError(partFailure(Kind::file, source.errorString()));
-    }
-    // Never more than the file still holds, whatever piece size the server set.
-    QByteArray bytes = source.read(std::min(pieceSize, std::max<qint64>(0, source.size() - source.pos())));
     const auto target = api.storageAddress(piece.url);
     if (!target) {
         co_return makeError(partFailure(Kind::badURL, QStringLiteral("piece %1").arg(piece.number)));
@@ -216,16 +240,16 @@ QCoro::Task<PartOutcome<void>> sendPiece(SecretaryAPIClient api, QFile& source,
             onSent(base + sent);
         }
     };
-    const auto put = co_await StorageTransfer::putBytes(api.rest().network(), *target, std::move(bytes),
-                                                        std::move(progress));
-    if (!put) {
-        co_return makeError(put.error());
+    const auto sent = co_await put(api, *target, {path, {}, (piece.number - 1) * pieceSize, pieceSize},
+                                   std::move(progress));
+    if (!sent) {
+        co_return makeError(sent.error());
     }
-    if (put->status != 200 || !put->etag) {
+    if (sent->status != 200 || !sent->etag) {
         co_return makeError(storageRefused(
-            put->status, QT_TRANSLATE_NOOP("MeetingUploadQueue", "хранилище не приняло кусок видео")));
+            sent->status, QT_TRANSLATE_NOOP("MeetingUploadQueue", "хранилище не приняло кусок видео")));
     }
-    state.etags.insert(QString::number(piece.number), QString::fromUtf8(*put->etag));
+    state.etags.insert(QString::number(piece.number), QString::fromUtf8(*sent->etag));
     co_return PartOutcome<void>();
 }
 
@@ -233,7 +257,7 @@ QCoro::Task<PartOutcome<void>> sendPiece(SecretaryAPIClient api, QFile& source,
 // again in the next round, as long as a round makes progress.
 QCoro::Task<PartOutcome<void>> sendPieces(SecretaryAPIClient api, QString ref, SecretaryPartUpload::File file,
                                           State& state, SecretaryPartUpload::Step onStep,
-                                          StorageTransfer::Progress onSent)
+                                          SecretaryPartUpload::Sent onSent)
 {
     const qint64 pieceSize = *state.pieceSize;
     if (pieceSize <= 0) {
@@ -272,7 +296,7 @@ QCoro::Task<PartOutcome<void>> sendPieces(SecretaryAPIClient api, QString ref, S
                 if (!batch.contains(piece.number) || state.etags.contains(QString::number(piece.number))) {
                     continue;
                 }
-                const auto sent = co_await sendPiece(api, source, piece, size, state, onSent);
+                const auto sent = co_await sendPiece(api, file.path, piece, size, state, onSent);
                 if (!sent) {
                     co_return makeError(sent.error());
                 }
@@ -302,7 +326,7 @@ QString SecretaryPartUpload::contentType(const QString& kind)
 
 QCoro::Task<Result<SecretaryPartUpload::State, SecretaryError>>
 SecretaryPartUpload::upload(SecretaryAPIClient client, QString ref, File file, State state, Step onStep,
-                            StorageTransfer::Progress onSent)
+                            SecretaryPartUpload::Sent onSent)
 {
     if (!QFileInfo::exists(file.path)) {
         co_return makeError(

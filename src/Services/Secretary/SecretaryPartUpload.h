@@ -2,7 +2,6 @@
 
 #include "Core/Base/Result.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
-#include "Services/Secretary/StorageTransfer.h"
 
 #include <QMap>
 #include <QString>
@@ -43,14 +42,16 @@ public:
     };
 
     using Step = std::function<void(const State&)>;
+    // The running total of the file's bytes sent.
+    using Sent = std::function<void(qint64 sent)>;
 
     static constexpr qsizetype kPiecesPerRequest = 20;
 
     // The content type a file of this kind is sent with.
     static QString contentType(const QString& kind);
 
-    // onSent gets the bytes of this file sent so far.
-    static QCoro::Task<Result<State, SecretaryError>> upload(SecretaryAPIClient client, QString ref,
-                                                             File file, State state, Step onStep,
-                                                             StorageTransfer::Progress onSent);
+    // The bytes go by the client's storage road (RestClient::storage()); onSent gets the bytes of
+    // this file sent so far.
+    static QCoro::Task<Result<State, SecretaryError>>
+    upload(SecretaryAPIClient client, QString ref, File file, State state, Step onStep, Sent onSent);
 };

@@ -1,5 +1,7 @@
 #include "Services/Secretary/StorageAddress.h"
 
+#include "Services/Network/StorageTransfer.h"
+
 #include <QHostAddress>
 
 namespace {
@@ -35,5 +37,5 @@ std::optional<QUrl> StorageAddress::parse(const QString& text, const QString& ap
 
 QString StorageAddress::forLog(const QUrl& url)
 {
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    return StorageTransfer::addressForLog(url);
 }

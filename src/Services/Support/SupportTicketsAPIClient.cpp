@@ -1,6 +1,7 @@
 #include "Services/Support/SupportTicketsAPIClient.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Support/SupportAttachmentUpload.h"
 
 #include <QFile>
@@ -193,11 +194,11 @@ QCoro::Task<Result<QString, SupportError>> SupportTicketsAPIClient::uploadWith(s
     }
     const std::optional<QUrl> target =
         SupportAttachmentUpload::target(uploadURL.toString(), isLoopback(QUrl(shared->rest.baseURL())));
-    QNetworkAccessManager* network = shared->rest.network();
-    if (!target || !network) {
+    StorageTransfer* storage = shared->rest.storage();
+    if (!target || !storage) {
         co_return makeError(SupportError::uploadFailed());
     }
-    const int status = co_await SupportAttachmentUpload::put(*network, *target, contentType, path);
+    const int status = co_await SupportAttachmentUpload::put(*storage, *target, contentType, path);
     if (status < 200 || status > 299) {
         qCWarning(lcSupportAPI) << "attachment upload failed:" << status;
         co_return makeError(SupportError::uploadFailed());

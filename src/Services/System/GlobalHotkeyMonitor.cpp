@@ -25,11 +25,22 @@ quint32 modifierFlags(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
+// A chord the desktop or the companion owns: the key pressed with it is not a push-to-talk press.
+bool isShortcutChord(quint32 held)
+{
+    constexpr quint32 controlAlt = ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag;
+    return (held & ModifierKeyMapping::kSuperFlag) || (held & controlAlt) == controlAlt;
+}
+
 } // namespace
 
 GlobalHotkeyMonitor::GlobalHotkeyMonitor(KeyEventSource& source, QObject* parent)
-    : QObject(parent), m_source(source)
-{}
+    : QObject(parent), m_source(source), m_holdTimer(new QTimer(this))
+{
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(kModifierHoldMs);
+    connect(m_holdTimer, &QTimer::timeout, this, &GlobalHotkeyMonitor::holdCounted);
+}
 
 GlobalHotkeyMonitor::~GlobalHotkeyMonitor()
 {
@@ -80,17 +91,20 @@ void GlobalHotkeyMonitor::stop()
     m_onDown = {};
     m_onUp = {};
     m_pressReported = false;
+    m_pressRefused = false;
     m_pressConsumed = false;
+    m_modifierPress = ModifierPress::None;
+    m_holdTimer->stop();
 }
 
 void GlobalHotkeyMonitor::handle(const KeyEvent& event)
 {
-    if (!m_watching || event.keyCode != m_installedKeyCode) {
+    if (!m_watching) {
         return;
     }
     if (*m_installedUsesFlags) {
         handleFlagsMode(event);
-    } else {
+    } else if (event.keyCode == m_installedKeyCode) {
         handleKeyMode(event);
     }
 }
@@ -100,14 +114,19 @@ void GlobalHotkeyMonitor::handleKeyMode(const KeyEvent& event)
     if (!event.pressed) {
         // A reported press is always ended, whatever is held by now. A release whose press went
         // unseen (the key went down while the monitor was paused around a paste) is reported too,
-        // unless Super is held: a press with Super was no push-to-talk press.
+        // unless a shortcut's modifiers are held: such a press was no push-to-talk press.
         const bool paired = std::exchange(m_pressReported, false);
-        if (paired || !(event.heldModifiers & ModifierKeyMapping::kSuperFlag)) {
+        const bool refused = std::exchange(m_pressRefused, false);
+        if (paired || (!refused && !isShortcutChord(event.heldModifiers))) {
             queue(m_onUp);
         }
         return;
     }
-    if (event.autoRepeat || m_pressReported || (event.heldModifiers & ModifierKeyMapping::kSuperFlag)) {
+    if (event.autoRepeat || m_pressReported) {
+        return;
+    }
+    if (isShortcutChord(event.heldModifiers)) {
+        m_pressRefused = true;
         return;
     }
     m_pressReported = true;
@@ -119,15 +138,40 @@ void GlobalHotkeyMonitor::handleKeyMode(const KeyEvent& event)
 
 void GlobalHotkeyMonitor::handleFlagsMode(const KeyEvent& event)
 {
-    if (event.pressed && !event.autoRepeat && !m_pressReported) {
-        m_pressReported = true;
-        queue(m_onDown);
+    if (event.keyCode != m_installedKeyCode) {
+        if (event.pressed && !event.autoRepeat && m_modifierPress == ModifierPress::Pending) {
+            m_holdTimer->stop();
+            m_modifierPress = ModifierPress::Shortcut;
+            qCInfo(lcHotkey) << "The push-to-talk key is part of a shortcut: no dictation";
+        }
         return;
     }
-    if (!event.pressed) {
-        m_pressReported = false;
-        queue(m_onUp);
+    if (event.pressed) {
+        if (!event.autoRepeat && m_modifierPress == ModifierPress::None) {
+            m_modifierPress = ModifierPress::Pending;
+            m_holdTimer->start();
+        }
+        return;
     }
+    // A release whose press went unseen (held across a pause) ends the press it may have started.
+    const ModifierPress press = std::exchange(m_modifierPress, ModifierPress::None);
+    m_holdTimer->stop();
+    if (press == ModifierPress::Shortcut) {
+        return;
+    }
+    if (press == ModifierPress::Pending) {
+        queue(m_onDown);
+    }
+    queue(m_onUp);
+}
+
+void GlobalHotkeyMonitor::holdCounted()
+{
+    if (m_modifierPress != ModifierPress::Pending) {
+        return;
+    }
+    m_modifierPress = ModifierPress::Reported;
+    queue(m_onDown);
 }
 
 void GlobalHotkeyMonitor::queue(const Callback& callback)
@@ -144,13 +188,23 @@ bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     const auto* key = static_cast<const QKeyEvent*>(event);
-    if (!m_watching || NativeKeyCode::of(*key) != m_installedKeyCode || key->isAutoRepeat()) {
+    if (!m_watching || key->isAutoRepeat()) {
         return false;
     }
+    const std::optional<quint16> keyCode = NativeKeyCode::of(*key);
     const bool pressed = event->type() == QEvent::KeyPress;
+    if (keyCode != m_installedKeyCode) {
+        // Without the desktop source, the keys of own windows tell a modifier's shortcuts apart.
+        if (keyCode && !m_sourceListening && pressed && *m_installedUsesFlags) {
+            handle(KeyEvent{*keyCode, true, false, modifierFlags(key->modifiers())});
+        }
+        return false;
+    }
     // The same event passes this filter once per object it travels through: only a press and the
     // release that ends it are reported, each once.
-    if (!m_sourceListening && (pressed || m_pressReported)) {
+    const bool pressOpen =
+        *m_installedUsesFlags ? m_modifierPress != ModifierPress::None : m_pressReported || m_pressRefused;
+    if (!m_sourceListening && (pressed ? !pressOpen : pressOpen)) {
         handle(KeyEvent{*m_installedKeyCode, pressed, false, modifierFlags(key->modifiers())});
     }
     return !*m_installedUsesFlags && keepsFromWidgets(pressed, key->modifiers());
@@ -159,7 +213,7 @@ bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
 bool GlobalHotkeyMonitor::keepsFromWidgets(bool pressed, Qt::KeyboardModifiers modifiers)
 {
     if (pressed) {
-        m_pressConsumed = !modifiers.testFlag(Qt::MetaModifier);
+        m_pressConsumed = !isShortcutChord(modifierFlags(modifiers));
         return m_pressConsumed;
     }
     const bool consume = m_pressConsumed;

@@ -3,6 +3,7 @@
 #include "Platform/KeyEvent.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -12,10 +13,16 @@ class KeyEventSource;
 // Watches one push-to-talk key in every application, this one included, and reports each press
 // and each release of it. A key is watched in one of two modes:
 //
-//   key mode    an ordinary key; a press with Super held is not a push-to-talk press and the
-//               key's first press and its release are kept from this application's own widgets;
+//   key mode    an ordinary key; a press with Super held, or with Control and Alt both held (the
+//               desktop's and the companion's Control+Alt shortcuts), is not a push-to-talk press,
+//               and neither is its release; the key's first reported press and its release are
+//               kept from this application's own widgets;
 //   flags mode  a modifier key of ModifierKeyMapping (each left/right key on its own); nothing is
-//               filtered or kept from the widgets. Another key code arms nothing.
+//               kept from the widgets. Another key code arms nothing. The press counts once the key
+//               has been held alone for kModifierHoldMs: a key or another modifier pressed sooner
+//               makes it part of a shortcut (Control+C, Control+Alt+Space), and that press and its
+//               release report nothing. A modifier released sooner, alone, reports its press and
+//               its release together.
 //
 // Presses and releases come from the desktop's KeyEventSource, which sees every application, so
 // this application's widgets only need a filter that keeps the key from them. Where the session
@@ -23,14 +30,17 @@ class KeyEventSource;
 // application's own key events, so it works at least while one of its windows has the focus.
 // Every reported press is followed by exactly one reported release, whatever modifiers are held at
 // the release; a release whose press was not seen (held across a stop and a new start) is reported
-// as well, in key mode unless Super is held. Keyboard auto-repeat reports nothing. onDown and onUp are queued
-// to the main thread; onDownPrologue runs at once, before onDown is queued (key mode only).
+// as well, in key mode unless a shortcut's modifiers are held. Keyboard auto-repeat reports nothing. onDown
+// and onUp are queued to the main thread; onDownPrologue runs at once, before onDown is queued (key mode
+// only).
 class GlobalHotkeyMonitor : public QObject
 {
     Q_OBJECT
 
 public:
     using Callback = std::function<void()>;
+
+    static constexpr int kModifierHoldMs = 250;
 
     explicit GlobalHotkeyMonitor(KeyEventSource& source, QObject* parent = nullptr);
     ~GlobalHotkeyMonitor() override;
@@ -51,7 +61,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a press of the armed modifier stands.
+    enum class ModifierPress
+    {
+        None,
+        // Down, alone, not held long enough yet to count.
+        Pending,
+        Reported,
+        // Another key went down before the hold counted.
+        Shortcut,
+    };
+
     void handle(const KeyEvent& event);
+    void holdCounted();
     void handleKeyMode(const KeyEvent& event);
     void handleFlagsMode(const KeyEvent& event);
     void queue(const Callback& callback);
@@ -68,5 +90,9 @@ private:
     Callback m_onDown;
     Callback m_onUp;
     bool m_pressReported = false;
+    // Key mode: the press was refused (a shortcut), so its release reports nothing either.
+    bool m_pressRefused = false;
     bool m_pressConsumed = false;
+    ModifierPress m_modifierPress = ModifierPress::None;
+    QTimer* m_holdTimer;
 };

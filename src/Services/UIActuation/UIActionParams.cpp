@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -14,28 +15,55 @@ namespace {
 constexpr unsigned long kControl = 0xffe3;
 constexpr unsigned long kShift = 0xffe1;
 constexpr unsigned long kAlt = 0xffe9;
-constexpr unsigned long kSuper = 0xffeb;
 constexpr unsigned long kF1 = 0xffbe;
 
+// The key names the assistant uses, as X keysyms (X11/keysymdef.h); letters and digits are
+// added below.
 const QHash<QString, unsigned long>& namedKeys()
 {
-    static const QHash<QString, unsigned long> table = {
-        {QStringLiteral("return"), 0xff0d},        {QStringLiteral("enter"), 0xff0d},
-        {QStringLiteral("tab"), 0xff09},           {QStringLiteral("space"), 0x20},
-        {QStringLiteral("escape"), 0xff1b},        {QStringLiteral("esc"), 0xff1b},
-        {QStringLiteral("delete"), 0xff08},        {QStringLiteral("backspace"), 0xff08},
-        {QStringLiteral("forwarddelete"), 0xffff}, {QStringLiteral("del"), 0xffff},
-        {QStringLiteral("left"), 0xff51},          {QStringLiteral("up"), 0xff52},
-        {QStringLiteral("right"), 0xff53},         {QStringLiteral("down"), 0xff54},
-        {QStringLiteral("home"), 0xff50},          {QStringLiteral("end"), 0xff57},
-        {QStringLiteral("pageup"), 0xff55},        {QStringLiteral("pagedown"), 0xff56},
-        {QStringLiteral("minus"), 0x2d},           {QStringLiteral("equal"), 0x3d},
-        {QStringLiteral("comma"), 0x2c},           {QStringLiteral("period"), 0x2e},
-        {QStringLiteral("slash"), 0x2f},           {QStringLiteral("backslash"), 0x5c},
-        {QStringLiteral("semicolon"), 0x3b},       {QStringLiteral("quote"), 0x27},
-        {QStringLiteral("grave"), 0x60},           {QStringLiteral("leftbracket"), 0x5b},
-        {QStringLiteral("rightbracket"), 0x5d},
-    };
+    static const QHash<QString, unsigned long> table = [] {
+        QHash<QString, unsigned long> keys = {
+            {QStringLiteral("return"), 0xff0d},
+            {QStringLiteral("enter"), 0xff0d},
+            {QStringLiteral("tab"), 0xff09},
+            {QStringLiteral("space"), 0x20},
+            {QStringLiteral("esc"), 0xff1b},
+            {QStringLiteral("escape"), 0xff1b},
+            {QStringLiteral("delete"), 0xff08},
+            {QStringLiteral("backspace"), 0xff08},
+            {QStringLiteral("forwarddelete"), 0xffff},
+            {QStringLiteral("del"), 0xffff},
+            {QStringLiteral("up"), 0xff52},
+            {QStringLiteral("down"), 0xff54},
+            {QStringLiteral("left"), 0xff51},
+            {QStringLiteral("right"), 0xff53},
+            {QStringLiteral("home"), 0xff50},
+            {QStringLiteral("end"), 0xff57},
+            {QStringLiteral("pageup"), 0xff55},
+            {QStringLiteral("pagedown"), 0xff56},
+            {QStringLiteral("-"), 0x2d},
+            {QStringLiteral("="), 0x3d},
+            {QStringLiteral("["), 0x5b},
+            {QStringLiteral("]"), 0x5d},
+            {QStringLiteral(";"), 0x3b},
+            {QStringLiteral("'"), 0x27},
+            {QStringLiteral(","), 0x2c},
+            {QStringLiteral("."), 0x2e},
+            {QStringLiteral("/"), 0x2f},
+            {QStringLiteral("\\"), 0x5c},
+            {QStringLiteral("`"), 0x60},
+        };
+        for (int f = 1; f <= 12; ++f) {
+            keys.insert(QStringLiteral("f%1").arg(f), kF1 + unsigned(f - 1));
+        }
+        for (char c = 'a'; c <= 'z'; ++c) {
+            keys.insert(QString(QLatin1Char(c)), static_cast<unsigned long>(c));
+        }
+        for (char c = '0'; c <= '9'; ++c) {
+            keys.insert(QString(QLatin1Char(c)), static_cast<unsigned long>(c));
+        }
+        return keys;
+    }();
     return table;
 }
 
@@ -54,8 +82,6 @@ std::optional<unsigned long> modifierOf(const QString& token)
         {QStringLiteral("option"), kAlt},
         {QStringLiteral("opt"), kAlt},
         {QStringLiteral("⌥"), kAlt},
-        {QStringLiteral("super"), kSuper},
-        {QStringLiteral("meta"), kSuper},
         {QStringLiteral("fn"), 0},
     };
     const auto found = table.constFind(token);
@@ -73,9 +99,11 @@ std::optional<double> number(const QJsonObject& params, const QString& key)
     if (!value.isString()) {
         return std::nullopt;
     }
+    // The whole string, no blanks around it.
+    const QString text = value.toString();
     bool ok = false;
-    const double parsed = value.toString().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(parsed) : std::nullopt;
+    const double parsed = text.toDouble(&ok);
+    return ok && text.trimmed() == text ? std::optional<double>(parsed) : std::nullopt;
 }
 
 std::optional<int> checkedInt(double value)
@@ -100,11 +128,22 @@ std::optional<int> integer(const QJsonObject& params, const QString& key)
     if (!value.isString()) {
         return std::nullopt;
     }
+    // "[12]", " 12 " and "[ 12 ]" are 12: brackets and spaces at either end go, nothing inside.
     QString text = value.toString();
-    text.remove(u'[').remove(u']').remove(u' ');
+    const auto strip = [](QChar c) { return c == u'[' || c == u']' || c == u' '; };
+    while (!text.isEmpty() && strip(text.front())) {
+        text.remove(0, 1);
+    }
+    while (!text.isEmpty() && strip(text.back())) {
+        text.chop(1);
+    }
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(text).hasMatch()) {
+        return std::nullopt;
+    }
     bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    return ok ? checkedInt(parsed) : std::nullopt;
+    const int parsed = text.toInt(&ok);
+    return ok ? std::optional<int>(parsed) : std::nullopt;
 }
 
 std::optional<int> element(const QJsonObject& params)
@@ -117,50 +156,42 @@ std::optional<int> element(const QJsonObject& params)
 
 std::optional<unsigned long> keysym(const QString& name)
 {
-    if (const auto found = namedKeys().constFind(name); found != namedKeys().constEnd()) {
-        return *found;
-    }
-    if (name.size() >= 2 && name.startsWith(u'f')) {
-        bool ok = false;
-        const int index = name.mid(1).toInt(&ok);
-        if (ok && index >= 1 && index <= 20) {
-            return kF1 + unsigned(index - 1);
-        }
-    }
-    if (name.size() == 1 && name.at(0).unicode() > 0x20 && name.at(0).unicode() < 0x7f) {
-        return name.at(0).toLower().unicode();
-    }
-    return std::nullopt;
+    const auto found = namedKeys().constFind(name);
+    return found == namedKeys().constEnd() ? std::nullopt : std::optional<unsigned long>(*found);
 }
 
-std::optional<KeyCombination> parseKeys(const QString& text, QString* unknown)
+// Pieces are trimmed of spaces (every space separator) and tabs, never of line breaks.
+static QString trimmedToken(const QString& piece)
+{
+    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype from = 0;
+    qsizetype to = piece.size();
+    while (from < to && blank(piece.at(from))) {
+        ++from;
+    }
+    while (to > from && blank(piece.at(to - 1))) {
+        --to;
+    }
+    return piece.mid(from, to - from);
+}
+
+std::optional<KeyCombination> parseKeys(const QString& text)
 {
     KeyCombination combination;
-    QString keyToken;
-    // "+" alone, or at the end ("cmd++"), is the plus key.
-    QStringList tokens = text.toLower().split(u'+');
-    if (text.endsWith(QLatin1String("++")) || text.trimmed() == QLatin1String("+")) {
-        tokens.removeLast();
-        tokens.last() = QStringLiteral("+");
-    }
-    for (QString token : tokens) {
-        token = token.trimmed();
-        if (token.isEmpty()) {
-            continue;
-        }
+    std::optional<QString> keyToken;
+    for (const QString& piece : text.toLower().split(u'+', Qt::SkipEmptyParts)) {
+        const QString token = trimmedToken(piece);
         if (const std::optional<unsigned long> modifier = modifierOf(token)) {
             if (*modifier != 0 && !combination.modifiers.contains(*modifier)) {
                 combination.modifiers.append(*modifier);
             }
             continue;
         }
+        // The last other token is the key, an empty one included.
         keyToken = token;
     }
-    const std::optional<unsigned long> key = keyToken.isEmpty() ? std::nullopt : keysym(keyToken);
+    const std::optional<unsigned long> key = keyToken ? keysym(*keyToken) : std::nullopt;
     if (!key) {
-        if (unknown) {
-            *unknown = keyToken.isEmpty() ? text : keyToken;
-        }
         return std::nullopt;
     }
     combination.key = *key;

@@ -10,11 +10,11 @@
 // numeric strings, element numbers as "[12]", key combinations as "cmd+shift+t".
 namespace UIActionParams {
 
-// A JSON number, or a string holding one whole float; nothing otherwise (NaN included as absent
-// only when the text does not parse).
+// A JSON number, or a string that is one whole float with no blanks around it; nothing otherwise.
 std::optional<double> number(const QJsonObject& params, const QString& key);
-// A number truncated towards zero; "[", "]" and spaces are dropped from strings first. Nothing
-// when absent, not finite or out of the int range.
+// A JSON number truncated towards zero, or a string that is a decimal integer with an optional
+// sign once "[", "]" and spaces are stripped from its ends. Nothing when absent, not finite or out
+// of the int range.
 std::optional<int> integer(const QJsonObject& params, const QString& key);
 // The element number: "el" when present (a null "el" means none), else "element".
 std::optional<int> element(const QJsonObject& params);
@@ -28,11 +28,12 @@ struct KeyCombination
     unsigned long key = 0;
 };
 
-// "cmd+shift+t" → Control, Shift, t. Lower-cased, split on "+", trimmed; cmd/command/⌘ and
-// ctrl/control/⌃ mean Control, shift/⇧ Shift, alt/option/opt/⌥ Alt, super/meta Super, fn is
-// accepted and ignored; the last other token is the key. Nothing with `unknown` set to the
-// token when a key is not known, or when there is no key.
-std::optional<KeyCombination> parseKeys(const QString& text, QString* unknown = nullptr);
+// "cmd+shift+t" → Control, Shift, t. Lower-cased, split on "+" (empty pieces dropped), each
+// piece trimmed of spaces and tabs; cmd/command/⌘ and ctrl/control/⌃ mean Control (the shortcut
+// key of this desktop), shift/⇧ Shift, alt/option/opt/⌥ Alt, fn is accepted and adds nothing;
+// every other token is the key, the last one winning. Nothing without a key or with a key name
+// outside the table.
+std::optional<KeyCombination> parseKeys(const QString& text);
 // The keysym of a key name ("return", "f5", "a", "-"); nothing when unknown.
 std::optional<unsigned long> keysym(const QString& name);
 

@@ -29,6 +29,7 @@ struct UIActionTiming
     std::chrono::milliseconds dragStep{12};
     std::chrono::milliseconds scrollSettle{60};
     std::chrono::milliseconds betweenKeys{60};
+    std::chrono::milliseconds afterChunk{8};
     std::chrono::milliseconds fullTreeSettle{500};
 };
 

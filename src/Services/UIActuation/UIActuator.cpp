@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
+#include "Services/UIActuation/UIAttributes.h"
 #include "Services/UIActuation/UIRawTreeDump.h"
 #include "Services/UIActuation/UITreeReader.h"
 
@@ -18,7 +19,6 @@ using namespace UIActionSupport;
 
 namespace {
 
-constexpr int kMaxRereads = 2;
 constexpr int kFewElements = 5;
 
 } // namespace
@@ -112,7 +112,8 @@ QCoro::Task<UIActionResult> UIActuator::run(QString name, QJsonObject params)
     co_return co_await runInTurn(name, params);
 }
 
-QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject params)
+QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject params,
+                                                      std::optional<QString> replyTo)
 {
     QPointer self(this);
     const std::shared_ptr<Turn> turn = co_await takeTurn();
@@ -131,7 +132,7 @@ QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject 
         }
     }
     const UIObservation observation = co_await observeInTurn(0);
-    result.observation = observation.payload(std::nullopt);
+    result.observation = observation.payload(replyTo);
     co_return result;
 }
 
@@ -160,28 +161,23 @@ QCoro::Task<QString> UIActuator::rawTree(qint64 pid, bool enhanced, int maxDepth
 QCoro::Task<UIObservation> UIActuator::readOnce(qint64 pid, QString app)
 {
     Mask mask = m_mask;
+    const QString bundleID = app.toLower();
     const auto reply = co_await m_accessibility.request<UIObservation>(
-        kReadTimeLimit,
-        [pid, app, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).read(pid, app); });
+        kReadTimeLimit, [pid, app, bundleID, mask](AccessibleTree& tree) {
+            return UITreeReader(tree, mask).read(pid, app, bundleID);
+        });
     if (reply) {
         co_return *reply;
     }
-    UIObservation observation;
-    observation.pid = pid;
-    observation.app = app;
-    observation.tree =
-        QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
-            .arg(app);
-    co_return observation;
+    // No bus at all is no access; an application that did not answer in time is not readable now.
+    co_return UITreeReader::noAccess(pid, app, bundleID, reply.error() != AccessibilityFailure::Unavailable);
 }
 
 QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
 {
     QPointer self(this);
-    QElapsedTimer timer;
-    timer.start();
     const qint64 target = pid > 0 ? pid : m_front.targetApplication();
-    const QString app = m_front.appName(target);
+    const QString app = target > 0 ? m_front.appName(target) : QStringLiteral("?");
     m_registry.forget();
     if (m_tool && m_tool->isEnabled() && target > 0) {
         std::optional<UIObservation> seen = co_await m_tool->observe(target, app, *this);
@@ -201,8 +197,8 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
         m_tool->forgetElements();
     }
     UIObservation observation = co_await readOnce(target, app);
-    for (int again = 0;
-         self && again < kMaxRereads && observation.axTrusted && observation.shown <= kFewElements; ++again) {
+    // An application that builds its tree lazily numbers almost nothing at first: one more reading.
+    if (self && observation.axTrusted && observation.shown <= kFewElements) {
         co_await pauseFor(m_timing.reread);
         if (!self) {
             co_return observation;
@@ -212,13 +208,17 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     if (!self) {
         co_return observation;
     }
-    observation.bundleID = app.toLower();
+    QStringList lines = observation.tree.split(u'\n');
+    for (QString& line : lines) {
+        line = m_mask(line);
+    }
+    observation.tree = lines.join(u'\n');
+    observation.selection = m_mask(observation.selection);
     observation.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    observation.readTime = double(timer.elapsed()) / 1000.0;
     m_registry.store(observation);
-    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %lld симв., %.2f с",
-           qPrintable(app), observation.shown, observation.skipped,
-           static_cast<long long>(observation.tree.size()), observation.readTime);
+    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %d симв., %.2f с", qPrintable(app),
+           observation.shown, observation.skipped, UIAttributes::graphemes(observation.tree),
+           observation.readTime);
     co_return observation;
 }
 
@@ -280,7 +280,7 @@ QCoro::Task<UIActionResult> UIActuator::runNative(QString name, QJsonObject para
     } else if (UIAppActions::names().contains(name)) {
         result = co_await m_appActions.run(name, params);
     } else {
-        result = UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+        result = UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
     }
     qCInfo(lcComputerControl, "действие %s: %s %s за %.2f с", qPrintable(name),
            result.ok ? "ok" : qPrintable(result.error), qPrintable(m_mask(result.detail)),

@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 // Observes the application in front and acts in it over the accessibility bus and synthetic
 // input. Observations and actions take turns: one runs at a time, in the order asked, so an
@@ -48,8 +49,10 @@ public:
     // Reads the window of the application with this process (of the target application when 0)
     // and stores it as the observation element numbers refer to.
     QCoro::Task<UIObservation> observe(qint64 pid = 0);
-    // Runs the action, pauses (except after wait, read_text and list_windows) and observes.
-    QCoro::Task<UIActionResult> runAndObserve(QString name, QJsonObject params);
+    // Runs the action, pauses (except after wait, read_text and list_windows) and observes, also
+    // after a failed action; the observation message answers `replyTo` when given.
+    QCoro::Task<UIActionResult> runAndObserve(QString name, QJsonObject params,
+                                              std::optional<QString> replyTo = std::nullopt);
     // Runs the action alone.
     QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
     // The raw dump of an application's window, for debugging (UIRawTreeDump). Enhanced,
@@ -57,6 +60,9 @@ public:
     // and given half a second to build their full trees.
     QCoro::Task<QString> rawTree(qint64 pid, bool enhanced = false, int maxDepth = 14, int maxLines = 1500);
     void forgetElements() { m_registry.forget(); }
+    // Ends a typing in progress between two chunks (the voice layer stops): nothing more of its
+    // text, nor its Return, is typed.
+    void stopInput() { m_inputActions.stopTyping(); }
     // Set once by the composition root; the tool must outlive the actuator.
     void setOutsideTool(UIOutsideTool* tool) { m_tool = tool; }
     const UIElementRegistry& registry() const { return m_registry; }

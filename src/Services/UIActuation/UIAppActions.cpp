@@ -3,6 +3,7 @@
 #include "Core/Base/PauseFor.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
+#include "Services/UIActuation/UIAttributes.h"
 #include "Services/UIActuation/UITreeReader.h"
 
 #include <QJsonArray>
@@ -50,7 +51,7 @@ QCoro::Task<UIActionResult> UIAppActions::run(QString name, QJsonObject params)
         co_return quitApp(params);
     }
     if (name == QLatin1String("list_windows")) {
-        co_return listWindows();
+        co_return listWindows(params);
     }
     if (name == QLatin1String("focus_window")) {
         co_return co_await focusWindow(params);
@@ -58,7 +59,7 @@ QCoro::Task<UIActionResult> UIAppActions::run(QString name, QJsonObject params)
     if (name == QLatin1String("wait")) {
         co_return co_await wait(params);
     }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
 }
 
 QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
@@ -80,31 +81,40 @@ QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
     co_return reply ? *reply : QStringList();
 }
 
-QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
+// The titles of "path": an array of strings as they are, or a string split at ">" with each
+// piece trimmed of spaces and tabs (empty pieces stay); nothing for anything else.
+static std::optional<QStringList> menuPath(const QJsonValue& given)
 {
     QStringList path;
-    const QJsonValue given = params.value(QLatin1String("path"));
     if (given.isArray()) {
         for (const QJsonValue& item : given.toArray()) {
-            path.append(item.toString().trimmed());
+            if (!item.isString()) {
+                return std::nullopt;
+            }
+            path.append(item.toString());
         }
     } else if (given.isString()) {
         for (const QString& part : given.toString().split(u'>')) {
-            path.append(part.trimmed());
+            path.append(UITreeReader::trimmedSpacesAndTabs(part));
         }
     }
-    path.removeAll(QString());
-    if (path.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен path"));
-    }
+    return path.isEmpty() ? std::nullopt : std::optional<QStringList>(path);
+}
+
+QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
+{
+    const std::optional<QStringList> path = menuPath(params.value(QLatin1String("path")));
     const qint64 pid = m_front.observedApp();
+    if (!path || pid <= 0) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
+    }
     UITextMask mask = m_mask;
     const auto reply = co_await m_accessibility.request<UIActionResult>(
-        kReadTimeLimit, [pid, path, mask](AccessibleTree& tree) {
+        kReadTimeLimit, [pid, path = *path, mask](AccessibleTree& tree) {
             UITreeReader reader(tree, mask);
             const std::optional<AccessibleRef> bar = reader.menuBar(pid);
             if (!bar) {
-                return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("нет меню"));
+                return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QStringLiteral("нет меню"));
             }
             AccessibleRef current = *bar;
             for (qsizetype level = 0; level < path.size(); ++level) {
@@ -135,7 +145,7 @@ QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
             if (!pressElement(tree, current, {QStringLiteral("click"), QStringLiteral("press")}, true)) {
                 return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("AX -25206"));
             }
-            return UIActionResult::success(path.join(QStringLiteral(" > ")));
+            return UIActionResult::success();
         });
     if (!reply) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), axCode(reply.error()));
@@ -145,84 +155,87 @@ QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
 
 QCoro::Task<UIActionResult> UIAppActions::activateApp(QJsonObject params)
 {
-    const QString wanted = params.value(QLatin1String("app")).toString().trimmed().toLower();
-    if (wanted.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен app"));
-    }
-    const QList<DesktopInput::Window> windows = m_input.windows();
-    qint64 pid = 0;
-    // Three passes: the exact class, then the exact title, then a class or title that contains it.
-    const auto matches = [&](auto&& test) {
-        for (const DesktopInput::Window& window : windows) {
-            if (pid == 0 && window.processId > 0 && window.processId != m_front.ownPid() && test(window)) {
-                pid = window.processId;
-            }
-        }
-    };
-    matches([&](const DesktopInput::Window& w) { return w.appName.toLower() == wanted; });
-    matches([&](const DesktopInput::Window& w) { return w.title.toLower() == wanted; });
-    matches([&](const DesktopInput::Window& w) {
-        return w.appName.toLower().contains(wanted) || w.title.toLower().contains(wanted);
-    });
-    if (pid == 0) {
+    const QJsonValue name = params.value(QLatin1String("app"));
+    const std::optional<UIAppFront::RunningApp> app =
+        name.isString() ? m_front.runningApp(name.toString()) : std::nullopt;
+    if (!app) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
-                                          QStringLiteral("нет приложения «%1»").arg(wanted));
+                                          QStringLiteral("не запущено — open_app"));
     }
-    if (!co_await m_front.bringToFront(pid)) {
-        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    if (!co_await m_front.bringToFront(app->pid)) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
     }
-    co_return UIActionResult::success(m_front.appName(pid));
+    co_return UIActionResult::success(app->name);
 }
 
+// Asks every window of the application to close, as its own close button would: the
+// application may still ask about unsaved work, or keep running.
 UIActionResult UIAppActions::quitApp(const QJsonObject& params)
 {
-    const QString wanted = params.value(QLatin1String("app")).toString().trimmed().toLower();
-    const qint64 pid = wanted.isEmpty() ? m_front.observedApp() : 0;
-    int closed = 0;
-    for (const DesktopInput::Window& window : m_input.windows()) {
-        const bool chosen = wanted.isEmpty() ? window.processId == pid : window.appName.toLower() == wanted;
-        if (chosen && window.processId > 0 && window.processId != m_front.ownPid()) {
-            m_input.close(window.id);
-            ++closed;
-        }
+    const QJsonValue name = params.value(QLatin1String("app"));
+    const std::optional<UIAppFront::RunningApp> app =
+        name.isString() ? m_front.runningApp(name.toString()) : std::nullopt;
+    if (!app) {
+        return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QString());
     }
-    if (closed == 0) {
-        return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
-                                       QStringLiteral("нет приложения «%1»").arg(wanted));
+    if (!m_input.isAvailable()) {
+        return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    return UIActionResult::success(QStringLiteral("окон: %1").arg(closed));
+    for (const DesktopInput::Window& window : m_front.windowsOf(app->pid)) {
+        m_input.close(window.id);
+    }
+    return UIActionResult::success();
 }
 
-UIActionResult UIAppActions::listWindows()
+// The application "app" names, else every application; a name that finds none is no error.
+QList<UIAppFront::RunningApp> UIAppActions::candidates(const QJsonObject& params)
+{
+    const QJsonValue name = params.value(QLatin1String("app"));
+    if (const std::optional<UIAppFront::RunningApp> app =
+            name.isString() ? m_front.runningApp(name.toString()) : std::nullopt) {
+        return {*app};
+    }
+    return m_front.runningApps();
+}
+
+UIActionResult UIAppActions::listWindows(const QJsonObject& params)
 {
     QJsonArray windows;
-    for (const DesktopInput::Window& window : m_input.windows()) {
-        windows.append(QJsonObject{{QStringLiteral("app"), window.appName},
-                                   {QStringLiteral("title"), m_mask(window.title)},
-                                   {QStringLiteral("minimized"), window.minimized}});
+    for (const UIAppFront::RunningApp& app : candidates(params)) {
+        for (const DesktopInput::Window& window : m_front.windowsOf(app.pid)) {
+            windows.append(QJsonObject{
+                {QStringLiteral("app"), app.name},
+                {QStringLiteral("title"), m_mask(UIAttributes::clean(window.title).value_or(QString()))},
+                {QStringLiteral("minimized"), window.minimized}});
+        }
     }
-    return UIActionResult::success(QStringLiteral("окон: %1").arg(windows.size()),
-                                   QJsonObject{{QStringLiteral("windows"), windows}});
+    return UIActionResult::success(QString(), QJsonObject{{QStringLiteral("windows"), windows}});
 }
 
 QCoro::Task<UIActionResult> UIAppActions::focusWindow(QJsonObject params)
 {
-    const QString wanted = params.value(QLatin1String("title")).toString().trimmed().toLower();
-    if (wanted.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен title"));
-    }
-    for (const DesktopInput::Window& window : m_input.windows()) {
-        if (window.processId == m_front.ownPid() || !window.title.toLower().contains(wanted)) {
-            continue;
+    const QString wanted = params.value(QLatin1String("title")).toString().toLower();
+    for (const UIAppFront::RunningApp& app : candidates(params)) {
+        const QList<DesktopInput::Window> windows = m_front.windowsOf(app.pid);
+        for (const DesktopInput::Window& window : windows) {
+            const QString title = UIAttributes::clean(window.title).value_or(QString()).toLower();
+            if (!wanted.isEmpty() && !title.contains(wanted)) {
+                continue;
+            }
+            // Un-minimised, raised and focused by the window manager.
+            if (!co_await m_front.bringToFront(app.pid, window.id)) {
+                co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+            }
+            co_return UIActionResult::success(m_mask(app.name + QStringLiteral(" — ") + title));
         }
-        if (!co_await m_front.bringToFront(window.processId, window.id)) {
-            co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+        if (windows.isEmpty() && wanted.isEmpty() && params.contains(QLatin1String("app"))) {
+            if (!co_await m_front.bringToFront(app.pid)) {
+                co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+            }
+            co_return UIActionResult::success(app.name);
         }
-        co_return UIActionResult::success(
-            m_mask(window.appName + QStringLiteral(" — ") + window.title.toLower()));
     }
-    co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
-                                      m_mask(QStringLiteral("нет окна «%1»").arg(wanted)));
+    co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QString());
 }
 
 QCoro::Task<UIActionResult> UIAppActions::wait(QJsonObject params)
@@ -231,5 +244,5 @@ QCoro::Task<UIActionResult> UIAppActions::wait(QJsonObject params)
     const double seconds =
         asked && std::isfinite(*asked) ? std::clamp(*asked, 0.0, kMaxWaitSeconds) : kDefaultWaitSeconds;
     co_await pauseFor(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
-    co_return UIActionResult::success(QString::number(seconds, 'g', 3));
+    co_return UIActionResult::success();
 }

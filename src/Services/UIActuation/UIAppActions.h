@@ -4,14 +4,13 @@
 #include "Platform/DesktopInput.h"
 #include "Services/UIActuation/UIActionResult.h"
 #include "Services/UIActuation/UIActionSupport.h"
+#include "Services/UIActuation/UIAppFront.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
-
-class UIAppFront;
 
 // The actions on applications, windows and menus: select_menu, activate_app, quit_app,
 // list_windows, focus_window, and wait. Never acts on this application's own windows.
@@ -34,7 +33,8 @@ private:
     QCoro::Task<UIActionResult> selectMenu(QJsonObject params);
     QCoro::Task<UIActionResult> activateApp(QJsonObject params);
     UIActionResult quitApp(const QJsonObject& params);
-    UIActionResult listWindows();
+    UIActionResult listWindows(const QJsonObject& params);
+    QList<UIAppFront::RunningApp> candidates(const QJsonObject& params);
     QCoro::Task<UIActionResult> focusWindow(QJsonObject params);
     QCoro::Task<UIActionResult> wait(QJsonObject params);
 

@@ -5,12 +5,63 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 KESTRO_DECLARE_LOGGING_CATEGORY(lcComputerControl)
 
 UIAppFront::UIAppFront(DesktopInput& input, const UIElementRegistry& registry, qint64 ownPid,
                        UIActionTiming timing, QObject* parent)
     : QObject(parent), m_input(input), m_registry(registry), m_ownPid(ownPid), m_timing(timing)
 {}
+
+QList<UIAppFront::RunningApp> UIAppFront::runningApps()
+{
+    QList<RunningApp> apps;
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId <= 0 || window.processId == m_ownPid ||
+            std::any_of(apps.cbegin(), apps.cend(),
+                        [&](const RunningApp& app) { return app.pid == window.processId; })) {
+            continue;
+        }
+        apps.append({window.processId, window.appName, window.appName.toLower()});
+    }
+    return apps;
+}
+
+std::optional<UIAppFront::RunningApp> UIAppFront::runningApp(const QString& name)
+{
+    const QString wanted = name.toLower();
+    // An empty name names no application (it would be part of every name).
+    if (wanted.isEmpty()) {
+        return std::nullopt;
+    }
+    const QList<RunningApp> apps = runningApps();
+    const auto first = [&](auto&& test) -> std::optional<RunningApp> {
+        const auto found = std::find_if(apps.cbegin(), apps.cend(), test);
+        return found == apps.cend() ? std::nullopt : std::optional<RunningApp>(*found);
+    };
+    if (const auto byId =
+            first([&](const RunningApp& app) { return !app.id.isEmpty() && app.id == wanted; })) {
+        return byId;
+    }
+    if (const auto byName = first(
+            [&](const RunningApp& app) { return !app.name.isEmpty() && app.name.toLower() == wanted; })) {
+        return byName;
+    }
+    return first(
+        [&](const RunningApp& app) { return !app.name.isEmpty() && app.name.toLower().contains(wanted); });
+}
+
+QList<DesktopInput::Window> UIAppFront::windowsOf(qint64 pid)
+{
+    QList<DesktopInput::Window> windows;
+    for (const DesktopInput::Window& window : m_input.windows()) {
+        if (window.processId == pid) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
 
 qint64 UIAppFront::targetApplication()
 {
@@ -89,6 +140,6 @@ QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
             co_return false;
         }
     }
-    qCInfo(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
+    qCWarning(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
     co_return false;
 }

@@ -4,8 +4,11 @@
 #include "Services/UIActuation/UIActionSupport.h"
 #include "Services/UIActuation/UIObservation.h"
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
+
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
@@ -18,6 +21,23 @@ class UIAppFront : public QObject
 public:
     UIAppFront(DesktopInput& input, const UIElementRegistry& registry, qint64 ownPid, UIActionTiming timing,
                QObject* parent = nullptr);
+
+    // An application on this desktop: a process that owns managed top-level windows, named by
+    // their window class (its id is the class in lower case).
+    struct RunningApp
+    {
+        qint64 pid = 0;
+        QString name;
+        QString id;
+    };
+
+    // The applications, in the order of their frontmost windows; this application is left out.
+    QList<RunningApp> runningApps();
+    // The application the assistant names: the id equal to the name in lower case, else the name
+    // equal to it, else a name that contains it (nothing is trimmed); an empty name finds none.
+    std::optional<RunningApp> runningApp(const QString& name);
+    // The application's windows, the frontmost first.
+    QList<DesktopInput::Window> windowsOf(qint64 pid);
 
     // The application in front, else the first shown window's; 0 when there is none.
     qint64 targetApplication();

@@ -1,6 +1,7 @@
 #include "Services/UIActuation/UIAttributes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -30,8 +31,9 @@ const QHash<QString, Role>& roleTable()
         {QStringLiteral("page tab list"), {QStringLiteral("AXTabGroup"), {}}},
         {QStringLiteral("frame"), {QStringLiteral("AXWindow"), {}}},
         {QStringLiteral("window"), {QStringLiteral("AXWindow"), {}}},
-        {QStringLiteral("dialog"), {QStringLiteral("AXWindow"), QStringLiteral("AXDialog")}},
-        {QStringLiteral("alert"), {QStringLiteral("AXWindow"), QStringLiteral("AXDialog")}},
+        {QStringLiteral("dialog"), {QStringLiteral("AXDialog"), {}}},
+        {QStringLiteral("alert"), {QStringLiteral("AXDialog"), {}}},
+        {QStringLiteral("file chooser"), {QStringLiteral("AXDialog"), {}}},
         {QStringLiteral("menu bar"), {QStringLiteral("AXMenuBar"), {}}},
         {QStringLiteral("menu"), {QStringLiteral("AXMenu"), {}}},
         {QStringLiteral("popup menu"), {QStringLiteral("AXMenu"), {}}},
@@ -143,12 +145,75 @@ std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts,
     return text ? clean(*text) : std::nullopt;
 }
 
+bool isInteractive(const QString& role)
+{
+    static const QSet<QString> roles = {QStringLiteral("AXButton"),
+                                        QStringLiteral("AXCheckBox"),
+                                        QStringLiteral("AXRadioButton"),
+                                        QStringLiteral("AXPopUpButton"),
+                                        QStringLiteral("AXMenuButton"),
+                                        QStringLiteral("AXComboBox"),
+                                        QStringLiteral("AXTextField"),
+                                        QStringLiteral("AXTextArea"),
+                                        QStringLiteral("AXSearchField"),
+                                        QStringLiteral("AXLink"),
+                                        QStringLiteral("AXSlider"),
+                                        QStringLiteral("AXIncrementor"),
+                                        QStringLiteral("AXDisclosureTriangle"),
+                                        QStringLiteral("AXMenuItem"),
+                                        QStringLiteral("AXMenuBarItem"),
+                                        QStringLiteral("AXRow"),
+                                        QStringLiteral("AXCell"),
+                                        QStringLiteral("AXColorWell"),
+                                        QStringLiteral("AXDateField"),
+                                        QStringLiteral("AXTimeField"),
+                                        QStringLiteral("AXSegmentedControl"),
+                                        QStringLiteral("AXStepper"),
+                                        QStringLiteral("AXSwitch"),
+                                        QStringLiteral("AXToggle"),
+                                        QStringLiteral("AXDockItem"),
+                                        QStringLiteral("AXTab")};
+    return roles.contains(role);
+}
+
+bool isLandmark(const QString& role)
+{
+    static const QSet<QString> roles = {
+        QStringLiteral("AXWindow"),     QStringLiteral("AXSheet"),    QStringLiteral("AXDialog"),
+        QStringLiteral("AXDrawer"),     QStringLiteral("AXPopover"),  QStringLiteral("AXMenu"),
+        QStringLiteral("AXToolbar"),    QStringLiteral("AXTabGroup"), QStringLiteral("AXList"),
+        QStringLiteral("AXTable"),      QStringLiteral("AXOutline"),  QStringLiteral("AXBrowser"),
+        QStringLiteral("AXScrollArea"), QStringLiteral("AXWebArea"),  QStringLiteral("AXGrid")};
+    return roles.contains(role);
+}
+
+bool isTextual(const QString& role)
+{
+    static const QSet<QString> roles = {QStringLiteral("AXStaticText"),
+                                        QStringLiteral("AXHeading"),
+                                        QStringLiteral("AXImage"),
+                                        QStringLiteral("AXValueIndicator"),
+                                        QStringLiteral("AXProgressIndicator"),
+                                        QStringLiteral("AXLevelIndicator")};
+    return roles.contains(role);
+}
+
+bool isRow(const QString& role, const QString& subrole)
+{
+    return role == QLatin1String("AXRow") || role == QLatin1String("AXCell") ||
+           role == QLatin1String("AXOutlineRow") || subrole == QLatin1String("AXOutlineRow");
+}
+
 QString roleName(const Role& role)
 {
-    static const QStringList kept = {QStringLiteral("AXSecureTextField"), QStringLiteral("AXToggle"),
-                                     QStringLiteral("AXTabButton"), QStringLiteral("AXOutlineRow"),
-                                     QStringLiteral("AXDialog")};
-    QString name = kept.contains(role.subrole) ? role.subrole : role.role;
+    static const QSet<QString> kept = {
+        QStringLiteral("AXSecureTextField"), QStringLiteral("AXSearchField"),
+        QStringLiteral("AXCloseButton"),     QStringLiteral("AXMinimizeButton"),
+        QStringLiteral("AXZoomButton"),      QStringLiteral("AXFullScreenButton"),
+        QStringLiteral("AXTabButton"),       QStringLiteral("AXToggle"),
+        QStringLiteral("AXSwitch"),          QStringLiteral("AXOutlineRow"),
+        QStringLiteral("AXSortButton")};
+    const QString& name = kept.contains(role.subrole) ? role.subrole : role.role;
     return name.startsWith(QLatin1String("AX")) ? name.mid(2) : name;
 }
 

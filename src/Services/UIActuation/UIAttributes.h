@@ -34,6 +34,12 @@ std::optional<QString> valueText(const AccessibleTree::ElementFacts& facts,
                                  const std::optional<QString>& text);
 // A number as an integer when whole, else with three significant digits; "nan" when not finite.
 QString number(double value);
+// The role sets of the tree: what can be acted on, the structural containers (landmarks), what
+// carries text, and rows ("AXRow", "AXCell", or the subrole "AXOutlineRow").
+bool isInteractive(const QString& role);
+bool isLandmark(const QString& role);
+bool isTextual(const QString& role);
+bool isRow(const QString& role, const QString& subrole);
 // The role word shown in the tree: the subrole for the kept subroles, else the role, without "AX".
 QString roleName(const Role& role);
 // Cuts to `limit` graphemes with "…", line feeds shown as " ⏎ ", trimmed.

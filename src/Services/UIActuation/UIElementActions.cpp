@@ -13,7 +13,6 @@
 #include <cmath>
 
 using namespace UIActionSupport;
-using UIActionParams::checkedInt;
 
 namespace {
 
@@ -57,7 +56,7 @@ QCoro::Task<UIActionResult> UIElementActions::run(QString name, QJsonObject para
     if (name == QLatin1String("read_text")) {
         co_return co_await readText(params);
     }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
 }
 
 QCoro::Task<UIActionResult> UIElementActions::press(QString name, QJsonObject params)
@@ -69,8 +68,7 @@ QCoro::Task<UIActionResult> UIElementActions::press(QString name, QJsonObject pa
     }
     const bool showMenu = name == QLatin1String("show_menu");
     const AccessibleRef ref = target->element;
-    const bool rowLike = target->role == QLatin1String("Row") ||
-                         target->role == QLatin1String("OutlineRow") || target->role == QLatin1String("Cell");
+    const bool rowLike = UIAttributes::isRow(target->role, QString());
     enum Outcome
     {
         Pressed,
@@ -121,27 +119,28 @@ QCoro::Task<UIActionResult> UIElementActions::setValue(QJsonObject params)
 {
     const std::optional<UIElementRef> target = element(m_registry, params);
     if (!target) {
-        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), QString());
     }
-    const QJsonValue given = params.contains(QLatin1String("text")) ? params.value(QLatin1String("text"))
-                                                                    : params.value(QLatin1String("value"));
-    if (!given.isString()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен text — строка"));
-    }
-    const QString text = given.toString();
+    // "text" when it is a string, else "value" when it is one, else nothing at all.
+    const QJsonValue text = params.value(QLatin1String("text"));
+    const QJsonValue value = params.value(QLatin1String("value"));
+    const QString wanted = text.isString()    ? text.toString()
+                           : value.isString() ? value.toString()
+                                              : QString();
     const AccessibleRef ref = target->element;
     const auto reply =
-        co_await m_accessibility.request<bool>(kActionTimeLimit, [ref, text](AccessibleTree& tree) {
+        co_await m_accessibility.request<bool>(kActionTimeLimit, [ref, wanted](AccessibleTree& tree) {
             tree.actions().grabFocus(ref);
-            if (tree.actions().setText(ref, text)) {
+            if (tree.actions().setText(ref, wanted)) {
                 return true;
             }
+            // A ranged element (a slider, a spin box) takes the number the text spells.
             bool isNumber = false;
-            const double number = text.trimmed().toDouble(&isNumber);
+            const double number = wanted.trimmed().toDouble(&isNumber);
             return isNumber && std::isfinite(number) && tree.actions().setNumber(ref, number);
         });
     if (reply && *reply) {
-        co_return UIActionResult::success(target->role);
+        co_return UIActionResult::success();
     }
     const QString code = reply ? QStringLiteral("AX -25200") : axCode(reply.error());
     co_return UIActionResult::failure(QStringLiteral("FAILED"),
@@ -153,48 +152,48 @@ QCoro::Task<UIActionResult> UIElementActions::focus(QJsonObject params)
     QPointer self(this);
     const std::optional<UIElementRef> target = element(m_registry, params);
     if (!target) {
-        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), QString());
     }
-    const bool inFront = co_await m_front.bringToFront(m_front.observedApp());
+    // The focus moves the keyboard: nothing is touched unless the observed application is in front.
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+    }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     const AccessibleRef ref = target->element;
     const auto reply = co_await m_accessibility.request<bool>(
         kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
-    if (reply && *reply) {
-        co_return UIActionResult::success(target->role);
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
+    if (reply && *reply) {
+        co_return UIActionResult::success();
+    }
+    const QString code = reply ? QStringLiteral("AX -25200") : axCode(reply.error());
     const std::optional<QPoint> at = centre(target->frame);
-    if (!at || !inFront || !m_input.isAvailable()) {
-        co_return UIActionResult::failure(inFront ? QStringLiteral("FAILED") : QStringLiteral("NOT_FRONT"),
-                                          inFront ? QStringLiteral("AX -25200") : kNotFront);
+    if (!at || !m_input.isAvailable()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
     }
     clickAt(m_input, *at, DesktopInput::Button::Left, 1);
-    co_return UIActionResult::success(target->role + QStringLiteral(" — кликом"));
+    co_return UIActionResult::success(QStringLiteral("кликом"));
 }
 
 QCoro::Task<UIActionResult> UIElementActions::readText(QJsonObject params)
 {
     const std::optional<UIElementRef> target = element(m_registry, params);
     if (!target) {
-        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
+        co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), QString());
     }
-    const std::optional<double> asked = UIActionParams::number(params, QStringLiteral("max_chars"));
-    const int maxChars = asked && std::isfinite(*asked)
-                             ? std::max(0, checkedInt(*asked).value_or(kDefaultMaxChars))
-                             : kDefaultMaxChars;
+    const int maxChars =
+        std::max(0, UIActionParams::integer(params, QStringLiteral("max_chars")).value_or(kDefaultMaxChars));
     const AccessibleRef ref = target->element;
     UITextMask mask = m_mask;
     const auto reply = co_await m_accessibility.request<std::optional<QString>>(
         kReadTimeLimit, [ref, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).readText(ref); });
-    if (!reply || !*reply) {
-        co_return UIActionResult::failure(QStringLiteral("FAILED"),
-                                          reply ? QStringLiteral("AX -25202") : axCode(reply.error()));
-    }
-    const QString text = UIAttributes::leftGraphemes(**reply, maxChars);
-    const int length = UIAttributes::graphemes(text);
+    // Once the element is known the reading never fails: what cannot be read is no text.
+    const QString whole = reply && *reply ? **reply : QString();
     co_return UIActionResult::success(
-        QStringLiteral("%1 симв.").arg(length),
-        QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("length"), length}});
+        QString(), QJsonObject{{QStringLiteral("text"), UIAttributes::leftGraphemes(whole, maxChars)},
+                               {QStringLiteral("length"), UIAttributes::graphemes(whole)}});
 }

@@ -8,6 +8,9 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QRectF>
+
+#include <cmath>
 
 #include <QCoro/QCoroFuture>
 
@@ -17,18 +20,28 @@ namespace {
 
 constexpr int kDragSteps = 20;
 constexpr unsigned long kReturnKeysym = 0xff0d;
+constexpr qsizetype kChunkUnits = 16;
 
-std::optional<QPoint> pointOf(const QJsonValue& value)
+// A point given as numbers, in the range of screen coordinates.
+std::optional<QPointF> pointOf(const QJsonObject& object)
 {
-    if (!value.isObject()) {
+    const std::optional<double> x = UIActionParams::number(object, QStringLiteral("x"));
+    const std::optional<double> y = UIActionParams::number(object, QStringLiteral("y"));
+    if (!x || !y || !UIActionParams::checkedInt(*x) || !UIActionParams::checkedInt(*y)) {
         return std::nullopt;
     }
-    const std::optional<int> x = UIActionParams::integer(value.toObject(), QStringLiteral("x"));
-    const std::optional<int> y = UIActionParams::integer(value.toObject(), QStringLiteral("y"));
-    if (!x || !y) {
-        return std::nullopt;
-    }
-    return QPoint(*x, *y);
+    return QPointF(*x, *y);
+}
+
+QString truncated(double value)
+{
+    return QString::number(static_cast<long long>(std::trunc(value)));
+}
+
+// The screen pixel of a point, its coordinates truncated towards zero.
+QPoint pixel(QPointF point)
+{
+    return QPoint(int(std::trunc(point.x())), int(std::trunc(point.y())));
 }
 
 } // namespace
@@ -68,86 +81,87 @@ QCoro::Task<UIActionResult> UIInputActions::run(QString name, QJsonObject params
     if (name == QLatin1String("press_keys")) {
         co_return co_await pressKeys(params);
     }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), name);
+    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
 }
 
-std::optional<QPoint> UIInputActions::point(const QJsonObject& params, const QString& elementKey,
-                                            const QString& atKey)
+std::optional<QPointF> UIInputActions::point(const QJsonObject& params, const QString& elementKey,
+                                             const QString& atKey)
 {
-    if (params.contains(elementKey)) {
-        QJsonObject only{{QStringLiteral("el"), params.value(elementKey)}};
-        if (elementKey == QLatin1String("el") && params.contains(QLatin1String("observation"))) {
+    // The element's centre, else the point object, else the top-level "x" and "y": a number that
+    // names no element, or an element without a frame, is no error, the next form is tried.
+    if (const std::optional<int> number = UIActionParams::integer(params, elementKey)) {
+        QJsonObject only{{QStringLiteral("el"), *number}};
+        if (params.contains(QLatin1String("observation"))) {
             only.insert(QStringLiteral("observation"), params.value(QLatin1String("observation")));
         }
         const std::optional<UIElementRef> target = element(m_registry, only);
-        return target ? centre(target->frame) : std::nullopt;
-    }
-    if (params.contains(atKey)) {
-        return pointOf(params.value(atKey));
-    }
-    if (atKey == QLatin1String("at")) {
-        const std::optional<int> x = UIActionParams::integer(params, QStringLiteral("x"));
-        const std::optional<int> y = UIActionParams::integer(params, QStringLiteral("y"));
-        if (x && y) {
-            return QPoint(*x, *y);
+        if (target && target->frame) {
+            return QRectF(*target->frame).center();
         }
     }
-    return std::nullopt;
+    if (params.value(atKey).isObject()) {
+        if (const std::optional<QPointF> at = pointOf(params.value(atKey).toObject())) {
+            return at;
+        }
+    }
+    return pointOf(params);
 }
 
 QCoro::Task<UIActionResult> UIInputActions::click(QJsonObject params)
 {
     QPointer self(this);
-    const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
+    const std::optional<QPointF> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
     if (!at) {
-        co_return params.contains(QLatin1String("el"))
-            ? UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement)
-            : UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x,y"));
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x, y"));
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    const int count = std::clamp(UIActionParams::integer(params, QStringLiteral("count")).value_or(1), 1, 3);
-    const auto button = params.value(QLatin1String("button")).toString() == QLatin1String("right")
-                            ? DesktopInput::Button::Right
-                            : DesktopInput::Button::Left;
     if (!co_await m_front.bringToFront(m_front.observedApp())) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    clickAt(m_input, *at, button, count);
-    co_return UIActionResult::success(QStringLiteral("%1,%2").arg(at->x()).arg(at->y()));
+    const auto button = params.value(QLatin1String("button")) == QJsonValue(QStringLiteral("right"))
+                            ? DesktopInput::Button::Right
+                            : DesktopInput::Button::Left;
+    const int count = std::clamp(UIActionParams::integer(params, QStringLiteral("count")).value_or(1), 1, 3);
+    clickAt(m_input, pixel(*at), button, count);
+    co_return UIActionResult::success(truncated(at->x()) + u',' + truncated(at->y()));
 }
 
 QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
 {
     QPointer self(this);
-    const std::optional<QPoint> from = point(params, QStringLiteral("from_el"), QStringLiteral("from"));
-    const std::optional<QPoint> to = point(params, QStringLiteral("to_el"), QStringLiteral("to"));
+    DesktopInput& input = m_input;
+    const std::optional<QPointF> from = point(params, QStringLiteral("from_el"), QStringLiteral("from"));
+    const std::optional<QPointF> to = point(params, QStringLiteral("to_el"), QStringLiteral("to"));
     if (!from || !to) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужны from и to"));
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
+                                          QStringLiteral("нужны from_el / from {x,y} и to_el / to {x,y}"));
     }
-    if (!m_input.isAvailable()) {
+    if (!input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
     if (!co_await m_front.bringToFront(m_front.observedApp())) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
-    m_input.movePointer(*from);
-    m_input.button(DesktopInput::Button::Left, true);
-    co_await pauseFor(m_timing.dragHold);
-    for (int step = 1; self && step <= kDragSteps; ++step) {
-        m_input.movePointer(*from + (*to - *from) * step / kDragSteps);
-        co_await pauseFor(m_timing.dragStep);
-    }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    m_input.button(DesktopInput::Button::Left, false);
-    co_return UIActionResult::success(
-        QStringLiteral("%1,%2 → %3,%4").arg(from->x()).arg(from->y()).arg(to->x()).arg(to->y()));
+    const UIActionTiming timing = m_timing;
+    input.movePointer(pixel(*from));
+    input.button(DesktopInput::Button::Left, true);
+    co_await pauseFor(timing.dragHold);
+    for (int step = 1; step <= kDragSteps; ++step) {
+        const double t = double(step) / kDragSteps;
+        input.movePointer(pixel(*from + t * (*to - *from)));
+        co_await pauseFor(timing.dragStep);
+    }
+    // A drag that was started always lets go of the button.
+    input.button(DesktopInput::Button::Left, false);
+    co_return UIActionResult::success();
 }
 
 QCoro::Task<UIActionResult> UIInputActions::scroll(QJsonObject params)
@@ -156,54 +170,45 @@ QCoro::Task<UIActionResult> UIInputActions::scroll(QJsonObject params)
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"))) {
-        m_input.movePointer(*at);
+    if (const std::optional<QPointF> at = point(params, QStringLiteral("el"), QStringLiteral("at"))) {
+        m_input.movePointer(pixel(*at));
     }
     co_await pauseFor(m_timing.scrollSettle);
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    const QString direction = params.value(QLatin1String("direction")).toString();
-    int dy = UIActionParams::integer(params, QStringLiteral("dy")).value_or(0);
-    int dx = UIActionParams::integer(params, QStringLiteral("dx")).value_or(0);
-    if (dy == 0 && dx == 0) {
-        dy = direction == QLatin1String("up")                            ? -5
-             : direction == QLatin1String("down") || direction.isEmpty() ? 5
-                                                                         : 0;
-        dx = direction == QLatin1String("left") ? -5 : direction == QLatin1String("right") ? 5 : 0;
-    }
+    const bool up = params.value(QLatin1String("direction")) == QJsonValue(QStringLiteral("up"));
+    const int dy = UIActionParams::integer(params, QStringLiteral("dy")).value_or(up ? -5 : 5);
+    const int dx = UIActionParams::integer(params, QStringLiteral("dx")).value_or(0);
     m_input.wheel(dy, dx);
-    co_return UIActionResult::success(QStringLiteral("dy=%1 dx=%2").arg(dy).arg(dx));
+    co_return UIActionResult::success();
 }
 
 QCoro::Task<UIActionResult> UIInputActions::hover(QJsonObject params)
 {
-    const std::optional<QPoint> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
+    const std::optional<QPointF> at = point(params, QStringLiteral("el"), QStringLiteral("at"));
     if (!at) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен el или x,y"));
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    m_input.movePointer(*at);
-    co_return UIActionResult::success(QStringLiteral("%1,%2").arg(at->x()).arg(at->y()));
+    m_input.movePointer(pixel(*at));
+    co_return UIActionResult::success();
 }
 
 QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
 {
     QPointer self(this);
     const QJsonValue given = params.value(QLatin1String("text"));
-    if (!given.isString()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен text"));
+    if (!given.isString() || given.toString().isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (params.contains(QLatin1String("el"))) {
-        const std::optional<UIElementRef> target = element(m_registry, params);
-        if (!target) {
-            co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
-        }
+    // An element that is not in the observation is no error: the text goes where the focus is.
+    if (const std::optional<UIElementRef> target = element(m_registry, params)) {
         const AccessibleRef ref = target->element;
         co_await m_accessibility.request<bool>(
             kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });
@@ -211,14 +216,62 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
         }
     }
-    const QString text = given.toString();
-    if (!m_input.typeText(text)) {
-        co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
+    // Keys go to the window that has the focus: only the observed application's may get them.
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
-    if (params.value(QLatin1String("submit")).toBool()) {
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    const QString text = given.toString();
+    if (!co_await type(text)) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("ввод остановлен"));
+    }
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
         m_input.pressKeys({}, kReturnKeysym);
     }
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(UIAttributes::graphemes(text)));
+}
+
+QCoro::Task<bool> UIInputActions::type(QString text)
+{
+    QPointer self(this);
+    const quint64 generation = m_typingGeneration;
+    const auto going = [&] { return self && generation == m_typingGeneration; };
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // 16 UTF-16 units a chunk; a surrogate pair is never split between two.
+        qsizetype length = std::min<qsizetype>(kChunkUnits, text.size() - at);
+        if (text.at(at + length - 1).isHighSurrogate() && at + length < text.size()) {
+            ++length;
+        }
+        const QStringView chunk = QStringView(text).mid(at, length);
+        for (qsizetype done = 0; done < chunk.size();) {
+            if (!going()) {
+                co_return false;
+            }
+            const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
+            if (mapped == 0) {
+                co_return false;
+            }
+            co_await pauseFor(m_input.mappingSettle());
+            if (going()) {
+                m_input.typeMapped();
+                co_await pauseFor(m_input.mappingSettle());
+            }
+            if (!self) {
+                co_return false;
+            }
+            m_input.unmapKeys();
+            done += mapped;
+        }
+        at += length;
+        co_await pauseFor(m_timing.afterChunk);
+    }
+    co_return going();
 }
 
 QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
@@ -231,40 +284,35 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
     } else if (keys.isArray()) {
         for (const QJsonValue& item : keys.toArray()) {
             if (!item.isString()) {
-                co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
-                                                  QStringLiteral("keys — строки"));
+                combinations.clear();
+                break;
             }
             combinations.append(item.toString());
         }
     }
     if (combinations.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QStringLiteral("нужен keys"));
-    }
-    QList<UIActionParams::KeyCombination> parsed;
-    for (const QString& combination : std::as_const(combinations)) {
-        QString unknown;
-        const std::optional<UIActionParams::KeyCombination> keysParsed =
-            UIActionParams::parseKeys(combination, &unknown);
-        if (!keysParsed) {
-            co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
-                                              QStringLiteral("не знаю клавишу «%1»").arg(unknown));
-        }
-        parsed.append(*keysParsed);
+        co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"), QString());
     }
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    for (qsizetype i = 0; i < parsed.size(); ++i) {
-        if (i > 0) {
-            co_await pauseFor(m_timing.betweenKeys);
-            if (!self) {
-                co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
-            }
-        }
-        if (!m_input.pressKeys(parsed[i].modifiers, parsed[i].key)) {
-            co_return UIActionResult::failure(QStringLiteral("FAILED"),
-                                              QStringLiteral("нет клавиши для «%1»").arg(combinations[i]));
-        }
+    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
-    co_return UIActionResult::success(combinations.join(QStringLiteral(", ")));
+    for (const QString& combination : std::as_const(combinations)) {
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
+        const std::optional<UIActionParams::KeyCombination> parsed = UIActionParams::parseKeys(combination);
+        if (!parsed) {
+            co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
+                                              QStringLiteral("не знаю клавишу «%1»").arg(combination));
+        }
+        if (!m_input.pressKeys(parsed->modifiers, parsed->key)) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                              QStringLiteral("нет клавиши для «%1»").arg(combination));
+        }
+        co_await pauseFor(m_timing.betweenKeys);
+    }
+    co_return UIActionResult::success();
 }

@@ -8,7 +8,7 @@
 
 #include <QJsonObject>
 #include <QObject>
-#include <QPoint>
+#include <QPointF>
 
 #include <QCoro/QCoroTask>
 
@@ -30,6 +30,9 @@ public:
     // The actions of this kind, in the order they are advertised.
     static const QStringList& names();
     QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
+    // Ends the typing in progress before its next chunk: the rest of the text and its Return are
+    // not typed.
+    void stopTyping() { ++m_typingGeneration; }
 
 private:
     QCoro::Task<UIActionResult> click(QJsonObject params);
@@ -38,13 +41,17 @@ private:
     QCoro::Task<UIActionResult> hover(QJsonObject params);
     QCoro::Task<UIActionResult> typeText(QJsonObject params);
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
+    // Types the text chunk by chunk, pausing between them without blocking; false when it was
+    // stopped or the keyboard could type nothing.
+    QCoro::Task<bool> type(QString text);
 
     // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
-    std::optional<QPoint> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
+    std::optional<QPointF> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
 
     Accessibility& m_accessibility;
     DesktopInput& m_input;
     const UIElementRegistry& m_registry;
     UIAppFront& m_front;
     UIActionTiming m_timing;
+    quint64 m_typingGeneration = 0;
 };

@@ -11,7 +11,8 @@ using namespace UIAttributes;
 namespace {
 
 constexpr int kMaxIndent = 12;
-constexpr int kRowTextDepth = 5;
+constexpr int kRowTextDepth = 4;
+constexpr int kRowTexts = 4;
 constexpr int kWindowTitles = 8;
 constexpr int kCollectDepth = 29;
 constexpr int kCollectTexts = 3000;
@@ -26,54 +27,6 @@ bool in(const QString& role, std::initializer_list<const char*> names)
                        [&](const char* name) { return role == QLatin1String(name); });
 }
 
-bool isInteractive(const QString& role)
-{
-    return in(role, {"AXButton",
-                     "AXCheckBox",
-                     "AXRadioButton",
-                     "AXTextField",
-                     "AXTextArea",
-                     "AXComboBox",
-                     "AXPopUpButton",
-                     "AXMenuButton",
-                     "AXSlider",
-                     "AXIncrementor",
-                     "AXLink",
-                     "AXMenuItem",
-                     "AXMenuBarItem",
-                     "AXRow",
-                     "AXCell",
-                     "AXDisclosureTriangle",
-                     "AXColorWell",
-                     "AXSearchField",
-                     "AXSegmentedControl",
-                     "AXStepper",
-                     "AXDateField",
-                     "AXTimeField",
-                     "AXScrollBar",
-                     "AXSwitch",
-                     "AXTab",
-                     "AXDockItem"});
-}
-
-bool isLandmark(const QString& role)
-{
-    return in(role,
-              {"AXWindow", "AXSheet", "AXDialog", "AXMenuBar", "AXMenu", "AXToolbar", "AXTabGroup", "AXTable",
-               "AXOutline", "AXList", "AXScrollArea", "AXWebArea", "AXSplitGroup", "AXBrowser", "AXGrid"});
-}
-
-bool isTextual(const QString& role)
-{
-    return in(role, {"AXStaticText", "AXHeading", "AXImage", "AXValueIndicator", "AXProgressIndicator",
-                     "AXLevelIndicator"});
-}
-
-bool isRowLike(const QString& role)
-{
-    return in(role, {"AXRow", "AXOutlineRow", "AXCell"});
-}
-
 // In an open menu the keyboard acts on the highlighted item, which GTK marks selected, not focused.
 bool isMenuItem(const QString& atspiRole)
 {
@@ -81,24 +34,26 @@ bool isMenuItem(const QString& atspiRole)
            atspiRole == QLatin1String("radio menu item");
 }
 
+// Windows, menus and menu items are never dropped for their size or place.
 bool isExemptFromClip(const QString& role)
 {
-    return in(role, {"AXWindow", "AXMenu", "AXMenuItem", "AXMenuBar"});
+    return in(role, {"AXWindow", "AXMenu", "AXMenuItem"});
 }
 
-// Containers whose children show only inside their own frame (scrolled lists, tables, trees).
+// Containers that show only the part of their rows inside their own frame: what lies outside is
+// scrolled out of view and is not read.
 bool clipsChildren(const QString& role)
 {
     return in(role, {"AXScrollArea", "AXList", "AXTable", "AXOutline", "AXBrowser", "AXGrid"});
 }
 
+// Letter case, ellipses and the spaces and tabs around a title do not matter.
 QString normalise(QString label)
 {
     label = label.toLower();
     label.remove(QStringLiteral("…"));
     label.remove(QStringLiteral("..."));
-    label.remove(u'&');
-    return label.trimmed();
+    return UITreeReader::trimmedSpacesAndTabs(label);
 }
 
 QString withoutAX(const QString& role)
@@ -116,7 +71,7 @@ bool UITreeReader::pastDeadline() const
 }
 
 std::optional<AccessibleRef> UITreeReader::focusedTopLevel(const QList<AccessibleRef>& topLevels,
-                                                           const AccessibleRef& window)
+                                                           const std::optional<AccessibleRef>& window)
 {
     int budget = kFocusSearchBudget;
     for (const AccessibleRef& top : topLevels) {
@@ -153,8 +108,9 @@ bool UITreeReader::holdsFocus(const AccessibleRef& ref, int depth, int& budget)
 
 // Popups (menus, the lists of combo boxes) are top-level objects of their own: an element focused
 // in one would otherwise have no number.
-void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels, const AccessibleRef& window,
-                                      UIObservation& observation, QStringList& lines)
+void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels,
+                                      const std::optional<AccessibleRef>& window, UIObservation& observation,
+                                      QStringList& lines)
 {
     if (observation.focused) {
         return;
@@ -166,127 +122,196 @@ void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels, con
     const std::optional<QString> atspiRole = m_tree.roleName(*top);
     const QString role =
         atspiRole && !atspiRole->isEmpty() ? withoutAX(roleOf(*atspiRole).role) : QStringLiteral("?");
-    const QList<Node> nodes = build(*top, 0, kNoClip);
+    const QList<Node> nodes = build(*top, 0, kNoClip, false);
     lines.append(QStringLiteral("— вне окна (%1) —").arg(role));
     render(nodes, 0, observation, lines);
 }
 
-QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int depth, const QRect& clip)
+QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int depth, const QRect& clip,
+                                              bool inRow)
 {
-    if (m_visited >= kMaxVisited || depth > kMaxDepth || pastDeadline()) {
+    ++m_visited;
+    if (depth > kMaxDepth || m_visited > kMaxVisited || pastDeadline()) {
         ++m_cut;
         return {};
     }
-    ++m_visited;
     const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
     if (!facts) {
         return {};
     }
     Node node;
     node.ref = ref;
-    node.atspiRole = facts->roleName;
-    node.role = roleOf(*facts);
+    const Role role = roleOf(*facts);
+    node.role = role.role;
+    node.subrole = role.subrole;
     node.frame = facts->extents;
-    const bool exempt = isExemptFromClip(node.role.role);
-    if (!exempt && (!facts->states.has(AccessibleState::Showing) ||
-                    (node.frame && (node.frame->width() < 1 || node.frame->height() < 1 ||
-                                    !clip.adjusted(-2, -2, 2, 2).intersects(*node.frame))))) {
+    // What the toolkit does not show, smaller than a point or outside the visible area, is not
+    // read further.
+    // The root of a reading (the window, the top-level object of the focus) is read whatever it
+    // says of itself.
+    if ((depth > 0 && !facts->states.has(AccessibleState::Showing)) ||
+        (!isExemptFromClip(node.role) && node.frame &&
+         (node.frame->width() < 1 || node.frame->height() < 1 ||
+          !clip.adjusted(-2, -2, 2, 2).intersects(*node.frame)))) {
         return {};
+    }
+    const bool row = isRow(node.role, node.subrole);
+    node.label = clean(facts->name);
+    if (!node.label) {
+        node.label = clean(facts->description);
+    }
+    if (!node.label) {
+        node.label = clean(facts->attributes.value(QStringLiteral("placeholder-text")));
+    }
+    if (row && !node.label) {
+        node.label = rowText(ref);
     }
     std::optional<QString> text;
     if (!isSecret(facts->roleName) && hasTextValue(facts->roleName) &&
         facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
         text = m_tree.text(ref);
     }
-    node.label = clean(facts->name).value_or(QString());
-    node.value = valueText(*facts, text).value_or(QString());
-    node.help = clean(facts->description).value_or(QString());
-    if (node.help == node.label) {
-        node.help.clear();
+    node.value = valueText(*facts, text);
+    const QRect childClip = clipsChildren(node.role) && node.frame ? clip.intersected(*node.frame) : clip;
+    if (facts->childCount > 0) {
+        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+            node.children.append(build(child, depth + 1, childClip, inRow || row));
+        }
     }
     node.enabled =
         facts->states.has(AccessibleState::Enabled) && facts->states.has(AccessibleState::Sensitive);
     node.selected = facts->states.has(AccessibleState::Selected);
     node.focused = facts->states.has(AccessibleState::Focused) ||
                    (facts->states.has(AccessibleState::Selected) && isMenuItem(facts->roleName));
-
-    const QRect childClip =
-        clipsChildren(node.role.role) && node.frame ? clip.intersected(*node.frame) : clip;
-    if (facts->childCount > 0) {
-        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
-            node.children.append(build(child, depth + 1, childClip));
-        }
-    }
-    if (isRowLike(node.role.role) && node.label.isEmpty()) {
-        node.label = rowText(node, 0);
-    }
-    // Texts that only repeat the parent's say nothing new.
-    for (Node& child : node.children) {
-        if (!node.label.isEmpty() && child.label == node.label && child.value.isEmpty()) {
-            child.label.clear();
-        }
-    }
-    node.children.erase(std::remove_if(node.children.begin(), node.children.end(),
-                                       [](const Node& child) {
-                                           return isTextual(child.role.role) && child.label.isEmpty() &&
-                                                  child.value.isEmpty() && child.children.isEmpty();
-                                       }),
-                        node.children.end());
-
-    const bool keep = isInteractive(node.role.role) ||
-                      (isLandmark(node.role.role) && node.role.role != "AXGroup") ||
-                      (isTextual(node.role.role) && (!node.label.isEmpty() || !node.value.isEmpty())) ||
-                      (node.role.role == QLatin1String("AXGroup") && !node.label.isEmpty());
-    if (keep) {
-        return {node};
-    }
-    return node.children;
+    dedupe(node);
+    return kept(std::move(node), inRow);
 }
 
-QString UITreeReader::rowText(const Node& node, int depth) const
+// What takes the element's place in its parent: itself, its surviving children, or nothing.
+QList<UITreeReader::Node> UITreeReader::kept(Node node, bool inRow)
 {
-    if (depth > kRowTextDepth) {
-        return {};
+    if (node.isInteractive()) {
+        return {node};
     }
-    QStringList texts;
-    for (const Node& child : node.children) {
-        if (!child.label.isEmpty()) {
-            texts.append(child.label);
-        } else if (!child.value.isEmpty()) {
-            texts.append(child.value);
+    if (isLandmark(node.role)) {
+        if (node.children.isEmpty() && !node.label && node.role != QLatin1String("AXWindow")) {
+            return {};
+        }
+        return {node};
+    }
+    if (isTextual(node.role)) {
+        if (inRow) {
+            return node.children;
+        }
+        const bool shown =
+            node.role == QLatin1String("AXImage") ? node.label.has_value() : node.text().has_value();
+        return shown ? QList<Node>{node} : node.children;
+    }
+    if (inRow || !node.label) {
+        return node.children;
+    }
+    // A labelled group, unless a child says the same.
+    const bool repeated = std::any_of(node.children.cbegin(), node.children.cend(),
+                                      [&](const Node& child) { return child.text() == node.label; });
+    return repeated ? node.children : QList<Node>{node};
+}
+
+// Texts that repeat the node's own say nothing new: a child with the same text gives way to its
+// children (unless it is something to act on below a non-row), and an interactive node drops
+// the plain texts its own text contains.
+void UITreeReader::dedupe(Node& node)
+{
+    const std::optional<QString> own = node.text();
+    if (!own) {
+        return;
+    }
+    const bool rowNode = isRow(node.role, node.subrole);
+    QList<Node> children;
+    for (Node& child : node.children) {
+        const std::optional<QString> text = child.text();
+        if (text == own && (!child.isInteractive() || rowNode)) {
+            children.append(child.children);
+        } else if (node.isInteractive() && isTextual(child.role) && child.children.isEmpty() && text &&
+                   own->contains(*text)) {
+            continue;
         } else {
-            const QString deeper = rowText(child, depth + 1);
-            if (!deeper.isEmpty()) {
-                texts.append(deeper);
-            }
+            children.append(std::move(child));
         }
     }
-    return texts.join(QStringLiteral(" · "));
+    node.children = std::move(children);
+}
+
+// A row without a label of its own is labelled with the texts up to five levels beneath it.
+std::optional<QString> UITreeReader::rowText(const AccessibleRef& row)
+{
+    QStringList texts;
+    collectRowTexts(row, 0, texts);
+    return texts.isEmpty() ? std::nullopt : std::optional<QString>(texts.join(QStringLiteral(" · ")));
+}
+
+void UITreeReader::collectRowTexts(const AccessibleRef& ref, int depth, QStringList& texts)
+{
+    if (depth > kRowTextDepth || texts.size() > kRowTexts) {
+        return;
+    }
+    for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
+        const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(child);
+        if (!facts) {
+            continue;
+        }
+        const QString role = roleOf(*facts).role;
+        if ((role == QLatin1String("AXStaticText") || role == QLatin1String("AXTextField")) &&
+            !isSecret(facts->roleName)) {
+            std::optional<QString> text;
+            if (hasTextValue(facts->roleName) &&
+                facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
+                text = clean(m_tree.text(child).value_or(QString()));
+            }
+            if (!text) {
+                text = clean(facts->name);
+            }
+            if (text && !texts.contains(*text)) {
+                texts.append(*text);
+            }
+        } else if (role == QLatin1String("AXImage")) {
+            if (const std::optional<QString> description = clean(facts->description)) {
+                texts.append(*description);
+            }
+        }
+        collectRowTexts(child, depth + 1, texts);
+    }
+}
+
+int UITreeReader::count(const QList<Node>& nodes)
+{
+    int total = int(nodes.size());
+    for (const Node& node : nodes) {
+        total += count(node.children);
+    }
+    return total;
 }
 
 void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& observation, QStringList& lines)
 {
     for (const Node& node : nodes) {
         if (observation.shown >= kMaxShown) {
-            ++observation.skipped;
-            render(node.children, depth + 1, observation, lines);
+            observation.skipped += count(node.children) + 1;
             continue;
         }
         const int number = m_next++;
         ++observation.shown;
-        observation.elements.insert(number, UIElementRef{node.ref, roleName(node.role), node.frame});
-        QString line = QString(std::min(depth, kMaxIndent) * 2, u' ') +
-                       QStringLiteral("[%1] %2").arg(number).arg(roleName(node.role));
-        if (!node.label.isEmpty()) {
-            line += QStringLiteral(" \"%1\"").arg(clip(node.label, 100));
+        observation.elements.insert(number, UIElementRef{node.ref, node.role, node.frame});
+        const QString word = roleName(Role{node.role, node.subrole});
+        QString line =
+            QString(std::min(depth, kMaxIndent) * 2, u' ') + QStringLiteral("[%1] %2").arg(number).arg(word);
+        if (node.label) {
+            line += QStringLiteral(" \"%1\"").arg(clip(*node.label, 100));
         }
-        // A value that repeats the label says nothing new; help only explains an element that has
-        // neither.
-        if (!node.value.isEmpty() && node.value != node.label) {
-            line += QStringLiteral(" value=\"%1\"").arg(clip(node.value, 200));
+        if (node.value && node.value != node.label) {
+            line += QStringLiteral(" value=\"%1\"").arg(clip(*node.value, 200));
         }
-        if (node.label.isEmpty() && node.value.isEmpty() && !node.help.isEmpty()) {
-            line += QStringLiteral(" help=\"%1\"").arg(clip(node.help, 80));
+        if (!node.label && !node.value && node.help) {
+            line += QStringLiteral(" help=\"%1\"").arg(clip(*node.help, 80));
         }
         if (node.selected) {
             line += QStringLiteral(" selected");
@@ -299,73 +324,118 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
             observation.focused = number;
         }
         lines.append(m_mask(line));
+        if (m_rows) {
+            m_rows->append(Row{number, depth, word, node.label.value_or(QString()), node.value.value_or(QString()),
+                               node.help.value_or(QString()), node.selected, node.enabled, node.focused});
+        }
         render(node.children, depth + 1, observation, lines);
     }
 }
 
-UIObservation UITreeReader::read(qint64 pid, const QString& app)
+UIObservation UITreeReader::read(qint64 pid, const QString& app, QList<Row>& rows)
 {
-    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
-    m_visited = m_cut = 0;
-    m_next = 1;
+    m_rows = &rows;
+    UIObservation observation = read(pid, app);
+    m_rows = nullptr;
+    return observation;
+}
+
+UIObservation UITreeReader::noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
+                                     bool trusted)
+{
     UIObservation observation;
     observation.pid = pid;
     observation.app = app;
+    observation.bundleID = bundleID.value_or(QString());
+    observation.axTrusted = trusted;
+    observation.tree =
+        QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
+            .arg(app);
+    return observation;
+}
+
+UIObservation UITreeReader::read(qint64 pid, const QString& app, const std::optional<QString>& bundleID)
+{
+    const auto started = std::chrono::steady_clock::now();
+    m_deadline = started + kTimeBudget;
+    m_visited = m_cut = 0;
+    m_next = 1;
+    // Without the session's accessibility switch no toolkit shows its tree: that is no access.
+    const bool trusted = m_tree.isBusEnabled().value_or(false);
+    if (!trusted || pid <= 0) {
+        return noAccess(pid, app, bundleID, trusted);
+    }
+    UIObservation observation;
+    observation.pid = pid;
+    observation.app = app;
+    observation.bundleID = bundleID.value_or(QString());
     observation.axTrusted = true;
+    // An application that publishes no tree reads as one without windows.
     const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
-    if (!application) {
-        observation.axTrusted = false;
-        observation.tree =
-            QStringLiteral("app: %1\n(нет доступа к Универсальному доступу — дерево интерфейса недоступно)")
-                .arg(app);
-        return observation;
-    }
-    const QList<AccessibleRef> topLevels = UIAppWindows::topLevels(m_tree, *application);
+    const QList<AccessibleRef> topLevels =
+        application ? UIAppWindows::topLevels(m_tree, *application) : QList<AccessibleRef>{};
     const std::optional<AccessibleRef> window = UIAppWindows::shownWindow(m_tree, topLevels);
-    QStringList header{QStringLiteral("app: ") + app};
-    QStringList titles;
-    for (const AccessibleRef& top : topLevels.mid(0, kWindowTitles)) {
-        titles.append(m_mask(clip(m_tree.name(top).value_or(QString()), 60)));
-    }
-    if (!titles.isEmpty()) {
-        header.append(QStringLiteral("windows: ") + titles.join(QStringLiteral(" | ")));
-    }
     QStringList lines;
     if (window) {
         const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(*window);
-        observation.window = m_mask(facts ? facts->name : QString());
+        observation.window = m_mask(clean(facts ? facts->name : QString()).value_or(QString()));
         observation.windowFrame = facts ? facts->extents : std::nullopt;
-        const QList<Node> nodes = build(*window, 0, observation.windowFrame.value_or(kNoClip));
-        if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
-            QStringList labels;
-            for (const auto& entry : menuEntries(*bar)) {
-                labels.append(entry.first);
-            }
-            if (!labels.isEmpty()) {
-                header.append(QStringLiteral("menu: ") + m_mask(labels.join(QStringLiteral(", "))));
-            }
-        }
+        const QList<Node> nodes = build(*window, 0, observation.windowFrame.value_or(kNoClip), false);
         render(nodes, 0, observation, lines);
-        renderOutsideFocus(topLevels, *window, observation, lines);
-        if (observation.focused) {
-            const AccessibleRef focused = observation.elements.value(*observation.focused).element;
-            if (m_tree.hasText(focused).value_or(false) &&
-                observation.elements.value(*observation.focused).role != QLatin1String("SecureTextField")) {
-                observation.selection = m_mask(clip(m_tree.selectedText(focused).value_or(QString()), 300));
-            }
+    }
+    renderOutsideFocus(topLevels, window, observation, lines);
+    if (observation.focused) {
+        const UIElementRef focused = observation.elements.value(*observation.focused);
+        if (!isSecret(m_tree.roleName(focused.element).value_or(QString())) &&
+            m_tree.hasText(focused.element).value_or(false)) {
+            observation.selection = m_tree.selectedText(focused.element).value_or(QString());
+        }
+    }
+    QStringList header{headerLine(observation)};
+    QStringList titles;
+    for (const AccessibleRef& top : topLevels) {
+        if (const std::optional<QString> title = clean(m_tree.name(top).value_or(QString()))) {
+            titles.append(QStringLiteral("\"%1\"").arg(m_mask(clip(*title, 60))));
+        }
+    }
+    if (titles.size() >= 2) {
+        header.append(QStringLiteral("windows: ") + titles.mid(0, kWindowTitles).join(QStringLiteral(" | ")));
+    }
+    if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
+        QStringList labels;
+        for (const auto& entry : menuEntries(*bar)) {
+            labels.append(entry.first);
+        }
+        if (!labels.isEmpty()) {
+            header.append(QStringLiteral("menu: ") + m_mask(labels.join(QStringLiteral(" | "))));
         }
     }
     if (!observation.selection.isEmpty()) {
-        header.append(QStringLiteral("selection: ") + observation.selection);
+        header.append(QStringLiteral("selection: \"%1\"").arg(m_mask(clip(observation.selection, 300))));
     }
     observation.skipped += m_cut;
     if (observation.skipped > 0) {
         lines.append(QStringLiteral("… ещё %1 элементов не показано (лимит)").arg(observation.skipped));
-    } else if (!window) {
+    }
+    if (!window && lines.isEmpty()) {
         lines.append(QStringLiteral("(у приложения нет открытых окон)"));
     }
     observation.tree = (header + lines).join(u'\n');
+    observation.readTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return observation;
+}
+
+QString UITreeReader::headerLine(const UIObservation& observation) const
+{
+    QString line = QStringLiteral("app: ") + observation.app;
+    line += QStringLiteral(" (%1)").arg(observation.bundleID);
+    line += observation.window.isEmpty()
+                ? QStringLiteral("   window: нет")
+                : QStringLiteral("   window: \"%1\"").arg(clip(observation.window, 120));
+    if (observation.focused) {
+        line += QStringLiteral("   focused: [%1]").arg(*observation.focused);
+    }
+    return line;
 }
 
 void UITreeReader::findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables)
@@ -479,29 +549,37 @@ QList<QPair<QString, AccessibleRef>> UITreeReader::menuEntries(const AccessibleR
     return entries;
 }
 
+QString UITreeReader::trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t')) {
+        ++from;
+    }
+    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t')) {
+        --to;
+    }
+    return text.mid(from, to - from);
+}
+
 int UITreeReader::match(const QString& wanted, const QStringList& labels)
 {
     const QString target = normalise(wanted);
-    if (target.isEmpty()) {
-        return -1;
-    }
     QStringList normalised;
     for (const QString& label : labels) {
         normalised.append(normalise(label));
     }
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
-        if (normalised[i] == target) {
-            return int(i);
-        }
-    }
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
-        if (normalised[i].startsWith(target)) {
-            return int(i);
-        }
-    }
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
-        if (normalised[i].contains(target)) {
-            return int(i);
+    // Exact, then the beginning, then anywhere; the earlier entry within a pass.
+    const std::function<bool(const QString&)> passes[] = {
+        [&](const QString& title) { return title == target; },
+        [&](const QString& title) { return title.startsWith(target); },
+        [&](const QString& title) { return title.contains(target); },
+    };
+    for (const auto& pass : passes) {
+        for (qsizetype i = 0; i < normalised.size(); ++i) {
+            if (pass(normalised[i])) {
+                return int(i);
+            }
         }
     }
     return -1;

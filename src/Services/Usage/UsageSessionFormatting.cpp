@@ -1,11 +1,14 @@
 #include "Services/Usage/UsageSessionFormatting.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
 QString UsageSessionFormatting::durationLabel(qint64 seconds)
 {
-    return QStringLiteral("%1m %2s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QCoreApplication::translate("UsageSessionFormatting", "%1 мин %2 с")
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QDateTime UsageSessionFormatting::nextMonthStart(const QDateTime& now)

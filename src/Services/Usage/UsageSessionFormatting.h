@@ -11,8 +11,9 @@ class UsageSessionFormatting
 public:
     UsageSessionFormatting() = delete;
 
-    // Whole minutes, "m ", the remaining seconds as two digits and "s": 65 gives "1m 05s". Minutes
-    // are not carried into hours; both parts truncate toward zero.
+    // Whole minutes, their unit, the remaining seconds as two digits and theirs, in the interface
+    // language: 65 gives "1 мин 05 с" ("1m 05s" in English). Minutes are not carried into hours;
+    // both parts truncate toward zero.
     static QString durationLabel(qint64 seconds);
 
     // "∞" below 0, hours with one decimal and "h" from 60 on, else minutes with one decimal and

@@ -76,17 +76,6 @@ QStringList ActionAdapters::supported()
             QStringLiteral("mail_draft")};
 }
 
-QStringList ActionAdapters::served() const
-{
-    return supported() + m_interfaceNames;
-}
-
-void ActionAdapters::setInterfaceActions(QStringList names, InterfaceRunner run)
-{
-    m_interfaceNames = std::move(names);
-    m_interfaceRun = std::move(run);
-}
-
 QCoro::Task<ActionOutcome> ActionAdapters::run(QString name, QJsonObject params)
 {
     QElapsedTimer clock;
@@ -100,8 +89,6 @@ QCoro::Task<ActionOutcome> ActionAdapters::run(QString name, QJsonObject params)
         outcome = calendarEvent(params);
     else if (name == QLatin1StringView("mail_draft"))
         outcome = mailDraft(params);
-    else if (m_interfaceRun && m_interfaceNames.contains(name))
-        outcome = co_await m_interfaceRun(name, params);
     else
         outcome = ActionOutcome::failed(kUnsupported);
     qCInfo(lcVoiceLayer).noquote() << QStringLiteral("действие %1: %2 за %3 с")
@@ -202,6 +189,8 @@ QCoro::Task<ActionOutcome> ActionAdapters::openApp(QJsonObject params)
     launch.output = ChildChannel::Null;
     launch.error = ChildChannel::Null;
     launch.stopWholeGroup = false;
+    // The user's application, not ours: it must not die with Kestro, unsaved work and all.
+    launch.detached = true;
     auto child = m_launcher.start(launch);
     auto* process = child.get();
     m_launched.push_back(std::move(child));

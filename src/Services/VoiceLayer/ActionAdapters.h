@@ -30,8 +30,8 @@ class UrlOpener;
 // Finding and answering mail has no counterpart on this desktop: those names, like every unknown
 // one, answer UNSUPPORTED. Error codes: BAD_ARGS, NOT_FOUND, FAILED, NO_PERMISSION, UNSUPPORTED.
 //
-// Lives on the main thread. Applications it started stay owned by it (the process layer ends
-// them with the application).
+// Lives on the main thread. Applications it starts are detached, as the desktop's launcher starts
+// them: they run in a session of their own and outlive Kestro.
 class ActionAdapters : public QObject
 {
     Q_OBJECT
@@ -47,14 +47,6 @@ public:
 
     // The names this desktop serves, as the assistant link advertises them.
     static QStringList supported();
-    // Those and the interface actions, when something carries them out.
-    QStringList served() const;
-
-    // What acts on another application's interface (observe, press, type_text, ...): a plain
-    // function that starts the action's coroutine. Set once by the composition root.
-    using InterfaceRunner = std::function<QCoro::Task<ActionOutcome>(QString name, QJsonObject params)>;
-    void setInterfaceActions(QStringList names, InterfaceRunner run);
-
     QCoro::Task<ActionOutcome> run(QString name, QJsonObject params);
 
     // An ISO 8601 date-time with seconds and a zone (Z, +hh:mm or +hhmm), without fractions.
@@ -75,6 +67,4 @@ private:
     QString m_scratchFolder;
     int m_launchWatchMs;
     std::vector<std::unique_ptr<ChildProcess>> m_launched;
-    QStringList m_interfaceNames;
-    InterfaceRunner m_interfaceRun;
 };

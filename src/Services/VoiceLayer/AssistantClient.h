@@ -59,7 +59,8 @@ public:
     using LanguageProvider = std::function<QString()>;
 
     static constexpr auto kPath = "/ws/assistant";
-    static constexpr auto kClientApp = "kestro-linux";
+    // The identity server's client id of this application, by which the server knows it.
+    static constexpr auto kClientApp = "kestro-macos";
 
     AssistantClient(QString wsBaseURL, AccessTokenProvider token, LanguageProvider language,
                     QStringList actions, Options options, QObject* parent = nullptr);

@@ -17,6 +17,8 @@ struct SpeechPlayer::Call
     QElapsedTimer requested;
     QElapsedTimer firstAudio;
     bool hadAudio = false;
+    // Whether this call told the output its rate: the output is shared with the desktop voice.
+    bool rateSet = false;
     bool stopped = false;
     OneShot<bool> exchangeEnded{false};
 };
@@ -150,6 +152,7 @@ void SpeechPlayer::handleFrame(const std::shared_ptr<Call>& call, const SpeechSt
     case SpeechStreamFrame::Kind::start:
         m_sampleRate = frame.sampleRate;
         m_output.setSampleRate(frame.sampleRate);
+        call->rateSet = true;
         return;
     case SpeechStreamFrame::Kind::audio:
         if (!call->hadAudio) {
@@ -159,6 +162,11 @@ void SpeechPlayer::handleFrame(const std::shared_ptr<Call>& call, const SpeechSt
                                                   .arg(double(call->requested.elapsed()) / 1000.0, 0, 'f', 2);
             if (m_onFirstAudio)
                 m_onFirstAudio();
+        }
+        // Without a "start" of its own, a speech plays at the rate of the one before it.
+        if (!call->rateSet) {
+            m_output.setSampleRate(m_sampleRate);
+            call->rateSet = true;
         }
         schedule(frame.audio);
         return;

@@ -10,6 +10,7 @@ SystemVoice::SystemVoice(SpeechSynthesizer& synthesizer, QObject* parent)
     : QObject(parent), m_synthesizer(synthesizer)
 {
     connect(&m_synthesizer, &SpeechSynthesizer::finished, this, &SystemVoice::end);
+    connect(&m_synthesizer, &SpeechSynthesizer::started, this, &SystemVoice::started);
 }
 
 void SystemVoice::end()
@@ -29,6 +30,10 @@ void SystemVoice::stop()
 QCoro::Task<> SystemVoice::say(QString text)
 {
     stop();
+    if (!std::exchange(m_voiceLogged, true)) {
+        // The desktop's voices tell no quality apart: 0.
+        qCInfo(lcVoiceLayer).noquote() << QStringLiteral("голос: %1 (0)").arg(m_synthesizer.voiceName());
+    }
     const auto waiter = std::make_shared<OneShot<bool>>(false);
     m_waiter = waiter;
     const int watchdogMs =

@@ -28,9 +28,14 @@ public:
     void stop();
     bool isSpeaking() const { return m_waiter != nullptr; }
 
+signals:
+    // The voice began a text.
+    void started();
+
 private:
     void end();
 
     SpeechSynthesizer& m_synthesizer;
     std::shared_ptr<OneShot<bool>> m_waiter;
+    bool m_voiceLogged = false;
 };

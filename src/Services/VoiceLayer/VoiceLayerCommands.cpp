@@ -12,8 +12,11 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include "Services/ContextEngine/SecretMasker.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/UIActuation/UIActuator.h"
 
+#include <QFileInfo>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -55,6 +58,7 @@ void VoiceLayerController::handleAssistantCommand(const QJsonObject& command)
         return;
     const QString type = str(command, "type");
     if (type == QLatin1String("silence")) {
+        ++m_silenceTicket;
         m_c.systemVoice->stop();
         m_c.player->stop();
     } else if (type == QLatin1String("stop_listening")) {
@@ -79,8 +83,7 @@ void VoiceLayerController::handleAssistantCommand(const QJsonObject& command)
             runAction(*id, *action,
                       LenientJson::member(command, QLatin1StringView("params")).value_or(QJsonObject()));
     } else if (type == QLatin1String("observe")) {
-        if (m_c.observer)
-            m_c.assistant->observation(m_c.observer(LenientJson::string(command, QLatin1StringView("id"))));
+        observeForAssistant(LenientJson::string(command, QLatin1StringView("id")));
     } else if (type == QLatin1String("agent_progress")) {
         showProgress(command);
     }
@@ -105,8 +108,19 @@ void VoiceLayerController::dismissNotice()
 
 void VoiceLayerController::showNotice(const QJsonObject& command)
 {
-    const QString project = str(command, "project", tr("агент"));
-    const QString text = firstGraphemes(str(command, "text"), kNoticeCharacters);
+    // The session the notice is about, by its key in the watcher: its folder lets "Перейти" go there.
+    std::optional<QString> cwd;
+    if (const auto session = LenientJson::string(command, QLatin1StringView("session_id"));
+        session && m_c.agentSessions) {
+        const auto found = m_c.agentSessions->sessions().constFind(*session);
+        if (found != m_c.agentSessions->sessions().constEnd() && found->cwd && !found->cwd->isEmpty())
+            cwd = found->cwd;
+    }
+    const QString project = LenientJson::string(command, QLatin1StringView("project"))
+                                .value_or(cwd ? QFileInfo(*cwd).fileName() : tr("агент"));
+    const QString text =
+        firstGraphemes(LenientJson::string(command, QLatin1StringView("text")).value_or(lastAgentTurnLine()),
+                       kNoticeCharacters);
     const qint64 ttl =
         std::clamp<qint64>(LenientJson::integer(command, QLatin1StringView("ttl")).value_or(kNoticeSeconds),
                            0, kLongestLifetimeSeconds);
@@ -115,9 +129,21 @@ void VoiceLayerController::showNotice(const QJsonObject& command)
         setNotice(std::nullopt, 0);
         return;
     }
-    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, project}, VoiceLogText::maskSecrets(text),
+    setNotice(AgentNotice::make(AgentTurnRef{cwd, project}, SecretMasker::mask(text),
                                 noticeTitle(str(command, "importance"))),
               int(ttl));
+}
+
+QString VoiceLayerController::lastAgentTurnLine() const
+{
+    const auto& turn = m_c.agentSessions ? m_c.agentSessions->lastTurn() : std::nullopt;
+    if (!turn)
+        return {};
+    for (const QString& line : turn->text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            return line;
+    }
+    return {};
 }
 
 void VoiceLayerController::showProgress(const QJsonObject& command)
@@ -129,8 +155,8 @@ void VoiceLayerController::showProgress(const QJsonObject& command)
     const qint64 total = LenientJson::integer(command, QLatin1StringView("total")).value_or(0);
     qCDebug(lcVoiceLayer).noquote() << "progress" << step << ":" << VoiceLogText::masked(*title);
     const QString noticeTitle = total > 1 ? QStringLiteral("%1/%2").arg(step).arg(total) : tr("выполняю");
-    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
-                                VoiceLogText::maskSecrets(*title), noticeTitle),
+    setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")}, SecretMasker::mask(*title),
+                                noticeTitle),
               kProgressNoticeSeconds);
 }
 
@@ -167,8 +193,10 @@ void VoiceLayerController::sendToAgent(const QJsonObject& command)
     const auto text = LenientJson::string(command, QLatin1StringView("text"));
     if (!id || !session || !text || text->isEmpty())
         return;
-    // Without a known folder the sender picks the host of any one running agent.
-    const auto host = m_c.agentSender ? m_c.agentSender->hostApp(agentFolder(*session)) : std::nullopt;
+    // A session that names no known folder has no host: typing into any other agent's terminal
+    // would send the text, and its Return, where the assistant did not mean it.
+    const std::optional<QString> folder = agentFolder(*session);
+    const auto host = folder && m_c.agentSender ? m_c.agentSender->hostApp(folder) : std::nullopt;
     if (!host) {
         qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
         m_c.assistant->actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
@@ -201,27 +229,66 @@ QCoro::Task<> VoiceLayerController::typeIntoAgent(QString id, QString text,
     QPointer self(this);
     QPointer<AgentSender> sender(m_c.agentSender);
     m_model->setSendingToAgent(true);
-    co_await sender->send(text, host, true);
+    const bool sent = co_await sender->send(text, host, true);
     if (!self)
         co_return;
     m_model->setSendingToAgent(false);
+    if (!sent) {
+        qCCritical(lcVoiceLayer) << "send_to_agent: окно агента не вышло вперёд";
+        m_c.assistant->actionResult(id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
+                                    std::nullopt);
+        co_return;
+    }
     const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
     m_c.assistant->actionResult(id, true, QStringLiteral("вставлено в %1, Enter нажат").arg(name),
                                 std::nullopt, std::nullopt, std::nullopt);
 }
 
+// An interface action comes back with the observation the actuator took after it, failed or not;
+// a local one is followed by a pause and an observation of the application in front.
 QCoro::Task<> VoiceLayerController::runAction(QString id, QString action, QJsonObject params)
 {
     QPointer self(this);
+    QPointer<UIActuator> actuator(m_c.actuator);
     const quint64 activation = m_activation;
+    if (actuator && UIActuator::handles(action)) {
+        const UIActionResult result = co_await actuator->runAndObserve(action, params, id);
+        if (!self || !isActive() || activation != m_activation)
+            co_return;
+        const auto text = [](const QString& value) {
+            return value.isEmpty() ? std::nullopt : std::optional(value);
+        };
+        m_c.assistant->actionResult(id, result.ok, text(result.detail), text(result.error),
+                                    result.ok ? std::optional(result.data) : std::nullopt,
+                                    result.observation);
+        co_return;
+    }
     const ActionOutcome outcome = co_await m_c.actions->run(action, params);
     if (!self)
         co_return;
     co_await pauseFor(std::chrono::milliseconds(kActionObservePauseMs));
     if (!self || !isActive() || activation != m_activation)
         co_return;
-    const auto observation = m_c.observer ? std::optional(m_c.observer(id)) : std::nullopt;
+    std::optional<QJsonObject> observation;
+    if (actuator) {
+        observation = (co_await actuator->observe()).payload(id);
+        if (!self || !isActive() || activation != m_activation)
+            co_return;
+    }
     m_c.assistant->actionResult(id, outcome.ok, outcome.detail, outcome.error, outcome.data, observation);
+}
+
+QCoro::Task<> VoiceLayerController::observeForAssistant(std::optional<QString> id)
+{
+    QPointer self(this);
+    QPointer<UIActuator> actuator(m_c.actuator);
+    const quint64 activation = m_activation;
+    if (!actuator)
+        co_return;
+    const UIObservation observation = co_await actuator->observe();
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
+    m_c.assistant->observation(observation.payload(id));
 }
 
 void VoiceLayerController::serviceSpeech(const QString& id, const QString& text)
@@ -253,11 +320,9 @@ QCoro::Task<> VoiceLayerController::speakFromService(QString id, QString text, q
     m_endOfTurnAt = now();
     m_model->appendTurn(
         VoiceLayerTurn::make(QStringLiteral("— агент —"), text, 0, m_model->focusContextKey()));
-    co_await say(text);
+    co_await sayAcknowledged(text, id);
     if (!self || !isActive() || activation != m_activation)
         co_return;
-    if (!id.isEmpty())
-        m_c.assistant->speechDone(id);
     listen();
     m_model->setYourTurn(true);
 }

@@ -4,6 +4,7 @@
 #include "Services/CodingAgents/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
+#include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
@@ -11,6 +12,8 @@
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
+
+#include <QTimer>
 
 #include <chrono>
 
@@ -45,6 +48,10 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     m_focusTimer.setInterval(kFocusRefreshMs);
     connect(&m_focusTimer, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
     followFocusContext();
+    connect(m_c.systemVoice, &SystemVoice::started, this, [this] {
+        qCInfo(lcVoiceLayer).noquote()
+            << "начал говорить через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
+    });
     connect(m_c.recorder, &SpeechRecordingService::transcriptChanged, this,
             &VoiceLayerController::transcriptChanged);
     connect(m_c.recorder, &SpeechRecordingService::micAmplitudeChanged, this,
@@ -153,7 +160,11 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setLevel(0);
     m_c.recorder->stopRecording();
     m_c.wake->stop();
+    // A server speech cut off here is acknowledged still, on the link before it closes.
+    acknowledgeSpeech();
     m_c.assistant->close();
+    if (m_c.actuator)
+        m_c.actuator->stopInput();
     m_c.context->stop();
     if (m_c.agentSessions)
         m_c.agentSessions->stop();
@@ -168,6 +179,7 @@ void VoiceLayerController::stop(const QString& reason)
     m_agentAnswers.clear();
     m_heldAnnouncements.clear();
     m_model->setMuted(false);
+    m_model->setWakeUnavailable(false);
     m_queuedSpeeches.clear();
     m_sentSpeaking = false;
     m_sentTyping = false;
@@ -181,6 +193,9 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setSpokenText({});
     setNotice(std::nullopt, 0);
     clearConfirm();
+    // The stopped agents' screenshots and other temporary files go once they have let go of them.
+    if (m_c.cleanScratch)
+        QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
     if (m_onActiveChanged)
         m_onActiveChanged(false);
 }
@@ -224,13 +239,14 @@ QCoro::Task<> VoiceLayerController::openRecorder(quint64 activation)
     m_c.recorder->startRecording(token.value_or(QString()),
                                  m_c.language ? m_c.language() : QStringLiteral("auto"));
     if (!m_c.recorder->isRecording()) {
-        // No token, no microphone: the reason is shown and the layer waits in standby, where a
-        // resume tries again, instead of pretending to listen.
+        // No token, no microphone: the reason is shown and the layer waits in standby, where
+        // speaking (the wake detector) or a resume tries again, instead of pretending to listen.
         const auto error = m_c.recorder->errorMessage();
         setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
                                     error.value_or(tr("Микрофон не включился")), tr("не слушаю")),
                   0);
         setPhase(VoiceLayerPhase::standby);
+        armWake();
         co_return;
     }
     setPhase(VoiceLayerPhase::listening);
@@ -299,11 +315,16 @@ QCoro::Task<> VoiceLayerController::enterStandby(quint64 activation)
     if (!isActive() || activation != m_activation || m_model->phase() != VoiceLayerPhase::standby ||
         m_model->muted())
         co_return;
-    QPointer self(this);
-    m_c.wake->start([self] {
+    armWake();
+}
+
+void VoiceLayerController::armWake()
+{
+    m_c.wake->start([self = QPointer(this)] {
         if (self)
             self->resumeListening();
     });
+    m_model->setWakeUnavailable(!m_c.wake->isArmed());
 }
 
 QCoro::Task<> VoiceLayerController::finishTurn()
@@ -348,14 +369,27 @@ QCoro::Task<> VoiceLayerController::serverTurn(QString text, quint64 activation,
         VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
     const auto replyID = m_localAgent ? std::nullopt : m_serverBrain->lastSpeakID();
     setNotice(std::nullopt, 0);
-    co_await say(answer);
-    if (!self)
-        co_return;
-    // A stopped layer reports nothing: the assistant client is closed and sends nothing.
-    if (replyID && isActive() && activation == m_activation)
-        m_c.assistant->speechDone(*replyID);
-    if (isActive() && activation == m_activation && relisten)
+    if (replyID)
+        co_await sayAcknowledged(answer, *replyID);
+    else
+        co_await say(answer);
+    if (self && isActive() && activation == m_activation && relisten)
         listen();
+}
+
+QCoro::Task<> VoiceLayerController::sayAcknowledged(QString text, QString replyTo)
+{
+    QPointer self(this);
+    m_unacknowledgedSpeech = replyTo;
+    co_await say(text);
+    if (self && m_unacknowledgedSpeech == replyTo)
+        acknowledgeSpeech();
+}
+
+void VoiceLayerController::acknowledgeSpeech()
+{
+    if (const auto id = std::exchange(m_unacknowledgedSpeech, std::nullopt))
+        m_c.assistant->speechDone(*id);
 }
 
 void VoiceLayerController::clearConfirm()
@@ -380,8 +414,10 @@ QCoro::Task<> VoiceLayerController::say(QString text)
     const auto token = co_await m_c.token();
     if (!self || !isActive() || activation != m_activation)
         co_return;
+    const quint64 silence = m_silenceTicket;
     const bool spoke = co_await m_c.player->speak(text, token.value_or(QString()));
-    if (spoke || !self || !isActive() || activation != m_activation)
+    // Silenced before its first sound, a speech is not said by the other voice instead.
+    if (spoke || !self || !isActive() || activation != m_activation || silence != m_silenceTicket)
         co_return;
     qCInfo(lcVoiceLayer) << "серверный голос недоступен — системный";
     co_await m_c.systemVoice->say(text);

@@ -34,6 +34,7 @@ class KesTaskManager;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
+class UIActuator;
 class VoiceWake;
 struct FocusInfo;
 
@@ -56,19 +57,17 @@ class VoiceLayerController : public QObject
     Q_OBJECT
 
 public:
-    // The local agent chosen in the settings: its name (spoken and shown) and how to make one;
-    // as an orchestrator it hands longer work to background tasks whose executors are of `agent`.
+    // The local agent chosen in the settings: what tells one agent from another (`kind`), how to
+    // make one and its kind of agent, whose option row names it; as an orchestrator (answering
+    // as "Kes") it hands longer work to background tasks whose executors are of `agent`.
     struct LocalAgentChoice
     {
         QString kind;
-        QString name;
         std::function<std::unique_ptr<KesAgentBrain>()> make;
         bool orchestrator = false;
         KesBrainKind agent = KesBrainKind::claude;
     };
     using LocalAgentSource = std::function<std::optional<LocalAgentChoice>()>;
-    // The observation of the application in front, as the assistant reads it.
-    using Observer = std::function<QJsonObject(const std::optional<QString>& replyTo)>;
     using LanguageProvider = std::function<QString()>;
     using Clock = std::function<qint64()>;
 
@@ -83,7 +82,10 @@ public:
         AccessTokenProvider token;
         LanguageProvider language;
         LocalAgentSource localAgent;
-        Observer observer;
+        // Observes the application in front and acts in its interface for the assistant ("observe",
+        // the interface actions of "run_action" and the observation after every action); none
+        // answers "observe" with nothing and those actions as unsupported.
+        UIActuator* actuator = nullptr;
         // Whether the user typed in the last moments (reported to the assistant in server mode).
         std::function<bool()> isTyping;
         // The window in front: the focus context of server-mode turns; none leaves it unknown.
@@ -105,6 +107,8 @@ public:
         // island, their count is `runningTasks`, their reports go to the local agent. None leaves
         // the local agent without background tasks.
         KesTaskManager* tasks = nullptr;
+        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
+        std::function<void()> cleanScratch;
     };
 
     static constexpr int kTickMs = 100;
@@ -112,6 +116,7 @@ public:
     static constexpr int kFocusSettleMs = 300;
     static constexpr int kFocusRefreshMs = 10000;
     static constexpr int kDebugStartMs = 1500;
+    static constexpr int kScratchCleanMs = 2000;
     static constexpr int kNoticeSeconds = 9;
     static constexpr int kProgressNoticeSeconds = 15;
     static constexpr int kActionObservePauseMs = 700;
@@ -182,6 +187,8 @@ private:
     void checkTurn();
     QCoro::Task<> finishTurn();
     QCoro::Task<> enterStandby(quint64 activation);
+    // In standby: the user's voice opens a new turn.
+    void armWake();
     void transcriptChanged(const QString& text);
     void amplitudeChanged(float level);
     void speechFailed(const std::optional<QString>& message);
@@ -209,6 +216,10 @@ private:
     QCoro::Task<> say(QString text);
     void serviceSpeech(const QString& id, const QString& text);
     QCoro::Task<> speakFromService(QString id, QString text, quint64 activation);
+    // Says a server speech (or the answer to a turn) and acknowledges it with "speech_done" once:
+    // when it has been said, or when stop() cuts it off (then before the link closes).
+    QCoro::Task<> sayAcknowledged(QString text, QString replyTo);
+    void acknowledgeSpeech();
     void reportActivity(bool speaking);
     void checkTyping();
     // Focus context: the application in front and the live agent sessions name the turns, and
@@ -224,6 +235,8 @@ private:
 
     // Commands.
     void showNotice(const QJsonObject& command);
+    // The first line with text of the last finished turn of a coding agent, if any.
+    QString lastAgentTurnLine() const;
     void showProgress(const QJsonObject& command);
     void showConfirm(const QString& id, const QString& speech, qint64 expiresIn);
     void assistantUnavailable();
@@ -232,6 +245,7 @@ private:
     std::optional<QString> agentFolder(const QString& sessionID) const;
     QCoro::Task<> typeIntoAgent(QString id, QString text, std::optional<AgentSender::HostApp> host);
     QCoro::Task<> runAction(QString id, QString action, QJsonObject params);
+    QCoro::Task<> observeForAssistant(std::optional<QString> id);
 
     Collaborators m_c;
     VoiceLayerModel* m_model;
@@ -255,6 +269,7 @@ private:
     std::unique_ptr<KesAgentBrain> m_localAgent;
     std::vector<std::unique_ptr<KesAgentBrain>> m_retiredAgents;
     QString m_localAgentKind;
+    std::optional<KesBrainKind> m_localAgentBrain;
     bool m_usesOrchestrator = false;
     bool m_tasksLinked = false;
     QPointer<AgentToolWork> m_toolWork;
@@ -263,10 +278,13 @@ private:
     QStringList m_agentAnswers;
     QStringList m_heldAnnouncements;
     QList<QueuedSpeech> m_queuedSpeeches;
+    std::optional<QString> m_unacknowledgedSpeech;
     bool m_sentSpeaking = false;
     bool m_sentTyping = false;
 
     // Timed removal of the notice and expiry of the confirmation: a newer one makes older stale.
     quint64 m_noticeTicket = 0;
+    // Counts the assistant's "silence" commands: a speech silenced meanwhile is not said again.
+    quint64 m_silenceTicket = 0;
     quint64 m_confirmTicket = 0;
 };

@@ -72,17 +72,18 @@ QJsonArray sessionsEvent(const QList<AgentSession>& live)
 
 void VoiceLayerController::followFocusContext()
 {
-    // A burst of focus or session changes refreshes once, when it has settled.
-    if (m_c.activeWindow) {
-        connect(m_c.activeWindow, &ActiveWindowTracker::activeWindowChanged, &m_focusSettle,
-                qOverload<>(&QTimer::start));
-    } else {
-        connect(m_c.context, &ContextEngine::focusChanged, &m_focusSettle, qOverload<>(&QTimer::start));
-    }
-    if (m_c.agentSessions) {
-        connect(m_c.agentSessions, &AgentSessionWatcher::sessionsChanged, &m_focusSettle,
-                qOverload<>(&QTimer::start));
-    }
+    // A burst of focus or session changes refreshes once, when it has settled; while the layer is
+    // off (the window tracker serves others too) no timer runs for it.
+    const auto settle = [this] {
+        if (isActive() && !m_localAgent)
+            m_focusSettle.start();
+    };
+    if (m_c.activeWindow)
+        connect(m_c.activeWindow, &ActiveWindowTracker::activeWindowChanged, this, settle);
+    else
+        connect(m_c.context, &ContextEngine::focusChanged, this, settle);
+    if (m_c.agentSessions)
+        connect(m_c.agentSessions, &AgentSessionWatcher::sessionsChanged, this, settle);
 }
 
 std::optional<FocusInfo> VoiceLayerController::focusInFront() const

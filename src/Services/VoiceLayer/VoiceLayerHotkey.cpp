@@ -32,7 +32,7 @@ bool VoiceLayerHotkey::matches(const KeyEvent& event)
 {
     constexpr quint32 kRelevant = ModifierKeyMapping::kShiftFlag | ModifierKeyMapping::kControlFlag |
                                   ModifierKeyMapping::kAltFlag | ModifierKeyMapping::kSuperFlag;
-    return event.keyCode == kSpaceKey && event.pressed && !event.autoRepeat &&
+    return event.keyCode == kSpaceKey && event.pressed && !event.autoRepeat && !event.capsLock &&
            (event.heldModifiers & kRelevant) ==
                (ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag);
 }

@@ -11,7 +11,7 @@ struct KeyEvent;
 
 // The voice companion's shortcut Control+Alt+Space, observed everywhere on the desktop through the
 // shared key event source (nothing is grabbed, so other applications still get their keys): a
-// press of Space with exactly Control and Alt held (no Shift, no Super), not a repeat, calls
+// press of Space with exactly Control and Alt held (no Shift, no Super, Caps Lock off), not a repeat, calls
 // `onToggle` once. It also remembers when any key was last pressed, for the typing report.
 // install() may be called any number of times; the source is acquired once.
 class VoiceLayerHotkey : public QObject

@@ -12,6 +12,7 @@
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/KesHandoff.h"
 #include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/ContextEngine/SecretMasker.h"
 #include "Services/Recording/SpeechRecordingService.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ void VoiceLayerController::pickAgent()
     if (!choice) {
         m_localAgent.reset();
         m_localAgentKind.clear();
+        m_localAgentBrain.reset();
         m_usesOrchestrator = false;
         m_model->setAgentName(std::nullopt);
         linkTasks(false);
@@ -39,7 +41,12 @@ void VoiceLayerController::pickAgent()
     auto agent = choice->make ? choice->make() : nullptr;
     m_localAgent = std::move(agent);
     m_localAgentKind = m_localAgent ? choice->kind : QString();
-    m_model->setAgentName(m_localAgent ? std::optional(choice->name) : std::nullopt);
+    m_localAgentBrain = m_localAgent ? std::optional(choice->agent) : std::nullopt;
+    // The orchestrator is "Kes" to the user; an agent alone goes by its short name.
+    m_model->setAgentName(!m_localAgent ? std::nullopt
+                          : m_usesOrchestrator
+                              ? std::optional(QStringLiteral("Kes"))
+                              : std::optional(KesBrainOption::option(choice->agent).shortName));
     if (m_localAgent)
         wire(*m_localAgent);
 }
@@ -118,7 +125,7 @@ void VoiceLayerController::showStep(const QString& text)
     qCDebug(lcVoiceLayer).noquote() << "агент:" << VoiceLogText::masked(text);
     setNotice(
         AgentNotice::make(AgentTurnRef{std::nullopt, m_model->agentName().value_or(QStringLiteral("Kes"))},
-                          VoiceLogText::maskSecrets(text), tr("выполняю")),
+                          SecretMasker::mask(text), tr("выполняю")),
         0);
 }
 
@@ -220,7 +227,8 @@ bool VoiceLayerController::switchAgent()
     const auto choice = m_c.localAgent();
     if (!choice)
         return false;
-    const QString from = m_model->agentName().value_or(tr("другой агент"));
+    const QString from =
+        m_localAgentBrain ? KesBrainOption::option(*m_localAgentBrain).name : tr("другой агент");
     const auto pending = m_model->agentWorking() ? m_inFlightUtterance : std::nullopt;
     auto old = std::move(m_localAgent);
     ++m_brainGeneration;
@@ -236,9 +244,10 @@ bool VoiceLayerController::switchAgent()
     pickAgent();
     if (!m_localAgent)
         return false;
+    const QString to = KesBrainOption::option(choice->agent).name;
     const int running = m_c.tasks ? m_c.tasks->runningCount() : 0;
-    qCInfo(lcVoiceLayer).noquote() << "смена агента на лету:" << from << "→" << choice->name
-                                   << ", задач в работе" << running;
+    qCInfo(lcVoiceLayer).noquote() << "смена агента на лету:" << from << "→" << to << ", задач в работе"
+                                   << running;
     const bool anyTasks = m_c.tasks && !m_c.tasks->tasks().isEmpty();
     QStringList watching;
     if (m_toolWork) {
@@ -247,10 +256,10 @@ bool VoiceLayerController::switchAgent()
     }
     std::sort(watching.begin(), watching.end());
     m_handoff =
-        KesHandoff::text(from, choice->name, m_model->turns(),
+        KesHandoff::text(from, to, m_model->turns(),
                          anyTasks ? std::optional(m_c.tasks->status()) : std::nullopt, watching, pending);
     m_localAgent->prewarm();
-    showStep(tr("Теперь отвечает %1").arg(choice->name));
+    showStep(tr("Теперь отвечает %1").arg(m_usesOrchestrator ? QStringLiteral("Kes на ") + to : to));
     if (pending)
         askAgent(*pending, m_activation, false);
     return true;

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace VoiceLogText {
+namespace {
 
 QString maskSecrets(const QString& text)
 {
@@ -14,6 +14,10 @@ QString maskSecrets(const QString& text)
     result.replace(digits, QStringLiteral("•••"));
     return result;
 }
+
+} // namespace
+
+namespace VoiceLogText {
 
 QString masked(const QString& text)
 {

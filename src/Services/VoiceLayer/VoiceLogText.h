@@ -11,7 +11,5 @@ namespace VoiceLogText {
 constexpr qsizetype kLimit = 120;
 
 QString masked(const QString& text);
-// The same masking, unbounded: for texts shown to the user (server notices).
-QString maskSecrets(const QString& text);
 
 } // namespace VoiceLogText

@@ -30,8 +30,10 @@ float VoiceWake::blockLevel(const float* samples, int count)
 
 void VoiceWake::start(std::function<void()> onVoice)
 {
-    if (m_armed)
+    if (m_armed) {
+        m_onVoice = std::move(onVoice);
         return;
+    }
     const auto format = m_device.open(kBlockFrames);
     if (!format) {
         qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
@@ -53,6 +55,7 @@ void VoiceWake::start(std::function<void()> onVoice)
     m_onVoice = std::move(onVoice);
     m_armed = true;
     m_poll.start();
+    qCInfo(lcVoiceLayer) << "ожидание: слушаю микрофон на устройстве";
 }
 
 void VoiceWake::stop()
@@ -85,7 +88,7 @@ void VoiceWake::poll()
 {
     if (!m_armed || !m_woke.load(std::memory_order_acquire))
         return;
-    qCInfo(lcVoiceLayer) << "ожидание: услышал голос";
+    qCInfo(lcVoiceLayer) << "ожидание: слышу голос — снова слушаю";
     auto onVoice = std::move(m_onVoice);
     stop();
     if (onVoice)

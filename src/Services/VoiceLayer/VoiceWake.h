@@ -30,7 +30,8 @@ public:
     ~VoiceWake() override;
 
     bool isArmed() const { return m_armed; }
-    // Does nothing when armed already; a device that cannot start leaves it disarmed (logged).
+    // Armed already, it keeps listening and calls the new callback; a device that cannot start
+    // leaves it disarmed (logged).
     void start(std::function<void()> onVoice);
     void stop();
 

@@ -1,5 +1,7 @@
 #include "ApiTestServer.h"
 
+#include "Services/Network/StorageTransfer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
@@ -41,7 +43,8 @@ QString ApiTestServer::baseUrl()
 RestClient ApiTestServer::restClient()
 {
     static auto* network = new QNetworkAccessManager(QCoreApplication::instance());
-    return RestClient(*network, baseUrl());
+    static auto* storage = new StorageTransfer();
+    return RestClient(*network, baseUrl(), storage);
 }
 
 // QCoreApplication::processEvents with a time limit drops WaitForMoreEvents and would spin a

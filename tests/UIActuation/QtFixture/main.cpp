@@ -1,13 +1,16 @@
 // A window for the UI actuator's tests. Prints "ready" once shown, then one line per thing that
 // happens: "clicked OK", "menu Save", "text <name field's text>". The password field's text is
 // never printed. A small table has the columns "Item" and "Count" and the rows "pen 3" and "ink 7".
-// A second argument adds that many small buttons in a grid (a large window).
+// A second argument adds that many small buttons in a grid (a large window), or, when it is "list",
+// a list of 200 entries that prints "scrolled <position>" when it scrolls.
 #include <QApplication>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +63,16 @@ int main(int argc, char** argv)
         table->setItem(i / 2, i % 2, new QTableWidgetItem(cells[i]));
     }
     layout->addWidget(table);
+    if (argc > 2 && QString::fromUtf8(argv[2]) == QLatin1String("list")) {
+        auto* list = new QListWidget;
+        list->setAccessibleName(QStringLiteral("Entries"));
+        for (int i = 0; i < 200; ++i) {
+            list->addItem(QStringLiteral("entry %1").arg(i));
+        }
+        QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged,
+                         [](int position) { say(QStringLiteral("scrolled %1").arg(position)); });
+        layout->addWidget(list);
+    }
     const int extra = argc > 2 ? QString::fromUtf8(argv[2]).toInt() : 0;
     auto* grid = new QGridLayout;
     for (int i = 0; i < extra; ++i) {

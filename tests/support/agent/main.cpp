@@ -1,10 +1,12 @@
 // kestro-test-agent: plays a coding agent's command-line program. Installed under a test's home
 // folder as "claude" or "grok", it answers "auth status --json" as the variable
-// KESTRO_TEST_AGENT_STATUS says:
+// KESTRO_TEST_AGENT_STATUS says, with Claude Code's own lines:
 //
-//   signed-in    {"loggedIn": true, ...}           signed-out  {"loggedIn": false, ...}
+//   signed-in    {"loggedIn": true, "authMethod": "api_key", ...}, exit 0
+//   signed-out   {"loggedIn": false, "authMethod": "none", ...}, exit 1
+//   zero-out     {"loggedIn": false}, exit 0
 //   empty        {}                                garbage     text that is no JSON
-//   failing      {"loggedIn": false} and exit 1    hang        waits for ever
+//   failing      an error text and exit 1          hang        waits for ever
 //
 // Every call appends its arguments, one line, to the file named by KESTRO_TEST_AGENT_LOG when set.
 //
@@ -18,6 +20,8 @@
 //   crash     init and a text "**Нашёл** ошибку", then exits with 3 before any result
 //   partial   as echo, the result line written in pieces that split a two-byte character
 //   mute      as slow, and it never answers the closing request either
+//   shell     init, then runs the message as a shell command line, as the agent's Bash tool does
+//             (with the agent's environment and PATH), and answers with a result of its output
 //
 // In every other mode the closing request of a conversation (the message beginning "[Kestro] Сессия
 // закончена") is answered by appending a summary to the note it names and a result "Сохранено".
@@ -25,8 +29,10 @@
 // Started with "stdio" last it speaks the Agent Client Protocol instead (see acp() below), and with
 // "--output-format streaming-messages-json" it makes one run of the one-prompt mode (see oneRun()).
 //
-// With "--resume <id>" and KESTRO_TEST_AGENT_RESUME=lost it writes an error and exits with 1 at
-// the first message, as an agent does whose stored session is gone. It logs "pid: <its id>" first.
+// With "--resume <id>" and KESTRO_TEST_AGENT_RESUME=lost it does what Claude Code does when its
+// stored session is gone: before reading anything it writes an error result for that id, with
+// "No conversation found with session ID: <id>", the same on its error output, and exits with 1.
+// It logs "pid: <its id>" first.
 
 #include <QFile>
 #include <QJsonArray>
@@ -40,6 +46,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -102,10 +109,50 @@ void writeSummary(const QString& request)
     }
 }
 
-int streamJson(const std::string& mode, bool resumeLost)
+// The command line's output and error output, and its exit status when it is not 0.
+QString runShell(const QString& command)
+{
+    const std::string line = command.toStdString() + " 2>&1";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (!pipe) {
+        return QStringLiteral("popen failed");
+    }
+    QByteArray output;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
+        output.append(chunk, qsizetype(got));
+    }
+    const int status = ::pclose(pipe);
+    QString text = QString::fromUtf8(output);
+    if (status != 0) {
+        text += QStringLiteral("exit %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return text;
+}
+
+// Claude Code's own record for a session it does not have (version 2.1, usage fields left out).
+int resumeLost(const std::string& id)
+{
+    const QString missing =
+        QStringLiteral("No conversation found with session ID: ") + QString::fromStdString(id);
+    QJsonObject out = result(QString::fromStdString(id), {}, true);
+    out.insert("duration_ms", 0);
+    out.insert("num_turns", 0);
+    out.insert("errors", QJsonArray{missing});
+    out.insert("startup_failure_reason", "resume_target_not_found");
+    say(out);
+    std::fputs((missing.toStdString() + "\n").c_str(), stderr);
+    return 1;
+}
+
+int streamJson(const std::string& mode, const std::string& lostSession)
 {
     const QString session = QStringLiteral("session-%1").arg(getpid());
     logLine("pid: " + std::to_string(getpid()));
+    if (!lostSession.empty()) {
+        return resumeLost(lostSession);
+    }
     bool initialised = false;
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -121,10 +168,6 @@ int streamJson(const std::string& mode, bool resumeLost)
         }
         if (type != "user") {
             continue;
-        }
-        if (resumeLost) {
-            std::fputs("No conversation found with that session ID\n", stderr);
-            return 1;
         }
         const QString content = message.value("message").toObject().value("content").toString();
         if (!initialised) {
@@ -143,6 +186,10 @@ int streamJson(const std::string& mode, bool resumeLost)
         if (mode == "crash") {
             say(assistant({QJsonObject{{"type", "text"}, {"text", "**Нашёл** ошибку"}}}));
             return 3;
+        }
+        if (mode == "shell") {
+            say(result(session, runShell(content), false));
+            continue;
         }
         say(assistant({QJsonObject{{"type", "text"}, {"text", "Смотрю\nвторая строка"}},
                        QJsonObject{{"type", "tool_use"},
@@ -378,7 +425,8 @@ int main(int argc, char** argv)
     if (streaming) {
         const char* mode = std::getenv("KESTRO_TEST_AGENT_MODE");
         const char* resume = std::getenv("KESTRO_TEST_AGENT_RESUME");
-        return streamJson(mode ? mode : "echo", resuming && resume && std::strcmp(resume, "lost") == 0);
+        const bool lost = resuming && resume && std::strcmp(resume, "lost") == 0;
+        return streamJson(mode ? mode : "echo", lost ? argumentAfter(argc, argv, "--resume") : std::string());
     }
     if (line != "auth status --json") {
         return 2;
@@ -386,15 +434,22 @@ int main(int argc, char** argv)
     const char* status = std::getenv("KESTRO_TEST_AGENT_STATUS");
     const std::string mode = status ? status : "signed-in";
     if (mode == "signed-in") {
-        std::puts("{\"loggedIn\": true, \"authMethod\": \"subscription\"}");
+        std::puts(
+            "{\n  \"loggedIn\": true,\n  \"authMethod\": \"api_key\",\n  \"apiProvider\": \"firstParty\",\n"
+            "  \"loginExpiresAt\": null,\n  \"apiKeySource\": \"ANTHROPIC_API_KEY\"\n}");
     } else if (mode == "signed-out") {
+        std::puts(
+            "{\n  \"loggedIn\": false,\n  \"authMethod\": \"none\",\n  \"apiProvider\": \"firstParty\",\n"
+            "  \"loginExpiresAt\": null,\n  \"consoleProfileSignInOffered\": true\n}");
+        return 1;
+    } else if (mode == "zero-out") {
         std::puts("{\"loggedIn\": false}");
     } else if (mode == "empty") {
         std::puts("{}");
     } else if (mode == "garbage") {
         std::puts("Not signed in. Run login.");
     } else if (mode == "failing") {
-        std::puts("{\"loggedIn\": false}");
+        std::puts("Error: could not read the configuration");
         return 1;
     } else if (mode == "hang") {
         for (;;) {

@@ -283,13 +283,16 @@ void DemoAccount::installIntegrations()
 }
 
 // Dictation: whatever is said, the demo server "recognises" a fixed phrase, growing while audio
-// arrives (about half a second of it per step at 170 ms chunks) and final at end_session.
+// arrives (about half a second of it per step at 170 ms chunks) once a chunk has held speech
+// energy, and final at the end of a dictation (end_session). Silence is heard as nothing, so the
+// voice companion, which listens all the time, waits for the person to speak.
 void DemoAccount::installTranscription()
 {
     auto* peer = new TranscribePeer(m_server, &m_server);
     TranscribePeer::Script script;
     script.transcriptsAfterChunks = {{3, QStringLiteral("Проверка")},
                                      {6, QStringLiteral("Проверка диктовки")}};
+    script.speechLevel = kSpeechLevel;
     script.finalTranscript = QStringLiteral("Проверка диктовки.");
     peer->setScript(script);
 }

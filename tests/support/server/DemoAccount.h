@@ -18,6 +18,9 @@ class DemoAccount
 public:
     static constexpr auto kName = "Демо Пользователь";
     static constexpr auto kEmail = "demo@kestro.local";
+    // The RMS of 16-bit samples at which the demo transcriber hears speech: about -35 dBFS, over a
+    // quiet room's noise and under a voice at the microphone.
+    static constexpr double kSpeechLevel = 580;
 
     explicit DemoAccount(TestServer& server) : m_server(server) {}
 

@@ -228,6 +228,14 @@ void ClaudeBrain::handle(const ClaudeEvent& event)
 
 void ClaudeBrain::onResult(const ClaudeTurnResult& result)
 {
+    // Claude Code answers a session it no longer has with an error result before any "init"
+    // ("No conversation found with session ID: …") and exits.
+    if (m_resumed && !m_sawInit && result.isError) {
+        if (!startOver() && m_reply.isAwaited()) {
+            m_reply.finish(tr("Claude остановился, не закончив."));
+        }
+        return;
+    }
     if (result.sessionID) {
         m_sessionID = result.sessionID;
     }
@@ -267,14 +275,23 @@ void ClaudeBrain::exited(const ChildExit& exit, const QString& stderrTail)
         m_reply.finish(message(ClaudeLaunchFailure::noClaude));
         return;
     }
-    if (m_resumed && !m_sawInit && m_reply.utterance()) {
-        qCInfo(lcClaudeBrain, "сессия не продолжилась — новая");
-        m_sessionID.reset();
-        if (!ensureRunning() && m_session->send(*m_reply.utterance())) {
-            return;
-        }
+    if (m_resumed && !m_sawInit && startOver()) {
+        return;
     }
     m_reply.finish(m_lastText.isEmpty() ? tr("Claude остановился, не закончив.") : speakable(m_lastText));
+}
+
+bool ClaudeBrain::startOver()
+{
+    qCInfo(lcClaudeBrain, "сессия не продолжилась — новая");
+    m_sessionID.reset();
+    m_resumed = false;
+    // Whether it has ended or is about to: its exit is of no more interest.
+    m_session->stop();
+    if (!m_reply.utterance()) {
+        return false;
+    }
+    return !ensureRunning() && m_session->send(*m_reply.utterance());
 }
 
 QString ClaudeBrain::speakable(const QString& text)

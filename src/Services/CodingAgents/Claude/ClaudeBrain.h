@@ -43,7 +43,8 @@ using ClaudeLaunchResult = std::variant<ClaudeLaunch, ClaudeLaunchFailure>;
 // The brain of the Claude Code agent: one long-lived agent process per conversation, spoken to in
 // stream-JSON user messages, its results worded into the spoken answers. The agent session is
 // resumed by its identifier when the process ends between turns; a resumed session that does not
-// come back while a turn waits is replaced by a new one and the turn is sent again, once. With the
+// come back (an error result or an exit before it starts) is forgotten, and a waiting turn goes to
+// a new session, once. With the
 // memory vault on, each conversation's exchanges go into a session note, and the agent of an ended
 // conversation is asked to write the note's summary before it is stopped.
 class ClaudeBrain : public KesAgentBrain
@@ -94,6 +95,9 @@ private:
     void onResult(const ClaudeTurnResult& result);
     QString answer(const ClaudeTurnResult& result) const;
     void exited(const ChildExit& exit, const QString& stderrTail);
+    // The resumed session did not come back: its identifier is dropped and a waiting turn goes to
+    // a new session, once. False when there was no turn to send or it could not be sent.
+    bool startOver();
     void note(const QString& event, const QVariantMap& fields = {}) const;
     void saveMemory(std::unique_ptr<ClaudeSession> old, const QString& notePath, int resultsToSkip);
 

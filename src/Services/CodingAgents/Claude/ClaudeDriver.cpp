@@ -7,8 +7,11 @@
 
 void registerClaudeDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes)
 {
+    // The working agents' prompts carry the agent-desktop reference once it has been gathered.
+    AgentDesktopSkills::prepare(processes, ClaudeLaunchMaker::standard().helpersDir());
     agent.registerBrain(KesBrainKind::claude, [&settings, &processes](AgentRole role) {
-        auto launcher = [&settings](const ClaudeLaunchRequest& asked) -> ClaudeLaunchResult {
+        settings.forgetLegacySession();
+        auto launcher = [&settings, &processes](const ClaudeLaunchRequest& asked) -> ClaudeLaunchResult {
             ClaudeLaunchRequest request = asked;
             request.model = asked.role == AgentRole::orchestrator
                                 ? std::optional(settings.orchestratorModel())
@@ -17,7 +20,9 @@ void registerClaudeDriver(KesAgent& agent, KesBrainSettings& settings, ChildProc
             if (asked.memory) {
                 memory = ClaudeLaunchMaker::Memory{asked.memory->root(), asked.memory->instructions()};
             }
-            return ClaudeLaunchMaker::standard().make(request, memory);
+            const ClaudeLaunchMaker maker = ClaudeLaunchMaker::standard();
+            AgentDesktopSkills::prepare(processes, maker.helpersDir());
+            return maker.make(request, memory);
         };
         auto vault = [&settings]() -> std::optional<KesMemory> {
             return settings.memoryEnabled() ? std::optional(KesMemory::standard()) : std::nullopt;

@@ -4,19 +4,26 @@
 #include "Platform/PrivateFile.h"
 #include "Services/CodingAgents/KesPermissions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
+// The background executor's rules. Two are contracts with other code: the task manager reads a
+// final line beginning with "ВОПРОС:" as a question for the user, and the core instructions list
+// the tools the paragraph says are listed.
 QString executorParagraph()
 {
     return QStringLiteral(
-        "\n\n## Ты — фоновый исполнитель\n\nТебе задачу поставил собеседник Kes; пользователь тебя не слышит "
-        "— "
-        "твой итог собеседник перескажет ему голосом. Работай молча, вопросов посреди работы не задавай. "
-        "В конце — короткий итог, 2–4 предложения фактов: что сделано и какой результат.");
+        "\n\n## Ты — фоновый исполнитель\n\nТебе задачу поставил собеседник Kes; пользователь тебя "
+        "не слышит — твой итог собеседник перескажет ему голосом. Работай молча, вопросов посреди "
+        "работы не задавай. В конце — короткий итог, 2–4 предложения фактов: что сделано и какой "
+        "результат; что не получилось — так и скажи, не выдумывай. Если дальше без решения "
+        "пользователя нельзя — закончи строкой «ВОПРОС: …».\nСразу к делу: всё нужное — в задаче; "
+        "текст, данный в задаче, используй как есть, а не ищи заново. Инструменты не ищи — они "
+        "перечислены в этой инструкции. Память читай, только если задача о прошлом; не правь её — "
+        "память ведёт собеседник.");
 }
 
 QString scratchParagraph(const QString& scratch)
@@ -44,7 +51,8 @@ QString ClaudeLaunchMaker::executorNote()
 }
 
 QString ClaudeLaunchMaker::workingPrompt(const QString& core, bool hasLab,
-                                         const std::optional<QString>& memory) const
+                                         const std::optional<QString>& memory,
+                                         const std::optional<QString>& helpers) const
 {
     if (!m_places.scratchDir.isEmpty()) {
         AppPaths::ensureFolder(m_places.scratchDir, true);
@@ -56,17 +64,16 @@ QString ClaudeLaunchMaker::workingPrompt(const QString& core, bool hasLab,
     if (hasLab) {
         prompt += cursorSection();
     }
+    if (const std::optional<QString> skills =
+            helpers && m_places.skills ? m_places.skills(*helpers) : std::nullopt) {
+        prompt += QStringLiteral("\n\n") + *skills;
+    }
     return prompt;
 }
 
 ClaudeLaunchMaker ClaudeLaunchMaker::standard()
 {
     return ClaudeLaunchMaker(Places{});
-}
-
-QString ClaudeLaunchMaker::defaultToolsCandidate()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/kestro/bin");
 }
 
 QString ClaudeLaunchMaker::defaultWorkDir()
@@ -115,21 +122,12 @@ QString ClaudeLaunchMaker::builtInOrchestratorPrompt()
 
 std::optional<QString> ClaudeLaunchMaker::helpersDir() const
 {
-    const QString candidate =
-        m_places.home + QStringLiteral("/.agent-desktop-cli/node_modules/agent-desktop/bin");
-    if (m_places.isExecutable(candidate + QStringLiteral("/agent-desktop"))) {
-        return candidate;
-    }
-    return std::nullopt;
+    return AgentPrograms::helpersDir(m_places.helpersCandidate, m_places.home, m_places.isExecutable);
 }
 
 std::optional<QString> ClaudeLaunchMaker::toolsDir() const
 {
-    const QString candidate = QDir::cleanPath(m_places.toolsCandidate);
-    if (!candidate.isEmpty() && m_places.isExecutable(candidate + QStringLiteral("/kestro-terminal"))) {
-        return candidate;
-    }
-    return std::nullopt;
+    return AgentPrograms::toolsDir(m_places.toolsCandidate, m_places.isExecutable);
 }
 
 std::optional<QString> ClaudeLaunchMaker::labDir() const
@@ -219,6 +217,40 @@ QProcessEnvironment ClaudeLaunchMaker::environment(const std::optional<QString>&
     return result;
 }
 
+void ClaudeLaunchMaker::cleanScratch() const
+{
+    if (m_places.scratchDir.isEmpty()) {
+        return;
+    }
+    const QFileInfo scratch(m_places.scratchDir);
+    if (scratch.isSymLink() || !scratch.isDir()) {
+        QFile::remove(m_places.scratchDir);
+        return;
+    }
+    QDir(m_places.scratchDir).removeRecursively();
+}
+
+ShellPolicy ClaudeLaunchMaker::shellPolicy() const
+{
+    ShellPolicy policy;
+    policy.scratch = m_places.scratchDir;
+    const std::optional<QString> helpers = helpersDir();
+    const std::optional<QString> lab = labDir();
+    const std::optional<QString> tools = toolsDir();
+    const QList<std::pair<std::optional<QString>, QString>> own{{helpers, QStringLiteral("agent-desktop")},
+                                                                {tools, QStringLiteral("kestro-terminal")},
+                                                                {lab, QStringLiteral("cursorctl")}};
+    for (const auto& [folder, name] : own) {
+        if (folder) {
+            policy.ownPrograms.insert(name, *folder + QLatin1Char('/') + name);
+        }
+    }
+    policy.searchPath = environment(helpers, lab, std::nullopt)
+                            .value(QStringLiteral("PATH"))
+                            .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return policy;
+}
+
 bool ClaudeLaunchMaker::writePrompt(const QString& path, const QString& text) const
 {
     return AppPaths::ensureFolder(m_places.workDir, true) &&
@@ -265,8 +297,8 @@ ClaudeLaunchResult ClaudeLaunchMaker::make(const ClaudeLaunchRequest& request,
         return ClaudeLaunchFailure::noHands;
     }
     const std::optional<QString> lab = labDir();
-    const QString prompt =
-        workingPrompt(core, lab.has_value(), memory ? std::optional(memory->instructions) : std::nullopt);
+    const QString prompt = workingPrompt(
+        core, lab.has_value(), memory ? std::optional(memory->instructions) : std::nullopt, helpers);
     const QString promptFile = m_places.workDir + QStringLiteral("/kes-instructions.md");
     if (!writePrompt(promptFile, prompt)) {
         return ClaudeLaunchFailure::noInstructions;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Services/CodingAgents/AgentDesktopSkills.h"
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/CodingAgents/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/KesPermissions.h"
 #include "Services/CodingAgents/TerminalToolSocket.h"
 
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Prepares each launch of the Claude Code agent: finds the program and the helper folders, writes
@@ -28,8 +31,10 @@ public:
         AgentPrograms::ExecutableTest isExecutable = AgentPrograms::isExecutableFile;
         // The application's environment, handed on with PATH and the tool variables changed.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Where the application's own tool programs (kestro-terminal) are installed.
-        QString toolsCandidate = defaultToolsCandidate();
+        // The application's own helper programs (kestro-terminal, agent-desktop), in the tree it
+        // runs from.
+        QString toolsCandidate = AgentPrograms::bundledHelpers();
+        QString helpersCandidate = AgentPrograms::bundledHelpers();
         // The agents' private work folder (0700): instructions files and the process folders.
         QString workDir = defaultWorkDir();
         // The agents' private scratch folder (0700) for screenshots and other temporary files.
@@ -39,6 +44,8 @@ public:
         // The instructions of the working agents and the whole prompt of the orchestrator.
         std::optional<QString> instructions = builtInInstructions();
         std::optional<QString> orchestratorPrompt = builtInOrchestratorPrompt();
+        // The agent-desktop reference of a helpers folder, when it has been gathered.
+        std::function<std::optional<QString>(const QString& helpers)> skills = AgentDesktopSkills::cached;
     };
 
     explicit ClaudeLaunchMaker(Places places);
@@ -66,7 +73,6 @@ public:
     static QStringList allowedTools();
     static QStringList orchestratorAllowed();
 
-    static QString defaultToolsCandidate();
     static QString defaultWorkDir();
     static QString defaultScratchDir();
     static QString defaultSocketPath();
@@ -78,10 +84,18 @@ public:
     // terminal tool's socket and, when given, the task number.
     QProcessEnvironment environment(const std::optional<QString>& helpers, const std::optional<QString>& lab,
                                     std::optional<qint64> taskID) const;
-    // The prompt of the working roles: the instructions, the scratch folder, the memory section and
-    // the cursor lab's section.
-    QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory) const;
+    // The prompt of the working roles: the instructions, the scratch folder, the memory section, the
+    // cursor lab's section and the agent-desktop reference of the helpers folder.
+    QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory,
+                          const std::optional<QString>& helpers) const;
+    // The shell rules of the agents started from this launch: the scratch folder, the agents' own
+    // search path (as environment() builds it for the working roles) and the application's own
+    // tools and helpers where the lookups find them.
+    ShellPolicy shellPolicy() const;
     const Places& places() const { return m_places; }
+    // Removes the scratch folder with everything in it (a link in its place is removed, never
+    // followed); a failure is ignored. The next working launch makes it again.
+    void cleanScratch() const;
     static QString executorNote();
 
 private:

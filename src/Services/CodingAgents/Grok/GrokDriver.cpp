@@ -9,13 +9,7 @@ namespace {
 
 ShellPolicy agentPolicy()
 {
-    ShellPolicy policy;
-    policy.scratch = ShellPolicy::standardScratch();
-    if (const std::optional<QString> tools = ClaudeLaunchMaker::standard().toolsDir()) {
-        policy.toolFolders = {*tools};
-        policy.searchPath = QStringList{*tools} + policy.programFolders;
-    }
-    return policy;
+    return ClaudeLaunchMaker::standard().shellPolicy();
 }
 
 template <typename Brain>
@@ -67,6 +61,7 @@ std::unique_ptr<KesAgentBrain> protocolBrain(AgentRole role, KesBrainSettings& s
 void registerGrokDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes)
 {
     agent.registerBrain(KesBrainKind::grok, [&settings, &processes](AgentRole role) {
+        AgentDesktopSkills::prepare(processes, ClaudeLaunchMaker::standard().helpersDir());
         return settings.grokCommandLine() ? commandLineBrain(role, settings, processes)
                                           : protocolBrain(role, settings, processes);
     });

@@ -56,7 +56,8 @@ std::variant<GrokRun, QString> GrokRunMaker::make(const GrokRunRequest& request)
     const std::optional<QString> memory =
         request.memory ? std::optional(request.memory->instructions()) : std::nullopt;
     const QString rules =
-        m_launch.workingPrompt(*places.instructions, lab.has_value(), memory) + GrokStarter::grokNote() +
+        m_launch.workingPrompt(*places.instructions, lab.has_value(), memory, helpers) +
+        GrokStarter::grokNote() +
         (request.role == AgentRole::executor ? ClaudeLaunchMaker::executorNote() : QString());
     const QString folder = request.memory ? request.memory->root() : places.workDir + QStringLiteral("/grok");
     AppPaths::ensureFolder(folder, !request.memory);

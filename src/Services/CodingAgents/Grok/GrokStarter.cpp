@@ -62,9 +62,10 @@ std::variant<GrokStart, QString> GrokStarter::start(AgentRole role, std::optiona
         prompt = *core + (memory ? QStringLiteral("\n\n") + memory->instructions : QString()) +
                  orchestratorToolNote();
     } else {
-        prompt = m_launch.workingPrompt(*core, lab.has_value(),
-                                        memory ? std::optional(memory->instructions) : std::nullopt) +
-                 grokNote() + (role == AgentRole::executor ? ClaudeLaunchMaker::executorNote() : QString());
+        prompt =
+            m_launch.workingPrompt(*core, lab.has_value(),
+                                   memory ? std::optional(memory->instructions) : std::nullopt, helpers) +
+            grokNote() + (role == AgentRole::executor ? ClaudeLaunchMaker::executorNote() : QString());
     }
     const QString folder = memory ? memory->root : places.workDir + QStringLiteral("/grok");
     AppPaths::ensureFolder(folder, !memory);

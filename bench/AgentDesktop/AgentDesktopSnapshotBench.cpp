@@ -1,0 +1,116 @@
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/XTest/XTestDesktopInput.h"
+#include "Services/UIActuation/UIActuator.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kButtons = 1000;
+constexpr int kCeilingMs = 20000;
+
+bool busRuns()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
+}
+
+// The program's snapshot answer, or an empty object.
+QJsonObject snapshot(qint64 pid)
+{
+    QProcess program;
+    program.start(QStringLiteral(KESTRO_AGENT_DESKTOP_PATH),
+                  {QStringLiteral("snapshot"), QStringLiteral("--app"), QString::number(pid),
+                   QStringLiteral("--compact"), QStringLiteral("--include-bounds"),
+                   QStringLiteral("--max-depth"), QStringLiteral("24")});
+    if (!program.waitForFinished(kCeilingMs)) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    return QJsonDocument::fromJson(program.readAllStandardOutput()).object();
+}
+
+void snapshotLargeWindow(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QDBusConnection::sessionBus().isConnected()) {
+        state.SkipWithError("needs an X server and a session bus");
+        return;
+    }
+    QProcess launcher;
+    if (!busRuns()) {
+        launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                       {QStringLiteral("--launch-immediately")});
+        static_cast<void>(QTest::qWaitFor(busRuns, kCeilingMs));
+    }
+    AtSpiAccessibilityBus switchOn;
+    static_cast<void>(switchOn.enable());
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(KESTRO_UI_FIXTURE_PATH),
+                 {QStringLiteral("bench"), QString::number(kButtons)});
+    QByteArray output;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            output += window.readAllStandardOutput();
+            return output.contains("ready\n");
+        },
+        kCeilingMs));
+
+    AtspiAccessibility accessibility;
+    XTestDesktopInput input;
+    UIActuator actuator(accessibility, input, [](const QString& text) { return text; },
+                        QCoreApplication::applicationPid(), {});
+    UIObservation observation;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            observation = QCoro::waitFor(actuator.observe(window.processId()));
+            return observation.shown > 300;
+        },
+        kCeilingMs));
+
+    double nativeSeconds = 0;
+    double programSeconds = 0;
+    QJsonObject answer;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        observation = QCoro::waitFor(actuator.observe(window.processId()));
+        nativeSeconds += double(timer.nsecsElapsed()) / 1e9;
+        timer.restart();
+        answer = snapshot(window.processId());
+        programSeconds += double(timer.nsecsElapsed()) / 1e9;
+    }
+    const double runs = double(state.iterations());
+    state.counters["native_s"] = nativeSeconds / runs;
+    state.counters["program_s"] = programSeconds / runs;
+    // Above 1: a snapshot through the program costs more than the native observation.
+    state.counters["program_over_native"] = nativeSeconds > 0 ? programSeconds / nativeSeconds : 0;
+    state.counters["native_shown"] = observation.shown;
+    const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+    state.counters["program_shown"] = data.value(QLatin1String("elements")).toInt();
+    state.counters["program_bytes"] = double(QJsonDocument(answer).toJson(QJsonDocument::Compact).size());
+    window.terminate();
+    window.waitForFinished();
+    if (launcher.state() != QProcess::NotRunning) {
+        launcher.terminate();
+        launcher.waitForFinished();
+    }
+}
+
+BENCHMARK(snapshotLargeWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

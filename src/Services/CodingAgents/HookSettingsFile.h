@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The coding agents' own settings files as the hook installer reads and writes them. A read takes
+// only a regular file (through a link, as dotfile managers leave them) of a sane size: a device, a
+// pipe or a huge file is refused at once with a sentence for the user instead of hanging or
+// filling memory. A write first keeps the old bytes in "<file>.kestro-backup", then replaces the
+// file (the target of a link) with one written whole and synced, and gives it back its mode; a
+// full disk or any other failure leaves the old file as it was and says so.
+namespace HookSettingsFile {
+
+inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
+
+// The file's bytes, none when it does not exist, or why it is not read.
+Result<std::optional<QByteArray>, QString> read(const QString& path);
+
+// Why a JSON text would not come back the same once read and written again (numbers beyond what a
+// double holds exactly, a key given twice in one object), or none.
+std::optional<QString> roundTripProblem(const QByteArray& json);
+
+// Writes `content` over `path`, keeping `before` (the bytes it holds now, none when there is no
+// file) as the backup; an error sentence on failure.
+std::optional<QString> write(const QString& path, const std::optional<QByteArray>& before,
+                             const QByteArray& content);
+
+} // namespace HookSettingsFile

@@ -1,0 +1,272 @@
+#include "AppLog.h"
+#include "BuildTreePath.h"
+#include "ChildProcessReaper.h"
+#include "EndToEndSession.h"
+#include "KestroProcess.h"
+#include "KestroSandbox.h"
+#include "TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+// The application as a user's installation holds it: this build installed by `cmake --install`
+// under a temporary prefix (the build's own programs, not built again), its files checked where the
+// desktop looks for them and by the desktop's own validators, and the installed kestro started from
+// there against the test server, finding its Info.plist, string tables, tools and helpers in the
+// installed tree.
+namespace InstalledTree {
+
+constexpr int kInstallCeilingMs = 120000;
+constexpr int kCeilingMs = 60000;
+const auto kOwnFiles = QStringLiteral("kestro.OwnFiles");
+const auto kInterfaceLocale = QStringLiteral("kestro.InterfaceLocale");
+const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
+const auto kDesktopEntry = QStringLiteral("share/applications/io.kestro.Kestro.desktop");
+const auto kMetainfo = QStringLiteral("share/metainfo/io.kestro.Kestro.metainfo.xml");
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs a program to its end (nothing else is waited for meanwhile).
+ProgramRun runToEnd(const QString& program, const QStringList& arguments,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kInstallCeilingMs) || process.exitStatus() != QProcess::NormalExit) {
+        return {-1, program + QStringLiteral(" did not finish: ") + process.errorString()};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
+{
+    return QTest::qWaitFor(condition, ceilingMs);
+}
+
+class InstalledTreeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        prefix = new QTemporaryDir;
+        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+        installed = prefix->isValid() && !cmake.isEmpty()
+                        ? runToEnd(cmake, {QStringLiteral("--install"), buildTreePath(KESTRO_BUILD_TREE),
+                                           QStringLiteral("--prefix"), prefix->path()})
+                        : ProgramRun{-1, QStringLiteral("no temporary folder, or no cmake on PATH")};
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete prefix;
+        prefix = nullptr;
+    }
+
+    void SetUp() override { ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString(); }
+
+    static QString path(const QString& relative) { return prefix->filePath(relative); }
+
+    static QTemporaryDir* prefix;
+    static ProgramRun installed;
+};
+
+QTemporaryDir* InstalledTreeTest::prefix = nullptr;
+ProgramRun InstalledTreeTest::installed;
+
+TEST_F(InstalledTreeTest, InstallsEachFileWhereTheDesktopAndTheApplicationLookForIt)
+{
+    const struct
+    {
+        const char* file;
+        bool executable;
+    } expected[] = {
+        {"bin/kestro", true},
+        {"libexec/kestro/kestro-terminal", true},
+        {"libexec/kestro/agent-desktop", true},
+        {"share/kestro/Info.plist", false},
+        {"share/kestro/translations/kestro_en.qm", false},
+        {"share/applications/io.kestro.Kestro.desktop", false},
+        {"share/metainfo/io.kestro.Kestro.metainfo.xml", false},
+        {"share/icons/hicolor/48x48/apps/io.kestro.Kestro.png", false},
+        {"share/icons/hicolor/64x64/apps/io.kestro.Kestro.png", false},
+        {"share/icons/hicolor/128x128/apps/io.kestro.Kestro.png", false},
+        {"share/icons/hicolor/256x256/apps/io.kestro.Kestro.png", false},
+        {"share/icons/hicolor/scalable/apps/io.kestro.Kestro.svg", false},
+        {"share/doc/kestro/copyright", false},
+        {"share/doc/kestro/changelog.gz", false},
+        {"share/man/man1/kestro.1.gz", false},
+    };
+    for (const auto& item : expected) {
+        const QFileInfo info(path(QLatin1String(item.file)));
+        EXPECT_TRUE(info.isFile()) << item.file;
+        EXPECT_EQ(info.isExecutable(), item.executable) << item.file;
+    }
+    // The test programs and the build's own tools stay in the build tree.
+    EXPECT_EQ(QDir(path(QStringLiteral("bin"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("kestro")});
+
+    QFile entry(path(kDesktopEntry));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MimeType=x-scheme-handler/kestro;")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=kestro %u")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Icon=io.kestro.Kestro")));
+}
+
+TEST_F(InstalledTreeTest, TheDesktopEntryAndTheAppStreamDescriptionPassTheirValidatorsAndTheSchemeIsHandled)
+{
+    const ProgramRun entry = runToEnd(QStringLiteral("desktop-file-validate"), {path(kDesktopEntry)});
+    EXPECT_EQ(entry.exitCode, 0) << entry.output.toStdString();
+    // Hints and warnings are printed too, and exit 0: the entry is clean only without any.
+    EXPECT_EQ(entry.output, QString()) << entry.output.toStdString();
+
+    // The desktop's cache of handlers, as the package's trigger brings it up to date, hands the
+    // application's addresses to the installed entry.
+    const ProgramRun cache =
+        runToEnd(QStringLiteral("update-desktop-database"), {path(QStringLiteral("share/applications"))});
+    ASSERT_EQ(cache.exitCode, 0) << cache.output.toStdString();
+    QTemporaryDir user;
+    QProcessEnvironment desktop;
+    desktop.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    for (const char* folder : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        desktop.insert(QLatin1String(folder), user.path());
+    }
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), path(QStringLiteral("share")));
+    const ProgramRun handler = runToEnd(
+        QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/kestro")},
+        desktop);
+    EXPECT_EQ(handler.exitCode, 0) << handler.output.toStdString();
+    EXPECT_EQ(handler.output.trimmed(), QStringLiteral("io.kestro.Kestro.desktop"));
+
+    const ProgramRun description =
+        runToEnd(QStringLiteral("appstreamcli"),
+                 {QStringLiteral("validate"), QStringLiteral("--no-net"), path(kMetainfo)});
+    EXPECT_EQ(description.exitCode, 0) << description.output.toStdString();
+}
+
+class InstalledApplicationTest : public InstalledTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        InstalledTreeTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (const QString missing = EndToEndSession::missingPart(); !missing.isEmpty()) {
+            GTEST_SKIP() << missing.toStdString();
+        }
+        ASSERT_TRUE(reaper.isActive());
+        const Result<void, QString> started = server.start();
+        ASSERT_TRUE(started) << started.error().toStdString();
+        // The installed application reads the test server's addresses from its own Info.plist.
+        ASSERT_TRUE(server.writeInfoPlist(path(QStringLiteral("share/kestro/Info.plist"))));
+        sandbox = std::make_unique<KestroSandbox>(server);
+        ASSERT_TRUE(sandbox->isValid());
+        ASSERT_TRUE(runtime.isValid());
+        log = std::make_unique<AppLog>(sandbox->logFolder());
+        environment = sandbox->environment();
+        environment.remove(QStringLiteral("KESTRO_INFO_PLIST"));
+        // The English string table is one the installed tree must provide.
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        // The terminal tool's socket lies in this test's own runtime folder.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        kestro = std::make_unique<KestroProcess>(*sandbox, path(QStringLiteral("bin/kestro")));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && kestro) {
+            std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
+        }
+    }
+
+    ChildProcessReaper reaper;
+    TestServer server;
+    QTemporaryDir runtime;
+    std::unique_ptr<KestroSandbox> sandbox;
+    std::unique_ptr<AppLog> log;
+    QProcessEnvironment environment;
+    std::unique_ptr<KestroProcess> kestro;
+};
+
+TEST_F(InstalledApplicationTest, StartsToItsFirstWindowWithTheFilesOfItsInstalledTree)
+{
+    environment.insert(QStringLiteral("KESTRO_EXIT_ON_FIRST_WINDOW"), QStringLiteral("1"));
+    kestro->setEnvironment(environment);
+    ASSERT_TRUE(kestro->start());
+    // The process id is gone once the process has ended.
+    const qint64 pid = kestro->pid();
+    ASSERT_TRUE(kestro->exitsCleanly(kCeilingMs)) << "no first window shown, or a failed exit";
+
+    const QString root = QDir(prefix->path()).canonicalPath();
+    const QStringList files = log->messages(pid, kOwnFiles);
+    EXPECT_TRUE(files.contains(QStringLiteral("installed tree ") + root)) << files.join('\n').toStdString();
+    EXPECT_TRUE(
+        files.contains(QStringLiteral("Info.plist ") + root + QStringLiteral("/share/kestro/Info.plist")))
+        << files.join('\n').toStdString();
+    EXPECT_TRUE(
+        files.contains(QStringLiteral("translations ") + root + QStringLiteral("/share/kestro/translations")))
+        << files.join('\n').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("tools ") + root + QStringLiteral("/libexec/kestro")))
+        << files.join('\n').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("helpers ") + root + QStringLiteral("/libexec/kestro")))
+        << files.join('\n').toStdString();
+
+    const QStringList locale = log->messages(pid, kInterfaceLocale);
+    ASSERT_FALSE(locale.isEmpty());
+    EXPECT_TRUE(locale.constLast().contains(root + QStringLiteral("/share/kestro/translations/kestro_en.qm")))
+        << locale.join('\n').toStdString();
+}
+
+TEST_F(InstalledApplicationTest, ItsTerminalToolGetsTheRunningApplicationsAnswer)
+{
+    kestro->setEnvironment(environment);
+    ASSERT_TRUE(kestro->start());
+    ASSERT_TRUE(waitUntil([&] { return log->contains(kestro->pid(), kInstanceChannel, "First instance"); }));
+    const QString socket = runtime.filePath(QStringLiteral("kestro/kestro-terminal.sock"));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(socket); })) << "the terminal tool does not listen";
+
+    const ProgramRun answer = runToEnd(path(QStringLiteral("libexec/kestro/kestro-terminal")),
+                                       {QStringLiteral("list")}, environment);
+    EXPECT_EQ(answer.exitCode, 0) << answer.output.toStdString();
+    EXPECT_EQ(answer.output.trimmed(), QStringLiteral("Запущенных сессий агентов в терминалах нет."));
+}
+
+// The desktop tool the agents are handed answers from the installed helpers folder.
+TEST_F(InstalledApplicationTest, ItsDesktopToolAnswersFromTheHelpersFolder)
+{
+    const ProgramRun answer =
+        runToEnd(path(QStringLiteral("libexec/kestro/agent-desktop")),
+                 {QStringLiteral("skills"), QStringLiteral("get"), QStringLiteral("desktop")}, environment);
+    EXPECT_EQ(answer.exitCode, 0) << answer.output.toStdString();
+    const QJsonObject reply = QJsonDocument::fromJson(answer.output.toUtf8()).object();
+    EXPECT_TRUE(reply.value(QLatin1String("ok")).toBool()) << answer.output.toStdString();
+    EXPECT_TRUE(reply.value(QLatin1String("data"))
+                    .toObject()
+                    .value(QLatin1String("content"))
+                    .toString()
+                    .startsWith(QStringLiteral("### agent-desktop")))
+        << answer.output.toStdString();
+}
+
+} // namespace InstalledTree

@@ -1,0 +1,197 @@
+#include "Services/Network/StorageTransfer.h"
+
+#include "ApiTestServer.h"
+#include "FloodingHttpPeer.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using StorageKind = StorageFailure::Kind;
+
+const QString kStorePath = QStringLiteral("/store/key");
+
+class StorageTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { server().clearRequests(); }
+
+    static TestServer& server() { return ApiTestServer::instance(); }
+    static QUrl address(const QString& path = kStorePath)
+    {
+        return QUrl(ApiTestServer::baseUrl() + path + QStringLiteral("?X-Signature=secret"));
+    }
+
+    QString file(const QByteArray& bytes)
+    {
+        QFile out(m_dir.filePath(QStringLiteral("source-%1").arg(++m_files)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    static QByteArray contentsOf(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    StorageTransfer m_storage;
+};
+
+// A PUT sends exactly the range of the file asked for, with its type and nothing of the REST
+// road (no token, no "Expect" round trip); the answer's status and tag come back verbatim, and
+// the progress reaches the caller's thread up to the whole range.
+TEST_F(StorageTransferTest, APutSendsTheFileRangeAndAnswersTheStatusAndTagVerbatim)
+{
+    server().route("PUT", kStorePath, [](const RecordedRequest&) {
+        return ScriptedResponse::raw(200, {}).withHeader("ETag", "\"9f-tag\"");
+    });
+    const QString source = file("0123456789");
+    struct Case
+    {
+        qint64 offset;
+        std::optional<qint64> length;
+        QByteArray sent;
+    };
+    const QList<Case> cases{{0, std::nullopt, "0123456789"}, {3, 4, "3456"}, {8, 16, "89"}, {10, 4, ""}};
+    for (const Case& c : cases) {
+        server().clearRequests();
+        qint64 last = -1;
+        bool onCaller = true;
+        QThread* caller = QThread::currentThread();
+        const auto answer = QCoro::waitFor(
+            m_storage.putFile(address(), {source, "video/mp4", c.offset, c.length}, [&](qint64 done, qint64) {
+                last = done;
+                onCaller = onCaller && QThread::currentThread() == caller;
+            }));
+
+        ASSERT_TRUE(answer) << answer.error().detail.toStdString();
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(answer->etag, QByteArray("\"9f-tag\""));
+        ASSERT_EQ(server().requests().size(), 1);
+        const RecordedRequest request = server().requests().first();
+        EXPECT_EQ(request.method, "PUT");
+        EXPECT_EQ(request.body, c.sent) << c.offset;
+        EXPECT_EQ(request.header("content-type"), "video/mp4");
+        EXPECT_EQ(request.query.queryItemValue(QStringLiteral("X-Signature")), QStringLiteral("secret"));
+        EXPECT_TRUE(request.header("authorization").isEmpty());
+        EXPECT_TRUE(request.header("expect").isEmpty());
+        EXPECT_TRUE(onCaller);
+        if (!c.sent.isEmpty()) {
+            EXPECT_EQ(last, c.sent.size()) << c.offset;
+        }
+    }
+}
+
+// A storage server that answers a PUT with an endless or a huge body: the answer is cut off at a
+// small bound and the transfer fails naming the address, never buffering the body in memory.
+TEST_F(StorageTransferTest, AStorageAnswerPastItsBoundFailsTheTransfer)
+{
+    const QList<std::pair<FloodingHttpPeer::Answer, qint64>> cases{
+        {FloodingHttpPeer::Answer::endlessChunked, 0},
+        {FloodingHttpPeer::Answer::hugeWithLength, 100 * 1000 * 1000},
+    };
+    for (const auto& [kind, announced] : cases) {
+        FloodingHttpPeer peer(kind, announced);
+
+        const auto sent = QCoro::waitFor(m_storage.putBytes(
+            QUrl(peer.address(QStringLiteral("/bucket/key?X-Signature=secret"))), "piece"));
+
+        ASSERT_FALSE(sent) << int(kind);
+        EXPECT_EQ(sent.error().kind, StorageKind::answerTooLong) << int(kind);
+        EXPECT_TRUE(sent.error().detail.contains(QStringLiteral("longer than"))) << int(kind);
+        EXPECT_TRUE(sent.error().detail.contains(QStringLiteral("/bucket/key"))) << int(kind);
+        EXPECT_FALSE(sent.error().detail.contains(QStringLiteral("secret"))) << int(kind);
+        EXPECT_LT(peer.sentBodyBytes(), 32 * 1024 * 1024) << int(kind);
+    }
+}
+
+// A GET streams the body into the file whatever the status, is never redirected, and fails on
+// a body past the caller's bound or one cut off before its announced length.
+TEST_F(StorageTransferTest, AGetWritesTheBodyAndFailsPastItsBoundOrWhenCutOff)
+{
+    const QByteArray media(300 * 1024, 'm');
+    struct Case
+    {
+        const char* name;
+        ScriptedResponse response;
+        qint64 bound;
+        std::optional<StorageKind> failure;
+        int status;
+        QByteArray written;
+    };
+    const QList<Case> cases{
+        {"whole", ScriptedResponse::raw(200, media, "audio/mp4"), 1 << 20, std::nullopt, 200, media},
+        {"refused", ScriptedResponse::raw(403, "<Error/>", "application/xml"), 1 << 20, std::nullopt, 403,
+         "<Error/>"},
+        {"redirect", ScriptedResponse::redirect("/elsewhere"), 1 << 20, std::nullopt, 302, {}},
+        {"past the bound", ScriptedResponse::raw(200, media, "audio/mp4"), 1000, StorageKind::tooLarge, 0, {}},
+        {"cut off", ScriptedResponse::cutOff(200, media, 1000), 1 << 20, StorageKind::transport, 0, {}},
+    };
+    for (const Case& c : cases) {
+        server().clearRequests();
+        server().route("GET", kStorePath,
+                       [response = c.response](const RecordedRequest&) { return response; });
+        const QString target = m_dir.filePath(QStringLiteral("download"));
+
+        const auto answer = QCoro::waitFor(m_storage.getToFile(address(), target, c.bound));
+
+        EXPECT_EQ(server().requests().size(), 1) << c.name;
+        if (c.failure) {
+            ASSERT_FALSE(answer) << c.name;
+            EXPECT_EQ(answer.error().kind, *c.failure) << c.name;
+            EXPECT_FALSE(answer.error().detail.contains(QStringLiteral("secret"))) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(answer) << c.name << ": " << answer.error().detail.toStdString();
+        EXPECT_EQ(answer->status, c.status) << c.name;
+        if (c.status != 302) {
+            EXPECT_EQ(contentsOf(target), c.written) << c.name;
+        }
+    }
+}
+
+// Only http and https: an address of another scheme never touches a local file.
+TEST_F(StorageTransferTest, AnAddressOfAnotherSchemeIsRefused)
+{
+    const QString victim = file("kept");
+    const auto put = QCoro::waitFor(m_storage.putBytes(QUrl::fromLocalFile(victim), "overwritten"));
+    ASSERT_FALSE(put);
+    EXPECT_EQ(put.error().kind, StorageKind::transport);
+    EXPECT_EQ(contentsOf(victim), "kept");
+}
+
+// The caller's token stops a transfer that is waiting for its answer, and dropping the road stops
+// what still runs.
+TEST_F(StorageTransferTest, ATransferStopsWhenCancelledOrWhenTheRoadGoes)
+{
+    server().route("GET", kStorePath, [](const RecordedRequest&) {
+        return ScriptedResponse::raw(200, "late").withDelay(120000);
+    });
+    const QString target = m_dir.filePath(QStringLiteral("download"));
+    CancelToken cancel;
+    QTimer::singleShot(200, [cancel] { cancel.cancel(); });
+    const auto cancelled = QCoro::waitFor(m_storage.getToFile(address(), target, 1 << 20, {}, cancel));
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error().kind, StorageKind::cancelled);
+
+    server().clearRequests();
+    auto road = std::make_unique<StorageTransfer>();
+    auto running = road->getToFile(address(), target, 1 << 20);
+    ASSERT_TRUE(waitUntil([] { return !server().requests().isEmpty(); }));
+    road.reset();
+    const auto stopped = QCoro::waitFor(std::move(running));
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().kind, StorageKind::cancelled);
+}
+
+} // namespace

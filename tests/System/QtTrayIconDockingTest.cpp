@@ -1,0 +1,170 @@
+#include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/X11/X11SelectionOwner.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// A namespace of its own: this file shares a batch with the folder's other suites.
+namespace QtTrayIconDocking {
+
+namespace {
+
+constexpr int kCeilingMs = 15000;
+constexpr long kRequestDock = 0;
+
+// A notification area as the desktop's panel runs one (the system tray protocol): it owns the
+// screen's tray selection, announces itself with a MANAGER message on the root window, and takes
+// the dock requests icons send it.
+class TrayHost
+{
+public:
+    TrayHost() : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display) {
+            return;
+        }
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_selection = XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False);
+        m_opcode = XInternAtom(m_display, "_NET_SYSTEM_TRAY_OPCODE", False);
+        XSync(m_display, False);
+    }
+    ~TrayHost()
+    {
+        if (m_display) {
+            XDestroyWindow(m_display, m_window);
+            XCloseDisplay(m_display);
+        }
+    }
+
+    bool isValid() const { return m_display != nullptr; }
+
+    void start()
+    {
+        XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = DefaultRootWindow(m_display);
+        event.xclient.message_type = XInternAtom(m_display, "MANAGER", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = long(m_selection);
+        event.xclient.data.l[2] = long(m_window);
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, StructureNotifyMask, &event);
+        XSync(m_display, False);
+    }
+
+    // The window of the first icon that asked to dock, once one has.
+    std::optional<unsigned long> dockedIcon()
+    {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == m_opcode &&
+                event.xclient.data.l[1] == kRequestDock) {
+                m_docked = static_cast<unsigned long>(event.xclient.data.l[2]);
+            }
+        }
+        return m_docked;
+    }
+
+private:
+    Display* m_display;
+    Window m_window = 0;
+    Atom m_selection = 0;
+    Atom m_opcode = 0;
+    std::optional<unsigned long> m_docked;
+};
+
+QIcon picture()
+{
+    QImage image(22, 22, QImage::Format_ARGB32);
+    image.fill(Qt::darkGray);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+class QtTrayIconDockingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+        }
+        ASSERT_TRUE(host.isValid());
+    }
+
+    // The application's own tray item, told of the tray's manager as the application is.
+    std::unique_ptr<QtTrayIcon> makeTray()
+    {
+        auto tray = std::make_unique<QtTrayIcon>([this] { return manager.isOwned(); });
+        QObject::connect(&manager, &X11SelectionOwner::ownedChanged, tray.get(),
+                         &QtTrayIcon::trayHostsChanged);
+        return tray;
+    }
+
+    X11SelectionOwner manager{"_NET_SYSTEM_TRAY_S"};
+    TrayHost host;
+};
+
+// The panel that holds the notification area starts after the application (both autostarted):
+// the icon waits for it and docks as soon as it appears.
+TEST_F(QtTrayIconDockingTest, TheIconDocksInATrayThatStartsAfterIt)
+{
+    const auto tray = makeTray();
+    tray->setIcon(picture());
+    tray->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tray->isAvailable());
+    EXPECT_EQ(tray->findChild<QSystemTrayIcon*>(), nullptr) << "no item is made before a host is there";
+
+    host.start();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.dockedIcon().has_value(); }, kCeilingMs))
+        << "the icon never asked the tray to dock it";
+    EXPECT_TRUE(tray->isAvailable());
+}
+
+TEST_F(QtTrayIconDockingTest, OnlyLeftClicksAndContextRequestsReachTheApplication)
+{
+    host.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.isOwned(); }, kCeilingMs));
+    struct Case
+    {
+        QSystemTrayIcon::ActivationReason reason;
+        int leftClicks;
+        int contextRequests;
+    };
+    const Case cases[] = {
+        {QSystemTrayIcon::Trigger, 1, 0},     {QSystemTrayIcon::Context, 0, 1},
+        {QSystemTrayIcon::DoubleClick, 0, 0}, {QSystemTrayIcon::MiddleClick, 0, 0},
+        {QSystemTrayIcon::Unknown, 0, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.reason));
+        const auto tray = makeTray();
+        tray->show();
+        auto* icon = tray->findChild<QSystemTrayIcon*>();
+        ASSERT_NE(icon, nullptr);
+        QSignalSpy left(tray.get(), &TrayIcon::leftClicked);
+        QSignalSpy context(tray.get(), &TrayIcon::contextMenuRequested);
+
+        Q_EMIT icon->activated(row.reason);
+
+        EXPECT_EQ(left.count(), row.leftClicks);
+        EXPECT_EQ(context.count(), row.contextRequests);
+    }
+}
+
+} // namespace
+
+} // namespace QtTrayIconDocking
