@@ -251,6 +251,23 @@ function(kestro_add_helper_program target)
     install(TARGETS ${target} RUNTIME DESTINATION ${KESTRO_HELPERS_DIR})
 endfunction()
 
+# kestro_add_module(<target> <source>... DEPS <target>...)
+# A module of the application's own, loaded on demand (src/Platform/Modules): a shared library
+# named <target>.so, built into the build tree's helpers folder and installed into the installed
+# tree's, beside the helper programs.
+function(kestro_add_module target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    add_library(${target} MODULE ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestro_platform_modules)
+    # Sanitized like the program that loads it, whose runtime it then uses.
+    if(KESTRO_SANITIZE OR KESTRO_BUILD_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function)
+    endif()
+    set_target_properties(${target} PROPERTIES PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${KESTRO_HELPERS_DIR}")
+    install(TARGETS ${target} LIBRARY DESTINATION ${KESTRO_HELPERS_DIR})
+endfunction()
+
 # kestro_define_path(<source> <consumer> <NAME> <path> [<NAME> <path>...])
 # Gives <source>, compiled into the executable <consumer>, each NAME as a string: where <path> (a
 # file, or a generator expression such as $<TARGET_FILE:program>) lies relative to the folder of

@@ -1278,6 +1278,10 @@
         <source>Говорите — отвечу про это окно</source>
         <translation>Talk — I will answer about this window</translation>
     </message>
+    <message>
+        <source>Микрофон не включился — проверьте его и нажмите, чтобы начать снова</source>
+        <translation>The microphone did not start — check it and press to start again</translation>
+    </message>
 </context>
 <context>
     <name>KesBrainOption</name>

@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -23,41 +24,21 @@ constexpr int kCeilingMs = 20000;
 
 using Ref = QPair<QString, QString>;
 
-QDBusMessage call(const QDBusConnection& bus, const Ref& object, const QString& interface,
-                  const QString& method, const QVariantList& arguments = {})
+QDBusMessage message(const Ref& object, const QString& interface, const QString& method,
+                     const QVariantList& arguments = {})
 {
-    auto message = QDBusMessage::createMethodCall(object.first, object.second, interface, method);
-    message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, 600);
+    auto made = QDBusMessage::createMethodCall(object.first, object.second, interface, method);
+    made.setArguments(arguments);
+    return made;
 }
 
-// The baseline: the same attributes the observation reads of every element (role, name, states,
-// interfaces, attributes, extents, value, description, child count, children), asked one call at
-// a time, walking the whole tree of the application.
-int bareWalk(const QDBusConnection& bus, const Ref& object, int depth)
+QList<Ref> childrenIn(const QDBusMessage& reply)
 {
-    if (depth > 45) {
-        return 0;
-    }
-    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
-    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
-    call(bus, object, accessible, QStringLiteral("GetRoleName"));
-    call(bus, object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")});
-    call(bus, object, accessible, QStringLiteral("GetState"));
-    call(bus, object, accessible, QStringLiteral("GetInterfaces"));
-    call(bus, object, accessible, QStringLiteral("GetAttributes"));
-    call(bus, object, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0U});
-    call(bus, object, properties, QStringLiteral("Get"),
-         {QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")});
-    call(bus, object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Description")});
-    call(bus, object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("ChildCount")});
-    const QDBusMessage children = call(bus, object, accessible, QStringLiteral("GetChildren"));
-    int visited = 1;
-    if (children.arguments().isEmpty()) {
-        return visited;
-    }
-    const auto argument = children.arguments().constFirst().value<QDBusArgument>();
     QList<Ref> refs;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return refs;
+    }
+    const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
     argument.beginArray();
     while (!argument.atEnd()) {
         Ref ref;
@@ -69,8 +50,53 @@ int bareWalk(const QDBusConnection& bus, const Ref& object, int depth)
         refs.append(ref);
     }
     argument.endArray();
-    for (const Ref& child : refs) {
-        visited += bareWalk(bus, child, depth + 1);
+    return refs;
+}
+
+// The baseline: the same attributes the observation reads of every element (role, name, states,
+// interfaces, attributes, extents, value, description, child count, children), for the whole tree
+// of the application, one round trip per depth: every call of every element of a level is sent
+// before any answer is waited for. Returns the number of elements read.
+int bareWalk(const QDBusConnection& bus, const Ref& root)
+{
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    int visited = 0;
+    QList<Ref> level{root};
+    for (int depth = 0; depth <= 45 && !level.isEmpty(); ++depth) {
+        QList<QDBusPendingCall> pending;
+        QList<QDBusPendingCall> childLists;
+        for (const Ref& object : std::as_const(level)) {
+            const QList<QDBusMessage> calls = {
+                message(object, accessible, QStringLiteral("GetRoleName")),
+                message(object, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")}),
+                message(object, accessible, QStringLiteral("GetState")),
+                message(object, accessible, QStringLiteral("GetInterfaces")),
+                message(object, accessible, QStringLiteral("GetAttributes")),
+                message(object, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
+                        {0U}),
+                message(object, properties, QStringLiteral("Get"),
+                        {QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")}),
+                message(object, properties, QStringLiteral("Get"),
+                        {accessible, QStringLiteral("Description")}),
+                message(object, properties, QStringLiteral("Get"),
+                        {accessible, QStringLiteral("ChildCount")}),
+            };
+            for (const QDBusMessage& call : calls) {
+                pending.append(bus.asyncCall(call, 600));
+            }
+            childLists.append(bus.asyncCall(message(object, accessible, QStringLiteral("GetChildren")), 600));
+        }
+        for (QDBusPendingCall& call : pending) {
+            call.waitForFinished();
+        }
+        visited += int(level.size());
+        QList<Ref> next;
+        for (QDBusPendingCall& call : childLists) {
+            call.waitForFinished();
+            next += childrenIn(call.reply());
+        }
+        level = next;
     }
     return visited;
 }
@@ -160,13 +186,14 @@ void observeLargeWindow(benchmark::State& state)
         observation = QCoro::waitFor(actuator.observe(window.processId()));
         observeSeconds += double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
-        bareVisited = bareWalk(bus, application, 0);
+        bareVisited = bareWalk(bus, application);
         bareSeconds += double(timer.nsecsElapsed()) / 1e9;
     }
     const double runs = double(state.iterations());
     state.counters["observe_s"] = observeSeconds / runs;
     state.counters["bare_calls_s"] = bareSeconds / runs;
-    // Below 1: one observation is faster than reading the same attributes with bare serial calls.
+    // Below 1: one observation is faster than reading the same attributes with bare calls, one
+    // round trip per depth.
     state.counters["observe_over_bare_calls"] = bareSeconds > 0 ? observeSeconds / bareSeconds : 0;
     state.counters["shown"] = observation.shown;
     state.counters["skipped"] = observation.skipped;

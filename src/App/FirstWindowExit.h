@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
+
+// Runs `then` once, on the event loop, as soon as the window (already shown) is exposed on screen.
+void onceExposed(QWidget& window, std::function<void()> then);
 
 // For timing the start as a whole process (scripts/bench-start): with KESTRO_EXIT_ON_FIRST_WINDOW=1
 // in the environment the application quits as soon as the given window is exposed on screen.

@@ -25,9 +25,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
-#include "Platform/FFmpeg/FFmpegMediaComposer.h"
-#include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusFileRevealer.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
@@ -37,13 +34,13 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
-#include "Platform/Playback/FFmpegAudioPartsPlayerFactory.h"
-#include "Platform/Playback/QtScreenVideoPlayer.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
+#include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
@@ -234,11 +231,14 @@ void KestroApp::buildAgentSending()
 // X11, pause over suspend (logind) and show in a window of their own.
 void KestroApp::buildMeetingDesktop()
 {
-    m_audioFiles = std::make_unique<FFmpegAudioFileFactory>();
+    // FFmpeg's libraries come with the module kestro-ffmpeg, at the first recording, export or
+    // playback, never at the start.
+    m_ffmpegModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-ffmpeg"));
+    m_audioFiles = std::make_unique<OnDemandAudioFileFactory>(*m_ffmpegModule);
     auto screens = std::make_unique<X11ScreenCaptureSource>();
     m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
     m_screens = std::move(screens);
-    m_videoEncoders = std::make_unique<FFmpegVideoEncoderFactory>();
+    m_videoEncoders = std::make_unique<OnDemandVideoEncoderFactory>(*m_ffmpegModule);
     m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
     m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
@@ -248,9 +248,9 @@ void KestroApp::buildMeetingDesktop()
         *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
     // Meeting media plays from https addresses or from the media cache folder.
     const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
-    m_meetingAudio = std::make_unique<FFmpegAudioPartsPlayerFactory>(meetingMedia);
+    m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
     m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
-    m_meetingComposer = std::make_unique<FFmpegMediaComposer>();
+    m_meetingComposer = std::make_unique<OnDemandMediaComposer>(*m_ffmpegModule);
 }
 
 // The developer's hooks, when this build and the preference allow them; a say request goes
@@ -371,4 +371,10 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
+    QPointer<KestroContentRoot> content(m_content.get());
+    onceExposed(*m_window, [content] {
+        if (content) {
+            content->startUpdateChecks();
+        }
+    });
 }

@@ -58,6 +58,7 @@ class NotificationCenter;
 class OnboardingChecksSteps;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
+class PlatformModule;
 class RestClient;
 class X11SelectionOwner;
 class StorageTransfer;
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<AccessibilityBus> m_accessibilityBus;
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;
+    std::unique_ptr<PlatformModule> m_ffmpegModule;
     std::unique_ptr<AudioFileFactory> m_audioFiles;
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;

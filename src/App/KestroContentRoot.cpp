@@ -83,8 +83,9 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_nav = std::make_unique<AppNavigationViewModel>();
     m_coordinator->setNavigation(m_nav.get());
     m_packageVersions = std::make_unique<AptPackageVersionQuery>(platform.processes);
-    m_updateChecker =
-        std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, !previewHost);
+    // The checks start with startUpdateChecks(), once the first window is on screen.
+    m_updateChecker = std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, false);
+    m_checksUpdates = !previewHost;
     if (!previewHost) {
         m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech,
                                                         FeatureAvailability::developmentBuild);
@@ -175,4 +176,11 @@ void KestroContentRoot::forwardChanges()
             &UsageService::isLoadingChanged, &UsageService::loadErrorChanged);
     forward(m_store.get(), &TranscriptionStore::recordsChanged);
     forward(m_nav.get(), &AppNavigationViewModel::changed);
+}
+
+void KestroContentRoot::startUpdateChecks()
+{
+    if (m_checksUpdates) {
+        m_updateChecker->startSchedule();
+    }
 }

@@ -54,6 +54,9 @@ public:
     TranscriptionStore& store() { return *m_store; }
     AppNavigationViewModel& nav() { return *m_nav; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
+    // Starts the daily update checks (not in a preview host); the application calls it once its
+    // first window is on screen.
+    void startUpdateChecks();
     LaunchAtLoginService& launchAtLogin() { return *m_launchAtLogin; }
     // Absent in a preview host.
     MenuBarController* menuBar() { return m_menuBar.get(); }
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<AppNavigationViewModel> m_nav;
     std::unique_ptr<AptPackageVersionQuery> m_packageVersions;
     std::unique_ptr<UpdateChecker> m_updateChecker;
+    bool m_checksUpdates = false;
     std::unique_ptr<MenuBarController> m_menuBar;
     // Before the voice layer, whose context engine asks it.
     std::unique_ptr<WindowFrameSource> m_windowFrames;

@@ -12,10 +12,10 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/InotifyFileWatch.h"
 #include "Platform/Linux/ProcProcessTable.h"
+#include "Platform/Modules/OnDemand.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechAudioOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
-#include "Platform/Tesseract/TesseractTextRecognizer.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
@@ -122,8 +122,8 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_processTable(std::make_unique<ProcProcessTable>()),
       m_projectFiles(std::make_unique<InotifyFileWatch>()),
       m_sessionLogFiles(std::make_unique<InotifyFileWatch>()),
-      m_screens(std::make_unique<X11ScreenCaptureSource>()),
-      m_recognizer(std::make_unique<TesseractTextRecognizer>()),
+      m_screens(std::make_unique<X11ScreenCaptureSource>()), m_ocrModule(QStringLiteral("kestro-ocr")),
+      m_recognizer(std::make_unique<OnDemandTextRecognizer>(m_ocrModule)),
       // Only an X11 session lets the window of another application be read.
       m_screenReader(std::make_unique<ScreenReader>(*m_screens, *m_recognizer,
                                                     X11SessionProbe().probe().coversWholeDesktop())),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Protocols/AccessTokenProviding.h"
+#include "Platform/Modules/PlatformModule.h"
 
 #include <QObject>
 #include <QPointer>
@@ -132,6 +133,8 @@ private:
     std::unique_ptr<FileWatch> m_projectFiles;
     std::unique_ptr<FileWatch> m_sessionLogFiles;
     std::unique_ptr<ScreenCaptureSource> m_screens;
+    // Tesseract's libraries come with the module kestro-ocr, at the first reading of the screen.
+    PlatformModule m_ocrModule;
     std::unique_ptr<TextRecognizer> m_recognizer;
     std::unique_ptr<ScreenReader> m_screenReader;
     std::unique_ptr<ContextEngine> m_context;

@@ -113,6 +113,17 @@ public:
 
     // One read of the element (nothing when it does not answer).
     virtual std::optional<ElementFacts> facts(const AccessibleRef& object) = 0;
+    // One read of each element, in order, every call asked before any answer is waited for (the
+    // children of one element cost one round trip, not one each).
+    virtual QList<std::optional<ElementFacts>> facts(const QList<AccessibleRef>& objects)
+    {
+        QList<std::optional<ElementFacts>> all;
+        all.reserve(objects.size());
+        for (const AccessibleRef& object : objects) {
+            all.append(facts(object));
+        }
+        return all;
+    }
     // All children in one call.
     virtual std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) = 0;
     virtual std::optional<AccessibleRef> parent(const AccessibleRef& object) = 0;

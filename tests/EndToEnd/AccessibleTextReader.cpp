@@ -21,7 +21,7 @@ struct ErrorSlot
     GError* error = nullptr;
 };
 
-bool isEditableText(AtspiAccessible* object)
+bool isTextField(AtspiAccessible* object, bool readOnlyToo)
 {
     ErrorSlot slot;
     if (atspi_accessible_get_role(object, &slot.error) != ATSPI_ROLE_TEXT || slot.error) {
@@ -36,18 +36,18 @@ bool isEditableText(AtspiAccessible* object)
     if (text) {
         g_object_unref(text);
     }
-    return editable && text;
+    return (editable || readOnlyToo) && text;
 }
 
-// The first editable text object below `root`, depth first (a new reference), or null.
-AtspiAccessible* findBelow(AtspiAccessible* root, int& budget)
+// The first text field below `root`, depth first (a new reference), or null.
+AtspiAccessible* findBelow(AtspiAccessible* root, bool readOnlyToo, int& budget)
 {
     std::vector<AtspiAccessible*> pending{static_cast<AtspiAccessible*>(g_object_ref(root))};
     AtspiAccessible* found = nullptr;
     while (!pending.empty() && !found && budget-- > 0) {
         AtspiAccessible* object = pending.back();
         pending.pop_back();
-        if (isEditableText(object)) {
+        if (isTextField(object, readOnlyToo)) {
             found = object;
             break;
         }
@@ -68,7 +68,8 @@ AtspiAccessible* findBelow(AtspiAccessible* root, int& budget)
 
 } // namespace
 
-AccessibleTextReader::AccessibleTextReader(qint64 processId) : m_processId(processId)
+AccessibleTextReader::AccessibleTextReader(qint64 processId, bool readOnlyToo)
+    : m_processId(processId), m_readOnlyToo(readOnlyToo)
 {
     atspi_init();
 }
@@ -120,7 +121,7 @@ AtspiAccessible* AccessibleTextReader::findField() const
         ErrorSlot slot;
         if (qint64(atspi_accessible_get_process_id(application, &slot.error)) == m_processId && !slot.error) {
             int budget = kVisitBudget;
-            found = findBelow(application, budget);
+            found = findBelow(application, m_readOnlyToo, budget);
         }
         g_object_unref(application);
     }

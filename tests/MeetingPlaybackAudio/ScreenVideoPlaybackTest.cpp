@@ -1,6 +1,6 @@
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Fake/FakeAudioPartsPlayer.h"
-#include "Platform/Playback/QtScreenVideoPlayer.h"
+#include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
 #include <QCoroTask>

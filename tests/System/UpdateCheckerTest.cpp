@@ -105,6 +105,21 @@ TEST_F(UpdateCheckerTest, ChecksByItselfOnlyWhenStartedAndDue)
     }
 }
 
+// The application makes its checker without the schedule and starts it once its first window is
+// on screen: nothing is asked before, one check at the start, and a second start changes nothing.
+TEST_F(UpdateCheckerTest, AScheduleStartedLaterChecksOnceWhenItStarts)
+{
+    UpdateChecker checker(m_defaults, m_query, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(m_query.calls, 0);
+    checker.startSchedule();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(m_query.calls, 1);
+    checker.startSchedule();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(m_query.calls, 1);
+}
+
 class AptPackageVersionQueryTest : public ::testing::Test
 {
 protected:

@@ -8,6 +8,7 @@
 #include "Platform/DesktopInput.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -50,6 +51,13 @@ std::optional<AgentDesktopProgram::App> AgentDesktopProgram::findApp(const QStri
         if (found && window.processId == found->pid && !window.minimized) {
             found->shown = true;
         }
+    }
+    // A process named by its number is taken as it is where no window manager lists its windows.
+    bool isNumber = false;
+    const qint64 pid = name.toLongLong(&isNumber);
+    if (!found && isNumber && pid > 0 && pid != own &&
+        QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) {
+        found = App{pid, name, true};
     }
     return found;
 }

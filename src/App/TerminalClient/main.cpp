@@ -66,14 +66,15 @@ std::string unsafeSocket(const std::string& path)
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat info
     {};
+    // Nothing there yet: the application is not running, which the connection then says.
     if (::lstat(folder.c_str(), &info) != 0) {
-        return folder + ": " + std::strerror(errno);
+        return {};
     }
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) {
         return "папка " + folder + " не своя или открыта другим для записи";
     }
     if (::lstat(path.c_str(), &info) != 0) {
-        return path + ": " + std::strerror(errno);
+        return {};
     }
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
         return path + " — не свой сокет";

@@ -426,13 +426,13 @@ QList<std::optional<QVariantList>> AtspiBusTree::callAll(const QList<QDBusMessag
     return answers;
 }
 
-std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const AccessibleRef& object)
+QList<QDBusMessage> AtspiBusTree::factsMessages(const AccessibleRef& object) const
 {
     // Toolkits answer Properties.Get for each property, not all of them GetAll.
     const auto accessibleProperty = [&](const char* name) {
         return objectMessage(object, kProperties, "Get", {QLatin1String(kAccessible), QLatin1String(name)});
     };
-    const QList<QDBusMessage> messages = {
+    return {
         objectMessage(object, kAccessible, "GetRoleName"),
         accessibleProperty("Name"),
         objectMessage(object, kAccessible, "GetState"),
@@ -443,39 +443,73 @@ std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const Accessible
         accessibleProperty("Description"),
         accessibleProperty("ChildCount"),
     };
-    const QList<std::optional<QVariantList>> answers = callAll(messages);
-    if (!answers[0] || answers[0]->isEmpty()) {
+}
+
+std::optional<AccessibleTree::ElementFacts>
+AtspiBusTree::factsFrom(const QList<std::optional<QVariantList>>& all, qsizetype first)
+{
+    const auto answer = [&](qsizetype index) -> const std::optional<QVariantList>& {
+        return all[first + index];
+    };
+    if (!answer(0) || answer(0)->isEmpty()) {
         return std::nullopt;
     }
     const auto variant = [&](qsizetype index) {
-        return answers[index] && !answers[index]->isEmpty()
-                   ? answers[index]->constFirst().value<QDBusVariant>().variant()
+        return answer(index) && !answer(index)->isEmpty()
+                   ? answer(index)->constFirst().value<QDBusVariant>().variant()
                    : QVariant();
     };
     ElementFacts facts;
-    facts.roleName = answers[0]->constFirst().toString();
+    facts.roleName = answer(0)->constFirst().toString();
     facts.name = variant(1).toString();
     facts.description = variant(7).toString();
     facts.childCount = variant(8).toInt();
-    if (answers[2] && !answers[2]->isEmpty()) {
-        facts.states = statesOf(answers[2]->constFirst());
+    if (answer(2) && !answer(2)->isEmpty()) {
+        facts.states = statesOf(answer(2)->constFirst());
     }
-    if (answers[3] && !answers[3]->isEmpty()) {
-        facts.interfaces = qdbus_cast<QStringList>(answers[3]->constFirst());
+    if (answer(3) && !answer(3)->isEmpty()) {
+        facts.interfaces = qdbus_cast<QStringList>(answer(3)->constFirst());
     }
-    if (answers[4] && !answers[4]->isEmpty()) {
-        const auto attributes = qdbus_cast<QMap<QString, QString>>(answers[4]->constFirst());
+    if (answer(4) && !answer(4)->isEmpty()) {
+        const auto attributes = qdbus_cast<QMap<QString, QString>>(answer(4)->constFirst());
         for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
             facts.attributes.insert(it.key(), it.value());
         }
     }
-    if (answers[5] && !answers[5]->isEmpty()) {
-        facts.extents = rectOf(answers[5]->constFirst());
+    if (answer(5) && !answer(5)->isEmpty()) {
+        facts.extents = rectOf(answer(5)->constFirst());
     }
-    if (answers[6] && !answers[6]->isEmpty() && facts.interfaces.contains(QLatin1String(kValue))) {
+    if (answer(6) && !answer(6)->isEmpty() && facts.interfaces.contains(QLatin1String(kValue))) {
         facts.currentValue = variant(6).toDouble();
     }
     return facts;
+}
+
+std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const AccessibleRef& object)
+{
+    return factsFrom(callAll(factsMessages(object)), 0);
+}
+
+QList<std::optional<AccessibleTree::ElementFacts>> AtspiBusTree::facts(const QList<AccessibleRef>& objects)
+{
+    // At most this many elements' calls are in flight at once, so a list of thousands of rows
+    // does not queue tens of thousands of calls.
+    constexpr qsizetype kElementsPerRound = 128;
+    QList<std::optional<ElementFacts>> all;
+    all.reserve(objects.size());
+    for (qsizetype start = 0; start < objects.size(); start += kElementsPerRound) {
+        const QList<AccessibleRef> round = objects.mid(start, kElementsPerRound);
+        QList<QDBusMessage> messages;
+        for (const AccessibleRef& object : round) {
+            messages += factsMessages(object);
+        }
+        const QList<std::optional<QVariantList>> answers = callAll(messages);
+        const qsizetype perElement = messages.size() / std::max<qsizetype>(round.size(), 1);
+        for (qsizetype i = 0; i < round.size(); ++i) {
+            all.append(factsFrom(answers, i * perElement));
+        }
+    }
+    return all;
 }
 
 std::optional<QList<AccessibleRef>> AtspiBusTree::children(const AccessibleRef& object)

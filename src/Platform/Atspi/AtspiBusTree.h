@@ -52,6 +52,7 @@ public:
     bool timedOut() const override { return m_timedOut; }
 
     std::optional<ElementFacts> facts(const AccessibleRef& object) override;
+    QList<std::optional<ElementFacts>> facts(const QList<AccessibleRef>& objects) override;
     std::optional<QList<AccessibleRef>> children(const AccessibleRef& object) override;
     std::optional<AccessibleRef> parent(const AccessibleRef& object) override;
     std::optional<int> indexInParent(const AccessibleRef& object) override;
@@ -71,6 +72,10 @@ private:
     // nothing when it failed. Used for the reads of one element, so an element costs one round
     // trip rather than one per attribute.
     QList<std::optional<QVariantList>> callAll(const QList<QDBusMessage>& messages);
+    // The calls of one element's read, and its facts from their answers starting at `first`.
+    QList<QDBusMessage> factsMessages(const AccessibleRef& object) const;
+    static std::optional<ElementFacts> factsFrom(const QList<std::optional<QVariantList>>& answers,
+                                                 qsizetype first);
     QDBusMessage objectMessage(const AccessibleRef& object, const char* interface, const char* method,
                                const QVariantList& arguments = {}) const;
 

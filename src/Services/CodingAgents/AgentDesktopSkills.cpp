@@ -1,13 +1,11 @@
 #include "Services/CodingAgents/AgentDesktopSkills.h"
 
 #include "Platform/ChildProcess.h"
+#include "Services/CodingAgents/ChildOutput.h"
 
-#include <QCoroFuture>
-#include <QFuture>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
 #include <QSet>
 
 namespace AgentDesktopSkills {
@@ -39,20 +37,8 @@ QCoro::Task<std::optional<QByteArray>> run(ChildProcessLauncher& processes, QStr
     launch.maxLineBytes = 4 * 1024 * 1024;
     launch.timeout = limit;
 
-    auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
-    QFuture<std::optional<QByteArray>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = processes.start(launch);
-    QObject::connect(
-        child.get(), &ChildProcess::lineRead, child.get(),
-        [output](ChildStream, const QByteArray& line, bool) { output->append(line).append('\n'); });
-    QObject::connect(
-        child.get(), &ChildProcess::finished, child.get(), [promise, output](const ChildExit& exit) {
-            promise->addResult(exit.kind == ChildExit::Kind::Exited ? std::optional(*output) : std::nullopt);
-            promise->finish();
-        });
-    co_return co_await answer;
+    const ChildOutput::Run done = co_await ChildOutput::run(processes, std::move(launch));
+    co_return done.exit.kind == ChildExit::Kind::Exited ? std::optional(done.output) : std::nullopt;
 }
 
 QCoro::Task<> gatherOnce(ChildProcessLauncher& processes, QString helpers)

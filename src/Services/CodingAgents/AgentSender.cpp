@@ -17,6 +17,9 @@ namespace {
 
 // The X keysym of the Return key.
 constexpr unsigned long kReturnKeysym = 0xff0d;
+// How long a target is waited for to come to the front, after the activation's pause.
+constexpr int kFrontPolls = 25;
+constexpr std::chrono::milliseconds kFrontPoll{40};
 
 } // namespace
 
@@ -134,6 +137,10 @@ QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostA
     if (to && !isActive(*to)) {
         activateFrontWindow(to->processId);
         co_await pauseFor(m_timing.activation);
+        // A window manager that is slow to switch gets about a second more.
+        for (int poll = 0; self && poll < kFrontPolls && !isActive(*to); ++poll) {
+            co_await pauseFor(kFrontPoll);
+        }
         if (!self) {
             co_return false;
         }

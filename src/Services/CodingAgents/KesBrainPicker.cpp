@@ -2,14 +2,13 @@
 
 #include "Core/Base/PauseFor.h"
 #include "Platform/ChildProcess.h"
+#include "Services/CodingAgents/ChildOutput.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
 
 #include <QCoroFuture>
-#include <QFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QPromise>
 
 #include <algorithm>
 
@@ -138,24 +137,8 @@ QCoro::Task<std::optional<QByteArray>> KesBrainPicker::run(QString program, QStr
     launch.error = ChildChannel::Null;
     launch.timeout = m_desktop.statusTimeout;
 
-    auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
-    QFuture<std::optional<QByteArray>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = m_desktop.processes.start(launch);
-    QObject::connect(child.get(), &ChildProcess::lineRead, child.get(),
-                     [output](ChildStream stream, const QByteArray& line, bool) {
-                         if (stream == ChildStream::Output) {
-                             output->append(line).append('\n');
-                         }
-                     });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
-                     [promise, output](const ChildExit& exit) {
-                         const bool ended = exit.kind == ChildExit::Kind::Exited;
-                         promise->addResult(ended ? std::optional(*output) : std::nullopt);
-                         promise->finish();
-                     });
-    co_return co_await answer;
+    const ChildOutput::Run done = co_await ChildOutput::run(m_desktop.processes, std::move(launch));
+    co_return done.exit.kind == ChildExit::Kind::Exited ? std::optional(done.output) : std::nullopt;
 }
 
 KesBrainStatus KesBrainPicker::parseClaudeAuth(const QByteArray& output)

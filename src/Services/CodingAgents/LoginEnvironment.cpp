@@ -3,11 +3,9 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/ChildProcess.h"
 #include "Services/CodingAgents/AgentPrograms.h"
+#include "Services/CodingAgents/ChildOutput.h"
 
-#include <QCoroFuture>
 #include <QDir>
-#include <QFuture>
-#include <QPromise>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -62,24 +60,8 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
     launch.timeout = limit;
     launch.maxLineBytes = 1024 * 1024;
 
-    auto promise = std::make_shared<QPromise<std::optional<QProcessEnvironment>>>();
-    QFuture<std::optional<QProcessEnvironment>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = processes.start(launch);
-    // The variables' own line breaks split the output into lines: they are joined back.
-    QObject::connect(
-        child.get(), &ChildProcess::lineRead, child.get(),
-        [output](ChildStream, const QByteArray& line, bool) { output->append(line).append('\n'); });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
-                     [promise, output](const ChildExit& exit) {
-                         if (!output->isEmpty()) {
-                             output->chop(1);
-                         }
-                         promise->addResult(exit.succeeded() ? parse(*output) : std::nullopt);
-                         promise->finish();
-                     });
-    co_return co_await answer;
+    const ChildOutput::Run done = co_await ChildOutput::run(processes, std::move(launch));
+    co_return done.exit.succeeded() ? parse(done.output) : std::nullopt;
 }
 
 QCoro::Task<> load(ChildProcessLauncher& processes)

@@ -207,8 +207,12 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    // An element that is not in the observation is no error: the text goes where the focus is.
-    if (const std::optional<UIElementRef> target = element(m_registry, params)) {
+    // An element (under "el" only) that is not in the observation is no error: the text goes where
+    // the focus is.
+    QJsonObject focusOn{{QStringLiteral("el"), params.value(QLatin1String("el"))}};
+    focusOn.insert(QStringLiteral("observation"), params.value(QLatin1String("observation")));
+    if (const std::optional<UIElementRef> target =
+            params.contains(QLatin1String("el")) ? element(m_registry, focusOn) : std::nullopt) {
         const AccessibleRef ref = target->element;
         co_await m_accessibility.request<bool>(
             kActionTimeLimit, [ref](AccessibleTree& tree) { return tree.actions().grabFocus(ref); });

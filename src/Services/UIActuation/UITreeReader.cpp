@@ -130,12 +130,20 @@ void UITreeReader::renderOutsideFocus(const QList<AccessibleRef>& topLevels,
 QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int depth, const QRect& clip,
                                               bool inRow)
 {
+    return build(ref, std::nullopt, depth, clip, inRow);
+}
+
+QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref,
+                                              const std::optional<AccessibleTree::ElementFacts>& read,
+                                              int depth, const QRect& clip, bool inRow)
+{
     ++m_visited;
     if (depth > kMaxDepth || m_visited > kMaxVisited || pastDeadline()) {
         ++m_cut;
         return {};
     }
-    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
+    // The root is read here; every other element was read with its siblings, in one round.
+    const std::optional<AccessibleTree::ElementFacts> facts = depth == 0 ? m_tree.facts(ref) : read;
     if (!facts) {
         return {};
     }
@@ -174,8 +182,10 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref, int dept
     node.value = valueText(*facts, text);
     const QRect childClip = clipsChildren(node.role) && node.frame ? clip.intersected(*node.frame) : clip;
     if (facts->childCount > 0) {
-        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
-            node.children.append(build(child, depth + 1, childClip, inRow || row));
+        const QList<AccessibleRef> children = m_tree.children(ref).value_or(QList<AccessibleRef>{});
+        const QList<std::optional<AccessibleTree::ElementFacts>> childFacts = m_tree.facts(children);
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            node.children.append(build(children[i], childFacts.value(i), depth + 1, childClip, inRow || row));
         }
     }
     node.enabled =
@@ -325,8 +335,9 @@ void UITreeReader::render(const QList<Node>& nodes, int depth, UIObservation& ob
         }
         lines.append(m_mask(line));
         if (m_rows) {
-            m_rows->append(Row{number, depth, word, node.label.value_or(QString()), node.value.value_or(QString()),
-                               node.help.value_or(QString()), node.selected, node.enabled, node.focused});
+            m_rows->append(Row{number, depth, word, node.label.value_or(QString()),
+                               node.value.value_or(QString()), node.help.value_or(QString()), node.selected,
+                               node.enabled, node.focused});
         }
         render(node.children, depth + 1, observation, lines);
     }

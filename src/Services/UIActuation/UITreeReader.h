@@ -94,6 +94,8 @@ private:
     };
 
     QList<Node> build(const AccessibleRef& ref, int depth, const QRect& clip, bool inRow);
+    QList<Node> build(const AccessibleRef& ref, const std::optional<AccessibleTree::ElementFacts>& read,
+                      int depth, const QRect& clip, bool inRow);
     static QList<Node> kept(Node node, bool inRow);
     static void dedupe(Node& node);
     std::optional<QString> rowText(const AccessibleRef& row);

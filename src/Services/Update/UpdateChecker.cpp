@@ -20,11 +20,18 @@ UpdateChecker::UpdateChecker(UserDefaults& defaults, PackageVersionQuery& query,
                              QObject* parent)
     : QObject(parent), m_defaults(defaults), m_query(query)
 {
-    if (!startingUpdater) {
-        return;
-    }
     m_schedule.setInterval(kScheduleTick);
     connect(&m_schedule, &QTimer::timeout, this, &UpdateChecker::checkIfDue);
+    if (startingUpdater) {
+        startSchedule();
+    }
+}
+
+void UpdateChecker::startSchedule()
+{
+    if (m_schedule.isActive()) {
+        return;
+    }
     m_schedule.start();
     QMetaObject::invokeMethod(this, &UpdateChecker::checkIfDue, Qt::QueuedConnection);
 }

@@ -45,9 +45,15 @@ public:
     static constexpr auto kAutomaticallyCheckKey = "updates/automaticallyCheck";
     static constexpr auto kAutomaticallyDownloadKey = "updates/automaticallyDownload";
 
-    // With startingUpdater the checker checks by itself once a day while automatic checks are on.
+    // With startingUpdater the checker checks by itself once a day while automatic checks are on
+    // (the first time at once, if due), as if startSchedule() were called.
     UpdateChecker(UserDefaults& defaults, PackageVersionQuery& query, bool startingUpdater = true,
                   QObject* parent = nullptr);
+
+    // Starts the daily checks, the first one at once if due: the application makes its checker
+    // without them and starts them once its first window is on screen, so the package manager's
+    // query never competes with the start. Later calls do nothing.
+    void startSchedule();
 
     // Runs one check now, unless one is running already. The result is also emitted.
     QCoro::Task<CheckResult> checkForUpdates();

@@ -1,4 +1,4 @@
-#include "Platform/Playback/QtScreenVideoPlayer.h"
+#include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 
 #include <QTimer>
 #include <QVideoSink>

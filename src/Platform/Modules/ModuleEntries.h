@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/AudioFileWriter.h"
+#include "Platform/AudioPartsPlayer.h"
+#include "Platform/MediaComposer.h"
+#include "Platform/MediaSourcePolicy.h"
+#include "Platform/TextRecognizer.h"
+#include "Platform/VideoEncoder.h"
+
+#include <memory>
+
+// The tables the application's modules answer from kestro_module_entry(): one maker for each
+// implementation a module holds.
+
+// "kestro-ffmpeg": the recording's audio files, the screen pieces' encoder, the composer of a
+// meeting's media and the player of its audio parts, all over FFmpeg.
+struct FFmpegModuleEntry
+{
+    std::unique_ptr<AudioFileFactory> (*audioFiles)();
+    std::unique_ptr<VideoEncoderFactory> (*videoEncoders)();
+    std::unique_ptr<MediaComposer> (*composer)();
+    std::unique_ptr<AudioPartsPlayerFactory> (*audioParts)(const MediaSourcePolicy& policy);
+};
+
+// "kestro-ocr": text recognition over Tesseract.
+struct OcrModuleEntry
+{
+    std::unique_ptr<TextRecognizer> (*textRecognizer)();
+};

@@ -1,0 +1,98 @@
+#include "Platform/Modules/OnDemand.h"
+
+namespace {
+
+QString unavailable(const PlatformModule& module)
+{
+    return QStringLiteral("the module %1 is not available").arg(module.path());
+}
+
+// The maker of one implementation from the module's table.
+template <typename Interface, typename Entry, typename MakeFromEntry>
+std::function<std::unique_ptr<Interface>()> fromModule(PlatformModule& module, MakeFromEntry make)
+{
+    return [&module, make]() -> std::unique_ptr<Interface> {
+        const Entry* entry = module.entry<Entry>();
+        return entry ? make(*entry) : nullptr;
+    };
+}
+
+} // namespace
+
+OnDemandAudioFileFactory::OnDemandAudioFileFactory(PlatformModule& ffmpeg)
+    : m_module(ffmpeg), m_real(fromModule<AudioFileFactory, FFmpegModuleEntry>(
+                            ffmpeg, [](const FFmpegModuleEntry& entry) { return entry.audioFiles(); }))
+{}
+
+Result<std::unique_ptr<AudioFileWriter>, QString>
+OnDemandAudioFileFactory::create(const QString& path, Format format, int sampleRate, int bitRate)
+{
+    AudioFileFactory* real = m_real.get();
+    if (!real) {
+        return makeError(unavailable(m_module));
+    }
+    return real->create(path, format, sampleRate, bitRate);
+}
+
+OnDemandVideoEncoderFactory::OnDemandVideoEncoderFactory(PlatformModule& ffmpeg)
+    : m_module(ffmpeg), m_real(fromModule<VideoEncoderFactory, FFmpegModuleEntry>(
+                            ffmpeg, [](const FFmpegModuleEntry& entry) { return entry.videoEncoders(); }))
+{}
+
+Result<std::unique_ptr<VideoEncoder>, QString> OnDemandVideoEncoderFactory::create(const QString& path,
+                                                                                   int width, int height)
+{
+    VideoEncoderFactory* real = m_real.get();
+    if (!real) {
+        return makeError(unavailable(m_module));
+    }
+    return real->create(path, width, height);
+}
+
+OnDemandMediaComposer::OnDemandMediaComposer(PlatformModule& ffmpeg)
+    : m_module(ffmpeg), m_real(fromModule<MediaComposer, FFmpegModuleEntry>(
+                            ffmpeg, [](const FFmpegModuleEntry& entry) { return entry.composer(); }))
+{}
+
+Result<MediaComposer::Method, MediaComposer::Error>
+OnDemandMediaComposer::compose(const Plan& plan, const Progress& progress, const CancelToken& cancel) const
+{
+    const MediaComposer* real = m_real.get();
+    if (!real) {
+        return makeError(Error{Failure::failed, unavailable(m_module)});
+    }
+    return real->compose(plan, progress, cancel);
+}
+
+OnDemandAudioPartsPlayerFactory::OnDemandAudioPartsPlayerFactory(PlatformModule& ffmpeg,
+                                                                 MediaSourcePolicy policy)
+    : m_real(fromModule<AudioPartsPlayerFactory, FFmpegModuleEntry>(
+          ffmpeg, [policy](const FFmpegModuleEntry& entry) { return entry.audioParts(policy); }))
+{}
+
+std::optional<double> OnDemandAudioPartsPlayerFactory::measure(const QUrl& part) const
+{
+    const AudioPartsPlayerFactory* real = m_real.get();
+    return real ? real->measure(part) : std::nullopt;
+}
+
+std::unique_ptr<AudioPartsPlayer> OnDemandAudioPartsPlayerFactory::create(const QList<QUrl>& parts,
+                                                                          const QList<double>& lengths)
+{
+    AudioPartsPlayerFactory* real = m_real.get();
+    return real ? real->create(parts, lengths) : nullptr;
+}
+
+OnDemandTextRecognizer::OnDemandTextRecognizer(PlatformModule& ocr)
+    : m_module(ocr), m_real(fromModule<TextRecognizer, OcrModuleEntry>(
+                         ocr, [](const OcrModuleEntry& entry) { return entry.textRecognizer(); }))
+{}
+
+Result<QList<RecognizedLine>, QString> OnDemandTextRecognizer::recognize(const QImage& image)
+{
+    TextRecognizer* real = m_real.get();
+    if (!real) {
+        return makeError(unavailable(m_module));
+    }
+    return real->recognize(image);
+}

@@ -1,0 +1,87 @@
+#include "Platform/Modules/OnDemand.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool mapped(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// FFmpeg's libraries are not in the process until the first call of an implementation of the
+// module; then the real one writes the file.
+TEST(PlatformModule, TheFFmpegImplementationsComeWithTheirModuleAtTheFirstCall)
+{
+    PlatformModule ffmpeg(QStringLiteral("kestro-ffmpeg"));
+    OnDemandAudioFileFactory files(ffmpeg);
+    OnDemandMediaComposer composer(ffmpeg);
+    EXPECT_FALSE(mapped("libavformat"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    auto writer = files.create(path, AudioFileFactory::Format::Wav, 16000, 0);
+    ASSERT_TRUE(writer) << writer.error().toStdString();
+    const std::vector<float> samples(1600, 0.25f);
+    ASSERT_TRUE((*writer)->write(samples.data(), qsizetype(samples.size())));
+    ASSERT_TRUE((*writer)->close());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(4) == "RIFF");
+    EXPECT_EQ(written.size(), 44 + 1600 * 2);
+    EXPECT_TRUE(mapped("libavformat"));
+
+    // The composer comes from the same module and fails as itself on a plan without parts.
+    MediaComposer::Plan plan;
+    plan.outputPath = dir.filePath(QStringLiteral("joined.m4a"));
+    const auto composed = composer.compose(plan, {}, CancelToken());
+    ASSERT_FALSE(composed);
+    EXPECT_FALSE(composed.error().detail.contains(QStringLiteral("kestro-ffmpeg")));
+}
+
+TEST(PlatformModule, TheTextRecognizerComesWithItsModule)
+{
+    PlatformModule ocr(QStringLiteral("kestro-ocr"));
+    OnDemandTextRecognizer recognizer(ocr);
+    EXPECT_FALSE(mapped("libtesseract"));
+    QImage blank(200, 60, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const auto lines = recognizer.recognize(blank);
+    ASSERT_TRUE(lines) << lines.error().toStdString();
+    EXPECT_TRUE(lines->isEmpty());
+    EXPECT_TRUE(mapped("libtesseract"));
+}
+
+// Without the module every call fails as its interface says, naming the module, and the parts
+// player measures nothing, so no player is ever asked for.
+TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
+{
+    PlatformModule missing(QStringLiteral("kestro-no-such-module"));
+    OnDemandAudioFileFactory files(missing);
+    OnDemandVideoEncoderFactory encoders(missing);
+    OnDemandMediaComposer composer(missing);
+    OnDemandAudioPartsPlayerFactory players(missing, MediaSourcePolicy(QStringLiteral("/tmp")));
+    OnDemandTextRecognizer recognizer(missing);
+
+    const auto file = files.create(QStringLiteral("/tmp/never.wav"), AudioFileFactory::Format::Wav, 16000, 0);
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(file.error().contains(QStringLiteral("kestro-no-such-module")));
+    const auto encoder = encoders.create(QStringLiteral("/tmp/never.mp4"), 64, 64);
+    ASSERT_FALSE(encoder);
+    EXPECT_TRUE(encoder.error().contains(QStringLiteral("kestro-no-such-module")));
+    const auto composed = composer.compose(MediaComposer::Plan(), {}, CancelToken());
+    ASSERT_FALSE(composed);
+    EXPECT_EQ(composed.error().failure, MediaComposer::Failure::failed);
+    EXPECT_FALSE(players.measure(QUrl::fromLocalFile(QStringLiteral("/tmp/part.m4a"))).has_value());
+    EXPECT_FALSE(recognizer.recognize(QImage(8, 8, QImage::Format_RGB32)));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/never.wav")));
+}
+
+} // namespace
