@@ -6,6 +6,9 @@
 #include "Services/CodingAgents/ChildOutput.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -48,16 +51,31 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
                                                      QString home, std::chrono::milliseconds limit)
 {
     ChildProcessLaunch launch;
-    launch.program = std::move(shell);
     launch.arguments = {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-c"),
                         QStringLiteral("printf '%s' ") + QLatin1String(marker) +
                             QStringLiteral("; exec env -0")};
+    // An interactive shell takes over the terminal it finds: in a session of its own it finds none,
+    // and the terminal the application was started from stays as it was. The session is out of
+    // the process group the time limit stops, so it has its own limit that ends all of it.
+    const QString setsid = QStringLiteral("/usr/bin/setsid");
+    const QString limiter = QStringLiteral("/usr/bin/timeout");
+    launch.timeout = limit;
+    if (QFileInfo(setsid).isExecutable() && QFileInfo(limiter).isExecutable()) {
+        const qint64 seconds = std::max<qint64>(1, (limit.count() + 999) / 1000);
+        launch.program = setsid;
+        launch.arguments =
+            QStringList{QStringLiteral("--wait"), limiter, QStringLiteral("-s"), QStringLiteral("KILL"),
+                        QString::number(seconds), shell} +
+            launch.arguments;
+        launch.timeout = limit + std::chrono::seconds(5);
+    } else {
+        launch.program = shell;
+    }
     launch.environment = QProcessEnvironment::systemEnvironment();
     launch.environment.insert(QStringLiteral("HOME"), home);
     launch.workingDirectory = home;
     launch.input = ChildChannel::Null;
     launch.error = ChildChannel::Null;
-    launch.timeout = limit;
     launch.maxLineBytes = 1024 * 1024;
 
     const ChildOutput::Run done = co_await ChildOutput::run(processes, std::move(launch));
