@@ -2658,6 +2658,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>OverlayPanel</name>
+    <message>
+        <source>Панель Kestro</source>
+        <translation>Kestro panel</translation>
+    </message>
+</context>
+<context>
     <name>PendingTabScreen</name>
     <message>
         <source>Статистика</source>
