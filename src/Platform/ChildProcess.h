@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -132,6 +134,16 @@ Q_SIGNALS:
     void finished(const ChildExit& exit);
 };
 
+// What a child run to its end printed on its standard output.
+struct CollectedOutput
+{
+    ChildExit exit;
+    // The output lines joined, each with its line feed; empty when the output overflowed.
+    QByteArray output;
+    // The output passed its bound: the child was stopped and what it had printed dropped.
+    bool overflowed = false;
+};
+
 class ChildProcessLauncher
 {
 public:
@@ -139,4 +151,11 @@ public:
     // Starts the child at once. The handle always comes back: a child that cannot start reports it
     // through finished().
     virtual std::unique_ptr<ChildProcess> start(const ChildProcessLaunch& launch) = 0;
+
+    // Runs the child to its end and collects its standard output, at most maxOutputBytes of it
+    // (line feeds included); standard error is not collected. No line is longer than the bound, so
+    // the launch's maxLineBytes is replaced by it. Output past the bound stops the child (stop():
+    // SIGTERM, then SIGKILL after the launch's grace) and comes back as overflowed. Must be awaited
+    // on a thread with an event loop, which owns the child as start() says.
+    QCoro::Task<CollectedOutput> run(ChildProcessLaunch launch, qsizetype maxOutputBytes);
 };

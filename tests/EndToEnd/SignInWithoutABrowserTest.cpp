@@ -1,3 +1,4 @@
+#include "AccessibilityBusSession.h"
 #include "AccessibleTextReader.h"
 #include "AppLog.h"
 #include "ChildProcessReaper.h"
@@ -9,9 +10,6 @@
 #include "TestServer.h"
 #include "X11Desktop.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QGuiApplication>
@@ -40,17 +38,6 @@ constexpr quint16 kReturnKeyCode = 28;
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kChannel = QStringLiteral("kestro.InstanceChannel");
 
-// The desktop's accessibility switch back off, as its settings dialog flips it.
-void switchAccessibilityOff()
-{
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-            << QVariant::fromValue(QDBusVariant(false));
-    QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
-}
-
 bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
 {
     return QTest::qWaitFor(condition, ceilingMs);
@@ -67,8 +54,8 @@ protected:
         ASSERT_TRUE(reaper.isActive());
         ASSERT_TRUE(forgetStoredSession());
         ASSERT_TRUE(desktop.isAvailable()) << "the display offers no XTEST";
-        wasAccessible = AtSpiAccessibilityBus().isEnabled();
-        ASSERT_TRUE(AtSpiAccessibilityBus().enable().has_value());
+        accessibility.start();
+        ASSERT_TRUE(AtSpiAccessibilityBus().isEnabled());
         DemoAccount(server).install();
         ASSERT_TRUE(server.start());
         sandbox = std::make_unique<KestroSandbox>(server);
@@ -83,9 +70,7 @@ protected:
             std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
         }
         kestro.reset();
-        if (!wasAccessible) {
-            switchAccessibilityOff();
-        }
+        accessibility.finish();
         forgetStoredSession();
     }
 
@@ -97,7 +82,7 @@ protected:
     std::unique_ptr<KestroSandbox> sandbox;
     std::unique_ptr<AppLog> log;
     std::unique_ptr<KestroProcess> kestro;
-    bool wasAccessible = false;
+    AccessibilityBusSession accessibility;
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoro/QCoroTask>
+
 #include <csignal>
 
 #include <optional>
@@ -424,6 +426,58 @@ TEST_F(ChildProcessTest, ADetachedChildRunsOnItsOwnAfterItsHandleIsGone)
     EXPECT_FALSE(processGone(pid));
     ::kill(pid_t(pid), SIGKILL);
     EXPECT_TRUE(waitUntilGone(pid));
+}
+
+struct CollectCase
+{
+    const char* name;
+    QStringList actions;
+    qsizetype maxOutputBytes;
+    QByteArray output;
+    bool overflowed;
+    ChildExit::Kind kind;
+};
+
+TEST_F(ChildProcessTest, RunCollectsTheOutputUpToItsBoundAndStopsAChildThatPrintsMore)
+{
+    using Kind = ChildExit::Kind;
+    const CollectCase cases[] = {
+        {"the lines with their line feeds, standard error left out",
+         {QStringLiteral("out:one"), QStringLiteral("err:warning"), QStringLiteral("partial:two")},
+         100,
+         "one\ntwo\n",
+         false,
+         Kind::Exited},
+        {"output of exactly the bound", {QStringLiteral("out:abc")}, 4, "abc\n", false, Kind::Exited},
+        {"one byte past the bound, then a hang",
+         {QStringLiteral("out:abc"), QStringLiteral("hang")},
+         3,
+         "",
+         true,
+         Kind::Stopped},
+        {"a line longer than the bound, then a hang",
+         {QStringLiteral("long:100000"), QStringLiteral("hang")},
+         1000,
+         "",
+         true,
+         Kind::Stopped},
+        {"a flood of short lines, then a hang",
+         QStringList(200, QStringLiteral("out:0123456789")) + QStringList{QStringLiteral("hang")}, 1000, "",
+         true, Kind::Stopped},
+    };
+    for (const CollectCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const CollectedOutput done =
+            QCoro::waitFor(m_launcher.run(helperDoing(row.actions), row.maxOutputBytes));
+        EXPECT_EQ(done.exit.kind, row.kind) << qPrintable(done.exit.description());
+        EXPECT_EQ(done.output, row.output);
+        EXPECT_EQ(done.overflowed, row.overflowed);
+    }
+
+    const CollectedOutput missing =
+        QCoro::waitFor(m_launcher.run(named(QStringLiteral("/no/such/program"), {}), 100));
+    EXPECT_EQ(missing.exit.kind, Kind::FailedToStart);
+    EXPECT_FALSE(missing.overflowed);
 }
 
 } // namespace

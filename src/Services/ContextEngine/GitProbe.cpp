@@ -2,10 +2,6 @@
 
 #include "Platform/ChildProcess.h"
 
-#include <QCoro/QCoroFuture>
-#include <QFuture>
-#include <QPromise>
-
 std::optional<GitState> GitProbe::parse(const QByteArray& output)
 {
     const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -42,21 +38,6 @@ QCoro::Task<std::optional<GitState>> GitProbe::state(QString folder) const
     launch.timeout = kTimeLimit;
     launch.stopGrace = std::chrono::milliseconds(200);
 
-    auto promise = std::make_shared<QPromise<std::optional<GitState>>>();
-    QFuture<std::optional<GitState>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = m_processes.start(launch);
-    QObject::connect(child.get(), &ChildProcess::lineRead, child.get(),
-                     [output](ChildStream stream, const QByteArray& line, bool) {
-                         if (stream == ChildStream::Output) {
-                             output->append(line).append('\n');
-                         }
-                     });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
-                     [promise, output](const ChildExit& exit) {
-                         promise->addResult(exit.succeeded() ? parse(*output) : std::nullopt);
-                         promise->finish();
-                     });
-    co_return co_await answer;
+    const CollectedOutput done = co_await m_processes.run(std::move(launch), kMaxOutputBytes);
+    co_return done.exit.succeeded() && !done.overflowed ? parse(done.output) : std::nullopt;
 }

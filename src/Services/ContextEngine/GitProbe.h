@@ -10,11 +10,13 @@ class ChildProcessLauncher;
 
 // Runs `git status --porcelain -b` once in a folder and reads the branch and the changed paths.
 // git runs through the child-process layer with a time limit: a git that hangs (a slow network
-// folder, a huge tree) is killed and gives no state.
+// folder, a huge tree) is killed and gives no state, and so does one that prints more than
+// kMaxOutputBytes.
 class GitProbe
 {
 public:
     static constexpr std::chrono::milliseconds kTimeLimit{2000};
+    static constexpr qsizetype kMaxOutputBytes = 16 * 1024 * 1024;
 
     explicit GitProbe(ChildProcessLauncher& processes, QString program = QStringLiteral("/usr/bin/git"))
         : m_processes(processes), m_program(std::move(program))

@@ -19,12 +19,6 @@ namespace {
 
 const QString kSession = QStringLiteral("session");
 
-struct RunState
-{
-    QByteArray output;
-    bool spoilt = false; // a line was cut or the output passed its bound
-};
-
 } // namespace
 
 DesktopToolRunner::DesktopToolRunner(ChildProcessLauncher& processes, UserDefaults& defaults, QString program,
@@ -168,42 +162,16 @@ QCoro::Task<QJsonObject> DesktopToolRunner::runOnce(QStringList arguments, std::
     }
     launch.input = ChildChannel::Null;
     launch.error = ChildChannel::Null;
-    launch.maxLineBytes = m_options.maxOutputBytes;
     launch.timeout = m_options.timeLimit;
     launch.stopGrace = m_options.stopGrace;
 
-    auto promise = std::make_shared<QPromise<QJsonObject>>();
-    QFuture<QJsonObject> answer = promise->future();
-    promise->start();
-    auto state = std::make_shared<RunState>();
-    const qsizetype bound = m_options.maxOutputBytes;
-    const std::unique_ptr<ChildProcess> child = m_processes.start(launch);
-    ChildProcess* raw = child.get();
-    QObject::connect(raw, &ChildProcess::lineRead, raw,
-                     [state, bound, raw](ChildStream stream, const QByteArray& line, bool cut) {
-                         if (stream != ChildStream::Output || state->spoilt) {
-                             return;
-                         }
-                         if (cut || state->output.size() + line.size() + 1 > bound) {
-                             // An answer past the bound is no answer: nothing more is kept.
-                             state->spoilt = true;
-                             state->output.clear();
-                             raw->stop();
-                             return;
-                         }
-                         state->output.append(line).append('\n');
-                     });
-    QObject::connect(raw, &ChildProcess::finished, raw, [promise, state](const ChildExit& exit) {
-        if (exit.kind == ChildExit::Kind::FailedToStart) {
-            promise->addResult(failure(QStringLiteral("NOT_STARTED")));
-            promise->finish();
-            return;
-        }
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(state->output, &error);
-        const bool usable = !state->spoilt && error.error == QJsonParseError::NoError && document.isObject();
-        promise->addResult(usable ? document.object() : failure(QStringLiteral("BAD_OUTPUT")));
-        promise->finish();
-    });
-    co_return co_await answer;
+    const CollectedOutput done = co_await m_processes.run(std::move(launch), m_options.maxOutputBytes);
+    if (done.exit.kind == ChildExit::Kind::FailedToStart) {
+        co_return failure(QStringLiteral("NOT_STARTED"));
+    }
+    // An answer past the bound is no answer.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(done.output, &error);
+    const bool usable = !done.overflowed && error.error == QJsonParseError::NoError && document.isObject();
+    co_return usable ? document.object() : failure(QStringLiteral("BAD_OUTPUT"));
 }

@@ -2,16 +2,14 @@
 
 #include "Platform/ChildProcess.h"
 
-#include <QCoroFuture>
 #include <QFileInfo>
-#include <QPromise>
 #include <QStandardPaths>
-
-#include <memory>
 
 namespace {
 
 constexpr std::chrono::seconds kTimeout{30};
+// The policy of one package is a few lines per version and source.
+constexpr qsizetype kMaxOutputBytes = 1024 * 1024;
 
 QString field(const QString& line, QLatin1String name)
 {
@@ -22,8 +20,12 @@ QString field(const QString& line, QLatin1String name)
     return value == QLatin1String("(none)") ? QString() : value;
 }
 
-Result<PackageVersions, QString> verdict(const ChildExit& exit, const QByteArray& output)
+Result<PackageVersions, QString> verdict(const CollectedOutput& done)
 {
+    if (done.overflowed) {
+        return makeError(QString::fromLatin1("apt-cache printed more than %1 bytes").arg(kMaxOutputBytes));
+    }
+    const ChildExit& exit = done.exit;
     switch (exit.kind) {
     case ChildExit::Kind::FailedToStart:
         return makeError(QString::fromLatin1("apt-cache did not start"));
@@ -31,7 +33,7 @@ Result<PackageVersions, QString> verdict(const ChildExit& exit, const QByteArray
         return makeError(QString::fromLatin1("apt-cache did not answer"));
     case ChildExit::Kind::Exited:
         if (exit.code == 0) {
-            return AptPackageVersionQuery::parsePolicy(QString::fromUtf8(output));
+            return AptPackageVersionQuery::parsePolicy(QString::fromUtf8(done.output));
         }
         return makeError(QString::fromLatin1("apt-cache failed with code %1").arg(exit.code));
     case ChildExit::Kind::Signaled:
@@ -64,9 +66,6 @@ PackageVersions AptPackageVersionQuery::parsePolicy(const QString& output)
     return versions;
 }
 
-// The child's end reaches the coroutine through a future: awaiting the child's signals directly
-// crashed the application when apt-cache ended (the coroutine library's queued call for the signal
-// ran on a wait that no longer existed).
 QCoro::Task<Result<PackageVersions, QString>> AptPackageVersionQuery::query()
 {
     const QString program =
@@ -83,21 +82,5 @@ QCoro::Task<Result<PackageVersions, QString>> AptPackageVersionQuery::query()
     launch.input = ChildChannel::Null;
     launch.timeout = kTimeout;
 
-    auto promise = std::make_shared<QPromise<Result<PackageVersions, QString>>>();
-    QFuture<Result<PackageVersions, QString>> answer = promise->future();
-    promise->start();
-    auto output = std::make_shared<QByteArray>();
-    const std::unique_ptr<ChildProcess> child = m_processes.start(launch);
-    QObject::connect(child.get(), &ChildProcess::lineRead, child.get(),
-                     [output](ChildStream stream, const QByteArray& line, bool) {
-                         if (stream == ChildStream::Output) {
-                             output->append(line).append('\n');
-                         }
-                     });
-    QObject::connect(child.get(), &ChildProcess::finished, child.get(),
-                     [promise, output](const ChildExit& exit) {
-                         promise->addResult(verdict(exit, *output));
-                         promise->finish();
-                     });
-    co_return co_await answer;
+    co_return verdict(co_await m_processes.run(std::move(launch), kMaxOutputBytes));
 }
