@@ -11,9 +11,17 @@ class OverlayWindowHints
 public:
     virtual ~OverlayWindowHints() = default;
 
-    // Puts the window on every workspace and out of task bars and pagers. Called before every
-    // show: window managers read these hints when the window is mapped.
+    // Puts the window on every workspace and out of task bars and pagers, keeps it on screen while
+    // another application is active, and, while the window lets clicks through, makes whatever the
+    // window manager puts around it let them through too. Called before every show: window
+    // managers read these hints when the window is mapped.
     virtual void apply(QWindow& window) const = 0;
+    // Asks the window manager to give the window the keyboard, as a user's click on it does: for
+    // a window that takes no focus of its own until the user clicks a field in it.
+    virtual void activate(QWindow& window) const = 0;
+    // Asks the window manager to put the window above the other windows of its layer, as a pager
+    // does: for an overlay that must stay over another one shown or moved after it.
+    virtual void raise(QWindow& window) const = 0;
     // Whether a compositing manager draws the screen, so per-pixel alpha works.
     virtual bool compositorRunning() const = 0;
     // The frames, in Qt's global coordinates, of the desktop's docks and panels on screen now

@@ -1,32 +1,22 @@
-#include "AppLog.h"
-#include "AudioSamples.h"
 #include "ChildProcessReaper.h"
 #include "DemoAccount.h"
+#include "DesktopRun.h"
 #include "DesktopTextApplication.h"
 #include "EndToEndSession.h"
-#include "EventLoopWatchdog.h"
-#include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "TestServer.h"
-#include "TranscribePeer.h"
-#include "X11Desktop.h"
 #include "XfceDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -46,33 +36,11 @@ namespace DesktopDictation {
 namespace {
 
 using namespace EndToEndSession;
-using namespace std::chrono_literals;
-using SampleFormat = AudioStreamFormat::SampleFormat;
 using Kind = DesktopTextApplication::Kind;
 
-constexpr int kCeilingMs = 30000;
-constexpr int kLoginAttemptMs = 5000;
-constexpr int kLoginAttempts = 6;
-// How often a wait looks again at what no event of this process announces: the application's log,
-// the display, the text applications' text, the watchdog.
-constexpr int kWakeMs = 10;
-constexpr quint16 kReturnKeyCode = 28;
-// The demo server's running transcript is complete after six chunks of audio. The key stays held
-// until the six have arrived and the application has read that transcript, however long the chunks
-// are (one fragment of the sound server each), so the tone only has to be a sound within the
-// dictation.
-constexpr int kTranscriptChunks = 6;
-constexpr double kToneSeconds = 0.2;
-constexpr AudioStreamFormat kToneFormat{48000, 1, SampleFormat::Float32};
+constexpr int kCeilingMs = DesktopRun::kCeilingMs;
 constexpr int kDictationsInARow = 3;
-// Longer than any turn of a healthy event loop, short enough that a user notices it.
-constexpr auto kLongestAllowedStall = 250ms;
 const auto kDictated = QStringLiteral("Проверка диктовки.");
-const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
-const auto kAuth = QStringLiteral("kestro.Auth");
-const auto kOverlayState = QStringLiteral("kestro.OverlayState");
-const auto kHotkey = QStringLiteral("kestro.Hotkey");
-const auto kRootScenes = QStringLiteral("kestro.RootScenes");
 const auto kBusName = QStringLiteral("org.a11y.Bus");
 
 struct PushToTalkKey
@@ -168,22 +136,9 @@ protected:
         }
         sandbox = new KestroSandbox(*server);
         sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
-        startSpeakerListener();
-    }
-
-    // The speaker is a null sink: while no client asks it for a short latency it mixes up to two
-    // seconds ahead of the clock, and a tone played into it then reaches its monitor, the
-    // application's microphone, that much later. A recorder on the monitor asking for 10 ms keeps it
-    // at the clock, as a sound card keeps its sink.
-    static void startSpeakerListener()
-    {
         speakerListener = new QProcess;
-        speakerListener->setStandardOutputFile(QProcess::nullDevice());
-        speakerListener->start(QStringLiteral("parec"),
-                               {QStringLiteral("--device=kestro_speaker.monitor"),
-                                QStringLiteral("--latency-msec=10"), QStringLiteral("--raw")});
-        if (!speakerListener->waitForStarted()) {
-            suiteError = QStringLiteral("parec did not start: ") + speakerListener->errorString();
+        if (const QString error = DesktopRun::startSpeakerListener(*speakerListener); !error.isEmpty()) {
+            suiteError = error;
         }
     }
 
@@ -217,53 +172,21 @@ protected:
         ASSERT_TRUE(reaper->isActive());
         ASSERT_EQ(speakerListener->state(), QProcess::Running)
             << "the speaker's listener has exited: " << speakerListener->readAllStandardError().toStdString();
-        ASSERT_TRUE(x.isAvailable()) << "the display offers no XTEST";
-        ASSERT_TRUE(x.hasWindowManager());
+        run = std::make_unique<DesktopRun>(*server, *sandbox);
+        ASSERT_TRUE(run->x().isAvailable()) << "the display offers no XTEST";
+        ASSERT_TRUE(run->x().hasWindowManager());
         ASSERT_TRUE(setAccessibility(GetParam().accessibilityOn));
         sandbox->setPreference(QStringLiteral("pushToTalkKeyCode"), GetParam().key.code);
         sandbox->setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), GetParam().key.isModifier);
         ASSERT_TRUE(sandbox->isValid());
-        log = std::make_unique<AppLog>(sandbox->logFolder());
-        transcription = server->findChild<TranscribePeer*>();
-        ASSERT_NE(transcription, nullptr);
-        tone = AudioSamples::sineFloat(kToneFormat, kToneSeconds, 440, 0.1f);
-        ASSERT_NO_FATAL_FAILURE(launchSignedIn());
+        ASSERT_NO_FATAL_FAILURE(run->launchSignedIn());
     }
 
     void TearDown() override
     {
-        if (HasFailure() && kestro) {
-            std::cerr << "--- kestro output ---\n" << kestro->output().toStdString() << "--- end ---\n";
+        if (run) {
+            run->stop(HasFailure());
         }
-        watchdog.reset();
-        kestro.reset();
-        static_cast<void>(QTest::qWaitFor(instanceChannelIsFree, kCeilingMs));
-    }
-
-    // Waits until the condition holds or the application's event loop has stalled. The wait sleeps
-    // in this thread's event dispatcher, so the test server, which lives on this thread, answers
-    // each message as it comes; a timer wakes it for what no event announces.
-    bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
-    {
-        const QDeadlineTimer deadline(ceilingMs);
-        QTimer wake;
-        wake.start(kWakeMs);
-        while (!condition() && !hasStalled()) {
-            if (deadline.hasExpired()) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return !hasStalled();
-    }
-
-    bool hasStalled() const { return watchdog && watchdog->longestStall() > kLongestAllowedStall; }
-
-    // The longest stall, when it was longer than allowed, for a failure message.
-    std::string stallNote() const
-    {
-        return hasStalled() ? "; " + watchdog->longestStallReport().toStdString() : std::string();
     }
 
     // The text applications, started under the accessibility switch of the case that started them
@@ -293,134 +216,11 @@ protected:
     // Until the application shows its window and its text can be read.
     void waitUntilReady(DesktopTextApplication& application, quint64& window)
     {
-        ASSERT_TRUE(waitUntil([&] {
-            window = application.window(x).value_or(0);
+        ASSERT_TRUE(run->waitUntil([&] {
+            window = application.window(run->x()).value_or(0);
             return window != 0 && application.text().has_value();
         })) << "the application is not ready"
-            << stallNote() << ": " << application.errors().toStdString();
-    }
-
-    // Launches the application with the case's key, signs in the first time (the session stays in
-    // the test session's Secret Service for the later cases), and starts watching its event loop
-    // through its main window.
-    void launchSignedIn()
-    {
-        const bool signedIn = sessionIsStored();
-        kestro = std::make_unique<KestroProcess>(*sandbox);
-        ASSERT_TRUE(kestro->start());
-        ASSERT_TRUE(waitUntil([&] {
-            return log->contains(kestro->pid(), kInstanceChannel, "First instance");
-        })) << kestro->output().toStdString();
-        quint64 window = 0;
-        ASSERT_TRUE(waitUntil([&] {
-            window = x.windowsOf(kestro->pid()).value(0);
-            return window != 0;
-        })) << "kestro shows no window";
-        if (!signedIn) {
-            ASSERT_NO_FATAL_FAILURE(signIn(window));
-        }
-        ASSERT_TRUE(waitUntil([&] {
-            return log->messages(kestro->pid(), kRootScenes)
-                .contains(QStringLiteral("showing the main screen"));
-        })) << log->messages(kestro->pid(), kRootScenes).join(QStringLiteral(", ")).toStdString();
-        watchdog = std::make_unique<EventLoopWatchdog>(kestro->pid(), window);
-        ASSERT_TRUE(watchdog->isRunning());
-        ASSERT_TRUE(waitUntil([&] { return watchdog->hasAnswered(); })) << "kestro's window answers no ping";
-    }
-
-    // Return on the sign-in screen, whose sign-in button is the default, until a sign-in starts.
-    void signIn(quint64 window)
-    {
-        const auto signInStarted = [&] {
-            return log->contains(kestro->pid(), kAuth,
-                                 QStringLiteral("AuthService: открываем OAuth session"));
-        };
-        for (int attempt = 0; attempt < kLoginAttempts && !signInStarted(); ++attempt) {
-            ASSERT_NO_FATAL_FAILURE(activate(window));
-            x.tap(kReturnKeyCode);
-            waitUntil(signInStarted, kLoginAttemptMs);
-        }
-        ASSERT_TRUE(signInStarted()) << "Return on the main window started no sign-in";
-        ASSERT_TRUE(waitUntil([&] {
-            return log->contains(kestro->pid(), kAuth, QStringLiteral("AuthService: авторизован"));
-        })) << "the sign-in did not complete";
-    }
-
-    // Asks the window manager to activate the window, as a click on its task button does.
-    void activate(quint64 window)
-    {
-        x.requestActivation(window);
-        ASSERT_TRUE(waitUntil([&] { return x.activeWindow() == window; }))
-            << "the window manager did not activate window " << window;
-    }
-
-    // One dictation into the active application: the key held while the tone plays into the
-    // speaker and released once the running transcript is complete. The key is paused around each
-    // paste; the dictation ends once the application watches it again, while the done overlay still
-    // shows, as a user's quick next press would find it, or, for the last of a case, once the overlay
-    // has gone.
-    void dictate(bool untilHidden)
-    {
-        const qsizetype session = transcription->sessions().size();
-        const qsizetype overlaysBefore = overlaysDone();
-        const qsizetype watchesBefore = keyWatches();
-        // The player waits on the speaker from before the press, so that the tone plays as soon as
-        // the session has started; it plays what it reads and ends once that has played out, from
-        // a short buffer (a long one would be waited out after the tone).
-        QProcess player;
-        player.start(QStringLiteral("pacat"),
-                     {QStringLiteral("--playback"), QStringLiteral("--device=kestro_speaker"),
-                      QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
-                      QStringLiteral("--format=float32le"),
-                      QStringLiteral("--rate=%1").arg(kToneFormat.sampleRate),
-                      QStringLiteral("--channels=%1").arg(kToneFormat.channelCount)});
-        x.press(GetParam().key.code);
-        ASSERT_TRUE(waitUntil([&] {
-            return transcription->sessions().value(session).messageTypes.contains(
-                QStringLiteral("start_session"));
-        })) << "no transcription session started"
-            << stallNote();
-        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::Running; }))
-            << "the player did not start" << stallNote() << ": "
-            << player.readAllStandardError().toStdString();
-        player.write(tone);
-        player.closeWriteChannel();
-        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; })) << stallNote();
-        ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-        // The application pastes the transcript it holds when the key goes up: it must have read the
-        // complete one by then.
-        ASSERT_TRUE(waitUntil([&] {
-            const TranscribePeer::Session current = transcription->sessions().value(session);
-            return current.chunkCount >= kTranscriptChunks &&
-                   current.transcriptsHeard == current.transcriptsSent;
-        })) << "the recording stopped early"
-            << stallNote();
-        x.release(GetParam().key.code);
-        ASSERT_TRUE(waitUntil([&] {
-            return overlaysDone() > overlaysBefore &&
-                   (untilHidden ? overlayHidden() : keyWatches() > watchesBefore);
-        })) << "the overlay did not finish"
-            << stallNote() << ": "
-            << log->messages(kestro->pid(), kOverlayState).join(QStringLiteral(", ")).toStdString();
-    }
-
-    qsizetype keyWatches() const
-    {
-        const QStringList messages = log->messages(kestro->pid(), kHotkey);
-        return std::count_if(messages.begin(), messages.end(), [](const QString& message) {
-            return message.startsWith(QLatin1String("Watching the push-to-talk key"));
-        });
-    }
-
-    qsizetype overlaysDone() const
-    {
-        return log->messages(kestro->pid(), kOverlayState).count(QStringLiteral("overlay done"));
-    }
-
-    bool overlayHidden() const
-    {
-        const QStringList states = log->messages(kestro->pid(), kOverlayState);
-        return !states.isEmpty() && states.last() == QLatin1String("overlay hidden");
+            << run->stallNote() << ": " << application.errors().toStdString();
     }
 
     static inline QString skipReason;
@@ -435,12 +235,7 @@ protected:
     static inline std::vector<std::unique_ptr<DesktopTextApplication>> applications;
     static inline std::optional<bool> applicationsAccessible;
 
-    X11Desktop x;
-    std::unique_ptr<AppLog> log;
-    std::unique_ptr<KestroProcess> kestro;
-    std::unique_ptr<EventLoopWatchdog> watchdog;
-    TranscribePeer* transcription = nullptr;
-    QByteArray tone;
+    std::unique_ptr<DesktopRun> run;
 };
 
 } // namespace
@@ -457,7 +252,7 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
             << "the application has exited: " << application.errors().toStdString();
         quint64 window = 0;
         ASSERT_NO_FATAL_FAILURE(waitUntilReady(application, window));
-        ASSERT_NO_FATAL_FAILURE(activate(window));
+        ASSERT_NO_FATAL_FAILURE(run->activate(window));
         const QString before = application.text().value_or(QString());
 
         QString expected = before;
@@ -465,16 +260,15 @@ TEST_P(DesktopDictationTest, ThreeDictationsInARowLandInEachApplication)
             SCOPED_TRACE("dictation " + std::to_string(dictation));
             const bool lastOfTheCase =
                 dictation == kDictationsInARow && index + 1 == std::size(kApplications);
-            ASSERT_NO_FATAL_FAILURE(dictate(lastOfTheCase));
+            ASSERT_NO_FATAL_FAILURE(run->dictate(GetParam().key.code, lastOfTheCase));
             expected += kDictated;
-            ASSERT_TRUE(waitUntil([&] { return application.text() == expected; }))
-                << stallNote() << "\nexpected: " << expected.toStdString() << "\nfound:    "
+            ASSERT_TRUE(run->waitUntil([&] { return application.text() == expected; }))
+                << run->stallNote() << "\nexpected: " << expected.toStdString() << "\nfound:    "
                 << application.text().value_or(QStringLiteral("<unreadable>")).toStdString();
-            ASSERT_TRUE(kestro->isRunning());
-            ASSERT_EQ(x.activeWindow(), window) << "the dictation took the focus away";
+            ASSERT_TRUE(run->kestro().isRunning());
+            ASSERT_EQ(run->x().activeWindow(), window) << "the dictation took the focus away";
         }
-        EXPECT_LE(watchdog->longestStall(), kLongestAllowedStall)
-            << watchdog->longestStallReport().toStdString();
+        EXPECT_FALSE(run->hasStalled()) << run->watchdog().longestStallReport().toStdString();
     }
 }
 
@@ -486,17 +280,17 @@ protected:
     // Control+Alt+Space, Control first and let go of last, as a hand plays it.
     void pressShortcut(bool holdControlFirst)
     {
-        x.press(ModifierKeyMapping::kRightCtrl);
+        run->x().press(ModifierKeyMapping::kRightCtrl);
         if (holdControlFirst) {
             // Held until the push-to-talk key has counted the hold and the dictation shows.
             const qsizetype listening = overlaysListening();
-            ASSERT_TRUE(waitUntil([&] { return overlaysListening() > listening; }))
-                << "holding the key alone started no dictation" << stallNote();
+            ASSERT_TRUE(run->waitUntil([&] { return overlaysListening() > listening; }))
+                << "holding the key alone started no dictation" << run->stallNote();
         }
-        x.press(ModifierKeyMapping::kLeftAlt);
-        x.tap(kSpaceKeyCode);
-        x.release(ModifierKeyMapping::kLeftAlt);
-        x.release(ModifierKeyMapping::kRightCtrl);
+        run->x().press(ModifierKeyMapping::kLeftAlt);
+        run->x().tap(kSpaceKeyCode);
+        run->x().release(ModifierKeyMapping::kLeftAlt);
+        run->x().release(ModifierKeyMapping::kRightCtrl);
     }
 
     void switchCompanion(bool on, bool holdControlFirst)
@@ -504,20 +298,21 @@ protected:
         const QString said = on ? QStringLiteral("→ слушаю") : QStringLiteral("режим собеседника выключен");
         const qsizetype before = companionSaid(said);
         ASSERT_NO_FATAL_FAILURE(pressShortcut(holdControlFirst));
-        ASSERT_TRUE(waitUntil([&] { return companionSaid(said) > before; }))
-            << "the shortcut did not switch the companion " << (on ? "on" : "off") << stallNote();
+        ASSERT_TRUE(run->waitUntil([&] { return companionSaid(said) > before; }))
+            << "the shortcut did not switch the companion " << (on ? "on" : "off") << run->stallNote();
     }
 
     qsizetype companionSaid(const QString& fragment) const
     {
-        const QStringList messages = log->messages(kestro->pid(), kVoiceLayer);
+        const QStringList messages = run->log().messages(run->kestro().pid(), kVoiceLayer);
         return std::count_if(messages.begin(), messages.end(),
                              [&](const QString& message) { return message.contains(fragment); });
     }
 
     bool transcriptionSocketsClosed() const
     {
-        const QStringList messages = log->messages(kestro->pid(), QStringLiteral("kestro.ServerSocket"));
+        const QStringList messages =
+            run->log().messages(run->kestro().pid(), QStringLiteral("kestro.ServerSocket"));
         const auto count = [&](const QString& change) {
             return std::count_if(messages.begin(), messages.end(), [&](const QString& message) {
                 return message.contains(QLatin1String("/ws/transcribe: ")) && message.endsWith(change);
@@ -528,10 +323,13 @@ protected:
 
     qsizetype overlaysListening() const
     {
-        return log->messages(kestro->pid(), kOverlayState).count(QStringLiteral("overlay listening"));
+        return run->log()
+            .messages(run->kestro().pid(), kOverlayState)
+            .count(QStringLiteral("overlay listening"));
     }
 
     static constexpr quint16 kSpaceKeyCode = 57;
+    static inline const QString kOverlayState = QStringLiteral("kestro.OverlayState");
     static inline const QString kVoiceLayer = QStringLiteral("kestro.VoiceLayer");
 };
 
@@ -544,7 +342,7 @@ TEST_P(CompanionShortcutTest, TheShortcutNeverDictates)
     DesktopTextApplication& editor = *applications.at(1);
     quint64 window = 0;
     ASSERT_NO_FATAL_FAILURE(waitUntilReady(editor, window));
-    ASSERT_NO_FATAL_FAILURE(activate(window));
+    ASSERT_NO_FATAL_FAILURE(run->activate(window));
     const QString before = editor.text().value_or(QString());
     const qsizetype listeningBefore = overlaysListening();
 
@@ -556,14 +354,14 @@ TEST_P(CompanionShortcutTest, TheShortcutNeverDictates)
 
     // The companion's own transcription socket may still be opening: the dictation's session is
     // the next one.
-    ASSERT_TRUE(waitUntil([&] { return transcriptionSocketsClosed(); })) << stallNote();
-    ASSERT_NO_FATAL_FAILURE(activate(window));
-    ASSERT_NO_FATAL_FAILURE(dictate(true));
-    ASSERT_TRUE(waitUntil([&] { return editor.text() == before + kDictated; }))
-        << stallNote() << "\nexpected: " << (before + kDictated).toStdString()
+    ASSERT_TRUE(run->waitUntil([&] { return transcriptionSocketsClosed(); })) << run->stallNote();
+    ASSERT_NO_FATAL_FAILURE(run->activate(window));
+    ASSERT_NO_FATAL_FAILURE(run->dictate(GetParam().key.code, true));
+    ASSERT_TRUE(run->waitUntil([&] { return editor.text() == before + kDictated; }))
+        << run->stallNote() << "\nexpected: " << (before + kDictated).toStdString()
         << "\nfound:    " << editor.text().value_or(QStringLiteral("<unreadable>")).toStdString();
-    EXPECT_EQ(overlaysDone(), 1) << "only the dictation came to an end";
-    EXPECT_TRUE(kestro->isRunning());
+    EXPECT_EQ(run->overlaysDone(), 1) << "only the dictation came to an end";
+    EXPECT_TRUE(run->kestro().isRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Recommended, CompanionShortcutTest, ::testing::Values(DesktopCase{true, kRightCtrl}),

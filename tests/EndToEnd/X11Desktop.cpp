@@ -181,3 +181,90 @@ quint64 X11Desktop::activeWindow() const
     Display* display = m_x.display();
     return display ? windowList(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW").value(0) : 0;
 }
+
+std::optional<QRect> X11Desktop::geometry(quint64 window) const
+{
+    Display* display = m_x.display();
+    const std::optional<XWindowAttributes> attributes = attributesOf(display, window);
+    if (!attributes || attributes->map_state != IsViewable) {
+        return std::nullopt;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    X11ErrorTrap trap(display);
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ||
+        trap.failed()) {
+        return std::nullopt;
+    }
+    return QRect(x, y, attributes->width, attributes->height);
+}
+
+QString X11Desktop::shownTitle(quint64 window) const
+{
+    Display* display = m_x.display();
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const char* property : {"_NET_WM_VISIBLE_NAME", "_NET_WM_NAME"}) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        X11ErrorTrap trap(display);
+        const int status = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024,
+                                              False, utf8, &type, &format, &items, &remaining, &data);
+        QString title;
+        if (status == Success && !trap.failed() && type == utf8 && format == 8 && data) {
+            title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+        }
+        if (data) {
+            XFree(data);
+        }
+        if (!title.isEmpty()) {
+            return title;
+        }
+    }
+    return {};
+}
+
+std::optional<int> X11Desktop::stackingPosition(quint64 window) const
+{
+    Display* display = m_x.display();
+    const Window root = DefaultRootWindow(display);
+    // Up to the root's child that holds the window.
+    Window topLevel = window;
+    for (;;) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        X11ErrorTrap trap(display);
+        if (!XQueryTree(display, topLevel, &rootReturn, &parent, &children, &count) || trap.failed()) {
+            return std::nullopt;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        topLevel = parent;
+    }
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
+        return std::nullopt;
+    }
+    std::optional<int> position;
+    for (unsigned int index = 0; index < count; ++index) {
+        if (children[index] == topLevel) {
+            position = int(index);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return position;
+}

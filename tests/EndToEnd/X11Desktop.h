@@ -3,7 +3,11 @@
 #include "XTestDisplay.h"
 
 #include <QList>
+#include <QRect>
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // The test's own connection to the X display, in the role of the user and the window manager:
 // finds a process's windows, gives a window the keyboard focus (on a bare Xvfb display there is no
@@ -33,6 +37,17 @@ public:
     // The window manager's _NET_ACTIVE_WINDOW, 0 when none.
     quint64 activeWindow() const;
 
+    // Where the window lies on the screen, in root coordinates, while it is viewable.
+    std::optional<QRect> geometry(quint64 window) const;
+    // The title the window manager shows for the window: its _NET_WM_VISIBLE_NAME where it set
+    // one (as when it tells windows of one title apart), else the window's own _NET_WM_NAME.
+    QString shownTitle(quint64 window) const;
+    // The place of the window's top-level ancestor (its frame under a reparenting window manager)
+    // in the screen's stacking order, the bottom-most 0; none when it is not found.
+    std::optional<int> stackingPosition(quint64 window) const;
+
+    void click(int x, int y) { m_x.click(x, y); }
+    void movePointer(int x, int y) { m_x.movePointer(x, y); }
     void press(quint16 keyCode) { m_x.press(keyCode); }
     void release(quint16 keyCode) { m_x.release(keyCode); }
     void tap(quint16 keyCode) { m_x.tap(keyCode); }

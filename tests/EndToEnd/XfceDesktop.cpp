@@ -1,20 +1,12 @@
 #include "XfceDesktop.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
-// Last: Xlib's macros (None, Bool, True, ...) must not reach the headers above.
-#include <X11/Xlib.h>
-
 namespace {
-
-constexpr int kDesktopCeilingMs = 30000;
-constexpr int kExitCeilingMs = 5000;
 
 // One panel along the top of the screen with a task list and the notification area. Without a
 // stored layout the panel would ask on its first start which layout to use.
@@ -54,60 +46,7 @@ QString settingsDaemon()
     return {};
 }
 
-bool settingsDaemonRuns()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.xfce.Xfconf"));
-}
-
-// Whether some client owns the selection, as a running compositor or tray does.
-bool selectionOwned(const char* selection)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        return false;
-    }
-    const bool owned = XGetSelectionOwner(display, XInternAtom(display, selection, False)) != 0;
-    XCloseDisplay(display);
-    return owned;
-}
-
-bool windowManagerRuns()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        return false;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, AnyPropertyType,
-                       &type, &format, &items, &remaining, &data);
-    const bool runs = data && items == 1;
-    if (data) {
-        XFree(data);
-    }
-    XCloseDisplay(display);
-    return runs;
-}
-
 } // namespace
-
-XfceDesktop::XfceDesktop() = default;
-
-XfceDesktop::~XfceDesktop()
-{
-    // The panel and the window manager first, the settings daemon they talk to last.
-    for (auto process = m_processes.rbegin(); process != m_processes.rend(); ++process) {
-        (*process)->terminate();
-        if (!(*process)->waitForFinished(kExitCeilingMs)) {
-            (*process)->kill();
-            (*process)->waitForFinished(kExitCeilingMs);
-        }
-    }
-}
 
 QString XfceDesktop::missingProgram()
 {
@@ -124,69 +63,38 @@ QString XfceDesktop::missingProgram()
 
 QString XfceDesktop::start()
 {
-    if (!m_config.isValid() || !writeSettings()) {
+    if (!writeSettings()) {
         return QStringLiteral("the desktop's settings could not be written");
     }
     // Started here rather than by the bus, which would start it with the bus's own folders.
+    const auto settingsDaemonRuns = [] { return busNameOwned(QStringLiteral("org.xfce.Xfconf")); };
     if (settingsDaemonRuns()) {
         return QStringLiteral("another xfconfd runs on this session bus");
     }
+    setSessionVariable("XDG_CURRENT_DESKTOP", "XFCE");
     launch(settingsDaemon(), {});
-    if (!QTest::qWaitFor(settingsDaemonRuns, kDesktopCeilingMs)) {
+    if (!QTest::qWaitFor(settingsDaemonRuns, kStartCeilingMs)) {
         return QStringLiteral("xfconfd did not start");
     }
     launch(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=on")});
-    if (!QTest::qWaitFor(windowManagerRuns, kDesktopCeilingMs)) {
+    if (!QTest::qWaitFor(windowManagerRuns, kStartCeilingMs)) {
         return QStringLiteral("xfwm4 did not start managing the screen");
     }
-    if (!QTest::qWaitFor([] { return selectionOwned("_NET_WM_CM_S0"); }, kDesktopCeilingMs)) {
+    if (!QTest::qWaitFor([] { return selectionOwned("_NET_WM_CM_S0"); }, kStartCeilingMs)) {
         return QStringLiteral("xfwm4's compositor did not start");
     }
     launch(QStringLiteral("xfce4-panel"), {});
-    if (!QTest::qWaitFor([] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, kDesktopCeilingMs)) {
+    if (!QTest::qWaitFor([] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, kStartCeilingMs)) {
         return QStringLiteral("the panel's notification area did not start");
     }
     return {};
 }
 
-QString XfceDesktop::exitedPrograms() const
-{
-    QStringList exited;
-    for (const auto& process : m_processes) {
-        if (process->state() == QProcess::NotRunning) {
-            exited << QStringLiteral("%1 (exit code %2)").arg(process->program()).arg(process->exitCode());
-        }
-    }
-    return exited.join(QStringLiteral(", "));
-}
-
-QString XfceDesktop::output() const
-{
-    QString output;
-    for (const auto& process : m_processes) {
-        output += QStringLiteral("--- %1 ---\n").arg(process->program());
-        output += QString::fromUtf8(process->readAll());
-    }
-    return output;
-}
-
-QProcess& XfceDesktop::launch(const QString& program, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(program, arguments);
-    m_processes.push_back(std::move(process));
-    return *m_processes.back();
-}
-
 bool XfceDesktop::writeSettings()
 {
-    const QString folder = m_config.filePath(QStringLiteral("xfce4/xfconf/xfce-perchannel-xml"));
-    QFile panel(folder + QStringLiteral("/xfce4-panel.xml"));
+    const QString channels = folder(QStringLiteral("xfce4/xfconf/xfce-perchannel-xml"));
+    QFile panel(channels + QStringLiteral("/xfce4-panel.xml"));
     const QByteArray settings(kPanelSettings);
-    return QDir().mkpath(folder) && panel.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+    return QDir().mkpath(channels) && panel.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            panel.write(settings) == settings.size();
 }

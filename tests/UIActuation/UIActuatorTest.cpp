@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -585,6 +587,31 @@ TEST_F(UIActuatorTest, TypeTextTypesInChunksAndAnswersItsCases)
                     .ok);
     ASSERT_FALSE(accessibility.tree().done().isEmpty());
     EXPECT_EQ(accessibility.tree().done().constFirst().kind, QStringLiteral("focus"));
+}
+
+// Typing never holds the main thread: while it pauses between chunks other work runs, and a stop
+// (the voice layer switching off) ends it before the next chunk, without its Return.
+TEST_F(UIActuatorTest, TypingRunsBesideOtherWorkAndAStopEndsItBetweenChunks)
+{
+    observe();
+    auto typing = actuator.run(QStringLiteral("type_text"), {{QStringLiteral("text"), QString(160, u'a')},
+                                                             {QStringLiteral("submit"), true}});
+    int turns = 0;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++turns; });
+    other.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.events.size() >= 2; }, 20000));
+    EXPECT_GT(turns, 0) << "the event loop turned while typing";
+    actuator.stopInput();
+    const UIActionResult stopped = QCoro::waitFor(std::move(typing));
+    EXPECT_EQ(stopped.error, QStringLiteral("FAILED"));
+    EXPECT_EQ(stopped.detail, QStringLiteral("ввод остановлен"));
+    EXPECT_LT(input.events.size(), 10) << "160 characters are ten chunks: the stop came before the last";
+    EXPECT_FALSE(input.events.contains(QStringLiteral("keys 65293")));
+    // The next typing is not stopped by the earlier stop.
+    input.events.clear();
+    EXPECT_TRUE(act(QStringLiteral("type_text"), {{QStringLiteral("text"), "ok"}}).ok);
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("type ok")});
 }
 
 // press_keys: its argument cases, the parsing of combinations (the last key token wins, a string

@@ -570,7 +570,21 @@ TEST_F(VoiceLayerControllerTest, ObservationsOfTheApplicationInFrontAnswerTheAss
         EXPECT_TRUE(
             observation.value(QLatin1String("tree")).toString().contains(QLatin1String("Button \"OK\"")));
     }
+
+    // Switching the layer off ends a typing between two chunks: the rest and its Return never come.
+    input.events.clear();
+    assistantPeer.push(
+        0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
+                       {QStringLiteral("id"), QStringLiteral("a3")},
+                       {QStringLiteral("action"), QStringLiteral("type_text")},
+                       {QStringLiteral("params"), QJsonObject{{QStringLiteral("text"), QString(800, u'z')},
+                                                              {QStringLiteral("submit"), true}}}});
+    ASSERT_TRUE(waitForLoop([&] { return !input.events.filter(QStringLiteral("type ")).isEmpty(); }));
     layer.stop(QStringLiteral("тест"));
+    QTest::qWait(300);
+    EXPECT_LT(input.events.filter(QStringLiteral("type ")).size(), 50) << "800 characters are fifty chunks";
+    EXPECT_FALSE(input.events.contains(QStringLiteral("keys 65293")));
+    EXPECT_EQ(sent(QStringLiteral("action_result")).size(), 2) << "a stopped layer answers nothing";
 }
 
 TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)

@@ -2,18 +2,27 @@
 
 #include "Features/AgentIsland/FocusRing.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Platform/OverlayWindowHints.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
 #include "Shared/Styles/DSAnimation.h"
+
+#include "Core/Base/LogCategory.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
 
+namespace {
+
+KESTRO_LOGGING_CATEGORY(lcIsland, "Island")
+
+} // namespace
+
 AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, IslandContext& context,
                                    AgentIslandView::Actions actions, const OverlayWindowHints* hints,
                                    QObject* parent)
-    : QObject(parent), m_model(model), m_panel(std::make_unique<AnimatedOverlayPanel>())
+    : QObject(parent), m_model(model), m_hints(hints), m_panel(std::make_unique<AnimatedOverlayPanel>())
 {
     m_panel->panel().setWindowHints(hints);
     // The island's outline changes only with its size: its face and glyphs move inside it.
@@ -80,6 +89,24 @@ bool AgentIslandPanel::isShown() const
     return m_panel->isShown();
 }
 
+void AgentIslandPanel::setFocusRing(FocusRingPanel* ring)
+{
+    if (m_ring)
+        disconnect(m_ring, nullptr, this, nullptr);
+    m_ring = ring;
+    if (m_ring)
+        connect(m_ring, &FocusRingPanel::shown, this, &AgentIslandPanel::stayOverRing);
+}
+
+// Both windows float above the others; a window manager that keeps the one mapped or moved last on
+// top (GNOME Shell) would draw the ring over the open island.
+void AgentIslandPanel::stayOverRing()
+{
+    QWindow* window = m_panel->panel().windowHandle();
+    if (window && m_hints && isShown())
+        m_hints->raise(*window);
+}
+
 void AgentIslandPanel::takeKeyboard()
 {
     QWindow* window = m_panel->panel().windowHandle();
@@ -87,8 +114,14 @@ void AgentIslandPanel::takeKeyboard()
         return;
     m_takesKeyboard = true;
     m_returnTo = m_keyboard.activeWindow ? m_keyboard.activeWindow() : std::nullopt;
+    qCInfo(lcIsland) << "the field takes the keyboard";
     window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    window->requestActivate();
+    // The user's click on the field is the request: the window manager's checks against an
+    // application taking the focus by itself would refuse it (KWin's do).
+    if (m_hints)
+        m_hints->activate(*window);
+    else
+        window->requestActivate();
     m_view->input().setFocus(Qt::MouseFocusReason);
 }
 
@@ -99,6 +132,8 @@ void AgentIslandPanel::giveKeyboardBack()
         return;
     m_takesKeyboard = false;
     const bool stillOurs = window->isActive();
+    qCInfo(lcIsland) << "the field lets the keyboard go"
+                     << (stillOurs ? "back to the window it came from" : "");
     window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     // A user who clicked into another window chose where the keyboard goes.
     if (stillOurs && m_returnTo && m_keyboard.activate)

@@ -42,7 +42,8 @@ public:
     bool isShown() const;
     AgentIslandView& view() { return *m_view; }
     // The ring that follows the focused window while the island is shown.
-    void setFocusRing(FocusRingPanel* ring) { m_ring = ring; }
+    // The island stays over it.
+    void setFocusRing(FocusRingPanel* ring);
     void setKeyboard(Keyboard keyboard) { m_keyboard = std::move(keyboard); }
     // Whether the panel may take the keyboard now.
     bool takesKeyboard() const { return m_takesKeyboard; }
@@ -55,8 +56,10 @@ private:
     void place();
     void takeKeyboard();
     void giveKeyboardBack();
+    void stayOverRing();
 
     VoiceLayerModel& m_model;
+    const OverlayWindowHints* m_hints;
     std::unique_ptr<AnimatedOverlayPanel> m_panel;
     AgentIslandView* m_view = nullptr;
     FocusRingPanel* m_ring = nullptr;

@@ -193,6 +193,7 @@ void FocusRingPanel::update()
     if (m_panel->isVisible() && m_panel->geometry() == *ring)
         return;
     m_panel->showAt(*ring);
+    emit shown();
 }
 
 bool FocusRingPanel::isVisible() const

@@ -85,6 +85,10 @@ public:
     // The ring's frame for a window's frame: grown by the inset, or none for a small window.
     static std::optional<QRect> ringFrame(const QRect& window);
 
+signals:
+    // The ring came on screen or moved: a window that must stay over it is raised again.
+    void shown();
+
 private:
     const ActiveWindowTracker& m_windows;
     const WindowFrameSource& m_frames;

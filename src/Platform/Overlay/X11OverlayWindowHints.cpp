@@ -1,5 +1,7 @@
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 
+#include "Platform/Overlay/OverlayWindowWatch.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -47,12 +49,17 @@ std::vector<unsigned long> longs(Display* display, Window window, Atom property,
 
 } // namespace
 
+X11OverlayWindowHints::X11OverlayWindowHints() : m_watch(std::make_unique<OverlayWindowWatch>()) {}
+
+X11OverlayWindowHints::~X11OverlayWindowHints() = default;
+
 void X11OverlayWindowHints::apply(QWindow& window) const
 {
     Display* display = x11Display();
     if (!display) {
         return;
     }
+    m_watch->watch(window);
     const auto id = static_cast<Window>(window.winId());
     // All workspaces, in the EWMH sense.
     const long allDesktops = 0xFFFFFFFF;
@@ -64,6 +71,42 @@ void X11OverlayWindowHints::apply(QWindow& window) const
                                      atom(display, "_NET_WM_STATE_SKIP_PAGER")};
     XChangeProperty(display, id, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+    XFlush(display);
+}
+
+void X11OverlayWindowHints::activate(QWindow& window) const
+{
+    if (!x11Display()) {
+        window.requestActivate();
+        return;
+    }
+    askWindowManager(window, "_NET_ACTIVE_WINDOW", CurrentTime, None);
+}
+
+void X11OverlayWindowHints::raise(QWindow& window) const
+{
+    if (!x11Display()) {
+        window.raise();
+        return;
+    }
+    // No sibling: above every window of its layer.
+    askWindowManager(window, "_NET_RESTACK_WINDOW", None, Above);
+}
+
+void X11OverlayWindowHints::askWindowManager(QWindow& window, const char* message, long first,
+                                             long second) const
+{
+    Display* display = x11Display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window.winId());
+    event.xclient.message_type = atom(display, message);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = first;
+    event.xclient.data.l[2] = second;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     XFlush(display);
 }
 

@@ -2,12 +2,30 @@
 
 #include "Platform/OverlayWindowHints.h"
 
+#include <memory>
+
+class OverlayWindowWatch;
+
 // The overlay window hints as EWMH properties on the X11 connection Qt uses. On a platform other
 // than X11 every call does nothing and compositorRunning() answers true: the platform composites.
 class X11OverlayWindowHints : public OverlayWindowHints
 {
 public:
+    X11OverlayWindowHints();
+    ~X11OverlayWindowHints() override;
+
     void apply(QWindow& window) const override;
+    void activate(QWindow& window) const override;
+    void raise(QWindow& window) const override;
     bool compositorRunning() const override;
     QList<QRect> visibleDocks() const override;
+
+private:
+    // A request of the user (source 2) about the window to the window manager, on Qt's own
+    // connection after what Qt has sent for the window: window managers obey it without the checks
+    // an application's own request meets.
+    void askWindowManager(QWindow& window, const char* message, long first, long second) const;
+
+    // Follows what the window manager and Qt do to the windows once they are mapped.
+    std::unique_ptr<OverlayWindowWatch> m_watch;
 };

@@ -13,10 +13,13 @@
 
 namespace {
 
-// The audio output holds about a quarter of a second; the decoder reads in blocks of this many frames.
-constexpr int kPlaybackBufferBytes = PlaybackFormat::kSampleRate / 4 * PlaybackFormat::kBytesPerFrame;
-constexpr int kPlaybackReadFrames = 1024;
-constexpr int kPlaybackFeedMs = 10;
+// The audio output holds half a second; the decoder reads in blocks of this many frames.
+constexpr int kPlaybackBufferBytes = PlaybackFormat::kSampleRate / 2 * PlaybackFormat::kBytesPerFrame;
+constexpr int kPlaybackReadFrames = 4096;
+// The output is fed when half of it has played: the feeder sleeps until then, and looks again at
+// least this often (and at most this often while the output stays full).
+constexpr int kPlaybackFeedMinMs = 10;
+constexpr int kPlaybackFeedMaxMs = 200;
 // The output's count of frames played is rounded: this close to the end counts as the end.
 constexpr qint64 kPlaybackDrainSlack = 48;
 constexpr int kPlaybackDrainMs = 1000;
@@ -67,6 +70,7 @@ void PartsPlaybackWorker::apply(const PlaybackCommand& command)
     }
     if (command.playing) {
         m_sink->resume();
+        feed();
     } else {
         m_sink->suspend();
     }
@@ -103,16 +107,15 @@ void PartsPlaybackWorker::startOutput()
         m_sink = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
         m_sink->setBufferSize(kPlaybackBufferBytes);
         m_feeder = new QTimer(this);
-        m_feeder->setInterval(kPlaybackFeedMs);
+        m_feeder->setSingleShot(true);
         connect(m_feeder, &QTimer::timeout, this, &PartsPlaybackWorker::feed);
     }
     m_written = 0;
-    m_drainTicks = 0;
+    m_drainingSince.invalidate();
     m_marks.clear();
     m_output = m_sink->start();
     m_outputStarted = m_output != nullptr;
     if (m_outputStarted) {
-        m_feeder->start();
         feed();
     }
 }
@@ -134,7 +137,10 @@ void PartsPlaybackWorker::feed()
     if (!m_outputStarted || !m_command.playing) {
         return;
     }
-    while (m_sink->bytesFree() > 0) {
+    // The output is filled once half of it is free: between, the feeder sleeps.
+    // (The output may hold less than was asked for.)
+    const bool hungry = m_sink->bytesFree() >= m_sink->bufferSize() / 2;
+    while (hungry && m_sink->bytesFree() > 0) {
         if (m_unwritten.isEmpty()) {
             m_stretched.clear();
             if (!readChunk(m_stretched)) {
@@ -158,6 +164,19 @@ void PartsPlaybackWorker::feed()
         advanceCursor(frames);
     }
     followHeard();
+    scheduleFeed();
+}
+
+void PartsPlaybackWorker::scheduleFeed()
+{
+    if (!m_outputStarted || !m_command.playing) {
+        return;
+    }
+    // Until half of what is queued has played.
+    const qint64 queued = (m_sink->bufferSize() - m_sink->bytesFree()) / PlaybackFormat::kBytesPerFrame;
+    const qint64 spare = queued - m_sink->bufferSize() / PlaybackFormat::kBytesPerFrame / 2;
+    const int wait = int(spare * 1000 / PlaybackFormat::kSampleRate);
+    m_feeder->start(std::clamp(wait, kPlaybackFeedMinMs, kPlaybackFeedMaxMs));
 }
 
 bool PartsPlaybackWorker::readChunk(std::vector<float>& output)
@@ -224,9 +243,14 @@ void PartsPlaybackWorker::followHeard()
     // Everything was handed over: the end is heard once the output has run dry (it reports being
     // idle), or, should it never say so, a second after the last frame was counted as played.
     const bool allWritten = m_inputDone && m_unwritten.isEmpty();
-    m_drainTicks = allWritten && heard + kPlaybackDrainSlack >= m_written ? m_drainTicks + 1 : 0;
-    const bool drained = allWritten && (m_sink->state() == QAudio::IdleState ||
-                                        m_drainTicks * kPlaybackFeedMs >= kPlaybackDrainMs);
+    if (!allWritten || heard + kPlaybackDrainSlack < m_written) {
+        m_drainingSince.invalidate();
+    } else if (!m_drainingSince.isValid()) {
+        m_drainingSince.start();
+    }
+    const bool drained =
+        allWritten && (m_sink->state() == QAudio::IdleState ||
+                       (m_drainingSince.isValid() && m_drainingSince.elapsed() >= kPlaybackDrainMs));
     if (drained) {
         const int last = int(m_parts.size()) - 1;
         for (int part = std::max(m_heardPart, 0); part <= last && m_heardPart >= 0; ++part) {

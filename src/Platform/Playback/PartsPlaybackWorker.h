@@ -5,6 +5,7 @@
 #include "Platform/Playback/PlaybackPosition.h"
 #include "Platform/Playback/TempoStretcher.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -52,6 +53,8 @@ private:
     void startOutput();
     void stopOutput();
     void feed();
+    // Wakes the feeder when half of what is queued will have played.
+    void scheduleFeed();
     bool readChunk(std::vector<float>& output);
     void advanceCursor(qint64 frames);
     void followHeard();
@@ -81,5 +84,6 @@ private:
     std::vector<float> m_stretched;
     QByteArray m_unwritten;
     int m_heardPart = -1;
-    int m_drainTicks = 0;
+    // Since when everything written counts as played; invalid while it does not.
+    QElapsedTimer m_drainingSince;
 };

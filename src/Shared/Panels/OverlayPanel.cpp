@@ -13,6 +13,9 @@ OverlayPanel::OverlayPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
 {
+    // A title of its own: an untitled window takes the application's name, and a window manager that
+    // tells windows of one title apart (KWin) would then show the main window as "Kestro <2>".
+    setWindowTitle(tr("Панель Kestro"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,0 +1,83 @@
+#include "GnomeDesktop.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+constexpr int kSettledMs = 500;
+const auto kShell = QStringLiteral("org.gnome.Shell");
+
+QDBusMessage overviewProperty(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kShell, QStringLiteral("/org/gnome/Shell"),
+                                          QStringLiteral("org.freedesktop.DBus.Properties"), method);
+}
+
+bool overviewShown()
+{
+    QDBusMessage get = overviewProperty(QStringLiteral("Get"));
+    get << kShell << QStringLiteral("OverviewActive");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    return reply.type() != QDBusMessage::ReplyMessage ||
+           reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
+void leaveOverview()
+{
+    QDBusMessage set = overviewProperty(QStringLiteral("Set"));
+    set << kShell << QStringLiteral("OverviewActive") << QVariant::fromValue(QDBusVariant(false));
+    QDBusConnection::sessionBus().call(set);
+}
+
+} // namespace
+
+QString GnomeDesktop::missingProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()
+               ? QStringLiteral("gnome-shell")
+               : QString();
+}
+
+QString GnomeDesktop::start()
+{
+    if (const QString error = startSystemBus(); !error.isEmpty()) {
+        return error;
+    }
+    setSessionVariable("XDG_CURRENT_DESKTOP", "GNOME");
+    setSessionVariable("XDG_SESSION_DESKTOP", "gnome");
+    setSessionVariable("XDG_SESSION_TYPE", "x11");
+    if (!updateActivationEnvironment()) {
+        return QStringLiteral("the session bus took no activation environment");
+    }
+    launch(QStringLiteral("gnome-shell"),
+           {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
+    if (!QTest::qWaitFor(windowManagerRuns, kStartCeilingMs)) {
+        return QStringLiteral("gnome-shell did not start managing the screen");
+    }
+    if (!QTest::qWaitFor([] { return selectionOwned("_NET_WM_CM_S0"); }, kStartCeilingMs)) {
+        return QStringLiteral("gnome-shell did not start compositing");
+    }
+    if (!QTest::qWaitFor([] { return busNameOwned(kShell); }, kStartCeilingMs)) {
+        return QStringLiteral("gnome-shell did not take its bus name");
+    }
+    // The shell shows the overview once its start-up is done, and a request to leave it before
+    // then is undone: the session waits for it, leaves it, and makes sure it stays left.
+    if (!QTest::qWaitFor(overviewShown, kStartCeilingMs)) {
+        return QStringLiteral("gnome-shell did not show its overview at start");
+    }
+    const bool left = QTest::qWaitFor(
+        [] {
+            leaveOverview();
+            if (overviewShown()) {
+                return false;
+            }
+            QTest::qWait(kSettledMs);
+            return !overviewShown();
+        },
+        kStartCeilingMs);
+    return left ? QString() : QStringLiteral("gnome-shell did not leave the overview");
+}
