@@ -301,7 +301,8 @@ file(MD5 "${KESTRO_DISCOVER_SUITES}" KESTRO_DISCOVER_SUITES_SUM)
 # SESSION: "x11" (an X display: its keyboard focus, input and selections) and "audio" (a
 # PulseAudio server: its default devices and the null sink's monitor) are handed out by CTest as
 # slots of a pool (tests/test-resources.json), so several such suites run at once, each on its own
-# display or server; "a11y" (the one accessibility bus's switch) is a lock.
+# display or server; "a11y" (the one accessibility bus's switch) and "portal" (the session bus's one
+# desktop portal name, taken by the fake portal of the portal clients' tests) are locks.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes. SERIAL
 # runs each suite with no other test beside it, for suites that judge real-time work (an echo
 # canceller's result) that a loaded machine would starve; SERIAL_SUITES only the suites it names.
@@ -334,6 +335,8 @@ function(kestro_add_test target)
             list(APPEND _slots "audio:1")
         elseif(resource STREQUAL "a11y")
             list(APPEND _locks "a11y")
+        elseif(resource STREQUAL "portal")
+            list(APPEND _locks "portal")
         else()
             message(FATAL_ERROR "kestro_add_test(${target}): unknown session resource ${resource}")
         endif()

@@ -2897,6 +2897,29 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>PipeWireScreenCaptureStream</name>
+    <message>
+        <source>Запись экрана прервана: поток изображения рабочего стола оборвался</source>
+        <translation>Screen recording interrupted: the desktop's picture stream broke off</translation>
+    </message>
+    <message>
+        <source>Запись экрана недоступна: рабочий стол не открыл доступ к экрану</source>
+        <translation>Screen recording unavailable: the desktop did not give access to the screen</translation>
+    </message>
+    <message>
+        <source>Запись экрана недоступна: рабочий стол передаёт изображение в неизвестном виде</source>
+        <translation>Screen recording unavailable: the desktop sends the picture in an unknown form</translation>
+    </message>
+    <message>
+        <source>Запись экрана недоступна: PipeWire не запустился</source>
+        <translation>Screen recording unavailable: PipeWire did not start</translation>
+    </message>
+    <message>
+        <source>Запись экрана недоступна: рабочий стол не прислал изображение</source>
+        <translation>Screen recording unavailable: the desktop sent no picture</translation>
+    </message>
+</context>
+<context>
     <name>ProfileUpdateError</name>
     <message>
         <source>Не удалось сохранить (HTTP %1)</source>
@@ -3053,6 +3076,33 @@ use Kestro?</translation>
     <message>
         <source>Протокол ещё не создан. Нажмите «Создать» в строке записи — обзор появится здесь.</source>
         <translation>No notes yet. Click “Create” in the recording’s row — the summary will appear here.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCastPortal</name>
+    <message>
+        <source>Запись экрана недоступна: рабочий стол не открыл доступ к экрану</source>
+        <translation>Screen recording unavailable: the desktop did not give access to the screen</translation>
+    </message>
+    <message>
+        <source>Запись экрана не началась: выбор экрана или окна отменён</source>
+        <translation>Screen recording did not start: choosing a screen or window was cancelled</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не разрешил записать экран</source>
+        <translation>The desktop did not allow recording the screen</translation>
+    </message>
+    <message>
+        <source>Запись экрана недоступна: рабочий стол не передал изображение экрана</source>
+        <translation>Screen recording unavailable: the desktop passed no screen picture</translation>
+    </message>
+    <message>
+        <source>Запись экрана прервана: рабочий стол закрыл доступ к экрану</source>
+        <translation>Screen recording interrupted: the desktop closed access to the screen</translation>
+    </message>
+    <message>
+        <source>Запись экрана прервана: служба порталов рабочего стола завершилась</source>
+        <translation>Screen recording interrupted: the desktop's portal service ended</translation>
     </message>
 </context>
 <context>
@@ -4118,6 +4168,33 @@ use Kestro?</translation>
     <message>
         <source> · быстрее</source>
         <translation> · faster</translation>
+    </message>
+</context>
+<context>
+    <name>X11ScreenCaptureStream</name>
+    <message>
+        <source>Запись экрана недоступна: нет дисплея X</source>
+        <translation>Screen recording unavailable: no X display</translation>
+    </message>
+    <message>
+        <source>Запись экрана недоступна: X-сервер не даёт изображений в общей памяти</source>
+        <translation>Screen recording unavailable: the X server offers no shared-memory pictures</translation>
+    </message>
+    <message>
+        <source>Запись экрана не началась: окно не удаётся прочитать</source>
+        <translation>Screen recording did not start: the window cannot be read</translation>
+    </message>
+    <message>
+        <source>Запись экрана не началась: экран не удаётся прочитать</source>
+        <translation>Screen recording did not start: the screen cannot be read</translation>
+    </message>
+    <message>
+        <source>Запись экрана остановлена: окно закрыто</source>
+        <translation>Screen recording stopped: the window was closed</translation>
+    </message>
+    <message>
+        <source>Запись экрана остановлена: экран отключён</source>
+        <translation>Screen recording stopped: the screen was disconnected</translation>
     </message>
 </context>
 </TS>

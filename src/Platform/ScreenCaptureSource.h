@@ -16,12 +16,14 @@ class ScreenCaptureStream
 {
 public:
     using FrameCallback = std::function<void(const ScreenFrame&)>;
-    // The capture ended by itself (the window was closed, the screen went away).
+    // The capture ended by itself (the window was closed, the screen went away, the desktop stopped
+    // sharing); the reason is a sentence of the interface language, shown to the user.
     using EndCallback = std::function<void(const QString& reason)>;
 
     virtual ~ScreenCaptureStream() = default;
 
-    // Returns once the first picture could be taken, or with the reason it could not.
+    // Returns once the first picture could be taken, or with the reason it could not (a sentence of
+    // the interface language).
     virtual Result<void, QString> start(const ScreenCaptureTarget& target, int maxFramesPerSecond,
                                         FrameCallback onFrame, EndCallback onEnded) = 0;
     // No callback runs once it returns. Safe to call twice.

@@ -8,7 +8,10 @@
 #include <optional>
 
 // Lets the user choose one window or one screen to record. Every present() is answered once:
-// with the choice, with nothing (cancelled), or with an error (the picker could not be shown).
+// with the choice, with nothing (cancelled), or with an error (the picker could not be shown, the
+// desktop refused; a sentence of the interface language, shown to the user). A picker of the
+// desktop's own may report its cancellation as an error, since it came from outside the
+// application.
 // Answers arrive on the main thread; dismiss() withdraws a presentation without an answer.
 class ScreenContentPicker
 {

@@ -117,7 +117,7 @@ TEST(X11ScreenCapture, AWindowThatDoesNotExistCannotStart)
     const auto started = stream.start(
         target, 15, [](const ScreenFrame&) {}, [](const QString&) {});
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), QStringLiteral("the window cannot be read"));
+    EXPECT_EQ(started.error(), QStringLiteral("Запись экрана не началась: окно не удаётся прочитать"));
 }
 
 TEST(X11ScreenCapture, RecordsAWindowAndTheScreenIntoPiecesWithOffsets)

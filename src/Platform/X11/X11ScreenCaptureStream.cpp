@@ -2,6 +2,8 @@
 
 #include "Platform/X11/X11ErrorTrap.h"
 
+#include <QCoreApplication>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -48,14 +50,17 @@ Result<void, QString> X11ScreenCaptureStream::start(const ScreenCaptureTarget& t
     X11ErrorTrap::install();
     m_display = XOpenDisplay(nullptr);
     if (!m_display) {
-        return makeError(QStringLiteral("no X display"));
+        return makeError(
+            QCoreApplication::translate("X11ScreenCaptureStream", "Запись экрана недоступна: нет дисплея X"));
     }
     int shmMajor = 0;
     int shmMinor = 0;
     Bool pixmaps = False;
     if (!XShmQueryVersion(m_display, &shmMajor, &shmMinor, &pixmaps)) {
         stop();
-        return makeError(QStringLiteral("the X server offers no shared-memory images"));
+        return makeError(QCoreApplication::translate(
+            "X11ScreenCaptureStream",
+            "Запись экрана недоступна: X-сервер не даёт изображений в общей памяти"));
     }
     int eventBase = 0;
     int errorBase = 0;
@@ -70,9 +75,12 @@ Result<void, QString> X11ScreenCaptureStream::start(const ScreenCaptureTarget& t
     }
     if (!captureOnce(false)) {
         stop();
-        return makeError(target.kind == ScreenCaptureTarget::Kind::Window
-                             ? QStringLiteral("the window cannot be read")
-                             : QStringLiteral("the screen cannot be read"));
+        return makeError(
+            target.kind == ScreenCaptureTarget::Kind::Window
+                ? QCoreApplication::translate("X11ScreenCaptureStream",
+                                              "Запись экрана не началась: окно не удаётся прочитать")
+                : QCoreApplication::translate("X11ScreenCaptureStream",
+                                              "Запись экрана не началась: экран не удаётся прочитать"));
     }
     m_onFrame = std::move(onFrame);
     m_onEnded = std::move(onEnded);
@@ -118,8 +126,10 @@ void X11ScreenCaptureStream::run(int intervalMs)
             lock.unlock();
             if (m_onEnded) {
                 m_onEnded(m_target.kind == ScreenCaptureTarget::Kind::Window
-                              ? QStringLiteral("the window was closed")
-                              : QStringLiteral("the screen went away"));
+                              ? QCoreApplication::translate("X11ScreenCaptureStream",
+                                                            "Запись экрана остановлена: окно закрыто")
+                              : QCoreApplication::translate("X11ScreenCaptureStream",
+                                                            "Запись экрана остановлена: экран отключён"));
             }
             return;
         }

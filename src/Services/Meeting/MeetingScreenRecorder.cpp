@@ -99,6 +99,7 @@ void MeetingScreenRecorder::answer(const std::optional<ScreenCaptureTarget>& cho
     m_picking = false;
     if (error) {
         qCCritical(lcMeetingScreen, "picker failed: %s", qUtf8Printable(*error));
+        report(*error);
         return;
     }
     if (chosen) {
@@ -113,9 +114,10 @@ void MeetingScreenRecorder::startPiece(const ScreenCaptureTarget& target)
         return;
     }
     const QSize size = captureSize(QSizeF(target.geometry.size()), target.pixelScale);
-    auto failed = [&file](const QString& reason) {
+    auto failed = [this, &file](const QString& reason) {
         qCCritical(lcMeetingScreen, "screen start failed: %s", qUtf8Printable(reason));
         QFile::remove(file);
+        report(reason);
     };
     auto writer = VideoWriter::create(m_encoders, file, size.width(), size.height());
     if (!writer) {
@@ -140,6 +142,7 @@ void MeetingScreenRecorder::startPiece(const ScreenCaptureTarget& target)
                     qCInfo(lcMeetingScreen, "screen stream stopped by system: %s", qUtf8Printable(reason));
                     if (self && self->m_piece && self->m_piece->id == id) {
                         self->stopCurrent();
+                        self->report(reason);
                     }
                 },
                 Qt::QueuedConnection);
@@ -203,5 +206,12 @@ void MeetingScreenRecorder::notifyState(bool recording)
 {
     if (m_onStateChange) {
         m_onStateChange(recording);
+    }
+}
+
+void MeetingScreenRecorder::report(const QString& message)
+{
+    if (m_onFailure) {
+        m_onFailure(message);
     }
 }

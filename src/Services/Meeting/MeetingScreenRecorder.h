@@ -49,6 +49,9 @@ public:
     {
         m_onStateChange = std::move(onStateChange);
     }
+    // A piece that could not start or ended by itself, and a picker that failed: the sentence that
+    // says why, on the main thread.
+    void setOnFailure(std::function<void(const QString&)> onFailure) { m_onFailure = std::move(onFailure); }
     bool isRecording() const { return m_piece != nullptr; }
 
     void toggle(const QString& folder, const QDateTime& meetingStartedAt);
@@ -70,11 +73,13 @@ private:
     void startPiece(const ScreenCaptureTarget& target);
     QCoro::Task<void> stopCurrent();
     void notifyState(bool recording);
+    void report(const QString& message);
 
     ScreenContentPicker& m_picker;
     ScreenCaptureSource& m_source;
     VideoEncoderFactory& m_encoders;
     std::function<void(bool)> m_onStateChange;
+    std::function<void(const QString&)> m_onFailure;
     bool m_picking = false;
     bool m_finished = false;
     quint64 m_presentation = 0;

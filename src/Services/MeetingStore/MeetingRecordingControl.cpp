@@ -208,6 +208,7 @@ void MeetingRecordingControl::startScreen()
         }
         emit isScreenRecordingChanged(recording);
     });
+    m_screenRecorder->setOnFailure([this](const QString& message) { setRecordingError(message); });
 }
 
 void MeetingRecordingControl::startLiveSessions()

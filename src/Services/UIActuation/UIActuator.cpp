@@ -231,7 +231,7 @@ QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject para
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
         }
         if (done) {
-            qCInfo(lcComputerControl, "действие %s: %s %s (внешний инструмент)", qPrintable(name),
+            qCInfo(lcComputerControl, "%s (agent-desktop): %s %s", qPrintable(name),
                    done->ok ? "ok" : qPrintable(done->error), qPrintable(m_mask(done->detail)));
             co_return *done;
         }

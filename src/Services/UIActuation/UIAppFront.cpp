@@ -140,6 +140,6 @@ QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
             co_return false;
         }
     }
-    qCWarning(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
+    qCCritical(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
     co_return false;
 }

@@ -115,6 +115,15 @@ std::optional<MediaProbe> MediaProbe::video(const QString& path)
     if (stream->duration != AV_NOPTS_VALUE) {
         probe.durationSeconds = double(stream->duration) * av_q2d(stream->time_base);
     }
-    decodeAll(input, streamIndex, [&](const AVFrame*) { ++probe.videoFrames; });
+    decodeAll(input, streamIndex, [&](const AVFrame* frame) {
+        ++probe.videoFrames;
+        if (frame->format == AV_PIX_FMT_YUV420P) {
+            const int x = frame->width / 2;
+            const int y = frame->height / 2;
+            probe.centreYuv = {frame->data[0][y * frame->linesize[0] + x],
+                               frame->data[1][y / 2 * frame->linesize[1] + x / 2],
+                               frame->data[2][y / 2 * frame->linesize[2] + x / 2]};
+        }
+    });
     return probe;
 }

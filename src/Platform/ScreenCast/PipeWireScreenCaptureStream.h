@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/ScreenCaptureSource.h"
+
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class ScreenCastPortal;
+
+// Reads the portal session's PipeWire node on a PipeWire thread loop of its own
+// ("kestro.screencast"): the stream asks for 32-bit BGRx or BGRA pictures in shared memory, at
+// most as often as asked, and hands each one over as it comes. A stream that errs or is taken
+// away, or a session the desktop ends, ends the capture; stop() also ends the portal's session,
+// so the desktop stops sharing.
+class PipeWireScreenCaptureStream : public ScreenCaptureStream
+{
+public:
+    explicit PipeWireScreenCaptureStream(ScreenCastPortal& portal);
+    ~PipeWireScreenCaptureStream() override;
+
+    Result<void, QString> start(const ScreenCaptureTarget& target, int maxFramesPerSecond,
+                                FrameCallback onFrame, EndCallback onEnded) override;
+    void stop() override;
+
+    struct Loop;
+
+private:
+    Result<void, QString> waitForFirstFrame();
+
+    ScreenCastPortal& m_portal;
+    std::unique_ptr<Loop> m_loop;
+    QMetaObject::Connection m_sessionEnded;
+};

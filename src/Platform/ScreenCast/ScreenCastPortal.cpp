@@ -1,0 +1,377 @@
+#include "Platform/ScreenCast/ScreenCastPortal.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QPointer>
+#include <QUuid>
+
+#include <fcntl.h>
+
+KESTRO_LOGGING_CATEGORY(lcScreenCast, "ScreenCast")
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+
+constexpr uint kMonitorsAndWindows = 1 | 2;
+constexpr uint kCursorEmbedded = 2;
+constexpr uint kPersistUntilRevoked = 2;
+constexpr uint kResponseCancelled = 1;
+
+QString portalNoAccess()
+{
+    return QCoreApplication::translate("ScreenCastPortal",
+                                       "Запись экрана недоступна: рабочий стол не открыл доступ к экрану");
+}
+
+QString newToken()
+{
+    return QLatin1String("kestro") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QString pathText(const QVariant& value)
+{
+    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>()) {
+        return value.value<QDBusObjectPath>().path();
+    }
+    return value.toString();
+}
+
+QVariant plain(const QVariant& value)
+{
+    return value.userType() == qMetaTypeId<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+}
+
+// The first entry of the streams result, a(ua{sv}).
+std::optional<ScreenCastPortal::Stream> firstStream(const QVariant& streams)
+{
+    if (streams.userType() != qMetaTypeId<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const QDBusArgument argument = streams.value<QDBusArgument>();
+    std::optional<ScreenCastPortal::Stream> first;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        ScreenCastPortal::Stream stream;
+        QVariantMap properties;
+        argument.beginStructure();
+        argument >> stream.nodeId >> properties;
+        argument.endStructure();
+        stream.sourceType = plain(properties.value(QStringLiteral("source_type"), 1u)).toUInt();
+        const QVariant size = plain(properties.value(QStringLiteral("size")));
+        if (size.userType() == qMetaTypeId<QDBusArgument>()) {
+            const QDBusArgument pair = size.value<QDBusArgument>();
+            int width = 0;
+            int height = 0;
+            pair.beginStructure();
+            pair >> width >> height;
+            pair.endStructure();
+            stream.size = QSize(width, height);
+        }
+        if (!first) {
+            first = stream;
+        }
+    }
+    argument.endArray();
+    return first;
+}
+
+} // namespace
+
+ScreenCastPortal::ScreenCastPortal(QDBusConnection bus, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)), m_defaults(defaults)
+{
+    auto* watcher =
+        new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &ScreenCastPortal::onPortalGone);
+}
+
+ScreenCastPortal::~ScreenCastPortal()
+{
+    close();
+}
+
+int ScreenCastPortal::duplicateRemote() const
+{
+    if (!hasSession()) {
+        return -1;
+    }
+    return fcntl(m_remote.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+}
+
+const char* ScreenCastPortal::stepName(Step step)
+{
+    switch (step) {
+    case Step::Idle:
+        return "idle";
+    case Step::Creating:
+        return "creating";
+    case Step::Selecting:
+        return "selecting";
+    case Step::Starting:
+        return "starting";
+    case Step::Opening:
+        return "opening";
+    case Step::Running:
+        return "running";
+    }
+    return "?";
+}
+
+void ScreenCastPortal::setStep(Step step)
+{
+    if (step == m_step) {
+        return;
+    }
+    qCInfo(lcScreenCast, "session %s -> %s", stepName(m_step), stepName(step));
+    m_step = step;
+}
+
+void ScreenCastPortal::open(Done done)
+{
+    close();
+    m_done = std::move(done);
+    ++m_attempt;
+    setStep(Step::Creating);
+    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), newToken()}});
+}
+
+void ScreenCastPortal::close()
+{
+    m_done = nullptr;
+    ++m_attempt;
+    if (!m_requestPath.isEmpty()) {
+        m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
+                         SLOT(onResponse(uint, QVariantMap)));
+        m_bus.asyncCall(
+            QDBusMessage::createMethodCall(kService, m_requestPath, kRequest, QStringLiteral("Close")));
+        m_requestPath.clear();
+    }
+    if (!m_sessionPath.isEmpty()) {
+        m_bus.asyncCall(
+            QDBusMessage::createMethodCall(kService, m_sessionPath, kSession, QStringLiteral("Close")));
+    }
+    forgetSession();
+}
+
+QString ScreenCastPortal::requestPath(const QString& token) const
+{
+    QString sender = m_bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return kPath + QLatin1String("/request/") + sender + QLatin1Char('/') + token;
+}
+
+void ScreenCastPortal::request(const QString& method, const QVariantList& arguments, QVariantMap options)
+{
+    const QString token = newToken();
+    options.insert(QStringLiteral("handle_token"), token);
+    m_requestPath = requestPath(token);
+    m_bus.connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
+                  SLOT(onResponse(uint, QVariantMap)));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    call.setArguments(arguments + QVariantList{options});
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    const quint64 attempt = m_attempt;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt, method](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (attempt != m_attempt) {
+                    return;
+                }
+                const QDBusPendingReply<QDBusObjectPath> reply = *call;
+                if (reply.isError()) {
+                    qCWarning(lcScreenCast, "%s failed: %s %s", qUtf8Printable(method),
+                              qUtf8Printable(reply.error().name()), qUtf8Printable(reply.error().message()));
+                    fail(Outcome::Kind::Failed, portalNoAccess());
+                    return;
+                }
+                const QString path = reply.value().path();
+                if (path == m_requestPath) {
+                    return;
+                }
+                // An older portal names the request itself: follow it there.
+                m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
+                                 SLOT(onResponse(uint, QVariantMap)));
+                m_requestPath = path;
+                m_bus.connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
+                              SLOT(onResponse(uint, QVariantMap)));
+            });
+}
+
+void ScreenCastPortal::onResponse(uint response, const QVariantMap& results)
+{
+    if (m_requestPath.isEmpty()) {
+        return;
+    }
+    m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
+                     SLOT(onResponse(uint, QVariantMap)));
+    m_requestPath.clear();
+    if (response == kResponseCancelled) {
+        fail(Outcome::Kind::Cancelled,
+             QCoreApplication::translate("ScreenCastPortal",
+                                         "Запись экрана не началась: выбор экрана или окна отменён"));
+        return;
+    }
+    if (response != 0) {
+        fail(Outcome::Kind::Refused,
+             QCoreApplication::translate("ScreenCastPortal", "Рабочий стол не разрешил записать экран"));
+        return;
+    }
+    switch (m_step) {
+    case Step::Creating:
+        m_sessionPath = pathText(plain(results.value(QStringLiteral("session_handle"))));
+        m_bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this,
+                      SLOT(onSessionClosed()));
+        selectSources();
+        return;
+    case Step::Selecting:
+        startSession();
+        return;
+    case Step::Starting: {
+        m_stream = firstStream(results.value(QStringLiteral("streams")));
+        const QString token = plain(results.value(QStringLiteral("restore_token"))).toString();
+        if (token.isEmpty()) {
+            m_defaults.remove(QString::fromLatin1(kRestoreTokenKey));
+        } else {
+            m_defaults.setValue(QString::fromLatin1(kRestoreTokenKey), token);
+        }
+        if (!m_stream) {
+            fail(Outcome::Kind::Failed,
+                 QCoreApplication::translate(
+                     "ScreenCastPortal",
+                     "Запись экрана недоступна: рабочий стол не передал изображение экрана"));
+            return;
+        }
+        openRemote();
+        return;
+    }
+    case Step::Idle:
+    case Step::Opening:
+    case Step::Running:
+        return;
+    }
+}
+
+void ScreenCastPortal::selectSources()
+{
+    setStep(Step::Selecting);
+    QVariantMap options{
+        {QStringLiteral("types"), kMonitorsAndWindows},
+        {QStringLiteral("multiple"), false},
+        {QStringLiteral("cursor_mode"), kCursorEmbedded},
+        {QStringLiteral("persist_mode"), kPersistUntilRevoked},
+    };
+    const QString token = m_defaults.stringValue(QString::fromLatin1(kRestoreTokenKey), QString());
+    if (!token.isEmpty()) {
+        options.insert(QStringLiteral("restore_token"), token);
+    }
+    request(QStringLiteral("SelectSources"), {QVariant::fromValue(QDBusObjectPath(m_sessionPath))}, options);
+}
+
+void ScreenCastPortal::startSession()
+{
+    setStep(Step::Starting);
+    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_sessionPath)), QString()}, {});
+}
+
+void ScreenCastPortal::openRemote()
+{
+    setStep(Step::Opening);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("OpenPipeWireRemote"));
+    call << QVariant::fromValue(QDBusObjectPath(m_sessionPath)) << QVariantMap();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    const quint64 attempt = m_attempt;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (attempt != m_attempt) {
+                    return;
+                }
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
+                if (reply.isError() || !reply.value().isValid()) {
+                    qCWarning(lcScreenCast, "OpenPipeWireRemote failed: %s",
+                              qUtf8Printable(reply.error().message()));
+                    fail(Outcome::Kind::Failed, portalNoAccess());
+                    return;
+                }
+                m_remote = reply.value();
+                setStep(Step::Running);
+                Outcome outcome;
+                outcome.kind = Outcome::Kind::Started;
+                outcome.stream = *m_stream;
+                finish(outcome);
+            });
+}
+
+void ScreenCastPortal::finish(const Outcome& outcome)
+{
+    if (Done done = std::exchange(m_done, nullptr)) {
+        done(outcome);
+    }
+}
+
+void ScreenCastPortal::fail(Outcome::Kind kind, const QString& message)
+{
+    qCWarning(lcScreenCast, "session did not start: %s", qUtf8Printable(message));
+    Done done = std::exchange(m_done, nullptr);
+    close();
+    if (done) {
+        Outcome outcome;
+        outcome.kind = kind;
+        outcome.message = message;
+        done(outcome);
+    }
+}
+
+void ScreenCastPortal::onSessionClosed()
+{
+    endSession(QCoreApplication::translate("ScreenCastPortal",
+                                           "Запись экрана прервана: рабочий стол закрыл доступ к экрану"));
+}
+
+void ScreenCastPortal::onPortalGone()
+{
+    endSession(QCoreApplication::translate(
+        "ScreenCastPortal", "Запись экрана прервана: служба порталов рабочего стола завершилась"));
+}
+
+void ScreenCastPortal::endSession(const QString& message)
+{
+    if (m_step == Step::Idle) {
+        return;
+    }
+    const bool wasRunning = m_step == Step::Running;
+    if (!wasRunning) {
+        fail(Outcome::Kind::Failed, message);
+        return;
+    }
+    qCWarning(lcScreenCast, "session ended: %s", qUtf8Printable(message));
+    forgetSession();
+    emit sessionEnded(message);
+}
+
+void ScreenCastPortal::forgetSession()
+{
+    if (!m_sessionPath.isEmpty()) {
+        m_bus.disconnect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this,
+                         SLOT(onSessionClosed()));
+    }
+    m_sessionPath.clear();
+    m_stream.reset();
+    m_remote = QDBusUnixFileDescriptor();
+    setStep(Step::Idle);
+}

@@ -1,0 +1,158 @@
+#include "FakeScreenCastPortal.h"
+#include "MediaProbe.h"
+#include "PipeWireTestSource.h"
+#include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
+#include "Platform/ScreenCast/PortalScreenCaptureSource.h"
+#include "Platform/ScreenCast/PortalScreenContentPicker.h"
+#include "Platform/ScreenCast/ScreenCastPortal.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Meeting/MeetingScreenRecorder.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRecordingCeilingMs = 60000;
+constexpr quint32 kRed = 0xd02020;
+const QSize kScreen(320, 240);
+
+// A meeting's screen recorder over the portal's picker and stream, the portal answering with the
+// node of a PipeWire daemon's test picture.
+struct RecordingFixture
+{
+    RecordingFixture()
+    {
+        recorder.setOnFailure([this](const QString& message) { failures.append(message); });
+    }
+
+    // Starts the daemon and the picture; false (with the test failed) when they do not come up.
+    bool startSource()
+    {
+        if (const auto failed = pipeWire.start()) {
+            ADD_FAILURE() << failed->toStdString();
+            return false;
+        }
+        const auto node = pipeWire.startSource(kScreen, kRed);
+        if (!node) {
+            ADD_FAILURE() << "the test picture did not appear on PipeWire";
+            return false;
+        }
+        portal.setPipeWireSocket(pipeWire.socketPath());
+        portal.setStream({*node, kScreen, 1});
+        return true;
+    }
+
+    bool startRecording()
+    {
+        recorder.toggle(dir.path(), QDateTime::currentDateTime());
+        return QTest::qWaitFor([this] { return recorder.isRecording() || !failures.isEmpty(); },
+                               kRecordingCeilingMs) &&
+               recorder.isRecording();
+    }
+
+    QList<MeetingScreenRecorder::Result> finish() { return QCoro::waitFor(recorder.finish()); }
+
+    QTemporaryDir dir;
+    PipeWireTestSource pipeWire;
+    FakeScreenCastPortal portal;
+    UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
+    ScreenCastPortal client{QDBusConnection::sessionBus(), defaults};
+    PortalScreenContentPicker picker{client};
+    PortalScreenCaptureSource source{client};
+    FFmpegVideoEncoderFactory encoders;
+    MeetingScreenRecorder recorder{picker, source, encoders};
+    QStringList failures;
+};
+
+void expectRedPictures(const QString& path)
+{
+    const auto probe = MediaProbe::video(path);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->container.contains(QLatin1String("mp4")), true);
+    EXPECT_EQ(probe->width, kScreen.width());
+    EXPECT_EQ(probe->height, kScreen.height());
+    EXPECT_GE(probe->videoFrames, 1);
+    // Red, not blue: the rows arrived in the byte order the encoder reads (V well above U).
+    const auto [y, u, v] = probe->centreYuv;
+    EXPECT_GT(v, 200) << y << " " << u << " " << v;
+    EXPECT_LT(u, 128) << y << " " << u << " " << v;
+}
+
+} // namespace
+
+TEST(PortalScreenRecording, DesktopStreamIsRecordedIntoAnMp4)
+{
+    RecordingFixture f;
+    ASSERT_TRUE(f.portal.isRegistered());
+    ASSERT_TRUE(f.startSource());
+    ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
+    const QString session = f.portal.currentSession();
+    QTest::qWait(2000);
+
+    const auto results = f.finish();
+    ASSERT_EQ(results.size(), 1);
+    expectRedPictures(results[0].fileURL);
+    EXPECT_TRUE(f.failures.isEmpty()) << f.failures.join(QLatin1Char(' ')).toStdString();
+    // Stopping the piece ends the portal's session: the desktop stops sharing.
+    EXPECT_TRUE(QTest::qWaitFor([&f, &session] { return f.portal.closedSessions().contains(session); },
+                                kRecordingCeilingMs));
+    EXPECT_TRUE(f.portal.closedSessions().contains(session));
+}
+
+TEST(PortalScreenRecording, StreamOrPortalGoneMidMeetingEndsThePieceWithASentence)
+{
+    const struct
+    {
+        const char* name;
+        void (*end)(RecordingFixture&);
+        QString message;
+    } cases[] = {
+        {"the stream's node goes away", [](RecordingFixture& f) { f.pipeWire.stopSource(); },
+         QStringLiteral("Запись экрана прервана: поток изображения рабочего стола оборвался")},
+        {"the desktop closes the session", [](RecordingFixture& f) { f.portal.closeSession(); },
+         QStringLiteral("Запись экрана прервана: рабочий стол закрыл доступ к экрану")},
+        {"the portal goes away", [](RecordingFixture& f) { f.portal.vanish(); },
+         QStringLiteral("Запись экрана прервана: служба порталов рабочего стола завершилась")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFixture f;
+        ASSERT_TRUE(f.startSource());
+        ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
+        QTest::qWait(1500);
+        c.end(f);
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.recorder.isRecording(); }, kRecordingCeilingMs));
+        EXPECT_FALSE(f.recorder.isRecording());
+        EXPECT_EQ(f.failures, QStringList{c.message});
+        // What was recorded before stays.
+        const auto results = f.finish();
+        ASSERT_EQ(results.size(), 1);
+        expectRedPictures(results[0].fileURL);
+    }
+}
+
+TEST(PortalScreenRecording, RefusedOrCancelledPickerStartsNoPieceAndSaysWhy)
+{
+    const struct
+    {
+        uint response;
+        QString message;
+    } cases[] = {
+        {1, QStringLiteral("Запись экрана не началась: выбор экрана или окна отменён")},
+        {2, QStringLiteral("Рабочий стол не разрешил записать экран")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.response);
+        RecordingFixture f;
+        f.portal.answerStart(c.response);
+        f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.failures.isEmpty(); }, kRecordingCeilingMs));
+        EXPECT_EQ(f.failures, QStringList{c.message});
+        EXPECT_FALSE(f.recorder.isRecording());
+        EXPECT_TRUE(f.finish().isEmpty());
+    }
+}
