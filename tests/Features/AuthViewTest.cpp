@@ -259,6 +259,32 @@ TEST_F(AuthViewTest, AnAddressToOpenByHandIsShownWithACopyButtonUntilANewStart)
     EXPECT_FALSE(field->isVisibleTo(view.get())) << "a new start withdraws the address";
 }
 
+// The window has a fixed size: with the browser's failure and the address to copy both shown, the
+// error and the lines around the address are drawn whole, and the terms line stays in the window.
+TEST_F(AuthViewTest, TheBrowsersFailureAndTheAddressFitTheWindowUnclipped)
+{
+    view->show();
+    changeAndSettle([&] {
+        auth.setAuthError(
+            QStringLiteral("Не удалось открыть браузер. Откройте адрес ниже в любом браузере."));
+        auth.setManualSignInURL(QUrl(QStringLiteral("https://id.kestro.test/auth?client_id=kestro")));
+    });
+    QWidget* address = part("manualAddress")->parentWidget();
+    ASSERT_TRUE(address->isVisible());
+    QList<DSLabel*> lines = address->findChildren<DSLabel*>();
+    lines.append(errorLine(idle()));
+    for (const DSLabel* line : lines) {
+        if (!line->isVisible())
+            continue;
+        EXPECT_GE(line->height(), line->heightForWidth(line->width())) << line->text().toStdString();
+    }
+    const QWidget* legal = part("legalLine");
+    EXPECT_LE(legal->mapTo(view.get(), QPoint(0, legal->height())).y(), view->height());
+
+    changeAndSettle([&] { auth.setAuthError(std::nullopt); });
+    EXPECT_TRUE(part("manualAddressHint")->isVisible()) << "without an error the address says what to do";
+}
+
 TEST_F(AuthViewTest, LongErrorWrapsWithinTheLeadWidth)
 {
     view->show();

@@ -23,12 +23,13 @@ AuthManualAddress::AuthManualAddress(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 14, 0, 0);
     layout->setSpacing(8);
 
-    auto* hint =
+    m_hint =
         new DSLabel(tr("Откройте этот адрес в любом браузере и подтвердите вход — Kestro продолжит сам."));
-    hint->setExplicitFont(KSFont::ksSystem(13));
-    hint->setColor(Onb::muted());
-    hint->setWrapping(true, kWidth);
-    layout->addWidget(hint, 0, Qt::AlignLeft);
+    m_hint->setObjectName(QStringLiteral("manualAddressHint"));
+    m_hint->setExplicitFont(KSFont::ksSystem(13));
+    m_hint->setColor(Onb::muted());
+    m_hint->setWrapping(true, kWidth);
+    layout->addWidget(m_hint, 0, Qt::AlignLeft);
 
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +68,11 @@ void AuthManualAddress::setAddress(const QUrl& address)
         m_copied->hide();
     }
     setVisible(!text.isEmpty());
+}
+
+void AuthManualAddress::setHintShown(bool shown)
+{
+    m_hint->setVisible(shown);
 }
 
 QString AuthManualAddress::address() const

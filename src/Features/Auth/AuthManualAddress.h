@@ -19,11 +19,15 @@ public:
 
     // Shows the address; an empty one hides the block.
     void setAddress(const QUrl& address);
+    // The line above the address saying what to do with it; left out where an error line just
+    // said the same, so that the block fits the fixed window.
+    void setHintShown(bool shown);
     QString address() const;
 
 private:
     void copy();
 
+    DSLabel* m_hint;
     QLineEdit* m_field;
     OnbTextButton* m_copy;
     DSLabel* m_copied;

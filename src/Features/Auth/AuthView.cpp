@@ -252,6 +252,9 @@ void AuthView::render()
     m_waitingErrorLine->setVisible(error.has_value());
     m_manualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
     m_waitingManualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
+    // An error line above already tells the user to open the address by hand.
+    m_manualAddress->setHintShown(!error.has_value());
+    m_waitingManualAddress->setHintShown(!error.has_value());
 
     m_banner->setVisible(m_viewModel.isOffline());
     placeBanner();
