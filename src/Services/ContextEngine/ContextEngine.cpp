@@ -1,5 +1,6 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
 #include "Platform/ActiveWindowTracker.h"
@@ -173,7 +174,7 @@ void ContextEngine::setFocus(std::optional<FocusInfo> focus)
 void ContextEngine::push(const QString& app, const QString& kind, const QString& detail)
 {
     m_events.prepend(ContextEvent{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), app, kind,
-                                  ContextText::firstCharacters(detail, kMaxDetailCharacters)});
+                                  leftGraphemes(detail, kMaxDetailCharacters)});
     Q_EMIT eventsChanged(m_events);
     if (m_events.size() > kMaxEvents) {
         m_events.resize(kMaxEvents);
