@@ -1,5 +1,6 @@
 #include "Services/Auth/AuthService.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LenientJson.h"
 #include "Core/NotificationCenter.h"
 #include "Platform/UrlOpener.h"
@@ -148,8 +149,7 @@ void AuthService::setAwaitingBrowser(bool value)
 
 void AuthService::setManualSignInURL(const std::optional<QUrl>& url)
 {
-    m_manualSignInURL = url;
-    Q_EMIT changed();
+    assignAndEmit(this, m_manualSignInURL, url, &AuthService::changed);
 }
 
 std::optional<QString> AuthService::accessToken() const

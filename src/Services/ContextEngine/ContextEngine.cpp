@@ -1,5 +1,6 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
@@ -167,8 +168,7 @@ void ContextEngine::observe(const ActiveWindowInfo& window)
 
 void ContextEngine::setFocus(std::optional<FocusInfo> focus)
 {
-    m_focus = std::move(focus);
-    Q_EMIT focusChanged(m_focus);
+    assignAndEmit(this, m_focus, std::move(focus), &ContextEngine::focusChanged);
 }
 
 void ContextEngine::push(const QString& app, const QString& kind, const QString& detail)
