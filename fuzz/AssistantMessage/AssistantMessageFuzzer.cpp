@@ -3,10 +3,10 @@
 // for a confirmation always has a whole number of seconds; a speech stream's sample rate is a
 // finite positive number; audio is only ever what the base64 of "data" decodes to.
 
+#include "Core/Base/LenientJson.h"
 #include "Core/Base/StrictUtf8.h"
 #include "QuietLogs.h"
 #include "Services/VoiceLayer/AssistantReply.h"
-#include "Services/VoiceLayer/LenientJson.h"
 #include "Services/VoiceLayer/SpeechStreamFrame.h"
 
 #include <cmath>
@@ -36,7 +36,8 @@ void readAssistant(const QString& text)
 void readSpeech(const QString& text)
 {
     const SpeechStreamFrame frame = SpeechStreamFrame::read(text);
-    if (frame.kind == SpeechStreamFrame::Kind::start && !(std::isfinite(frame.sampleRate) && frame.sampleRate > 0))
+    if (frame.kind == SpeechStreamFrame::Kind::start &&
+        !(std::isfinite(frame.sampleRate) && frame.sampleRate > 0))
         std::abort();
     if (frame.kind != SpeechStreamFrame::Kind::audio && !frame.audio.isEmpty())
         std::abort();

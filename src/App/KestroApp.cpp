@@ -40,6 +40,9 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
+#include "Platform/ScreenCast/PortalScreenCaptureSource.h"
+#include "Platform/ScreenCast/PortalScreenContentPicker.h"
+#include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Platform/SyntheticKeyLedger.h"
@@ -86,6 +89,15 @@ namespace {
 
 // How long the window waits for the stored session before it comes up anyway.
 constexpr int kSessionWaitMs = 1500;
+
+// A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
+// server of any other session (XWayland included) is read directly.
+bool screenCastPortalOffered()
+{
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return wayland && ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()) > 0;
+}
 
 } // namespace
 
@@ -230,17 +242,29 @@ void KestroApp::buildAgentSending()
         std::make_unique<AgentTerminalSend>(*m_agentSender, *m_accessibility, AgentTerminalSend::Timing{});
 }
 
+void KestroApp::buildScreenCapture()
+{
+    if (screenCastPortalOffered()) {
+        m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), *m_defaults);
+        m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast);
+        m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);
+        return;
+    }
+    auto screens = std::make_unique<X11ScreenCaptureSource>();
+    m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
+    m_screens = std::move(screens);
+}
+
 // Meetings record the microphone and everything the desktop plays over PulseAudio, the screen over
-// X11, pause over suspend (logind) and show in a window of their own.
+// X11 or the desktop portal's screen cast, pause over suspend (logind) and show in a window of their
+// own.
 void KestroApp::buildMeetingDesktop()
 {
     // FFmpeg's libraries come with the module kestro-ffmpeg, at the first recording, export or
     // playback, never at the start.
     m_ffmpegModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-ffmpeg"));
     m_audioFiles = std::make_unique<OnDemandAudioFileFactory>(*m_ffmpegModule);
-    auto screens = std::make_unique<X11ScreenCaptureSource>();
-    m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
-    m_screens = std::move(screens);
+    buildScreenCapture();
     m_videoEncoders = std::make_unique<OnDemandVideoEncoderFactory>(*m_ffmpegModule);
     m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();

@@ -42,6 +42,7 @@ class KestroContentRoot;
 class KestroRootScenes;
 class MeetingMediaCache;
 class MeetingRecordingWindow;
+class ScreenCastPortal;
 class ScreenCaptureSource;
 class ScreenContentPicker;
 class SystemSleepMonitor;
@@ -96,6 +97,7 @@ private:
     void buildContent();
     void installDebugHooks();
     void buildMeetingDesktop();
+    void buildScreenCapture();
     void buildAgentSending();
     void showContentOnceReady();
 
@@ -149,6 +151,8 @@ private:
     std::unique_ptr<DictationPermissions> m_permissions;
     std::unique_ptr<PlatformModule> m_ffmpegModule;
     std::unique_ptr<AudioFileFactory> m_audioFiles;
+    // The desktop portal's screen cast session, in a Wayland session that offers one.
+    std::unique_ptr<ScreenCastPortal> m_screenCast;
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;
     std::unique_ptr<VideoEncoderFactory> m_videoEncoders;

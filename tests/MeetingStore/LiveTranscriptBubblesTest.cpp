@@ -63,7 +63,6 @@ TEST(LiveTranscriptBubblesTest, OffsetsCountCharactersNotCodeUnits)
     bubbles.apply(QStringLiteral("👍🏽 e\u0301"), true, at(0));
     bubbles.apply(QStringLiteral("👍🏽 e\u0301 ok"), true, at(2));
     EXPECT_EQ(texts(bubbles).last(), QStringLiteral("1 me: ok"));
-    EXPECT_EQ(LiveTranscriptBubbles::characterCount(QStringLiteral("👍🏽 e\u0301")), 3);
 }
 
 TEST(LiveTranscriptBubblesTest, BubbleTextTrimsSpacesBreaksAndMarksAtBothEndsOnly)

@@ -369,7 +369,7 @@ TEST_P(UIActuatorDesktopTest, ReadsTheVisibleCellsOfATableWithTheirPlaces)
     EXPECT_EQ(cellsOf(3).size(), 3);
 }
 
-// Every action on the real window, case by case from its Part: the code and detail it answers
+// Every action on the real window, case by case as the assistant expects: the code and detail it answers
 // and what the window saw. Where an action needs the application in front, another window has
 // the focus first.
 TEST_P(UIActuatorDesktopTest, EveryActionAnswersItsCasesOnARealWindow)

@@ -11,3 +11,11 @@ void assignAndEmit(Owner* owner, Field& field, Value&& value, void (Sender::*cha
     field = std::forward<Value>(value);
     (owner->*changed)(field);
 }
+
+// The same for a change signal that carries no value (the owner's "changed()").
+template <typename Owner, typename Sender, typename Field, typename Value>
+void assignAndEmit(Owner* owner, Field& field, Value&& value, void (Sender::*changed)())
+{
+    field = std::forward<Value>(value);
+    (owner->*changed)();
+}

@@ -30,3 +30,17 @@ inline QStringList graphemes(const QString& text)
     }
     return result;
 }
+
+// The first `count` grapheme clusters of the text; the whole text when it has no more.
+inline QString leftGraphemes(const QString& text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count; ++taken) {
+        end = finder.toNextBoundary();
+        if (end < 0) {
+            return text;
+        }
+    }
+    return text.left(end);
+}

@@ -1,20 +1,12 @@
 #include "Features/Account/AccountViewModel.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Protocols/UsageProviding.h"
 #include "Core/Protocols/UserSessionDisplaying.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace {
-
-// The first user-perceived character of a word, upper-cased (one letter may become two).
-QString firstCharacterUpper(const QString& word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const int end = finder.toNextBoundary();
-    return word.left(end > 0 ? end : word.size()).toUpper();
-}
 
 // Spaces and tabs, not line breaks.
 bool isHorizontalSpace(QChar c)
@@ -40,7 +32,8 @@ QString initialsOf(const QStringList& words)
     QString result;
     for (const QString& word : words.mid(0, 2)) {
         if (!word.isEmpty()) {
-            result += firstCharacterUpper(word);
+            // One letter may become two when upper-cased.
+            result += leftGraphemes(word, 1).toUpper();
         }
     }
     return result;

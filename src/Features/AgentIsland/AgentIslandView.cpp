@@ -1,5 +1,6 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/IslandCards.h"
 #include "Features/AgentIsland/IslandFades.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -43,16 +43,6 @@ bool speaks(IslandPhase phase)
 bool busy(IslandPhase phase)
 {
     return phase == IslandPhase::sending || phase == IslandPhase::waiting || phase == IslandPhase::thinking;
-}
-
-// The first `count` user-perceived characters of a text.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    while (taken < count && finder.toNextBoundary() != -1)
-        ++taken;
-    return taken < count ? text : text.left(finder.position());
 }
 
 // Whether a drag carries at least one file of this machine.
@@ -361,7 +351,7 @@ QString AgentIslandView::focusShort(const std::optional<FocusInfo>& focus, const
     if (key && *key != focus->appName)
         return name + separator + *key;
     if (focus->windowTitle && !focus->windowTitle->isEmpty())
-        return name + separator + firstCharacters(*focus->windowTitle, titleCharacters);
+        return name + separator + leftGraphemes(*focus->windowTitle, titleCharacters);
     return name;
 }
 

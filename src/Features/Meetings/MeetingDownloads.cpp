@@ -1,5 +1,6 @@
 #include "Features/Meetings/MeetingDownloads.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Features/Meetings/MeetingExportName.h"
 #include "Services/MeetingStore/SecretaryStore.h"
 
@@ -49,8 +50,7 @@ void MeetingDownloads::cancelExport()
 
 void MeetingDownloads::setExportProgress(double share)
 {
-    m_exportShare = share;
-    emit progressChanged();
+    assignAndEmit(this, m_exportShare, share, &MeetingDownloads::progressChanged);
 }
 
 QString MeetingDownloads::noticeText() const

@@ -1,5 +1,6 @@
 #include "Features/Onboarding/OnboardingDictation.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Services/Recording/SpeechRecordingService.h"
 
 void OnboardingDictation::bind(SpeechRecordingService& speech)
@@ -24,18 +25,15 @@ void OnboardingDictation::bind(SpeechRecordingService& speech)
 
 void OnboardingDictation::setTranscript(const QString& value)
 {
-    m_transcript = value;
-    Q_EMIT transcriptChanged(value);
+    assignAndEmit(this, m_transcript, value, &OnboardingDictation::transcriptChanged);
 }
 
 void OnboardingDictation::setAmplitude(float value)
 {
-    m_amplitude = value;
-    Q_EMIT amplitudeChanged(value);
+    assignAndEmit(this, m_amplitude, value, &OnboardingDictation::amplitudeChanged);
 }
 
 void OnboardingDictation::setError(const std::optional<QString>& value)
 {
-    m_error = value;
-    Q_EMIT errorChanged(value);
+    assignAndEmit(this, m_error, value, &OnboardingDictation::errorChanged);
 }

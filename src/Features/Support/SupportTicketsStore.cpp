@@ -1,5 +1,6 @@
 #include "Features/Support/SupportTicketsStore.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/PauseFor.h"
 #include "Services/Support/SupportTicketsProviding.h"
 #include "Services/Support/SupportWireTicket.h"
@@ -43,8 +44,7 @@ QString SupportTicketsStore::message(const SupportError& error, const QString& f
 
 void SupportTicketsStore::setError(std::optional<QString> message)
 {
-    m_errorMessage = std::move(message);
-    Q_EMIT changed();
+    assignAndEmit(this, m_errorMessage, std::move(message), &SupportTicketsStore::changed);
 }
 
 void SupportTicketsStore::dismissError()

@@ -1,5 +1,6 @@
 #include "Features/Usage/UsageHeatmapViewModel.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Features/Usage/UsageHeatmap.h"
 #include "Services/Usage/UsageMonthRefresh.h"
 
@@ -98,8 +99,7 @@ void UsageHeatmapViewModel::applyCells(const QList<CachedUsageDailyPoint>& point
 
 void UsageHeatmapViewModel::setLoading(bool loading)
 {
-    m_isLoading = loading;
-    Q_EMIT changed();
+    assignAndEmit(this, m_isLoading, loading, &UsageHeatmapViewModel::changed);
 }
 
 QCoro::Task<> UsageHeatmapViewModel::load()

@@ -1,5 +1,7 @@
 #include "Features/VoiceLayerHUD/ContextSectionText.h"
 
+#include "Core/Base/GraphemeCount.h"
+
 #include <QStringDecoder>
 
 namespace ContextSectionText {
@@ -104,7 +106,7 @@ std::optional<QString> document(const ContextSnapshot& snapshot)
 std::optional<QString> selection(const ContextSnapshot& snapshot)
 {
     const auto value = nonEmpty(snapshot.selectedText);
-    return value ? std::optional(ContextText::firstCharacters(*value, kSelectionCharacters)) : std::nullopt;
+    return value ? std::optional(leftGraphemes(*value, kSelectionCharacters)) : std::nullopt;
 }
 
 std::optional<QString> focusedText(const ContextSnapshot& snapshot)

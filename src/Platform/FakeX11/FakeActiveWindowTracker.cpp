@@ -1,7 +1,8 @@
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 void FakeActiveWindowTracker::setActiveWindow(std::optional<ActiveWindowInfo> window)
 {
-    m_active = std::move(window);
-    Q_EMIT activeWindowChanged();
+    assignAndEmit(this, m_active, std::move(window), &FakeActiveWindowTracker::activeWindowChanged);
 }

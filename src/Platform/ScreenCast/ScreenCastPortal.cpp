@@ -104,6 +104,18 @@ ScreenCastPortal::~ScreenCastPortal()
     close();
 }
 
+uint ScreenCastPortal::offeredVersion(QDBusConnection bus)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("version");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 1500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return 0;
+    }
+    return plain(reply.arguments().constFirst()).toUInt();
+}
+
 int ScreenCastPortal::duplicateRemote() const
 {
     if (!hasSession()) {

@@ -63,6 +63,10 @@ public:
     // -1 without a started session.
     int duplicateRemote() const;
 
+    // The version of the portal's ScreenCast interface on `bus`, 0 where the desktop offers none.
+    // Waits for the answer (at most 1.5 s): for the start-up's choice of the screen capture.
+    static uint offeredVersion(QDBusConnection bus);
+
 signals:
     // The started session ended without close(): the desktop closed it or the portal went away.
     void sessionEnded(const QString& message);

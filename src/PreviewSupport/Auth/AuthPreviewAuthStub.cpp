@@ -1,5 +1,7 @@
 #include "PreviewSupport/Auth/AuthPreviewAuthStub.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 void AuthPreviewAuthStub::login()
 {
     setAuthError(std::nullopt);
@@ -25,24 +27,20 @@ QMetaObject::Connection AuthPreviewAuthStub::observeChanges(const QObject* conte
 
 void AuthPreviewAuthStub::setLoading(bool loading)
 {
-    m_isLoading = loading;
-    emit changed();
+    assignAndEmit(this, m_isLoading, loading, &AuthPreviewAuthStub::changed);
 }
 
 void AuthPreviewAuthStub::setAuthError(const std::optional<QString>& error)
 {
-    m_authError = error;
-    emit changed();
+    assignAndEmit(this, m_authError, error, &AuthPreviewAuthStub::changed);
 }
 
 void AuthPreviewAuthStub::setAwaitingBrowser(bool awaiting)
 {
-    m_isAwaitingBrowser = awaiting;
-    emit changed();
+    assignAndEmit(this, m_isAwaitingBrowser, awaiting, &AuthPreviewAuthStub::changed);
 }
 
 void AuthPreviewAuthStub::setManualSignInURL(const std::optional<QUrl>& url)
 {
-    m_manualSignInURL = url;
-    emit changed();
+    assignAndEmit(this, m_manualSignInURL, url, &AuthPreviewAuthStub::changed);
 }

@@ -1,11 +1,12 @@
 #include "PreviewSupport/Auth/AuthPreviewNetworkStub.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 AuthPreviewNetworkStub::AuthPreviewNetworkStub(bool connected, QObject* parent)
     : NetworkReachabilityObserving(parent), m_connected(connected)
 {}
 
 void AuthPreviewNetworkStub::setConnected(bool connected)
 {
-    m_connected = connected;
-    emit isConnectedChanged(connected);
+    assignAndEmit(this, m_connected, connected, &AuthPreviewNetworkStub::isConnectedChanged);
 }

@@ -1,5 +1,7 @@
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 HomePreviewStoreStub::HomePreviewStoreStub(QObject* parent) : TranscriptionHistoryPersisting(parent)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -19,6 +21,5 @@ void HomePreviewStoreStub::add(qint64, const QString&) {}
 
 void HomePreviewStoreStub::setRecords(const QList<TranscriptionRecord>& records)
 {
-    m_records = records;
-    Q_EMIT recordsChanged(records);
+    assignAndEmit(this, m_records, records, &HomePreviewStoreStub::recordsChanged);
 }

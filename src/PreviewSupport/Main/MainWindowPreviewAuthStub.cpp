@@ -1,5 +1,7 @@
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 QMetaObject::Connection MainWindowPreviewAuthStub::observeChanges(const QObject* context,
                                                                   std::function<void()> onChange)
 {
@@ -20,12 +22,10 @@ void MainWindowPreviewAuthStub::logout() {}
 
 void MainWindowPreviewAuthStub::setUserEmail(const std::optional<QString>& email)
 {
-    m_userEmail = email;
-    Q_EMIT changed();
+    assignAndEmit(this, m_userEmail, email, &MainWindowPreviewAuthStub::changed);
 }
 
 void MainWindowPreviewAuthStub::setUserName(const std::optional<QString>& name)
 {
-    m_userName = name;
-    Q_EMIT changed();
+    assignAndEmit(this, m_userName, name, &MainWindowPreviewAuthStub::changed);
 }

@@ -1,5 +1,7 @@
 #include "PreviewSupport/Main/MeetingsPreviewStub.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 QCoro::Task<> MeetingsPreviewStub::loadIfNeeded()
 {
     co_return;
@@ -7,8 +9,7 @@ QCoro::Task<> MeetingsPreviewStub::loadIfNeeded()
 
 void MeetingsPreviewStub::setMeetings(QList<Meeting> meetings)
 {
-    m_meetings = std::move(meetings);
-    Q_EMIT meetingsChanged();
+    assignAndEmit(this, m_meetings, std::move(meetings), &MeetingsPreviewStub::meetingsChanged);
 }
 
 QList<Meeting> MeetingsPreviewStub::sampleMonth(const QDate& today)

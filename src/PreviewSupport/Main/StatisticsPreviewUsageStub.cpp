@@ -1,5 +1,7 @@
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 QCoro::Task<> StatisticsPreviewUsageStub::load(QString)
 {
     co_return;
@@ -7,12 +9,10 @@ QCoro::Task<> StatisticsPreviewUsageStub::load(QString)
 
 void StatisticsPreviewUsageStub::setUsage(const std::optional<UsageSummary>& usage)
 {
-    m_usage = usage;
-    Q_EMIT usageChanged(usage);
+    assignAndEmit(this, m_usage, usage, &StatisticsPreviewUsageStub::usageChanged);
 }
 
 void StatisticsPreviewUsageStub::setLoadError(const std::optional<QString>& error)
 {
-    m_loadError = error;
-    Q_EMIT loadErrorChanged(error);
+    assignAndEmit(this, m_loadError, error, &StatisticsPreviewUsageStub::loadErrorChanged);
 }

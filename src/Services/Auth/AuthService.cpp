@@ -1,5 +1,7 @@
 #include "Services/Auth/AuthService.h"
 
+#include "Core/Base/AssignAndEmit.h"
+#include "Core/Base/LenientJson.h"
 #include "Core/NotificationCenter.h"
 #include "Platform/UrlOpener.h"
 #include "Services/Auth/AccountProfileClient.h"
@@ -21,12 +23,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-std::optional<QString> stringClaim(const QJsonObject& claims, const char* name)
-{
-    const QJsonValue value = claims.value(QLatin1String(name));
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
 
 QString loginError(const char* text)
 {
@@ -153,8 +149,7 @@ void AuthService::setAwaitingBrowser(bool value)
 
 void AuthService::setManualSignInURL(const std::optional<QUrl>& url)
 {
-    m_manualSignInURL = url;
-    Q_EMIT changed();
+    assignAndEmit(this, m_manualSignInURL, url, &AuthService::changed);
 }
 
 std::optional<QString> AuthService::accessToken() const
@@ -538,11 +533,11 @@ Result<void, TokenError> AuthService::processTokenResponse(const QByteArray& bod
 
 void AuthService::applyIdentityClaims(const QJsonObject& claims)
 {
-    if (const auto email = stringClaim(claims, "email")) {
+    if (const auto email = LenientJson::string(claims, QLatin1StringView("email"))) {
         m_storage.save(*email, QLatin1String(Keys::userEmail));
         setUserEmail(email);
     }
-    const auto name = stringClaim(claims, "name");
+    const auto name = LenientJson::string(claims, QLatin1StringView("name"));
     if (!name) {
         return;
     }
@@ -591,9 +586,10 @@ QCoro::Task<> AuthService::syncUserToBackend()
     AccountProfileClient::SyncedUser user{std::nullopt, m_userEmail.value_or(QString()), m_userName,
                                           std::nullopt};
     if (claims) {
-        const auto name = stringClaim(*claims, "name");
-        user = {stringClaim(*claims, "sub"), stringClaim(*claims, "email").value_or(user.email),
-                name ? name : m_userName, stringClaim(*claims, "picture")};
+        const auto name = LenientJson::string(*claims, QLatin1StringView("name"));
+        user = {LenientJson::string(*claims, QLatin1StringView("sub")),
+                LenientJson::string(*claims, QLatin1StringView("email")).value_or(user.email),
+                name ? name : m_userName, LenientJson::string(*claims, QLatin1StringView("picture"))};
     }
     QPointer self(this);
     const std::optional<QByteArray> answer = co_await m_profile->syncUser(*token, user);

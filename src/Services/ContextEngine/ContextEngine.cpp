@@ -1,5 +1,7 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
+#include "Core/Base/AssignAndEmit.h"
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/Accessibility.h"
 #include "Platform/ActiveWindowTracker.h"
@@ -166,14 +168,13 @@ void ContextEngine::observe(const ActiveWindowInfo& window)
 
 void ContextEngine::setFocus(std::optional<FocusInfo> focus)
 {
-    m_focus = std::move(focus);
-    Q_EMIT focusChanged(m_focus);
+    assignAndEmit(this, m_focus, std::move(focus), &ContextEngine::focusChanged);
 }
 
 void ContextEngine::push(const QString& app, const QString& kind, const QString& detail)
 {
     m_events.prepend(ContextEvent{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), app, kind,
-                                  ContextText::firstCharacters(detail, kMaxDetailCharacters)});
+                                  leftGraphemes(detail, kMaxDetailCharacters)});
     Q_EMIT eventsChanged(m_events);
     if (m_events.size() > kMaxEvents) {
         m_events.resize(kMaxEvents);

@@ -48,16 +48,7 @@ quint32 FocusInfo::dotHex() const
 
 QString ContextText::firstCharacters(const QString& text, qsizetype count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1) {
-            return text;
-        }
-        end = next;
-    }
-    return text.left(end);
+    return leftGraphemes(text, count);
 }
 
 QString ContextText::lastCharacters(const QString& text, qsizetype count)
@@ -134,7 +125,7 @@ QString ContextSnapshot::modelText(const QDateTime& now) const
         lines.append(QStringLiteral("Недавно менялись: ") + names.join(QStringLiteral(", ")));
     }
     if (selectedText && !selectedText->isEmpty()) {
-        lines.append(QStringLiteral("Выделено: ") + firstCharacters(*selectedText, 500));
+        lines.append(QStringLiteral("Выделено: ") + leftGraphemes(*selectedText, 500));
     }
     if (screenLines && !screenLines->isEmpty()) {
         lines.append(
@@ -153,7 +144,7 @@ QString ContextSnapshot::spoken(const QDateTime& now) const
     QStringList phrases;
     QString opened = QStringLiteral("Сейчас открыто ") + *appName;
     if (windowTitle && !windowTitle->isEmpty()) {
-        opened += QStringLiteral(", окно «") + firstCharacters(*windowTitle, 80) + QStringLiteral("»");
+        opened += QStringLiteral(", окно «") + leftGraphemes(*windowTitle, 80) + QStringLiteral("»");
     }
     phrases.append(opened);
     if (projectRoot) {
@@ -183,13 +174,13 @@ QString ContextSnapshot::spoken(const QDateTime& now) const
         phrases.append(QStringLiteral("Всего изменено файлов: ") + QString::number(git->changed.size()));
     }
     if (selectedText && !selectedText->isEmpty()) {
-        phrases.append(QStringLiteral("Выделено: «") + firstCharacters(*selectedText, 160) +
+        phrases.append(QStringLiteral("Выделено: «") + leftGraphemes(*selectedText, 160) +
                        QStringLiteral("»"));
     }
     if (screenLines) {
         for (auto line = screenLines->crbegin(); line != screenLines->crend(); ++line) {
             if (graphemeCount(*line) > 12) {
-                phrases.append(QStringLiteral("Последнее на экране: «") + firstCharacters(*line, 160) +
+                phrases.append(QStringLiteral("Последнее на экране: «") + leftGraphemes(*line, 160) +
                                QStringLiteral("»"));
                 break;
             }

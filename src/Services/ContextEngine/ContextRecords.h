@@ -99,7 +99,8 @@ struct ContextSnapshot
 };
 
 namespace ContextText {
-// The first `count` user-perceived characters of the text.
+// The first `count` user-perceived characters of the text (leftGraphemes), for the coding agents'
+// session reading.
 QString firstCharacters(const QString& text, qsizetype count);
 // The last `count` user-perceived characters of the text.
 QString lastCharacters(const QString& text, qsizetype count);

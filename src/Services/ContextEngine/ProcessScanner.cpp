@@ -1,5 +1,6 @@
 #include "Services/ContextEngine/ProcessScanner.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Platform/ProcessTable.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
@@ -127,7 +128,7 @@ QList<ProcessInfoLite> ProcessScanner::terminalProcesses(qint32 appPid) const
         const std::optional<QStringList> args = arguments(pid);
         const QString command = args ? args->join(QLatin1Char(' ')) : row->name;
         result.append({pid, row->ppid, row->name,
-                       ContextText::firstCharacters(SecretMasker::mask(command), kMaxCommandCharacters),
+                       leftGraphemes(SecretMasker::mask(command), kMaxCommandCharacters),
                        m_table.workingDirectory(pid), depth});
         if (depth >= kMaxDepth) {
             return;

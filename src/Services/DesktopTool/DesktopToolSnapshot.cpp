@@ -1,5 +1,6 @@
 #include "Services/DesktopTool/DesktopToolSnapshot.h"
 
+#include "Core/Base/LenientJson.h"
 #include "Services/UIActuation/UIAttributes.h"
 
 #include <QJsonArray>
@@ -14,12 +15,6 @@ constexpr int kLabelGraphemes = 160;
 constexpr int kCellGraphemes = 80;
 constexpr int kTitleGraphemes = 60;
 constexpr int kTitlesShown = 8;
-
-std::optional<QString> stringOf(const QJsonObject& node, QLatin1StringView key)
-{
-    const QJsonValue value = node.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
 
 // The entries of an array whose entries are all of the wanted kind; none otherwise.
 QJsonArray uniformArray(const QJsonValue& value, QJsonValue::Type type)
@@ -52,19 +47,19 @@ DesktopToolSnapshot DesktopToolSnapshot::read(const QJsonObject& root)
 
 void DesktopToolSnapshot::walk(const QJsonObject& node, int depth)
 {
-    const QString role = stringOf(node, QLatin1StringView("role")).value_or(QStringLiteral("?"));
+    const QString role = LenientJson::string(node, QLatin1StringView("role")).value_or(QStringLiteral("?"));
     if (role == QLatin1String("window") && !m_windowTitle) {
-        m_windowTitle = stringOf(node, QLatin1StringView("name"));
+        m_windowTitle = LenientJson::string(node, QLatin1StringView("name"));
         m_windowFrame = frame(node.value(QLatin1String("bounds")));
     }
-    std::optional<QString> label = stringOf(node, QLatin1StringView("name"));
+    std::optional<QString> label = LenientJson::string(node, QLatin1StringView("name"));
     if (!label) {
-        label = stringOf(node, QLatin1StringView("description"));
+        label = LenientJson::string(node, QLatin1StringView("description"));
     }
     const std::optional<QString> value = node.contains(QLatin1String("value"))
                                              ? std::optional(valueText(node.value(QLatin1String("value"))))
                                              : std::nullopt;
-    const std::optional<QString> ref = stringOf(node, QLatin1StringView("ref_id"));
+    const std::optional<QString> ref = LenientJson::string(node, QLatin1StringView("ref_id"));
     const QJsonArray states = uniformArray(node.value(QLatin1String("states")), QJsonValue::String);
     const bool showable = (ref || label || value) && role != QLatin1String("application");
     int childDepth = depth;

@@ -1,5 +1,6 @@
 #include "Services/IndicatorControl/MeetingIndicator.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LevelSmoothing.h"
 
 #include <QDateTime>
@@ -77,6 +78,5 @@ void MeetingIndicator::end()
 
 void MeetingIndicator::setActive(bool value)
 {
-    m_isActive = value;
-    emit isActiveChanged(value);
+    assignAndEmit(this, m_isActive, value, &MeetingIndicator::isActiveChanged);
 }

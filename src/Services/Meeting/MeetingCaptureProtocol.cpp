@@ -1,22 +1,10 @@
 #include "Services/Meeting/MeetingCaptureProtocol.h"
 
+#include "Core/Base/LenientJson.h"
 #include "Services/Network/ServerSocket.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-std::optional<QString> textOf(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isString()) {
-        return std::nullopt;
-    }
-    return value.toString();
-}
-
-} // namespace
 
 QString MeetingCaptureProtocol::captureStart(const QString& channel, const std::optional<QString>& title,
                                              const std::optional<QString>& publicRef)
@@ -50,17 +38,17 @@ std::optional<MeetingCaptureProtocol::ServerMessage> MeetingCaptureProtocol::par
         return std::nullopt;
     }
     const QJsonObject object = document.object();
-    const auto type = textOf(object, "type");
+    const auto type = LenientJson::string(object, QLatin1StringView("type"));
     using Type = ServerMessage::Type;
     if (type == QLatin1String("capture_ready")) {
-        const auto publicRef = textOf(object, "public_ref");
+        const auto publicRef = LenientJson::string(object, QLatin1StringView("public_ref"));
         if (!publicRef) {
             return std::nullopt;
         }
         return ServerMessage{Type::Ready, publicRef, {}, {}};
     }
     if (type == QLatin1String("transcript_partial")) {
-        return ServerMessage{Type::Partial, textOf(object, "text"), {}, {}};
+        return ServerMessage{Type::Partial, LenientJson::string(object, QLatin1StringView("text")), {}, {}};
     }
     if (type == QLatin1String("capture_complete")) {
         return ServerMessage{Type::Complete, std::nullopt, {}, {}};

@@ -1,5 +1,6 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Platform/AudioPartsPlayer.h"
 #include "Platform/ScreenVideoPlayer.h"
 
@@ -45,20 +46,17 @@ PlaybackClock::~PlaybackClock() = default;
 
 void PlaybackClock::setDuration(qint64 duration)
 {
-    m_duration = duration;
-    emit changed();
+    assignAndEmit(this, m_duration, duration, &PlaybackClock::changed);
 }
 
 void PlaybackClock::setTime(double time)
 {
-    m_time = time;
-    emit changed();
+    assignAndEmit(this, m_time, time, &PlaybackClock::changed);
 }
 
 void PlaybackClock::setPlaying(bool playing)
 {
-    m_isPlaying = playing;
-    emit changed();
+    assignAndEmit(this, m_isPlaying, playing, &PlaybackClock::changed);
 }
 
 QCoro::Task<> PlaybackClock::load(QList<QUrl> parts)
@@ -229,8 +227,7 @@ void PlaybackClock::setVideos(QList<MeetingPlayback::Video> videos)
 
 void PlaybackClock::setVideoPlayer(ScreenVideoPlayer* player)
 {
-    m_videoPlayer = player;
-    emit changed();
+    assignAndEmit(this, m_videoPlayer, player, &PlaybackClock::changed);
 }
 
 ScreenVideoPlayer& PlaybackClock::videoPlayerAt(int index)

@@ -1,6 +1,6 @@
 #include "Services/MeetingStore/LiveTranscriptBubbles.h"
 
-#include <QTextBoundaryFinder>
+#include "Core/Base/GraphemeCount.h"
 
 namespace {
 
@@ -28,20 +28,6 @@ bool isTrimmed(QChar c)
     }
 }
 
-// The UTF-16 position of the character at `characters`, or the text's end.
-qsizetype positionOfCharacter(const QString& text, qsizetype characters)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype position = 0;
-    for (qsizetype counted = 0; counted < characters; ++counted) {
-        position = finder.toNextBoundary();
-        if (position < 0) {
-            return text.size();
-        }
-    }
-    return position;
-}
-
 } // namespace
 
 void LiveTranscriptBubbles::clear()
@@ -53,7 +39,7 @@ void LiveTranscriptBubbles::clear()
 
 bool LiveTranscriptBubbles::apply(const QString& runningText, bool isMe, const QDateTime& now)
 {
-    const qsizetype length = characterCount(runningText);
+    const qsizetype length = graphemeCount(runningText);
     std::optional<Active>& active = activeFor(isMe);
     if (active && active->updated.msecsTo(now) < kUtterancePause.count()) {
         const bool exists =
@@ -102,7 +88,7 @@ bool LiveTranscriptBubbles::openBubble(const QString& runningText, bool isMe, qs
 
 QString LiveTranscriptBubbles::bubbleText(const QString& text, qsizetype start)
 {
-    qsizetype from = positionOfCharacter(text, std::max<qsizetype>(start, 0));
+    qsizetype from = leftGraphemes(text, std::max<qsizetype>(start, 0)).size();
     qsizetype to = text.size();
     while (from < to && isTrimmed(text.at(from))) {
         ++from;
@@ -111,14 +97,4 @@ QString LiveTranscriptBubbles::bubbleText(const QString& text, qsizetype start)
         --to;
     }
     return text.mid(from, to - from);
-}
-
-qsizetype LiveTranscriptBubbles::characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0) {
-        ++count;
-    }
-    return count;
 }

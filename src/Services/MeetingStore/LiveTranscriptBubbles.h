@@ -27,7 +27,6 @@ public:
     // The text from the character offset `start` on, without white space, line breaks and the
     // marks ".,!?;:…" at either end.
     static QString bubbleText(const QString& text, qsizetype start);
-    static qsizetype characterCount(const QString& text);
 
 private:
     struct Active

@@ -1,16 +1,8 @@
 #include "Services/Network/ServerSocketError.h"
 
+#include "Core/Base/LenientJson.h"
+
 #include <QWebSocketProtocol>
-
-namespace {
-
-QString stringMember(const QJsonObject& object, QLatin1StringView key, const QString& fallback)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : fallback;
-}
-
-} // namespace
 
 ServerSocketError ServerSocketError::badURL()
 {
@@ -58,8 +50,8 @@ ServerSocketError ServerSocketError::serverError(QString code, QString message)
 ServerSocketError ServerSocketError::fromErrorFrame(const QJsonObject& frame, const QString& fallbackCode,
                                                     const QString& fallbackMessage)
 {
-    return serverError(stringMember(frame, QLatin1StringView("code"), fallbackCode),
-                       stringMember(frame, QLatin1StringView("message"), fallbackMessage));
+    return serverError(LenientJson::string(frame, QLatin1StringView("code"), fallbackCode),
+                       LenientJson::string(frame, QLatin1StringView("message"), fallbackMessage));
 }
 
 QString ServerSocketError::text() const

@@ -1,5 +1,7 @@
 #include "Services/Secretary/SecretaryMeetingMapping.h"
 
+#include "Core/Base/GraphemeCount.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
@@ -24,12 +26,6 @@ QList<qsizetype> graphemeEnds(const QString& text, qsizetype limit)
         ends.append(finder.position());
     }
     return ends;
-}
-
-QString firstGrapheme(const QString& word)
-{
-    const QList<qsizetype> ends = graphemeEnds(word, 1);
-    return ends.isEmpty() ? QString() : word.left(ends.first());
 }
 
 bool isTrimmed(char32_t codePoint)
@@ -204,7 +200,7 @@ QString SecretaryMeetingMapping::initials(const QString& name)
     }
     QString result;
     for (const QString& word : parts) {
-        result += firstGrapheme(word).toUpper();
+        result += leftGraphemes(word, 1).toUpper();
     }
     return result;
 }

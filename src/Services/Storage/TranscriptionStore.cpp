@@ -1,5 +1,6 @@
 #include "Services/Storage/TranscriptionStore.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Models/API/APIResponse.h"
@@ -117,8 +118,7 @@ QList<TranscriptionRecord> TranscriptionStore::retained(const QList<Transcriptio
 
 void TranscriptionStore::setRecords(QList<TranscriptionRecord> records)
 {
-    m_records = std::move(records);
-    Q_EMIT recordsChanged(m_records);
+    assignAndEmit(this, m_records, std::move(records), &TranscriptionStore::recordsChanged);
 }
 
 // The file is written on the store's writer thread: the flush to the disk can take a while on a

@@ -1,11 +1,11 @@
 #include "Services/Support/SupportWireTicket.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Services/Network/JsonReader.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace {
@@ -105,9 +105,7 @@ QString SupportWireTicket::initials(const QString& name)
     QString result;
     const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& word : words.mid(0, 2)) {
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-        const qsizetype end = graphemes.toNextBoundary();
-        result += word.left(end > 0 ? end : 1).toUpper();
+        result += leftGraphemes(word, 1).toUpper();
     }
     return result.isEmpty() ? QStringLiteral("?") : result;
 }

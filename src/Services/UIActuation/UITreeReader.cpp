@@ -184,7 +184,7 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref,
     if (facts->childCount > 0) {
         const QList<AccessibleRef> children = m_tree.children(ref).value_or(QList<AccessibleRef>{});
         const QList<std::optional<AccessibleTree::ElementFacts>> childFacts = m_tree.facts(children);
-        for (qsizetype i = 0; i < children.size(); ++i) {
+        for (const qsizetype i : childOrder(node.role, childFacts)) {
             node.children.append(build(children[i], childFacts.value(i), depth + 1, childClip, inRow || row));
         }
     }
@@ -195,6 +195,22 @@ QList<UITreeReader::Node> UITreeReader::build(const AccessibleRef& ref,
                    (facts->states.has(AccessibleState::Selected) && isMenuItem(facts->roleName));
     dedupe(node);
     return kept(std::move(node), inRow);
+}
+
+// The order the children are walked in: a table, outline, list, grid or browser shows its header
+// parts and other non-row children first, then its rows.
+QList<qsizetype> UITreeReader::childOrder(const QString& role,
+                                          const QList<std::optional<AccessibleTree::ElementFacts>>& children)
+{
+    QList<qsizetype> order;
+    QList<qsizetype> rows;
+    const bool listLike = in(role, {"AXTable", "AXOutline", "AXList", "AXGrid", "AXBrowser"});
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const bool isRowChild =
+            listLike && children[i] && roleOf(*children[i]).role == QLatin1String("AXRow");
+        (isRowChild ? rows : order).append(i);
+    }
+    return order + rows;
 }
 
 // What takes the element's place in its parent: itself, its surviving children, or nothing.

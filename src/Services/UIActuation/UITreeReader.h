@@ -97,6 +97,8 @@ private:
     QList<Node> build(const AccessibleRef& ref, const std::optional<AccessibleTree::ElementFacts>& read,
                       int depth, const QRect& clip, bool inRow);
     static QList<Node> kept(Node node, bool inRow);
+    static QList<qsizetype> childOrder(const QString& role,
+                                       const QList<std::optional<AccessibleTree::ElementFacts>>& children);
     static void dedupe(Node& node);
     std::optional<QString> rowText(const AccessibleRef& row);
     void collectRowTexts(const AccessibleRef& ref, int depth, QStringList& texts);

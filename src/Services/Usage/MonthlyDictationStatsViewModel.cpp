@@ -1,5 +1,6 @@
 #include "Services/Usage/MonthlyDictationStatsViewModel.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Services/Usage/UsageMonthRefresh.h"
 
 #include <QPointer>
@@ -76,8 +77,7 @@ void MonthlyDictationStatsViewModel::applyPoints(const QList<CachedUsageDailyPoi
 
 void MonthlyDictationStatsViewModel::setLoading(bool loading)
 {
-    m_isLoading = loading;
-    Q_EMIT changed();
+    assignAndEmit(this, m_isLoading, loading, &MonthlyDictationStatsViewModel::changed);
 }
 
 QCoro::Task<> MonthlyDictationStatsViewModel::load()

@@ -1,5 +1,6 @@
 #include "Services/Usage/UsageService.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/Usage/UsageRequest.h"
 
@@ -87,24 +88,20 @@ void UsageService::clear()
 
 void UsageService::setUsage(std::optional<UsageSummary> usage)
 {
-    m_usage = std::move(usage);
-    Q_EMIT usageChanged(m_usage);
+    assignAndEmit(this, m_usage, std::move(usage), &UsageService::usageChanged);
 }
 
 void UsageService::setSessions(QList<UsageSession> sessions)
 {
-    m_sessions = std::move(sessions);
-    Q_EMIT sessionsChanged(m_sessions);
+    assignAndEmit(this, m_sessions, std::move(sessions), &UsageService::sessionsChanged);
 }
 
 void UsageService::setIsLoading(bool isLoading)
 {
-    m_isLoading = isLoading;
-    Q_EMIT isLoadingChanged(m_isLoading);
+    assignAndEmit(this, m_isLoading, isLoading, &UsageService::isLoadingChanged);
 }
 
 void UsageService::setLoadError(std::optional<QString> loadError)
 {
-    m_loadError = std::move(loadError);
-    Q_EMIT loadErrorChanged(m_loadError);
+    assignAndEmit(this, m_loadError, std::move(loadError), &UsageService::loadErrorChanged);
 }

@@ -1,12 +1,12 @@
 #include "Services/VoiceLayer/ActionAdapters.h"
 
+#include "Core/Base/LenientJson.h"
 #include "Core/Base/PauseFor.h"
 #include "Platform/AppPaths.h"
 #include "Platform/ChildProcess.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/UrlOpener.h"
 #include "Services/VoiceLayer/AssistantClient.h"
-#include "Services/VoiceLayer/LenientJson.h"
 #include "Services/VoiceLayer/OneShot.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 

@@ -1,5 +1,6 @@
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -60,7 +61,7 @@ QCoro::Task<QString> AgentVoiceBrain::reply(QString utterance, QList<VoiceLayerT
     if (session)
         agentSession = sessionObject(*session, activityFor ? activityFor(session->id) : QString());
     lastSpeakID->reset();
-    const QString window = ContextText::firstCharacters(snapshot.modelText(), kWindowCharacters);
+    const QString window = leftGraphemes(snapshot.modelText(), kWindowCharacters);
     const auto confirmed = onConfirm;
     const auto unavailable = onUnavailable;
     const AssistantReply answer = co_await m_assistant->utterance(utterance, focus, agentSession, window);

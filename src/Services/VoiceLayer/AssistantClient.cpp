@@ -1,7 +1,7 @@
 #include "Services/VoiceLayer/AssistantClient.h"
 
+#include "Core/Base/LenientJson.h"
 #include "Services/Network/ServerSocket.h"
-#include "Services/VoiceLayer/LenientJson.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Services/VoiceLayer/AssistantReply.h"
 
-#include "Services/VoiceLayer/LenientJson.h"
+#include "Core/Base/LenientJson.h"
 
 AssistantReply AssistantReply::from(const std::optional<QJsonObject>& message)
 {

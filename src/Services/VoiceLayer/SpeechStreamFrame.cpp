@@ -1,6 +1,6 @@
 #include "Services/VoiceLayer/SpeechStreamFrame.h"
 
-#include "Services/VoiceLayer/LenientJson.h"
+#include "Core/Base/LenientJson.h"
 
 SpeechStreamFrame SpeechStreamFrame::read(const QString& text)
 {

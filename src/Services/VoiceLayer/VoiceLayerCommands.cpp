@@ -1,10 +1,12 @@
 // The voice layer's side of the server assistant: pushed commands, notices and confirmations,
+
+#include "Core/Base/GraphemeCount.h"
 // server speech, actions and observations.
+#include "Core/Base/LenientJson.h"
 #include "Core/Base/PauseFor.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
-#include "Services/VoiceLayer/LenientJson.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
@@ -17,7 +19,6 @@
 #include "Services/UIActuation/UIActuator.h"
 
 #include <QFileInfo>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace {
@@ -28,15 +29,6 @@ constexpr qint64 kLongestLifetimeSeconds = 24 * 60 * 60;
 QString str(const QJsonObject& object, const char* key, const QString& fallback = {})
 {
     return LenientJson::string(object, QLatin1StringView(key), fallback);
-}
-
-QString firstGraphemes(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    while (taken < count && finder.toNextBoundary() >= 0)
-        ++taken;
-    return taken < count ? text : text.left(finder.position());
 }
 
 QString noticeTitle(const QString& importance)
@@ -119,8 +111,8 @@ void VoiceLayerController::showNotice(const QJsonObject& command)
     const QString project = LenientJson::string(command, QLatin1StringView("project"))
                                 .value_or(cwd ? QFileInfo(*cwd).fileName() : tr("агент"));
     const QString text =
-        firstGraphemes(LenientJson::string(command, QLatin1StringView("text")).value_or(lastAgentTurnLine()),
-                       kNoticeCharacters);
+        leftGraphemes(LenientJson::string(command, QLatin1StringView("text")).value_or(lastAgentTurnLine()),
+                      kNoticeCharacters);
     const qint64 ttl =
         std::clamp<qint64>(LenientJson::integer(command, QLatin1StringView("ttl")).value_or(kNoticeSeconds),
                            0, kLongestLifetimeSeconds);

@@ -1,5 +1,6 @@
 #include "Shared/Components/System/KeyCaptureView.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/NativeKeyCode.h"
 #include "Shared/Components/System/KeyClassifier.h"
@@ -68,8 +69,7 @@ void KeyCaptureView::setUsesFlagsChanged(bool usesFlagsChanged)
 
 void KeyCaptureView::setLastEventInfo(const QString& info)
 {
-    m_lastEventInfo = info;
-    Q_EMIT lastEventInfoChanged(info);
+    assignAndEmit(this, m_lastEventInfo, info, &KeyCaptureView::lastEventInfoChanged);
 }
 
 bool KeyCaptureView::eventFilter(QObject* watched, QEvent* event)
