@@ -26,10 +26,11 @@ bool trayHostRegistered()
 
 } // namespace
 
-// The user's secrets stay in the test session's Secret Service, as on the other desktops: KDE's
-// wallet is switched off, so that no wallet of its own asks to be set up first.
 bool PlasmaDesktop::writeSettings()
 {
+    if (m_wallet == Wallet::AsInstalled) {
+        return true;
+    }
     QFile wallet(folder(QStringLiteral("kwalletrc")));
     const QByteArray settings("[Wallet]\nEnabled=false\n");
     return wallet.open(QIODevice::WriteOnly | QIODevice::Truncate) &&

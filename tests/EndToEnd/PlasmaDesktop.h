@@ -8,6 +8,18 @@
 class PlasmaDesktop : public DesktopSession
 {
 public:
+    enum class Wallet
+    {
+        // KDE's wallet as a fresh profile has it: it asks to be set up the first time an
+        // application opens it.
+        AsInstalled,
+        // Switched off: the secrets stay in the test session's Secret Service, as on the other
+        // desktops.
+        Off,
+    };
+
+    explicit PlasmaDesktop(Wallet wallet = Wallet::Off) : m_wallet(wallet) {}
+
     // The programs the session needs, or an empty string when all are installed.
     static QString missingProgram();
 
@@ -17,4 +29,6 @@ public:
 
 private:
     bool writeSettings();
+
+    Wallet m_wallet;
 };
