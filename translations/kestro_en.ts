@@ -2791,10 +2791,6 @@ use Kestro?</translation>
         <source>Чтение полей ввода в других приложениях</source>
         <translation>Reads text fields in other apps</translation>
     </message>
-    <message>
-        <source>Нужен сеанс X11</source>
-        <translation>Needs an X11 session</translation>
-    </message>
 </context>
 <context>
     <name>PermissionsWalkthrough</name>
@@ -3271,6 +3267,36 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>SessionInputNote</name>
+    <message>
+        <source>Нужен сеанс X11</source>
+        <translation>Needs an X11 session</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не дал глобальную клавишу: разрешите её в его настройках или вступите в группу input и войдите в сеанс заново</source>
+        <translation>The desktop did not allow the global key: allow it in its settings, or join the input group and log in again</translation>
+    </message>
+    <message>
+        <source>Клавиша видна только в окнах X11: вступите в группу input и войдите в сеанс заново</source>
+        <translation>The key is seen only in X11 windows: join the input group and log in again</translation>
+    </message>
+    <message>
+        <source>Вставка текста в другие приложения требует XWayland</source>
+        <translation>Pasting into other apps needs XWayland</translation>
+    </message>
+</context>
+<context>
+    <name>SessionKeySource</name>
+    <message>
+        <source>Диктовка: удерживайте и говорите</source>
+        <translation>Dictation: hold and speak</translation>
+    </message>
+    <message>
+        <source>Собеседник Kes</source>
+        <translation>Kes companion</translation>
+    </message>
+</context>
+<context>
     <name>SessionsCard</name>
     <message>
         <source>Свернуть</source>
@@ -3508,10 +3534,6 @@ use Kestro?</translation>
     <message>
         <source>Доступ к системе</source>
         <translation>System access</translation>
-    </message>
-    <message>
-        <source>Нужен сеанс X11</source>
-        <translation>Needs an X11 session</translation>
     </message>
     <message>
         <source>Разрешено</source>

@@ -188,12 +188,9 @@ void AppCoordinator::attach(SettingsViewModel& settings, SpeechRecordingService&
     }
     m_recordingFinishedHandler->store = m_history.get();
     m_recordingFinishedHandler->settings = m_dictationSettings.get();
+    connect(m_recordingFinishedHandler.get(), &RecordingFinishedHandler::pasteRequested, this,
+            &AppCoordinator::pasteAndDismiss, Qt::UniqueConnection);
     QPointer self(this);
-    m_recordingFinishedHandler->onPaste = [self](const QString& text) {
-        if (self) {
-            self->pasteAndDismiss(text);
-        }
-    };
     m_bubbleDictation->attach(&speech, &auth, m_dictationSettings.get());
     m_bubblePresenter->applySettings(settings);
     refreshAppStyleIndex();

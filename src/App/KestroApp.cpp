@@ -9,6 +9,7 @@
 #include "App/MeetingPlatform.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
+#include "App/SessionKeySource.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
@@ -46,9 +47,9 @@
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
-#include "Platform/X11/X11KeyEventSource.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
@@ -170,7 +171,10 @@ void KestroApp::buildDesktop()
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
     m_syntheticKeys = std::make_unique<SyntheticKeyLedger>();
-    m_keyEvents = std::make_unique<X11KeyEventSource>(QByteArray(), m_syntheticKeys.get());
+    // The session is probed once at start-up: what it offers decides how keys are observed.
+    m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(),
+                                                          QDBusConnection::sessionBus());
+    m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
     tracker->start();
@@ -216,7 +220,6 @@ void KestroApp::buildDesktop()
     m_compositor = std::make_unique<X11CompositorStatus>();
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
-    m_sessionProbe = std::make_unique<X11SessionProbe>();
     m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
     m_microphoneProbe = std::make_unique<QtMicrophoneProbe>();
     m_permissions =
@@ -344,6 +347,7 @@ void KestroApp::buildContent()
                                        m_agentTerminalSend.get(),
                                        m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
+    SessionKeySource::followPreferences(*m_keyEvents, m_content->settings(), *m_sessionProbe);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);

@@ -66,7 +66,7 @@ class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
-class SessionProbe;
+class PortalSessionProbe;
 class TrayIcon;
 class UrlOpener;
 class UserDefaults;
@@ -145,7 +145,7 @@ private:
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
-    std::unique_ptr<SessionProbe> m_sessionProbe;
+    std::unique_ptr<PortalSessionProbe> m_sessionProbe;
     std::unique_ptr<AccessibilityBus> m_accessibilityBus;
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;

@@ -1,6 +1,7 @@
 #include "App/KestroApp.h"
 #include "Core/LogFile.h"
 #include "Platform/AppPaths.h"
+#include "Platform/SessionEnvironment.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
 #include "Shared/Styles/Controls/DSControlStyle.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // Everything the application creates is the user's alone: history, settings, caches, meetings
     // and logs (files 0600, folders 0700), exported files included.
     ::umask(077);
+    // In a Wayland session the windows and overlays stay on XWayland, where they can float above
+    // every window and be shaped without a compositor.
+    SessionEnvironment::preferXWaylandWindows();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestro"));
     QApplication::setOrganizationName(QStringLiteral("Kestro"));

@@ -63,25 +63,6 @@ PrivateFile::Error readError(int error)
     }
 }
 
-bool writeAll(int fd, QByteArrayView bytes, int& error)
-{
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 // A full disk may show only when the data reaches it: at the sync or at the close.
 bool syncAndClose(Descriptor& fd, int& error)
 {
@@ -134,7 +115,7 @@ Result<void, PrivateFile::Error> PrivateFile::write(const QString& path, QByteAr
         return makeError(writeError(errno));
     }
     int error = 0;
-    if (!writeAll(fd.get(), bytes, error) || !syncAndClose(fd, error)) {
+    if (!PrivateFile::writeAll(fd.get(), bytes, error) || !syncAndClose(fd, error)) {
         ::unlink(temporary.constData());
         return makeError(writeError(error));
     }
@@ -194,4 +175,23 @@ Result<QByteArray, PrivateFile::Error> PrivateFile::read(const QString& path, qi
     }
     bytes.truncate(filled);
     return bytes;
+}
+
+bool PrivateFile::writeAll(int fd, QByteArrayView bytes, int& error)
+{
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
 }

@@ -53,4 +53,8 @@ public:
     };
 
     static Result<QByteArray, Error> read(const QString& path, qint64 maxBytes, Links links = Links::refuse);
+
+    // Writes all the bytes to an open descriptor, going on after interruptions and short writes;
+    // false with the errno in `error` when the system refuses.
+    static bool writeAll(int fd, QByteArrayView bytes, int& error);
 };

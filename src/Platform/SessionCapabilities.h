@@ -12,6 +12,17 @@ struct SessionCapabilities
         Unknown,
     };
 
+    // How the push-to-talk key is seen in every application.
+    enum class KeyRoute
+    {
+        X11,
+        // The desktop portal's global shortcuts: the desktop itself reports the key's press and release.
+        GlobalShortcutsPortal,
+        // The keyboards' evdev devices, read directly (the user is in the `input` group).
+        Evdev,
+        None,
+    };
+
     SessionType sessionType = SessionType::Unknown;
     // An X server is reachable ($DISPLAY); under Wayland this is XWayland.
     bool x11Display = false;
@@ -19,9 +30,32 @@ struct SessionCapabilities
     bool xTest = false;
     // XInput 2 raw events: observing keys in every application.
     bool xInput2 = false;
+    // A Wayland compositor is reachable ($WAYLAND_DISPLAY).
+    bool waylandDisplay = false;
+    // The versions of the desktop portal's interfaces on the session bus; 0 where one is missing.
+    uint globalShortcutsPortal = 0;
+    uint remoteDesktopPortal = 0;
+    uint screenCastPortal = 0;
+    // The portal's global shortcuts were refused, or the portal failed or went, after the start.
+    bool globalShortcutsDeclined = false;
+    // At least one keyboard's evdev device may be read (/dev/input/event*).
+    bool evdevReadable = false;
+
+    bool isWayland() const { return sessionType == SessionType::Wayland; }
+
+    KeyRoute keyRoute() const
+    {
+        if (!isWayland()) {
+            return x11Display && xInput2 ? KeyRoute::X11 : KeyRoute::None;
+        }
+        if (globalShortcutsPortal > 0 && !globalShortcutsDeclined) {
+            return KeyRoute::GlobalShortcutsPortal;
+        }
+        return evdevReadable ? KeyRoute::Evdev : KeyRoute::None;
+    }
 
     bool canSynthesizeInput() const { return x11Display && xTest; }
-    bool canObserveKeys() const { return x11Display && xInput2; }
+    bool canObserveKeys() const { return keyRoute() != KeyRoute::None; }
     // On Wayland the X server sees only XWayland clients, so neither holds for native windows.
     bool coversWholeDesktop() const { return sessionType == SessionType::X11; }
 };

@@ -44,7 +44,8 @@ public:
         finished.auth = [this] { return tokenAfterGate(); };
         finished.store = &history;
         finished.settings = &settings;
-        finished.onPaste = [this](const QString& text) { pasted << text; };
+        QObject::connect(&finished, &RecordingFinishedHandler::pasteRequested,
+                         [this](const QString& text) { pasted << text; });
         finishedTexts.clear();
     }
 

@@ -23,7 +23,8 @@ protected:
         handler.auth = [this] { return tokenOf(token); };
         handler.store = &history;
         handler.settings = &settings;
-        handler.onPaste = [this](const QString& text) { pasted << text; };
+        QObject::connect(&handler, &RecordingFinishedHandler::pasteRequested,
+                         [this](const QString& text) { pasted << text; });
     }
 
     void run(const QString& rawText, int duration, std::optional<QString> selected = std::nullopt)

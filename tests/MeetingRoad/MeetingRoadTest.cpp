@@ -212,6 +212,27 @@ TEST_F(MeetingRoadTest, AMeetingStartedFromTheOverlayRecordsTranscribesStopsAndU
     }));
 }
 
+// What the screen's picker or capture answers instead of a picture (the desktop refused, its
+// picker was cancelled) shows in the recording window while the meeting goes on.
+TEST_F(MeetingRoadTest, AScreenRecordingThatDoesNotStartSaysWhyInTheRecordingWindow)
+{
+    MeetingApp app;
+    SecretaryStore* store = app.store();
+    ASSERT_NE(store, nullptr);
+    app.root.coordinator().meetingIndicator().requestStart();
+    ASSERT_TRUE(store->isRecording());
+
+    store->toggleScreenRecording();
+    ASSERT_TRUE(app.picker.isUp());
+    const QString refused = QStringLiteral("Рабочий стол не разрешил записать экран");
+    app.picker.fail(refused);
+    EXPECT_EQ(store->recordingError(), refused);
+    EXPECT_TRUE(waitUntil([&] { return app.window.view().recordingErrorText() == refused; }));
+    EXPECT_FALSE(store->isScreenRecording());
+    EXPECT_TRUE(store->isRecording());
+    store->stopRecording();
+}
+
 TEST_F(MeetingRoadTest, AnUploadedMeetingPlaysFromTheMediaCacheAlsoWithTheServerGone)
 {
     MeetingApp app;

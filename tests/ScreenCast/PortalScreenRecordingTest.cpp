@@ -9,6 +9,7 @@
 #include "Services/Meeting/MeetingScreenRecorder.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,13 +31,13 @@ struct RecordingFixture
     }
 
     // Starts the daemon and the picture; false (with the test failed) when they do not come up.
-    bool startSource()
+    bool startSource(const QString& framesPerSecond = QStringLiteral("15/1"))
     {
         if (const auto failed = pipeWire.start()) {
             ADD_FAILURE() << failed->toStdString();
             return false;
         }
-        const auto node = pipeWire.startSource(kScreen, kRed);
+        const auto node = pipeWire.startSource(kScreen, kRed, framesPerSecond);
         if (!node) {
             ADD_FAILURE() << "the test picture did not appear on PipeWire";
             return false;
@@ -101,6 +102,26 @@ TEST(PortalScreenRecording, DesktopStreamIsRecordedIntoAnMp4)
     EXPECT_TRUE(QTest::qWaitFor([&f, &session] { return f.portal.closedSessions().contains(session); },
                                 kRecordingCeilingMs));
     EXPECT_TRUE(f.portal.closedSessions().contains(session));
+}
+
+// A desktop sends pictures only when the screen changes: a still screen's piece still lasts as
+// long as it was recorded.
+TEST(PortalScreenRecording, StillScreenIsRecordedForAsLongAsThePieceLasts)
+{
+    RecordingFixture f;
+    ASSERT_TRUE(f.startSource(QStringLiteral("1/5")));
+    ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
+    QElapsedTimer recorded;
+    recorded.start();
+    QTest::qWait(3000);
+    const double seconds = double(recorded.elapsed()) / 1000.0;
+
+    const auto results = f.finish();
+    ASSERT_EQ(results.size(), 1);
+    expectRedPictures(results[0].fileURL);
+    const auto probe = MediaProbe::video(results[0].fileURL);
+    ASSERT_TRUE(probe);
+    EXPECT_GE(probe->durationSeconds, seconds / 2) << probe->videoFrames << " pictures";
 }
 
 TEST(PortalScreenRecording, StreamOrPortalGoneMidMeetingEndsThePieceWithASentence)

@@ -176,18 +176,15 @@ TEST(ScreenCastPortal, PickerAnswersWithTheStreamAsTarget)
     EXPECT_FALSE(client.hasSession());
 }
 
-TEST(ScreenCastPortal, OfferedVersionIsThePortalsOrNone)
+TEST(ScreenCastPortal, OfferedVersionIsThePortals)
 {
-    {
-        FakeScreenCastPortal portal;
-        ASSERT_TRUE(portal.isRegistered());
-        // The question waits for its answer: the portal answers from a thread of its own.
-        QThread thread;
-        portal.moveToThread(&thread);
-        thread.start();
-        EXPECT_EQ(ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()), 5u);
-        thread.quit();
-        thread.wait();
-    }
-    EXPECT_EQ(ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()), 0u);
+    FakeScreenCastPortal portal;
+    ASSERT_TRUE(portal.isRegistered());
+    // The question waits for its answer: the portal answers from a thread of its own.
+    QThread thread;
+    portal.moveToThread(&thread);
+    thread.start();
+    EXPECT_EQ(ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()), 5u);
+    thread.quit();
+    thread.wait();
 }

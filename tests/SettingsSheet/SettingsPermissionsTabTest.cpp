@@ -10,6 +10,9 @@ constexpr int kPermissionsWaitMs = 10000;
 const QStringList kGranted{QStringLiteral("Разрешено")};
 const QStringList kOpen{QStringLiteral("Не выдано"), QStringLiteral("Открыть")};
 const QStringList kNeedsX11{QStringLiteral("Не выдано"), QStringLiteral("Нужен сеанс X11")};
+const QStringList kNeedsInputGroup{QStringLiteral("Не выдано"),
+                                   QStringLiteral("Клавиша видна только в окнах X11: вступите в группу input и "
+                                                  "войдите в сеанс заново")};
 constexpr int kMicrophone = 0;
 constexpr int kAccessibility = 1;
 
@@ -36,7 +39,8 @@ TEST_F(SettingsPermissionsTabTest, RowsShowTheChecksAndWhatCanBeDone)
     const Case cases[] = {
         {{true, true}, Session::X11, true, kGranted, kGranted},
         {{true, false}, Session::X11, false, kOpen, kOpen},
-        {{false, false}, Session::Wayland, true, kOpen, kNeedsX11},
+        {{false, false}, Session::Wayland, true, kOpen, kNeedsInputGroup},
+        {{true, true}, Session::Unknown, true, kGranted, kNeedsX11},
     };
     for (const Case& c : cases) {
         m_platform.microphone().status = c.microphone;

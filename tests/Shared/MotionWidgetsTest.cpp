@@ -11,6 +11,7 @@
 #include "Eventually.h"
 
 #include <QEnterEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,37 @@ TEST(DSPulse, PulsesShareOneTickerThatStopsWhenTheyDo)
     EXPECT_EQ(DSMotionTicker::instance().subscriberCount(), 0);
     EXPECT_FALSE(DSMotionTicker::instance().isRunning());
     EXPECT_EQ(a.graphicsEffect(), nullptr);
+}
+
+// A pulse in a window that is minimised or hidden paints nothing: the ticker stops driving it
+// until the window is back, and a pulse that was never driven leaves the ticker stopped.
+TEST(DSPulse, AMinimisedOrHiddenWindowIsNotDriven)
+{
+    ReducedMotion motion(false);
+    QWidget window;
+    auto* dot = new QWidget(&window);
+    DSPulse* pulse = DSPulse::apply(dot);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(pulse->isDriven());
+    EXPECT_TRUE(DSMotionTicker::instance().isRunning());
+
+    window.showMinimized();
+    ASSERT_TRUE(eventually([&] { return window.isMinimized(); }));
+    EXPECT_TRUE(pulse->isTicking());
+    EXPECT_FALSE(pulse->isDriven());
+    EXPECT_FALSE(DSMotionTicker::instance().isRunning());
+
+    window.showNormal();
+    ASSERT_TRUE(eventually([&] { return !window.isMinimized(); }));
+    EXPECT_TRUE(pulse->isDriven());
+    window.hide();
+    EXPECT_FALSE(pulse->isDriven());
+    EXPECT_FALSE(DSMotionTicker::instance().isRunning());
+    window.show();
+    EXPECT_TRUE(pulse->isDriven());
+    pulse->setActive(false);
+    EXPECT_FALSE(DSMotionTicker::instance().isRunning());
 }
 
 TEST(DSPulse, ReducedMotionStopsPulses)

@@ -96,7 +96,7 @@ void SettingsPermissionsTab::showRows()
 {
     showRow(kMicrophoneRow, m_status.microphone, {}, [this] { fixMicrophone(); });
     showRow(kAccessibilityRow, m_status.accessibility(),
-            m_status.sessionInput ? QString() : tr("Нужен сеанс X11"), [this] { fixAccessibility(); });
+            m_status.sessionInput ? QString() : m_status.sessionInputNote, [this] { fixAccessibility(); });
 }
 
 // A row is rebuilt only when what it shows changes; the checks run every second.

@@ -59,6 +59,9 @@ struct PipeWireScreenCaptureStream::Loop
     EndCallback onEnded;
     qint64 minIntervalUs = 0;
     qint64 lastFrameUs = 0;
+    // The newest picture's buffer, kept from the stream until the next one arrives.
+    pw_buffer* held = nullptr;
+    spa_source* ticker = nullptr;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -71,6 +74,9 @@ struct PipeWireScreenCaptureStream::Loop
     void fail(const QString& message);
     void end(const QString& message);
     void process();
+    void tick();
+    void bufferRemoved(pw_buffer* buffer);
+    void deliverHeld(qint64 now);
     void formatChanged(const spa_pod* param);
 };
 
@@ -121,6 +127,16 @@ void onProcess(void* data)
     static_cast<PipeWireScreenCaptureStream::Loop*>(data)->process();
 }
 
+void onRemoveBuffer(void* data, pw_buffer* buffer)
+{
+    static_cast<PipeWireScreenCaptureStream::Loop*>(data)->bufferRemoved(buffer);
+}
+
+void onTick(void* data, uint64_t)
+{
+    static_cast<PipeWireScreenCaptureStream::Loop*>(data)->tick();
+}
+
 const pw_core_events kCoreEvents = {
     .version = PW_VERSION_CORE_EVENTS,
     .error = onCoreError,
@@ -135,6 +151,7 @@ const pw_stream_events kStreamEvents = {
     .version = PW_VERSION_STREAM_EVENTS,
     .state_changed = onStateChanged,
     .param_changed = onParamChanged,
+    .remove_buffer = onRemoveBuffer,
     .process = onProcess,
 };
 
@@ -144,6 +161,9 @@ PipeWireScreenCaptureStream::Loop::~Loop()
 {
     if (thread) {
         pw_thread_loop_stop(thread);
+    }
+    if (ticker) {
+        pw_loop_destroy_source(pw_thread_loop_get_loop(thread), ticker);
     }
     if (stream) {
         pw_stream_destroy(stream);
@@ -208,28 +228,56 @@ void PipeWireScreenCaptureStream::Loop::process()
         return;
     }
     const spa_data& plane = buffer->buffer->datas[0];
-    const qint64 now = steadyMicroseconds();
-    const bool due = lastFrameUs == 0 || now - lastFrameUs >= minIntervalUs;
-    if (plane.data && plane.chunk->size > 0 && due && ended.load() == false) {
-        lastFrameUs = now;
-        ScreenFrame frame;
-        frame.pixels = static_cast<const uchar*>(plane.data) + plane.chunk->offset;
-        frame.width = int(format.size.width);
-        frame.height = int(format.size.height);
-        frame.bytesPerLine = plane.chunk->stride > 0 ? plane.chunk->stride : frame.width * 4;
-        frame.timestampUs = now;
-        frame.complete = (plane.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) == 0 &&
-                         qint64(plane.chunk->size) >= qint64(frame.bytesPerLine) * frame.height;
-        if (streaming.load()) {
-            onFrame(frame);
-        } else if (frame.complete) {
-            onFrame(frame);
-            std::lock_guard lock(mutex);
-            firstFrame = true;
-            changed.notify_all();
-        }
+    if (!plane.data || plane.chunk->size == 0) {
+        pw_stream_queue_buffer(stream, buffer);
+        return;
     }
-    pw_stream_queue_buffer(stream, buffer);
+    // The newest picture is kept until the next one comes, for the ticks to show again.
+    if (held) {
+        pw_stream_queue_buffer(stream, held);
+    }
+    held = buffer;
+    deliverHeld(steadyMicroseconds());
+}
+
+void PipeWireScreenCaptureStream::Loop::tick()
+{
+    if (held && streaming.load()) {
+        deliverHeld(steadyMicroseconds());
+    }
+}
+
+void PipeWireScreenCaptureStream::Loop::bufferRemoved(pw_buffer* buffer)
+{
+    if (buffer == held) {
+        held = nullptr;
+    }
+}
+
+void PipeWireScreenCaptureStream::Loop::deliverHeld(qint64 now)
+{
+    if (ended.load() || (lastFrameUs != 0 && now - lastFrameUs < minIntervalUs)) {
+        return;
+    }
+    const spa_data& plane = held->buffer->datas[0];
+    ScreenFrame frame;
+    frame.pixels = static_cast<const uchar*>(plane.data) + plane.chunk->offset;
+    frame.width = int(format.size.width);
+    frame.height = int(format.size.height);
+    frame.bytesPerLine = plane.chunk->stride > 0 ? plane.chunk->stride : frame.width * 4;
+    frame.timestampUs = now;
+    frame.complete = (plane.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) == 0 &&
+                     qint64(plane.chunk->size) >= qint64(frame.bytesPerLine) * frame.height;
+    if (!frame.complete) {
+        return;
+    }
+    lastFrameUs = now;
+    onFrame(frame);
+    if (!streaming.load()) {
+        std::lock_guard lock(mutex);
+        firstFrame = true;
+        changed.notify_all();
+    }
 }
 
 PipeWireScreenCaptureStream::PipeWireScreenCaptureStream(ScreenCastPortal& portal) : m_portal(portal) {}
@@ -279,6 +327,14 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
                                                   "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
     pw_stream_add_listener(loop.stream, &loop.streamListener, &kStreamEvents, &loop);
+    // A desktop sends a picture only when the screen changes: between changes the last one is
+    // shown again at the asked rate, so the piece's video lasts as long as the piece.
+    loop.ticker = pw_loop_add_timer(pw_thread_loop_get_loop(loop.thread), onTick, &loop);
+    if (loop.minIntervalUs > 0) {
+        timespec interval{time_t(loop.minIntervalUs / 1000000),
+                                long(loop.minIntervalUs % 1000000 * 1000)};
+        pw_loop_update_timer(pw_thread_loop_get_loop(loop.thread), loop.ticker, &interval, &interval, false);
+    }
 
     uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof storage);

@@ -12,9 +12,10 @@ class ScreenCastPortal;
 
 // Reads the portal session's PipeWire node on a PipeWire thread loop of its own
 // ("kestro.screencast"): the stream asks for 32-bit BGRx or BGRA pictures in shared memory, at
-// most as often as asked, and hands each one over as it comes. A stream that errs or is taken
-// away, or a session the desktop ends, ends the capture; stop() also ends the portal's session,
-// so the desktop stops sharing.
+// most as often as asked, and hands each one over as it comes; the newest one is kept and handed
+// over again at that rate while the desktop sends none (it sends only changes). A stream that errs
+// or is taken away, or a session the desktop ends, ends the capture; stop() also ends the portal's
+// session, so the desktop stops sharing.
 class PipeWireScreenCaptureStream : public ScreenCaptureStream
 {
 public:

@@ -2,34 +2,21 @@
 
 #include "X11Queries.h"
 
+#include "Platform/SessionEnvironment.h"
+
 #include <X11/Xlib.h>
 
 #undef None
 #undef Bool
 #undef Status
 
-namespace {
-
-SessionCapabilities::SessionType sessionType()
-{
-    const QByteArray declared = qgetenv("XDG_SESSION_TYPE");
-    if (declared == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return SessionCapabilities::SessionType::Wayland;
-    }
-    if (declared == "x11" || !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        return SessionCapabilities::SessionType::X11;
-    }
-    return SessionCapabilities::SessionType::Unknown;
-}
-
-} // namespace
-
 X11SessionProbe::X11SessionProbe(QByteArray displayName) : m_displayName(std::move(displayName)) {}
 
 SessionCapabilities X11SessionProbe::probe() const
 {
     SessionCapabilities capabilities;
-    capabilities.sessionType = sessionType();
+    capabilities.sessionType = SessionEnvironment::sessionType();
+    capabilities.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
     if (!display) {
         return capabilities;

@@ -89,9 +89,7 @@ QCoro::Task<> RecordingFinishedHandler::handle(QString rawText, int duration,
         if (store) {
             store->add(savedDuration, rawText);
         }
-        if (onPaste) {
-            onPaste(rawText);
-        }
+        Q_EMIT pasteRequested(rawText);
         co_return;
     }
 
@@ -114,8 +112,8 @@ QCoro::Task<> RecordingFinishedHandler::handle(QString rawText, int duration,
         store->add(savedDuration, result.result.isEmpty() ? text : result.result);
     }
     m_agentResultHandler.handle(result, browserName, [self](const QString& pasted) {
-        if (self && self->onPaste) {
-            self->onPaste(pasted);
+        if (self) {
+            Q_EMIT self->pasteRequested(pasted);
         }
     });
 }

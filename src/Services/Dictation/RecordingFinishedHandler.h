@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 // Takes the final transcript of one dictation and decides what reaches the focused application:
@@ -34,7 +33,6 @@ public:
     AccessTokenProvider auth;
     DictationHistoryWriting* store = nullptr;
     QPointer<DictationSettings> settings;
-    std::function<void(const QString&)> onPaste;
 
     QCoro::Task<> handle(QString rawText, int duration, std::optional<QString> selectedText,
                          std::optional<QString> browserName, std::optional<QString> appBundleID,
@@ -48,6 +46,10 @@ public:
     // the command's words (unless that leaves nothing).
     static QString transformText(const QString& rawText, const std::optional<QString>& selectedText,
                                  const std::optional<DictationCommand>& command);
+
+Q_SIGNALS:
+    // The text to paste into the focused application: the raw transcript, or the transform's result.
+    void pasteRequested(const QString& text);
 
 private:
     RecordingStateControlling& m_stateController;

@@ -1,5 +1,7 @@
 #include "Services/Network/StorageTransfer.h"
 
+#include "Platform/PrivateFile.h"
+
 #include <QFile>
 #include <QObject>
 #include <QThreadPool>
@@ -174,23 +176,6 @@ int seekBody(void* data, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
-bool writeAll(int fd, const char* data, std::size_t length, int& error)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            return false;
-        }
-        data += written;
-        length -= std::size_t(written);
-    }
-    return true;
-}
-
 size_t writeBody(char* data, size_t size, size_t count, void* userdata)
 {
     Job& job = *static_cast<Job*>(userdata);
@@ -200,7 +185,8 @@ size_t writeBody(char* data, size_t size, size_t count, void* userdata)
         job.overBound = true;
         return 0;
     }
-    if (job.sinkFd >= 0 && !writeAll(job.sinkFd, data, length, job.fileError)) {
+    if (job.sinkFd >= 0 &&
+        !PrivateFile::writeAll(job.sinkFd, QByteArrayView(data, qsizetype(length)), job.fileError)) {
         return 0;
     }
     return length;

@@ -1,6 +1,7 @@
 #include "Services/System/AccessibilityHelper.h"
 
 #include "Platform/AccessibilityBus.h"
+#include "Platform/SessionInputNote.h"
 #include "Platform/SessionProbe.h"
 
 AccessibilityHelper::AccessibilityHelper(const SessionProbe& session, AccessibilityBus& bus)
@@ -11,6 +12,11 @@ bool AccessibilityHelper::isTrusted() const
 {
     const SessionCapabilities capabilities = m_session.probe();
     return capabilities.canSynthesizeInput() && capabilities.canObserveKeys();
+}
+
+QString AccessibilityHelper::untrustedNote() const
+{
+    return SessionInputNote::text(m_session.probe());
 }
 
 bool AccessibilityHelper::isAccessibilityBusEnabled() const

@@ -17,6 +17,8 @@ public:
     AccessibilityHelper(const SessionProbe& session, AccessibilityBus& bus);
 
     bool isTrusted() const;
+    // What keeps the session from trusting this application, as the permission rows say it.
+    QString untrustedNote() const;
     bool isAccessibilityBusEnabled() const;
     // Switches the accessibility bus on when it is off; nothing else can be granted from inside the
     // session.

@@ -12,6 +12,7 @@ DictationPermissions::Status DictationPermissions::check()
     Status status;
     status.microphone = m_microphone.probe().usable();
     status.sessionInput = m_accessibility.isTrusted();
+    status.sessionInputNote = m_accessibility.untrustedNote();
     status.accessibilityBus = m_accessibility.isAccessibilityBusEnabled();
     return status;
 }

@@ -22,6 +22,8 @@ public:
         bool microphone = false;
         // Watching keys and typing into other windows: up to the session, not to a switch.
         bool sessionInput = false;
+        // Why not, and what the user can do, in the interface language.
+        QString sessionInputNote;
         bool accessibilityBus = false;
 
         bool accessibility() const { return sessionInput && accessibilityBus; }

@@ -5,6 +5,7 @@
 #include "DSReduceMotion.h"
 #include "DSTransformEffect.h"
 
+#include <QEvent>
 #include <QWidget>
 
 DSPulse* DSPulse::apply(QWidget* target, bool active, double period, double phase)
@@ -15,6 +16,9 @@ DSPulse* DSPulse::apply(QWidget* target, bool active, double period, double phas
 DSPulse::DSPulse(QWidget* target, bool active, double period, double phase)
     : QObject(target), m_target(target), m_active(active), m_period(period), m_phase(phase)
 {
+    if (target) {
+        target->installEventFilter(this);
+    }
     connect(&DSReduceMotion::instance(), &DSReduceMotion::changed, this, &DSPulse::refresh);
     connect(&DSMotionTicker::instance(), &DSMotionTicker::tick, this, &DSPulse::onTick);
     refresh();
@@ -37,18 +41,64 @@ void DSPulse::refresh()
     }
     m_ticking = shouldTick;
     if (!m_ticking) {
-        DSMotionTicker::instance().unsubscribe(this);
         if (m_target && m_effect) {
             m_target->setGraphicsEffect(nullptr);
         }
+        followScreen();
         return;
     }
     if (m_target) {
         m_effect = new DSTransformEffect();
         m_target->setGraphicsEffect(m_effect);
     }
+    onTick();
+    followScreen();
+}
+
+void DSPulse::followScreen()
+{
+    QWidget* window = m_target ? m_target->window() : nullptr;
+    if (window != m_window) {
+        if (m_window && m_window != m_target) {
+            m_window->removeEventFilter(this);
+        }
+        m_window = window;
+        if (m_window && m_window != m_target) {
+            m_window->installEventFilter(this);
+        }
+    }
+    const bool onScreen = m_target && !m_hidden && !(m_window && m_window->isMinimized());
+    const bool driven = m_ticking && onScreen;
+    if (driven == m_driven) {
+        return;
+    }
+    m_driven = driven;
+    if (!m_driven) {
+        DSMotionTicker::instance().unsubscribe(this);
+        return;
+    }
     DSMotionTicker::instance().subscribe(this);
     onTick();
+}
+
+bool DSPulse::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_target) {
+            m_hidden = event->type() == QEvent::Hide;
+        }
+        followScreen();
+        break;
+    case QEvent::WindowStateChange:
+    case QEvent::ParentChange:
+        followScreen();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DSPulse::onTick()

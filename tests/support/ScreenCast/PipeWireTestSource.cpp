@@ -85,11 +85,13 @@ std::optional<QString> PipeWireTestSource::start()
     return std::nullopt;
 }
 
-std::optional<quint32> PipeWireTestSource::startSource(QSize size, quint32 colour)
+std::optional<quint32> PipeWireTestSource::startSource(QSize size, quint32 colour,
+                                                       const QString& framesPerSecond)
 {
-    const QString caps = QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,framerate=15/1")
+    const QString caps = QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3")
                              .arg(size.width())
-                             .arg(size.height());
+                             .arg(size.height())
+                             .arg(framesPerSecond);
     m_source =
         run(QStringLiteral("gst-launch-1.0"),
             {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"),

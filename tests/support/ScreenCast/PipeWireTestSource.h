@@ -21,9 +21,11 @@ public:
     std::optional<QString> start();
     QString socketPath() const;
 
-    // A BGRx source of `size` at 15 frames a second, painted `colour` (0xRRGGBB); its node id once
-    // the daemon lists it.
-    std::optional<quint32> startSource(QSize size, quint32 colour);
+    // A BGRx source of `size` painted `colour` (0xRRGGBB), `framesPerSecond` pictures a second
+    // (a fraction "1/5": one every five seconds, as a desktop sends for a still screen); its node
+    // id once the daemon lists it.
+    std::optional<quint32> startSource(QSize size, quint32 colour,
+                                       const QString& framesPerSecond = QStringLiteral("15/1"));
     // The source goes away, as a window that closes or a compositor that stops sharing.
     void stopSource();
 

@@ -3,6 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/AccessibilityBus.h"
 #include "Platform/MicrophoneProbe.h"
+#include "Platform/SessionInputNote.h"
 #include "Platform/SessionProbe.h"
 #include "Shared/Components/System/PermissionRow.h"
 
@@ -30,8 +31,6 @@ PermissionsView::PermissionsView(const SessionProbe& session, AccessibilityBus& 
     // Opening the microphone again is all the application can do about it: a device that was
     // busy or unplugged may be there now.
     m_microphoneRow->setFixAction([this] { refresh(); });
-    // Watching keys and typing into other windows is up to the session, not to a switch.
-    m_inputRow->setNote(tr("Нужен сеанс X11"));
     m_accessibilityRow->setFixAction([this] { fixAccessibility(); });
 
     auto* layout = new QVBoxLayout(this);
@@ -55,6 +54,9 @@ void PermissionsView::refresh()
     const SessionCapabilities capabilities = m_session.probe();
     m_microphoneRow->setGranted(m_microphone.probe().usable());
     m_inputRow->setGranted(capabilities.canSynthesizeInput() && capabilities.canObserveKeys());
+    // Watching keys and typing into other windows is up to the session, not to a switch: the row
+    // says what keeps them and what the user can do.
+    m_inputRow->setNote(SessionInputNote::text(capabilities));
     m_accessibilityRow->setGranted(m_bus.isEnabled());
     Q_EMIT refreshed();
 }

@@ -1,0 +1,68 @@
+#include "App/SessionKeySource.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/ModifierKeyMapping.h"
+#include "Platform/SessionProbe.h"
+#include "Platform/Wayland/EvdevKeyEventSource.h"
+#include "Platform/Wayland/PortalSessionProbe.h"
+#include "Platform/Wayland/PortalShortcutKeySource.h"
+#include "Platform/X11/X11KeyEventSource.h"
+#include "Services/Preferences/SettingsViewModel.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+
+KESTRO_LOGGING_CATEGORY(lcSessionKeys, "SessionKeys")
+
+namespace {
+
+QList<PortalShortcut> shortcuts(quint16 pushToTalkKey)
+{
+    return {
+        {QStringLiteral("push-to-talk-%1").arg(pushToTalkKey),
+         QCoreApplication::translate("SessionKeySource", "Диктовка: удерживайте и говорите"), pushToTalkKey,
+         0},
+        {QStringLiteral("companion"), QCoreApplication::translate("SessionKeySource", "Собеседник Kes"),
+         VoiceLayerHotkey::kSpaceKey, ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag},
+    };
+}
+
+} // namespace
+
+namespace SessionKeySource {
+
+std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger)
+{
+    switch (probe.probe().keyRoute()) {
+    case SessionCapabilities::KeyRoute::GlobalShortcutsPortal:
+        qCInfo(lcSessionKeys) << "Keys through the desktop portal's global shortcuts";
+        return std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus());
+    case SessionCapabilities::KeyRoute::Evdev:
+        qCInfo(lcSessionKeys) << "Keys from the keyboards' evdev devices";
+        return std::make_unique<EvdevKeyEventSource>();
+    case SessionCapabilities::KeyRoute::X11:
+    case SessionCapabilities::KeyRoute::None:
+        break;
+    }
+    return std::make_unique<X11KeyEventSource>(QByteArray(), ledger);
+}
+
+void followPreferences(KeyEventSource& source, SettingsViewModel& settings, PortalSessionProbe& probe)
+{
+    auto* portal = qobject_cast<PortalShortcutKeySource*>(&source);
+    if (!portal) {
+        return;
+    }
+    portal->setShortcuts(shortcuts(settings.pushToTalkKeyCode()));
+    QObject::connect(&settings, &SettingsViewModel::pushToTalkKeyCodeChanged, portal,
+                     [portal](quint16 keyCode) { portal->setShortcuts(shortcuts(keyCode)); });
+    QObject::connect(portal, &PortalShortcutKeySource::stateChanged, portal,
+                     [&probe](PortalShortcutKeySource::State state) {
+                         probe.setGlobalShortcutsDeclined(state == PortalShortcutKeySource::State::Refused ||
+                                                          state ==
+                                                              PortalShortcutKeySource::State::Unavailable);
+                     });
+}
+
+} // namespace SessionKeySource

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/KeyEventSource.h"
+
+#include <memory>
+
+class PortalSessionProbe;
+class SessionProbe;
+class SettingsViewModel;
+class SyntheticKeyLedger;
+
+// The push-to-talk key's source for the session the probe finds: XInput2 in an X11 session; in a
+// Wayland session the desktop portal's global shortcuts, else the keyboards' evdev devices where
+// the user may read them, else XInput2 through XWayland (which sees only X11 applications' keys).
+namespace SessionKeySource {
+
+std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger);
+
+// A portal's source is told the keys to bind: the push-to-talk key the preferences hold (bound again
+// when it changes) and the voice companion's Control+Alt+Space; a refusal or a portal that fails
+// or goes reaches the probe, so the permission rows say it. Other sources see every key.
+void followPreferences(KeyEventSource& source, SettingsViewModel& settings, PortalSessionProbe& probe);
+
+} // namespace SessionKeySource

@@ -1,0 +1,29 @@
+#include "Platform/SessionInputNote.h"
+
+#include <QCoreApplication>
+
+namespace SessionInputNote {
+
+QString text(const SessionCapabilities& capabilities)
+{
+    if (capabilities.canSynthesizeInput() && capabilities.canObserveKeys()) {
+        return {};
+    }
+    if (!capabilities.isWayland()) {
+        return QCoreApplication::translate("SessionInputNote", "Нужен сеанс X11");
+    }
+    if (!capabilities.canObserveKeys() && capabilities.globalShortcutsDeclined) {
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Рабочий стол не дал глобальную клавишу: разрешите её в его "
+                                           "настройках или вступите в группу input и войдите в сеанс заново");
+    }
+    if (!capabilities.canObserveKeys()) {
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Клавиша видна только в окнах X11: вступите в группу input и "
+                                           "войдите в сеанс заново");
+    }
+    return QCoreApplication::translate("SessionInputNote",
+                                       "Вставка текста в другие приложения требует XWayland");
+}
+
+} // namespace SessionInputNote

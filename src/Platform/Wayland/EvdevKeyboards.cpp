@@ -1,0 +1,48 @@
+#include "Platform/Wayland/EvdevKeyboards.h"
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+bool hasBit(const unsigned char* bits, int bit)
+{
+    return (bits[bit / 8] >> (bit % 8)) & 1;
+}
+
+} // namespace
+
+namespace EvdevKeyboards {
+
+bool isKeyboard(int fd)
+{
+    unsigned char keys[KEY_MAX / 8 + 1] = {};
+    if (::ioctl(fd, EVIOCGBIT(EV_KEY, sizeof(keys)), keys) < 0) {
+        return false;
+    }
+    return hasBit(keys, KEY_A) && hasBit(keys, KEY_Z) && hasBit(keys, KEY_SPACE);
+}
+
+bool anyReadable(const QString& folder, const KeyboardCheck& check)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral("event*")}, QDir::System | QDir::Files);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        const bool keyboard = check(fd);
+        ::close(fd);
+        if (keyboard) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace EvdevKeyboards

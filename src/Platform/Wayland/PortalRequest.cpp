@@ -1,0 +1,81 @@
+#include "Platform/Wayland/PortalRequest.h"
+
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// The path the portal gives a request: our unique name without its colon, dots as underscores.
+QString requestPath(const QDBusConnection& bus, const QString& token)
+{
+    QString sender = bus.baseService();
+    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+} // namespace
+
+PortalRequest::PortalRequest(QDBusConnection bus, Done done, QObject* context)
+    : QObject(context), m_bus(std::move(bus)), m_done(std::move(done))
+{}
+
+QString PortalRequest::newToken()
+{
+    return QStringLiteral("kestro%1").arg(QRandomGenerator::global()->generate());
+}
+
+void PortalRequest::send(QDBusConnection bus, QDBusMessage call, QVariantMap options, QObject* context,
+                         Done done)
+{
+    const QString token = newToken();
+    options.insert(QStringLiteral("handle_token"), token);
+    auto* request = new PortalRequest(bus, std::move(done), context);
+    request->follow(requestPath(bus, token));
+    call << options;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, request,
+            [request](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+                if (reply.isError()) {
+                    request->finish(kFailed, {{QStringLiteral("error"), reply.error().message()}});
+                    return;
+                }
+                if (reply.value().path() != request->m_path) {
+                    request->follow(reply.value().path());
+                }
+            });
+}
+
+void PortalRequest::follow(const QString& path)
+{
+    if (!m_path.isEmpty()) {
+        m_bus.disconnect(QLatin1String(kService), m_path, kRequestInterface, QStringLiteral("Response"), this,
+                         SLOT(onResponse(uint, QVariantMap)));
+    }
+    m_path = path;
+    m_bus.connect(QLatin1String(kService), m_path, kRequestInterface, QStringLiteral("Response"), this,
+                  SLOT(onResponse(uint, QVariantMap)));
+}
+
+void PortalRequest::onResponse(uint response, const QVariantMap& results)
+{
+    finish(response, results);
+}
+
+void PortalRequest::finish(uint response, const QVariantMap& results)
+{
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    m_bus.disconnect(QLatin1String(kService), m_path, kRequestInterface, QStringLiteral("Response"), this,
+                     SLOT(onResponse(uint, QVariantMap)));
+    Done done = std::move(m_done);
+    deleteLater();
+    done(response, results);
+}

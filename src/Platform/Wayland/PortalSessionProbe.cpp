@@ -1,0 +1,60 @@
+#include "Platform/Wayland/PortalSessionProbe.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/EvdevKeyboards.h"
+#include "Platform/Wayland/PortalRequest.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+KESTRO_LOGGING_CATEGORY(lcPortalProbe, "PortalProbe")
+
+namespace {
+
+constexpr int kPortalAnswerMs = 2000;
+
+} // namespace
+
+PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
+                                       QString inputFolder)
+    : m_display(std::move(display)), m_inputFolder(std::move(inputFolder))
+{
+    if (m_display->probe().sessionType != SessionCapabilities::SessionType::Wayland) {
+        return;
+    }
+    m_globalShortcuts = portalVersion(bus, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
+    m_remoteDesktop = portalVersion(bus, QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
+    m_screenCast = portalVersion(bus, QStringLiteral("org.freedesktop.portal.ScreenCast"));
+    qCInfo(lcPortalProbe) << "Wayland session; the desktop portal offers global shortcuts"
+                          << m_globalShortcuts << "remote desktop" << m_remoteDesktop << "screen cast"
+                          << m_screenCast << "(versions, 0 where missing)";
+}
+
+PortalSessionProbe::~PortalSessionProbe() = default;
+
+SessionCapabilities PortalSessionProbe::probe() const
+{
+    SessionCapabilities capabilities = m_display->probe();
+    if (!capabilities.isWayland()) {
+        return capabilities;
+    }
+    capabilities.globalShortcutsPortal = m_globalShortcuts;
+    capabilities.remoteDesktopPortal = m_remoteDesktop;
+    capabilities.screenCastPortal = m_screenCast;
+    capabilities.globalShortcutsDeclined = m_globalShortcutsDeclined;
+    capabilities.evdevReadable = EvdevKeyboards::anyReadable(m_inputFolder);
+    return capabilities;
+}
+
+uint PortalSessionProbe::portalVersion(const QDBusConnection& bus, const QString& interface)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QLatin1String(PortalRequest::kService), QLatin1String(PortalRequest::kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << interface << QStringLiteral("version");
+    const QDBusMessage answer = bus.call(get, QDBus::Block, kPortalAnswerMs);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        return 0;
+    }
+    return answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+}

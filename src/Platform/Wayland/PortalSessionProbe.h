@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/SessionProbe.h"
+
+#include <QDBusConnection>
+#include <QString>
+
+#include <memory>
+
+// The session as a Wayland desktop offers it: what the display probe finds (XWayland among it), the
+// versions of the desktop portal's interfaces (their `version` properties on the session bus, read
+// once at start-up: the portal does not change its interfaces within a session), and whether a
+// keyboard's evdev device may be read (asked afresh on every probe: the user may join the `input`
+// group and log in again).
+class PortalSessionProbe : public SessionProbe
+{
+public:
+    PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
+                       QString inputFolder = QStringLiteral("/dev/input"));
+    ~PortalSessionProbe() override;
+
+    SessionCapabilities probe() const override;
+
+    // Told by the global shortcuts' client: the desktop refused them, or the portal failed or went.
+    void setGlobalShortcutsDeclined(bool declined) { m_globalShortcutsDeclined = declined; }
+
+    // The `version` property of one of the portal's interfaces; 0 when the portal or the interface
+    // is missing or does not answer within two seconds.
+    static uint portalVersion(const QDBusConnection& bus, const QString& interface);
+
+private:
+    std::unique_ptr<SessionProbe> m_display;
+    QString m_inputFolder;
+    uint m_globalShortcuts = 0;
+    uint m_remoteDesktop = 0;
+    uint m_screenCast = 0;
+    bool m_globalShortcutsDeclined = false;
+};

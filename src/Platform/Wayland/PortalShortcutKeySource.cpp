@@ -1,0 +1,281 @@
+#include "Platform/Wayland/PortalShortcutKeySource.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/PortalRequest.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+
+KESTRO_LOGGING_CATEGORY(lcPortalShortcuts, "PortalShortcuts")
+
+namespace {
+
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// A shortcut as the portal's a(sa{sv}) carries it.
+struct ShortcutEntry
+{
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ShortcutEntry& entry)
+{
+    argument.beginStructure();
+    argument << entry.id << entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, ShortcutEntry& entry)
+{
+    argument.beginStructure();
+    argument >> entry.id >> entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ShortcutEntry)
+
+namespace {
+
+QList<ShortcutEntry> entries(const QVariantMap& results)
+{
+    return qdbus_cast<QList<ShortcutEntry>>(results.value(QStringLiteral("shortcuts")));
+}
+
+QDBusMessage portalCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QLatin1String(PortalRequest::kService),
+                                          QLatin1String(PortalRequest::kPath), kInterface, method);
+}
+
+} // namespace
+
+PortalShortcutKeySource::PortalShortcutKeySource(QDBusConnection bus, QObject* parent)
+    : KeyEventSource(parent), m_bus(std::move(bus))
+{
+    // The activation slots take an object path: its type is known before they are connected, or
+    // the bus would find no slot to deliver to.
+    qRegisterMetaType<QDBusObjectPath>();
+    qDBusRegisterMetaType<ShortcutEntry>();
+    qDBusRegisterMetaType<QList<ShortcutEntry>>();
+}
+
+PortalShortcutKeySource::~PortalShortcutKeySource()
+{
+    if (isListening()) {
+        stopListening();
+    }
+}
+
+void PortalShortcutKeySource::setShortcuts(const QList<PortalShortcut>& shortcuts)
+{
+    if (shortcuts == m_shortcuts) {
+        return;
+    }
+    releaseHeldShortcuts();
+    m_shortcuts = shortcuts;
+    if (!m_session.isEmpty()) {
+        bindShortcuts();
+    }
+}
+
+bool PortalShortcutKeySource::startListening()
+{
+    m_watcher = new QDBusServiceWatcher(QLatin1String(PortalRequest::kService), m_bus,
+                                        QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { portalGone(); });
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { createSession(); });
+    connectSignals(true);
+    if (!m_bus.interface() ||
+        !m_bus.interface()->isServiceRegistered(QLatin1String(PortalRequest::kService))) {
+        stopListening();
+        setState(State::Unavailable);
+        return false;
+    }
+    createSession();
+    return true;
+}
+
+void PortalShortcutKeySource::stopListening()
+{
+    releaseHeldShortcuts();
+    closeSession();
+    connectSignals(false);
+    delete m_watcher;
+    m_watcher = nullptr;
+    setState(State::Idle);
+}
+
+void PortalShortcutKeySource::connectSignals(bool connect)
+{
+    const auto change = [&](const char* name, const char* slot) {
+        const QString service = QLatin1String(PortalRequest::kService);
+        const QString path = QLatin1String(PortalRequest::kPath);
+        if (connect && !m_bus.connect(service, path, kInterface, QLatin1String(name), this, slot)) {
+            qCWarning(lcPortalShortcuts) << "Could not follow the portal's" << name << "signal";
+        }
+        if (!connect) {
+            m_bus.disconnect(service, path, kInterface, QLatin1String(name), this, slot);
+        }
+    };
+    change("Activated", SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    change("Deactivated", SLOT(onDeactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+}
+
+void PortalShortcutKeySource::setState(State state)
+{
+    if (state == m_state) {
+        return;
+    }
+    qCInfo(lcPortalShortcuts) << "Global shortcuts:" << m_state << "→" << state;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void PortalShortcutKeySource::createSession()
+{
+    closeSession();
+    m_requests = new QObject(this);
+    setState(State::Binding);
+    const QVariantMap options{{QStringLiteral("session_handle_token"), PortalRequest::newToken()}};
+    PortalRequest::send(m_bus, portalCall(QStringLiteral("CreateSession")), options, m_requests,
+                        [this](uint response, const QVariantMap& results) {
+                            if (response != PortalRequest::kGranted) {
+                                sessionRefused(response, results, "a session");
+                                return;
+                            }
+                            m_session = results.value(QStringLiteral("session_handle")).toString();
+                            listShortcuts();
+                        });
+}
+
+// The desktop remembers the shortcuts it bound for this application: when it holds all of ours,
+// they are used as they are and no dialog is shown.
+void PortalShortcutKeySource::listShortcuts()
+{
+    QDBusMessage call = portalCall(QStringLiteral("ListShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session));
+    PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
+        if (response != PortalRequest::kGranted) {
+            bindShortcuts();
+            return;
+        }
+        QHash<QString, QString> held;
+        for (const ShortcutEntry& entry : entries(results)) {
+            held.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
+        }
+        for (const PortalShortcut& wanted : std::as_const(m_shortcuts)) {
+            if (!held.contains(wanted.id)) {
+                bindShortcuts();
+                return;
+            }
+        }
+        m_triggers = held;
+        setState(State::Bound);
+    });
+}
+
+void PortalShortcutKeySource::bindShortcuts()
+{
+    setState(State::Binding);
+    QList<ShortcutEntry> wanted;
+    for (const PortalShortcut& shortcut : std::as_const(m_shortcuts)) {
+        QVariantMap properties{{QStringLiteral("description"), shortcut.description}};
+        const QString trigger = PortalShortcuts::preferredTrigger(shortcut.keyCode, shortcut.modifiers);
+        if (!trigger.isEmpty()) {
+            properties.insert(QStringLiteral("preferred_trigger"), trigger);
+        }
+        wanted.append({shortcut.id, properties});
+    }
+    QDBusMessage call = portalCall(QStringLiteral("BindShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(wanted) << QString();
+    PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
+        if (response != PortalRequest::kGranted) {
+            sessionRefused(response, results, "the shortcuts");
+            return;
+        }
+        m_triggers.clear();
+        for (const ShortcutEntry& entry : entries(results)) {
+            m_triggers.insert(entry.id,
+                              entry.properties.value(QStringLiteral("trigger_description")).toString());
+        }
+        setState(State::Bound);
+    });
+}
+
+void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& results, const char* step)
+{
+    qCWarning(lcPortalShortcuts) << "The desktop did not grant" << step << "(response" << response << ")"
+                                 << results.value(QStringLiteral("error")).toString();
+    setState(response == PortalRequest::kCancelled ? State::Refused : State::Unavailable);
+}
+
+void PortalShortcutKeySource::portalGone()
+{
+    qCWarning(lcPortalShortcuts) << "The desktop portal left the session bus";
+    releaseHeldShortcuts();
+    delete m_requests;
+    m_session.clear();
+    setState(State::Unavailable);
+}
+
+void PortalShortcutKeySource::closeSession()
+{
+    delete m_requests;
+    if (m_session.isEmpty()) {
+        return;
+    }
+    m_bus.asyncCall(QDBusMessage::createMethodCall(QLatin1String(PortalRequest::kService), m_session,
+                                                   QStringLiteral("org.freedesktop.portal.Session"),
+                                                   QStringLiteral("Close")));
+    m_session.clear();
+}
+
+void PortalShortcutKeySource::releaseHeldShortcuts()
+{
+    const QSet<QString> down = std::exchange(m_down, {});
+    for (const QString& id : down) {
+        if (const PortalShortcut* held = shortcut(id)) {
+            Q_EMIT keyEvent(KeyEvent{held->keyCode, false, false, held->modifiers, false});
+        }
+    }
+}
+
+const PortalShortcut* PortalShortcutKeySource::shortcut(const QString& id) const
+{
+    for (const PortalShortcut& candidate : m_shortcuts) {
+        if (candidate.id == id) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+void PortalShortcutKeySource::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
+                                          const QVariantMap&)
+{
+    const PortalShortcut* pressed = shortcut(id);
+    if (m_state != State::Bound || session.path() != m_session || !pressed) {
+        return;
+    }
+    const bool repeat = m_down.contains(id);
+    m_down.insert(id);
+    Q_EMIT keyEvent(KeyEvent{pressed->keyCode, true, repeat, pressed->modifiers, false});
+}
+
+void PortalShortcutKeySource::onDeactivated(const QDBusObjectPath& session, const QString& id, qulonglong,
+                                            const QVariantMap&)
+{
+    const PortalShortcut* released = shortcut(id);
+    if (session.path() != m_session || !released || !m_down.remove(id)) {
+        return;
+    }
+    Q_EMIT keyEvent(KeyEvent{released->keyCode, false, false, released->modifiers, false});
+}

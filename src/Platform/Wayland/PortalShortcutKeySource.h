@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Platform/KeyEventSource.h"
+#include "Platform/Wayland/PortalShortcut.h"
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+
+class QDBusServiceWatcher;
+
+// Observes the push-to-talk key (and the other keys it is given) in every application of a Wayland
+// session through the desktop portal's global shortcuts (org.freedesktop.portal.GlobalShortcuts):
+// a shortcut session is made, and the shortcuts are bound unless the desktop already holds every
+// one of them from an earlier start (ListShortcuts), so its binding dialog is shown once. The
+// desktop reports a shortcut's press as Activated and its release as Deactivated; each becomes the
+// shortcut's key event, with its modifiers held. A second Activated without a release is a repeat.
+//
+// The desktop keeps the keys of a bound shortcut from the focused application. A refusal, a portal
+// that is missing or goes away are reported through state(); shortcuts down when the portal goes
+// are released, and a portal that comes back is asked again. Main thread.
+class PortalShortcutKeySource : public KeyEventSource
+{
+    Q_OBJECT
+
+public:
+    enum class State
+    {
+        Idle,
+        // The session is being made or the shortcuts bound (the desktop may be asking the user).
+        Binding,
+        Bound,
+        // The user or the desktop declined the session or the binding.
+        Refused,
+        // No portal with global shortcuts on the session bus.
+        Unavailable,
+    };
+    Q_ENUM(State)
+
+    explicit PortalShortcutKeySource(QDBusConnection bus, QObject* parent = nullptr);
+    ~PortalShortcutKeySource() override;
+
+    // The keys to observe. Changing them while listening binds them again.
+    void setShortcuts(const QList<PortalShortcut>& shortcuts);
+
+    State state() const { return m_state; }
+    // The triggers the desktop reported for the bound shortcuts, by shortcut id.
+    QHash<QString, QString> triggers() const { return m_triggers; }
+
+Q_SIGNALS:
+    void stateChanged(PortalShortcutKeySource::State state);
+
+protected:
+    bool startListening() override;
+    void stopListening() override;
+
+private Q_SLOTS:
+    void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                     const QVariantMap& options);
+    void onDeactivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                       const QVariantMap& options);
+
+private:
+    void setState(State state);
+    void createSession();
+    void listShortcuts();
+    void bindShortcuts();
+    void sessionRefused(uint response, const QVariantMap& results, const char* step);
+    void portalGone();
+    void closeSession();
+    void releaseHeldShortcuts();
+    const PortalShortcut* shortcut(const QString& id) const;
+    void connectSignals(bool connect);
+
+    QDBusConnection m_bus;
+    QList<PortalShortcut> m_shortcuts;
+    State m_state = State::Idle;
+    QString m_session;
+    QHash<QString, QString> m_triggers;
+    QSet<QString> m_down;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    // Parent of the requests in flight: a session given up drops their answers with it.
+    QPointer<QObject> m_requests;
+};

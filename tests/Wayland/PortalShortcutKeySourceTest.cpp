@@ -1,0 +1,241 @@
+#include "Platform/Wayland/PortalShortcutKeySource.h"
+
+#include "FakeDesktopPortal.h"
+#include "Platform/ModifierKeyMapping.h"
+#include "Platform/Wayland/PortalSessionProbe.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kGenerousWaitMs = 20000;
+constexpr quint16 kSpace = 57;
+constexpr quint16 kCapsLock = 58;
+using State = PortalShortcutKeySource::State;
+
+const QHash<QString, uint> kShortcutsPortal{{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}};
+
+const PortalShortcut kPushToTalk{QStringLiteral("push-to-talk"), QStringLiteral("Диктовка"), kSpace, 0};
+const PortalShortcut kCompanion{QStringLiteral("companion"), QStringLiteral("Собеседник"), kSpace,
+                                ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag};
+
+class PortalShortcutKeySourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            GTEST_SKIP() << "no D-Bus session bus";
+        }
+    }
+
+    std::unique_ptr<FakeDesktopPortal> startPortal(const QHash<QString, uint>& versions = kShortcutsPortal)
+    {
+        auto portal = std::make_unique<FakeDesktopPortal>(versions);
+        EXPECT_TRUE(portal->isRegistered()) << "another desktop portal holds the name on this bus";
+        return portal;
+    }
+
+    std::unique_ptr<PortalShortcutKeySource> makeSource()
+    {
+        auto source = std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus());
+        source->setShortcuts({kPushToTalk, kCompanion});
+        QObject::connect(source.get(), &KeyEventSource::keyEvent, source.get(),
+                         [this](const KeyEvent& event) { events.append(event); });
+        return source;
+    }
+
+    static bool reaches(const PortalShortcutKeySource& source, State state)
+    {
+        return QTest::qWaitFor([&] { return source.state() == state; }, kGenerousWaitMs);
+    }
+
+    bool eventsArrive(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return events.size() >= count; }, kGenerousWaitMs);
+    }
+
+    // A signal the portal sent before answering a call is delivered once the answer is in.
+    static void roundTrip()
+    {
+        PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
+                                          QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
+        QCoreApplication::processEvents();
+    }
+
+    QList<KeyEvent> events;
+};
+
+TEST_F(PortalShortcutKeySourceTest, BindsTheKeysAndReportsActivationsAsPressesAndReleases)
+{
+    const auto portal = startPortal();
+    const auto source = makeSource();
+    ASSERT_TRUE(source->acquire());
+    ASSERT_TRUE(reaches(*source, State::Bound));
+
+    const auto calls = portal->bindCalls();
+    ASSERT_EQ(calls.size(), 1);
+    ASSERT_EQ(calls[0].size(), 2);
+    EXPECT_EQ(calls[0][0].id, QStringLiteral("push-to-talk"));
+    EXPECT_EQ(calls[0][0].description, QStringLiteral("Диктовка"));
+    EXPECT_EQ(calls[0][0].preferredTrigger, QStringLiteral("space"));
+    EXPECT_EQ(calls[0][1].preferredTrigger, QStringLiteral("CTRL+ALT+space"));
+    EXPECT_EQ(source->triggers().value(QStringLiteral("push-to-talk")), QStringLiteral("space"));
+
+    portal->activate(QStringLiteral("push-to-talk"));
+    portal->activate(QStringLiteral("push-to-talk"));
+    portal->deactivate(QStringLiteral("push-to-talk"));
+    portal->activate(QStringLiteral("companion"));
+    portal->deactivate(QStringLiteral("companion"));
+    ASSERT_TRUE(eventsArrive(5)) << events.size();
+    EXPECT_EQ(events[0].keyCode, kSpace);
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_FALSE(events[0].autoRepeat);
+    EXPECT_EQ(events[0].heldModifiers, 0u);
+    EXPECT_TRUE(events[1].pressed);
+    EXPECT_TRUE(events[1].autoRepeat);
+    EXPECT_FALSE(events[2].pressed);
+    EXPECT_EQ(events[3].heldModifiers, kCompanion.modifiers);
+    EXPECT_TRUE(events[3].pressed);
+    EXPECT_FALSE(events[4].pressed);
+    EXPECT_EQ(events[4].keyCode, kSpace);
+    source->release();
+}
+
+TEST_F(PortalShortcutKeySourceTest, TheNextStartUsesTheBindingTheDesktopKeptWithoutAskingAgain)
+{
+    const auto portal = startPortal();
+    {
+        const auto first = makeSource();
+        first->acquire();
+        ASSERT_TRUE(reaches(*first, State::Bound));
+        first->release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return portal->closedSessions().size() == 1; }, kGenerousWaitMs));
+        EXPECT_EQ(portal->closedSessions(), portal->sessions());
+    }
+    const auto second = makeSource();
+    second->acquire();
+    ASSERT_TRUE(reaches(*second, State::Bound));
+    EXPECT_EQ(portal->bindCalls().size(), 1);
+    EXPECT_EQ(portal->sessions().size(), 2);
+
+    portal->activate(QStringLiteral("push-to-talk"));
+    ASSERT_TRUE(eventsArrive(1));
+    EXPECT_TRUE(events[0].pressed);
+    second->release();
+}
+
+TEST_F(PortalShortcutKeySourceTest, AnotherKeyIsBoundAgainUnderItsOwnTrigger)
+{
+    const auto portal = startPortal();
+    const auto source = makeSource();
+    source->acquire();
+    ASSERT_TRUE(reaches(*source, State::Bound));
+    source->setShortcuts({{QStringLiteral("push-to-talk-58"), QStringLiteral("Диктовка"), kCapsLock, 0}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindCalls().size() == 2; }, kGenerousWaitMs));
+    ASSERT_TRUE(reaches(*source, State::Bound));
+    EXPECT_EQ(portal->bindCalls()[1].value(0).preferredTrigger, QStringLiteral("Caps_Lock"));
+
+    portal->activate(QStringLiteral("push-to-talk-58"));
+    ASSERT_TRUE(eventsArrive(1));
+    EXPECT_EQ(events[0].keyCode, kCapsLock);
+    source->release();
+}
+
+struct Refusal
+{
+    const char* method;
+    uint response;
+    State state;
+};
+
+TEST_F(PortalShortcutKeySourceTest, ARefusalIsReportedAndNoKeyArrives)
+{
+    const Refusal refusals[] = {
+        {"BindShortcuts", 1, State::Refused},
+        {"BindShortcuts", 2, State::Unavailable},
+        {"CreateSession", 1, State::Refused},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.method);
+        events.clear();
+        const auto portal = startPortal();
+        portal->answer(QLatin1String(refusal.method), refusal.response);
+        const auto source = makeSource();
+        source->acquire();
+        ASSERT_TRUE(reaches(*source, refusal.state));
+        portal->activate(QStringLiteral("push-to-talk"));
+        roundTrip();
+        EXPECT_TRUE(events.isEmpty());
+        source->release();
+    }
+}
+
+TEST_F(PortalShortcutKeySourceTest, APortalThatGoesReleasesTheHeldKeyAndOneThatComesBackIsAskedAgain)
+{
+    const auto portal = startPortal();
+    const auto source = makeSource();
+    source->acquire();
+    ASSERT_TRUE(reaches(*source, State::Bound));
+    portal->activate(QStringLiteral("push-to-talk"));
+    ASSERT_TRUE(eventsArrive(1));
+
+    portal->vanish();
+    ASSERT_TRUE(reaches(*source, State::Unavailable));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_FALSE(events[1].pressed);
+    EXPECT_EQ(events[1].keyCode, kSpace);
+
+    ASSERT_TRUE(portal->reappear());
+    ASSERT_TRUE(reaches(*source, State::Bound));
+    EXPECT_EQ(portal->sessions().size(), 2);
+    portal->activate(QStringLiteral("push-to-talk"));
+    ASSERT_TRUE(eventsArrive(3));
+    EXPECT_TRUE(events[2].pressed);
+    source->release();
+}
+
+TEST_F(PortalShortcutKeySourceTest, WithoutAPortalNothingIsListenedTo)
+{
+    const auto source = makeSource();
+    EXPECT_FALSE(source->acquire());
+    EXPECT_EQ(source->state(), State::Unavailable);
+    source->release();
+}
+
+TEST(PortalShortcutTriggerTest, NamesTheKeyAsTheDesktopsShortcutNotationDoes)
+{
+    using M = ModifierKeyMapping;
+    const struct
+    {
+        quint16 keyCode;
+        quint32 modifiers;
+        const char* trigger;
+    } cases[] = {
+        {57, 0, "space"},
+        {97, 0, "Control_R"},
+        {30, 0, "a"},
+        {16, 0, "q"},
+        {50, 0, "m"},
+        {2, 0, "1"},
+        {11, 0, "0"},
+        {59, 0, "F1"},
+        {88, 0, "F12"},
+        {183, 0, "F13"},
+        {126, 0, "Super_R"},
+        {57, M::kControlFlag | M::kAltFlag, "CTRL+ALT+space"},
+        {31, M::kShiftFlag | M::kSuperFlag, "SHIFT+LOGO+s"},
+        {240, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PortalShortcuts::preferredTrigger(c.keyCode, c.modifiers), QLatin1String(c.trigger))
+            << c.keyCode;
+    }
+}
+
+} // namespace

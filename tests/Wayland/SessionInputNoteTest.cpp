@@ -1,0 +1,48 @@
+#include "Platform/SessionInputNote.h"
+
+#include "Platform/FakeX11/FakeSessionProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
+{
+    using Type = SessionCapabilities::SessionType;
+    const QString inputGroup = QStringLiteral("Клавиша видна только в окнах X11: вступите в группу input и "
+                                              "войдите в сеанс заново");
+    const struct
+    {
+        const char* name;
+        Type type;
+        bool xWayland;
+        uint shortcuts;
+        bool declined;
+        bool evdev;
+        QString note;
+    } cases[] = {
+        {"x11", Type::X11, true, 0, false, false, {}},
+        {"no session", Type::Unknown, false, 0, false, false, QStringLiteral("Нужен сеанс X11")},
+        {"wayland with the portal", Type::Wayland, true, 1, false, false, {}},
+        {"wayland, input group", Type::Wayland, true, 0, false, true, {}},
+        {"wayland, neither", Type::Wayland, true, 0, false, false, inputGroup},
+        {"wayland, shortcuts refused", Type::Wayland, true, 1, true, false,
+         QStringLiteral(
+             "Рабочий стол не дал глобальную клавишу: разрешите её в его настройках или вступите в "
+             "группу input и войдите в сеанс заново")},
+        {"wayland, refused but input group", Type::Wayland, true, 1, true, true, {}},
+        {"wayland without XWayland", Type::Wayland, false, 1, false, false,
+         QStringLiteral("Вставка текста в другие приложения требует XWayland")},
+    };
+    for (const auto& c : cases) {
+        SessionCapabilities capabilities = FakeSessionProbe::x11Session();
+        capabilities.sessionType = c.type;
+        capabilities.x11Display = c.xWayland;
+        capabilities.globalShortcutsPortal = c.shortcuts;
+        capabilities.globalShortcutsDeclined = c.declined;
+        capabilities.evdevReadable = c.evdev;
+        EXPECT_EQ(SessionInputNote::text(capabilities), c.note) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "FakeDesktopPortal.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QMutexLocker>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+
+// The portal's (sa{sv}) of one shortcut.
+struct WireShortcut
+{
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const WireShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, WireShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WireShortcut)
+
+namespace {
+
+QString mangledSender(const QDBusMessage& message)
+{
+    QString sender = message.service();
+    return sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+QVariantMap optionsArgument(const QDBusMessage& message)
+{
+    const QVariant last = message.arguments().isEmpty() ? QVariant() : message.arguments().constLast();
+    if (last.canConvert<QDBusArgument>()) {
+        return qdbus_cast<QVariantMap>(last.value<QDBusArgument>());
+    }
+    return last.toMap();
+}
+
+QVariant boundList(const QList<FakeDesktopPortal::Shortcut>& shortcuts)
+{
+    QList<WireShortcut> wire;
+    for (const FakeDesktopPortal::Shortcut& shortcut : shortcuts) {
+        wire.append({shortcut.id,
+                     {{QStringLiteral("description"), shortcut.description},
+                      {QStringLiteral("trigger_description"), shortcut.preferredTrigger}}});
+    }
+    return QVariant::fromValue(wire);
+}
+
+} // namespace
+
+FakeDesktopPortal::FakeDesktopPortal(QHash<QString, uint> versions)
+    : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(kConnection))),
+      m_versions(std::move(versions))
+{
+    qDBusRegisterMetaType<WireShortcut>();
+    qDBusRegisterMetaType<QList<WireShortcut>>();
+    m_thread.setObjectName(QStringLiteral("fake-portal"));
+    m_connection.registerVirtualObject(kPath, this, QDBusConnection::SubPath);
+    m_registered = reappear();
+    m_thread.start();
+    moveToThread(&m_thread);
+}
+
+FakeDesktopPortal::~FakeDesktopPortal()
+{
+    m_connection.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    vanish();
+    m_thread.quit();
+    m_thread.wait();
+    QDBusConnection::disconnectFromBus(QLatin1String(kConnection));
+}
+
+void FakeDesktopPortal::vanish()
+{
+    m_connection.unregisterService(kService);
+}
+
+bool FakeDesktopPortal::reappear()
+{
+    return m_connection.registerService(kService);
+}
+
+void FakeDesktopPortal::answer(const QString& method, uint response)
+{
+    QMutexLocker lock(&m_mutex);
+    m_answers[method].append(response);
+}
+
+QList<QList<FakeDesktopPortal::Shortcut>> FakeDesktopPortal::bindCalls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bindCalls;
+}
+
+QStringList FakeDesktopPortal::sessions() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sessions;
+}
+
+QStringList FakeDesktopPortal::closedSessions() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_closed;
+}
+
+void FakeDesktopPortal::activate(const QString& id)
+{
+    sendShortcutSignal("Activated", id);
+}
+
+void FakeDesktopPortal::deactivate(const QString& id)
+{
+    sendShortcutSignal("Deactivated", id);
+}
+
+void FakeDesktopPortal::sendShortcutSignal(const char* name, const QString& id)
+{
+    QString session;
+    {
+        QMutexLocker lock(&m_mutex);
+        session = m_sessions.isEmpty() ? QString() : m_sessions.constLast();
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kGlobalShortcuts, QLatin1String(name));
+    signal << QVariant::fromValue(QDBusObjectPath(session)) << id
+           << QVariant::fromValue(qulonglong(QDateTime::currentMSecsSinceEpoch())) << QVariantMap();
+    m_connection.send(signal);
+}
+
+QString FakeDesktopPortal::introspect(const QString&) const
+{
+    return {};
+}
+
+bool FakeDesktopPortal::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+{
+    if (message.interface() == kProperties) {
+        return handleProperties(message);
+    }
+    if (message.interface() == kGlobalShortcuts) {
+        return handleGlobalShortcuts(message);
+    }
+    if (message.interface() == kSession && message.member() == QLatin1String("Close")) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_closed.append(message.path());
+        }
+        m_connection.send(message.createReply());
+        return true;
+    }
+    return false;
+}
+
+bool FakeDesktopPortal::handleProperties(const QDBusMessage& message)
+{
+    const QString interface = message.arguments().value(0).toString();
+    uint version = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        version = m_versions.value(interface);
+    }
+    if (version == 0) {
+        m_connection.send(message.createErrorReply(QDBusError::UnknownInterface, interface));
+        return true;
+    }
+    if (message.member() == QLatin1String("GetAll")) {
+        m_connection.send(message.createReply(QVariantMap{{QStringLiteral("version"), version}}));
+        return true;
+    }
+    m_connection.send(message.createReply(QVariant::fromValue(QDBusVariant(version))));
+    return true;
+}
+
+bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_versions.value(kGlobalShortcuts) == 0) {
+            return false;
+        }
+    }
+    const QVariantMap options = optionsArgument(message);
+    const QString request = requestPath(message, options);
+    const uint response = nextResponse(message.member());
+    if (message.member() == QLatin1String("CreateSession")) {
+        const QString session = sessionPath(message, options);
+        if (response == 0) {
+            QMutexLocker lock(&m_mutex);
+            m_sessions.append(session);
+        }
+        respond(message, request, response, {{QStringLiteral("session_handle"), session}});
+        return true;
+    }
+    if (message.member() == QLatin1String("ListShortcuts")) {
+        QList<Shortcut> remembered;
+        {
+            QMutexLocker lock(&m_mutex);
+            remembered = m_remembered;
+        }
+        respond(message, request, response, {{QStringLiteral("shortcuts"), boundList(remembered)}});
+        return true;
+    }
+    if (message.member() == QLatin1String("BindShortcuts")) {
+        const QList<WireShortcut> asked = qdbus_cast<QList<WireShortcut>>(message.arguments().value(1));
+        QList<Shortcut> shortcuts;
+        for (const WireShortcut& wire : asked) {
+            shortcuts.append({wire.id, wire.properties.value(QStringLiteral("description")).toString(),
+                              wire.properties.value(QStringLiteral("preferred_trigger")).toString()});
+        }
+        {
+            QMutexLocker lock(&m_mutex);
+            m_bindCalls.append(shortcuts);
+            if (response == 0) {
+                m_remembered = shortcuts;
+            }
+        }
+        respond(message, request, response, {{QStringLiteral("shortcuts"), boundList(shortcuts)}});
+        return true;
+    }
+    return false;
+}
+
+uint FakeDesktopPortal::nextResponse(const QString& method)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<uint>& queued = m_answers[method];
+    return queued.isEmpty() ? 0 : queued.takeFirst();
+}
+
+QString FakeDesktopPortal::requestPath(const QDBusMessage& message, const QVariantMap& options) const
+{
+    return QStringLiteral("%1/request/%2/%3")
+        .arg(kPath, mangledSender(message), options.value(QStringLiteral("handle_token")).toString());
+}
+
+QString FakeDesktopPortal::sessionPath(const QDBusMessage& message, const QVariantMap& options) const
+{
+    return QStringLiteral("%1/session/%2/%3")
+        .arg(kPath, mangledSender(message), options.value(QStringLiteral("session_handle_token")).toString());
+}
+
+void FakeDesktopPortal::respond(const QDBusMessage& message, const QString& requestPath, uint response,
+                                const QVariantMap& results)
+{
+    m_connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        requestPath, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+    signal << response << (response == 0 ? results : QVariantMap());
+    m_connection.send(signal);
+}
