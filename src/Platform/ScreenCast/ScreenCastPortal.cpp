@@ -129,6 +129,8 @@ const char* ScreenCastPortal::stepName(Step step)
     switch (step) {
     case Step::Idle:
         return "idle";
+    case Step::Asking:
+        return "asking";
     case Step::Creating:
         return "creating";
     case Step::Selecting:
@@ -157,6 +159,27 @@ void ScreenCastPortal::open(Done done)
     close();
     m_done = std::move(done);
     ++m_attempt;
+    setStep(Step::Asking);
+    // The pointer is drawn into the pictures only where the desktop offers it.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("AvailableCursorModes");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    const quint64 attempt = m_attempt;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (attempt != m_attempt) {
+                    return;
+                }
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                m_cursorModes = reply.isError() ? 0 : reply.value().variant().toUInt();
+                createSession();
+            });
+}
+
+void ScreenCastPortal::createSession()
+{
     setStep(Step::Creating);
     request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), newToken()}});
 }
@@ -271,6 +294,7 @@ void ScreenCastPortal::onResponse(uint response, const QVariantMap& results)
         return;
     }
     case Step::Idle:
+    case Step::Asking:
     case Step::Opening:
     case Step::Running:
         return;
@@ -283,9 +307,11 @@ void ScreenCastPortal::selectSources()
     QVariantMap options{
         {QStringLiteral("types"), kMonitorsAndWindows},
         {QStringLiteral("multiple"), false},
-        {QStringLiteral("cursor_mode"), kCursorEmbedded},
         {QStringLiteral("persist_mode"), kPersistUntilRevoked},
     };
+    if (m_cursorModes & kCursorEmbedded) {
+        options.insert(QStringLiteral("cursor_mode"), kCursorEmbedded);
+    }
     const QString token = m_defaults.stringValue(QString::fromLatin1(kRestoreTokenKey), QString());
     if (!token.isEmpty()) {
         options.insert(QStringLiteral("restore_token"), token);

@@ -80,6 +80,7 @@ private:
     enum class Step
     {
         Idle,
+        Asking,
         Creating,
         Selecting,
         Starting,
@@ -90,6 +91,7 @@ private:
     static const char* stepName(Step step);
     void setStep(Step step);
     void request(const QString& method, const QVariantList& arguments, QVariantMap options);
+    void createSession();
     void selectSources();
     void startSession();
     void openRemote();
@@ -103,6 +105,7 @@ private:
     UserDefaults& m_defaults;
     Step m_step = Step::Idle;
     quint64 m_attempt = 0;
+    uint m_cursorModes = 0;
     QString m_requestPath;
     QString m_sessionPath;
     std::optional<Stream> m_stream;
