@@ -4,7 +4,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Core/DockVisibilityService.h"
 #include "Platform/InstanceChannel.h"
-#include "Services/System/MainWindowChrome.h"
+#include "Shared/Components/System/MainWindowChrome.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -39,8 +39,8 @@
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/Support/SupportTicketsAPIClient.h"
 #include "Services/System/LaunchAtLoginService.h"
-#include "Services/System/MainWindowSizeConstraint.h"
 #include "Services/Usage/UsageService.h"
+#include "Shared/Components/System/MainWindowSizeConstraint.h"
 
 #include "Core/Base/LogCategory.h"
 

@@ -1,6 +1,6 @@
-#include "Services/System/MainWindowChrome.h"
-#include "Services/System/MainWindowSizeConstraint.h"
-#include "Services/System/WindowTitlebarStyle.h"
+#include "Shared/Components/System/MainWindowChrome.h"
+#include "Shared/Components/System/MainWindowSizeConstraint.h"
+#include "Shared/Components/System/WindowTitlebarStyle.h"
 
 #include <QApplication>
 #include <QScreen>

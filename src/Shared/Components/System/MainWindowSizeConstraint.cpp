@@ -1,4 +1,4 @@
-#include "Services/System/MainWindowSizeConstraint.h"
+#include "Shared/Components/System/MainWindowSizeConstraint.h"
 
 #include <QEvent>
 #include <QScreen>

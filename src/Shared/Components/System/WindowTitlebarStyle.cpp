@@ -1,6 +1,6 @@
-#include "Services/System/WindowTitlebarStyle.h"
+#include "Shared/Components/System/WindowTitlebarStyle.h"
 
-#include "Services/System/MainWindowChrome.h"
+#include "Shared/Components/System/MainWindowChrome.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "Services/System/MainWindowChrome.h"
+#include "Shared/Components/System/MainWindowChrome.h"
 
 #include <QApplication>
 #include <QWidget>
