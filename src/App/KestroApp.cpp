@@ -9,6 +9,7 @@
 #include "App/MeetingPlatform.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
+#include "App/SessionInput.h"
 #include "App/SessionKeySource.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
@@ -54,8 +55,6 @@
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
-#include "Platform/XTest/XTestDesktopInput.h"
-#include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -179,11 +178,12 @@ void KestroApp::buildDesktop()
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
     tracker->start();
     m_activeWindow = std::move(tracker);
-    m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>(m_syntheticKeys.get());
+    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get());
+    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     m_accessibility = std::make_unique<AtspiAccessibility>();
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.
-    m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
+    m_desktopInput = m_sessionInput->takeDesktopInput();
     m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
                                                 QCoreApplication::applicationPid(), UIActuator::Timing{});
     // The desktop tool observes and acts first while its preference is on and it is installed;
