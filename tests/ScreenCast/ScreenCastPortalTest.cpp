@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -185,17 +184,4 @@ TEST(ScreenCastPortal, PickerAnswersWithTheStreamAsTarget)
     EXPECT_EQ(answer->chosen->geometry, QRect(0, 0, 800, 600));
     picker.dismiss();
     EXPECT_FALSE(client.hasSession());
-}
-
-TEST(ScreenCastPortal, OfferedVersionIsThePortals)
-{
-    FakeScreenCastPortal portal;
-    ASSERT_TRUE(portal.isRegistered());
-    // The question waits for its answer: the portal answers from a thread of its own.
-    QThread thread;
-    portal.moveToThread(&thread);
-    thread.start();
-    EXPECT_EQ(ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()), 5u);
-    thread.quit();
-    thread.wait();
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalRequest.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -12,7 +13,6 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointer>
-#include <QUuid>
 
 #include <fcntl.h>
 
@@ -23,23 +23,16 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint kMonitorsAndWindows = 1 | 2;
 constexpr uint kCursorEmbedded = 2;
 constexpr uint kPersistUntilRevoked = 2;
-constexpr uint kResponseCancelled = 1;
 
 QString portalNoAccess()
 {
     return QCoreApplication::translate("ScreenCastPortal",
                                        "Запись экрана недоступна: рабочий стол не открыл доступ к экрану");
-}
-
-QString newToken()
-{
-    return QLatin1String("kestro") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
 QString pathText(const QVariant& value)
@@ -102,18 +95,6 @@ ScreenCastPortal::ScreenCastPortal(QDBusConnection bus, UserDefaults& defaults, 
 ScreenCastPortal::~ScreenCastPortal()
 {
     close();
-}
-
-uint ScreenCastPortal::offeredVersion(QDBusConnection bus)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kInterface << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 1500);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return 0;
-    }
-    return plain(reply.arguments().constFirst()).toUInt();
 }
 
 int ScreenCastPortal::duplicateRemote() const
@@ -181,20 +162,14 @@ void ScreenCastPortal::open(Done done)
 void ScreenCastPortal::createSession()
 {
     setStep(Step::Creating);
-    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), newToken()}});
+    request(QStringLiteral("CreateSession"), {},
+            {{QStringLiteral("session_handle_token"), PortalRequest::newToken()}});
 }
 
 void ScreenCastPortal::close()
 {
     m_done = nullptr;
     ++m_attempt;
-    if (!m_requestPath.isEmpty()) {
-        m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                         SLOT(onResponse(uint, QVariantMap)));
-        m_bus.asyncCall(
-            QDBusMessage::createMethodCall(kService, m_requestPath, kRequest, QStringLiteral("Close")));
-        m_requestPath.clear();
-    }
     if (!m_sessionPath.isEmpty()) {
         m_bus.asyncCall(
             QDBusMessage::createMethodCall(kService, m_sessionPath, kSession, QStringLiteral("Close")));
@@ -202,65 +177,34 @@ void ScreenCastPortal::close()
     forgetSession();
 }
 
-QString ScreenCastPortal::requestPath(const QString& token) const
-{
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return kPath + QLatin1String("/request/") + sender + QLatin1Char('/') + token;
-}
-
 void ScreenCastPortal::request(const QString& method, const QVariantList& arguments, QVariantMap options)
 {
-    const QString token = newToken();
-    options.insert(QStringLiteral("handle_token"), token);
-    m_requestPath = requestPath(token);
-    m_bus.connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-    call.setArguments(arguments + QVariantList{options});
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    call.setArguments(arguments);
     const quint64 attempt = m_attempt;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, attempt, method](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                if (attempt != m_attempt) {
-                    return;
-                }
-                const QDBusPendingReply<QDBusObjectPath> reply = *call;
-                if (reply.isError()) {
-                    qCWarning(lcScreenCast, "%s failed: %s %s", qUtf8Printable(method),
-                              qUtf8Printable(reply.error().name()), qUtf8Printable(reply.error().message()));
-                    fail(Outcome::Kind::Failed, portalNoAccess());
-                    return;
-                }
-                const QString path = reply.value().path();
-                if (path == m_requestPath) {
-                    return;
-                }
-                // An older portal names the request itself: follow it there.
-                m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                                 SLOT(onResponse(uint, QVariantMap)));
-                m_requestPath = path;
-                m_bus.connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                              SLOT(onResponse(uint, QVariantMap)));
-            });
+    PortalRequest::send(m_bus, call, std::move(options), this,
+                        [this, attempt, method](uint response, const QVariantMap& results) {
+                            if (attempt == m_attempt) {
+                                answered(method, response, results);
+                            }
+                        });
 }
 
-void ScreenCastPortal::onResponse(uint response, const QVariantMap& results)
+void ScreenCastPortal::answered(const QString& method, uint response, const QVariantMap& results)
 {
-    if (m_requestPath.isEmpty()) {
-        return;
-    }
-    m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
-    m_requestPath.clear();
-    if (response == kResponseCancelled) {
+    if (response == PortalRequest::kCancelled) {
         fail(Outcome::Kind::Cancelled,
              QCoreApplication::translate("ScreenCastPortal",
                                          "Запись экрана не началась: выбор экрана или окна отменён"));
         return;
     }
-    if (response != 0) {
+    if (response != PortalRequest::kGranted && results.contains(QStringLiteral("error"))) {
+        qCWarning(lcScreenCast, "%s failed: %s", qUtf8Printable(method),
+                  qUtf8Printable(results.value(QStringLiteral("error")).toString()));
+        fail(Outcome::Kind::Failed, portalNoAccess());
+        return;
+    }
+    if (response != PortalRequest::kGranted) {
         fail(Outcome::Kind::Refused,
              QCoreApplication::translate("ScreenCastPortal", "Рабочий стол не разрешил записать экран"));
         return;
