@@ -239,6 +239,8 @@ void KestroApp::buildScreenCapture()
     // server of any other session (XWayland included) is read directly.
     const SessionCapabilities session = m_sessionProbe->probe();
     if (session.isWayland() && session.screenCastPortal > 0) {
+        qCInfo(lcKestroApp, "screen capture through the desktop portal (ScreenCast %u)",
+               session.screenCastPortal);
         m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), *m_defaults);
         m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast);
         m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);
