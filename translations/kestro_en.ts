@@ -2791,6 +2791,14 @@ use Kestro?</translation>
         <source>Чтение полей ввода в других приложениях</source>
         <translation>Reads text fields in other apps</translation>
     </message>
+    <message>
+        <source>Горячие клавиши через портал рабочего стола</source>
+        <translation>Hotkeys through the desktop portal</translation>
+    </message>
+    <message>
+        <source>Горячие клавиши через устройства ввода (группа input)</source>
+        <translation>Hotkeys from the input devices (input group)</translation>
+    </message>
 </context>
 <context>
     <name>PermissionsWalkthrough</name>
