@@ -9,6 +9,7 @@
 #include "App/MeetingPlatform.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
+#include "App/SessionInput.h"
 #include "App/SessionKeySource.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
@@ -54,8 +55,6 @@
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
-#include "Platform/XTest/XTestDesktopInput.h"
-#include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -89,15 +88,6 @@ namespace {
 
 // How long the window waits for the stored session before it comes up anyway.
 constexpr int kSessionWaitMs = 1500;
-
-// A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
-// server of any other session (XWayland included) is read directly.
-bool screenCastPortalOffered()
-{
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return wayland && ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()) > 0;
-}
 
 } // namespace
 
@@ -179,11 +169,12 @@ void KestroApp::buildDesktop()
     auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
     tracker->start();
     m_activeWindow = std::move(tracker);
-    m_pasteKeystrokes = std::make_unique<XTestPasteKeystrokePoster>(m_syntheticKeys.get());
+    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get());
+    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     m_accessibility = std::make_unique<AtspiAccessibility>();
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.
-    m_desktopInput = std::make_unique<XTestDesktopInput>(m_syntheticKeys.get());
+    m_desktopInput = m_sessionInput->takeDesktopInput();
     m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
                                                 QCoreApplication::applicationPid(), UIActuator::Timing{});
     // The desktop tool observes and acts first while its preference is on and it is installed;
@@ -244,7 +235,12 @@ void KestroApp::buildAgentSending()
 
 void KestroApp::buildScreenCapture()
 {
-    if (screenCastPortalOffered()) {
+    // A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
+    // server of any other session (XWayland included) is read directly.
+    const SessionCapabilities session = m_sessionProbe->probe();
+    if (session.isWayland() && session.screenCastPortal > 0) {
+        qCInfo(lcKestroApp, "screen capture through the desktop portal (ScreenCast %u)",
+               session.screenCastPortal);
         m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), *m_defaults);
         m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast);
         m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);

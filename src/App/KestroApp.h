@@ -67,6 +67,7 @@ class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
 class PortalSessionProbe;
+class SessionInput;
 class TrayIcon;
 class UrlOpener;
 class UserDefaults;
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<SyntheticKeyLedger> m_syntheticKeys;
     std::unique_ptr<KeyEventSource> m_keyEvents;
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;
+    // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
+    std::unique_ptr<SessionInput> m_sessionInput;
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
     std::unique_ptr<Accessibility> m_accessibility;
     std::unique_ptr<DesktopInput> m_desktopInput;

@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #undef None
 #undef Bool
@@ -102,4 +103,98 @@ TEST(OverlayPanelHintsTest, EveryShowStatesTheWorkspaceHintsAgain)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     X11FocusProbe::sync();
     EXPECT_TRUE(isOnEveryWorkspace(panel)) << "shown again by a change of click-through";
+}
+
+namespace {
+
+// The rectangles of the window's input shape.
+int inputRectangles(unsigned long window)
+{
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display(), window, ShapeInput, &count, &ordering);
+    if (rectangles) {
+        XFree(rectangles);
+    }
+    return count;
+}
+
+bool isTransient(const QWidget& window)
+{
+    return !property(window, "WM_TRANSIENT_FOR", XA_WINDOW).isEmpty();
+}
+
+// A frame as a reparenting window manager puts around a window it manages.
+unsigned long frameAround(const QWidget& window)
+{
+    const unsigned long frame =
+        XCreateSimpleWindow(display(), DefaultRootWindow(display()), 20, 20, 200, 48, 0, 0, 0);
+    XMapWindow(display(), frame);
+    XReparentWindow(display(), window.winId(), frame, 0, 0);
+    XSync(display(), False);
+    return frame;
+}
+
+} // namespace
+
+// Qt marks a tool window transient for its application's group, and KWin then hides it while
+// another application is active: the overlay's mark is taken off as soon as Qt sets it.
+TEST(OverlayPanelHintsTest, AnOverlayIsNoTransientOfItsApplication)
+{
+    if (!X11FocusProbe::available()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    OverlayPanel plain;
+    plain.showAt(QRect(20, 20, 200, 48));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    X11FocusProbe::sync();
+    ASSERT_TRUE(isTransient(plain)) << "Qt no longer marks tool windows transient";
+
+    const X11OverlayWindowHints hints;
+    OverlayPanel panel;
+    panel.setWindowHints(&hints);
+    for (int show = 1; show <= 2; ++show) {
+        panel.showAt(QRect(20, 80, 200, 48));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            X11FocusProbe::sync();
+            return !isTransient(panel);
+        })) << "show "
+            << show;
+        panel.hide();
+    }
+}
+
+// xfwm4 puts every window in a frame of its own without its input shape: the frame of a panel
+// that lets clicks through gets the empty input shape too, that of a panel taking clicks none.
+TEST(OverlayPanelHintsTest, AClickThroughPanelsFrameLetsClicksThrough)
+{
+    if (!X11FocusProbe::available()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    const X11OverlayWindowHints hints;
+    for (const bool clickThrough : {true, false}) {
+        SCOPED_TRACE(clickThrough ? "click-through" : "taking clicks");
+        OverlayPanel panel;
+        panel.setWindowHints(&hints);
+        panel.setClickThrough(clickThrough);
+        panel.showAt(QRect(20, 20, 200, 48));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        X11FocusProbe::sync();
+        const unsigned long frame = frameAround(panel);
+        const auto frameShape = [&] {
+            X11FocusProbe::sync();
+            return inputRectangles(frame);
+        };
+        if (clickThrough) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return frameShape() == 0; }));
+        } else {
+            QTest::qWait(100);
+            EXPECT_GT(frameShape(), 0);
+        }
+        XReparentWindow(display(), panel.winId(), DefaultRootWindow(display()), 20, 20);
+        XDestroyWindow(display(), frame);
+        XSync(display(), False);
+        EXPECT_GT(inputRectangles(DefaultRootWindow(display())), 0) << "the root lost its input shape";
+    }
 }

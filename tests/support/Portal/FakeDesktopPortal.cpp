@@ -15,6 +15,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 
 // The portal's (sa{sv}) of one shortcut.
 struct WireShortcut
@@ -165,6 +166,9 @@ bool FakeDesktopPortal::handleMessage(const QDBusMessage& message, const QDBusCo
     if (message.interface() == kGlobalShortcuts) {
         return handleGlobalShortcuts(message);
     }
+    if (message.interface() == kRemoteDesktop) {
+        return handleRemoteDesktop(message);
+    }
     if (message.interface() == kSession && message.member() == QLatin1String("Close")) {
         {
             QMutexLocker lock(&m_mutex);
@@ -240,6 +244,71 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
             }
         }
         respond(message, request, response, {{QStringLiteral("shortcuts"), boundList(shortcuts)}});
+        return true;
+    }
+    return false;
+}
+
+QList<QVariantMap> FakeDesktopPortal::selectDevicesCalls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_selectDevices;
+}
+
+QList<FakeDesktopPortal::Key> FakeDesktopPortal::keys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_keys;
+}
+
+bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_versions.value(kRemoteDesktop) == 0) {
+            return false;
+        }
+    }
+    const QString member = message.member();
+    if (member == QLatin1String("NotifyKeyboardKeycode") || member == QLatin1String("NotifyKeyboardKeysym")) {
+        const QList<QVariant> arguments = message.arguments();
+        {
+            QMutexLocker lock(&m_mutex);
+            const bool started = m_sessions.contains(arguments.value(0).value<QDBusObjectPath>().path());
+            if (started) {
+                m_keys.append({member == QLatin1String("NotifyKeyboardKeycode") ? QStringLiteral("keycode")
+                                                                                : QStringLiteral("keysym"),
+                               arguments.value(2).toInt(), arguments.value(3).toUInt()});
+            }
+        }
+        m_connection.send(message.createReply());
+        return true;
+    }
+    const QVariantMap options = optionsArgument(message);
+    const QString request = requestPath(message, options);
+    const uint response = nextResponse(member);
+    if (member == QLatin1String("CreateSession")) {
+        respond(message, request, response,
+                {{QStringLiteral("session_handle"), sessionPath(message, options)}});
+        return true;
+    }
+    if (member == QLatin1String("SelectDevices")) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_selectDevices.append(options);
+        }
+        respond(message, request, response, {});
+        return true;
+    }
+    if (member == QLatin1String("Start")) {
+        QString token;
+        if (response == 0) {
+            QMutexLocker lock(&m_mutex);
+            m_sessions.append(message.arguments().value(0).value<QDBusObjectPath>().path());
+            token = QStringLiteral("token-%1").arg(++m_tokens);
+        }
+        respond(message, request, response,
+                {{QStringLiteral("devices"), uint(1)}, {QStringLiteral("restore_token"), token}});
         return true;
     }
     return false;

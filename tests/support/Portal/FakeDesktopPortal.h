@@ -49,6 +49,20 @@ public:
     void activate(const QString& id);
     void deactivate(const QString& id);
 
+    // RemoteDesktop: the options of each SelectDevices call, and the keys sent, in order.
+    struct Key
+    {
+        // "keycode" or "keysym".
+        QString kind;
+        qint32 key = 0;
+        uint state = 0;
+
+        bool operator==(const Key&) const = default;
+    };
+    QList<QVariantMap> selectDevicesCalls() const;
+    QList<Key> keys() const;
+    // Every Start grants the keyboard and answers a new restore token: "token-1", "token-2", ...
+
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
@@ -62,6 +76,7 @@ private:
     uint nextResponse(const QString& method);
     bool handleProperties(const QDBusMessage& message);
     bool handleGlobalShortcuts(const QDBusMessage& message);
+    bool handleRemoteDesktop(const QDBusMessage& message);
     void sendShortcutSignal(const char* name, const QString& id);
 
     QThread m_thread;
@@ -75,4 +90,7 @@ private:
     QList<Shortcut> m_remembered;
     QStringList m_sessions;
     QStringList m_closed;
+    QList<QVariantMap> m_selectDevices;
+    QList<Key> m_keys;
+    int m_tokens = 0;
 };

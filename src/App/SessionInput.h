@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/DesktopInput.h"
+#include "Platform/PasteKeystrokePoster.h"
+
+#include <memory>
+
+class RemoteDesktopKeyboard;
+class SessionProbe;
+class SyntheticKeyLedger;
+class UserDefaults;
+
+// The paste keystroke and the UI actuator's synthetic input for the session the probe finds: XTEST in
+// an X11 session; in a Wayland session whose desktop portal offers a remote desktop, its keyboard
+// (started at once, so the desktop asks the user at the first start only), with XTEST through
+// XWayland for the pointer, the window list and whatever the portal does not grant.
+class SessionInput
+{
+public:
+    SessionInput(const SessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger);
+    ~SessionInput();
+
+    std::unique_ptr<PasteKeystrokePoster> takePasteKeystrokes() { return std::move(m_paste); }
+    std::unique_ptr<DesktopInput> takeDesktopInput() { return std::move(m_input); }
+
+private:
+    std::unique_ptr<RemoteDesktopKeyboard> m_keyboard;
+    std::unique_ptr<DesktopInput> m_x11Input;
+    std::unique_ptr<PasteKeystrokePoster> m_paste;
+    std::unique_ptr<DesktopInput> m_input;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/DesktopInput.h"
+
+#include <QString>
+
+class RemoteDesktopKeyboard;
+
+// The UI actuator's synthetic input in a Wayland session: key combinations and text go through the
+// remote desktop portal's keyboard by keysym (any layout; characters outside it as Unicode keysyms),
+// so they reach native windows; the pointer and the window list stay with the X11 input it is given
+// (XWayland). While the portal's keyboard is not started, keys go that way too.
+class PortalKeyboardDesktopInput : public DesktopInput
+{
+public:
+    PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11);
+
+    bool isAvailable() const override;
+    void movePointer(QPoint position) override { m_x11.movePointer(position); }
+    void button(Button button, bool pressed) override { m_x11.button(button, pressed); }
+    void wheel(int dy, int dx) override { m_x11.wheel(dy, dx); }
+    bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
+    qsizetype mapKeys(QStringView text) override;
+    void typeMapped() override;
+    void unmapKeys() override;
+    std::chrono::milliseconds mappingSettle() const override;
+    QList<Window> windows() override { return m_x11.windows(); }
+    qint64 activeProcess() override { return m_x11.activeProcess(); }
+    void activate(unsigned long window) override { m_x11.activate(window); }
+    void close(unsigned long window) override { m_x11.close(window); }
+
+    // The keysym that types one character (a Unicode code point).
+    static quint32 keysymOf(char32_t character);
+
+private:
+    void tap(quint32 keysym);
+
+    RemoteDesktopKeyboard& m_keyboard;
+    DesktopInput& m_x11;
+    // The text taken by mapKeys() for the portal; empty while the X11 input types.
+    QString m_mapped;
+    bool m_mappedThroughPortal = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class UserDefaults;
+
+// The keyboard of a remote desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop):
+// keys typed into the focused application of a Wayland session, native windows included. The
+// session is started once (CreateSession, SelectDevices for the keyboard with persist_mode 2,
+// Start): the desktop asks the user the first time, and the restore token it answers with is kept
+// in the preferences, so later starts are granted without asking again. Keys go by their evdev key
+// code (NotifyKeyboardKeycode: chords such as the paste keys) or by keysym (NotifyKeyboardKeysym:
+// text, whatever the keyboard layout). A refusal, a portal that is missing or goes away end the
+// session and are reported through state(). Main thread.
+class RemoteDesktopKeyboard : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State
+    {
+        Idle,
+        // The session is being made (the desktop may be asking the user).
+        Starting,
+        Started,
+        // The user or the desktop declined.
+        Refused,
+        Unavailable,
+    };
+    Q_ENUM(State)
+
+    static constexpr char kRestoreTokenKey[] = "remoteDesktopRestoreToken";
+
+    RemoteDesktopKeyboard(QDBusConnection bus, UserDefaults& defaults, QObject* parent = nullptr);
+    ~RemoteDesktopKeyboard() override;
+
+    // Makes and starts the session unless one is started or starting.
+    void start();
+    State state() const { return m_state; }
+    bool isStarted() const { return m_state == State::Started; }
+
+    // Nothing is sent while the session is not started.
+    void keycode(quint16 keyCode, bool pressed);
+    void keysym(quint32 keysym, bool pressed);
+
+Q_SIGNALS:
+    void stateChanged(RemoteDesktopKeyboard::State state);
+
+private:
+    void setState(State state);
+    void selectDevices();
+    void startSession();
+    void declined(uint response, const QVariantMap& results, const char* step);
+    void portalGone();
+    void notify(const char* method, qint32 key, bool pressed);
+
+    QDBusConnection m_bus;
+    UserDefaults& m_defaults;
+    State m_state = State::Idle;
+    QString m_session;
+    QPointer<QObject> m_requests;
+};

@@ -1,0 +1,163 @@
+#include "Platform/Wayland/RemoteDesktopKeyboard.h"
+
+#include "FakeDesktopPortal.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalKeyboardDesktopInput.h"
+#include "Platform/Wayland/PortalPasteKeystrokePoster.h"
+#include "Platform/Wayland/PortalSessionProbe.h"
+
+#include <QDBusConnection>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRemoteDesktopWaitMs = 20000;
+using Key = FakeDesktopPortal::Key;
+using RemoteState = RemoteDesktopKeyboard::State;
+
+const QHash<QString, uint> kRemoteDesktopPortal{{QStringLiteral("org.freedesktop.portal.RemoteDesktop"), 2}};
+
+// Counts the pastes handed to it, as the XWayland poster would take them.
+class CountingPoster : public PasteKeystrokePoster
+{
+public:
+    explicit CountingPoster(int& pastes) : m_pastes(pastes) {}
+    bool isSyntheticInputAvailable() override { return true; }
+    void postPaste() override { ++m_pastes; }
+
+private:
+    int& m_pastes;
+};
+
+class RemoteDesktopKeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            GTEST_SKIP() << "no D-Bus session bus";
+        }
+        ASSERT_TRUE(folder.isValid());
+        portal = std::make_unique<FakeDesktopPortal>(kRemoteDesktopPortal);
+        ASSERT_TRUE(portal->isRegistered()) << "another desktop portal holds the name on this bus";
+    }
+
+    std::unique_ptr<RemoteDesktopKeyboard> startedKeyboard()
+    {
+        auto keyboard = std::make_unique<RemoteDesktopKeyboard>(QDBusConnection::sessionBus(), defaults);
+        keyboard->start();
+        EXPECT_TRUE(reaches(*keyboard, RemoteState::Started));
+        return keyboard;
+    }
+
+    static bool reaches(const RemoteDesktopKeyboard& keyboard, RemoteState state)
+    {
+        return QTest::qWaitFor([&] { return keyboard.state() == state; }, kRemoteDesktopWaitMs);
+    }
+
+    bool keysArrive(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return portal->keys().size() >= count; }, kRemoteDesktopWaitMs);
+    }
+
+    QTemporaryDir folder;
+    UserDefaults defaults{folder.filePath(QStringLiteral("Kestro.conf"))};
+    std::unique_ptr<FakeDesktopPortal> portal;
+};
+
+TEST_F(RemoteDesktopKeyboardTest, TheUserIsAskedOnceAndTheRestoreTokenServesTheNextStart)
+{
+    {
+        const auto first = startedKeyboard();
+        const QVariantMap asked = portal->selectDevicesCalls().value(0);
+        EXPECT_EQ(asked.value(QStringLiteral("types")).toUInt(), 1u);
+        EXPECT_EQ(asked.value(QStringLiteral("persist_mode")).toUInt(), 2u);
+        EXPECT_FALSE(asked.contains(QStringLiteral("restore_token")));
+        EXPECT_EQ(defaults.stringValue(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)),
+                  QStringLiteral("token-1"));
+    }
+    const auto second = startedKeyboard();
+    ASSERT_EQ(portal->selectDevicesCalls().size(), 2);
+    EXPECT_EQ(portal->selectDevicesCalls()[1].value(QStringLiteral("restore_token")).toString(),
+              QStringLiteral("token-1"));
+    EXPECT_EQ(defaults.stringValue(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)),
+              QStringLiteral("token-2"));
+}
+
+TEST_F(RemoteDesktopKeyboardTest, ThePasteChordReachesTheDesktopByKeyCode)
+{
+    const auto keyboard = startedKeyboard();
+    PortalPasteKeystrokePoster poster(*keyboard);
+    ASSERT_TRUE(poster.isSyntheticInputAvailable());
+    poster.postPaste();
+    ASSERT_TRUE(keysArrive(4));
+    const QList<Key> expected{{QStringLiteral("keycode"), 29, 1},
+                              {QStringLiteral("keycode"), 47, 1},
+                              {QStringLiteral("keycode"), 47, 0},
+                              {QStringLiteral("keycode"), 29, 0}};
+    EXPECT_EQ(portal->keys(), expected);
+}
+
+TEST_F(RemoteDesktopKeyboardTest, TypedTextReachesTheDesktopAsKeysymsInAnyLayout)
+{
+    const auto keyboard = startedKeyboard();
+    FakeDesktopInput x11;
+    PortalKeyboardDesktopInput input(*keyboard, x11);
+    const QString text = QStringLiteral("Да, é\n😀");
+    QString typed;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype taken = input.mapKeys(QStringView(text).mid(at));
+        ASSERT_GT(taken, 0);
+        input.typeMapped();
+        input.unmapKeys();
+        at += taken;
+    }
+    const QList<uint> characters = text.toUcs4();
+    ASSERT_TRUE(keysArrive(characters.size() * 2));
+    const QList<Key> keys = portal->keys();
+    const qint32 expected[] = {0x1000414, 0x1000430, ',', ' ', 0xe9, 0xff0d, 0x101f600};
+    ASSERT_EQ(keys.size(), qsizetype(std::size(expected) * 2));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[i].kind, QStringLiteral("keysym"));
+        EXPECT_EQ(keys[i].key, expected[i / 2]);
+        EXPECT_EQ(keys[i].state, i % 2 == 0 ? 1u : 0u);
+    }
+    EXPECT_TRUE(x11.events.isEmpty());
+}
+
+TEST_F(RemoteDesktopKeyboardTest, ARefusalOrAPortalThatGoesSendsNothingAndSaysSo)
+{
+    portal->answer(QStringLiteral("Start"), 1);
+    RemoteDesktopKeyboard refused(QDBusConnection::sessionBus(), defaults);
+    refused.start();
+    ASSERT_TRUE(reaches(refused, RemoteState::Refused));
+    PortalPasteKeystrokePoster poster(refused);
+    EXPECT_FALSE(poster.isSyntheticInputAvailable());
+    EXPECT_FALSE(defaults.contains(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)));
+    int xWaylandPastes = 0;
+    PortalPasteKeystrokePoster withFallback(refused, std::make_unique<CountingPoster>(xWaylandPastes));
+    EXPECT_TRUE(withFallback.isSyntheticInputAvailable());
+    withFallback.postPaste();
+    EXPECT_EQ(xWaylandPastes, 1);
+
+    const auto keyboard = startedKeyboard();
+    portal->vanish();
+    ASSERT_TRUE(reaches(*keyboard, RemoteState::Unavailable));
+    PortalPasteKeystrokePoster gone(*keyboard);
+    EXPECT_FALSE(gone.isSyntheticInputAvailable());
+    gone.postPaste();
+    poster.postPaste();
+    ASSERT_TRUE(portal->reappear());
+    // Keys sent before this call would have reached the portal before its answer.
+    EXPECT_EQ(PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
+                                                QStringLiteral("org.freedesktop.portal.RemoteDesktop")),
+              2u);
+    EXPECT_TRUE(portal->keys().isEmpty());
+}
+
+} // namespace
