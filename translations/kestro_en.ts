@@ -3284,6 +3284,10 @@ use Kestro?</translation>
         <source>Вставка текста в другие приложения требует XWayland</source>
         <translation>Pasting into other apps needs XWayland</translation>
     </message>
+    <message>
+        <source>Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он спросит при следующем запуске</source>
+        <translation>The desktop did not allow pasting into other apps: allow it when it asks at the next start</translation>
+    </message>
 </context>
 <context>
     <name>SessionKeySource</name>
