@@ -81,8 +81,7 @@ QString activityPhrase(const QJsonObject& block)
         const auto description = LenientJson::string(input, QLatin1StringView("description"));
         const auto command = LenientJson::string(input, QLatin1StringView("command"));
         const QString what =
-            description ? *description
-                        : (command ? ContextText::firstCharacters(*command, kCommandCharacters) : QString());
+            description ? *description : (command ? leftGraphemes(*command, kCommandCharacters) : QString());
         return QStringLiteral("запускает: ") + what;
     }
     if (name == QStringLiteral("Grep") || name == QStringLiteral("Glob"))
@@ -105,7 +104,7 @@ QString firstLineOf(const QString& text)
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         if (!std::all_of(line.begin(), line.end(), isSpaceOrTab))
-            return ContextText::firstCharacters(line, kLastTextCharacters);
+            return leftGraphemes(line, kLastTextCharacters);
     }
     return QString();
 }
@@ -520,10 +519,9 @@ void AgentSessionWatcher::flush(const QString& path)
     m_lastTurn.emplace(text, reply.cwd, reply.session);
     finishSession(path, text);
     Q_EMIT sessionsChanged();
-    qCInfo(lcAgentSessions).noquote()
-        << QStringLiteral("агент закончил ход: %1 симв., сессия %2")
-               .arg(graphemeCount(text))
-               .arg(ContextText::firstCharacters(reply.session, kSessionIdCharacters));
+    qCInfo(lcAgentSessions).noquote() << QStringLiteral("агент закончил ход: %1 симв., сессия %2")
+                                             .arg(graphemeCount(text))
+                                             .arg(leftGraphemes(reply.session, kSessionIdCharacters));
     if (onTurn)
         onTurn(AgentTurn(text, reply.cwd, reply.session));
 }

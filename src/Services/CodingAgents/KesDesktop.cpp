@@ -33,12 +33,6 @@ bool showsValue(const QString& role)
     return roles.contains(role);
 }
 
-QString firstCharacters(const QString& text, qsizetype count)
-{
-    const QStringList characters = graphemes(text);
-    return characters.size() <= count ? text : characters.mid(0, count).join(QString());
-}
-
 } // namespace
 
 QString visibleTexts(const Element& window, const std::function<std::chrono::steady_clock::time_point()>& now)
@@ -72,7 +66,7 @@ QString visibleTexts(const Element& window, const std::function<std::chrono::ste
                 continue;
             }
             seen.insert(text);
-            const QString kept = firstCharacters(text, 160);
+            const QString kept = leftGraphemes(text, 160);
             texts.append(kept);
             total += graphemeCount(kept);
         }
@@ -83,7 +77,7 @@ QString visibleTexts(const Element& window, const std::function<std::chrono::ste
     }
     const QString joined = texts.join(QStringLiteral(" · "));
     return graphemeCount(joined) <= glanceChars ? joined
-                                                : firstCharacters(joined, glanceChars) + QStringLiteral("…");
+                                                : leftGraphemes(joined, glanceChars) + QStringLiteral("…");
 }
 
 std::optional<QString> focusedField(const FrontApp& app)
@@ -98,12 +92,12 @@ std::optional<QString> focusedField(const FrontApp& app)
     }
     for (const std::optional<QString>& name : {field.name(), field.description(), field.placeholder()}) {
         if (name && !name->isEmpty()) {
-            return firstCharacters(*name, 60);
+            return leftGraphemes(*name, 60);
         }
     }
     QString fallback = role;
     fallback.remove(QLatin1Char(' '));
-    return firstCharacters(fallback, 60);
+    return leftGraphemes(fallback, 60);
 }
 
 QString glance(const std::optional<FrontApp>& app)
@@ -126,7 +120,7 @@ QString glance(const std::optional<FrontApp>& app)
         const std::optional<QString> value =
             isPassword(app->focused->role()) ? std::nullopt : app->focused->value();
         if (value && !value->isEmpty()) {
-            text += QStringLiteral(" — в нём: «") + firstCharacters(*value, 200) + QStringLiteral("»");
+            text += QStringLiteral(" — в нём: «") + leftGraphemes(*value, 200) + QStringLiteral("»");
         }
     } else {
         text += QStringLiteral("\nПоля ввода в фокусе нет.");

@@ -46,11 +46,6 @@ quint32 FocusInfo::dotHex() const
     return 0xB8AFEA;
 }
 
-QString ContextText::firstCharacters(const QString& text, qsizetype count)
-{
-    return leftGraphemes(text, count);
-}
-
 QString ContextText::lastCharacters(const QString& text, qsizetype count)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

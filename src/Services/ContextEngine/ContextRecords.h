@@ -99,9 +99,6 @@ struct ContextSnapshot
 };
 
 namespace ContextText {
-// The first `count` user-perceived characters of the text (leftGraphemes), for the coding agents'
-// session reading.
-QString firstCharacters(const QString& text, qsizetype count);
 // The last `count` user-perceived characters of the text.
 QString lastCharacters(const QString& text, qsizetype count);
 // The part after the last "/", a trailing "/" not counting.

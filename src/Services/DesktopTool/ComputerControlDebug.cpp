@@ -1,5 +1,6 @@
 #include "Services/DesktopTool/ComputerControlDebug.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
 #include "Platform/AppPaths.h"
@@ -7,7 +8,6 @@
 #include "Platform/PrivateFile.h"
 #include "Platform/UserDefaults.h"
 #include "Services/UIActuation/UIActuator.h"
-#include "Services/UIActuation/UIAttributes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -122,7 +122,7 @@ QCoro::Task<void> ComputerControlDebug::dump(std::optional<QString> request)
     if (!self) {
         co_return;
     }
-    const int characters = UIAttributes::graphemes(seen.tree);
+    const qsizetype characters = graphemeCount(seen.tree);
     const QString heading =
         QStringLiteral("# %1 · элементов %2 (+%3 за лимитом) · %4 симв. ≈ %5 ток. · %6 с · AX %7\n")
             .arg(seen.app)

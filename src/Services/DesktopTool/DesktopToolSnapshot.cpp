@@ -1,7 +1,7 @@
 #include "Services/DesktopTool/DesktopToolSnapshot.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LenientJson.h"
-#include "Services/UIActuation/UIAttributes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,7 +33,7 @@ QJsonArray uniformArray(const QJsonValue& value, QJsonValue::Type type)
 
 QString quoted(const QString& text, int graphemes)
 {
-    return QLatin1Char('"') + UIAttributes::leftGraphemes(text, graphemes) + QLatin1Char('"');
+    return QLatin1Char('"') + leftGraphemes(text, graphemes) + QLatin1Char('"');
 }
 
 } // namespace

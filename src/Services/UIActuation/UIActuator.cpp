@@ -1,8 +1,8 @@
 #include "Services/UIActuation/UIActuator.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
-#include "Services/UIActuation/UIAttributes.h"
 #include "Services/UIActuation/UIRawTreeDump.h"
 #include "Services/UIActuation/UITreeReader.h"
 
@@ -216,9 +216,8 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     observation.selection = m_mask(observation.selection);
     observation.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     m_registry.store(observation);
-    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %d симв., %.2f с", qPrintable(app),
-           observation.shown, observation.skipped, UIAttributes::graphemes(observation.tree),
-           observation.readTime);
+    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %lld симв., %.2f с", qPrintable(app),
+           observation.shown, observation.skipped, graphemeCount(observation.tree), observation.readTime);
     co_return observation;
 }
 

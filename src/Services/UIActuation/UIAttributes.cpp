@@ -217,30 +217,6 @@ QString roleName(const Role& role)
     return name.startsWith(QLatin1String("AX")) ? name.mid(2) : name;
 }
 
-int graphemes(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) {
-        ++count;
-    }
-    return count;
-}
-
-QString leftGraphemes(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype position = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) {
-            return text;
-        }
-        position = next;
-    }
-    return text.left(position);
-}
-
 QString clip(const QString& text, int limit)
 {
     QString flat = text;

@@ -44,9 +44,5 @@ bool isRow(const QString& role, const QString& subrole);
 QString roleName(const Role& role);
 // Cuts to `limit` graphemes with "…", line feeds shown as " ⏎ ", trimmed.
 QString clip(const QString& text, int limit);
-// The first `count` graphemes of the text (all of it when shorter; none for a negative count).
-QString leftGraphemes(const QString& text, int count);
-// Length in graphemes.
-int graphemes(const QString& text);
 
 } // namespace UIAttributes

@@ -1,5 +1,6 @@
 #include "Services/UIActuation/UIElementActions.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Platform/AccessibleActions.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
@@ -193,7 +194,7 @@ QCoro::Task<UIActionResult> UIElementActions::readText(QJsonObject params)
         kReadTimeLimit, [ref, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).readText(ref); });
     // Once the element is known the reading never fails: what cannot be read is no text.
     const QString whole = reply && *reply ? **reply : QString();
-    co_return UIActionResult::success(
-        QString(), QJsonObject{{QStringLiteral("text"), UIAttributes::leftGraphemes(whole, maxChars)},
-                               {QStringLiteral("length"), UIAttributes::graphemes(whole)}});
+    co_return UIActionResult::success(QString(),
+                                      QJsonObject{{QStringLiteral("text"), leftGraphemes(whole, maxChars)},
+                                                  {QStringLiteral("length"), graphemeCount(whole)}});
 }

@@ -1,10 +1,10 @@
 #include "Services/UIActuation/UIInputActions.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/PauseFor.h"
 #include "Platform/AccessibleActions.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
-#include "Services/UIActuation/UIAttributes.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -237,7 +237,7 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
     if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
         m_input.pressKeys({}, kReturnKeysym);
     }
-    co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(UIAttributes::graphemes(text)));
+    co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(graphemeCount(text)));
 }
 
 QCoro::Task<bool> UIInputActions::type(QString text)
