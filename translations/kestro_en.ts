@@ -2791,6 +2791,14 @@ use Kestro?</translation>
         <source>Чтение полей ввода в других приложениях</source>
         <translation>Reads text fields in other apps</translation>
     </message>
+    <message>
+        <source>Горячие клавиши через портал рабочего стола</source>
+        <translation>Hotkeys through the desktop portal</translation>
+    </message>
+    <message>
+        <source>Горячие клавиши через устройства ввода (группа input)</source>
+        <translation>Hotkeys from the input devices (input group)</translation>
+    </message>
 </context>
 <context>
     <name>PermissionsWalkthrough</name>
@@ -3283,6 +3291,10 @@ use Kestro?</translation>
     <message>
         <source>Вставка текста в другие приложения требует XWayland</source>
         <translation>Pasting into other apps needs XWayland</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он спросит при следующем запуске</source>
+        <translation>The desktop did not allow pasting into other apps: allow it when it asks at the next start</translation>
     </message>
 </context>
 <context>

@@ -89,15 +89,6 @@ namespace {
 // How long the window waits for the stored session before it comes up anyway.
 constexpr int kSessionWaitMs = 1500;
 
-// A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
-// server of any other session (XWayland included) is read directly.
-bool screenCastPortalOffered()
-{
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return wayland && ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()) > 0;
-}
-
 } // namespace
 
 KestroApp::KestroApp()
@@ -244,7 +235,12 @@ void KestroApp::buildAgentSending()
 
 void KestroApp::buildScreenCapture()
 {
-    if (screenCastPortalOffered()) {
+    // A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
+    // server of any other session (XWayland included) is read directly.
+    const SessionCapabilities session = m_sessionProbe->probe();
+    if (session.isWayland() && session.screenCastPortal > 0) {
+        qCInfo(lcKestroApp, "screen capture through the desktop portal (ScreenCast %u)",
+               session.screenCastPortal);
         m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), *m_defaults);
         m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast);
         m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);

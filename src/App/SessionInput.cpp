@@ -1,15 +1,15 @@
 #include "App/SessionInput.h"
 
-#include "Platform/SessionProbe.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 #include "Platform/Wayland/PortalPasteKeystrokePoster.h"
+#include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 
 #include <QDBusConnection>
 
-SessionInput::SessionInput(const SessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger)
+SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger)
 {
     const SessionCapabilities session = probe.probe();
     if (!session.isWayland() || session.remoteDesktopPortal == 0) {
@@ -18,6 +18,11 @@ SessionInput::SessionInput(const SessionProbe& probe, UserDefaults& defaults, Sy
         return;
     }
     m_keyboard = std::make_unique<RemoteDesktopKeyboard>(QDBusConnection::sessionBus(), defaults);
+    QObject::connect(m_keyboard.get(), &RemoteDesktopKeyboard::stateChanged, m_keyboard.get(),
+                     [&probe](RemoteDesktopKeyboard::State state) {
+                         probe.setRemoteDesktopDeclined(state == RemoteDesktopKeyboard::State::Refused ||
+                                                        state == RemoteDesktopKeyboard::State::Unavailable);
+                     });
     m_keyboard->start();
     m_paste = std::make_unique<PortalPasteKeystrokePoster>(
         *m_keyboard, std::make_unique<XTestPasteKeystrokePoster>(ledger));

@@ -6,18 +6,19 @@
 #include <memory>
 
 class RemoteDesktopKeyboard;
-class SessionProbe;
+class PortalSessionProbe;
 class SyntheticKeyLedger;
 class UserDefaults;
 
 // The paste keystroke and the UI actuator's synthetic input for the session the probe finds: XTEST in
 // an X11 session; in a Wayland session whose desktop portal offers a remote desktop, its keyboard
 // (started at once, so the desktop asks the user at the first start only), with XTEST through
-// XWayland for the pointer, the window list and whatever the portal does not grant.
+// XWayland for the pointer, the window list and whatever the portal does not grant. A refusal, or a
+// portal that fails or goes, reaches the probe, so the permission rows say it.
 class SessionInput
 {
 public:
-    SessionInput(const SessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger);
+    SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger);
     ~SessionInput();
 
     std::unique_ptr<PasteKeystrokePoster> takePasteKeystrokes() { return std::move(m_paste); }

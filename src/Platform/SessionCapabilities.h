@@ -36,6 +36,8 @@ struct SessionCapabilities
     uint globalShortcutsPortal = 0;
     uint remoteDesktopPortal = 0;
     uint screenCastPortal = 0;
+    // The portal's remote desktop keyboard was refused, or the portal failed or went, after the start.
+    bool remoteDesktopDeclined = false;
     // The portal's global shortcuts were refused, or the portal failed or went, after the start.
     bool globalShortcutsDeclined = false;
     // At least one keyboard's evdev device may be read (/dev/input/event*).
@@ -54,7 +56,15 @@ struct SessionCapabilities
         return evdevReadable ? KeyRoute::Evdev : KeyRoute::None;
     }
 
-    bool canSynthesizeInput() const { return x11Display && xTest; }
+    // XTEST (under Wayland into XWayland windows only), or the portal's remote desktop keyboard unless
+    // the desktop declined it.
+    bool canSynthesizeInput() const
+    {
+        if (isWayland() && remoteDesktopPortal > 0) {
+            return !remoteDesktopDeclined;
+        }
+        return x11Display && xTest;
+    }
     bool canObserveKeys() const { return keyRoute() != KeyRoute::None; }
     // On Wayland the X server sees only XWayland clients, so neither holds for native windows.
     bool coversWholeDesktop() const { return sessionType == SessionType::X11; }

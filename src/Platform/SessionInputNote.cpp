@@ -22,6 +22,11 @@ QString text(const SessionCapabilities& capabilities)
                                            "Клавиша видна только в окнах X11: вступите в группу input и "
                                            "войдите в сеанс заново");
     }
+    if (capabilities.remoteDesktopDeclined) {
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Рабочий стол не разрешил вставку текста в другие приложения: "
+                                           "разрешите её, когда он спросит при следующем запуске");
+    }
     return QCoreApplication::translate("SessionInputNote",
                                        "Вставка текста в другие приложения требует XWayland");
 }

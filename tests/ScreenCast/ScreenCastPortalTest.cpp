@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +64,7 @@ TEST(ScreenCastPortal, StartedSessionGivesItsStreamAndRemote)
     EXPECT_EQ(options.value(QStringLiteral("types")).toUInt(), 3u);
     EXPECT_FALSE(options.value(QStringLiteral("multiple")).toBool());
     EXPECT_FALSE(options.contains(QStringLiteral("restore_token")));
+    EXPECT_EQ(options.value(QStringLiteral("cursor_mode")).toUInt(), 2u);
 
     const QString session = f.portal.currentSession();
     client.close();
@@ -72,6 +72,16 @@ TEST(ScreenCastPortal, StartedSessionGivesItsStreamAndRemote)
                                 kPortalCeilingMs));
     EXPECT_TRUE(f.portal.closedSessions().contains(session));
     EXPECT_FALSE(client.hasSession());
+}
+
+// A desktop that cannot draw the pointer into the pictures is not asked to.
+TEST(ScreenCastPortal, PointerIsAskedForOnlyWhereTheDesktopDrawsIt)
+{
+    PortalFixture f;
+    f.portal.setCursorModes(1);
+    ScreenCastPortal client(QDBusConnection::sessionBus(), f.defaults);
+    ASSERT_EQ(f.open(client)->kind, ScreenCastPortal::Outcome::Kind::Started);
+    EXPECT_FALSE(f.portal.selectOptions().value(0).contains(QStringLiteral("cursor_mode")));
 }
 
 TEST(ScreenCastPortal, RestoreTokenIsKeptAndOfferedAtTheNextStart)
@@ -174,17 +184,4 @@ TEST(ScreenCastPortal, PickerAnswersWithTheStreamAsTarget)
     EXPECT_EQ(answer->chosen->geometry, QRect(0, 0, 800, 600));
     picker.dismiss();
     EXPECT_FALSE(client.hasSession());
-}
-
-TEST(ScreenCastPortal, OfferedVersionIsThePortals)
-{
-    FakeScreenCastPortal portal;
-    ASSERT_TRUE(portal.isRegistered());
-    // The question waits for its answer: the portal answers from a thread of its own.
-    QThread thread;
-    portal.moveToThread(&thread);
-    thread.start();
-    EXPECT_EQ(ScreenCastPortal::offeredVersion(QDBusConnection::sessionBus()), 5u);
-    thread.quit();
-    thread.wait();
 }

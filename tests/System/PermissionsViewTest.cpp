@@ -44,6 +44,34 @@ TEST_F(PermissionsViewTest, RowsStartUngrantedAndFollowTheChecksOnceShown)
     EXPECT_FALSE(m_view.allGranted());
 }
 
+TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
+{
+    const struct
+    {
+        const char* name;
+        uint shortcutsPortal;
+        bool evdev;
+        bool granted;
+        QString description;
+    } cases[] = {
+        {"the portal", 1, true, true, QStringLiteral("Горячие клавиши через портал рабочего стола")},
+        {"the input group", 0, true, true,
+         QStringLiteral("Горячие клавиши через устройства ввода (группа input)")},
+        {"neither", 0, false, false, QStringLiteral("Горячие клавиши работают в фоне")},
+    };
+    m_view.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_session.capabilities = FakeSessionProbe::x11Session();
+        m_session.capabilities.sessionType = SessionCapabilities::SessionType::Wayland;
+        m_session.capabilities.globalShortcutsPortal = c.shortcutsPortal;
+        m_session.capabilities.evdevReadable = c.evdev;
+        m_view.refresh();
+        EXPECT_EQ(m_view.inputRow()->isGranted(), c.granted);
+        EXPECT_EQ(m_view.inputRow()->description(), c.description);
+    }
+}
+
 TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections)
 {
     m_microphone.status = {true, true};

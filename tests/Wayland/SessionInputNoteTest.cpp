@@ -20,6 +20,8 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         bool declined;
         bool evdev;
         QString note;
+        uint remoteDesktop = 0;
+        bool remoteDesktopDeclined = false;
     } cases[] = {
         {"x11", Type::X11, true, 0, false, false, {}},
         {"no session", Type::Unknown, false, 0, false, false, QStringLiteral("Нужен сеанс X11")},
@@ -33,6 +35,11 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         {"wayland, refused but input group", Type::Wayland, true, 1, true, true, {}},
         {"wayland without XWayland", Type::Wayland, false, 1, false, false,
          QStringLiteral("Вставка текста в другие приложения требует XWayland")},
+        {"wayland without XWayland, remote desktop", Type::Wayland, false, 1, false, false, {}, 1},
+        {"wayland, remote desktop refused", Type::Wayland, true, 1, false, false,
+         QStringLiteral("Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он "
+                        "спросит при следующем запуске"),
+         1, true},
     };
     for (const auto& c : cases) {
         SessionCapabilities capabilities = FakeSessionProbe::x11Session();
@@ -41,6 +48,8 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         capabilities.globalShortcutsPortal = c.shortcuts;
         capabilities.globalShortcutsDeclined = c.declined;
         capabilities.evdevReadable = c.evdev;
+        capabilities.remoteDesktopPortal = c.remoteDesktop;
+        capabilities.remoteDesktopDeclined = c.remoteDesktopDeclined;
         EXPECT_EQ(SessionInputNote::text(capabilities), c.note) << c.name;
     }
 }

@@ -1,5 +1,7 @@
 #include "Features/AgentIsland/IslandContext.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 #include <QDir>
 
 QString IslandSession::projectOf(const std::optional<QString>& cwd)
@@ -16,14 +18,12 @@ void IslandContext::setFocus(const std::optional<FocusInfo>& focus)
 {
     if (focus == m_focus)
         return;
-    m_focus = focus;
-    emit focusChanged();
+    assignAndEmit(this, m_focus, focus, &IslandContext::focusChanged);
 }
 
 void IslandContext::setSessions(const QList<IslandSession>& sessions)
 {
     if (sessions == m_sessions)
         return;
-    m_sessions = sessions;
-    emit sessionsChanged();
+    assignAndEmit(this, m_sessions, sessions, &IslandContext::sessionsChanged);
 }

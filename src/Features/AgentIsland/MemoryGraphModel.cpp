@@ -1,5 +1,7 @@
 #include "Features/AgentIsland/MemoryGraphModel.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -40,8 +42,7 @@ void MemoryGraphModel::setHover(const std::optional<QString>& id)
 {
     if (m_hover == id)
         return;
-    m_hover = id;
-    emit hoverChanged();
+    assignAndEmit(this, m_hover, id, &MemoryGraphModel::hoverChanged);
 }
 
 bool MemoryGraphModel::isSettled() const

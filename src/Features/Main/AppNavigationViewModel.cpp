@@ -1,16 +1,16 @@
 #include "Features/Main/AppNavigationViewModel.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 void AppNavigationViewModel::setSelectedTab(NavTab tab)
 {
-    m_selectedTab = tab;
-    Q_EMIT selectedTabChanged(tab);
+    assignAndEmit(this, m_selectedTab, tab, &AppNavigationViewModel::selectedTabChanged);
     Q_EMIT changed();
 }
 
 void AppNavigationViewModel::setOpenSheet(std::optional<NavSheet> sheet)
 {
-    m_openSheet = sheet;
-    Q_EMIT openSheetChanged(sheet);
+    assignAndEmit(this, m_openSheet, sheet, &AppNavigationViewModel::openSheetChanged);
     Q_EMIT changed();
 }
 

@@ -115,8 +115,7 @@ void MeetingDownloads::downloadDocument(const Meeting& meeting, MeetingPageConte
 
 void MeetingDownloads::setExportError(std::optional<QString> error)
 {
-    m_exportError = std::move(error);
-    emit stateChanged();
+    assignAndEmit(this, m_exportError, std::move(error), &MeetingDownloads::stateChanged);
     if (m_exportError) {
         showExportError();
     }

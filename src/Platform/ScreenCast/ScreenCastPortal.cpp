@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalRequest.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -12,7 +13,6 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointer>
-#include <QUuid>
 
 #include <fcntl.h>
 
@@ -23,23 +23,16 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint kMonitorsAndWindows = 1 | 2;
 constexpr uint kCursorEmbedded = 2;
 constexpr uint kPersistUntilRevoked = 2;
-constexpr uint kResponseCancelled = 1;
 
 QString portalNoAccess()
 {
     return QCoreApplication::translate("ScreenCastPortal",
                                        "Запись экрана недоступна: рабочий стол не открыл доступ к экрану");
-}
-
-QString newToken()
-{
-    return QLatin1String("kestro") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
 QString pathText(const QVariant& value)
@@ -104,18 +97,6 @@ ScreenCastPortal::~ScreenCastPortal()
     close();
 }
 
-uint ScreenCastPortal::offeredVersion(QDBusConnection bus)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kInterface << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 1500);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return 0;
-    }
-    return plain(reply.arguments().constFirst()).toUInt();
-}
-
 int ScreenCastPortal::duplicateRemote() const
 {
     if (!hasSession()) {
@@ -129,6 +110,8 @@ const char* ScreenCastPortal::stepName(Step step)
     switch (step) {
     case Step::Idle:
         return "idle";
+    case Step::Asking:
+        return "asking";
     case Step::Creating:
         return "creating";
     case Step::Selecting:
@@ -157,21 +140,36 @@ void ScreenCastPortal::open(Done done)
     close();
     m_done = std::move(done);
     ++m_attempt;
+    setStep(Step::Asking);
+    // The pointer is drawn into the pictures only where the desktop offers it.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("AvailableCursorModes");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    const quint64 attempt = m_attempt;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (attempt != m_attempt) {
+                    return;
+                }
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                m_cursorModes = reply.isError() ? 0 : reply.value().variant().toUInt();
+                createSession();
+            });
+}
+
+void ScreenCastPortal::createSession()
+{
     setStep(Step::Creating);
-    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), newToken()}});
+    request(QStringLiteral("CreateSession"), {},
+            {{QStringLiteral("session_handle_token"), PortalRequest::newToken()}});
 }
 
 void ScreenCastPortal::close()
 {
     m_done = nullptr;
     ++m_attempt;
-    if (!m_requestPath.isEmpty()) {
-        m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                         SLOT(onResponse(uint, QVariantMap)));
-        m_bus.asyncCall(
-            QDBusMessage::createMethodCall(kService, m_requestPath, kRequest, QStringLiteral("Close")));
-        m_requestPath.clear();
-    }
     if (!m_sessionPath.isEmpty()) {
         m_bus.asyncCall(
             QDBusMessage::createMethodCall(kService, m_sessionPath, kSession, QStringLiteral("Close")));
@@ -179,65 +177,34 @@ void ScreenCastPortal::close()
     forgetSession();
 }
 
-QString ScreenCastPortal::requestPath(const QString& token) const
-{
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return kPath + QLatin1String("/request/") + sender + QLatin1Char('/') + token;
-}
-
 void ScreenCastPortal::request(const QString& method, const QVariantList& arguments, QVariantMap options)
 {
-    const QString token = newToken();
-    options.insert(QStringLiteral("handle_token"), token);
-    m_requestPath = requestPath(token);
-    m_bus.connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-    call.setArguments(arguments + QVariantList{options});
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    call.setArguments(arguments);
     const quint64 attempt = m_attempt;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, attempt, method](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                if (attempt != m_attempt) {
-                    return;
-                }
-                const QDBusPendingReply<QDBusObjectPath> reply = *call;
-                if (reply.isError()) {
-                    qCWarning(lcScreenCast, "%s failed: %s %s", qUtf8Printable(method),
-                              qUtf8Printable(reply.error().name()), qUtf8Printable(reply.error().message()));
-                    fail(Outcome::Kind::Failed, portalNoAccess());
-                    return;
-                }
-                const QString path = reply.value().path();
-                if (path == m_requestPath) {
-                    return;
-                }
-                // An older portal names the request itself: follow it there.
-                m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                                 SLOT(onResponse(uint, QVariantMap)));
-                m_requestPath = path;
-                m_bus.connect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                              SLOT(onResponse(uint, QVariantMap)));
-            });
+    PortalRequest::send(m_bus, call, std::move(options), this,
+                        [this, attempt, method](uint response, const QVariantMap& results) {
+                            if (attempt == m_attempt) {
+                                answered(method, response, results);
+                            }
+                        });
 }
 
-void ScreenCastPortal::onResponse(uint response, const QVariantMap& results)
+void ScreenCastPortal::answered(const QString& method, uint response, const QVariantMap& results)
 {
-    if (m_requestPath.isEmpty()) {
-        return;
-    }
-    m_bus.disconnect(kService, m_requestPath, kRequest, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
-    m_requestPath.clear();
-    if (response == kResponseCancelled) {
+    if (response == PortalRequest::kCancelled) {
         fail(Outcome::Kind::Cancelled,
              QCoreApplication::translate("ScreenCastPortal",
                                          "Запись экрана не началась: выбор экрана или окна отменён"));
         return;
     }
-    if (response != 0) {
+    if (response != PortalRequest::kGranted && results.contains(QStringLiteral("error"))) {
+        qCWarning(lcScreenCast, "%s failed: %s", qUtf8Printable(method),
+                  qUtf8Printable(results.value(QStringLiteral("error")).toString()));
+        fail(Outcome::Kind::Failed, portalNoAccess());
+        return;
+    }
+    if (response != PortalRequest::kGranted) {
         fail(Outcome::Kind::Refused,
              QCoreApplication::translate("ScreenCastPortal", "Рабочий стол не разрешил записать экран"));
         return;
@@ -271,6 +238,7 @@ void ScreenCastPortal::onResponse(uint response, const QVariantMap& results)
         return;
     }
     case Step::Idle:
+    case Step::Asking:
     case Step::Opening:
     case Step::Running:
         return;
@@ -283,9 +251,11 @@ void ScreenCastPortal::selectSources()
     QVariantMap options{
         {QStringLiteral("types"), kMonitorsAndWindows},
         {QStringLiteral("multiple"), false},
-        {QStringLiteral("cursor_mode"), kCursorEmbedded},
         {QStringLiteral("persist_mode"), kPersistUntilRevoked},
     };
+    if (m_cursorModes & kCursorEmbedded) {
+        options.insert(QStringLiteral("cursor_mode"), kCursorEmbedded);
+    }
     const QString token = m_defaults.stringValue(QString::fromLatin1(kRestoreTokenKey), QString());
     if (!token.isEmpty()) {
         options.insert(QStringLiteral("restore_token"), token);

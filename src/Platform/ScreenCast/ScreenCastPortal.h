@@ -16,8 +16,8 @@ class UserDefaults;
 // made, given its sources and started, which shows the desktop's own picker, then the PipeWire
 // remote of the chosen stream. The session is kept with persist_mode 2: the restore token the
 // portal hands back is saved in the preferences and offered at the next start, so the desktop may
-// skip its picker. Every portal request answers through its Request object's Response signal; the
-// signal is subscribed to before the call goes out. Main thread only.
+// skip its picker. Every portal request goes through PortalRequest (its Response signal followed
+// from before the call goes out). Main thread only.
 class ScreenCastPortal : public QObject
 {
     Q_OBJECT
@@ -63,16 +63,11 @@ public:
     // -1 without a started session.
     int duplicateRemote() const;
 
-    // The version of the portal's ScreenCast interface on `bus`, 0 where the desktop offers none.
-    // Waits for the answer (at most 1.5 s): for the start-up's choice of the screen capture.
-    static uint offeredVersion(QDBusConnection bus);
-
 signals:
     // The started session ended without close(): the desktop closed it or the portal went away.
     void sessionEnded(const QString& message);
 
 private slots:
-    void onResponse(uint response, const QVariantMap& results);
     void onSessionClosed();
     void onPortalGone();
 
@@ -80,6 +75,7 @@ private:
     enum class Step
     {
         Idle,
+        Asking,
         Creating,
         Selecting,
         Starting,
@@ -90,6 +86,8 @@ private:
     static const char* stepName(Step step);
     void setStep(Step step);
     void request(const QString& method, const QVariantList& arguments, QVariantMap options);
+    void answered(const QString& method, uint response, const QVariantMap& results);
+    void createSession();
     void selectSources();
     void startSession();
     void openRemote();
@@ -97,13 +95,12 @@ private:
     void fail(Outcome::Kind kind, const QString& message);
     void endSession(const QString& message);
     void forgetSession();
-    QString requestPath(const QString& token) const;
 
     QDBusConnection m_bus;
     UserDefaults& m_defaults;
     Step m_step = Step::Idle;
     quint64 m_attempt = 0;
-    QString m_requestPath;
+    uint m_cursorModes = 0;
     QString m_sessionPath;
     std::optional<Stream> m_stream;
     QDBusUnixFileDescriptor m_remote;

@@ -28,6 +28,24 @@ QString PortalRequest::newToken()
     return QStringLiteral("kestro%1").arg(QRandomGenerator::global()->generate());
 }
 
+QDBusMessage PortalRequest::call(const QString& interface, const QString& method)
+{
+    return QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath), interface, method);
+}
+
+void PortalRequest::createSession(QDBusConnection bus, const QString& interface, QObject* context, Done done)
+{
+    send(std::move(bus), call(interface, QStringLiteral("CreateSession")),
+         {{QStringLiteral("session_handle_token"), newToken()}}, context, std::move(done));
+}
+
+void PortalRequest::closeSession(const QDBusConnection& bus, const QString& session)
+{
+    bus.asyncCall(QDBusMessage::createMethodCall(QLatin1String(kService), session,
+                                                 QStringLiteral("org.freedesktop.portal.Session"),
+                                                 QStringLiteral("Close")));
+}
+
 void PortalRequest::send(QDBusConnection bus, QDBusMessage call, QVariantMap options, QObject* context,
                          Done done)
 {

@@ -32,6 +32,13 @@ public:
     // A token for the portal's handle_token and session_handle_token options.
     static QString newToken();
 
+    // A method of one of the portal's interfaces on its object.
+    static QDBusMessage call(const QString& interface, const QString& method);
+    // CreateSession of the interface; a granted answer carries the session's path as "session_handle".
+    static void createSession(QDBusConnection bus, const QString& interface, QObject* context, Done done);
+    // Ends a session the portal made (org.freedesktop.portal.Session.Close), without waiting.
+    static void closeSession(const QDBusConnection& bus, const QString& session);
+
     static constexpr char kService[] = "org.freedesktop.portal.Desktop";
     static constexpr char kPath[] = "/org/freedesktop/portal/desktop";
 

@@ -23,6 +23,8 @@ public:
 
     // Told by the global shortcuts' client: the desktop refused them, or the portal failed or went.
     void setGlobalShortcutsDeclined(bool declined) { m_globalShortcutsDeclined = declined; }
+    // Told by the remote desktop keyboard: the desktop refused it, or the portal failed or went.
+    void setRemoteDesktopDeclined(bool declined) { m_remoteDesktopDeclined = declined; }
 
     // The `version` property of one of the portal's interfaces; 0 when the portal or the interface
     // is missing or does not answer within two seconds.
@@ -35,4 +37,5 @@ private:
     uint m_remoteDesktop = 0;
     uint m_screenCast = 0;
     bool m_globalShortcutsDeclined = false;
+    bool m_remoteDesktopDeclined = false;
 };

@@ -51,8 +51,7 @@ QList<ShortcutEntry> entries(const QVariantMap& results)
 
 QDBusMessage portalCall(const QString& method)
 {
-    return QDBusMessage::createMethodCall(QLatin1String(PortalRequest::kService),
-                                          QLatin1String(PortalRequest::kPath), kInterface, method);
+    return PortalRequest::call(kInterface, method);
 }
 
 } // namespace
@@ -144,16 +143,15 @@ void PortalShortcutKeySource::createSession()
     closeSession();
     m_requests = new QObject(this);
     setState(State::Binding);
-    const QVariantMap options{{QStringLiteral("session_handle_token"), PortalRequest::newToken()}};
-    PortalRequest::send(m_bus, portalCall(QStringLiteral("CreateSession")), options, m_requests,
-                        [this](uint response, const QVariantMap& results) {
-                            if (response != PortalRequest::kGranted) {
-                                sessionRefused(response, results, "a session");
-                                return;
-                            }
-                            m_session = results.value(QStringLiteral("session_handle")).toString();
-                            listShortcuts();
-                        });
+    PortalRequest::createSession(m_bus, kInterface, m_requests,
+                                 [this](uint response, const QVariantMap& results) {
+                                     if (response != PortalRequest::kGranted) {
+                                         sessionRefused(response, results, "a session");
+                                         return;
+                                     }
+                                     m_session = results.value(QStringLiteral("session_handle")).toString();
+                                     listShortcuts();
+                                 });
 }
 
 // The desktop remembers the shortcuts it bound for this application: when it holds all of ours,
@@ -232,9 +230,7 @@ void PortalShortcutKeySource::closeSession()
     if (m_session.isEmpty()) {
         return;
     }
-    m_bus.asyncCall(QDBusMessage::createMethodCall(QLatin1String(PortalRequest::kService), m_session,
-                                                   QStringLiteral("org.freedesktop.portal.Session"),
-                                                   QStringLiteral("Close")));
+    PortalRequest::closeSession(m_bus, m_session);
     m_session.clear();
 }
 

@@ -20,8 +20,7 @@ constexpr uint kPersistUntilRevoked = 2;
 
 QDBusMessage remoteDesktopCall(const QString& method)
 {
-    return QDBusMessage::createMethodCall(QLatin1String(PortalRequest::kService),
-                                          QLatin1String(PortalRequest::kPath), kRemoteDesktop, method);
+    return PortalRequest::call(kRemoteDesktop, method);
 }
 
 } // namespace
@@ -39,9 +38,7 @@ RemoteDesktopKeyboard::~RemoteDesktopKeyboard()
     if (m_session.isEmpty()) {
         return;
     }
-    m_bus.asyncCall(QDBusMessage::createMethodCall(QLatin1String(PortalRequest::kService), m_session,
-                                                   QStringLiteral("org.freedesktop.portal.Session"),
-                                                   QStringLiteral("Close")));
+    PortalRequest::closeSession(m_bus, m_session);
 }
 
 void RemoteDesktopKeyboard::setState(State state)
@@ -67,16 +64,15 @@ void RemoteDesktopKeyboard::start()
     delete m_requests;
     m_requests = new QObject(this);
     setState(State::Starting);
-    const QVariantMap options{{QStringLiteral("session_handle_token"), PortalRequest::newToken()}};
-    PortalRequest::send(m_bus, remoteDesktopCall(QStringLiteral("CreateSession")), options, m_requests,
-                        [this](uint response, const QVariantMap& results) {
-                            if (response != PortalRequest::kGranted) {
-                                declined(response, results, "a session");
-                                return;
-                            }
-                            m_session = results.value(QStringLiteral("session_handle")).toString();
-                            selectDevices();
-                        });
+    PortalRequest::createSession(m_bus, kRemoteDesktop, m_requests,
+                                 [this](uint response, const QVariantMap& results) {
+                                     if (response != PortalRequest::kGranted) {
+                                         declined(response, results, "a session");
+                                         return;
+                                     }
+                                     m_session = results.value(QStringLiteral("session_handle")).toString();
+                                     selectDevices();
+                                 });
 }
 
 void RemoteDesktopKeyboard::selectDevices()

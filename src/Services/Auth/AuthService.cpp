@@ -107,43 +107,37 @@ QMetaObject::Connection AuthService::observeChanges(const QObject* context, std:
 
 void AuthService::setAuthenticated(bool value)
 {
-    m_isAuthenticated = value;
-    Q_EMIT isAuthenticatedChanged(value);
+    assignAndEmit(this, m_isAuthenticated, value, &AuthService::isAuthenticatedChanged);
     Q_EMIT changed();
 }
 
 void AuthService::setUserEmail(const std::optional<QString>& value)
 {
-    m_userEmail = value;
-    Q_EMIT userEmailChanged(value);
+    assignAndEmit(this, m_userEmail, value, &AuthService::userEmailChanged);
     Q_EMIT changed();
 }
 
 void AuthService::setUserName(const std::optional<QString>& value)
 {
-    m_userName = value;
-    Q_EMIT userNameChanged(value);
+    assignAndEmit(this, m_userName, value, &AuthService::userNameChanged);
     Q_EMIT changed();
 }
 
 void AuthService::setLoading(bool value)
 {
-    m_isLoading = value;
-    Q_EMIT isLoadingChanged(value);
+    assignAndEmit(this, m_isLoading, value, &AuthService::isLoadingChanged);
     Q_EMIT changed();
 }
 
 void AuthService::setAuthError(const std::optional<QString>& value)
 {
-    m_authError = value;
-    Q_EMIT authErrorChanged(value);
+    assignAndEmit(this, m_authError, value, &AuthService::authErrorChanged);
     Q_EMIT changed();
 }
 
 void AuthService::setAwaitingBrowser(bool value)
 {
-    m_isAwaitingBrowser = value;
-    Q_EMIT isAwaitingBrowserChanged(value);
+    assignAndEmit(this, m_isAwaitingBrowser, value, &AuthService::isAwaitingBrowserChanged);
     Q_EMIT changed();
 }
 

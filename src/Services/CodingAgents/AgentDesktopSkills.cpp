@@ -1,7 +1,6 @@
 #include "Services/CodingAgents/AgentDesktopSkills.h"
 
 #include "Platform/ChildProcess.h"
-#include "Services/CodingAgents/ChildOutput.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -34,10 +33,9 @@ QCoro::Task<std::optional<QByteArray>> run(ChildProcessLauncher& processes, QStr
     launch.environment = QProcessEnvironment::systemEnvironment();
     launch.input = ChildChannel::Null;
     launch.error = ChildChannel::Null;
-    launch.maxLineBytes = 4 * 1024 * 1024;
     launch.timeout = limit;
 
-    const ChildOutput::Run done = co_await ChildOutput::run(processes, std::move(launch));
+    const CollectedOutput done = co_await processes.run(std::move(launch), 4 * 1024 * 1024);
     co_return done.exit.kind == ChildExit::Kind::Exited ? std::optional(done.output) : std::nullopt;
 }
 

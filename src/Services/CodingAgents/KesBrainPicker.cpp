@@ -2,7 +2,6 @@
 
 #include "Core/Base/PauseFor.h"
 #include "Platform/ChildProcess.h"
-#include "Services/CodingAgents/ChildOutput.h"
 #include "Services/CodingAgents/TerminalSignIn.h"
 
 #include <QCoroFuture>
@@ -137,7 +136,7 @@ QCoro::Task<std::optional<QByteArray>> KesBrainPicker::run(QString program, QStr
     launch.error = ChildChannel::Null;
     launch.timeout = m_desktop.statusTimeout;
 
-    const ChildOutput::Run done = co_await ChildOutput::run(m_desktop.processes, std::move(launch));
+    const CollectedOutput done = co_await m_desktop.processes.run(std::move(launch), 64 * 1024);
     co_return done.exit.kind == ChildExit::Kind::Exited ? std::optional(done.output) : std::nullopt;
 }
 

@@ -3,7 +3,6 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/ChildProcess.h"
 #include "Services/CodingAgents/AgentPrograms.h"
-#include "Services/CodingAgents/ChildOutput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,9 +75,8 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
     launch.workingDirectory = home;
     launch.input = ChildChannel::Null;
     launch.error = ChildChannel::Null;
-    launch.maxLineBytes = 1024 * 1024;
 
-    const ChildOutput::Run done = co_await ChildOutput::run(processes, std::move(launch));
+    const CollectedOutput done = co_await processes.run(std::move(launch), 1024 * 1024);
     co_return done.exit.succeeded() ? parse(done.output) : std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "Services/Preferences/SettingsViewModel.h"
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Core/DockVisibilityService.h"
 #include "Core/Protocols/LaunchAtLoginControlling.h"
 #include "Platform/UserDefaults.h"
@@ -107,15 +108,14 @@ void SettingsViewModel::setInterfaceLanguage(const QString& id)
 void SettingsViewModel::setLaunchAtLogin(bool enabled)
 {
     m_launchAtLoginService.setEnabled(enabled);
-    m_launchAtLogin = m_launchAtLoginService.isEnabled();
-    Q_EMIT launchAtLoginChanged(m_launchAtLogin);
+    assignAndEmit(this, m_launchAtLogin, m_launchAtLoginService.isEnabled(),
+                  &SettingsViewModel::launchAtLoginChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setShowDockIcon(bool enabled)
 {
-    m_showDockIcon = enabled;
-    Q_EMIT showDockIconChanged(m_showDockIcon);
+    assignAndEmit(this, m_showDockIcon, enabled, &SettingsViewModel::showDockIconChanged);
     Q_EMIT changed();
     DockVisibilityService::setEnabled(m_defaults, enabled);
     m_defaults.sync();
@@ -141,63 +141,55 @@ void SettingsViewModel::markBubbleAppsConfigured()
 
 void SettingsViewModel::setCurrentScreen(AppScreen screen)
 {
-    m_currentScreen = screen;
-    Q_EMIT currentScreenChanged(m_currentScreen);
+    assignAndEmit(this, m_currentScreen, screen, &SettingsViewModel::currentScreenChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setPushToTalkKeyCode(quint16 keyCode)
 {
-    m_pushToTalkKeyCode = keyCode;
-    Q_EMIT pushToTalkKeyCodeChanged(m_pushToTalkKeyCode);
+    assignAndEmit(this, m_pushToTalkKeyCode, keyCode, &SettingsViewModel::pushToTalkKeyCodeChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setPushToTalkUsesFlagsChanged(bool usesFlagsChanged)
 {
-    m_pushToTalkUsesFlagsChanged = usesFlagsChanged;
-    Q_EMIT pushToTalkUsesFlagsChangedChanged(m_pushToTalkUsesFlagsChanged);
+    assignAndEmit(this, m_pushToTalkUsesFlagsChanged, usesFlagsChanged,
+                  &SettingsViewModel::pushToTalkUsesFlagsChangedChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setSmartModeEnabled(bool enabled)
 {
-    m_smartModeEnabled = enabled;
-    Q_EMIT smartModeEnabledChanged(m_smartModeEnabled);
+    assignAndEmit(this, m_smartModeEnabled, enabled, &SettingsViewModel::smartModeEnabledChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setTranscriptionLanguageID(const QString& id)
 {
-    m_transcriptionLanguageID = id;
-    Q_EMIT transcriptionLanguageIDChanged(m_transcriptionLanguageID);
+    assignAndEmit(this, m_transcriptionLanguageID, id, &SettingsViewModel::transcriptionLanguageIDChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setAppInterfaceLanguageID(const QString& id)
 {
-    m_appInterfaceLanguageID = id;
-    Q_EMIT appInterfaceLanguageIDChanged(m_appInterfaceLanguageID);
+    assignAndEmit(this, m_appInterfaceLanguageID, id, &SettingsViewModel::appInterfaceLanguageIDChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setBubbleMode(BubbleMode mode)
 {
-    m_bubbleMode = mode;
-    Q_EMIT bubbleModeChanged(m_bubbleMode);
+    assignAndEmit(this, m_bubbleMode, mode, &SettingsViewModel::bubbleModeChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setBubbleAllowedBundleIDs(const QSet<QString>& ids)
 {
-    m_bubbleAllowedBundleIDs = ids;
-    Q_EMIT bubbleAllowedBundleIDsChanged(m_bubbleAllowedBundleIDs);
+    assignAndEmit(this, m_bubbleAllowedBundleIDs, ids, &SettingsViewModel::bubbleAllowedBundleIDsChanged);
     Q_EMIT changed();
 }
 
 void SettingsViewModel::setBubbleCustomAppPaths(const QStringList& paths)
 {
-    m_bubbleCustomAppPaths = paths;
-    Q_EMIT bubbleCustomAppPathsChanged(m_bubbleCustomAppPaths);
+    assignAndEmit(this, m_bubbleCustomAppPaths, paths, &SettingsViewModel::bubbleCustomAppPathsChanged);
     Q_EMIT changed();
 }

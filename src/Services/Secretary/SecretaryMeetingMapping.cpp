@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 namespace {
@@ -15,17 +14,6 @@ using Record = SecretaryMeetingRecord;
 QStringList words(const QString& text)
 {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// The grapheme cluster boundaries of a text, its end included.
-QList<qsizetype> graphemeEnds(const QString& text, qsizetype limit)
-{
-    QList<qsizetype> ends;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (ends.size() < limit && finder.toNextBoundary() > 0) {
-        ends.append(finder.position());
-    }
-    return ends;
 }
 
 bool isTrimmed(char32_t codePoint)
@@ -208,11 +196,10 @@ QString SecretaryMeetingMapping::initials(const QString& name)
 QString SecretaryMeetingMapping::shortQuote(const QString& text)
 {
     constexpr qsizetype kLimit = 60;
-    const QList<qsizetype> ends = graphemeEnds(text, kLimit + 1);
-    if (ends.size() <= kLimit) {
+    QString cut = leftGraphemes(text, kLimit);
+    if (cut.size() == text.size()) {
         return text;
     }
-    QString cut = text.left(ends.at(kLimit - 1));
     const qsizetype space = cut.lastIndexOf(QLatin1Char(' '));
     if (space >= 0) {
         cut.truncate(space);

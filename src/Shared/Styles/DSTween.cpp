@@ -1,5 +1,7 @@
 #include "DSTween.h"
 
+#include "Core/Base/AssignAndEmit.h"
+
 #include <QTimerEvent>
 
 DSTween::DSTween(qreal initial, QObject* parent) : QObject(parent), m_value(initial), m_target(initial)
@@ -83,6 +85,5 @@ void DSTween::setValue(qreal value)
     if (qFuzzyCompare(value + 1.0, m_value + 1.0) && value == m_value) {
         return;
     }
-    m_value = value;
-    emit valueChanged(value);
+    assignAndEmit(this, m_value, value, &DSTween::valueChanged);
 }

@@ -155,7 +155,7 @@ bool FakeScreenCastPortal::handleProperties(const QDBusMessage& message)
 {
     const QVariantMap all{{QStringLiteral("version"), 5u},
                           {QStringLiteral("AvailableSourceTypes"), 3u},
-                          {QStringLiteral("AvailableCursorModes"), 7u}};
+                          {QStringLiteral("AvailableCursorModes"), m_cursorModes}};
     if (message.member() == QLatin1String("GetAll")) {
         m_connection.send(message.createReply(QVariant::fromValue(all)));
         return true;

@@ -35,6 +35,8 @@ public:
     // The response of the next Start: 0 the user chose, 1 the picker was cancelled, 2 refused.
     void answerStart(uint response) { m_startResponse = response; }
     void setStream(const Stream& stream) { m_stream = stream; }
+    // AvailableCursorModes: 1 hidden, 2 embedded in the pictures, 4 as metadata.
+    void setCursorModes(uint modes) { m_cursorModes = modes; }
     // The socket OpenPipeWireRemote connects to; without one the call fails.
     void setPipeWireSocket(const QString& path) { m_pipeWireSocket = path; }
     void closeSession();
@@ -62,6 +64,7 @@ private:
     QDBusConnection m_connection;
     bool m_registered = false;
     uint m_startResponse = 0;
+    uint m_cursorModes = 7;
     Stream m_stream;
     QString m_pipeWireSocket;
     QString m_session;

@@ -1,11 +1,11 @@
 #include "Features/MyStyle/AppStyles/AppIconTile.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Features/MyStyle/AppStyles/AppIconResolver.h"
 #include "Features/MyStyle/AppStyles/InitialsTile.h"
 #include "Shared/Extensions/Color.h"
 
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 #include <array>
 #include <cmath>
@@ -48,16 +48,11 @@ QString AppIconTile::initials(const QString& name)
 {
     QString result;
     int kept = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-    qsizetype start = 0;
-    while (kept < kInitialsCount) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end < 0) {
+    for (const QString& cluster : graphemes(name)) {
+        if (kept == kInitialsCount) {
             break;
         }
-        const QString cluster = name.mid(start, end - start);
-        start = end;
-        if (cluster.isEmpty() || !isLetterOrNumber(cluster.toUcs4().value(0))) {
+        if (!isLetterOrNumber(cluster.toUcs4().value(0))) {
             continue;
         }
         result += cluster;

@@ -54,8 +54,7 @@ void KeyCaptureView::setKeyCode(quint16 keyCode)
     if (keyCode == m_keyCode) {
         return;
     }
-    m_keyCode = keyCode;
-    Q_EMIT keyCodeChanged(keyCode);
+    assignAndEmit(this, m_keyCode, keyCode, &KeyCaptureView::keyCodeChanged);
 }
 
 void KeyCaptureView::setUsesFlagsChanged(bool usesFlagsChanged)
@@ -63,8 +62,7 @@ void KeyCaptureView::setUsesFlagsChanged(bool usesFlagsChanged)
     if (usesFlagsChanged == m_usesFlagsChanged) {
         return;
     }
-    m_usesFlagsChanged = usesFlagsChanged;
-    Q_EMIT usesFlagsChangedChanged(usesFlagsChanged);
+    assignAndEmit(this, m_usesFlagsChanged, usesFlagsChanged, &KeyCaptureView::usesFlagsChangedChanged);
 }
 
 void KeyCaptureView::setLastEventInfo(const QString& info)

@@ -48,9 +48,8 @@ PermissionRow::PermissionRow(const QString& icon, const QString& title, const QS
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setAccessibleName(icon);
     auto* titleLabel = labelIn(title, KSFont::ksCalloutStrong(), PermissionRowStyle::titleStyleSheet());
-    auto* descriptionLabel =
-        labelIn(description, KSFont::ksBody(), PermissionRowStyle::descriptionStyleSheet());
-    descriptionLabel->setWordWrap(true);
+    m_descriptionLabel = labelIn(description, KSFont::ksBody(), PermissionRowStyle::descriptionStyleSheet());
+    m_descriptionLabel->setWordWrap(true);
     m_checkLabel->setPixmap(symbol(QStringLiteral("checkmark.circle.fill"), KSFont::ksBody(),
                                    KSColors::ksGreen(), devicePixelRatioF()));
     m_button->setFont(KSFont::ksBodyStrong());
@@ -65,7 +64,7 @@ PermissionRow::PermissionRow(const QString& icon, const QString& title, const QS
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(titleLabel);
-    texts->addWidget(descriptionLabel);
+    texts->addWidget(m_descriptionLabel);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(14);
@@ -95,6 +94,16 @@ void PermissionRow::setFixAction(std::function<void()> onFix)
 void PermissionRow::setNote(const QString& note)
 {
     m_noteLabel->setText(note);
+}
+
+void PermissionRow::setDescription(const QString& description)
+{
+    m_descriptionLabel->setText(description);
+}
+
+QString PermissionRow::description() const
+{
+    return m_descriptionLabel->text();
 }
 
 void PermissionRow::setGranted(bool granted)

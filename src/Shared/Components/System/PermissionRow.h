@@ -24,11 +24,13 @@ public:
     // Without a fix action the row shows note instead of a button while not granted.
     void setFixAction(std::function<void()> onFix);
     void setNote(const QString& note);
+    void setDescription(const QString& description);
     void setGranted(bool granted);
 
     bool isGranted() const { return m_granted; }
     bool offersFix() const;
     QString trailingText() const;
+    QString description() const;
     QPushButton* fixButton() const { return m_button; }
     QLabel* badge() const { return m_badge; }
 
@@ -42,6 +44,7 @@ private:
     QLabel* m_checkLabel;
     QLabel* m_grantedLabel;
     QLabel* m_noteLabel;
+    QLabel* m_descriptionLabel;
     QPushButton* m_button;
     std::function<void()> m_onFix;
     bool m_granted = false;

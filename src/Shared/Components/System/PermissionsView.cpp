@@ -57,8 +57,24 @@ void PermissionsView::refresh()
     // Watching keys and typing into other windows is up to the session, not to a switch: the row
     // says what keeps them and what the user can do.
     m_inputRow->setNote(SessionInputNote::text(capabilities));
+    m_inputRow->setDescription(inputDescription(capabilities.keyRoute()));
     m_accessibilityRow->setGranted(m_bus.isEnabled());
     Q_EMIT refreshed();
+}
+
+// Which way the push-to-talk key is seen in a Wayland session, where there are two.
+QString PermissionsView::inputDescription(SessionCapabilities::KeyRoute route)
+{
+    switch (route) {
+    case SessionCapabilities::KeyRoute::GlobalShortcutsPortal:
+        return tr("Горячие клавиши через портал рабочего стола");
+    case SessionCapabilities::KeyRoute::Evdev:
+        return tr("Горячие клавиши через устройства ввода (группа input)");
+    case SessionCapabilities::KeyRoute::X11:
+    case SessionCapabilities::KeyRoute::None:
+        break;
+    }
+    return tr("Горячие клавиши работают в фоне");
 }
 
 void PermissionsView::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SessionCapabilities.h"
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +38,7 @@ protected:
 
 private:
     void fixAccessibility();
+    static QString inputDescription(SessionCapabilities::KeyRoute route);
 
     const SessionProbe& m_session;
     AccessibilityBus& m_bus;
