@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/AgentHookEvent.h"
 
+#include "Core/Base/LenientJson.h"
 #include "Services/ContextEngine/ContextRecords.h"
 
 #include <QJsonArray>
@@ -24,9 +25,9 @@ constexpr std::array kKindNames{
 std::optional<QString> firstString(const QJsonObject& object, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (value.isString() && !value.toString().isEmpty()) {
-            return value.toString();
+        std::optional<QString> value = LenientJson::string(object, QLatin1StringView(key));
+        if (value && !value->isEmpty()) {
+            return value;
         }
     }
     return std::nullopt;

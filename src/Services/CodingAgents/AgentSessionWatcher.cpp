@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/AgentSessionWatcher.h"
 
 #include "Core/Base/GraphemeCount.h"
+#include "Core/Base/LenientJson.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/CodingAgents/AgentPrograms.h"
 #include "Services/ContextEngine/ContextRecords.h"
@@ -29,22 +30,6 @@ constexpr qsizetype kCommandCharacters = 80;
 constexpr qsizetype kLastTextCharacters = 140;
 constexpr qsizetype kSessionIdCharacters = 8;
 
-std::optional<QString> stringMember(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QJsonObject> objectMember(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isObject())
-        return std::nullopt;
-    return value.toObject();
-}
-
 bool isSidechain(const QJsonObject& record)
 {
     const QJsonValue value = record.value(QLatin1StringView("isSidechain"));
@@ -53,7 +38,7 @@ bool isSidechain(const QJsonObject& record)
 
 bool endsTurn(const QJsonObject& message)
 {
-    return stringMember(message, QLatin1StringView("stop_reason")) == QStringLiteral("end_turn");
+    return LenientJson::string(message, QLatin1StringView("stop_reason")) == QStringLiteral("end_turn");
 }
 
 // The JSON objects of the non-empty lines, in order; other lines are skipped.
@@ -78,14 +63,14 @@ QList<QJsonObject> recordsIn(QByteArrayView bytes)
 
 QString fileNameOf(const QJsonObject& input)
 {
-    const auto path = stringMember(input, QLatin1StringView("file_path"));
+    const auto path = LenientJson::string(input, QLatin1StringView("file_path"));
     return path ? ContextText::lastPathComponent(*path) : QStringLiteral("файл");
 }
 
 QString activityPhrase(const QJsonObject& block)
 {
-    const QString name = stringMember(block, QLatin1StringView("name")).value_or(QStringLiteral("?"));
-    const QJsonObject input = objectMember(block, QLatin1StringView("input")).value_or(QJsonObject());
+    const QString name = LenientJson::string(block, QLatin1StringView("name")).value_or(QStringLiteral("?"));
+    const QJsonObject input = LenientJson::member(block, QLatin1StringView("input")).value_or(QJsonObject());
     static const QStringList edits{QStringLiteral("Edit"), QStringLiteral("Write"),
                                    QStringLiteral("MultiEdit"), QStringLiteral("NotebookEdit")};
     if (edits.contains(name))
@@ -93,8 +78,8 @@ QString activityPhrase(const QJsonObject& block)
     if (name == QStringLiteral("Read"))
         return QStringLiteral("читает ") + fileNameOf(input);
     if (name == QStringLiteral("Bash")) {
-        const auto description = stringMember(input, QLatin1StringView("description"));
-        const auto command = stringMember(input, QLatin1StringView("command"));
+        const auto description = LenientJson::string(input, QLatin1StringView("description"));
+        const auto command = LenientJson::string(input, QLatin1StringView("command"));
         const QString what =
             description ? *description
                         : (command ? ContextText::firstCharacters(*command, kCommandCharacters) : QString());
@@ -239,7 +224,7 @@ void AgentSessionWatcher::preload(const QString& path)
         if (isSidechain(record))
             continue;
         touchSession(path, record);
-        const auto type = stringMember(record, QLatin1StringView("type"));
+        const auto type = LenientJson::string(record, QLatin1StringView("type"));
         if (type == QStringLiteral("user")) {
             if (isInterruption(record)) {
                 interrupted(path);
@@ -255,10 +240,10 @@ void AgentSessionWatcher::preload(const QString& path)
             session.waitingForUser = false;
             continue;
         }
-        const auto message = objectMember(record, QLatin1StringView("message"));
+        const auto message = LenientJson::member(record, QLatin1StringView("message"));
         if (type != QStringLiteral("assistant") || !message)
             continue;
-        const QString rid = stringMember(record, QLatin1StringView("requestId")).value_or(QString());
+        const QString rid = LenientJson::string(record, QLatin1StringView("requestId")).value_or(QString());
         if (rid != requestID) {
             requestID = rid;
             turnTexts.clear();
@@ -267,8 +252,9 @@ void AgentSessionWatcher::preload(const QString& path)
         turnTexts.append(texts(*message));
         if (endsTurn(*message) && !turnTexts.isEmpty()) {
             const QString text = turnTexts.join(QLatin1Char('\n'));
-            m_lastTurn.emplace(text, stringMember(record, QLatin1StringView("cwd")),
-                               stringMember(record, QLatin1StringView("sessionId")).value_or(QString()));
+            m_lastTurn.emplace(
+                text, LenientJson::string(record, QLatin1StringView("cwd")),
+                LenientJson::string(record, QLatin1StringView("sessionId")).value_or(QString()));
             m_isWorking = false;
             finishSession(path, text);
         }
@@ -341,7 +327,7 @@ void AgentSessionWatcher::handle(const QJsonObject& record, const QString& path)
     if (isSidechain(record))
         return;
     touchSession(path, record);
-    const auto type = stringMember(record, QLatin1StringView("type"));
+    const auto type = LenientJson::string(record, QLatin1StringView("type"));
     if (type == QStringLiteral("user")) {
         if (isInterruption(record)) {
             interrupted(path);
@@ -355,22 +341,22 @@ void AgentSessionWatcher::handle(const QJsonObject& record, const QString& path)
         m_pending.remove(path);
         return;
     }
-    const auto message = objectMember(record, QLatin1StringView("message"));
+    const auto message = LenientJson::member(record, QLatin1StringView("message"));
     if (type != QStringLiteral("assistant") || !message)
         return;
     m_isWorking = true;
     m_sessions[path].isWorking = true;
     recordActivity(*message, timestamp(record), path);
 
-    const QString requestID = stringMember(record, QLatin1StringView("requestId")).value_or(QString());
+    const QString requestID = LenientJson::string(record, QLatin1StringView("requestId")).value_or(QString());
     auto entry = m_pending.find(path);
     if (entry == m_pending.end() || entry->requestID != requestID) {
         entry = m_pending.insert(
             path, Pending{requestID,
                           {},
                           false,
-                          stringMember(record, QLatin1StringView("cwd")),
-                          stringMember(record, QLatin1StringView("sessionId")).value_or(QString())});
+                          LenientJson::string(record, QLatin1StringView("cwd")),
+                          LenientJson::string(record, QLatin1StringView("sessionId")).value_or(QString())});
     }
     entry->texts.append(texts(*message));
     if (endsTurn(*message))
@@ -384,9 +370,9 @@ void AgentSessionWatcher::touchSession(const QString& path, const QJsonObject& r
     auto session = m_sessions.find(path);
     if (session == m_sessions.end())
         session = m_sessions.insert(path, AgentSession{.id = path});
-    if (const auto cwd = stringMember(record, QLatin1StringView("cwd")))
+    if (const auto cwd = LenientJson::string(record, QLatin1StringView("cwd")))
         session->cwd = *cwd;
-    if (const auto id = stringMember(record, QLatin1StringView("sessionId")))
+    if (const auto id = LenientJson::string(record, QLatin1StringView("sessionId")))
         session->sessionID = *id;
     const QDateTime at = timestamp(record);
     if (at > session->updatedAt)
@@ -398,7 +384,7 @@ QDateTime AgentSessionWatcher::timestamp(const QJsonObject& record) const
     // The internet date-time with a fraction of a second and a zone; nothing else is read as a time.
     static const QRegularExpression form(
         QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d+(Z|[+-]\d{2}:\d{2})$)"));
-    const auto text = stringMember(record, QLatin1StringView("timestamp"));
+    const auto text = LenientJson::string(record, QLatin1StringView("timestamp"));
     if (!text || !form.match(*text).hasMatch())
         return now();
     const QDateTime at = QDateTime::fromString(*text, Qt::ISODateWithMs);
@@ -409,7 +395,7 @@ bool AgentSessionWatcher::isInterruption(const QJsonObject& record)
 {
     if (record.value(QLatin1StringView("interruptedByCancel")).toBool())
         return true;
-    const auto message = objectMember(record, QLatin1StringView("message"));
+    const auto message = LenientJson::member(record, QLatin1StringView("message"));
     if (!message)
         return false;
     const QJsonValue content = message->value(QLatin1StringView("content"));
@@ -432,7 +418,7 @@ bool AgentSessionWatcher::isHumanMessage(const QJsonObject& record)
 {
     if (isInterruption(record))
         return false;
-    const auto message = objectMember(record, QLatin1StringView("message"));
+    const auto message = LenientJson::member(record, QLatin1StringView("message"));
     if (!message)
         return false;
     const QJsonValue content = message->value(QLatin1StringView("content"));
@@ -440,7 +426,7 @@ bool AgentSessionWatcher::isHumanMessage(const QJsonObject& record)
         return true;
     const QJsonArray blocks = content.toArray();
     return std::any_of(blocks.begin(), blocks.end(), [](const QJsonValue& block) {
-        return stringMember(block.toObject(), QLatin1StringView("type")) == QStringLiteral("text");
+        return LenientJson::string(block.toObject(), QLatin1StringView("type")) == QStringLiteral("text");
     });
 }
 
@@ -450,9 +436,9 @@ QStringList AgentSessionWatcher::texts(const QJsonObject& message)
     const QJsonArray blocks = message.value(QLatin1StringView("content")).toArray();
     for (const QJsonValue& value : blocks) {
         const QJsonObject block = value.toObject();
-        if (stringMember(block, QLatin1StringView("type")) != QStringLiteral("text"))
+        if (LenientJson::string(block, QLatin1StringView("type")) != QStringLiteral("text"))
             continue;
-        if (const auto text = stringMember(block, QLatin1StringView("text")))
+        if (const auto text = LenientJson::string(block, QLatin1StringView("text")))
             result.append(*text);
     }
     return result;
@@ -464,7 +450,7 @@ void AgentSessionWatcher::recordActivity(const QJsonObject& message, const QDate
     const QJsonArray blocks = message.value(QLatin1StringView("content")).toArray();
     for (const QJsonValue& value : blocks) {
         const QJsonObject block = value.toObject();
-        if (stringMember(block, QLatin1StringView("type")) != QStringLiteral("tool_use"))
+        if (LenientJson::string(block, QLatin1StringView("type")) != QStringLiteral("tool_use"))
             continue;
         const QString phrase = SecretMasker::mask(activityPhrase(block));
         m_activity.append(Activity{at, phrase, path});

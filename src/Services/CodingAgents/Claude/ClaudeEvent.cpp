@@ -1,5 +1,7 @@
 #include "Services/CodingAgents/Claude/ClaudeEvent.h"
 
+#include "Core/Base/LenientJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -8,20 +10,6 @@
 #include <cmath>
 
 namespace {
-
-std::optional<QString> text(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString()) {
-        return std::nullopt;
-    }
-    return value.toString();
-}
-
-QString text(const QJsonObject& object, const QString& key, const QString& fallback)
-{
-    return text(object, key).value_or(fallback);
-}
 
 bool flag(const QJsonObject& object, const QString& key)
 {
@@ -67,32 +55,32 @@ QStringList texts(const QJsonObject& object, const QString& key)
 
 ClaudeEvent system(const QJsonObject& message)
 {
-    const QString subtype = text(message, QStringLiteral("subtype"), {});
+    const QString subtype = LenientJson::string(message, QLatin1StringView("subtype"), {});
     if (subtype == QLatin1String("init")) {
-        return ClaudeSessionInfo{text(message, QStringLiteral("session_id")),
-                                 text(message, QStringLiteral("model")),
-                                 text(message, QStringLiteral("claude_code_version"))};
+        return ClaudeSessionInfo{LenientJson::string(message, QLatin1StringView("session_id")),
+                                 LenientJson::string(message, QLatin1StringView("model")),
+                                 LenientJson::string(message, QLatin1StringView("claude_code_version"))};
     }
-    const std::optional<QString> taskID = text(message, QStringLiteral("task_id"));
+    const std::optional<QString> taskID = LenientJson::string(message, QLatin1StringView("task_id"));
     if (subtype == QLatin1String("task_started") && taskID) {
-        return ClaudeTask{*taskID, text(message, QStringLiteral("tool_use_id")),
-                          text(message, QStringLiteral("description"), {}),
-                          text(message, QStringLiteral("task_type")),
+        return ClaudeTask{*taskID, LenientJson::string(message, QLatin1StringView("tool_use_id")),
+                          LenientJson::string(message, QLatin1StringView("description"), {}),
+                          LenientJson::string(message, QLatin1StringView("task_type")),
                           flag(message, QStringLiteral("is_backgrounded"))};
     }
     if (subtype == QLatin1String("task_notification") && taskID) {
-        return ClaudeTaskEnd{*taskID, text(message, QStringLiteral("tool_use_id")),
-                             text(message, QStringLiteral("status"), {}),
-                             text(message, QStringLiteral("summary"), {})};
+        return ClaudeTaskEnd{*taskID, LenientJson::string(message, QLatin1StringView("tool_use_id")),
+                             LenientJson::string(message, QLatin1StringView("status"), {}),
+                             LenientJson::string(message, QLatin1StringView("summary"), {})};
     }
     return ClaudeOther{QStringLiteral("system/") + subtype};
 }
 
 QString toolTitle(const QJsonObject& input, const QString& name)
 {
-    for (const auto& key :
-         {QStringLiteral("description"), QStringLiteral("command"), QStringLiteral("prompt")}) {
-        const QString value = text(input, key, {});
+    for (const auto key :
+         {QLatin1StringView("description"), QLatin1StringView("command"), QLatin1StringView("prompt")}) {
+        const QString value = LenientJson::string(input, key, {});
         if (!value.isEmpty()) {
             return value;
         }
@@ -102,7 +90,8 @@ QString toolTitle(const QJsonObject& input, const QString& name)
 
 QList<ClaudeEvent> assistant(const QJsonObject& message)
 {
-    const std::optional<QString> parent = text(message, QStringLiteral("parent_tool_use_id"));
+    const std::optional<QString> parent =
+        LenientJson::string(message, QLatin1StringView("parent_tool_use_id"));
     const QJsonValue body = message.value(QStringLiteral("message"));
     const QJsonValue content = body.toObject().value(QStringLiteral("content"));
     if (!body.isObject() || !content.isArray()) {
@@ -117,17 +106,17 @@ QList<ClaudeEvent> assistant(const QJsonObject& message)
     QList<ClaudeEvent> events;
     for (const QJsonValue& value : blocks) {
         const QJsonObject block = value.toObject();
-        const QString type = text(block, QStringLiteral("type"), {});
+        const QString type = LenientJson::string(block, QLatin1StringView("type"), {});
         if (type == QLatin1String("text")) {
-            const QString said = text(block, QStringLiteral("text"), {});
+            const QString said = LenientJson::string(block, QLatin1StringView("text"), {});
             if (!said.isEmpty()) {
                 events.append(ClaudeText{said, parent});
             }
         } else if (type == QLatin1String("tool_use")) {
             const QJsonObject input = object(block, QStringLiteral("input"));
-            const QString name = text(block, QStringLiteral("name"), {});
-            events.append(
-                ClaudeToolUse{text(block, QStringLiteral("id"), {}), name, toolTitle(input, name), parent});
+            const QString name = LenientJson::string(block, QLatin1StringView("name"), {});
+            events.append(ClaudeToolUse{LenientJson::string(block, QLatin1StringView("id"), {}), name,
+                                        toolTitle(input, name), parent});
         }
     }
     return events;
@@ -140,27 +129,29 @@ ClaudeEvent rateLimit(const QJsonObject& message)
     if (const QJsonValue reset = info.value(QStringLiteral("resetsAt")); reset.isDouble()) {
         resetsAt = QDateTime::fromMSecsSinceEpoch(std::llround(reset.toDouble() * 1000.0), QTimeZone::utc());
     }
-    return ClaudeRateLimit{text(info, QStringLiteral("status"), QStringLiteral("unknown")),
-                           text(info, QStringLiteral("rateLimitType")), resetsAt};
+    return ClaudeRateLimit{LenientJson::string(info, QLatin1StringView("status"), QStringLiteral("unknown")),
+                           LenientJson::string(info, QLatin1StringView("rateLimitType")), resetsAt};
 }
 
 ClaudeEvent result(const QJsonObject& message)
 {
-    return ClaudeTurnResult{text(message, QStringLiteral("session_id")),
-                            text(message, QStringLiteral("subtype"), QStringLiteral("unknown")),
-                            flag(message, QStringLiteral("is_error")),
-                            text(message, QStringLiteral("result"), {}),
-                            integer(message, QStringLiteral("duration_ms")),
-                            integer(message, QStringLiteral("api_error_status")),
-                            texts(message, QStringLiteral("errors"))};
+    return ClaudeTurnResult{
+        LenientJson::string(message, QLatin1StringView("session_id")),
+        LenientJson::string(message, QLatin1StringView("subtype"), QStringLiteral("unknown")),
+        flag(message, QStringLiteral("is_error")),
+        LenientJson::string(message, QLatin1StringView("result"), {}),
+        integer(message, QStringLiteral("duration_ms")),
+        integer(message, QStringLiteral("api_error_status")),
+        texts(message, QStringLiteral("errors"))};
 }
 
 ClaudeEvent controlResponse(const QJsonObject& message)
 {
     const QJsonObject response = object(message, QStringLiteral("response"));
-    return ClaudeControlResponse{text(response, QStringLiteral("request_id"), {}),
-                                 text(response, QStringLiteral("subtype")) == QStringLiteral("success"),
-                                 text(response, QStringLiteral("error"))};
+    return ClaudeControlResponse{LenientJson::string(response, QLatin1StringView("request_id"), {}),
+                                 LenientJson::string(response, QLatin1StringView("subtype")) ==
+                                     QStringLiteral("success"),
+                                 LenientJson::string(response, QLatin1StringView("error"))};
 }
 
 } // namespace
@@ -173,7 +164,7 @@ QList<ClaudeEvent> ClaudeEvents::parse(const QByteArray& line)
         return {};
     }
     const QJsonObject message = document.object();
-    const std::optional<QString> type = text(message, QStringLiteral("type"));
+    const std::optional<QString> type = LenientJson::string(message, QLatin1StringView("type"));
     if (!type) {
         return {};
     }

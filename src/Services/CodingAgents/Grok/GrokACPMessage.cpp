@@ -1,5 +1,7 @@
 #include "Services/CodingAgents/Grok/GrokACPMessage.h"
 
+#include "Core/Base/LenientJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -9,12 +11,6 @@
 namespace GrokACP {
 
 namespace {
-
-std::optional<QString> text(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
 
 std::optional<qint64> integerID(const QJsonValue& value)
 {
@@ -31,12 +27,13 @@ std::optional<qint64> integerID(const QJsonValue& value)
 
 std::optional<QString> command(const QJsonObject& toolCall)
 {
-    return text(toolCall.value(QStringLiteral("rawInput")).toObject(), QStringLiteral("command"));
+    return LenientJson::string(toolCall.value(QStringLiteral("rawInput")).toObject(),
+                               QLatin1StringView("command"));
 }
 
 QString kind(const QJsonObject& toolCall)
 {
-    return text(toolCall, QStringLiteral("kind")).value_or(QString());
+    return LenientJson::string(toolCall, QLatin1StringView("kind")).value_or(QString());
 }
 
 } // namespace
@@ -50,7 +47,7 @@ Incoming read(const QByteArray& line)
         return incoming;
     }
     incoming.message = document.object();
-    const std::optional<QString> method = text(incoming.message, QStringLiteral("method"));
+    const std::optional<QString> method = LenientJson::string(incoming.message, QLatin1StringView("method"));
     if (method && method->startsWith(QLatin1String(kVendorPrefix))) {
         return incoming;
     }
@@ -79,17 +76,18 @@ Incoming read(const QByteArray& line)
         return incoming;
     }
     incoming.kind = Incoming::Kind::Update;
-    incoming.sessionID = text(incoming.params, QStringLiteral("sessionId"));
+    incoming.sessionID = LenientJson::string(incoming.params, QLatin1StringView("sessionId"));
     incoming.update = update.toObject();
     return incoming;
 }
 
 UpdateStep step(const QJsonObject& update)
 {
-    const QString kind = text(update, QStringLiteral("sessionUpdate")).value_or(QString());
+    const QString kind = LenientJson::string(update, QLatin1StringView("sessionUpdate")).value_or(QString());
     if (kind == QLatin1String("agent_message_chunk")) {
         const QJsonValue content = update.value(QStringLiteral("content"));
-        const std::optional<QString> chunk = text(content.toObject(), QStringLiteral("text"));
+        const std::optional<QString> chunk =
+            LenientJson::string(content.toObject(), QLatin1StringView("text"));
         if (!content.isObject() || !chunk) {
             return {};
         }
@@ -98,9 +96,11 @@ UpdateStep step(const QJsonObject& update)
     if (kind == QLatin1String("tool_call")) {
         const QJsonObject input = update.value(QStringLiteral("rawInput")).toObject();
         const QString label =
-            text(input, QStringLiteral("description"))
-                .value_or(text(input, QStringLiteral("command"))
-                              .value_or(text(update, QStringLiteral("title")).value_or(QString())));
+            LenientJson::string(input, QLatin1StringView("description"))
+                .value_or(
+                    LenientJson::string(input, QLatin1StringView("command"))
+                        .value_or(
+                            LenientJson::string(update, QLatin1StringView("title")).value_or(QString())));
         return {UpdateStep::Kind::ToolCall, label};
     }
     return {};
@@ -198,8 +198,9 @@ PermissionAnswer answerPermission(const QJsonValue& requestID, const QJsonObject
     QString optionID = allowed ? QStringLiteral("allow-once") : QStringLiteral("reject-once");
     for (const QJsonValue& value : params.value(QStringLiteral("options")).toArray()) {
         const QJsonObject option = value.toObject();
-        if (text(option, QStringLiteral("kind")) == wanted) {
-            if (const std::optional<QString> id = text(option, QStringLiteral("optionId"))) {
+        if (LenientJson::string(option, QLatin1StringView("kind")) == wanted) {
+            if (const std::optional<QString> id =
+                    LenientJson::string(option, QLatin1StringView("optionId"))) {
                 optionID = *id;
             }
             break;
@@ -210,7 +211,7 @@ PermissionAnswer answerPermission(const QJsonValue& requestID, const QJsonObject
     if (!allowed) {
         // What was refused, named by the first of the command and the title that says anything.
         const QString line = command(toolCall).value_or(QString());
-        const QString title = text(toolCall, QStringLiteral("title")).value_or(QString());
+        const QString title = LenientJson::string(toolCall, QLatin1StringView("title")).value_or(QString());
         answer.denied = !line.isEmpty() ? line : !title.isEmpty() ? title : QStringLiteral("?");
     }
     answer.message = {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
