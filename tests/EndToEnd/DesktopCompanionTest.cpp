@@ -301,9 +301,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(settle(*islandWindow, open));
         // The open island lies over the ring around the window in front.
         if (const std::optional<quint64> ring = ringAround(fieldWindow)) {
-            EXPECT_GT(x().stackingPosition(*islandWindow).value_or(-1),
-                      x().stackingPosition(*ring).value_or(-1))
-                << "the focus ring lies over the open island";
+            EXPECT_TRUE(run->waitUntil([&] {
+                return x().stackingPosition(*islandWindow).value_or(-1) >
+                       x().stackingPosition(*ring).value_or(-1);
+            })) << "the focus ring lies over the open island";
         }
         // The body grows into the opened window on a spring: the field is there once it has settled,
         // which a user sees before clicking; a click that came too early is made again.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 #include <numbers>
@@ -167,6 +168,9 @@ void FocusRingPanel::start()
         auto* layout = new QVBoxLayout(m_panel.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new FocusRingView({}, m_panel.get()));
+        // Where the window manager has mapped or moved the ring, not where it was asked to.
+        m_panel->winId();
+        m_panel->windowHandle()->installEventFilter(this);
     }
     m_poll.start();
     update();
@@ -193,7 +197,14 @@ void FocusRingPanel::update()
     if (m_panel->isVisible() && m_panel->geometry() == *ring)
         return;
     m_panel->showAt(*ring);
-    emit shown();
+}
+
+bool FocusRingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool mapped = event->type() == QEvent::Expose && m_panel->windowHandle()->isExposed();
+    if (mapped || event->type() == QEvent::Move)
+        emit shown();
+    return QObject::eventFilter(watched, event);
 }
 
 bool FocusRingPanel::isVisible() const

@@ -86,8 +86,12 @@ public:
     static std::optional<QRect> ringFrame(const QRect& window);
 
 signals:
-    // The ring came on screen or moved: a window that must stay over it is raised again.
+    // The window manager has put the ring on screen or moved it: a window that must stay over it
+    // is raised again.
     void shown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const ActiveWindowTracker& m_windows;

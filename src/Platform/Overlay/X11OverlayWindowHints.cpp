@@ -89,8 +89,18 @@ void X11OverlayWindowHints::raise(QWindow& window) const
         window.raise();
         return;
     }
-    // No sibling: above every window of its layer.
-    askWindowManager(window, "_NET_RESTACK_WINDOW", None, Above);
+    Display* display = x11Display();
+    const Atom restack = atom(display, "_NET_RESTACK_WINDOW");
+    const std::vector<unsigned long> supported =
+        longs(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), XA_ATOM);
+    if (std::find(supported.begin(), supported.end(), restack) != supported.end()) {
+        // No sibling: above every window of its layer.
+        askWindowManager(window, "_NET_RESTACK_WINDOW", None, Above);
+        return;
+    }
+    // A window manager without it (xfwm4) takes the window's own request to be raised.
+    XRaiseWindow(display, static_cast<Window>(window.winId()));
+    XFlush(display);
 }
 
 void X11OverlayWindowHints::askWindowManager(QWindow& window, const char* message, long first,
