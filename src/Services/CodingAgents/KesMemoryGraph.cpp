@@ -148,8 +148,7 @@ QStringList KesMemoryGraph::headings(const QString& text)
         if (heading.isEmpty() || skipped.contains(heading.toLower())) {
             continue;
         }
-        const QStringList characters = graphemes(heading);
-        result.append(characters.size() > 28 ? characters.mid(0, 28).join(QString()) : heading);
+        result.append(leftGraphemes(heading, 28));
     }
     return result;
 }
