@@ -1,4 +1,4 @@
-#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "BenchAccessibleWindow.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr int kButtons = 1000;
 constexpr int kCeilingMs = 20000;
 
-bool busRuns()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
-}
-
 // The program's snapshot answer, or an empty object.
 QJsonObject snapshot(qint64 pid)
 {
@@ -43,44 +38,16 @@ QJsonObject snapshot(qint64 pid)
 
 void snapshotLargeWindow(benchmark::State& state)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QDBusConnection::sessionBus().isConnected()) {
+    if (!BenchAccessibleWindow::canRun()) {
         state.SkipWithError("needs an X server and a session bus");
         return;
     }
-    QProcess launcher;
-    if (!busRuns()) {
-        launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
-                       {QStringLiteral("--launch-immediately")});
-        static_cast<void>(QTest::qWaitFor(busRuns, kCeilingMs));
-    }
-    AtSpiAccessibilityBus switchOn;
-    static_cast<void>(switchOn.enable());
-    QProcess window;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    window.setProcessEnvironment(environment);
-    window.start(QStringLiteral(KESTRO_UI_FIXTURE_PATH),
-                 {QStringLiteral("bench"), QString::number(kButtons)});
-    QByteArray output;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            output += window.readAllStandardOutput();
-            return output.contains("ready\n");
-        },
-        kCeilingMs));
-
+    const BenchAccessibleWindow window(QStringLiteral(KESTRO_UI_FIXTURE_PATH), kButtons, kCeilingMs);
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
     UIActuator actuator(accessibility, input, [](const QString& text) { return text; },
                         QCoreApplication::applicationPid(), {});
-    UIObservation observation;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            observation = QCoro::waitFor(actuator.observe(window.processId()));
-            return observation.shown > 300;
-        },
-        kCeilingMs));
+    UIObservation observation = window.observeOnceShown(actuator, 300);
 
     double nativeSeconds = 0;
     double programSeconds = 0;
@@ -88,10 +55,10 @@ void snapshotLargeWindow(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        observation = QCoro::waitFor(actuator.observe(window.processId()));
+        observation = QCoro::waitFor(actuator.observe(window.pid()));
         nativeSeconds += double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
-        answer = snapshot(window.processId());
+        answer = snapshot(window.pid());
         programSeconds += double(timer.nsecsElapsed()) / 1e9;
     }
     const double runs = double(state.iterations());
@@ -103,12 +70,6 @@ void snapshotLargeWindow(benchmark::State& state)
     const QJsonObject data = answer.value(QLatin1String("data")).toObject();
     state.counters["program_shown"] = data.value(QLatin1String("elements")).toInt();
     state.counters["program_bytes"] = double(QJsonDocument(answer).toJson(QJsonDocument::Compact).size());
-    window.terminate();
-    window.waitForFinished();
-    if (launcher.state() != QProcess::NotRunning) {
-        launcher.terminate();
-        launcher.waitForFinished();
-    }
 }
 
 BENCHMARK(snapshotLargeWindow)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,4 +1,4 @@
-#include "Platform/Atspi/AtSpiAccessibilityBus.h"
+#include "BenchAccessibleWindow.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
@@ -103,49 +103,16 @@ int bareWalk(const QDBusConnection& bus, const Ref& root)
 
 void observeLargeWindow(benchmark::State& state)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QDBusConnection::sessionBus().isConnected()) {
+    if (!BenchAccessibleWindow::canRun()) {
         state.SkipWithError("needs an X server and a session bus");
         return;
     }
-    QProcess launcher;
-    if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"))) {
-        launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
-                       {QStringLiteral("--launch-immediately")});
-        static_cast<void>(QTest::qWaitFor(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                    QStringLiteral("org.a11y.Bus"));
-            },
-            kCeilingMs));
-    }
-    AtSpiAccessibilityBus switchOn;
-    static_cast<void>(switchOn.enable());
-    QProcess window;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    window.setProcessEnvironment(environment);
-    window.start(QStringLiteral(KESTRO_UI_FIXTURE_PATH),
-                 {QStringLiteral("bench"), QString::number(kButtons)});
-    QByteArray output;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            output += window.readAllStandardOutput();
-            return output.contains("ready\n");
-        },
-        kCeilingMs));
-
+    const BenchAccessibleWindow window(QStringLiteral(KESTRO_UI_FIXTURE_PATH), kButtons, kCeilingMs);
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
     UIActuator actuator(accessibility, input, [](const QString& text) { return text; },
                         QCoreApplication::applicationPid(), {});
-    UIObservation observation;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            observation = QCoro::waitFor(actuator.observe(window.processId()));
-            return observation.shown > 300;
-        },
-        kCeilingMs));
+    UIObservation observation = window.observeOnceShown(actuator, 300);
 
     // The bare calls run on a connection of their own to the same bus.
     const QDBusMessage address = QDBusConnection::sessionBus().call(
@@ -171,7 +138,7 @@ void observeLargeWindow(benchmark::State& state)
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
         ask << ref.first;
         const QDBusMessage pid = bus.call(ask);
-        if (pid.arguments().value(0).toLongLong() == window.processId()) {
+        if (pid.arguments().value(0).toLongLong() == window.pid()) {
             application = ref;
         }
     }
@@ -183,7 +150,7 @@ void observeLargeWindow(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        observation = QCoro::waitFor(actuator.observe(window.processId()));
+        observation = QCoro::waitFor(actuator.observe(window.pid()));
         observeSeconds += double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
         bareVisited = bareWalk(bus, application);
@@ -199,12 +166,6 @@ void observeLargeWindow(benchmark::State& state)
     state.counters["skipped"] = observation.skipped;
     state.counters["bare_elements"] = bareVisited;
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
-    window.terminate();
-    window.waitForFinished();
-    if (launcher.state() != QProcess::NotRunning) {
-        launcher.terminate();
-        launcher.waitForFinished();
-    }
 }
 
 BENCHMARK(observeLargeWindow)->Unit(benchmark::kMillisecond)->Iterations(3);

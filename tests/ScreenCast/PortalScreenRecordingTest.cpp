@@ -1,4 +1,4 @@
-#include "FakeScreenCastPortal.h"
+#include "FakeDesktopPortal.h"
 #include "MediaProbe.h"
 #include "PipeWireTestSource.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
@@ -59,7 +59,7 @@ struct RecordingFixture
 
     QTemporaryDir dir;
     PipeWireTestSource pipeWire;
-    FakeScreenCastPortal portal;
+    FakeDesktopPortal portal{{{QStringLiteral("org.freedesktop.portal.ScreenCast"), 5}}};
     UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
     ScreenCastPortal client{QDBusConnection::sessionBus(), defaults};
     PortalScreenContentPicker picker{client};
@@ -169,7 +169,7 @@ TEST(PortalScreenRecording, RefusedOrCancelledPickerStartsNoPieceAndSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.response);
         RecordingFixture f;
-        f.portal.answerStart(c.response);
+        f.portal.answer(QStringLiteral("Start"), c.response);
         f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
         EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.failures.isEmpty(); }, kRecordingCeilingMs));
         EXPECT_EQ(f.failures, QStringList{c.message});

@@ -1,5 +1,5 @@
 #include "Platform/ScreenCast/ScreenCastPortal.h"
-#include "FakeScreenCastPortal.h"
+#include "FakeDesktopPortal.h"
 #include "Platform/ScreenCast/PortalScreenContentPicker.h"
 #include "Platform/UserDefaults.h"
 
@@ -37,7 +37,7 @@ struct PortalFixture
 
     QTemporaryDir dir;
     QLocalServer socket;
-    FakeScreenCastPortal portal;
+    FakeDesktopPortal portal{{{QStringLiteral("org.freedesktop.portal.ScreenCast"), 5}}};
     UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
 };
 
@@ -59,7 +59,7 @@ TEST(ScreenCastPortal, StartedSessionGivesItsStreamAndRemote)
     EXPECT_GE(remote, 0);
     ::close(remote);
 
-    const QVariantMap options = f.portal.selectOptions().value(0);
+    const QVariantMap options = f.portal.selectSourcesCalls().value(0);
     EXPECT_EQ(options.value(QStringLiteral("persist_mode")).toUInt(), 2u);
     EXPECT_EQ(options.value(QStringLiteral("types")).toUInt(), 3u);
     EXPECT_FALSE(options.value(QStringLiteral("multiple")).toBool());
@@ -81,7 +81,7 @@ TEST(ScreenCastPortal, PointerIsAskedForOnlyWhereTheDesktopDrawsIt)
     f.portal.setCursorModes(1);
     ScreenCastPortal client(QDBusConnection::sessionBus(), f.defaults);
     ASSERT_EQ(f.open(client)->kind, ScreenCastPortal::Outcome::Kind::Started);
-    EXPECT_FALSE(f.portal.selectOptions().value(0).contains(QStringLiteral("cursor_mode")));
+    EXPECT_FALSE(f.portal.selectSourcesCalls().value(0).contains(QStringLiteral("cursor_mode")));
 }
 
 TEST(ScreenCastPortal, RestoreTokenIsKeptAndOfferedAtTheNextStart)
@@ -99,10 +99,10 @@ TEST(ScreenCastPortal, RestoreTokenIsKeptAndOfferedAtTheNextStart)
     UserDefaults reread(f.dir.filePath(QStringLiteral("Kestro.conf")));
     ScreenCastPortal next(QDBusConnection::sessionBus(), reread);
     ASSERT_EQ(f.open(next)->kind, ScreenCastPortal::Outcome::Kind::Started);
-    ASSERT_EQ(f.portal.selectOptions().size(), 2);
-    EXPECT_EQ(f.portal.selectOptions()[1].value(QStringLiteral("restore_token")).toString(),
+    ASSERT_EQ(f.portal.selectSourcesCalls().size(), 2);
+    EXPECT_EQ(f.portal.selectSourcesCalls()[1].value(QStringLiteral("restore_token")).toString(),
               QStringLiteral("restore-1"));
-    EXPECT_EQ(f.portal.selectOptions()[1].value(QStringLiteral("persist_mode")).toUInt(), 2u);
+    EXPECT_EQ(f.portal.selectSourcesCalls()[1].value(QStringLiteral("persist_mode")).toUInt(), 2u);
     EXPECT_EQ(reread.stringValue(QString::fromLatin1(ScreenCastPortal::kRestoreTokenKey)),
               QStringLiteral("restore-2"));
 }
@@ -123,7 +123,7 @@ TEST(ScreenCastPortal, RefusalAndCancelledPickerAnswerWithASentence)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.response);
         PortalFixture f;
-        f.portal.answerStart(c.response);
+        f.portal.answer(QStringLiteral("Start"), c.response);
         ScreenCastPortal client(QDBusConnection::sessionBus(), f.defaults);
         PortalScreenContentPicker picker(client);
         std::optional<ScreenContentPicker::Answer> answer;
@@ -147,12 +147,12 @@ TEST(ScreenCastPortal, SessionThatTheDesktopEndsIsReportedWithASentence)
     const struct
     {
         const char* name;
-        void (*end)(FakeScreenCastPortal&);
+        void (*end)(FakeDesktopPortal&);
         QString message;
     } cases[] = {
-        {"closed by the desktop", [](FakeScreenCastPortal& portal) { portal.closeSession(); },
+        {"closed by the desktop", [](FakeDesktopPortal& portal) { portal.closeSession(); },
          QStringLiteral("Запись экрана прервана: рабочий стол закрыл доступ к экрану")},
-        {"portal gone", [](FakeScreenCastPortal& portal) { portal.vanish(); },
+        {"portal gone", [](FakeDesktopPortal& portal) { portal.vanish(); },
          QStringLiteral("Запись экрана прервана: служба порталов рабочего стола завершилась")},
     };
     for (const auto& c : cases) {

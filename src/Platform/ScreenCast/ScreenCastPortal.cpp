@@ -20,8 +20,6 @@ KESTRO_LOGGING_CATEGORY(lcScreenCast, "ScreenCast")
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
@@ -33,14 +31,6 @@ QString portalNoAccess()
 {
     return QCoreApplication::translate("ScreenCastPortal",
                                        "Запись экрана недоступна: рабочий стол не открыл доступ к экрану");
-}
-
-QString pathText(const QVariant& value)
-{
-    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>()) {
-        return value.value<QDBusObjectPath>().path();
-    }
-    return value.toString();
 }
 
 QVariant plain(const QVariant& value)
@@ -87,8 +77,8 @@ std::optional<ScreenCastPortal::Stream> firstStream(const QVariant& streams)
 ScreenCastPortal::ScreenCastPortal(QDBusConnection bus, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)), m_defaults(defaults)
 {
-    auto* watcher =
-        new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    auto* watcher = new QDBusServiceWatcher(QLatin1String(PortalRequest::kService), m_bus,
+                                            QDBusServiceWatcher::WatchForUnregistration, this);
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &ScreenCastPortal::onPortalGone);
 }
 
@@ -143,27 +133,34 @@ void ScreenCastPortal::open(Done done)
     setStep(Step::Asking);
     // The pointer is drawn into the pictures only where the desktop offers it.
     QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        QLatin1String(PortalRequest::kService), QLatin1String(PortalRequest::kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kInterface << QStringLiteral("AvailableCursorModes");
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    whenAnswered(get, [this](const QDBusPendingCallWatcher& call) {
+        const QDBusPendingReply<QDBusVariant> reply = call;
+        m_cursorModes = reply.isError() ? 0 : reply.value().variant().toUInt();
+        createSession();
+    });
+}
+
+void ScreenCastPortal::whenAnswered(const QDBusMessage& call,
+                                    std::function<void(const QDBusPendingCallWatcher&)> handle)
+{
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const quint64 attempt = m_attempt;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, attempt](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                if (attempt != m_attempt) {
-                    return;
+            [this, attempt, handle = std::move(handle)](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                if (attempt == m_attempt) {
+                    handle(*finished);
                 }
-                const QDBusPendingReply<QDBusVariant> reply = *call;
-                m_cursorModes = reply.isError() ? 0 : reply.value().variant().toUInt();
-                createSession();
             });
 }
 
 void ScreenCastPortal::createSession()
 {
     setStep(Step::Creating);
-    request(QStringLiteral("CreateSession"), {},
-            {{QStringLiteral("session_handle_token"), PortalRequest::newToken()}});
+    PortalRequest::createSession(m_bus, kInterface, this, answerer(QStringLiteral("CreateSession")));
 }
 
 void ScreenCastPortal::close()
@@ -171,23 +168,26 @@ void ScreenCastPortal::close()
     m_done = nullptr;
     ++m_attempt;
     if (!m_sessionPath.isEmpty()) {
-        m_bus.asyncCall(
-            QDBusMessage::createMethodCall(kService, m_sessionPath, kSession, QStringLiteral("Close")));
+        PortalRequest::closeSession(m_bus, m_sessionPath);
     }
     forgetSession();
 }
 
 void ScreenCastPortal::request(const QString& method, const QVariantList& arguments, QVariantMap options)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage call = PortalRequest::call(kInterface, method);
     call.setArguments(arguments);
+    PortalRequest::send(m_bus, call, std::move(options), this, answerer(method));
+}
+
+PortalRequest::Done ScreenCastPortal::answerer(const QString& method)
+{
     const quint64 attempt = m_attempt;
-    PortalRequest::send(m_bus, call, std::move(options), this,
-                        [this, attempt, method](uint response, const QVariantMap& results) {
-                            if (attempt == m_attempt) {
-                                answered(method, response, results);
-                            }
-                        });
+    return [this, attempt, method](uint response, const QVariantMap& results) {
+        if (attempt == m_attempt) {
+            answered(method, response, results);
+        }
+    };
 }
 
 void ScreenCastPortal::answered(const QString& method, uint response, const QVariantMap& results)
@@ -211,9 +211,9 @@ void ScreenCastPortal::answered(const QString& method, uint response, const QVar
     }
     switch (m_step) {
     case Step::Creating:
-        m_sessionPath = pathText(plain(results.value(QStringLiteral("session_handle"))));
-        m_bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this,
-                      SLOT(onSessionClosed()));
+        m_sessionPath = PortalRequest::sessionHandle(results);
+        m_bus.connect(QLatin1String(PortalRequest::kService), m_sessionPath, kSession,
+                      QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
         selectSources();
         return;
     case Step::Selecting:
@@ -272,31 +272,22 @@ void ScreenCastPortal::startSession()
 void ScreenCastPortal::openRemote()
 {
     setStep(Step::Opening);
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("OpenPipeWireRemote"));
+    QDBusMessage call = PortalRequest::call(kInterface, QStringLiteral("OpenPipeWireRemote"));
     call << QVariant::fromValue(QDBusObjectPath(m_sessionPath)) << QVariantMap();
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    const quint64 attempt = m_attempt;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, attempt](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                if (attempt != m_attempt) {
-                    return;
-                }
-                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
-                if (reply.isError() || !reply.value().isValid()) {
-                    qCWarning(lcScreenCast, "OpenPipeWireRemote failed: %s",
-                              qUtf8Printable(reply.error().message()));
-                    fail(Outcome::Kind::Failed, portalNoAccess());
-                    return;
-                }
-                m_remote = reply.value();
-                setStep(Step::Running);
-                Outcome outcome;
-                outcome.kind = Outcome::Kind::Started;
-                outcome.stream = *m_stream;
-                finish(outcome);
-            });
+    whenAnswered(call, [this](const QDBusPendingCallWatcher& answer) {
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = answer;
+        if (reply.isError() || !reply.value().isValid()) {
+            qCWarning(lcScreenCast, "OpenPipeWireRemote failed: %s", qUtf8Printable(reply.error().message()));
+            fail(Outcome::Kind::Failed, portalNoAccess());
+            return;
+        }
+        m_remote = reply.value();
+        setStep(Step::Running);
+        Outcome outcome;
+        outcome.kind = Outcome::Kind::Started;
+        outcome.stream = *m_stream;
+        finish(outcome);
+    });
 }
 
 void ScreenCastPortal::finish(const Outcome& outcome)
@@ -349,8 +340,8 @@ void ScreenCastPortal::endSession(const QString& message)
 void ScreenCastPortal::forgetSession()
 {
     if (!m_sessionPath.isEmpty()) {
-        m_bus.disconnect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this,
-                         SLOT(onSessionClosed()));
+        m_bus.disconnect(QLatin1String(PortalRequest::kService), m_sessionPath, kSession,
+                         QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
     }
     m_sessionPath.clear();
     m_stream.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Wayland/PortalRequest.h"
+
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QDBusPendingCallWatcher;
 class UserDefaults;
 
 // The desktop portal's screen cast (org.freedesktop.portal.ScreenCast): one session at a time,
@@ -86,6 +89,10 @@ private:
     static const char* stepName(Step step);
     void setStep(Step step);
     void request(const QString& method, const QVariantList& arguments, QVariantMap options);
+    // The answer to a request of this attempt; one that comes after close() or a new open() is dropped.
+    PortalRequest::Done answerer(const QString& method);
+    // A plain call of this attempt, its reply handled on the main thread unless close() came first.
+    void whenAnswered(const QDBusMessage& call, std::function<void(const QDBusPendingCallWatcher&)> handle);
     void answered(const QString& method, uint response, const QVariantMap& results);
     void createSession();
     void selectSources();

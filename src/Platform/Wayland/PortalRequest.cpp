@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QRandomGenerator>
 
 namespace {
@@ -37,6 +38,18 @@ void PortalRequest::createSession(QDBusConnection bus, const QString& interface,
 {
     send(std::move(bus), call(interface, QStringLiteral("CreateSession")),
          {{QStringLiteral("session_handle_token"), newToken()}}, context, std::move(done));
+}
+
+QString PortalRequest::sessionHandle(const QVariantMap& results)
+{
+    QVariant handle = results.value(QStringLiteral("session_handle"));
+    if (handle.userType() == qMetaTypeId<QDBusVariant>()) {
+        handle = handle.value<QDBusVariant>().variant();
+    }
+    if (handle.userType() == qMetaTypeId<QDBusObjectPath>()) {
+        return handle.value<QDBusObjectPath>().path();
+    }
+    return handle.toString();
 }
 
 void PortalRequest::closeSession(const QDBusConnection& bus, const QString& session)

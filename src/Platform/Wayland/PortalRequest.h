@@ -36,6 +36,9 @@ public:
     static QDBusMessage call(const QString& interface, const QString& method);
     // CreateSession of the interface; a granted answer carries the session's path as "session_handle".
     static void createSession(QDBusConnection bus, const QString& interface, QObject* context, Done done);
+    // The session's path in a granted CreateSession answer (an object path, or a string from older
+    // portals).
+    static QString sessionHandle(const QVariantMap& results);
     // Ends a session the portal made (org.freedesktop.portal.Session.Close), without waiting.
     static void closeSession(const QDBusConnection& bus, const QString& session);
 

@@ -149,7 +149,7 @@ void PortalShortcutKeySource::createSession()
                                          sessionRefused(response, results, "a session");
                                          return;
                                      }
-                                     m_session = results.value(QStringLiteral("session_handle")).toString();
+                                     m_session = PortalRequest::sessionHandle(results);
                                      listShortcuts();
                                  });
 }

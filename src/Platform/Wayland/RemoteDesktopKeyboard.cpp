@@ -70,7 +70,7 @@ void RemoteDesktopKeyboard::start()
                                          declined(response, results, "a session");
                                          return;
                                      }
-                                     m_session = results.value(QStringLiteral("session_handle")).toString();
+                                     m_session = PortalRequest::sessionHandle(results);
                                      selectDevices();
                                  });
 }

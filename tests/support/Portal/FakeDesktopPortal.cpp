@@ -4,9 +4,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QMutexLocker>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,26 +21,56 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 
-// The portal's (sa{sv}) of one shortcut.
-struct WireShortcut
+// The portal's entries of a key and its properties: (sa{sv}) of one shortcut, (ua{sv}) of one
+// screen cast stream.
+template <typename Key>
+struct WireEntry
 {
-    QString id;
+    Key key{};
     QVariantMap properties;
 };
+using WireShortcut = WireEntry<QString>;
+using WireStream = WireEntry<uint>;
 
-QDBusArgument& operator<<(QDBusArgument& argument, const WireShortcut& shortcut)
+template <typename Key>
+QDBusArgument& operator<<(QDBusArgument& argument, const WireEntry<Key>& entry)
 {
     argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
+    argument << entry.key << entry.properties;
     argument.endStructure();
     return argument;
 }
 
-const QDBusArgument& operator>>(const QDBusArgument& argument, WireShortcut& shortcut)
+template <typename Key>
+const QDBusArgument& operator>>(const QDBusArgument& argument, WireEntry<Key>& entry)
 {
     argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
+    argument >> entry.key >> entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+// The screen cast's (ii) of a stream's size.
+struct WireSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const WireSize& size)
+{
+    argument.beginStructure();
+    argument << size.width << size.height;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, WireSize& size)
+{
+    argument.beginStructure();
+    argument >> size.width >> size.height;
     argument.endStructure();
     return argument;
 }
@@ -43,6 +78,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, WireShortcut& sho
 } // namespace
 
 Q_DECLARE_METATYPE(WireShortcut)
+Q_DECLARE_METATYPE(WireSize)
+Q_DECLARE_METATYPE(WireStream)
 
 namespace {
 
@@ -72,6 +109,26 @@ QVariant boundList(const QList<FakeDesktopPortal::Shortcut>& shortcuts)
     return QVariant::fromValue(wire);
 }
 
+// A new connection to a listening Unix socket; -1 when nobody listens there.
+int connectTo(const QString& socketPath)
+{
+    const QByteArray path = socketPath.toLocal8Bit();
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path) {
+        return -1;
+    }
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        return fd;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return -1;
+}
+
 } // namespace
 
 FakeDesktopPortal::FakeDesktopPortal(QHash<QString, uint> versions)
@@ -80,6 +137,9 @@ FakeDesktopPortal::FakeDesktopPortal(QHash<QString, uint> versions)
 {
     qDBusRegisterMetaType<WireShortcut>();
     qDBusRegisterMetaType<QList<WireShortcut>>();
+    qDBusRegisterMetaType<WireSize>();
+    qDBusRegisterMetaType<WireStream>();
+    qDBusRegisterMetaType<QList<WireStream>>();
     m_thread.setObjectName(QStringLiteral("fake-portal"));
     m_connection.registerVirtualObject(kPath, this, QDBusConnection::SubPath);
     m_registered = reappear();
@@ -130,6 +190,27 @@ QStringList FakeDesktopPortal::closedSessions() const
     return m_closed;
 }
 
+QString FakeDesktopPortal::currentSession() const
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto session = m_sessions.crbegin(); session != m_sessions.crend(); ++session) {
+        if (!m_closed.contains(*session)) {
+            return *session;
+        }
+    }
+    return {};
+}
+
+void FakeDesktopPortal::closeSession()
+{
+    const QString session = currentSession();
+    if (session.isEmpty()) {
+        return;
+    }
+    m_connection.send(QDBusMessage::createSignal(session, kSession, QStringLiteral("Closed"))
+                      << QVariantMap());
+}
+
 void FakeDesktopPortal::activate(const QString& id)
 {
     sendShortcutSignal("Activated", id);
@@ -169,6 +250,9 @@ bool FakeDesktopPortal::handleMessage(const QDBusMessage& message, const QDBusCo
     if (message.interface() == kRemoteDesktop) {
         return handleRemoteDesktop(message);
     }
+    if (message.interface() == kScreenCast) {
+        return handleScreenCast(message);
+    }
     if (message.interface() == kSession && message.member() == QLatin1String("Close")) {
         {
             QMutexLocker lock(&m_mutex);
@@ -183,30 +267,45 @@ bool FakeDesktopPortal::handleMessage(const QDBusMessage& message, const QDBusCo
 bool FakeDesktopPortal::handleProperties(const QDBusMessage& message)
 {
     const QString interface = message.arguments().value(0).toString();
-    uint version = 0;
+    QVariantMap all;
     {
         QMutexLocker lock(&m_mutex);
-        version = m_versions.value(interface);
+        const uint version = m_versions.value(interface);
+        if (version != 0) {
+            all.insert(QStringLiteral("version"), version);
+        }
+        if (version != 0 && interface == kScreenCast) {
+            all.insert(QStringLiteral("AvailableSourceTypes"), 3u);
+            all.insert(QStringLiteral("AvailableCursorModes"), m_cursorModes);
+        }
     }
-    if (version == 0) {
+    if (all.isEmpty()) {
         m_connection.send(message.createErrorReply(QDBusError::UnknownInterface, interface));
         return true;
     }
     if (message.member() == QLatin1String("GetAll")) {
-        m_connection.send(message.createReply(QVariantMap{{QStringLiteral("version"), version}}));
+        m_connection.send(message.createReply(all));
         return true;
     }
-    m_connection.send(message.createReply(QVariant::fromValue(QDBusVariant(version))));
+    const QString property = message.arguments().value(1).toString();
+    if (!all.contains(property)) {
+        m_connection.send(message.createErrorReply(QDBusError::InvalidArgs, property));
+        return true;
+    }
+    m_connection.send(message.createReply(QVariant::fromValue(QDBusVariant(all.value(property)))));
     return true;
+}
+
+bool FakeDesktopPortal::offers(const QString& interface) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_versions.value(interface) != 0;
 }
 
 bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_versions.value(kGlobalShortcuts) == 0) {
-            return false;
-        }
+    if (!offers(kGlobalShortcuts)) {
+        return false;
     }
     const QVariantMap options = optionsArgument(message);
     const QString request = requestPath(message, options);
@@ -233,7 +332,7 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
         const QList<WireShortcut> asked = qdbus_cast<QList<WireShortcut>>(message.arguments().value(1));
         QList<Shortcut> shortcuts;
         for (const WireShortcut& wire : asked) {
-            shortcuts.append({wire.id, wire.properties.value(QStringLiteral("description")).toString(),
+            shortcuts.append({wire.key, wire.properties.value(QStringLiteral("description")).toString(),
                               wire.properties.value(QStringLiteral("preferred_trigger")).toString()});
         }
         {
@@ -263,11 +362,8 @@ QList<FakeDesktopPortal::Key> FakeDesktopPortal::keys() const
 
 bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_versions.value(kRemoteDesktop) == 0) {
-            return false;
-        }
+    if (!offers(kRemoteDesktop)) {
+        return false;
     }
     const QString member = message.member();
     if (member == QLatin1String("NotifyKeyboardKeycode") || member == QLatin1String("NotifyKeyboardKeysym")) {
@@ -312,6 +408,95 @@ bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
         return true;
     }
     return false;
+}
+
+void FakeDesktopPortal::setStream(const Stream& stream)
+{
+    QMutexLocker lock(&m_mutex);
+    m_stream = stream;
+}
+
+void FakeDesktopPortal::setCursorModes(uint modes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cursorModes = modes;
+}
+
+void FakeDesktopPortal::setPipeWireSocket(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pipeWireSocket = path;
+}
+
+QList<QVariantMap> FakeDesktopPortal::selectSourcesCalls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_selectSources;
+}
+
+bool FakeDesktopPortal::handleScreenCast(const QDBusMessage& message)
+{
+    if (!offers(kScreenCast)) {
+        return false;
+    }
+    const QString member = message.member();
+    if (member == QLatin1String("OpenPipeWireRemote")) {
+        openPipeWireRemote(message);
+        return true;
+    }
+    const QVariantMap options = optionsArgument(message);
+    const QString request = requestPath(message, options);
+    const uint response = nextResponse(member);
+    if (member == QLatin1String("CreateSession")) {
+        const QString session = sessionPath(message, options);
+        if (response == 0) {
+            QMutexLocker lock(&m_mutex);
+            m_sessions.append(session);
+        }
+        respond(message, request, response, {{QStringLiteral("session_handle"), session}});
+        return true;
+    }
+    if (member == QLatin1String("SelectSources")) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_selectSources.append(options);
+        }
+        respond(message, request, response, {});
+        return true;
+    }
+    if (member == QLatin1String("Start")) {
+        respond(message, request, response, response == 0 ? screenCastStarted() : QVariantMap());
+        return true;
+    }
+    return false;
+}
+
+QVariantMap FakeDesktopPortal::screenCastStarted()
+{
+    QMutexLocker lock(&m_mutex);
+    WireStream stream{m_stream.nodeId, {{QStringLiteral("source_type"), m_stream.sourceType}}};
+    if (!m_stream.size.isEmpty()) {
+        stream.properties.insert(QStringLiteral("size"), QVariant::fromValue(WireSize{
+                                                             m_stream.size.width(), m_stream.size.height()}));
+    }
+    return {{QStringLiteral("streams"), QVariant::fromValue(QList<WireStream>{stream})},
+            {QStringLiteral("restore_token"), QStringLiteral("restore-%1").arg(++m_tokens)}};
+}
+
+void FakeDesktopPortal::openPipeWireRemote(const QDBusMessage& message)
+{
+    QString socketPath;
+    {
+        QMutexLocker lock(&m_mutex);
+        socketPath = m_pipeWireSocket;
+    }
+    const int fd = connectTo(socketPath);
+    if (fd < 0) {
+        m_connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("no PipeWire")));
+        return;
+    }
+    m_connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(fd))));
+    ::close(fd);
 }
 
 uint FakeDesktopPortal::nextResponse(const QString& method)

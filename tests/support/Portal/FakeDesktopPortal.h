@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -12,10 +13,12 @@
 
 // org.freedesktop.portal.Desktop on the session bus, answering as a test tells it: the interfaces
 // it offers and their versions, the global shortcuts it binds or refuses (and remembers for the
-// next sessions, as desktops do), the presses and releases it reports. Every request answers by a
-// Response signal on the request's path, after the call's reply, as the real portal does. Calls are
-// answered on a thread of its own, so a client that waits for an answer gets one; the state is
-// guarded.
+// next sessions, as desktops do), the presses and releases it reports, the keys a remote desktop
+// session is sent, the screen cast's stream and the PipeWire remote behind it. Every request
+// answers by a Response signal on the request's path, after the call's reply, as the real portal
+// does. The desktop's own ends are played by closeSession() (the Session's Closed signal) and
+// vanish() (the portal's name goes away). Calls are answered on a thread of its own, so a client
+// that waits for an answer gets one; the state is guarded.
 class FakeDesktopPortal : public QDBusVirtualObject
 {
     Q_OBJECT
@@ -41,10 +44,16 @@ public:
     // Responses to the next requests of a method: 0 granted, 1 cancelled, 2 failed.
     void answer(const QString& method, uint response);
 
-    // GlobalShortcuts: what BindShortcuts asked for, each call in turn.
-    QList<QList<Shortcut>> bindCalls() const;
+    // Every session made (a remote desktop's once started), in turn, and those the client closed.
     QStringList sessions() const;
     QStringList closedSessions() const;
+    // The newest session the client has not closed; empty without one.
+    QString currentSession() const;
+    // The desktop ends the current session: its Closed signal.
+    void closeSession();
+
+    // GlobalShortcuts: what BindShortcuts asked for, each call in turn.
+    QList<QList<Shortcut>> bindCalls() const;
     // Reports a press or a release of a bound shortcut in the newest session.
     void activate(const QString& id);
     void deactivate(const QString& id);
@@ -63,6 +72,23 @@ public:
     QList<Key> keys() const;
     // Every Start grants the keyboard and answers a new restore token: "token-1", "token-2", ...
 
+    // ScreenCast: every granted Start hands back this one stream and a new restore token
+    // ("restore-1", "restore-2", ...); OpenPipeWireRemote connects to the socket the test names and
+    // fails without one.
+    struct Stream
+    {
+        quint32 nodeId = 0;
+        QSize size;
+        // 1 a monitor, 2 a window.
+        uint sourceType = 1;
+    };
+    void setStream(const Stream& stream);
+    // AvailableCursorModes: 1 hidden, 2 embedded in the pictures, 4 as metadata.
+    void setCursorModes(uint modes);
+    void setPipeWireSocket(const QString& path);
+    // The options of every SelectSources call, in turn.
+    QList<QVariantMap> selectSourcesCalls() const;
+
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
@@ -77,6 +103,10 @@ private:
     bool handleProperties(const QDBusMessage& message);
     bool handleGlobalShortcuts(const QDBusMessage& message);
     bool handleRemoteDesktop(const QDBusMessage& message);
+    bool handleScreenCast(const QDBusMessage& message);
+    void openPipeWireRemote(const QDBusMessage& message);
+    QVariantMap screenCastStarted();
+    bool offers(const QString& interface) const;
     void sendShortcutSignal(const char* name, const QString& id);
 
     QThread m_thread;
@@ -93,4 +123,8 @@ private:
     QList<QVariantMap> m_selectDevices;
     QList<Key> m_keys;
     int m_tokens = 0;
+    Stream m_stream;
+    uint m_cursorModes = 7;
+    QString m_pipeWireSocket;
+    QList<QVariantMap> m_selectSources;
 };
