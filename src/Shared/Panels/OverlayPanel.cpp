@@ -5,11 +5,9 @@
 #include <QBitmap>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
-#include <QPaintEvent>
 #include <QWindow>
 
 #include <algorithm>
-#include <utility>
 
 OverlayPanel::OverlayPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -53,7 +51,7 @@ void OverlayPanel::setShaped(bool shaped)
     enableShadows(!shaped);
     if (!shaped) {
         m_outline = QRegion();
-        applyShape(QRegion());
+        clearMask();
         return;
     }
     updateMask();
@@ -97,12 +95,11 @@ bool OverlayPanel::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void OverlayPanel::paintEvent(QPaintEvent* event)
+void OverlayPanel::paintEvent(QPaintEvent*)
 {
     // The window's clear background is painted under every repaint of its contents, which are
-    // never opaque: the area repainted is the only one whose outline can have changed.
-    if (m_outlineFollowsRepaints && isShaped() && !m_rendering) {
-        m_repainted += event->region();
+    // never opaque.
+    if (m_outlineFollowsRepaints) {
         scheduleMaskUpdate();
     }
 }
@@ -117,7 +114,7 @@ void OverlayPanel::scheduleMaskUpdate()
         this,
         [this] {
             m_maskPending = false;
-            updateRepaintedMask();
+            updateMask();
         },
         Qt::QueuedConnection);
 }
@@ -138,10 +135,6 @@ void OverlayPanel::showEvent(QShowEvent* event)
     if (window && m_hints) {
         m_hints->apply(*window);
     }
-    // A window made anew after a change of its flags comes without the shape.
-    if (window && window->mask() != m_shape) {
-        window->setMask(m_shape);
-    }
     if (!m_outlineFollowsRepaints) {
         scheduleMaskUpdate();
     }
@@ -161,82 +154,38 @@ void OverlayPanel::prepareNativeWindow()
 
 void OverlayPanel::updateMask()
 {
-    m_repainted = QRegion();
-    if (!canShape()) {
+    if (!isShaped() || m_rendering || size().isEmpty()) {
         return;
     }
-    applyOutline(drawnOutline(rect()));
-}
-
-void OverlayPanel::updateRepaintedMask()
-{
-    // A repaint that reached no part of the window (one cut to nothing is not exposed) leaves
-    // nothing to go by: the whole outline is taken again.
-    const QRegion repainted = std::exchange(m_repainted, QRegion()) & rect();
-    if (repainted.isEmpty() || m_shape.isEmpty()) {
-        updateMask();
-        return;
-    }
-    if (!canShape()) {
-        return;
-    }
-    // The pixels outside the repainted area are the ones the outline was taken from.
-    applyOutline(m_outline.subtracted(repainted).united(drawnOutline(repainted)));
-}
-
-bool OverlayPanel::canShape() const
-{
-    return isShaped() && !m_rendering && !size().isEmpty();
-}
-
-void OverlayPanel::applyOutline(const QRegion& outline)
-{
     // Content shown after the panel was shaped brings its shadows along.
     enableShadows(false);
-    if (outline == m_outline && !m_shape.isEmpty()) {
+    const QRegion outline = drawnOutline();
+    if (outline == m_outline && !mask().isEmpty()) {
         return;
     }
     m_outline = outline;
     // An empty region would lift the mask: a window that draws nothing keeps one pixel outside it.
-    applyShape(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
+    setMask(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
 }
 
-void OverlayPanel::applyShape(const QRegion& shape)
+QRegion OverlayPanel::drawnOutline()
 {
-    // The shape is the native window's alone: a widget mask would also clip every repaint to the
-    // outline in force, and the repainted area would no longer tell where the outline can grow.
-    m_shape = shape;
-    if (QWindow* window = windowHandle()) {
-        window->setMask(shape);
-    }
-}
-
-QRegion OverlayPanel::drawnOutline(const QRegion& area)
-{
-    const QRect bounds = area.boundingRect();
-    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // The window itself draws nothing, and rendering it would clip to the mask in force: its
-    // contents are drawn one by one, each only where it meets the area.
+    // contents are drawn one by one.
     m_rendering = true;
     for (QWidget* content : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!content->isVisible() || content->isWindow()) {
-            continue;
+        if (content->isVisible() && !content->isWindow()) {
+            // Only a content that fills its background draws one.
+            const QWidget::RenderFlags flags = content->autoFillBackground()
+                                                   ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                   : QWidget::RenderFlags(QWidget::DrawChildren);
+            content->render(&image, content->pos(), QRegion(), flags);
         }
-        const QRegion source = area.translated(-content->pos()) & content->rect();
-        if (source.isEmpty()) {
-            continue;
-        }
-        // Only a content that fills its background draws one.
-        const QWidget::RenderFlags flags = content->autoFillBackground()
-                                               ? QWidget::DrawWindowBackground | QWidget::DrawChildren
-                                               : QWidget::RenderFlags(QWidget::DrawChildren);
-        // The source's corner lands at the offset given.
-        const QPoint offset = content->pos() + source.boundingRect().topLeft() - bounds.topLeft();
-        content->render(&image, offset, source, flags);
     }
     m_rendering = false;
-    return QRegion(QBitmap::fromImage(image.createAlphaMask())).translated(bounds.topLeft()) & area;
+    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
 }
 
 void OverlayPanel::enableShadows(bool enabled)
