@@ -22,8 +22,8 @@ public:
 
     virtual ~ScreenCaptureStream() = default;
 
-    // Returns once the first picture could be taken, or with the reason it could not (a sentence of
-    // the interface language).
+    // Returns once the capture is under way, or with the reason it could not start (a sentence of
+    // the interface language); a capture whose first picture cannot come ends through onEnded.
     virtual Result<void, QString> start(const ScreenCaptureTarget& target, int maxFramesPerSecond,
                                         FrameCallback onFrame, EndCallback onEnded) = 0;
     // No callback runs once it returns. Safe to call twice.

@@ -9,6 +9,7 @@
 #include "Services/Meeting/MeetingScreenRecorder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,11 @@ struct RecordingFixture
         return QTest::qWaitFor([this] { return recorder.isRecording() || !failures.isEmpty(); },
                                kRecordingCeilingMs) &&
                recorder.isRecording();
+    }
+
+    QStringList pieceFiles() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
     }
 
     QList<MeetingScreenRecorder::Result> finish() { return QCoro::waitFor(recorder.finish()); }
@@ -111,6 +117,8 @@ TEST(PortalScreenRecording, StillScreenIsRecordedForAsLongAsThePieceLasts)
     RecordingFixture f;
     ASSERT_TRUE(f.startSource(QStringLiteral("1/5")));
     ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
+    // The piece's file is written from the first picture on, which a still screen may send late.
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.pieceFiles().isEmpty(); }, kRecordingCeilingMs));
     QElapsedTimer recorded;
     recorded.start();
     QTest::qWait(3000);
@@ -176,4 +184,23 @@ TEST(PortalScreenRecording, RefusedOrCancelledPickerStartsNoPieceAndSaysWhy)
         EXPECT_FALSE(f.recorder.isRecording());
         EXPECT_TRUE(f.finish().isEmpty());
     }
+}
+
+// The stream the desktop names has no node behind it, so no picture ever comes: the piece that
+// started ends with the reason and leaves no file.
+TEST(PortalScreenRecording, StreamWithoutAPictureEndsThePieceWithASentence)
+{
+    RecordingFixture f;
+    if (const auto failed = f.pipeWire.start()) {
+        FAIL() << failed->toStdString();
+    }
+    f.portal.setPipeWireSocket(f.pipeWire.socketPath());
+    f.portal.setStream({4000000, kScreen, 1});
+    f.recorder.toggle(f.dir.path(), QDateTime::currentDateTime());
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.failures.isEmpty(); }, kRecordingCeilingMs));
+    EXPECT_EQ(f.failures, QStringList{QStringLiteral(
+                              "Запись экрана прервана: поток изображения рабочего стола оборвался")});
+    EXPECT_FALSE(f.recorder.isRecording());
+    EXPECT_TRUE(f.finish().isEmpty());
+    EXPECT_TRUE(f.pieceFiles().isEmpty());
 }

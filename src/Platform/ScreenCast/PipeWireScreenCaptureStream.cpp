@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ KESTRO_LOGGING_CATEGORY(lcPipeWireCapture, "ScreenCast")
 
 namespace {
 
-constexpr auto kFirstFrameCeiling = std::chrono::seconds(10);
+constexpr time_t kFirstFrameCeilingSeconds = 10;
 
 QString streamBroken()
 {
@@ -42,7 +43,7 @@ qint64 steadyMicroseconds()
 } // namespace
 
 // The PipeWire objects of one capture and what its thread tells the others. The frame path reads
-// only atomics and the fields set before streaming began.
+// only atomics and the fields set before the stream was connected.
 struct PipeWireScreenCaptureStream::Loop
 {
     pw_thread_loop* thread = nullptr;
@@ -62,19 +63,17 @@ struct PipeWireScreenCaptureStream::Loop
     // The newest picture's buffer, kept from the stream until the next one arrives.
     pw_buffer* held = nullptr;
     spa_source* ticker = nullptr;
+    // Ends a capture whose desktop has sent no picture in time.
+    spa_source* firstFrameCeiling = nullptr;
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool firstFrame = false;
-    std::optional<QString> failure;
     std::atomic<bool> streaming{false};
     std::atomic<bool> ended{false};
 
     ~Loop();
-    void fail(const QString& message);
     void end(const QString& message);
     void process();
     void tick();
+    void firstFrameOverdue();
     void bufferRemoved(pw_buffer* buffer);
     void deliverHeld(qint64 now);
     void formatChanged(const spa_pod* param);
@@ -89,7 +88,7 @@ void onCoreError(void* data, uint32_t id, int, int res, const char* message)
     }
     auto* loop = static_cast<PipeWireScreenCaptureStream::Loop*>(data);
     qCWarning(lcPipeWireCapture, "remote error %d: %s", res, message);
-    loop->fail(streamBroken());
+    loop->end(streamBroken());
 }
 
 // The node read is gone: the window or screen behind it stopped being shared.
@@ -98,7 +97,7 @@ void onGlobalRemoved(void* data, uint32_t id)
     auto* loop = static_cast<PipeWireScreenCaptureStream::Loop*>(data);
     if (id == loop->nodeId) {
         qCWarning(lcPipeWireCapture, "node %u went away", id);
-        loop->fail(streamBroken());
+        loop->end(streamBroken());
     }
 }
 
@@ -107,11 +106,11 @@ void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const ch
     auto* loop = static_cast<PipeWireScreenCaptureStream::Loop*>(data);
     if (state == PW_STREAM_STATE_ERROR) {
         qCWarning(lcPipeWireCapture, "stream error: %s", error ? error : "");
-        loop->fail(streamBroken());
+        loop->end(streamBroken());
         return;
     }
     if (state == PW_STREAM_STATE_UNCONNECTED && loop->streaming.load()) {
-        loop->fail(streamBroken());
+        loop->end(streamBroken());
     }
 }
 
@@ -135,6 +134,11 @@ void onRemoveBuffer(void* data, pw_buffer* buffer)
 void onTick(void* data, uint64_t)
 {
     static_cast<PipeWireScreenCaptureStream::Loop*>(data)->tick();
+}
+
+void onFirstFrameOverdue(void* data, uint64_t)
+{
+    static_cast<PipeWireScreenCaptureStream::Loop*>(data)->firstFrameOverdue();
 }
 
 const pw_core_events kCoreEvents = {
@@ -165,6 +169,9 @@ PipeWireScreenCaptureStream::Loop::~Loop()
     if (ticker) {
         pw_loop_destroy_source(pw_thread_loop_get_loop(thread), ticker);
     }
+    if (firstFrameCeiling) {
+        pw_loop_destroy_source(pw_thread_loop_get_loop(thread), firstFrameCeiling);
+    }
     if (stream) {
         pw_stream_destroy(stream);
     }
@@ -182,19 +189,6 @@ PipeWireScreenCaptureStream::Loop::~Loop()
     }
 }
 
-void PipeWireScreenCaptureStream::Loop::fail(const QString& message)
-{
-    if (streaming.load()) {
-        end(message);
-        return;
-    }
-    std::lock_guard lock(mutex);
-    if (!failure) {
-        failure = message;
-    }
-    changed.notify_all();
-}
-
 void PipeWireScreenCaptureStream::Loop::end(const QString& message)
 {
     if (!ended.exchange(true) && onEnded) {
@@ -208,7 +202,7 @@ void PipeWireScreenCaptureStream::Loop::formatChanged(const spa_pod* param)
     uint32_t mediaSubtype = 0;
     if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video ||
         mediaSubtype != SPA_MEDIA_SUBTYPE_raw || spa_format_video_raw_parse(param, &format) < 0) {
-        fail(QCoreApplication::translate(
+        end(QCoreApplication::translate(
             "PipeWireScreenCaptureStream",
             "Запись экрана недоступна: рабочий стол передаёт изображение в неизвестном виде"));
         return;
@@ -242,8 +236,16 @@ void PipeWireScreenCaptureStream::Loop::process()
 
 void PipeWireScreenCaptureStream::Loop::tick()
 {
-    if (held && streaming.load()) {
+    if (held) {
         deliverHeld(steadyMicroseconds());
+    }
+}
+
+void PipeWireScreenCaptureStream::Loop::firstFrameOverdue()
+{
+    if (!streaming.load()) {
+        end(QCoreApplication::translate("PipeWireScreenCaptureStream",
+                                        "Запись экрана недоступна: рабочий стол не прислал изображение"));
     }
 }
 
@@ -273,10 +275,9 @@ void PipeWireScreenCaptureStream::Loop::deliverHeld(qint64 now)
     }
     lastFrameUs = now;
     onFrame(frame);
-    if (!streaming.load()) {
-        std::lock_guard lock(mutex);
-        firstFrame = true;
-        changed.notify_all();
+    if (!streaming.exchange(true)) {
+        qCInfo(lcPipeWireCapture, "first picture of node %u at %ux%u", nodeId, format.size.width,
+               format.size.height);
     }
 }
 
@@ -331,10 +332,16 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
     // shown again at the asked rate, so the piece's video lasts as long as the piece.
     loop.ticker = pw_loop_add_timer(pw_thread_loop_get_loop(loop.thread), onTick, &loop);
     if (loop.minIntervalUs > 0) {
-        timespec interval{time_t(loop.minIntervalUs / 1000000),
-                                long(loop.minIntervalUs % 1000000 * 1000)};
+        timespec interval{time_t(loop.minIntervalUs / 1000000), long(loop.minIntervalUs % 1000000 * 1000)};
         pw_loop_update_timer(pw_thread_loop_get_loop(loop.thread), loop.ticker, &interval, &interval, false);
     }
+    // The start does not wait for the first picture: one that does not come in time ends the
+    // capture with its reason, as any later failure does.
+    loop.firstFrameCeiling =
+        pw_loop_add_timer(pw_thread_loop_get_loop(loop.thread), onFirstFrameOverdue, &loop);
+    timespec ceiling{kFirstFrameCeilingSeconds, 0};
+    pw_loop_update_timer(pw_thread_loop_get_loop(loop.thread), loop.firstFrameCeiling, &ceiling, nullptr,
+                         false);
 
     uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof storage);
@@ -360,33 +367,10 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
         m_loop.reset();
         return makeError(streamNoAccess());
     }
-    auto first = waitForFirstFrame();
-    if (!first) {
-        m_loop.reset();
-        return first;
-    }
     Loop* running = m_loop.get();
     m_sessionEnded = QObject::connect(&m_portal, &ScreenCastPortal::sessionEnded, &m_portal,
                                       [running](const QString& message) { running->end(message); });
-    qCInfo(lcPipeWireCapture, "streaming node %u at %ux%u", uint(target.windowId), loop.format.size.width,
-           loop.format.size.height);
-    return {};
-}
-
-Result<void, QString> PipeWireScreenCaptureStream::waitForFirstFrame()
-{
-    Loop& loop = *m_loop;
-    std::unique_lock lock(loop.mutex);
-    const bool settled =
-        loop.changed.wait_for(lock, kFirstFrameCeiling, [&loop] { return loop.firstFrame || loop.failure; });
-    if (loop.failure) {
-        return makeError(*loop.failure);
-    }
-    if (!settled) {
-        return makeError(QCoreApplication::translate(
-            "PipeWireScreenCaptureStream", "Запись экрана недоступна: рабочий стол не прислал изображение"));
-    }
-    loop.streaming.store(true);
+    qCInfo(lcPipeWireCapture, "reading node %u", uint(target.windowId));
     return {};
 }
 

@@ -4,18 +4,17 @@
 
 #include <QMetaObject>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 class ScreenCastPortal;
 
 // Reads the portal session's PipeWire node on a PipeWire thread loop of its own
 // ("kestro.screencast"): the stream asks for 32-bit BGRx or BGRA pictures in shared memory, at
 // most as often as asked, and hands each one over as it comes; the newest one is kept and handed
-// over again at that rate while the desktop sends none (it sends only changes). A stream that errs
-// or is taken away, or a session the desktop ends, ends the capture; stop() also ends the portal's
-// session, so the desktop stops sharing.
+// over again at that rate while the desktop sends none (it sends only changes). start() returns
+// once the stream is connected; a first picture that does not come within ten seconds, a stream
+// that errs or is taken away, or a session the desktop ends, ends the capture through its end
+// callback; stop() also ends the portal's session, so the desktop stops sharing.
 class PipeWireScreenCaptureStream : public ScreenCaptureStream
 {
 public:
@@ -29,8 +28,6 @@ public:
     struct Loop;
 
 private:
-    Result<void, QString> waitForFirstFrame();
-
     ScreenCastPortal& m_portal;
     std::unique_ptr<Loop> m_loop;
     QMetaObject::Connection m_sessionEnded;

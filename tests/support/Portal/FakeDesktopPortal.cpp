@@ -311,12 +311,7 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
     const QString request = requestPath(message, options);
     const uint response = nextResponse(message.member());
     if (message.member() == QLatin1String("CreateSession")) {
-        const QString session = sessionPath(message, options);
-        if (response == 0) {
-            QMutexLocker lock(&m_mutex);
-            m_sessions.append(session);
-        }
-        respond(message, request, response, {{QStringLiteral("session_handle"), session}});
+        createSession(message, options, response, true);
         return true;
     }
     if (message.member() == QLatin1String("ListShortcuts")) {
@@ -384,16 +379,12 @@ bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
     const QString request = requestPath(message, options);
     const uint response = nextResponse(member);
     if (member == QLatin1String("CreateSession")) {
-        respond(message, request, response,
-                {{QStringLiteral("session_handle"), sessionPath(message, options)}});
+        // A remote desktop session is listed once it is started.
+        createSession(message, options, response, false);
         return true;
     }
     if (member == QLatin1String("SelectDevices")) {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_selectDevices.append(options);
-        }
-        respond(message, request, response, {});
+        select(message, options, response, m_selectDevices);
         return true;
     }
     if (member == QLatin1String("Start")) {
@@ -448,20 +439,11 @@ bool FakeDesktopPortal::handleScreenCast(const QDBusMessage& message)
     const QString request = requestPath(message, options);
     const uint response = nextResponse(member);
     if (member == QLatin1String("CreateSession")) {
-        const QString session = sessionPath(message, options);
-        if (response == 0) {
-            QMutexLocker lock(&m_mutex);
-            m_sessions.append(session);
-        }
-        respond(message, request, response, {{QStringLiteral("session_handle"), session}});
+        createSession(message, options, response, true);
         return true;
     }
     if (member == QLatin1String("SelectSources")) {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_selectSources.append(options);
-        }
-        respond(message, request, response, {});
+        select(message, options, response, m_selectSources);
         return true;
     }
     if (member == QLatin1String("Start")) {
@@ -497,6 +479,27 @@ void FakeDesktopPortal::openPipeWireRemote(const QDBusMessage& message)
     }
     m_connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(fd))));
     ::close(fd);
+}
+
+void FakeDesktopPortal::createSession(const QDBusMessage& message, const QVariantMap& options, uint response,
+                                      bool listed)
+{
+    const QString session = sessionPath(message, options);
+    if (response == 0 && listed) {
+        QMutexLocker lock(&m_mutex);
+        m_sessions.append(session);
+    }
+    respond(message, requestPath(message, options), response, {{QStringLiteral("session_handle"), session}});
+}
+
+void FakeDesktopPortal::select(const QDBusMessage& message, const QVariantMap& options, uint response,
+                               QList<QVariantMap>& calls)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        calls.append(options);
+    }
+    respond(message, requestPath(message, options), response, {});
 }
 
 uint FakeDesktopPortal::nextResponse(const QString& method)

@@ -104,6 +104,11 @@ private:
     bool handleGlobalShortcuts(const QDBusMessage& message);
     bool handleRemoteDesktop(const QDBusMessage& message);
     bool handleScreenCast(const QDBusMessage& message);
+    // CreateSession's answer; a granted session made `listed` goes into sessions() at once.
+    void createSession(const QDBusMessage& message, const QVariantMap& options, uint response, bool listed);
+    // SelectDevices' or SelectSources' answer, its options kept in `calls`.
+    void select(const QDBusMessage& message, const QVariantMap& options, uint response,
+                QList<QVariantMap>& calls);
     void openPipeWireRemote(const QDBusMessage& message);
     QVariantMap screenCastStarted();
     bool offers(const QString& interface) const;
