@@ -2,6 +2,8 @@
 
 #include "Platform/X11/X11ErrorTrap.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -32,7 +34,16 @@ std::optional<qint64> viewableArea(Display* display, Window window)
     return qint64(attributes->width) * attributes->height;
 }
 
-std::optional<qint64> windowPid(Display* display, Window window, Atom pidAtom)
+// A window property of the given type and format: its items' bytes, none when the window has no such
+// property (or went away).
+struct PropertyItems
+{
+    QByteArray bytes;
+    unsigned long count = 0;
+};
+
+std::optional<PropertyItems> readProperty(Display* display, Window window, Atom property, Atom wanted,
+                                          int wantedFormat, long length)
 {
     Atom type = 0;
     int format = 0;
@@ -40,38 +51,42 @@ std::optional<qint64> windowPid(Display* display, Window window, Atom pidAtom)
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     X11ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+    const int status = XGetWindowProperty(display, window, property, 0, length, False, wanted, &type, &format,
                                           &items, &remaining, &data);
-    std::optional<qint64> pid;
-    if (status == Success && !trap.failed() && type == XA_CARDINAL && format == 32 && items == 1 && data) {
-        pid = qint64(*reinterpret_cast<unsigned long*>(data));
+    std::optional<PropertyItems> read;
+    if (status == Success && !trap.failed() && type == wanted && format == wantedFormat && data) {
+        // Xlib hands 32-bit items as longs.
+        const qsizetype itemSize = format == 32 ? qsizetype(sizeof(long)) : format / 8;
+        read = PropertyItems{QByteArray(reinterpret_cast<const char*>(data), qsizetype(items) * itemSize),
+                             items};
     }
     if (data) {
         XFree(data);
     }
-    return pid;
+    return read;
+}
+
+std::optional<qint64> windowPid(Display* display, Window window, Atom pidAtom)
+{
+    const std::optional<PropertyItems> read = readProperty(display, window, pidAtom, XA_CARDINAL, 32, 1);
+    if (!read || read->count != 1) {
+        return std::nullopt;
+    }
+    return qint64(*reinterpret_cast<const unsigned long*>(read->bytes.constData()));
 }
 
 // The windows of a window property of type WINDOW, such as the root's _NET_CLIENT_LIST.
 QList<Window> windowList(Display* display, Window window, const char* property)
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    X11ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096,
-                                          False, XA_WINDOW, &type, &format, &items, &remaining, &data);
+    const std::optional<PropertyItems> read =
+        readProperty(display, window, XInternAtom(display, property, False), XA_WINDOW, 32, 4096);
     QList<Window> windows;
-    if (status == Success && !trap.failed() && type == XA_WINDOW && format == 32 && data) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long index = 0; index < items; ++index) {
-            windows.append(Window(ids[index]));
-        }
+    if (!read) {
+        return windows;
     }
-    if (data) {
-        XFree(data);
+    const auto* ids = reinterpret_cast<const unsigned long*>(read->bytes.constData());
+    for (unsigned long index = 0; index < read->count; ++index) {
+        windows.append(Window(ids[index]));
     }
     return windows;
 }
@@ -205,23 +220,10 @@ QString X11Desktop::shownTitle(quint64 window) const
     Display* display = m_x.display();
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     for (const char* property : {"_NET_WM_VISIBLE_NAME", "_NET_WM_NAME"}) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        X11ErrorTrap trap(display);
-        const int status = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024,
-                                              False, utf8, &type, &format, &items, &remaining, &data);
-        QString title;
-        if (status == Success && !trap.failed() && type == utf8 && format == 8 && data) {
-            title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
-        }
-        if (data) {
-            XFree(data);
-        }
-        if (!title.isEmpty()) {
-            return title;
+        const std::optional<PropertyItems> read =
+            readProperty(display, window, XInternAtom(display, property, False), utf8, 8, 1024);
+        if (read && !read->bytes.isEmpty()) {
+            return QString::fromUtf8(read->bytes);
         }
     }
     return {};
