@@ -1100,6 +1100,29 @@
     </message>
 </context>
 <context>
+    <name>HotkeyName</name>
+    <message>
+        <source>Пробел</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Правый Ctrl</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Правый Shift</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Правый Super</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Клавиша %1</source>
+        <translation>Key %1</translation>
+    </message>
+</context>
+<context>
     <name>IndicatorSection</name>
     <message>
         <source>Показывать индикатор</source>
@@ -1310,29 +1333,6 @@
     <message>
         <source>Этот разговор</source>
         <translation>This conversation</translation>
-    </message>
-</context>
-<context>
-    <name>KeyName</name>
-    <message>
-        <source>Пробел</source>
-        <translation>Space</translation>
-    </message>
-    <message>
-        <source>Правый Ctrl</source>
-        <translation>Right Ctrl</translation>
-    </message>
-    <message>
-        <source>Правый Shift</source>
-        <translation>Right Shift</translation>
-    </message>
-    <message>
-        <source>Правый Super</source>
-        <translation>Right Super</translation>
-    </message>
-    <message>
-        <source>Клавиша %1</source>
-        <translation>Key %1</translation>
     </message>
 </context>
 <context>
@@ -2138,6 +2138,17 @@
     </message>
 </context>
 <context>
+    <name>MiniSwitch</name>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+</context>
+<context>
     <name>MyStyleScreenView</name>
     <message>
         <source>Мой стиль</source>
@@ -2880,17 +2891,6 @@ use Kestro?</translation>
     <message>
         <source>Система</source>
         <translation>System</translation>
-    </message>
-</context>
-<context>
-    <name>PickerMiniSwitch</name>
-    <message>
-        <source>Выключить</source>
-        <translation>Turn off</translation>
-    </message>
-    <message>
-        <source>Включить</source>
-        <translation>Turn on</translation>
     </message>
 </context>
 <context>

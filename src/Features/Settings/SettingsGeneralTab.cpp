@@ -3,7 +3,7 @@
 #include "Features/Settings/HotkeyChip.h"
 #include "Features/Settings/IndicatorSection.h"
 #include "Features/Settings/ShortcutBindingRow.h"
-#include "Platform/KeyName.h"
+#include "Platform/HotkeyName.h"
 #include "Services/Preferences/InterfaceLanguage.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Preferences/TranscriptionLanguage.h"
@@ -99,7 +99,7 @@ QString SettingsGeneralTab::hotkeyDisplayName(quint16 keyCode)
     if (keyCode == 0) {
         return tr("Не задана");
     }
-    return KeyName::of(keyCode);
+    return HotkeyName::title(keyCode);
 }
 
 QWidget* SettingsGeneralTab::dictationSection()

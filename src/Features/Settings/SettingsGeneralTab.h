@@ -25,7 +25,7 @@ public:
     SettingsGeneralTab(const SettingsSheetContext& context, KeyCaptureView& capture,
                        QWidget* parent = nullptr);
 
-    // The chip's name of the push-to-talk key (KeyName): "Не задана" for key code 0.
+    // The chip's name of the push-to-talk key (HotkeyName): "Не задана" for key code 0.
     static QString hotkeyDisplayName(quint16 keyCode);
 
     HotkeyChip* hotkeyChip() const { return m_chip; }
