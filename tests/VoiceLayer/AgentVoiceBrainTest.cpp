@@ -13,7 +13,7 @@
 #include "Services/VoiceLayer/AssistantFocus.h"
 
 #include "AssistantPeer.h"
-#include "PictureCaptureSource.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "TestServer.h"
 
 #include <QJsonArray>
@@ -117,7 +117,7 @@ protected:
     FakeProcessTable processes;
     FakeFileWatch files;
     FakeChildProcessLauncher launcher;
-    PictureCaptureSource capture;
+    FakeScreenCaptureSource capture;
     FakeTextRecognizer recognizer;
     ScreenReader reader;
     ContextEngine engine;
