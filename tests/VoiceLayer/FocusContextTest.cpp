@@ -5,6 +5,7 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Services/CodingAgents/AgentSessionWatcher.h"
@@ -15,7 +16,6 @@
 
 #include "AssistantPeer.h"
 #include "ManualScheduler.h"
-#include "PictureCaptureSource.h"
 #include "TestServer.h"
 
 #include <QDir>
@@ -193,7 +193,7 @@ protected:
     FakeProcessTable processes;
     FakeFileWatch files;
     FakeChildProcessLauncher launcher;
-    PictureCaptureSource screens;
+    FakeScreenCaptureSource screens;
     FakeTextRecognizer recognizer;
     ScreenReader reader;
     ContextEngine engine;
