@@ -3305,6 +3305,10 @@ use Kestro?</translation>
         <source>Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он спросит при следующем запуске</source>
         <translation>The desktop did not allow pasting into other apps: allow it when it asks at the next start</translation>
     </message>
+    <message>
+        <source>Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на вкладке «Основные»</source>
+        <translation>The key is not assigned in the desktop yet: press “Assign” in the settings, on the “General” tab</translation>
+    </message>
 </context>
 <context>
     <name>SessionKeySource</name>
@@ -3637,6 +3641,45 @@ use Kestro?</translation>
     <message>
         <source>Параметры</source>
         <translation>Options</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutBindingRow</name>
+    <message>
+        <source>Назначить</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Клавиша в рабочем столе</source>
+        <translation>Key in the desktop</translation>
+    </message>
+    <message>
+        <source>Рабочий стол сам сообщает о нажатиях и спрашивает разрешения один раз</source>
+        <translation>The desktop reports the presses itself and asks for permission once</translation>
+    </message>
+    <message>
+        <source>Не назначена</source>
+        <translation>Not assigned</translation>
+    </message>
+    <message>
+        <source>Назначается…</source>
+        <translation>Assigning…</translation>
+    </message>
+    <message>
+        <source>Назначена</source>
+        <translation>Assigned</translation>
+    </message>
+    <message>
+        <source>Назначена: %1</source>
+        <translation>Assigned: %1</translation>
+    </message>
+    <message>
+        <source>Рабочий стол отказал</source>
+        <translation>The desktop declined</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не отвечает</source>
+        <translation>The desktop does not answer</translation>
     </message>
 </context>
 <context>
