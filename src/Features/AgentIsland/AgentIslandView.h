@@ -5,7 +5,7 @@
 #include "Features/AgentIsland/IslandContext.h"
 #include "Features/AgentIsland/IslandMotion.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
-#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 
 #include <QList>
 #include <QStringList>

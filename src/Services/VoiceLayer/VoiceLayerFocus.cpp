@@ -3,7 +3,7 @@
 
 #include "Core/Base/PauseFor.h"
 #include "Platform/ActiveWindowTracker.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
