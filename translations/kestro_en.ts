@@ -1100,6 +1100,29 @@
     </message>
 </context>
 <context>
+    <name>HotkeyName</name>
+    <message>
+        <source>Пробел</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Правый Ctrl</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Правый Shift</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Правый Super</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Клавиша %1</source>
+        <translation>Key %1</translation>
+    </message>
+</context>
+<context>
     <name>IndicatorSection</name>
     <message>
         <source>Показывать индикатор</source>
@@ -1310,29 +1333,6 @@
     <message>
         <source>Этот разговор</source>
         <translation>This conversation</translation>
-    </message>
-</context>
-<context>
-    <name>KeyName</name>
-    <message>
-        <source>Пробел</source>
-        <translation>Space</translation>
-    </message>
-    <message>
-        <source>Правый Ctrl</source>
-        <translation>Right Ctrl</translation>
-    </message>
-    <message>
-        <source>Правый Shift</source>
-        <translation>Right Shift</translation>
-    </message>
-    <message>
-        <source>Правый Super</source>
-        <translation>Right Super</translation>
-    </message>
-    <message>
-        <source>Клавиша %1</source>
-        <translation>Key %1</translation>
     </message>
 </context>
 <context>
@@ -2138,6 +2138,17 @@
     </message>
 </context>
 <context>
+    <name>MiniSwitch</name>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+</context>
+<context>
     <name>MyStyleScreenView</name>
     <message>
         <source>Мой стиль</source>
@@ -2883,17 +2894,6 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
-    <name>PickerMiniSwitch</name>
-    <message>
-        <source>Выключить</source>
-        <translation>Turn off</translation>
-    </message>
-    <message>
-        <source>Включить</source>
-        <translation>Turn on</translation>
-    </message>
-</context>
-<context>
     <name>PickerRow</name>
     <message>
         <source>Другое приложение…</source>
@@ -2904,7 +2904,7 @@ use Kestro?</translation>
     <name>PipeWireScreenCaptureStream</name>
     <message>
         <source>Запись экрана прервана: поток изображения рабочего стола оборвался</source>
-        <translation>Screen recording interrupted: the desktop's picture stream broke off</translation>
+        <translation>Screen recording interrupted: the desktop&apos;s picture stream broke off</translation>
     </message>
     <message>
         <source>Запись экрана недоступна: рабочий стол не открыл доступ к экрану</source>
@@ -3106,7 +3106,7 @@ use Kestro?</translation>
     </message>
     <message>
         <source>Запись экрана прервана: служба порталов рабочего стола завершилась</source>
-        <translation>Screen recording interrupted: the desktop's portal service ended</translation>
+        <translation>Screen recording interrupted: the desktop&apos;s portal service ended</translation>
     </message>
 </context>
 <context>
@@ -3295,6 +3295,10 @@ use Kestro?</translation>
     <message>
         <source>Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он спросит при следующем запуске</source>
         <translation>The desktop did not allow pasting into other apps: allow it when it asks at the next start</translation>
+    </message>
+    <message>
+        <source>Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на вкладке «Основные»</source>
+        <translation>The key is not assigned in the desktop yet: press “Assign” in the settings, on the “General” tab</translation>
     </message>
 </context>
 <context>
@@ -3628,6 +3632,45 @@ use Kestro?</translation>
     <message>
         <source>Параметры</source>
         <translation>Options</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutBindingRow</name>
+    <message>
+        <source>Назначить</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Клавиша в рабочем столе</source>
+        <translation>Key in the desktop</translation>
+    </message>
+    <message>
+        <source>Рабочий стол сам сообщает о нажатиях и спрашивает разрешения один раз</source>
+        <translation>The desktop reports the presses itself and asks for permission once</translation>
+    </message>
+    <message>
+        <source>Не назначена</source>
+        <translation>Not assigned</translation>
+    </message>
+    <message>
+        <source>Назначается…</source>
+        <translation>Assigning…</translation>
+    </message>
+    <message>
+        <source>Назначена</source>
+        <translation>Assigned</translation>
+    </message>
+    <message>
+        <source>Назначена: %1</source>
+        <translation>Assigned: %1</translation>
+    </message>
+    <message>
+        <source>Рабочий стол отказал</source>
+        <translation>The desktop declined</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не отвечает</source>
+        <translation>The desktop does not answer</translation>
     </message>
 </context>
 <context>

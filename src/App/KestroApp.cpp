@@ -46,6 +46,7 @@
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
+#include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
@@ -344,6 +345,7 @@ void KestroApp::buildContent()
                                        m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     SessionKeySource::followPreferences(*m_keyEvents, m_content->settings(), *m_sessionProbe);
+    m_shortcutBinding = SessionKeySource::binding(*m_keyEvents);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
@@ -386,6 +388,7 @@ void KestroApp::showContentOnceReady()
                               m_meetingAudio.get(),
                               m_meetingVideos.get()};
     platform.onboardingSteps = m_onboardingSteps.get();
+    platform.shortcutBinding = m_shortcutBinding.get();
     platform.meetingComposer = m_meetingComposer.get();
     platform.agentTab = [this] {
         return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener,

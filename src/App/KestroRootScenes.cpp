@@ -165,14 +165,17 @@ QWidget* KestroRootScenes::buildSetupWizard()
     AppCoordinator& coordinator = m_root.coordinator();
     coordinator.attach(m_root.settings(), m_root.speech(), m_root.auth(), &m_root.store());
     QPointer<KestroContentRoot> root(&m_root);
-    OnboardingContainerView::Collaborators collaborators{*m_onboardingKeys, m_platform.permissions,
+    OnboardingContainerView::Collaborators collaborators{*m_onboardingKeys,
+                                                         m_platform.permissions,
                                                          m_platform.onboardingSteps,
-                                                         coordinator.makeOnboardingDictation(), [root] {
+                                                         coordinator.makeOnboardingDictation(),
+                                                         [root] {
                                                              if (root) {
                                                                  root->settings().completeSetup();
                                                                  root->coordinator().startHotkeyIfNeeded();
                                                              }
-                                                         }};
+                                                         },
+                                                         m_platform.shortcutBinding};
     return new OnboardingContainerView(std::move(collaborators));
 }
 
@@ -241,6 +244,7 @@ SettingsSheetContext KestroRootScenes::settingsSheetContext()
         [] { return BubbleAppsRegistry::resolveInstalled(DesktopEntryIndex::load()); },
         &ApplicationFilePicker::pick,
         m_platform.agentTab,
+        m_platform.shortcutBinding,
     };
 }
 

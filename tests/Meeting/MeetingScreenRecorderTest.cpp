@@ -1,8 +1,8 @@
 #include "Services/Meeting/MeetingScreenRecorder.h"
-#include "ManualScreenCaptureSource.h"
 #include "ManualScreenPicker.h"
 #include "MediaProbe.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -43,7 +43,7 @@ struct ScreenRecorderFixture
 
     QTemporaryDir dir;
     ManualScreenPicker picker;
-    ManualScreenCaptureSource source;
+    FakeScreenCaptureSource source;
     FFmpegVideoEncoderFactory encoders;
     MeetingScreenRecorder recorder{picker, source, encoders};
     QList<bool> states;

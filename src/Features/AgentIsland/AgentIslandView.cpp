@@ -154,7 +154,7 @@ QWidget* AgentIslandView::buildActivityRow()
     layout->addStretch();
     m_activity = new IslandText(13, QFont::Normal, Qt::white, m_activityRow);
     layout->addWidget(m_activity);
-    m_caret = new IslandCaret({}, m_activityRow);
+    m_caret = new Caret({}, m_activityRow);
     layout->addWidget(m_caret);
     layout->addStretch();
     return m_activityRow;
@@ -239,7 +239,7 @@ QWidget* AgentIslandView::buildInputBar(QWidget* parent)
     auto* row = new QHBoxLayout(m_inputBar);
     row->setContentsMargins(6, 5, 5, 5);
     row->setSpacing(6);
-    auto* attach = makeGhostButton(&IslandSymbols::paperclip,
+    auto* attach = new GhostButton(&IslandSymbols::paperclip,
                                    tr("Прикрепить файл — или перетащите его на чёлку"), m_inputBar);
     connect(attach, &QAbstractButton::clicked, this, &AgentIslandView::attach);
     row->addWidget(attach);
@@ -737,7 +737,7 @@ void AgentIslandView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = bodyRect();
-    const QPainterPath shape = IslandStyle::notchShape(body, shownRadius());
+    const QPainterPath shape = NotchShape{shownRadius()}.path(body);
     // Without a compositor the window is cut to what is drawn at least half opaque: a shadow has
     // no place there.
     const auto* panel = qobject_cast<const OverlayPanel*>(parentWidget());
@@ -753,10 +753,9 @@ void AgentIslandView::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
     }
     painter.fillPath(shape, IslandStyle::ink());
-    painter.fillPath(IslandStyle::earShape(QRectF(body.left() - earWidth, 0, earWidth, earWidth), true),
+    painter.fillPath(EarShape{true}.path(QRectF(body.left() - earWidth, 0, earWidth, earWidth)),
                      IslandStyle::ink());
-    painter.fillPath(IslandStyle::earShape(QRectF(body.right(), 0, earWidth, earWidth), false),
-                     IslandStyle::ink());
+    painter.fillPath(EarShape{false}.path(QRectF(body.right(), 0, earWidth, earWidth)), IslandStyle::ink());
     // The camera dot, a lens set into the top of the body.
     const QRectF lens(body.center().x() - 4, 12, 8, 8);
     QRadialGradient glass(QPointF(lens.left() + 0.35 * 8, lens.top() + 0.35 * 8), 5);

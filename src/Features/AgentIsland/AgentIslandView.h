@@ -20,7 +20,7 @@ class ConfirmRow;
 class DropZone;
 class FilesStrip;
 class IslandButton;
-class IslandCaret;
+class Caret;
 class IslandDot;
 class IslandSurface;
 class IslandText;
@@ -143,7 +143,7 @@ public:
     // The parts, for the panel and for checks.
     AgentFace& face() { return *m_face; }
     PhaseGlyph& glyph() { return *m_glyph; }
-    IslandCaret& caret() { return *m_caret; }
+    Caret& caret() { return *m_caret; }
     IslandText& activityText() { return *m_activity; }
     // The rows under the top row.
     QWidget& activityRow() { return *m_activityRow; }
@@ -244,7 +244,7 @@ private:
     PhaseGlyph* m_glyph = nullptr;
     QWidget* m_activityRow = nullptr;
     IslandText* m_activity = nullptr;
-    IslandCaret* m_caret = nullptr;
+    Caret* m_caret = nullptr;
     QWidget* m_noticeSlot = nullptr;
     NoticeRow* m_noticeRow = nullptr;
     ConfirmRow* m_confirmRow = nullptr;

@@ -269,7 +269,7 @@ QWidget* AgentPickerCard::buildSettingsBlock()
     m_memoryNote->setWordWrap(true);
     texts->addWidget(m_memoryNote);
     memoryRow->addLayout(texts, 1);
-    m_memory = new PickerMiniSwitch;
+    m_memory = new MiniSwitch;
     connect(m_memory, &QAbstractButton::clicked, this, [this] {
         if (m_picker) {
             m_picker->setMemory(!m_picker->memory());
