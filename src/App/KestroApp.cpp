@@ -326,11 +326,7 @@ void KestroApp::buildContent()
                                       *m_compositor,
                                       *m_overlayWindowHints,
                                       *m_appStyles,
-                                      [delegate = m_delegate.get()] {
-                                          if (delegate->openWindowHandler) {
-                                              delegate->openWindowHandler();
-                                          }
-                                      }};
+                                      [delegate = m_delegate.get()] { delegate->openMainWindow(); }};
     const ContentRootPlatform platform{desktop,
                                        *m_notifications,
                                        *m_secrets,
