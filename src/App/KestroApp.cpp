@@ -192,9 +192,6 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
-    // Coding agents installed where only the user's shell start-up files put them on the PATH
-    // (nvm, a per-user npm prefix) are found once the login environment has been read.
-    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -345,11 +342,7 @@ void KestroApp::buildContent()
                                       *m_compositor,
                                       *m_overlayWindowHints,
                                       *m_appStyles,
-                                      [delegate = m_delegate.get()] {
-                                          if (delegate->openWindowHandler) {
-                                              delegate->openWindowHandler();
-                                          }
-                                      }};
+                                      [delegate = m_delegate.get()] { delegate->openMainWindow(); }};
     const ContentRootPlatform platform{desktop,
                                        *m_notifications,
                                        *m_secrets,
@@ -417,8 +410,12 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
+    // The update check and the user's login shell run child processes that the first window does
+    // not wait for. Coding agents installed where only the shell's start-up files put them on the
+    // PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
-    onceExposed(*m_window, [content] {
+    onceExposed(*m_window, [this, content] {
+        QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         if (content) {
             content->startUpdateChecks();
         }

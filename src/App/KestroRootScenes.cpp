@@ -272,16 +272,17 @@ void KestroRootScenes::installStartMeeting()
     MeetingIndicator& indicator = m_root.coordinator().meetingIndicator();
     QPointer<MainWindowSession> session = m_session;
     QPointer<MeetingIndicator> meeting(&indicator);
-    indicator.startMeeting = [session, meeting] {
+    disconnect(m_startMeeting);
+    m_startMeeting = connect(&indicator, &MeetingIndicator::meetingRequested, this, [session, meeting] {
         if (session && session->canStartMeeting()) {
             session->startMeeting();
             return;
         }
         qCInfo(lcRootScenes) << "no meeting store: showing the secretary tab";
-        if (meeting && meeting->openSecretary) {
+        if (meeting) {
             meeting->openSecretary();
         }
-    };
+    });
 }
 
 // The session's meeting store records, uploads and follows the recording window; its sign-out work
@@ -369,12 +370,10 @@ void KestroRootScenes::constrainMainWindow()
 
 void KestroRootScenes::contentAppeared()
 {
-    QPointer<RootWindow> window = m_window;
-    m_delegate.openWindowHandler = [window] {
-        if (window) {
-            window->bringToFront();
-        }
-    };
+    if (m_window) {
+        connect(&m_delegate, &AppDelegate::mainWindowRequested, m_window.data(), &RootWindow::bringToFront,
+                Qt::UniqueConnection);
+    }
     if (m_content == Content::PreviewHost) {
         return;
     }

@@ -26,7 +26,8 @@ struct ScreenRecorderFixture
 {
     ScreenRecorderFixture()
     {
-        recorder.setOnStateChange([this](bool on) { states.append(on); });
+        QObject::connect(&recorder, &MeetingScreenRecorder::recordingChanged, &recorder,
+                         [this](bool on) { states.append(on); });
     }
 
     // Delivers `count` frames 1/15 s apart, starting `startUs` on the capture clock, at about the

@@ -200,21 +200,21 @@ QWidget* AgentPickerCard::buildRows()
     for (const KesBrainOption& option : KesBrainOption::all()) {
         auto* row = new AgentPickerRow(option);
         const KesBrainKind kind = option.kind;
-        row->onTap = [this, kind] {
+        connect(row, &AgentPickerRow::chosen, this, [this, kind] {
             if (m_picker) {
                 m_picker->setSelection(kind);
             }
-        };
-        row->onLogin = [this, kind] {
+        });
+        connect(row, &AgentPickerRow::signInRequested, this, [this, kind] {
             if (m_picker) {
                 m_picker->login(kind);
             }
-        };
-        row->onInstall = [this, kind] {
+        });
+        connect(row, &AgentPickerRow::installRequested, this, [this, kind] {
             if (m_picker) {
                 m_picker->install(kind);
             }
-        };
+        });
         m_rows.append(row);
         column->addWidget(row);
     }
