@@ -4,7 +4,7 @@
 #include "Core/Base/LenientJson.h"
 #include "Core/Base/PauseFor.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/ActionAdapters.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Base/Scheduler.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
-#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
