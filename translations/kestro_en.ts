@@ -45,46 +45,6 @@
 <context>
     <name>AgentIslandView</name>
     <message>
-        <source>Отправить — Enter</source>
-        <translation>Send — Enter</translation>
-    </message>
-    <message>
-        <source>Остановить агента</source>
-        <translation>Stop the agent</translation>
-    </message>
-    <message>
-        <source>Ваш ход — скажите или напишите</source>
-        <translation>Your turn — say it or type it</translation>
-    </message>
-    <message>
-        <source>Enter — отправить · файл можно бросить прямо на чёлку</source>
-        <translation>Enter — send · you can drop a file right onto the island</translation>
-    </message>
-    <message>
-        <source>Напишите агенту — или просто скажите</source>
-        <translation>Write to the agent — or just say it</translation>
-    </message>
-    <message>
-        <source>Что сделать с файлом?</source>
-        <translation>What should I do with the file?</translation>
-    </message>
-    <message>
-        <source>Агент ждёт — нажмите или просто заговорите</source>
-        <translation>The agent is waiting — click or just start talking</translation>
-    </message>
-    <message>
-        <source>Вернуться к разговору</source>
-        <translation>Back to the conversation</translation>
-    </message>
-    <message>
-        <source>Память — заметки Kes</source>
-        <translation>Memory — Kes’s notes</translation>
-    </message>
-    <message>
-        <source>Прикрепить файл — или перетащите его на чёлку</source>
-        <translation>Attach a file — or drag it onto the notch</translation>
-    </message>
-    <message>
         <source>агенту</source>
         <translation>to the agent</translation>
     </message>
@@ -1229,6 +1189,40 @@
     </message>
 </context>
 <context>
+    <name>IslandInputBar</name>
+    <message>
+        <source>Прикрепить файл — или перетащите его на чёлку</source>
+        <translation>Attach a file — or drag it onto the notch</translation>
+    </message>
+    <message>
+        <source>Отправить — Enter</source>
+        <translation>Send — Enter</translation>
+    </message>
+    <message>
+        <source>Напишите агенту — или просто скажите</source>
+        <translation>Write to the agent — or just say it</translation>
+    </message>
+    <message>
+        <source>Что сделать с файлом?</source>
+        <translation>What should I do with the file?</translation>
+    </message>
+</context>
+<context>
+    <name>IslandOpenBody</name>
+    <message>
+        <source>Остановить агента</source>
+        <translation>Stop the agent</translation>
+    </message>
+    <message>
+        <source>Ваш ход — скажите или напишите</source>
+        <translation>Your turn — say it or type it</translation>
+    </message>
+    <message>
+        <source>Enter — отправить · файл можно бросить прямо на чёлку</source>
+        <translation>Enter — send · you can drop a file right onto the island</translation>
+    </message>
+</context>
+<context>
     <name>IslandSessionStatus</name>
     <message>
         <source>ждёт вас</source>
@@ -1304,6 +1298,21 @@
     <message>
         <source>Микрофон не включился — проверьте его и нажмите, чтобы начать снова</source>
         <translation>The microphone did not start — check it and press to start again</translation>
+    </message>
+</context>
+<context>
+    <name>IslandTopRow</name>
+    <message>
+        <source>Агент ждёт — нажмите или просто заговорите</source>
+        <translation>The agent is waiting — click or just start talking</translation>
+    </message>
+    <message>
+        <source>Вернуться к разговору</source>
+        <translation>Back to the conversation</translation>
+    </message>
+    <message>
+        <source>Память — заметки Kes</source>
+        <translation>Memory — Kes’s notes</translation>
     </message>
 </context>
 <context>
@@ -3299,6 +3308,14 @@ use Kestro?</translation>
     <message>
         <source>Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на вкладке «Основные»</source>
         <translation>The key is not assigned in the desktop yet: press “Assign” in the settings, on the “General” tab</translation>
+    </message>
+    <message>
+        <source>Панели Kestro не закрепляются поверх окон</source>
+        <translation>Kestro&apos;s panels do not stay above windows</translation>
+    </message>
+    <message>
+        <source>В этом сеансе нет XWayland: индикатор записи и остров открываются как обычные окна там, где их поставит рабочий стол, а вставка текста работает только через портал. Установите XWayland (пакет xwayland) и войдите в сеанс заново</source>
+        <translation>This session has no XWayland: the recording indicator and the island open as ordinary windows wherever the desktop puts them, and pasting works only through the portal. Install XWayland (the xwayland package) and log in again</translation>
     </message>
 </context>
 <context>
