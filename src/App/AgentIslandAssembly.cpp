@@ -6,9 +6,9 @@
 #include "Features/AgentIsland/IslandFileChooser.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
-#include "Services/CodingAgents/AgentSession.h"
 #include "Services/CodingAgents/KesMemory.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/CodingAgents/LiveAgentSessions.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
@@ -49,21 +49,16 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
                          [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
     }
-    const auto showSessions = [this, voice] {
-        m_context->setSessions(islandSessions(voice->liveSessions()));
-    };
-    QObject::connect(voice, &VoiceLayerController::liveSessionsChanged, m_receiver.get(), showSessions);
-    showSessions();
+    if (LiveAgentSessions* sessions = platform.sessions) {
+        // The sessions are followed while the island shows, that is while the voice layer is on.
+        m_context->setSessions(sessions->sessions());
+        QObject::connect(sessions, &LiveAgentSessions::sessionsChanged, m_receiver.get(),
+                         [this, sessions] { m_context->setSessions(sessions->sessions()); });
+        VoiceLayerModel* model = &controller.model();
+        QObject::connect(model, &VoiceLayerModel::phaseChanged, m_receiver.get(),
+                         [sessions, model] { sessions->follow(model->isActive()); });
+        sessions->follow(model->isActive());
+    }
 }
 
 AgentIslandAssembly::~AgentIslandAssembly() = default;
-
-QList<IslandSession> AgentIslandAssembly::islandSessions(const QList<AgentSession>& live)
-{
-    QList<IslandSession> sessions;
-    for (const AgentSession& session : live) {
-        sessions.append(IslandSession{session.id, session.cwd, session.project(), session.isWorking,
-                                      session.waitingForUser, session.lastText});
-    }
-    return sessions;
-}

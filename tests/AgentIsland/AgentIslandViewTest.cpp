@@ -10,6 +10,7 @@
 #include "Features/AgentIsland/MemoryGraphModel.h"
 #include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Services/CodingAgents/AgentSession.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -85,10 +86,18 @@ void enter(VoiceLayerModel& model, IslandPhase phase)
     }
 }
 
-IslandSession session(const QString& cwd, bool working = false, bool waiting = false,
-                      const QString& last = {})
+LiveAgentSession session(const QString& cwd, bool working = false, bool waiting = false,
+                         const QString& last = {})
 {
-    return IslandSession{cwd, cwd, IslandSession::projectOf(cwd), working, waiting, last};
+    LiveAgentSession session;
+    session.id = cwd;
+    session.cwd = cwd;
+    session.project = agentProjectName(cwd);
+    session.activity = waiting   ? AgentActivity::waitingForUser
+                       : working ? AgentActivity::working
+                                 : AgentActivity::idle;
+    session.lastText = last;
+    return session;
 }
 
 // An island with its model, context and recorded calls.
@@ -309,7 +318,7 @@ TEST(AgentIslandView, TopRowShowsFocusMemoryAndOtherSessionsOnlyWhenOpen)
     AgentIslandView& view = island.view;
     island.context.setFocus(
         FocusInfo{42, QStringLiteral("Code"), QStringLiteral("code"), QStringLiteral("main.cpp")});
-    QList<IslandSession> sessions;
+    QList<LiveAgentSession> sessions;
     for (int i = 0; i < 7; ++i)
         sessions << session(QStringLiteral("/w/p%1").arg(i), i == 0, i == 0);
     island.context.setSessions(sessions);

@@ -18,6 +18,7 @@
 #include "Services/CodingAgents/AgentToolWork.h"
 #include "Services/CodingAgents/DesktopTools.h"
 #include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/CodingAgents/LiveAgentSessions.h"
 #include "Services/CodingAgents/TerminalToolServer.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
@@ -34,6 +35,7 @@
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
+#include "NoDesktopTools.h"
 #include "PictureCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
@@ -906,13 +908,6 @@ public:
     int priority(qint32) override { return 1; }
 };
 
-class NoDesktopTools : public DesktopTools
-{
-public:
-    QCoro::Task<QString> glance() override { co_return QStringLiteral("пусто"); }
-    QCoro::Task<QString> paste(QString) override { co_return QStringLiteral("некуда"); }
-};
-
 // The local agent chosen in the settings (in the orchestrator role or alone) with background
 // tasks whose executors are agents of the tests' own, and the terminal tool those agents call.
 class VoiceLayerTasksTest : public VoiceLayerControllerTest
@@ -931,8 +926,7 @@ protected:
             });
         tasks = manager.get();
         work = std::make_unique<AgentToolWork>(AgentToolWork::Parts{
-            hosts, desktopTools, [] { return QStringLiteral("/nonexistent/kestro"); },
-            [] { return QDateTime::currentDateTimeUtc(); },
+            live, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
             [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}});
         tool = std::make_unique<TerminalToolServer>(*work);
     }
@@ -976,6 +970,8 @@ protected:
 
     bool orchestrator = true;
     NoAgentHosts hosts;
+    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
     NoDesktopTools desktopTools;
     std::unique_ptr<KesTaskManager> manager;
     std::unique_ptr<AgentToolWork> work;

@@ -372,11 +372,11 @@ QString AgentIslandView::target() const
     return target(m_model.focusContextKey());
 }
 
-QList<IslandSession> AgentIslandView::otherSessions() const
+QList<LiveAgentSession> AgentIslandView::otherSessions() const
 {
     const auto key = m_model.focusContextKey();
-    QList<IslandSession> others;
-    for (const IslandSession& session : m_context.sessions()) {
+    QList<LiveAgentSession> others;
+    for (const LiveAgentSession& session : m_context.sessions()) {
         if (!key || session.project != *key)
             others << session;
     }
@@ -502,7 +502,7 @@ void AgentIslandView::refreshTopRow()
     m_memoryToggle->setToolTip(m_memory ? tr("Вернуться к разговору") : tr("Память — заметки Kes"));
     m_memoryToggle->setLook({IslandStyle::alpha(Qt::white, m_memory ? 0.14 : 0.08),
                              m_memory ? IslandStyle::lavenderLight() : IslandStyle::soft()});
-    const QList<IslandSession> others = otherSessions();
+    const QList<LiveAgentSession> others = otherSessions();
     m_dots->setVisible(open && !others.isEmpty());
     m_glyph->setPhase(m_model.islandPhase());
     if (m_dotsBuilt && others == m_shownOthers)
@@ -511,7 +511,7 @@ void AgentIslandView::refreshTopRow()
     m_shownOthers = others;
     clearLayout(m_dotsLayout);
     m_moreSessions = nullptr;
-    for (const IslandSession& session : others.mid(0, 3)) {
+    for (const LiveAgentSession& session : others.mid(0, 3)) {
         auto* dot = new IslandDot(IslandSessionStatus::color(session), 8, 0, m_dots);
         dot->setRing(IslandStyle::ink(), 1.5);
         m_dotsLayout->addWidget(dot);

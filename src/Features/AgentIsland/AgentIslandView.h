@@ -100,7 +100,7 @@ public:
     QColor focusDot() const;
     QString focusShort() const;
     QString target() const;
-    QList<IslandSession> otherSessions() const;
+    QList<LiveAgentSession> otherSessions() const;
     // The short label of the focused application for a focus context key.
     static QString focusShort(const std::optional<FocusInfo>& focus, const std::optional<QString>& key);
     static QString target(const std::optional<QString>& key);
@@ -223,7 +223,7 @@ private:
     bool m_inputFocused = false;
     bool m_lastOpen = false;
     QStringList m_files;
-    QList<IslandSession> m_shownOthers;
+    QList<LiveAgentSession> m_shownOthers;
     bool m_dotsBuilt = false;
     QTimer m_collapse;
     IslandWatch m_watched;
