@@ -25,6 +25,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Atspi/AtspiActiveWindowTracker.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
@@ -36,6 +37,7 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/MergedActiveWindowTracker.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Process/LinuxChildProcess.h"
@@ -46,6 +48,7 @@
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
+#include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
@@ -166,12 +169,11 @@ void KestroApp::buildDesktop()
                                                           QDBusConnection::sessionBus());
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
-    auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
-    tracker->start();
-    m_activeWindow = std::move(tracker);
-    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get());
-    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     m_accessibility = std::make_unique<AtspiAccessibility>();
+    buildActiveWindowTracker();
+    m_sessionInput =
+        std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(), *m_activeWindow);
+    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.
     m_desktopInput = m_sessionInput->takeDesktopInput();
@@ -190,9 +192,6 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
-    // Coding agents installed where only the user's shell start-up files put them on the PATH
-    // (nvm, a per-user npm prefix) are found once the login environment has been read.
-    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -221,6 +220,24 @@ void KestroApp::buildDesktop()
 // Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
 // terminals (found through the process table, their windows brought forward through EWMH, the
 // focus inside an editor checked over the accessibility bus).
+// The X server names the active window of an X11 session. In a Wayland session it knows only the
+// XWayland windows, so the applications' own reports on the accessibility bus name the native ones.
+void KestroApp::buildActiveWindowTracker()
+{
+    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
+    if (!m_sessionProbe->probe().isWayland()) {
+        windowSystem->start();
+        m_activeWindow = std::move(windowSystem);
+        return;
+    }
+    m_x11ActiveWindow = std::move(windowSystem);
+    m_accessibleActiveWindow = std::make_unique<AtspiActiveWindowTracker>(*m_accessibility, *m_desktopEntries,
+                                                                          QCoreApplication::applicationPid());
+    m_activeWindow =
+        std::make_unique<MergedActiveWindowTracker>(*m_x11ActiveWindow, *m_accessibleActiveWindow);
+    m_activeWindow->start();
+}
+
 void KestroApp::buildAgentSending()
 {
     m_clipboardTurns = std::make_unique<ClipboardTurns>();
@@ -325,11 +342,7 @@ void KestroApp::buildContent()
                                       *m_compositor,
                                       *m_overlayWindowHints,
                                       *m_appStyles,
-                                      [delegate = m_delegate.get()] {
-                                          if (delegate->openWindowHandler) {
-                                              delegate->openWindowHandler();
-                                          }
-                                      }};
+                                      [delegate = m_delegate.get()] { delegate->openMainWindow(); }};
     const ContentRootPlatform platform{desktop,
                                        *m_notifications,
                                        *m_secrets,
@@ -344,6 +357,7 @@ void KestroApp::buildContent()
                                        m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     SessionKeySource::followPreferences(*m_keyEvents, m_content->settings(), *m_sessionProbe);
+    m_shortcutBinding = SessionKeySource::binding(*m_keyEvents);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
@@ -386,6 +400,7 @@ void KestroApp::showContentOnceReady()
                               m_meetingAudio.get(),
                               m_meetingVideos.get()};
     platform.onboardingSteps = m_onboardingSteps.get();
+    platform.shortcutBinding = m_shortcutBinding.get();
     platform.meetingComposer = m_meetingComposer.get();
     platform.agentTab = [this] {
         return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener,
@@ -395,8 +410,12 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
+    // The update check and the user's login shell run child processes that the first window does
+    // not wait for. Coding agents installed where only the shell's start-up files put them on the
+    // PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
-    onceExposed(*m_window, [content] {
+    onceExposed(*m_window, [this, content] {
+        QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         if (content) {
             content->startUpdateChecks();
         }

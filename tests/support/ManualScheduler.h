@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-// Keeps the controller's timers until a test fires them, in any order, so stale-timer cases need no
+// Keeps a class's timers until a test fires them, in any order, so stale-timer cases need no
 // real waiting.
 class ManualScheduler
 {
@@ -35,6 +35,27 @@ public:
         if (timer.context) {
             timer.callable();
         }
+    }
+
+    // Fires, in the order they were set, the timers of this delay pending now; the timers they set
+    // in turn wait for a later call. Returns how many fired.
+    int fireAll(std::chrono::milliseconds delay)
+    {
+        std::vector<Pending> due;
+        std::erase_if(m_pending, [&](Pending& timer) {
+            if (timer.delay != delay)
+                return false;
+            due.push_back(std::move(timer));
+            return true;
+        });
+        int fired = 0;
+        for (const Pending& timer : due) {
+            if (timer.context) {
+                timer.callable();
+                ++fired;
+            }
+        }
+        return fired;
     }
 
 private:
