@@ -48,6 +48,7 @@
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
+#include "Platform/SessionInputNote.h"
 #include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
@@ -141,9 +142,26 @@ int KestroApp::run(const QList<QUrl>& urls)
     }
     m_delegate->didFinishLaunching();
     installDebugHooks();
+    noticeNativeOverlays();
     m_launched = true;
     showContentOnceReady();
     return QApplication::exec();
+}
+
+// Without XWayland the overlays are native Wayland windows the desktop places as it likes: the user
+// is told once, at the start, what is missing.
+void KestroApp::noticeNativeOverlays()
+{
+    if (!m_sessionProbe) {
+        return;
+    }
+    const auto notice =
+        SessionInputNote::overlayNotice(m_sessionProbe->probe(), QGuiApplication::platformName());
+    if (!notice) {
+        return;
+    }
+    qCWarning(lcKestroApp) << "No XWayland in this Wayland session: the overlays are native windows";
+    m_desktopNotifier->notify(QStringLiteral("kestro.session.overlays"), notice->title, notice->body);
 }
 
 // The desktop services of a first instance: key events, the active window, synthetic input and

@@ -101,6 +101,7 @@ private:
     void buildMeetingDesktop();
     void buildScreenCapture();
     void buildActiveWindowTracker();
+    void noticeNativeOverlays();
     void buildAgentSending();
     void showContentOnceReady();
 
