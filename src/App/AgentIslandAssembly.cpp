@@ -6,9 +6,9 @@
 #include "Features/AgentIsland/IslandFileChooser.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
-#include "Services/CodingAgents/KesMemory.h"
-#include "Services/CodingAgents/KesMemoryGraph.h"
-#include "Services/CodingAgents/LiveAgentSessions.h"
+#include "Services/CodingAgents/Memory/KesMemory.h"
+#include "Services/CodingAgents/Memory/KesMemoryGraph.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 

@@ -6,7 +6,7 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/IslandWidgets.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Services/CodingAgents/AgentSession.h"
+#include "Services/ContextEngine/ContextRecords.h"
 
 #include <QColor>
 #include <QStringList>
@@ -81,7 +81,7 @@ inline LiveAgentSession session(const QString& cwd, bool working = false, bool w
     LiveAgentSession session;
     session.id = cwd;
     session.cwd = cwd;
-    session.project = agentProjectName(cwd);
+    session.project = ContextText::lastPathComponent(cwd);
     session.activity = waiting   ? AgentActivity::waitingForUser
                        : working ? AgentActivity::working
                                  : AgentActivity::idle;

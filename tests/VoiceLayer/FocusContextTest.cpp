@@ -8,7 +8,7 @@
 #include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/VoiceLayer/ActionAdapters.h"

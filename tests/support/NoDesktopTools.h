@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/DesktopTools.h"
+#include "Services/CodingAgents/TerminalTool/DesktopTools.h"
 
 // A desktop whose front holds nothing to read or paste into, for the terminal tool's work.
 class NoDesktopTools : public DesktopTools

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/AgentHosts.h"
+#include "Services/CodingAgents/Sessions/AgentHosts.h"
 
 #include <QHash>
 #include <QString>

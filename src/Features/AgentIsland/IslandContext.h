@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/LiveAgentSession.h"
+#include "Services/CodingAgents/TerminalTool/LiveAgentSession.h"
 #include "Services/ContextEngine/ContextRecords.h"
 
 #include <QList>

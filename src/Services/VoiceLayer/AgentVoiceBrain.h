@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Protocols/VoiceLayerBrain.h"
-#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
 
 #include <QString>
 

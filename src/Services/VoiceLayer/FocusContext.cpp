@@ -2,8 +2,8 @@
 
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
-#include "Services/CodingAgents/AgentSender.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"

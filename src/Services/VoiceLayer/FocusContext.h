@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Base/Scheduler.h"
-#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
 #include "Services/VoiceLayer/AssistantFocus.h"
 
 #include <QHash>

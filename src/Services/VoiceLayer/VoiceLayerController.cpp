@@ -1,7 +1,7 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
-#include "Services/CodingAgents/AgentSessionWatcher.h"
-#include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/UIActuation/UIActuator.h"

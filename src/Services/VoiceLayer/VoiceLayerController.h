@@ -3,9 +3,9 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Services/CodingAgents/AgentSender.h"
-#include "Services/CodingAgents/AgentSession.h"
-#include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/Choice/KesBrainSettings.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include <QCoroTask>

@@ -2,7 +2,7 @@
 // of VoiceLayerController.
 
 #include "Core/Base/PauseFor.h"
-#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
