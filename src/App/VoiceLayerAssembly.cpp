@@ -248,8 +248,8 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     // The sessions followed through their logs count while the voice layer runs the watcher.
     m_sessionLogs = std::make_unique<WatchedSessionLogs>(*m_agentSessions);
     m_toolWork->setLogSessions(m_sessionLogs.get());
-    VoiceLayerController* controller = m_controller.get();
-    m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
+    QObject::connect(m_toolWork.get(), &AgentToolWork::announcement, m_controller.get(),
+                     &VoiceLayerController::announce);
     // The controller links the background tasks and its local agent's session notices.
     m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);

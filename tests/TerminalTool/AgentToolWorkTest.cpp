@@ -189,7 +189,8 @@ protected:
         work = std::make_unique<AgentToolWork>(std::move(parts));
         work->setSender(&sender);
         work->setLogSessions(&logs);
-        work->setOnAnnounce([this](const QString& text) { announced.append(text); });
+        QObject::connect(work.get(), &AgentToolWork::announcement,
+                         [this](const QString& text) { announced.append(text); });
     }
 
     void hook(const QString& agent, const QString& json, std::optional<qint32> pid = std::nullopt)
@@ -509,7 +510,8 @@ TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
     ASSERT_EQ(tasks.tasks().size(), 2);
     QStringList notices;
     work->setTasks(&tasks);
-    work->setOnSessionNotice([&notices](const QString& text) { notices.append(text); });
+    QObject::connect(work.get(), &AgentToolWork::sessionNotice,
+                     [&notices](const QString& text) { notices.append(text); });
     hosts.agents = {{kApi, kTerminal}};
     hook("claude", hookJson("SessionStart", "s1", kApi));
 
@@ -644,7 +646,8 @@ protected:
         hand.desktop.desktopWindows.append(
             {11, 100, QStringLiteral("claude — api"), QStringLiteral("XTerm"), false});
         work.setSender(&terminalSend);
-        work.setOnAnnounce([this](const QString& text) { announced.append(text); });
+        QObject::connect(&work, &AgentToolWork::announcement,
+                         [this](const QString& text) { announced.append(text); });
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
 
