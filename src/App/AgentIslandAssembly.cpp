@@ -10,6 +10,7 @@
 #include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 #include "Services/CodingAgents/Sessions/AgentSession.h"
 #include "Services/ContextEngine/ContextEngine.h"
+#include "Services/VoiceLayer/AssistantCommands.h"
 #include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
@@ -23,13 +24,14 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
     actions.listenAgain = [voice] { voice->resumeListening(); };
     actions.send = [voice](const QString& text, const QStringList& files) { voice->sendTyped(text, files); };
     actions.stop = [voice](const QString& reason) { voice->stop(reason); };
-    actions.cancelConfirm = [voice] { voice->cancelConfirm(); };
-    actions.dismissNotice = [voice] { voice->dismissNotice(); };
+    AssistantCommands* commands = &controller.commands();
+    actions.cancelConfirm = [commands] { commands->cancelConfirm(); };
+    actions.dismissNotice = [commands] { commands->dismissNotice(); };
     actions.memoryGraph = [](const QString& current) {
         return KesMemoryGraph::read(KesMemory::standard(), current);
     };
     actions.chooseFiles = &IslandFileChooser::choose;
-    actions.goToSession = [voice](const std::optional<QString>& cwd) { voice->goToSession(cwd); };
+    actions.goToSession = [commands](const std::optional<QString>& cwd) { commands->goToSession(cwd); };
     m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
                                                  &platform.hints);
     m_focusRing =
