@@ -2,6 +2,7 @@
 // typed input, stop and mute.
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantCommands.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
@@ -57,7 +58,7 @@ void VoiceLayerController::wireTasks()
     if (m_c.tasks) {
         m_c.tasks->onStep = [self](qint64 task, const QString& step) {
             if (self)
-                self->showStep(tr("Задача %1: %2").arg(task).arg(step));
+                self->m_commands->showStep(tr("Задача %1: %2").arg(task).arg(step));
         };
         m_c.tasks->onChange = [self](int running) {
             if (self)
@@ -112,21 +113,12 @@ void VoiceLayerController::wire(KesAgentBrain& agent)
     };
     agent.setOnStep([self, current](const QString& text) {
         if (current())
-            self->showStep(text);
+            self->m_commands->showStep(text);
     });
     agent.setOnAnswer([self, current](const QString& text) {
         if (current())
             self->agentAnswered(text);
     });
-}
-
-void VoiceLayerController::showStep(const QString& text)
-{
-    qCDebug(lcVoiceLayer).noquote() << "агент:" << VoiceLogText::masked(text);
-    setNotice(
-        AgentNotice::make(AgentTurnRef{std::nullopt, m_model->agentName().value_or(QStringLiteral("Kes"))},
-                          SecretMasker::mask(text), tr("выполняю")),
-        0);
 }
 
 std::optional<QString> VoiceLayerController::takeHandoff()
@@ -205,7 +197,7 @@ void VoiceLayerController::speakNextAgentAnswer()
     const QString text = m_agentAnswers.takeFirst();
     m_tick.stop();
     m_c.wake->stop();
-    setNotice(std::nullopt, 0);
+    m_commands->setNotice(std::nullopt, 0);
     speakAnswer(text, m_activation);
 }
 
@@ -259,7 +251,8 @@ bool VoiceLayerController::switchAgent()
         KesHandoff::text(from, to, m_model->turns(),
                          anyTasks ? std::optional(m_c.tasks->status()) : std::nullopt, watching, pending);
     m_localAgent->prewarm();
-    showStep(tr("Теперь отвечает %1").arg(m_usesOrchestrator ? QStringLiteral("Kes на ") + to : to));
+    m_commands->showStep(
+        tr("Теперь отвечает %1").arg(m_usesOrchestrator ? QStringLiteral("Kes на ") + to : to));
     if (pending)
         askAgent(*pending, m_activation, false);
     return true;
@@ -278,7 +271,7 @@ void VoiceLayerController::sendTyped(const QString& typed, const QStringList& fi
     if (text.isEmpty())
         return;
     qCInfo(lcVoiceLayer) << "текст из чёлки (" << files.size() << "файлов)";
-    clearConfirm();
+    m_commands->clearConfirm();
     m_endOfTurnAt = now();
     if (m_localAgent) {
         askAgent(text, m_activation, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/CodingAgents/Sessions/AgentLogSessions.h"
 #include "Services/CodingAgents/Sessions/AgentSession.h"
 #include "Services/ContextEngine/FileWatcher.h"
 
@@ -31,7 +32,7 @@ class FileWatch;
 // short while, so a reply written in several records is handed out whole.
 //
 // Lives on the main thread.
-class AgentSessionWatcher : public QObject
+class AgentSessionWatcher : public QObject, public AgentLogSessions
 {
     Q_OBJECT
 
@@ -81,8 +82,8 @@ public:
     QString root() const { return m_root; }
     // The known sessions by log path.
     const QHash<QString, AgentSession>& sessions() const { return m_sessions; }
-    // All sessions, the most recently updated first.
-    QList<AgentSession> recentSessions() const;
+    QList<AgentSession> recentSessions() const override;
+    const AgentSession* session(const QString& id) const override;
     // The most recent finished turn, replayed or live.
     const std::optional<AgentTurn>& lastTurn() const { return m_lastTurn; }
     // The recent tool calls of all agents, oldest first, at most kMaxActivity.

@@ -14,9 +14,7 @@
 #include <functional>
 #include <optional>
 
-class AgentLogSessions;
-class HookSessionTracker;
-class LiveToolSessions;
+class LiveAgentSessions;
 class QTimer;
 
 // The pause between two looks of a wait and the interval of the watches' checks.
@@ -62,11 +60,10 @@ public:
     };
 
     // `pause` waits between two looks of a wait (pauseFor by default); `clock` tells the time.
-    ToolSessionWatches(LiveToolSessions& sessions, const HookSessionTracker& hooks, Clock clock, Pause pause,
-                       Timing timing = {}, QObject* parent = nullptr);
+    ToolSessionWatches(LiveAgentSessions& sessions, Clock clock, Pause pause, Timing timing = {},
+                       QObject* parent = nullptr);
     ~ToolSessionWatches() override;
 
-    void setLogSessions(const AgentLogSessions* logs) { m_logs = logs; }
     void setTasks(KesTaskManager* tasks) { m_tasks = tasks; }
     KesTaskManager* tasks() const { return m_tasks; }
     std::function<void(const QString&)> onAnnounce;
@@ -92,9 +89,7 @@ private:
                                   const std::optional<QString>& lastBefore);
     std::optional<QString> finishedReport(const Watch& watch, Watch& working, const ToolSession& session);
 
-    LiveToolSessions& m_sessions;
-    const HookSessionTracker& m_hooks;
-    const AgentLogSessions* m_logs = nullptr;
+    LiveAgentSessions& m_sessions;
     QPointer<KesTaskManager> m_tasks;
     Clock m_clock;
     Pause m_pause;
