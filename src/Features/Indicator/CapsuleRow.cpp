@@ -86,8 +86,13 @@ CapsuleRow::CapsuleRow(RecordingOverlayModel& model, QWidget* parent)
     connect(m_appDisabled, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
     connect(m_screenDot, &DSTween::valueChanged, this, &CapsuleRow::redrawAll);
     // The model announces every write before it happens; the row rebuilds once the writes of this
-    // turn of the event loop are done, or at once when it is drawn or clicked before that.
-    connect(&model, &RecordingOverlayModel::aboutToChange, this, &CapsuleRow::scheduleRebuild);
+    // turn of the event loop are done, or at once when it is drawn or clicked before that. A write
+    // of the level alone rebuilds nothing.
+    connect(&model, &RecordingOverlayModel::aboutToChange, this, [this] {
+        m_pendingBeforeWrite = m_rebuildPending;
+        scheduleRebuild();
+    });
+    connect(&model, &RecordingOverlayModel::micAmplitudeChanged, this, &CapsuleRow::levelWritten);
     rebuild(false);
 }
 
@@ -277,6 +282,32 @@ void CapsuleRow::scheduleRebuild()
     QMetaObject::invokeMethod(this, &CapsuleRow::refresh, Qt::QueuedConnection);
 }
 
+void CapsuleRow::levelWritten()
+{
+    // The waves read the level when they are drawn and move with the frame clock, so a new level
+    // changes no element and draws nothing of its own. The actions that put buttons on show notify
+    // nobody and come on screen with the next write, this one too.
+    if (m_pendingBeforeWrite || !m_model || offeredActions(*m_model) != m_builtOffers) {
+        return;
+    }
+    m_rebuildPending = false;
+}
+
+CapsuleRow::Offers CapsuleRow::offeredActions(const RecordingOverlayModel& model)
+{
+    Offers offers = 0;
+    int bit = 0;
+    for (const Model::Action* action :
+         {&model.onAgentTapped, &model.onSecretaryTapped, &model.onStopRecording, &model.onAgentSwitchTapped,
+          &model.onAgentMuteTapped, &model.onScreenRecordTapped}) {
+        if (*action) {
+            offers |= Offers(1) << bit;
+        }
+        ++bit;
+    }
+    return offers;
+}
+
 void CapsuleRow::refresh()
 {
     // A new size only moves things: it never springs.
@@ -302,6 +333,7 @@ void CapsuleRow::rebuild(bool allowAnimation)
     const bool animate = allowAnimation && m_built && key != m_lastKey && !reducedMotion();
     m_lastKey = key;
     m_built = true;
+    m_builtOffers = offeredActions(*m_model);
 
     m_layoutSize = size();
     CapsuleComposition::Groups built = composition().groups();

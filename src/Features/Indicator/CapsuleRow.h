@@ -113,7 +113,13 @@ private:
     CapsuleComposition composition() const;
     QString phaseText() const;
 
+    // Which of the actions that put a button on show are set, one bit each.
+    using Offers = unsigned;
+    static Offers offeredActions(const RecordingOverlayModel& model);
+
     void scheduleRebuild();
+    // A new level: no rebuild unless something else changed since the last one.
+    void levelWritten();
     // Rebuilds when the model changed since the last build, and lays out again when the size did.
     void refresh();
     void rebuild(bool allowAnimation = true);
@@ -163,6 +169,9 @@ private:
     QString m_lastKey;
     bool m_built = false;
     bool m_rebuildPending = false;
+    // Whether a rebuild was due before the write the model announced last.
+    bool m_pendingBeforeWrite = false;
+    Offers m_builtOffers = 0;
     QSize m_layoutSize;
     QSize m_lastHint;
     std::optional<double> m_timerOrigin;
