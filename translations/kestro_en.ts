@@ -45,46 +45,6 @@
 <context>
     <name>AgentIslandView</name>
     <message>
-        <source>Отправить — Enter</source>
-        <translation>Send — Enter</translation>
-    </message>
-    <message>
-        <source>Остановить агента</source>
-        <translation>Stop the agent</translation>
-    </message>
-    <message>
-        <source>Ваш ход — скажите или напишите</source>
-        <translation>Your turn — say it or type it</translation>
-    </message>
-    <message>
-        <source>Enter — отправить · файл можно бросить прямо на чёлку</source>
-        <translation>Enter — send · you can drop a file right onto the island</translation>
-    </message>
-    <message>
-        <source>Напишите агенту — или просто скажите</source>
-        <translation>Write to the agent — or just say it</translation>
-    </message>
-    <message>
-        <source>Что сделать с файлом?</source>
-        <translation>What should I do with the file?</translation>
-    </message>
-    <message>
-        <source>Агент ждёт — нажмите или просто заговорите</source>
-        <translation>The agent is waiting — click or just start talking</translation>
-    </message>
-    <message>
-        <source>Вернуться к разговору</source>
-        <translation>Back to the conversation</translation>
-    </message>
-    <message>
-        <source>Память — заметки Kes</source>
-        <translation>Memory — Kes’s notes</translation>
-    </message>
-    <message>
-        <source>Прикрепить файл — или перетащите его на чёлку</source>
-        <translation>Attach a file — or drag it onto the notch</translation>
-    </message>
-    <message>
         <source>агенту</source>
         <translation>to the agent</translation>
     </message>
@@ -1100,6 +1060,29 @@
     </message>
 </context>
 <context>
+    <name>HotkeyName</name>
+    <message>
+        <source>Пробел</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Правый Ctrl</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Правый Shift</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Правый Super</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Клавиша %1</source>
+        <translation>Key %1</translation>
+    </message>
+</context>
+<context>
     <name>IndicatorSection</name>
     <message>
         <source>Показывать индикатор</source>
@@ -1206,6 +1189,40 @@
     </message>
 </context>
 <context>
+    <name>IslandInputBar</name>
+    <message>
+        <source>Прикрепить файл — или перетащите его на чёлку</source>
+        <translation>Attach a file — or drag it onto the notch</translation>
+    </message>
+    <message>
+        <source>Отправить — Enter</source>
+        <translation>Send — Enter</translation>
+    </message>
+    <message>
+        <source>Напишите агенту — или просто скажите</source>
+        <translation>Write to the agent — or just say it</translation>
+    </message>
+    <message>
+        <source>Что сделать с файлом?</source>
+        <translation>What should I do with the file?</translation>
+    </message>
+</context>
+<context>
+    <name>IslandOpenBody</name>
+    <message>
+        <source>Остановить агента</source>
+        <translation>Stop the agent</translation>
+    </message>
+    <message>
+        <source>Ваш ход — скажите или напишите</source>
+        <translation>Your turn — say it or type it</translation>
+    </message>
+    <message>
+        <source>Enter — отправить · файл можно бросить прямо на чёлку</source>
+        <translation>Enter — send · you can drop a file right onto the island</translation>
+    </message>
+</context>
+<context>
     <name>IslandSessionStatus</name>
     <message>
         <source>ждёт вас</source>
@@ -1284,6 +1301,21 @@
     </message>
 </context>
 <context>
+    <name>IslandTopRow</name>
+    <message>
+        <source>Агент ждёт — нажмите или просто заговорите</source>
+        <translation>The agent is waiting — click or just start talking</translation>
+    </message>
+    <message>
+        <source>Вернуться к разговору</source>
+        <translation>Back to the conversation</translation>
+    </message>
+    <message>
+        <source>Память — заметки Kes</source>
+        <translation>Memory — Kes’s notes</translation>
+    </message>
+</context>
+<context>
     <name>KesBrainOption</name>
     <message>
         <source>Anthropic · работает с вашей подпиской Claude</source>
@@ -1310,29 +1342,6 @@
     <message>
         <source>Этот разговор</source>
         <translation>This conversation</translation>
-    </message>
-</context>
-<context>
-    <name>KeyName</name>
-    <message>
-        <source>Пробел</source>
-        <translation>Space</translation>
-    </message>
-    <message>
-        <source>Правый Ctrl</source>
-        <translation>Right Ctrl</translation>
-    </message>
-    <message>
-        <source>Правый Shift</source>
-        <translation>Right Shift</translation>
-    </message>
-    <message>
-        <source>Правый Super</source>
-        <translation>Right Super</translation>
-    </message>
-    <message>
-        <source>Клавиша %1</source>
-        <translation>Key %1</translation>
     </message>
 </context>
 <context>
@@ -2138,6 +2147,17 @@
     </message>
 </context>
 <context>
+    <name>MiniSwitch</name>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+</context>
+<context>
     <name>MyStyleScreenView</name>
     <message>
         <source>Мой стиль</source>
@@ -2883,17 +2903,6 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
-    <name>PickerMiniSwitch</name>
-    <message>
-        <source>Выключить</source>
-        <translation>Turn off</translation>
-    </message>
-    <message>
-        <source>Включить</source>
-        <translation>Turn on</translation>
-    </message>
-</context>
-<context>
     <name>PickerRow</name>
     <message>
         <source>Другое приложение…</source>
@@ -2904,7 +2913,7 @@ use Kestro?</translation>
     <name>PipeWireScreenCaptureStream</name>
     <message>
         <source>Запись экрана прервана: поток изображения рабочего стола оборвался</source>
-        <translation>Screen recording interrupted: the desktop's picture stream broke off</translation>
+        <translation>Screen recording interrupted: the desktop&apos;s picture stream broke off</translation>
     </message>
     <message>
         <source>Запись экрана недоступна: рабочий стол не открыл доступ к экрану</source>
@@ -3106,7 +3115,7 @@ use Kestro?</translation>
     </message>
     <message>
         <source>Запись экрана прервана: служба порталов рабочего стола завершилась</source>
-        <translation>Screen recording interrupted: the desktop's portal service ended</translation>
+        <translation>Screen recording interrupted: the desktop&apos;s portal service ended</translation>
     </message>
 </context>
 <context>
@@ -3295,6 +3304,10 @@ use Kestro?</translation>
     <message>
         <source>Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он спросит при следующем запуске</source>
         <translation>The desktop did not allow pasting into other apps: allow it when it asks at the next start</translation>
+    </message>
+    <message>
+        <source>Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на вкладке «Основные»</source>
+        <translation>The key is not assigned in the desktop yet: press “Assign” in the settings, on the “General” tab</translation>
     </message>
 </context>
 <context>
@@ -3628,6 +3641,45 @@ use Kestro?</translation>
     <message>
         <source>Параметры</source>
         <translation>Options</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutBindingRow</name>
+    <message>
+        <source>Назначить</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Клавиша в рабочем столе</source>
+        <translation>Key in the desktop</translation>
+    </message>
+    <message>
+        <source>Рабочий стол сам сообщает о нажатиях и спрашивает разрешения один раз</source>
+        <translation>The desktop reports the presses itself and asks for permission once</translation>
+    </message>
+    <message>
+        <source>Не назначена</source>
+        <translation>Not assigned</translation>
+    </message>
+    <message>
+        <source>Назначается…</source>
+        <translation>Assigning…</translation>
+    </message>
+    <message>
+        <source>Назначена</source>
+        <translation>Assigned</translation>
+    </message>
+    <message>
+        <source>Назначена: %1</source>
+        <translation>Assigned: %1</translation>
+    </message>
+    <message>
+        <source>Рабочий стол отказал</source>
+        <translation>The desktop declined</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не отвечает</source>
+        <translation>The desktop does not answer</translation>
     </message>
 </context>
 <context>

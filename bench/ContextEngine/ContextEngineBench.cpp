@@ -1,10 +1,10 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
-#include "PictureCaptureSource.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/Tesseract/TesseractTextRecognizer.h"
@@ -78,7 +78,7 @@ double g_cpuRatio = 0;
 // this thread) and their ratios are counters; the time of the benchmark is both together.
 void windowRecognitionAgainstBareTesseract(benchmark::State& state)
 {
-    PictureCaptureSource capture;
+    FakeScreenCaptureSource capture;
     capture.picture = windowPicture();
     ScreenCaptureTarget window;
     window.kind = ScreenCaptureTarget::Kind::Window;
@@ -140,7 +140,7 @@ void snapshotAfterFocusChange(benchmark::State& state)
     FakeProcessTable processes;
     FakeFileWatch files;
     FakeChildProcessLauncher children;
-    PictureCaptureSource capture;
+    FakeScreenCaptureSource capture;
     FakeTextRecognizer recognizer;
     QList<RecognizedLine> lines;
     for (int i = 0; i < 40; ++i) {

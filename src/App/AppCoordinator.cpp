@@ -115,16 +115,14 @@ void AppCoordinator::installOverlayCallbacks()
         self->refreshAppStyleIndex();
         return self->m_focusMonitor->focusedApp();
     });
-    m_stateController->setOnErrorAction([self](const OverlayErrorAction& action) {
-        if (self) {
-            self->handleErrorAction(action);
-        }
-    });
+    connect(m_stateController.get(), &RecordingStateController::errorActionChosen, this,
+            &AppCoordinator::handleErrorAction);
     MeetingIndicator* meeting = m_meetingIndicator.get();
     m_stateController->model().onSecretaryTapped = [meeting] { meeting->requestStart(); };
-    m_meetingIndicator->openSecretary = [self, openMainWindow = m_platform.openMainWindow] {
-        openSecretary(self ? self->navigation() : nullptr, openMainWindow);
-    };
+    connect(meeting, &MeetingIndicator::secretaryRequested, meeting,
+            [self, openMainWindow = m_platform.openMainWindow] {
+                openSecretary(self ? self->navigation() : nullptr, openMainWindow);
+            });
     m_bubblePresenter->setupObservers(
         [self] { return self && self->m_speech && self->m_speech->isRecording(); },
         [self] {

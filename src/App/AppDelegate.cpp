@@ -105,9 +105,7 @@ void AppDelegate::scheduleChromeRefresh()
 
 void AppDelegate::openMainWindow()
 {
-    if (openWindowHandler) {
-        openWindowHandler();
-    }
+    Q_EMIT mainWindowRequested();
 }
 
 QString AppDelegate::redacted(const QUrl& url)

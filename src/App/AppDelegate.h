@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
-
 class AppURLRouter;
 class InstanceChannel;
 class UserDefaults;
@@ -44,11 +42,15 @@ public:
     // Light appearance and the taskbar preference; after the main window exists.
     void didFinishLaunching();
 
-    std::function<void()> openWindowHandler;
+    // Asks whoever shows the main window (the root scenes, once content appeared) to bring it
+    // forward.
     void openMainWindow();
 
     // "scheme://host/path" with the query and fragment left out.
     static QString redacted(const QUrl& url);
+
+Q_SIGNALS:
+    void mainWindowRequested();
 
 private:
     void receiveForwarded(const QString& text);

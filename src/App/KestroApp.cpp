@@ -46,6 +46,7 @@
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
+#include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
@@ -190,9 +191,6 @@ void KestroApp::buildDesktop()
         AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
         FeatureAvailability::developmentBuild);
     buildAgentSending();
-    // Coding agents installed where only the user's shell start-up files put them on the PATH
-    // (nvm, a per-user npm prefix) are found once the login environment has been read.
-    QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
     m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
@@ -325,11 +323,7 @@ void KestroApp::buildContent()
                                       *m_compositor,
                                       *m_overlayWindowHints,
                                       *m_appStyles,
-                                      [delegate = m_delegate.get()] {
-                                          if (delegate->openWindowHandler) {
-                                              delegate->openWindowHandler();
-                                          }
-                                      }};
+                                      [delegate = m_delegate.get()] { delegate->openMainWindow(); }};
     const ContentRootPlatform platform{desktop,
                                        *m_notifications,
                                        *m_secrets,
@@ -344,6 +338,7 @@ void KestroApp::buildContent()
                                        m_desktopInput.get()};
     m_content = std::make_unique<KestroContentRoot>(platform);
     SessionKeySource::followPreferences(*m_keyEvents, m_content->settings(), *m_sessionProbe);
+    m_shortcutBinding = SessionKeySource::binding(*m_keyEvents);
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
@@ -386,6 +381,7 @@ void KestroApp::showContentOnceReady()
                               m_meetingAudio.get(),
                               m_meetingVideos.get()};
     platform.onboardingSteps = m_onboardingSteps.get();
+    platform.shortcutBinding = m_shortcutBinding.get();
     platform.meetingComposer = m_meetingComposer.get();
     platform.agentTab = [this] {
         return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener,
@@ -395,8 +391,12 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
+    // The update check and the user's login shell run child processes that the first window does
+    // not wait for. Coding agents installed where only the shell's start-up files put them on the
+    // PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
-    onceExposed(*m_window, [content] {
+    onceExposed(*m_window, [this, content] {
+        QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         if (content) {
             content->startUpdateChecks();
         }

@@ -17,6 +17,7 @@ class DesktopToolRunner;
 class DesktopToolBackend;
 class ComputerControlDebug;
 class SyntheticKeyLedger;
+class ShortcutBinding;
 class AccessibilityBus;
 class ActiveWindowTracker;
 class AppDelegate;
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
     std::unique_ptr<SyntheticKeyLedger> m_syntheticKeys;
     std::unique_ptr<KeyEventSource> m_keyEvents;
+    // Holds the key source listening: it goes before it.
+    std::unique_ptr<ShortcutBinding> m_shortcutBinding;
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;
     // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
     std::unique_ptr<SessionInput> m_sessionInput;

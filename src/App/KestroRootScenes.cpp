@@ -165,14 +165,17 @@ QWidget* KestroRootScenes::buildSetupWizard()
     AppCoordinator& coordinator = m_root.coordinator();
     coordinator.attach(m_root.settings(), m_root.speech(), m_root.auth(), &m_root.store());
     QPointer<KestroContentRoot> root(&m_root);
-    OnboardingContainerView::Collaborators collaborators{*m_onboardingKeys, m_platform.permissions,
+    OnboardingContainerView::Collaborators collaborators{*m_onboardingKeys,
+                                                         m_platform.permissions,
                                                          m_platform.onboardingSteps,
-                                                         coordinator.makeOnboardingDictation(), [root] {
+                                                         coordinator.makeOnboardingDictation(),
+                                                         [root] {
                                                              if (root) {
                                                                  root->settings().completeSetup();
                                                                  root->coordinator().startHotkeyIfNeeded();
                                                              }
-                                                         }};
+                                                         },
+                                                         m_platform.shortcutBinding};
     return new OnboardingContainerView(std::move(collaborators));
 }
 
@@ -241,6 +244,7 @@ SettingsSheetContext KestroRootScenes::settingsSheetContext()
         [] { return BubbleAppsRegistry::resolveInstalled(DesktopEntryIndex::load()); },
         &ApplicationFilePicker::pick,
         m_platform.agentTab,
+        m_platform.shortcutBinding,
     };
 }
 
@@ -268,16 +272,17 @@ void KestroRootScenes::installStartMeeting()
     MeetingIndicator& indicator = m_root.coordinator().meetingIndicator();
     QPointer<MainWindowSession> session = m_session;
     QPointer<MeetingIndicator> meeting(&indicator);
-    indicator.startMeeting = [session, meeting] {
+    disconnect(m_startMeeting);
+    m_startMeeting = connect(&indicator, &MeetingIndicator::meetingRequested, this, [session, meeting] {
         if (session && session->canStartMeeting()) {
             session->startMeeting();
             return;
         }
         qCInfo(lcRootScenes) << "no meeting store: showing the secretary tab";
-        if (meeting && meeting->openSecretary) {
+        if (meeting) {
             meeting->openSecretary();
         }
-    };
+    });
 }
 
 // The session's meeting store records, uploads and follows the recording window; its sign-out work
@@ -365,12 +370,10 @@ void KestroRootScenes::constrainMainWindow()
 
 void KestroRootScenes::contentAppeared()
 {
-    QPointer<RootWindow> window = m_window;
-    m_delegate.openWindowHandler = [window] {
-        if (window) {
-            window->bringToFront();
-        }
-    };
+    if (m_window) {
+        connect(&m_delegate, &AppDelegate::mainWindowRequested, m_window.data(), &RootWindow::bringToFront,
+                Qt::UniqueConnection);
+    }
     if (m_content == Content::PreviewHost) {
         return;
     }

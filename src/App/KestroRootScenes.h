@@ -87,6 +87,7 @@ private:
     MainViewPlatform m_platform;
     std::unique_ptr<SettingsOnboardingKeys> m_onboardingKeys;
     QPointer<MainWindowSession> m_session;
+    QMetaObject::Connection m_startMeeting;
     Content m_content = Content::PreviewHost;
     bool m_hasContent = false;
 };

@@ -18,6 +18,7 @@ class QWidget;
 class QNetworkAccessManager;
 class RestClient;
 class ServerStatusMonitor;
+class ShortcutBinding;
 class UrlOpener;
 
 // What the main view takes from the desktop beyond the content root: the clipboard (a copied
@@ -49,6 +50,9 @@ struct MainViewPlatform
     // The first-run wizard's microphone, key and trial steps; without them the wizard passes over
     // those steps.
     OnboardingHandsOnSteps* onboardingSteps = nullptr;
+    // The desktop's binding of the global keys, asked for by the wizard's key step and the settings;
+    // none where the session needs no binding.
+    ShortcutBinding* shortcutBinding = nullptr;
     // The settings sheet's agent tab, made anew at each selection; without it the tab is not listed.
     std::function<QWidget*()> agentTab;
 };

@@ -5,6 +5,7 @@
 #include "Platform/SessionProbe.h"
 #include "Platform/Wayland/EvdevKeyEventSource.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
+#include "Platform/Wayland/PortalShortcutBinding.h"
 #include "Platform/Wayland/PortalShortcutKeySource.h"
 #include "Platform/X11/X11KeyEventSource.h"
 #include "Services/Preferences/SettingsViewModel.h"
@@ -62,7 +63,17 @@ void followPreferences(KeyEventSource& source, SettingsViewModel& settings, Port
                          probe.setGlobalShortcutsDeclined(state == PortalShortcutKeySource::State::Refused ||
                                                           state ==
                                                               PortalShortcutKeySource::State::Unavailable);
+                         probe.setGlobalShortcutsUnbound(state == PortalShortcutKeySource::State::Unbound);
                      });
+}
+
+std::unique_ptr<ShortcutBinding> binding(KeyEventSource& source)
+{
+    auto* portal = qobject_cast<PortalShortcutKeySource*>(&source);
+    if (!portal) {
+        return nullptr;
+    }
+    return std::make_unique<PortalShortcutBinding>(*portal);
 }
 
 } // namespace SessionKeySource

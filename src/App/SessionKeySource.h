@@ -7,6 +7,7 @@
 class PortalSessionProbe;
 class SessionProbe;
 class SettingsViewModel;
+class ShortcutBinding;
 class SyntheticKeyLedger;
 
 // The push-to-talk key's source for the session the probe finds: XInput2 in an X11 session; in a
@@ -20,5 +21,10 @@ std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedg
 // when it changes) and the voice companion's Control+Alt+Space; a refusal or a portal that fails
 // or goes reaches the probe, so the permission rows say it. Other sources see every key.
 void followPreferences(KeyEventSource& source, SettingsViewModel& settings, PortalSessionProbe& probe);
+
+// The desktop's binding of a portal's source, which the wizard's key step and the settings ask
+// for, made once the source follows the preferences (it starts the source's session); none for
+// the other sources, which need no binding.
+std::unique_ptr<ShortcutBinding> binding(KeyEventSource& source);
 
 } // namespace SessionKeySource

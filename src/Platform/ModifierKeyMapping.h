@@ -6,7 +6,7 @@
 
 // The modifier keys a push-to-talk key may be, in Linux key codes (evdev numbering), and the X11
 // modifier mask bit each one sets. Left and right keys of one modifier share one flag but are
-// different keys, named apart (KeyName).
+// different keys, named apart (HotkeyName).
 class ModifierKeyMapping
 {
 public:

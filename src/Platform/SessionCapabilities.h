@@ -40,6 +40,9 @@ struct SessionCapabilities
     bool remoteDesktopDeclined = false;
     // The portal's global shortcuts were refused, or the portal failed or went, after the start.
     bool globalShortcutsDeclined = false;
+    // The portal's global shortcuts are not bound yet: the user has not been asked, or changed
+    // the keys without binding them.
+    bool globalShortcutsUnbound = false;
     // At least one keyboard's evdev device may be read (/dev/input/event*).
     bool evdevReadable = false;
 
@@ -65,7 +68,12 @@ struct SessionCapabilities
         }
         return x11Display && xTest;
     }
-    bool canObserveKeys() const { return keyRoute() != KeyRoute::None; }
+    bool canObserveKeys() const
+    {
+        const KeyRoute route = keyRoute();
+        return route != KeyRoute::None &&
+               !(route == KeyRoute::GlobalShortcutsPortal && globalShortcutsUnbound);
+    }
     // On Wayland the X server sees only XWayland clients, so neither holds for native windows.
     bool coversWholeDesktop() const { return sessionType == SessionType::X11; }
 };

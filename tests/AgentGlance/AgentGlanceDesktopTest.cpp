@@ -5,9 +5,9 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
@@ -29,19 +29,6 @@ enum class GlanceToolkit
 {
     Qt,
     Gtk
-};
-
-// Writes what the clipboard held at each paste chord into a list.
-class ClipboardPoster : public PasteKeystrokePoster
-{
-public:
-    explicit ClipboardPoster(Clipboard& clipboard) : m_clipboard(clipboard) {}
-    QStringList pasted;
-    bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { pasted.append(m_clipboard.text()); }
-
-private:
-    Clipboard& m_clipboard;
 };
 
 // The agents' glance at a real Qt or GTK window in another process, read over the session's
@@ -113,7 +100,7 @@ protected:
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeClipboard clipboard;
-    ClipboardPoster poster{clipboard};
+    FakePasteKeystrokePoster poster{clipboard};
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
                        AgentSender::Timing{5ms, 5ms, 5ms}};

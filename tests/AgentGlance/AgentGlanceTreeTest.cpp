@@ -3,9 +3,9 @@
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
@@ -16,13 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class IdlePoster : public PasteKeystrokePoster
-{
-public:
-    bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override {}
-};
 
 quint64 stateBits(std::initializer_list<AccessibleState> states)
 {
@@ -53,7 +46,7 @@ protected:
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeClipboard clipboard;
-    IdlePoster poster;
+    FakePasteKeystrokePoster poster;
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
                        AgentSender::Timing{}};

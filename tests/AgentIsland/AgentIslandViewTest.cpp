@@ -1,14 +1,13 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/AgentFace.h"
-#include "Features/AgentIsland/AgentIslandPanel.h"
 #include "Features/AgentIsland/IslandCards.h"
-#include "Features/AgentIsland/IslandFileChooser.h"
 #include "Features/AgentIsland/IslandFiles.h"
 #include "Features/AgentIsland/IslandIndicators.h"
 #include "Features/AgentIsland/IslandRows.h"
 #include "Features/AgentIsland/IslandStyle.h"
 #include "Features/AgentIsland/MemoryGraphModel.h"
 #include "Features/AgentIsland/MemoryGraphView.h"
+#include "IslandTestSupport.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 
 #include <QApplication>
@@ -22,99 +21,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Calls
-{
-    QStringList log;
-    QString sentText;
-    QStringList sentFiles;
-};
-
-AgentIslandView::Actions recording(Calls& calls)
-{
-    AgentIslandView::Actions actions;
-    actions.listenAgain = [&calls] { calls.log << QStringLiteral("listen"); };
-    actions.send = [&calls](const QString& text, const QStringList& files) {
-        calls.log << QStringLiteral("send");
-        calls.sentText = text;
-        calls.sentFiles = files;
-    };
-    actions.stop = [&calls](const QString& reason) { calls.log << QStringLiteral("stop:") + reason; };
-    actions.cancelConfirm = [&calls] { calls.log << QStringLiteral("cancel"); };
-    actions.dismissNotice = [&calls] { calls.log << QStringLiteral("dismiss"); };
-    actions.goToSession = [&calls](const std::optional<QString>& cwd) {
-        calls.log << QStringLiteral("go:") + cwd.value_or(QStringLiteral("-"));
-    };
-    return actions;
-}
-
-// Puts the model into the state the island draws as the phase.
-void enter(VoiceLayerModel& model, IslandPhase phase)
-{
-    model.setPhase(VoiceLayerPhase::off);
-    model.setHearing(false);
-    model.setYourTurn(false);
-    model.setSendingToAgent(false);
-    model.setSpokenText({});
-    switch (phase) {
-    case IslandPhase::idle:
-        model.setPhase(VoiceLayerPhase::listening);
-        break;
-    case IslandPhase::listening:
-        model.setPhase(VoiceLayerPhase::listening);
-        model.setHearing(true);
-        break;
-    case IslandPhase::sending:
-        model.setPhase(VoiceLayerPhase::thinking);
-        model.setSendingToAgent(true);
-        break;
-    case IslandPhase::thinking:
-        model.setPhase(VoiceLayerPhase::thinking);
-        break;
-    case IslandPhase::speaking:
-        model.setPhase(VoiceLayerPhase::speaking);
-        model.setSpokenText(QStringLiteral("Готово, файл сохранён"));
-        break;
-    case IslandPhase::yourTurn:
-        model.setPhase(VoiceLayerPhase::listening);
-        model.setYourTurn(true);
-        break;
-    case IslandPhase::waiting:
-        break;
-    }
-}
-
-IslandSession session(const QString& cwd, bool working = false, bool waiting = false,
-                      const QString& last = {})
-{
-    return IslandSession{cwd, cwd, IslandSession::projectOf(cwd), working, waiting, last};
-}
-
-// An island with its model, context and recorded calls.
-struct Island
-{
-    VoiceLayerModel model;
-    IslandContext context;
-    Calls calls;
-    AgentIslandView view{model, context, recording(calls)};
-};
-
-IslandButton* buttonWithText(QWidget& root, const QString& text)
-{
-    for (IslandButton* b : root.findChildren<IslandButton*>()) {
-        if (b->text() == text && b->isVisibleTo(&root))
-            return b;
-    }
-    return nullptr;
-}
-
-bool ink(QColor c)
-{
-    return c.alpha() > 250 && c.red() < 8 && c.green() < 8 && c.blue() < 8;
-}
-
-} // namespace
+using namespace IslandTest;
 
 TEST(AgentIslandView, EachPhaseRendersItsLookOnABlackBody)
 {
@@ -386,129 +293,6 @@ TEST(AgentIslandView, FocusLabelTargetAndFaceFollowTheirRules)
     EXPECT_EQ(island.view.face().emotion(), FaceEmotion::speaking);
 }
 
-TEST(StepsCard, MarksAndTextFollowThePhase)
-{
-    const struct
-    {
-        IslandPhase phase;
-        int step;
-        const char* text;
-    } cases[] = {
-        {IslandPhase::idle, -1, "Жду команду"},          {IslandPhase::listening, 0, "Слушаю команду"},
-        {IslandPhase::sending, 1, "Отправляю в «api»"},  {IslandPhase::waiting, 2, "Читаю ответ среды"},
-        {IslandPhase::thinking, 2, "Читаю ответ среды"}, {IslandPhase::speaking, 3, "Отвечаю голосом"},
-        {IslandPhase::yourTurn, 4, "Ваш ход"},
-    };
-    StepsCard card;
-    for (const auto& c : cases) {
-        card.show(c.phase, FaceEmotion::idle, AgentIslandView::target(QStringLiteral("api")));
-        EXPECT_EQ(card.shownStep(), c.step);
-        EXPECT_EQ(card.text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(card.textColor(), c.step < 0 ? IslandStyle::soft() : QColor(Qt::white));
-    }
-    EXPECT_EQ(StepsCard::stepText(1, AgentIslandView::target(std::nullopt)),
-              QStringLiteral("Отправляю агенту"));
-}
-
-TEST(SessionsCard, TabsCountsTheMoreButtonAndTheFullList)
-{
-    Island island;
-    AgentIslandView& view = island.view;
-    island.model.setTurns(
-        {VoiceLayerTurn::make(QStringLiteral("q"), QStringLiteral("a"), 0, QStringLiteral("shop")),
-         VoiceLayerTurn::make(QStringLiteral("q2"), QStringLiteral("a2"), 0, QStringLiteral("shop"))});
-    island.model.setFocusContextKey(QStringLiteral("shop"));
-    island.context.setSessions({session("/w/shop", true, false, QStringLiteral("правлю тесты")),
-                                session("/w/api"), session("/x/shop", false, true), session("/w/docs")});
-    view.setHover(true);
-    SessionsCard& card = view.sessionsCard();
-
-    ASSERT_EQ(card.tabs().size(), 3);
-    EXPECT_EQ(card.tabs()[0]->text(), QStringLiteral("shop"));
-    EXPECT_TRUE(card.tabs()[0]->isCurrent());
-    EXPECT_TRUE(card.tabs()[2]->isCurrent()) << "two sessions of one project are both current";
-    EXPECT_FALSE(card.tabs()[1]->isCurrent());
-    EXPECT_EQ(card.tabs()[0]->count(), 2);
-    EXPECT_EQ(card.tabs()[1]->count(), 0);
-    EXPECT_EQ(card.tabs()[0]->dotColor(), IslandStyle::amber());
-    ASSERT_NE(card.moreButton(), nullptr);
-    EXPECT_EQ(card.moreButton()->text(), QStringLiteral("+1"));
-    EXPECT_TRUE(card.log().isVisibleTo(&card));
-    EXPECT_EQ(card.log().shown().size(), 2);
-
-    card.moreButton()->click();
-    EXPECT_TRUE(view.showsAll());
-    ASSERT_EQ(card.rows().size(), 4);
-    EXPECT_FALSE(card.log().isVisibleTo(&card));
-    EXPECT_EQ(card.moreButton()->text(), QStringLiteral("Свернуть"));
-    EXPECT_EQ(card.rows()[0]->status(), QStringLiteral("думает"));
-    EXPECT_EQ(card.rows()[2]->status(), QStringLiteral("ждёт вас"));
-    EXPECT_EQ(card.rows()[3]->status(), QStringLiteral("свободна"));
-    EXPECT_TRUE(card.rows()[2]->isCurrent());
-    card.rows()[1]->click();
-    card.tabs()[2]->click();
-    card.moreButton()->click();
-    EXPECT_FALSE(view.showsAll());
-    EXPECT_TRUE(card.log().isVisibleTo(&card));
-    EXPECT_EQ(island.calls.log, (QStringList{QStringLiteral("go:/w/api"), QStringLiteral("go:/x/shop")}));
-
-    island.context.setSessions(island.context.sessions().mid(0, 3));
-    EXPECT_EQ(card.moreButton(), nullptr) << "three sessions fit as tabs";
-    island.context.setSessions({});
-    EXPECT_TRUE(card.tabs().isEmpty());
-    EXPECT_EQ(card.moreButton(), nullptr);
-}
-
-TEST(ConversationLog, ShowsTheLastTwoLinesAndHidesTheServicesOwnUserLines)
-{
-    const auto turn = [](const char* user, const char* assistant) {
-        return VoiceLayerTurn::make(QString::fromUtf8(user), QString::fromUtf8(assistant));
-    };
-    using Row = ConversationLog::Row;
-    const Row you{QStringLiteral("Вы"), {}, true};
-    const auto agent = [](const char* text) {
-        return Row{QStringLiteral("Агент"), QString::fromUtf8(text), false};
-    };
-    const auto mine = [&you](const char* text) { return Row{you.who, QString::fromUtf8(text), true}; };
-    const struct
-    {
-        QList<VoiceLayerTurn> turns;
-        QList<Row> expected;
-    } cases[] = {
-        {{turn("привет", "здравствуйте")}, {mine("привет"), agent("здравствуйте")}},
-        {{turn("1", "a"), turn("2", "b")}, {mine("2"), agent("b")}},
-        {{turn("1", "a"), turn("— агент —", "сам")}, {agent("a"), agent("сам")}},
-        {{turn("—что угодно", "x")}, {agent("x")}},
-        {{turn("q", "")}, {mine("q"), agent("")}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ConversationLog::rows(c.turns), c.expected);
-    ConversationLog log;
-    ASSERT_EQ(log.shown().size(), 1);
-    EXPECT_EQ(log.shown()[0], agent("Здесь появится разговор с агентом в этом окне."));
-}
-
-TEST(SessionRow, CurrentOutranksHoverAndStatusPicksItsColour)
-{
-    SessionRow current(session("/w/a"), Qt::red, QStringLiteral("свободна"), true);
-    SessionRow other(session("/w/b"), Qt::red, QStringLiteral("свободна"), false);
-    current.show();
-    other.show();
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(&current, &enter);
-    QApplication::sendEvent(&other, &enter);
-    EXPECT_DOUBLE_EQ(current.backgroundOpacity(), 0.1);
-    EXPECT_DOUBLE_EQ(other.backgroundOpacity(), 0.06);
-    EXPECT_EQ(SessionRow::statusColor(QStringLiteral("ждёт вас")), IslandStyle::lavenderLight());
-    EXPECT_EQ(SessionRow::statusColor(QStringLiteral("думает")), IslandStyle::amber());
-    EXPECT_EQ(SessionRow::statusColor(QStringLiteral("что-то")), IslandStyle::off());
-    int picked = 0;
-    QObject::connect(&other, &QAbstractButton::clicked, [&picked] { ++picked; });
-    // A click between the parts still picks the row.
-    QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(other.width() - 2, other.height() / 2));
-    EXPECT_EQ(picked, 1);
-}
-
 struct LogCase
 {
     const char* name;
@@ -548,140 +332,6 @@ TEST(AgentIslandView, LogOfEveryTurnKeyedWithoutAFocusedKeyAndOfNoTurns)
     const QList<VoiceLayerTurn> keyed{VoiceLayerTurn::make(QStringLiteral("x"), {}, 0, QStringLiteral("k"))};
     EXPECT_EQ(AgentIslandView::logTurns(keyed, std::nullopt).size(), 1);
     EXPECT_TRUE(AgentIslandView::logTurns({}, QStringLiteral("k")).isEmpty());
-}
-
-TEST(AgentIslandView, ContentIgnoresTabsAndSpaceSeparatorsButNotLineBreaks)
-{
-    const std::pair<QString, bool> cases[] = {
-        {QString(), false},
-        {QStringLiteral(" \t "), false},
-        {QStringLiteral("\u00A0\u2003"), false},
-        {QStringLiteral("\n"), true},
-        {QStringLiteral("  да "), true},
-    };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(AgentIslandView::hasContent(text), expected) << text.toStdString();
-}
-
-TEST(AgentIslandView, SubmitSendsTextAndFilesOnceAndEmptiesBoth)
-{
-    Island island;
-    AgentIslandView& view = island.view;
-    Calls& calls = island.calls;
-    view.setHover(true);
-    QLineEdit& input = view.input();
-
-    input.setText(QStringLiteral("  \t"));
-    EXPECT_FALSE(view.canSend());
-    EXPECT_FALSE(view.sendButton().isEnabled());
-    EXPECT_EQ(view.sendButton().look().text, IslandStyle::off());
-    view.submit();
-    EXPECT_TRUE(calls.log.isEmpty());
-    EXPECT_EQ(input.text(), QStringLiteral("  \t"));
-
-    view.add({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.png"), QStringLiteral("/tmp/a.txt")});
-    EXPECT_EQ(view.files(), (QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.png")}));
-    EXPECT_EQ(input.placeholderText(), QStringLiteral("Что сделать с файлом?"));
-    EXPECT_EQ(view.sendButton().look().fill, IslandStyle::lavender());
-    view.removeFile(QStringLiteral("/tmp/b.png"));
-    input.setText(QStringLiteral("  прочитай "));
-    view.submit();
-    view.submit();
-    EXPECT_EQ(calls.log, QStringList{QStringLiteral("send")});
-    EXPECT_EQ(calls.sentText, QStringLiteral("  прочитай ")) << "the text goes as typed";
-    EXPECT_EQ(calls.sentFiles, QStringList{QStringLiteral("/tmp/a.txt")});
-    EXPECT_TRUE(input.text().isEmpty());
-    EXPECT_TRUE(view.files().isEmpty());
-    EXPECT_EQ(input.placeholderText(), QStringLiteral("Напишите агенту — или просто скажите"));
-
-    // The attach button adds what the chooser gives, in its order, without repeats.
-    QStringList offered{QStringLiteral("/d/x.pdf"), QStringLiteral("/d/folder"), QStringLiteral("/d/x.pdf")};
-    Island chooser;
-    auto actions = recording(chooser.calls);
-    actions.chooseFiles = [&offered] { return offered; };
-    AgentIslandView attaching(chooser.model, chooser.context, actions);
-    attaching.attach();
-    EXPECT_EQ(attaching.files(), (QStringList{QStringLiteral("/d/x.pdf"), QStringLiteral("/d/folder")}));
-    EXPECT_EQ(attaching.footerHint().text(),
-              QStringLiteral("Enter — отправить · файл можно бросить прямо на чёлку"));
-    enter(chooser.model, IslandPhase::yourTurn);
-    EXPECT_EQ(attaching.footerHint().text(), QStringLiteral("Ваш ход — скажите или напишите"));
-}
-
-TEST(FilesStrip, ChipsCounterAndTheListOfAllFiles)
-{
-    QStringList files;
-    FilesStrip strip([&files](const QString& path) { files.removeAll(path); });
-    strip.show();
-    const auto sync = [&] { strip.setFiles(files); };
-
-    files = {QStringLiteral("/d/one.pdf")};
-    sync();
-    ASSERT_EQ(strip.chips().size(), 1);
-    EXPECT_EQ(strip.chips()[0]->nameWidth(), 160);
-    EXPECT_EQ(strip.counter(), nullptr);
-
-    files << QStringLiteral("/d/two.md");
-    sync();
-    ASSERT_EQ(strip.chips().size(), 2);
-    EXPECT_EQ(strip.chips()[1]->nameWidth(), 90);
-
-    files << QStringLiteral("/d/three.png") << QStringLiteral("/d/four");
-    sync();
-    ASSERT_EQ(strip.chips().size(), 1);
-    ASSERT_NE(strip.counter(), nullptr);
-    EXPECT_EQ(strip.counter()->text(), QStringLiteral("+3"));
-    strip.counter()->click();
-    ASSERT_TRUE(strip.isListShown());
-    EXPECT_EQ(strip.counter()->look().text, QColor(Qt::white));
-    // The platform closes the list on a click outside it; the counter dims again.
-    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    QApplication::activePopupWidget()->close();
-    EXPECT_FALSE(strip.isListShown());
-    EXPECT_EQ(strip.counter()->look().text, IslandStyle::soft());
-    strip.counter()->click();
-    ASSERT_TRUE(strip.isListShown());
-    QList<FileChip*> listed = strip.listedChips();
-    ASSERT_EQ(listed.size(), 4);
-    EXPECT_EQ(listed[0]->nameWidth(), 220);
-
-    // With four files a removal keeps the list open; with three it closes it.
-    buttonWithText(*listed[3], QStringLiteral("×"))->click();
-    sync();
-    EXPECT_TRUE(strip.isListShown());
-    EXPECT_EQ(strip.listedChips().size(), 3);
-    EXPECT_EQ(strip.counter()->text(), QStringLiteral("+2"));
-    buttonWithText(*strip.listedChips()[0], QStringLiteral("×"))->click();
-    sync();
-    EXPECT_FALSE(strip.isListShown());
-    EXPECT_EQ(files, (QStringList{QStringLiteral("/d/two.md"), QStringLiteral("/d/three.png")}));
-    EXPECT_EQ(strip.chips().size(), 2);
-    EXPECT_EQ(strip.counter(), nullptr);
-}
-
-TEST(FileChip, BadgeNamesTheKindAndTakesItsColour)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("photos.2024")));
-    const std::pair<QString, QString> cases[] = {
-        {dir.filePath(QStringLiteral("photos.2024")), QStringLiteral("ПАПКА")},
-        {QStringLiteral("/p/Makefile"), QStringLiteral("ФАЙЛ")},
-        {QStringLiteral("/p/report.pdf"), QStringLiteral("PDF")},
-        {QStringLiteral("/p/archive.tar.gz"), QStringLiteral("GZ")},
-        {QStringLiteral("/p/notes.Md"), QStringLiteral("MD")},
-        {QStringLiteral("/p/dir/"), QStringLiteral("ПАПКА")},
-    };
-    for (const auto& [path, badge] : cases)
-        EXPECT_EQ(FileChip::kind(path), badge) << path.toStdString();
-    EXPECT_EQ(IslandStyle::ext(QStringLiteral("JPEG")), IslandStyle::ext(QStringLiteral("JPG")));
-    EXPECT_EQ(IslandStyle::ext(QStringLiteral("md")), IslandStyle::off());
-    EXPECT_EQ(IslandStyle::ext(QStringLiteral("MD")), IslandStyle::lavender());
-    EXPECT_EQ(IslandStyle::ext(QString()), IslandStyle::off());
-    int removed = 0;
-    FileChip chip(QStringLiteral("/p/report.pdf"), 90, [&removed] { ++removed; });
-    buttonWithText(chip, QStringLiteral("×"))->click();
-    EXPECT_EQ(removed, 1);
 }
 
 TEST(AgentIslandView, DroppedLocalFilesAreAttachedAndLinksAreNoDropTarget)
@@ -822,56 +472,6 @@ TEST(AgentIslandView, AShownIslandComesToRestInEveryLook)
     EXPECT_EQ(requestsAtRest(), 0) << "open";
 }
 
-TEST(PhaseGlyph, MotionsAreFunctionsOfTheClock)
-{
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_DOUBLE_EQ(PhaseGlyph::barHeight(i, 123.4, false), 6);
-        const double base = std::array{8, 14, 18, 12, 16, 18, 10}[size_t(i % 7)];
-        for (double t = 0; t < 3; t += 0.01) {
-            const double h = PhaseGlyph::barHeight(i, t, true);
-            EXPECT_GE(h, 0.35 * base - 1e-9);
-            EXPECT_LE(h, base + 1e-9);
-        }
-    }
-    EXPECT_NEAR(PhaseGlyph::arrowOffset(5), -3, 1e-9);
-    EXPECT_NEAR(PhaseGlyph::arrowOffset(5.5), 3, 1e-9);
-    EXPECT_NEAR(PhaseGlyph::pulse(1.4 * 3), 0.5, 1e-9);
-    EXPECT_NEAR(PhaseGlyph::hop(0, 11 + 0.2 * 1.1), 1, 1e-9);
-    EXPECT_DOUBLE_EQ(PhaseGlyph::hop(0, 11 + 0.5 * 1.1), 0);
-    EXPECT_TRUE(IslandCaret::lit(10.2));
-    EXPECT_FALSE(IslandCaret::lit(10.7));
-}
-
-TEST(AgentIslandPanel, HangsCentredFromTheTopAndFollowsTheVoiceLayer)
-{
-    EXPECT_EQ(AgentIslandPanel::frameFor({360, 40}, {0, 30, 1920, 1050}), QRect(780, 30, 360, 40));
-    EXPECT_EQ(AgentIslandPanel::frameFor({360, 40}, {1920, 0, 1280, 1024}), QRect(2380, 0, 360, 40));
-    EXPECT_EQ(AgentIslandPanel::frameFor({772, 470}, {0, 0, 1512, 982}), QRect(370, 0, 772, 470));
-
-    VoiceLayerModel model;
-    IslandContext context;
-    Calls calls;
-    AgentIslandPanel panel(model, context, recording(calls));
-    EXPECT_FALSE(panel.isShown());
-    model.setPhase(VoiceLayerPhase::connecting);
-    EXPECT_TRUE(panel.isShown());
-    model.setPhase(VoiceLayerPhase::listening);
-    EXPECT_TRUE(panel.isShown());
-    panel.view().input().setText(QStringLiteral("черновик"));
-    model.setPhase(VoiceLayerPhase::off);
-    EXPECT_FALSE(panel.isShown());
-    model.setPhase(VoiceLayerPhase::listening);
-    EXPECT_EQ(panel.view().input().text(), QStringLiteral("черновик"))
-        << "the island keeps its state while hidden";
-
-    // Off and on again before the fade-out ends: the island stays on screen.
-    model.setPhase(VoiceLayerPhase::off);
-    model.setPhase(VoiceLayerPhase::listening);
-    QTest::qWait(500);
-    EXPECT_TRUE(panel.isShown());
-    EXPECT_TRUE(panel.view().window()->isVisible());
-}
-
 TEST(AgentIslandView, MemoryToggleLoadsTheVaultGraphForTheConversation)
 {
     VoiceLayerModel model;
@@ -962,37 +562,6 @@ TEST(AgentIslandView, OpenIslandRendersItsCardsOrTheDropZoneAboveTheInputBar)
     EXPECT_FALSE(view.stepsCard().isVisibleTo(&view));
 }
 
-TEST(AgentIslandPanel, TakesTheKeyboardOnlyWhileTheFieldIsUsedAndGivesItBack)
-{
-    VoiceLayerModel model;
-    IslandContext context;
-    Calls calls;
-    AgentIslandPanel panel(model, context, recording(calls));
-    QList<unsigned long> activated;
-    panel.setKeyboard({[] { return std::optional<unsigned long>(42); },
-                       [&activated](unsigned long window) { activated << window; }});
-    model.setPhase(VoiceLayerPhase::listening);
-    ASSERT_TRUE(panel.isShown());
-    QWidget* window = panel.view().window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-
-    panel.view().setHover(true);
-    QTest::mouseClick(&panel.view().input(), Qt::LeftButton);
-    EXPECT_TRUE(panel.takesKeyboard());
-    EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-
-    panel.view().input().setText(QStringLiteral("привет"));
-    panel.view().submit();
-    EXPECT_FALSE(panel.takesKeyboard());
-    EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_EQ(calls.log, QStringList{QStringLiteral("send")});
-    // The keyboard goes back to the window that had it, unless the user went elsewhere meanwhile.
-    EXPECT_LE(activated.size(), 1);
-    if (!activated.isEmpty())
-        EXPECT_EQ(activated.first(), 42u);
-}
-
 TEST(AgentIslandView, OnlyTheBodyCountsAsThePointerBeingOverTheIsland)
 {
     Island island;
@@ -1010,27 +579,4 @@ TEST(AgentIslandView, OnlyTheBodyCountsAsThePointerBeingOverTheIsland)
     EXPECT_TRUE(view.isOpen());
     QTest::mouseMove(&view, QPoint(body.left() - 20, body.center().y()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isOpen(); }, 5000));
-}
-
-TEST(IslandFileChooser, TakesSelectedFilesAndFoldersAsTheyAre)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("photos")));
-    QFile file(dir.filePath(QStringLiteral("report.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-
-    for (const QString& name : {QStringLiteral("photos"), QStringLiteral("report.pdf")}) {
-        IslandFileChooser chooser;
-        EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFiles);
-        EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Файл станет контекстом для агента"));
-        chooser.setDirectory(dir.path());
-        chooser.open();
-        chooser.selectFile(dir.filePath(name));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser.selectedFiles().isEmpty(); }, 5000));
-        chooser.accept();
-        EXPECT_EQ(chooser.result(), QDialog::Accepted) << name.toStdString();
-        EXPECT_EQ(chooser.chosen(), QStringList{dir.filePath(name)}) << "a folder is taken, not opened";
-    }
 }

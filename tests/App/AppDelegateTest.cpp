@@ -79,7 +79,7 @@ TEST_F(AppDelegateTest, SecondInstanceWithoutUrlsRaisesTheFirstAndQuits)
     Instance first(bus, settings());
     first.delegate.willFinishLaunching();
     int raised = 0;
-    first.delegate.openWindowHandler = [&] { ++raised; };
+    QObject::connect(&first.delegate, &AppDelegate::mainWindowRequested, &first.delegate, [&] { ++raised; });
     Instance second(bus, settings());
     second.delegate.willFinishLaunching();
 

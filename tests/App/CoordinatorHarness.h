@@ -13,12 +13,12 @@
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeCompositorStatus.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/Fake/MemorySecretStore.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/FakeX11/FakeKeyEventSource.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
-#include "Platform/PasteKeystrokePoster.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AppStyles/AppStyleIndex.h"
@@ -92,16 +92,6 @@ public:
     int chords = 0;
 };
 
-class CountingPoster : public PasteKeystrokePoster
-{
-public:
-    bool isSyntheticInputAvailable() override { return available; }
-    void postPaste() override { ++pastes; }
-
-    bool available = true;
-    int pastes = 0;
-};
-
 class DecliningConfirmation : public ScriptConfirming
 {
 public:
@@ -171,7 +161,7 @@ public:
     RestClient rest{network, ApiTestServer::baseUrl(), &storage};
     FakeKeyEventSource keyEvents;
     FakeActiveWindowTracker activeWindow;
-    CountingPoster poster;
+    FakePasteKeystrokePoster poster;
     ClipboardTurns clipboardTurns;
     GatedAccessibility accessibility;
     IdleCaptureClipboard captureClipboard;

@@ -209,7 +209,10 @@ TEST(KestroRootScenesTest, FinishingTheSetupShowsTheMainViewAndArmsTheKey)
     ASSERT_EQ(scenes.currentContent(), Content::Setup);
     EXPECT_TRUE(root.coordinator().isOnboardingActive());
     EXPECT_TRUE(root.coordinator().isOverlaySuppressed());
-    ASSERT_TRUE(harness.delegate.openWindowHandler);
+    shown.window.setWindowState(Qt::WindowMinimized);
+    harness.delegate.openMainWindow();
+    EXPECT_FALSE(shown.window.windowState() & Qt::WindowMinimized)
+        << "the shown content brings its window forward";
 
     root.settings().completeSetup();
     root.coordinator().startHotkeyIfNeeded();
@@ -420,7 +423,7 @@ TEST(KestroRootScenesTest, StartingAMeetingWithoutAStoreShowsTheSecretaryTab)
 {
     ShownScenes shown(true);
     KestroContentRoot& root = *shown.root;
-    ASSERT_TRUE(root.coordinator().meetingIndicator().startMeeting);
+    ASSERT_TRUE(root.coordinator().meetingIndicator().startsMeetings());
 
     root.coordinator().meetingIndicator().requestStart();
     EXPECT_EQ(root.nav().selectedTab(), NavTab::secretary);

@@ -88,7 +88,8 @@ protected:
         ASSERT_TRUE(server.start().has_value());
         server.acceptToken(kToken);
         speech = std::make_unique<SpeechRecordingService>(device, server.wsBaseUrl());
-        delegate.openWindowHandler = [this] { ++openWindowCalls; };
+        QObject::connect(&delegate, &AppDelegate::mainWindowRequested, &delegate,
+                         [this] { ++openWindowCalls; });
         QObject::connect(&tray, &FakeTrayIcon::iconChanged, &tray, [this] { icons << imageOf(tray.icon()); });
     }
 

@@ -2,8 +2,8 @@
 #include "Core/UseCases/TranscriptPasteToFocusedAppUseCase.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/Paste/ClipboardPasteboardWriter.h"
 #include "Services/Paste/ClipboardTurns.h"
@@ -25,21 +25,6 @@ using namespace std::chrono_literals;
 
 constexpr int kCeilingMs = 10000;
 
-// Writes what the clipboard held at each paste chord into the desktop's event list.
-class ClipboardReadingPoster : public PasteKeystrokePoster
-{
-public:
-    ClipboardReadingPoster(FakeClipboard& clipboard, QStringList& events)
-        : m_clipboard(clipboard), m_events(events)
-    {}
-    bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { m_events.append(QStringLiteral("paste ") + m_clipboard.text()); }
-
-private:
-    FakeClipboard& m_clipboard;
-    QStringList& m_events;
-};
-
 class PasteTurnsTest : public ::testing::Test
 {
 protected:
@@ -55,7 +40,9 @@ protected:
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeClipboard clipboard;
-    ClipboardReadingPoster poster{clipboard, desktop.events};
+    // Writes what the clipboard held at each paste chord into the desktop's event list.
+    FakePasteKeystrokePoster poster{
+        clipboard, [this](const QString& text) { desktop.events.append(QStringLiteral("paste ") + text); }};
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
                        AgentSender::Timing{5ms, 5ms, 20ms}};

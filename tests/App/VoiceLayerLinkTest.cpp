@@ -6,11 +6,11 @@
 #include "Features/Indicator/AgentPickerControls.h"
 #include "Features/Indicator/OverlayWindowController.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
-#include "PictureCaptureSource.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeSpeechAudioOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
@@ -188,7 +188,7 @@ protected:
     FakeAccessibility accessibility;
     FakeProcessTable processTable;
     FakeFileWatch files;
-    PictureCaptureSource screens;
+    FakeScreenCaptureSource screens;
     FakeTextRecognizer recognizer;
     ScreenReader screenReader{screens, recognizer, false};
     ContextEngine context{{windows, accessibility, processTable, files, terminals, screenReader}};

@@ -1,9 +1,9 @@
 #include "Services/ContextEngine/ContextEngine.h"
 
-#include "PictureCaptureSource.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/FakeX11/FakeWindowFrameSource.h"
@@ -64,7 +64,7 @@ protected:
     FakeProcessTable processes;
     FakeFileWatch files;
     LinuxChildProcessLauncher launcher;
-    PictureCaptureSource capture;
+    FakeScreenCaptureSource capture;
     FakeTextRecognizer recognizer;
     ScreenReader reader;
     ContextEngine engine;

@@ -9,6 +9,7 @@
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/OnboardingUseCaseView.h"
 #include "Features/Onboarding/OnboardingViewModel.h"
+#include "Platform/Fake/FakeShortcutBinding.h"
 #include "Platform/FakeX11/FakeAccessibilityBus.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
 #include "Platform/MicrophoneProbe.h"
@@ -95,14 +96,27 @@ SessionCapabilities grantedSession()
     return capabilities;
 }
 
+// A desktop's binding that notes which key the preferences held when it was asked.
+class NotingBinding : public FakeShortcutBinding
+{
+public:
+    void bind() override
+    {
+        FakeShortcutBinding::bind();
+        keysAsked.append(keys ? keys->keyCode : 0);
+    }
+    const MemoryKeys* keys = nullptr;
+    QList<quint16> keysAsked;
+};
+
 struct Wizard
 {
-    explicit Wizard(bool withHandsOn = true)
+    explicit Wizard(bool withHandsOn = true, ShortcutBinding* binding = nullptr)
     {
         bus.enabled = true;
         session.capabilities = grantedSession();
         OnboardingContainerView::Collaborators collaborators{
-            keys, permissions, withHandsOn ? &handsOn : nullptr, nullptr, [this] { ++completions; }};
+            keys, permissions, withHandsOn ? &handsOn : nullptr, nullptr, [this] { ++completions; }, binding};
         view = new OnboardingContainerView(std::move(collaborators));
         view->resize(1080, 716);
         view->show();
@@ -199,6 +213,24 @@ TEST(OnboardingContainerView, ChangingTheKeyFromTheLastStepWalksTheLaterStepsAga
     wizard.step<OnboardingSecretaryIntroView>()->continueButton()->click();
     ASSERT_NE(wizard.step<OnboardingReadyView>(), nullptr);
     EXPECT_TRUE(wizard.step<OnboardingReadyView>()->sentenceLabel()->text().contains(QStringLiteral("Alt")));
+}
+
+// Where the desktop binds global keys itself, the key step's choice asks it to bind the chosen key,
+// once per choice, after the key is in the preferences.
+TEST(OnboardingContainerView, TheKeyStepAsksTheDesktopToBindTheChosenKey)
+{
+    NotingBinding binding;
+    Wizard wizard(true, &binding);
+    binding.keys = &wizard.keys;
+    wizard.view->viewModel().jump(OnboardingStep::hotkeyTest);
+    ASSERT_EQ(wizard.handsOn.last.name, QStringLiteral("key"));
+    EXPECT_EQ(binding.bindCalls(), 0) << "nothing is asked before a key is chosen";
+    wizard.handsOn.last.chooseKeys({97});
+    EXPECT_EQ(binding.keysAsked, (QList<quint16>{97}));
+    EXPECT_EQ(wizard.current(), OnboardingStep::tryDictation);
+    wizard.handsOn.last.back();
+    wizard.handsOn.last.chooseKeys({58});
+    EXPECT_EQ(binding.keysAsked, (QList<quint16>{97, 58}));
 }
 
 TEST(OnboardingContainerView, EveryStepChangeBuildsAFreshView)

@@ -1,8 +1,8 @@
 #include "Services/Meeting/MeetingScreenRecorder.h"
-#include "ManualScreenCaptureSource.h"
 #include "ManualScreenPicker.h"
 #include "MediaProbe.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -26,7 +26,8 @@ struct ScreenRecorderFixture
 {
     ScreenRecorderFixture()
     {
-        recorder.setOnStateChange([this](bool on) { states.append(on); });
+        QObject::connect(&recorder, &MeetingScreenRecorder::recordingChanged, &recorder,
+                         [this](bool on) { states.append(on); });
     }
 
     // Delivers `count` frames 1/15 s apart, starting `startUs` on the capture clock, at about the
@@ -43,7 +44,7 @@ struct ScreenRecorderFixture
 
     QTemporaryDir dir;
     ManualScreenPicker picker;
-    ManualScreenCaptureSource source;
+    FakeScreenCaptureSource source;
     FFmpegVideoEncoderFactory encoders;
     MeetingScreenRecorder recorder{picker, source, encoders};
     QList<bool> states;

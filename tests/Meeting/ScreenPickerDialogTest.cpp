@@ -1,5 +1,5 @@
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
-#include "ManualScreenCaptureSource.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,21 +12,20 @@
 
 namespace {
 
-class ListedSource : public ManualScreenCaptureSource
+// A source listing one window and one screen.
+FakeScreenCaptureSource listedSource()
 {
-public:
-    QList<ScreenCaptureTarget> targets() override
-    {
-        ScreenCaptureTarget window;
-        window.kind = ScreenCaptureTarget::Kind::Window;
-        window.windowId = 7;
-        window.geometry = QRect(10, 10, 800, 600);
-        window.title = QStringLiteral("Созвон");
-        ScreenCaptureTarget screen;
-        screen.geometry = QRect(0, 0, 1920, 1080);
-        return {window, screen};
-    }
-};
+    ScreenCaptureTarget window;
+    window.kind = ScreenCaptureTarget::Kind::Window;
+    window.windowId = 7;
+    window.geometry = QRect(10, 10, 800, 600);
+    window.title = QStringLiteral("Созвон");
+    ScreenCaptureTarget screen;
+    screen.geometry = QRect(0, 0, 1920, 1080);
+    FakeScreenCaptureSource source;
+    source.windows = {window, screen};
+    return source;
+}
 
 QDialog* openDialog()
 {
@@ -42,7 +41,7 @@ QDialog* openDialog()
 
 TEST(ScreenPickerDialog, ListsWindowsAndScreensAndAnswersWithTheChoice)
 {
-    ListedSource source;
+    FakeScreenCaptureSource source = listedSource();
     ScreenPickerDialog picker(source);
     std::optional<ScreenContentPicker::Answer> answer;
     picker.present([&](const ScreenContentPicker::Answer& given) { answer = given; });
@@ -72,7 +71,7 @@ TEST(ScreenPickerDialog, ListsWindowsAndScreensAndAnswersWithTheChoice)
 
 TEST(ScreenPickerDialog, CancellingAnswersWithNothingAndDismissingAnswersNot)
 {
-    ListedSource source;
+    FakeScreenCaptureSource source = listedSource();
     ScreenPickerDialog picker(source);
     int answers = 0;
     std::optional<ScreenContentPicker::Answer> answer;

@@ -14,11 +14,11 @@
 #include "Features/Meetings/MeetingRow.h"
 #include "Features/Meetings/SecretaryListView.h"
 #include "Features/Meetings/SecretaryScreenView.h"
-#include "ManualScreenCaptureSource.h"
 #include "ManualScreenPicker.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Fake/FakeAudioFileFactory.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeSleepMonitor.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "SecretaryPeer.h"
@@ -63,7 +63,7 @@ TEST(SecretaryTabTest, TheSidebarsSecretaryTabShowsTheSessionsMeetingsAndOpensOn
     SignedInRootHarness harness;
     harness.defaults.setValue(QStringLiteral("isSetupComplete"), true);
     FakeAudioFileFactory audioFiles;
-    ManualScreenCaptureSource screens;
+    FakeScreenCaptureSource screens;
     ManualScreenPicker picker;
     FFmpegVideoEncoderFactory encoders;
     FakeSleepMonitor sleep;

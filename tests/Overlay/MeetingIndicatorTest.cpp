@@ -47,10 +47,10 @@ TEST_P(MeetingRequestStartTest, StartsAMeetingOrOpensTheSecretaryScreen)
     int starts = 0;
     int opens = 0;
     if (c.hasStartMeeting) {
-        m_indicator.startMeeting = [&] { ++starts; };
+        QObject::connect(&m_indicator, &MeetingIndicator::meetingRequested, &m_indicator, [&] { ++starts; });
     }
     if (c.hasOpenSecretary) {
-        m_indicator.openSecretary = [&] { ++opens; };
+        QObject::connect(&m_indicator, &MeetingIndicator::secretaryRequested, &m_indicator, [&] { ++opens; });
     }
 
     m_indicator.requestStart();

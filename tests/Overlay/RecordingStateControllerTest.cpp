@@ -259,14 +259,16 @@ TEST_F(RecordingStateControllerTest, CopyPutsOnlyAResultOnTheClipboardAndAlwaysH
 TEST_F(RecordingStateControllerTest, ErrorButtonsReachTheHandlerThenHide)
 {
     QList<OverlayErrorAction> handled;
-    m_controller.setOnErrorAction([&handled](const OverlayErrorAction& action) { handled << action; });
+    const QMetaObject::Connection handler =
+        QObject::connect(&m_controller, &RecordingStateController::errorActionChosen, &m_controller,
+                         [&handled](const OverlayErrorAction& action) { handled << action; });
     m_controller.showError(OverlayError::microphonePermission(), std::nullopt);
     model().onErrorAction(OverlayErrorAction::openAppSettings());
     EXPECT_EQ(handled, QList<OverlayErrorAction>{OverlayErrorAction::openAppSettings()});
     EXPECT_EQ(state(), OverlayState::hidden());
 
     m_controller.showError(OverlayError::generic("e"), std::nullopt);
-    m_controller.setOnErrorAction({});
+    QObject::disconnect(handler);
     model().onErrorAction(OverlayErrorAction::retry());
     EXPECT_EQ(state(), OverlayState::hidden());
 

@@ -1,7 +1,7 @@
 #include "Core/UseCases/TranscriptPasteToFocusedAppUseCase.h"
 
 #include "Platform/Fake/FakeClipboard.h"
-#include "Platform/PasteKeystrokePoster.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Services/Paste/ClipboardPasteboardWriter.h"
 #include "Services/Paste/KeystrokePasteCommandInvoker.h"
 #include "Services/Paste/TimerMainQueueDelay.h"
@@ -13,20 +13,6 @@
 namespace {
 
 constexpr int kCeilingMs = 10000;
-
-// Records each posted chord with what the clipboard held at that moment.
-class RecordingPoster : public PasteKeystrokePoster
-{
-public:
-    RecordingPoster(Clipboard& clipboard, QStringList& log) : m_clipboard(clipboard), m_log(log) {}
-
-    bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { m_log << QStringLiteral("paste:") + m_clipboard.text(); }
-
-private:
-    Clipboard& m_clipboard;
-    QStringList& m_log;
-};
 
 class TranscriptPasteUseCaseTest : public ::testing::Test
 {
@@ -41,7 +27,9 @@ protected:
 
     QStringList log;
     FakeClipboard clipboard;
-    RecordingPoster poster{clipboard, log};
+    // Each posted chord goes into the log with what the clipboard held at that moment.
+    FakePasteKeystrokePoster poster{clipboard,
+                                    [this](const QString& text) { log << QStringLiteral("paste:") + text; }};
     ClipboardPasteboardWriter writer{clipboard};
     KeystrokePasteCommandInvoker invoker{poster};
     TimerMainQueueDelay delay;

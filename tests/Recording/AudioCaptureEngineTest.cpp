@@ -37,7 +37,7 @@ struct CaptureSink
             ++chunks;
             chunkOnMainThread = chunkOnMainThread || QThread::currentThread() == qApp->thread();
         });
-        engine.setOnAmplitude([this](float level) {
+        QObject::connect(&engine, &AudioCaptureEngine::levelCaptured, &engine, [this](float level) {
             levels << level;
             levelOffMainThread = levelOffMainThread || QThread::currentThread() != qApp->thread();
         });
@@ -172,8 +172,9 @@ TEST(AudioCaptureEngineTest, LevelsCapturedBetweenTwoFramesArriveTogether)
     AudioCaptureEngine engine(device);
     QList<float> levels;
     int frames = 0;
-    engine.setOnAmplitude([&](float level) { levels << level; });
-    engine.setOnLevelFrame([&] { ++frames; });
+    QObject::connect(&engine, &AudioCaptureEngine::levelCaptured, &engine,
+                     [&](float level) { levels << level; });
+    QObject::connect(&engine, &AudioCaptureEngine::levelFrameEnded, &engine, [&] { ++frames; });
 
     ASSERT_TRUE(engine.start().has_value());
     // The main thread runs no event before every buffer has gone through.

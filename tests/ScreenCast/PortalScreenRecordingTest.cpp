@@ -28,7 +28,8 @@ struct RecordingFixture
 {
     RecordingFixture()
     {
-        recorder.setOnFailure([this](const QString& message) { failures.append(message); });
+        QObject::connect(&recorder, &MeetingScreenRecorder::failed, &recorder,
+                         [this](const QString& message) { failures.append(message); });
     }
 
     // Starts the daemon and the picture; false (with the test failed) when they do not come up.

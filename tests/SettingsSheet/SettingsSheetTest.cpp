@@ -4,6 +4,8 @@
 #include "Features/Settings/SettingsGeneralTab.h"
 #include "Features/Settings/SettingsPermissionsTab.h"
 #include "Features/Settings/SettingsUpdatesTab.h"
+#include "Features/Settings/ShortcutBindingRow.h"
+#include "Platform/Fake/FakeShortcutBinding.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "Services/System/LaunchAtLoginService.h"
 #include "SettingsTestFixture.h"
@@ -11,6 +13,7 @@
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSCloseButton.h"
 #include "Shared/Styles/Controls/DSDropdown.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/Controls/DSSheetHeader.h"
 #include "Shared/Styles/Controls/DSSheetPresenter.h"
 #include "Shared/Styles/Controls/DSSwitch.h"
@@ -284,4 +287,43 @@ TEST_F(SettingsSheetTest, EscapeIsCapturedWhileArmedAndClosesTheSheetOtherwise)
 
     x.tap(kEscape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.isPresented(); }, kSheetWaitMs));
+}
+
+// Where the desktop binds global keys itself, the general tab shows what it holds and offers its
+// dialog only while the key is not bound; elsewhere there is no such row.
+TEST_F(SettingsSheetTest, TheDesktopsBindingOfTheKeyIsShownAndAskedForFromTheGeneralTab)
+{
+    auto plain = openSheet(context());
+    EXPECT_EQ(generalTab(*plain)->bindingRow(), nullptr);
+
+    FakeShortcutBinding binding;
+    SettingsSheetContext withBinding = context();
+    withBinding.shortcutBinding = &binding;
+    auto sheet = openSheet(std::move(withBinding));
+    ShortcutBindingRow* row = generalTab(*sheet)->bindingRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->stateLabel()->text(), QStringLiteral("Не назначена"));
+    ASSERT_TRUE(row->bindButton()->isVisible());
+    row->bindButton()->click();
+    EXPECT_EQ(binding.bindCalls(), 1);
+
+    const struct
+    {
+        ShortcutBinding::State state;
+        const char* trigger;
+        const char* text;
+        bool offered;
+    } cases[] = {
+        {ShortcutBinding::State::Binding, "", "Назначается…", false},
+        {ShortcutBinding::State::Bound, "Control_R", "Назначена: Control_R", false},
+        {ShortcutBinding::State::Refused, "", "Рабочий стол отказал", true},
+        {ShortcutBinding::State::Unavailable, "", "Рабочий стол не отвечает", false},
+        {ShortcutBinding::State::Unbound, "", "Не назначена", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        binding.setState(c.state, QLatin1String(c.trigger));
+        EXPECT_EQ(row->stateLabel()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(row->bindButton()->isVisible(), c.offered);
+    }
 }

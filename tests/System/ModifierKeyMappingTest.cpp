@@ -1,5 +1,5 @@
 #include "Platform/ModifierKeyMapping.h"
-#include "Platform/KeyName.h"
+#include "Platform/HotkeyName.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(ModifierKeyMappingTest, NamesAndFlagsFollowLinuxKeyboards)
         {0, "Клавиша 0", std::nullopt},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(KeyName::of(row.keyCode), QString::fromUtf8(row.name)) << row.keyCode;
+        EXPECT_EQ(HotkeyName::title(row.keyCode), QString::fromUtf8(row.name)) << row.keyCode;
         EXPECT_EQ(M::modifierFlag(row.keyCode), row.flag) << row.keyCode;
     }
 }

@@ -6,9 +6,9 @@
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/AccessibleDesktopTools.h"
 #include "Services/CodingAgents/AgentHosts.h"
 #include "Services/CodingAgents/AgentLogSessions.h"
@@ -97,19 +97,6 @@ public:
     }
 };
 
-// Writes what the clipboard held at each paste chord into a list.
-class ListingPoster : public PasteKeystrokePoster
-{
-public:
-    ListingPoster(Clipboard& clipboard, QStringList& pasted) : m_clipboard(clipboard), m_pasted(pasted) {}
-    bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { m_pasted.append(m_clipboard.text()); }
-
-private:
-    Clipboard& m_clipboard;
-    QStringList& m_pasted;
-};
-
 // The desktop of the agent sender, written by hand: no applications until a test adds them.
 struct HandDesktop
 {
@@ -118,8 +105,7 @@ struct HandDesktop
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeClipboard clipboard;
-    QStringList pasted;
-    ListingPoster poster{clipboard, pasted};
+    FakePasteKeystrokePoster poster{clipboard};
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
                        AgentSender::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5),
@@ -717,7 +703,7 @@ TEST_F(AgentToolSocketTest, TheClientTalksToTheWorkOverTheSocket)
     const QString sent = run({"send@5", "api", "проверь", "тесты"});
     EXPECT_TRUE(sent.startsWith(QStringLiteral("Отправил в «api»"))) << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("Задача 5"))) << sent.toStdString();
-    EXPECT_EQ(hand.pasted, QStringList{QStringLiteral("проверь тесты")});
+    EXPECT_EQ(hand.poster.pasted, QStringList{QStringLiteral("проверь тесты")});
     EXPECT_TRUE(work.watches().watches().contains(kApi));
     EXPECT_EQ(run({"event", "claude", "110"},
                   hookJson("Stop", "s1", kApi, QStringLiteral(R"("last_assistant_message":"Тесты зелёные")"))

@@ -12,7 +12,7 @@
 #include "Services/VoiceLayer/AssistantClient.h"
 
 #include "AssistantPeer.h"
-#include "PictureCaptureSource.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "TestServer.h"
 
 #include <QJsonArray>
@@ -98,7 +98,7 @@ protected:
     FakeProcessTable processes;
     FakeFileWatch files;
     FakeChildProcessLauncher launcher;
-    PictureCaptureSource capture;
+    FakeScreenCaptureSource capture;
     FakeTextRecognizer recognizer;
     ScreenReader reader;
     ContextEngine engine;

@@ -34,7 +34,7 @@
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
-#include "PictureCaptureSource.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
 #include "TestServer.h"
@@ -173,7 +173,7 @@ protected:
     FakeAccessibility accessibility;
     FakeProcessTable processes;
     FakeFileWatch files;
-    PictureCaptureSource screens;
+    FakeScreenCaptureSource screens;
     FakeTextRecognizer recognizer;
     ScreenReader screenReader{screens, recognizer, false};
     std::unique_ptr<ContextEngine> context;

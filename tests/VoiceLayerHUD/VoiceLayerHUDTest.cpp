@@ -6,9 +6,9 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Platform/ScreenCaptureSource.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 
@@ -28,14 +28,6 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 constexpr qint32 kEditorPid = 5151;
-
-// A desktop without windows to capture: the screen reading reports that it found none.
-class NoWindowsCaptureSource : public ScreenCaptureSource
-{
-public:
-    QList<ScreenCaptureTarget> targets() override { return {}; }
-    std::unique_ptr<ScreenCaptureStream> createStream() override { return nullptr; }
-};
 
 QStringList labelTexts(const QWidget& root)
 {
@@ -67,7 +59,8 @@ protected:
     FakeProcessTable processes;
     FakeFileWatch files;
     FakeChildProcessLauncher launcher;
-    NoWindowsCaptureSource capture;
+    // No windows to capture: the screen reading reports that it found none.
+    FakeScreenCaptureSource capture;
     FakeTextRecognizer recognizer;
     ScreenReader reader;
     ContextEngine engine;

@@ -31,6 +31,8 @@ TEST(PortalPushToTalkTest, TheDesktopsShortcutHoldsAndReleasesThePushToTalkKey)
     // A modifier key, as the push-to-talk key of a Wayland desktop usually is.
     monitor.start(
         kRightCtrl, true, {}, [&] { ++downs; }, [&] { ++ups; });
+    // As the wizard's key step asks for the key the user chose.
+    source.bind();
     ASSERT_TRUE(QTest::qWaitFor([&] { return source.state() == PortalShortcutKeySource::State::Bound; },
                                 kPushToTalkWaitMs));
     for (int hold = 1; hold <= 3; ++hold) {

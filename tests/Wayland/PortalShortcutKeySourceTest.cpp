@@ -3,6 +3,7 @@
 #include "FakeDesktopPortal.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
+#include "Platform/Wayland/PortalShortcutBinding.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -76,6 +77,9 @@ TEST_F(PortalShortcutKeySourceTest, BindsTheKeysAndReportsActivationsAsPressesAn
     const auto portal = startPortal();
     const auto source = makeSource();
     ASSERT_TRUE(source->acquire());
+    ASSERT_TRUE(reaches(*source, State::Unbound));
+    EXPECT_TRUE(portal->bindCalls().isEmpty()) << "the desktop's dialog waits until the user asks";
+    source->bind();
     ASSERT_TRUE(reaches(*source, State::Bound));
 
     const auto calls = portal->bindCalls();
@@ -113,6 +117,7 @@ TEST_F(PortalShortcutKeySourceTest, TheNextStartUsesTheBindingTheDesktopKeptWith
     {
         const auto first = makeSource();
         first->acquire();
+        first->bind();
         ASSERT_TRUE(reaches(*first, State::Bound));
         first->release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return portal->closedSessions().size() == 1; }, kGenerousWaitMs));
@@ -135,6 +140,7 @@ TEST_F(PortalShortcutKeySourceTest, AnotherKeyIsBoundAgainUnderItsOwnTrigger)
     const auto portal = startPortal();
     const auto source = makeSource();
     source->acquire();
+    source->bind();
     ASSERT_TRUE(reaches(*source, State::Bound));
     source->setShortcuts({{QStringLiteral("push-to-talk-58"), QStringLiteral("Диктовка"), kCapsLock, 0}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindCalls().size() == 2; }, kGenerousWaitMs));
@@ -168,6 +174,7 @@ TEST_F(PortalShortcutKeySourceTest, ARefusalIsReportedAndNoKeyArrives)
         portal->answer(QLatin1String(refusal.method), refusal.response);
         const auto source = makeSource();
         source->acquire();
+        source->bind();
         ASSERT_TRUE(reaches(*source, refusal.state));
         portal->activate(QStringLiteral("push-to-talk"));
         roundTrip();
@@ -181,6 +188,7 @@ TEST_F(PortalShortcutKeySourceTest, APortalThatGoesReleasesTheHeldKeyAndOneThatC
     const auto portal = startPortal();
     const auto source = makeSource();
     source->acquire();
+    source->bind();
     ASSERT_TRUE(reaches(*source, State::Bound));
     portal->activate(QStringLiteral("push-to-talk"));
     ASSERT_TRUE(eventsArrive(1));
@@ -198,6 +206,66 @@ TEST_F(PortalShortcutKeySourceTest, APortalThatGoesReleasesTheHeldKeyAndOneThatC
     ASSERT_TRUE(eventsArrive(3));
     EXPECT_TRUE(events[2].pressed);
     source->release();
+}
+
+// The desktop's dialog is shown only when the user asks (the wizard's key step, the settings): a
+// key chosen before that asks nothing, a bind asked for while the session is being made waits for
+// it, and one asked again after a refusal asks the desktop again.
+TEST_F(PortalShortcutKeySourceTest, TheDesktopIsAskedOnlyWhenTheUserBindsTheKeys)
+{
+    const auto portal = startPortal();
+    const auto source = makeSource();
+    source->acquire();
+    ASSERT_TRUE(reaches(*source, State::Unbound));
+    source->setShortcuts({{QStringLiteral("push-to-talk-58"), QStringLiteral("Диктовка"), kCapsLock, 0}});
+    roundTrip();
+    ASSERT_TRUE(reaches(*source, State::Unbound));
+    EXPECT_TRUE(portal->bindCalls().isEmpty());
+    portal->activate(QStringLiteral("push-to-talk-58"));
+    roundTrip();
+    EXPECT_TRUE(events.isEmpty()) << "an unbound key reports nothing";
+
+    portal->answer(QStringLiteral("BindShortcuts"), 1);
+    source->bind();
+    ASSERT_TRUE(reaches(*source, State::Refused));
+    source->bind();
+    ASSERT_TRUE(reaches(*source, State::Bound));
+    ASSERT_EQ(portal->bindCalls().size(), 2);
+    EXPECT_EQ(portal->bindCalls()[1].value(0).preferredTrigger, QStringLiteral("Caps_Lock"));
+    source->bind();
+    roundTrip();
+    EXPECT_EQ(portal->bindCalls().size(), 2) << "keys the desktop holds are not asked for again";
+    source->release();
+
+    const auto early = makeSource();
+    early->acquire();
+    early->bind();
+    ASSERT_TRUE(reaches(*early, State::Bound));
+    EXPECT_EQ(portal->bindCalls().size(), 3);
+    early->release();
+}
+
+// The wizard's and the settings' view of the binding: it keeps the source's session from the start,
+// follows its states and names the push-to-talk key's trigger once bound.
+TEST_F(PortalShortcutKeySourceTest, TheBindingFollowsTheSourceAndKeepsItsSession)
+{
+    const auto portal = startPortal();
+    const auto source = makeSource();
+    {
+        PortalShortcutBinding binding(*source);
+        EXPECT_TRUE(source->isListening());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding.state() == ShortcutBinding::State::Unbound; },
+                                    kGenerousWaitMs));
+        EXPECT_TRUE(binding.trigger().isEmpty());
+        QSignalSpy changes(&binding, &ShortcutBinding::stateChanged);
+        binding.bind();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding.state() == ShortcutBinding::State::Bound; },
+                                    kGenerousWaitMs));
+        EXPECT_EQ(binding.trigger(), QStringLiteral("space"));
+        EXPECT_GE(changes.size(), 2);
+    }
+    EXPECT_FALSE(source->isListening());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return portal->closedSessions().size() == 1; }, kGenerousWaitMs));
 }
 
 TEST_F(PortalShortcutKeySourceTest, WithoutAPortalNothingIsListenedTo)

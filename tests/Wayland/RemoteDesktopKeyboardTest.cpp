@@ -2,6 +2,7 @@
 
 #include "FakeDesktopPortal.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 #include "Platform/Wayland/PortalPasteKeystrokePoster.h"
@@ -20,18 +21,6 @@ using Key = FakeDesktopPortal::Key;
 using RemoteState = RemoteDesktopKeyboard::State;
 
 const QHash<QString, uint> kRemoteDesktopPortal{{QStringLiteral("org.freedesktop.portal.RemoteDesktop"), 2}};
-
-// Counts the pastes handed to it, as the XWayland poster would take them.
-class CountingPoster : public PasteKeystrokePoster
-{
-public:
-    explicit CountingPoster(int& pastes) : m_pastes(pastes) {}
-    bool isSyntheticInputAvailable() override { return true; }
-    void postPaste() override { ++m_pastes; }
-
-private:
-    int& m_pastes;
-};
 
 class RemoteDesktopKeyboardTest : public ::testing::Test
 {
@@ -139,11 +128,12 @@ TEST_F(RemoteDesktopKeyboardTest, ARefusalOrAPortalThatGoesSendsNothingAndSaysSo
     PortalPasteKeystrokePoster poster(refused);
     EXPECT_FALSE(poster.isSyntheticInputAvailable());
     EXPECT_FALSE(defaults.contains(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)));
-    int xWaylandPastes = 0;
-    PortalPasteKeystrokePoster withFallback(refused, std::make_unique<CountingPoster>(xWaylandPastes));
+    auto xWayland = std::make_unique<FakePasteKeystrokePoster>();
+    const FakePasteKeystrokePoster& xWaylandPoster = *xWayland;
+    PortalPasteKeystrokePoster withFallback(refused, std::move(xWayland));
     EXPECT_TRUE(withFallback.isSyntheticInputAvailable());
     withFallback.postPaste();
-    EXPECT_EQ(xWaylandPastes, 1);
+    EXPECT_EQ(xWaylandPoster.pastes, 1);
 
     const auto keyboard = startedKeyboard();
     portal->vanish();

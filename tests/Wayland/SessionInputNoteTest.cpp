@@ -22,6 +22,7 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         QString note;
         uint remoteDesktop = 0;
         bool remoteDesktopDeclined = false;
+        bool unbound = false;
     } cases[] = {
         {"x11", Type::X11, true, 0, false, false, {}},
         {"no session", Type::Unknown, false, 0, false, false, QStringLiteral("Нужен сеанс X11")},
@@ -40,6 +41,10 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
          QStringLiteral("Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он "
                         "спросит при следующем запуске"),
          1, true},
+        {"wayland, shortcuts not bound yet", Type::Wayland, true, 1, false, true,
+         QStringLiteral("Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на "
+                        "вкладке «Основные»"),
+         0, false, true},
     };
     for (const auto& c : cases) {
         SessionCapabilities capabilities = FakeSessionProbe::x11Session();
@@ -50,6 +55,7 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         capabilities.evdevReadable = c.evdev;
         capabilities.remoteDesktopPortal = c.remoteDesktop;
         capabilities.remoteDesktopDeclined = c.remoteDesktopDeclined;
+        capabilities.globalShortcutsUnbound = c.unbound;
         EXPECT_EQ(SessionInputNote::text(capabilities), c.note) << c.name;
     }
 }

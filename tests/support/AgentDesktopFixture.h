@@ -2,8 +2,8 @@
 
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/PasteKeystrokePoster.h"
 #include "Services/CodingAgents/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
@@ -20,24 +20,6 @@ class AgentDesktopFixture
 public:
     static constexpr qint64 kOwnProcess = 4242;
     static constexpr unsigned long kReturn = 0xff0d;
-
-    class RecordingPoster : public PasteKeystrokePoster
-    {
-    public:
-        RecordingPoster(FakeClipboard& clipboard, QStringList& events)
-            : m_clipboard(clipboard), m_events(events)
-        {}
-        bool isSyntheticInputAvailable() override { return true; }
-        void postPaste() override
-        {
-            m_events.append(QStringLiteral("paste ") + m_clipboard.text() +
-                            (m_clipboard.isTransient() ? QStringLiteral(" (transient)") : QString()));
-        }
-
-    private:
-        FakeClipboard& m_clipboard;
-        QStringList& m_events;
-    };
 
     // A terminal-like application `host` with one window, a shell below it and a coding agent
     // below the shell working in `cwd`.
@@ -67,7 +49,11 @@ public:
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeClipboard clipboard;
-    RecordingPoster poster{clipboard, desktop.events};
+    FakePasteKeystrokePoster poster{
+        clipboard, [this](const QString& text) {
+            desktop.events.append(QStringLiteral("paste ") + text +
+                                  (clipboard.isTransient() ? QStringLiteral(" (transient)") : QString()));
+        }};
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
                        quickTiming()};

@@ -47,20 +47,28 @@ void drawEye(QPainter& p, const FaceRig::Eye& e, double x, double y, double w, d
     p.restore();
 }
 
-QPainterPath mouthOutline(double w, double h, bool frown)
+// The smiling or frowning mouth: the lower or upper half of an ellipse with a straight edge.
+struct MouthShape
 {
-    QPainterPath path;
+    bool frown = false;
+
+    QPainterPath path(double w, double h) const;
+};
+
+QPainterPath MouthShape::path(double w, double h) const
+{
+    QPainterPath outline;
     if (!frown) {
-        path.moveTo(0, 0);
-        path.cubicTo(0, 0.5523 * h, 0.4477 * w / 2, h, w / 2, h);
-        path.cubicTo(1.5523 * w / 2, h, w, 0.5523 * h, w, 0);
+        outline.moveTo(0, 0);
+        outline.cubicTo(0, 0.5523 * h, 0.4477 * w / 2, h, w / 2, h);
+        outline.cubicTo(1.5523 * w / 2, h, w, 0.5523 * h, w, 0);
     } else {
-        path.moveTo(0, h);
-        path.cubicTo(0, 0.4477 * h, 0.4477 * w / 2, 0, w / 2, 0);
-        path.cubicTo(1.5523 * w / 2, 0, w, 0.4477 * h, w, h);
+        outline.moveTo(0, h);
+        outline.cubicTo(0, 0.4477 * h, 0.4477 * w / 2, 0, w / 2, 0);
+        outline.cubicTo(1.5523 * w / 2, 0, w, 0.4477 * h, w, h);
     }
-    path.closeSubpath();
-    return path;
+    outline.closeSubpath();
+    return outline;
 }
 
 void drawMouth(QPainter& p, const FaceRig::Mouth& m, QPointF look, double u)
@@ -76,7 +84,7 @@ void drawMouth(QPainter& p, const FaceRig::Mouth& m, QPointF look, double u)
     switch (m.shape) {
     case FaceRig::MouthKind::smile:
     case FaceRig::MouthKind::frown:
-        p.fillPath(mouthOutline(r.width(), r.height(), m.shape == FaceRig::MouthKind::frown), light);
+        p.fillPath(MouthShape{m.shape == FaceRig::MouthKind::frown}.path(r.width(), r.height()), light);
         break;
     case FaceRig::MouthKind::o:
         p.setBrush(light);

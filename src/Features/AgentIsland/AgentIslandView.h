@@ -3,7 +3,11 @@
 #include "Core/Protocols/VoiceLayerTurn.h"
 #include "Features/AgentIsland/FaceRig.h"
 #include "Features/AgentIsland/IslandContext.h"
+#include "Features/AgentIsland/IslandInputBar.h"
 #include "Features/AgentIsland/IslandMotion.h"
+#include "Features/AgentIsland/IslandOpenBody.h"
+#include "Features/AgentIsland/IslandStatusRows.h"
+#include "Features/AgentIsland/IslandTopRow.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
 #include "Services/CodingAgents/KesMemoryGraph.h"
 
@@ -16,19 +20,17 @@
 #include <optional>
 
 class AgentFace;
+class Caret;
 class ConfirmRow;
 class DropZone;
 class FilesStrip;
 class IslandButton;
-class IslandCaret;
 class IslandDot;
-class IslandSurface;
 class IslandText;
 class MemoryGraphModel;
 class MemoryGraphView;
 class NoticeRow;
 class PhaseGlyph;
-class QHBoxLayout;
 class QLineEdit;
 class SessionsCard;
 class StepsCard;
@@ -116,7 +118,7 @@ public:
     // Closes everything the user opened: pointer, text field focus (text and files stay).
     void collapse();
 
-    QStringList files() const { return m_files; }
+    QStringList files() const { return m_openBody->inputBar().files(); }
     // Appends each path not attached yet, in order.
     void add(const QStringList& paths);
     void removeFile(const QString& path);
@@ -128,8 +130,8 @@ public:
     bool showsMemory() const { return m_memory; }
     // Switches the open island between its cards and the memory graph.
     void toggleMemory();
-    MemoryGraphModel& graph() { return *m_graph; }
-    MemoryGraphView& graphView() { return *m_graphView; }
+    MemoryGraphModel& graph() { return m_openBody->graph(); }
+    MemoryGraphView& graphView() { return m_openBody->graphView(); }
     // The conversation's text the vault's graph is built around: the last twelve exchanges.
     static QString conversationText(const QList<VoiceLayerTurn>& turns);
 
@@ -137,32 +139,31 @@ public:
     // all turns when none does; without a key those carrying none, or all when every turn has one.
     static QList<VoiceLayerTurn> logTurns(const QList<VoiceLayerTurn>& turns,
                                           const std::optional<QString>& key);
-    // Whether the text has more than tabs and space separators; line breaks count as content.
-    static bool hasContent(const QString& text);
-
     // The parts, for the panel and for checks.
-    AgentFace& face() { return *m_face; }
-    PhaseGlyph& glyph() { return *m_glyph; }
-    IslandCaret& caret() { return *m_caret; }
-    IslandText& activityText() { return *m_activity; }
+    IslandTopRow& topRow() { return *m_topRow; }
+    AgentFace& face() { return m_topRow->face(); }
+    PhaseGlyph& glyph() { return m_topRow->glyph(); }
+    Caret& caret() { return m_activityRow->caret(); }
+    IslandText& activityText() { return m_activityRow->text(); }
     // The rows under the top row.
     QWidget& activityRow() { return *m_activityRow; }
     QWidget& noticeSlot() { return *m_noticeSlot; }
     QWidget& openBody() { return *m_openBody; }
-    IslandText& focusLabel() { return *m_focusLabel; }
-    IslandButton& memoryToggle() { return *m_memoryToggle; }
-    QList<IslandDot*> sessionDots() const;
+    IslandText& focusLabel() { return m_topRow->focusLabel(); }
+    IslandButton& memoryToggle() { return m_topRow->memoryToggle(); }
+    QList<IslandDot*> sessionDots() const { return m_topRow->sessionDots(); }
     // The count of the other sessions beyond three, none when there are no more.
-    IslandText* moreSessions() const { return m_moreSessions; }
-    NoticeRow& noticeRow() { return *m_noticeRow; }
-    ConfirmRow& confirmRow() { return *m_confirmRow; }
-    StepsCard& stepsCard() { return *m_steps; }
-    SessionsCard& sessionsCard() { return *m_sessions; }
-    DropZone& dropZone() { return *m_dropZone; }
-    FilesStrip& filesStrip() { return *m_filesStrip; }
-    QLineEdit& input() { return *m_input; }
-    IslandButton& sendButton() { return *m_send; }
-    IslandText& footerHint() { return *m_hint; }
+    IslandText* moreSessions() const { return m_topRow->moreSessions(); }
+    NoticeRow& noticeRow() { return m_noticeSlot->noticeRow(); }
+    ConfirmRow& confirmRow() { return m_noticeSlot->confirmRow(); }
+    StepsCard& stepsCard() { return m_openBody->stepsCard(); }
+    SessionsCard& sessionsCard() { return m_openBody->sessionsCard(); }
+    DropZone& dropZone() { return m_openBody->dropZone(); }
+    IslandInputBar& inputBar() { return m_openBody->inputBar(); }
+    FilesStrip& filesStrip() { return inputBar().filesStrip(); }
+    QLineEdit& input() { return inputBar().input(); }
+    IslandButton& sendButton() { return inputBar().sendButton(); }
+    IslandText& footerHint() { return m_openBody->footerHint(); }
     // The body's rectangle inside the widget.
     QRect bodyRect() const;
     bool isCaretBlinking() const;
@@ -189,18 +190,11 @@ protected:
 
 private:
     void build();
-    QWidget* buildTopRow();
-    QWidget* buildActivityRow();
-    QWidget* buildNoticeSlot();
-    QWidget* buildOpenBody();
-    QWidget* buildInputBar(QWidget* parent);
-    QWidget* buildFooter(QWidget* parent);
+    IslandNoticeSlot* buildNoticeSlot();
+    IslandOpenBody* buildOpenBody();
     void refresh();
-    void refreshTopRow();
-    void refreshOpenBody(const std::optional<DSAnimation>& curve);
-    void refreshInput();
+    void refreshRows();
     void setDropHot(bool hot);
-    void setInputFocused(bool focused);
     void openChanged(bool wasOpen);
     IslandWatch watch() const;
     // The height of the rows shown under one another at the width.
@@ -220,11 +214,7 @@ private:
     bool m_showAll = false;
     bool m_dropHot = false;
     bool m_memory = false;
-    bool m_inputFocused = false;
     bool m_lastOpen = false;
-    QStringList m_files;
-    QList<IslandSession> m_shownOthers;
-    bool m_dotsBuilt = false;
     QTimer m_collapse;
     IslandWatch m_watched;
     IslandMotion* m_motion = nullptr;
@@ -233,32 +223,8 @@ private:
     QWidget* m_clip = nullptr;
     QWidget* m_column = nullptr;
 
-    QHBoxLayout* m_topLayout = nullptr;
-    AgentFace* m_face = nullptr;
-    IslandDot* m_focusDot = nullptr;
-    IslandText* m_focusLabel = nullptr;
-    IslandButton* m_memoryToggle = nullptr;
-    QWidget* m_dots = nullptr;
-    QHBoxLayout* m_dotsLayout = nullptr;
-    IslandText* m_moreSessions = nullptr;
-    PhaseGlyph* m_glyph = nullptr;
-    QWidget* m_activityRow = nullptr;
-    IslandText* m_activity = nullptr;
-    IslandCaret* m_caret = nullptr;
-    QWidget* m_noticeSlot = nullptr;
-    NoticeRow* m_noticeRow = nullptr;
-    ConfirmRow* m_confirmRow = nullptr;
-    QWidget* m_openBody = nullptr;
-    QWidget* m_cards = nullptr;
-    StepsCard* m_steps = nullptr;
-    SessionsCard* m_sessions = nullptr;
-    IslandSurface* m_memoryCard = nullptr;
-    MemoryGraphModel* m_graph = nullptr;
-    MemoryGraphView* m_graphView = nullptr;
-    DropZone* m_dropZone = nullptr;
-    IslandSurface* m_inputBar = nullptr;
-    FilesStrip* m_filesStrip = nullptr;
-    QLineEdit* m_input = nullptr;
-    IslandButton* m_send = nullptr;
-    IslandText* m_hint = nullptr;
+    IslandTopRow* m_topRow = nullptr;
+    IslandActivityRow* m_activityRow = nullptr;
+    IslandNoticeSlot* m_noticeSlot = nullptr;
+    IslandOpenBody* m_openBody = nullptr;
 };

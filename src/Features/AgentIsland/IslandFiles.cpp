@@ -27,15 +27,13 @@ DSAnimation stripCurve()
 
 } // namespace
 
-IslandButton* makeGhostButton(IslandButton::Symbol symbol, const QString& help, QWidget* parent)
+GhostButton::GhostButton(Symbol symbol, const QString& help, QWidget* parent) : IslandButton({}, parent)
 {
-    auto* button = new IslandButton({}, parent);
-    button->setCircle(28);
-    button->setSymbol(std::move(symbol), 14);
-    button->setLook({IslandStyle::alpha(Qt::white, 0.08), IslandStyle::soft()});
-    button->setHoverLook({IslandStyle::alpha(Qt::white, 0.14), Qt::white});
-    button->setToolTip(help);
-    return button;
+    setCircle(28);
+    setSymbol(std::move(symbol), 14);
+    setLook({IslandStyle::alpha(Qt::white, 0.08), IslandStyle::soft()});
+    setHoverLook({IslandStyle::alpha(Qt::white, 0.14), Qt::white});
+    setToolTip(help);
 }
 
 GlowedFace::GlowedFace(int faceSize, QSize frame, qreal glowRadius, QWidget* parent)

@@ -17,7 +17,13 @@ class QVBoxLayout;
 class QVariantAnimation;
 
 // The round, faint icon button of the input bar, brighter while the pointer rests on it.
-IslandButton* makeGhostButton(IslandButton::Symbol symbol, const QString& help, QWidget* parent);
+class GhostButton : public IslandButton
+{
+    Q_OBJECT
+
+public:
+    GhostButton(Symbol symbol, const QString& help, QWidget* parent = nullptr);
+};
 
 // The agent's face over a soft lavender glow (a radial gradient fading out at `glowRadius`).
 class GlowedFace : public QWidget

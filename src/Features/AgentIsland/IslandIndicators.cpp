@@ -33,6 +33,46 @@ double remainder1(double value)
 
 } // namespace
 
+double Bars::height(int i, double t, bool live)
+{
+    if (!live)
+        return 6;
+    const double period = 0.55 + 0.14 * (i % 4);
+    const double s = 0.35 + 0.65 * (0.5 + 0.5 * std::sin(2 * pi * (t / period + 0.08 * i)));
+    return baseHeights[i % 7] * s;
+}
+
+void Bars::paint(QPainter& painter, const QRectF& box, double t) const
+{
+    const double width = count * 3 + std::max(0, count - 1) * 2;
+    double x = box.right() - width;
+    const double middle = box.center().y();
+    painter.setBrush(color);
+    for (int i = 0; i < count; ++i) {
+        const double h = height(i, t, live);
+        painter.drawRoundedRect(QRectF(x, middle - h / 2, 3, h), 1.5, 1.5);
+        x += 5;
+    }
+}
+
+double Dots::hop(int i, double t)
+{
+    const double u = remainder1((t - 0.16 * i) / 1.1);
+    return u < 0.4 ? std::sin(pi * u / 0.4) : 0;
+}
+
+void Dots::paint(QPainter& painter, const QRectF& box, double t) const
+{
+    double x = box.right() - (3 * 4 + 2 * 3);
+    const double middle = box.center().y();
+    for (int i = 0; i < 3; ++i) {
+        const double b = hop(i, t);
+        painter.setBrush(IslandStyle::alpha(color, 0.3 + 0.7 * b));
+        painter.drawEllipse(QRectF(x, middle - 2 - 3 * b, 4, 4));
+        x += 7;
+    }
+}
+
 PhaseGlyph::PhaseGlyph(IslandClock::Source clock, QWidget* parent)
     : QWidget(parent), m_clock(clock ? std::move(clock) : IslandClock::Source(&IslandClock::now))
 {
@@ -61,15 +101,6 @@ void PhaseGlyph::follow()
         m_frames.stop();
 }
 
-double PhaseGlyph::barHeight(int i, double t, bool live)
-{
-    if (!live)
-        return 6;
-    const double period = 0.55 + 0.14 * (i % 4);
-    const double s = 0.35 + 0.65 * (0.5 + 0.5 * std::sin(2 * pi * (t / period + 0.08 * i)));
-    return baseHeights[i % 7] * s;
-}
-
 double PhaseGlyph::arrowOffset(double t)
 {
     return 6 * std::sin(pi * remainder1(t)) - 3;
@@ -80,28 +111,9 @@ double PhaseGlyph::pulse(double t)
     return 0.5 + 0.5 * std::sin(2 * pi * t / 1.4);
 }
 
-double PhaseGlyph::hop(int i, double t)
-{
-    const double u = remainder1((t - 0.16 * i) / 1.1);
-    return u < 0.4 ? std::sin(pi * u / 0.4) : 0;
-}
-
 QSize PhaseGlyph::sizeHint() const
 {
     return {22, 20};
-}
-
-void PhaseGlyph::drawBars(QPainter& painter, int count, const QColor& color, bool live, double t)
-{
-    const double width = count * 3 + std::max(0, count - 1) * 2;
-    double x = this->width() - width;
-    const double middle = height() / 2.0;
-    painter.setBrush(color);
-    for (int i = 0; i < count; ++i) {
-        const double h = barHeight(i, t, live);
-        painter.drawRoundedRect(QRectF(x, middle - h / 2, 3, h), 1.5, 1.5);
-        x += 5;
-    }
 }
 
 void PhaseGlyph::paintEvent(QPaintEvent*)
@@ -113,13 +125,13 @@ void PhaseGlyph::paintEvent(QPaintEvent*)
     const double middle = height() / 2.0;
     switch (m_phase) {
     case IslandPhase::idle:
-        drawBars(painter, 4, IslandStyle::alpha(Qt::white, 0.35), false, t);
+        Bars{4, IslandStyle::alpha(Qt::white, 0.35), false}.paint(painter, rect(), t);
         break;
     case IslandPhase::listening:
-        drawBars(painter, 5, IslandStyle::lavenderLight(), true, t);
+        Bars{5, IslandStyle::lavenderLight(), true}.paint(painter, rect(), t);
         break;
     case IslandPhase::speaking:
-        drawBars(painter, 5, Qt::white, true, t);
+        Bars{5, Qt::white, true}.paint(painter, rect(), t);
         break;
     case IslandPhase::sending: {
         painter.setPen(IslandStyle::lavenderLight());
@@ -130,18 +142,10 @@ void PhaseGlyph::paintEvent(QPaintEvent*)
         break;
     }
     case IslandPhase::waiting:
-    case IslandPhase::thinking: {
-        const QColor color =
-            m_phase == IslandPhase::waiting ? IslandStyle::muted() : IslandStyle::lavenderLight();
-        double x = width() - (3 * 4 + 2 * 3);
-        for (int i = 0; i < 3; ++i) {
-            const double b = hop(i, t);
-            painter.setBrush(IslandStyle::alpha(color, 0.3 + 0.7 * b));
-            painter.drawEllipse(QRectF(x, middle - 2 - 3 * b, 4, 4));
-            x += 7;
-        }
+    case IslandPhase::thinking:
+        Dots{m_phase == IslandPhase::waiting ? IslandStyle::muted() : IslandStyle::lavenderLight()}.paint(
+            painter, rect(), t);
         break;
-    }
     case IslandPhase::yourTurn: {
         const double p = pulse(t);
         const double scale = 0.85 + 0.25 * p;
@@ -170,7 +174,7 @@ void PhaseGlyph::hideEvent(QHideEvent*)
     follow();
 }
 
-IslandCaret::IslandCaret(IslandClock::Source clock, QWidget* parent)
+Caret::Caret(IslandClock::Source clock, QWidget* parent)
     : QWidget(parent), m_clock(clock ? std::move(clock) : IslandClock::Source(&IslandClock::now))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -179,12 +183,12 @@ IslandCaret::IslandCaret(IslandClock::Source clock, QWidget* parent)
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-bool IslandCaret::lit(double t)
+bool Caret::lit(double t)
 {
     return qint64(std::floor(2 * t)) % 2 == 0;
 }
 
-void IslandCaret::paintEvent(QPaintEvent*)
+void Caret::paintEvent(QPaintEvent*)
 {
     if (!isLit())
         return;
@@ -192,12 +196,12 @@ void IslandCaret::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), IslandStyle::lavenderLight());
 }
 
-void IslandCaret::showEvent(QShowEvent*)
+void Caret::showEvent(QShowEvent*)
 {
     m_frames.start();
 }
 
-void IslandCaret::hideEvent(QHideEvent*)
+void Caret::hideEvent(QHideEvent*)
 {
     m_frames.stop();
 }

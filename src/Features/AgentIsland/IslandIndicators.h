@@ -3,10 +3,13 @@
 #include "Models/VoiceLayer/VoiceLayerState.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 
 // Seconds since 1 January 2001 UTC: every motion of the island is a function of it, so drawing
 // a glyph again never restarts its motion and two glyphs move in step.
@@ -16,6 +19,29 @@ using Source = std::function<double()>;
 double now();
 
 } // namespace IslandClock
+
+// A row of level bars 3 wide and 2 apart at the right end of their box, centred on its middle:
+// still bars are 6 high, live ones move on the clock.
+struct Bars
+{
+    int count = 0;
+    QColor color;
+    bool live = false;
+
+    // The height of bar i at time t (live base heights 8, 14, 18, 12, 16, 18, 10, repeated).
+    static double height(int i, double t, bool live);
+    void paint(QPainter& painter, const QRectF& box, double t) const;
+};
+
+// Three dots 4 wide and 3 apart at the right end of their box, each hopping in turn.
+struct Dots
+{
+    QColor color;
+
+    // How high dot i hops at time t, 0…1.
+    static double hop(int i, double t);
+    void paint(QPainter& painter, const QRectF& box, double t) const;
+};
 
 // The phase at the right end of the top row: four still bars while idle, five live bars while
 // listening (lavender) or speaking (white), a sliding arrow while sending, three hopping dots while
@@ -33,14 +59,10 @@ public:
     bool isAnimating() const { return m_frames.isActive(); }
 
     static constexpr int frameMs = 33;
-    // The height of live bar i at time t (base heights 8, 14, 18, 12, 16, 18, 10, repeated).
-    static double barHeight(int i, double t, bool live);
     // The arrow's offset from its place: −3 at every whole second, +3 at every half.
     static double arrowOffset(double t);
     // 0…1, once every 1.4 s.
     static double pulse(double t);
-    // How high dot i hops at time t, 0…1.
-    static double hop(int i, double t);
 
     QSize sizeHint() const override;
 
@@ -51,7 +73,6 @@ protected:
 
 private:
     void follow();
-    void drawBars(QPainter& painter, int count, const QColor& color, bool live, double t);
 
     IslandClock::Source m_clock;
     IslandPhase m_phase = IslandPhase::idle;
@@ -59,12 +80,12 @@ private:
 };
 
 // A lavender text caret, 2 × 12, shown for half a second and hidden for half a second while shown.
-class IslandCaret : public QWidget
+class Caret : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit IslandCaret(IslandClock::Source clock = {}, QWidget* parent = nullptr);
+    explicit Caret(IslandClock::Source clock = {}, QWidget* parent = nullptr);
 
     bool isBlinking() const { return m_frames.isActive(); }
     // Visible when the number of whole half seconds in t is even.

@@ -74,38 +74,38 @@ QColor alpha(const QColor& color, double opacity)
     return result;
 }
 
-QPainterPath notchShape(const QRectF& r, qreal radius)
+} // namespace IslandStyle
+
+QPainterPath NotchShape::path(const QRectF& r) const
 {
-    radius = std::min({radius, r.width() / 2, r.height()});
-    QPainterPath path;
-    path.moveTo(r.topLeft());
-    path.lineTo(r.topRight());
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
-    path.lineTo(r.left() + radius, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
-    path.closeSubpath();
-    return path;
+    const qreal corner = std::min({radius, r.width() / 2, r.height()});
+    QPainterPath outline;
+    outline.moveTo(r.topLeft());
+    outline.lineTo(r.topRight());
+    outline.lineTo(r.right(), r.bottom() - corner);
+    outline.arcTo(QRectF(r.right() - 2 * corner, r.bottom() - 2 * corner, 2 * corner, 2 * corner), 0, -90);
+    outline.lineTo(r.left() + corner, r.bottom());
+    outline.arcTo(QRectF(r.left(), r.bottom() - 2 * corner, 2 * corner, 2 * corner), 270, -90);
+    outline.closeSubpath();
+    return outline;
 }
 
-QPainterPath earShape(const QRectF& r, bool left)
+QPainterPath EarShape::path(const QRectF& r) const
 {
     const qreal w = r.width();
     const qreal h = r.height();
-    QPainterPath path;
+    QPainterPath outline;
     if (left) {
-        path.moveTo(0, 0);
-        path.lineTo(w, 0);
-        path.lineTo(w, h);
-        path.cubicTo(w, 0.4477 * h, 0.5523 * w, 0, 0, 0);
+        outline.moveTo(0, 0);
+        outline.lineTo(w, 0);
+        outline.lineTo(w, h);
+        outline.cubicTo(w, 0.4477 * h, 0.5523 * w, 0, 0, 0);
     } else {
-        path.moveTo(w, 0);
-        path.lineTo(0, 0);
-        path.lineTo(0, h);
-        path.cubicTo(0, 0.4477 * h, 0.4477 * w, 0, w, 0);
+        outline.moveTo(w, 0);
+        outline.lineTo(0, 0);
+        outline.lineTo(0, h);
+        outline.cubicTo(0, 0.4477 * h, 0.4477 * w, 0, w, 0);
     }
-    path.closeSubpath();
-    return path.translated(r.topLeft());
+    outline.closeSubpath();
+    return outline.translated(r.topLeft());
 }
-
-} // namespace IslandStyle

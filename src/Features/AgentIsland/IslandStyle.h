@@ -23,9 +23,23 @@ QColor amber();
 QColor ext(const QString& upperExtension);
 // The colour at an opacity from 0 to 1.
 QColor alpha(const QColor& color, double opacity);
-// The outline of the body: square top corners, rounded bottom ones.
-QPainterPath notchShape(const QRectF& r, qreal radius);
-// The concave piece that joins the body's top corner to the top of the screen.
-QPainterPath earShape(const QRectF& r, bool left);
 
 } // namespace IslandStyle
+
+// The outline of the island's body: square top corners, bottom ones rounded by `radius` (at most
+// half the width and the whole height).
+struct NotchShape
+{
+    qreal radius = 0;
+
+    QPainterPath path(const QRectF& r) const;
+};
+
+// The concave piece that joins the body's top corner to the top of the screen: the left one fills
+// the top-right corner of its rectangle outside a quarter ellipse, the right one is its mirror.
+struct EarShape
+{
+    bool left = true;
+
+    QPainterPath path(const QRectF& r) const;
+};

@@ -4,7 +4,7 @@
 #include "Features/Home/HotkeyKeycap.h"
 #include "Features/Home/RecentRecognitions.h"
 #include "Features/Home/RecognitionsList.h"
-#include "Platform/KeyName.h"
+#include "Platform/HotkeyName.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Usage/MonthlyDictationStatsViewModel.h"
 #include "Services/Usage/StatisticsViewModel.h"
@@ -69,7 +69,7 @@ QString HomeView::hotkeyLabel(quint16 keyCode)
     if (keyCode == kNoKey) {
         return QStringLiteral("fn");
     }
-    return KeyName::of(keyCode);
+    return HotkeyName::title(keyCode);
 }
 
 QString HomeView::currentHotkeyLabel() const

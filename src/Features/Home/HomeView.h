@@ -28,7 +28,7 @@ public:
              MonthlyDictationStatsViewModel& monthly, SettingsViewModel& settings, Clipboard& clipboard,
              QWidget* parent = nullptr);
 
-    // The push-to-talk key as the greeting and the empty state name it (KeyName: "Пробел",
+    // The push-to-talk key as the greeting and the empty state name it (HotkeyName: "Пробел",
     // "Правый Ctrl", "F9", ...).
     static QString hotkeyLabel(quint16 keyCode);
 

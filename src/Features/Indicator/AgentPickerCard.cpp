@@ -200,21 +200,21 @@ QWidget* AgentPickerCard::buildRows()
     for (const KesBrainOption& option : KesBrainOption::all()) {
         auto* row = new AgentPickerRow(option);
         const KesBrainKind kind = option.kind;
-        row->onTap = [this, kind] {
+        connect(row, &AgentPickerRow::chosen, this, [this, kind] {
             if (m_picker) {
                 m_picker->setSelection(kind);
             }
-        };
-        row->onLogin = [this, kind] {
+        });
+        connect(row, &AgentPickerRow::signInRequested, this, [this, kind] {
             if (m_picker) {
                 m_picker->login(kind);
             }
-        };
-        row->onInstall = [this, kind] {
+        });
+        connect(row, &AgentPickerRow::installRequested, this, [this, kind] {
             if (m_picker) {
                 m_picker->install(kind);
             }
-        };
+        });
         m_rows.append(row);
         column->addWidget(row);
     }
@@ -269,7 +269,7 @@ QWidget* AgentPickerCard::buildSettingsBlock()
     m_memoryNote->setWordWrap(true);
     texts->addWidget(m_memoryNote);
     memoryRow->addLayout(texts, 1);
-    m_memory = new PickerMiniSwitch;
+    m_memory = new MiniSwitch;
     connect(m_memory, &QAbstractButton::clicked, this, [this] {
         if (m_picker) {
             m_picker->setMemory(!m_picker->memory());

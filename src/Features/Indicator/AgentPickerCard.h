@@ -11,7 +11,7 @@ class AgentPickerRow;
 class KesBrainPicker;
 class PickerCapsuleButton;
 class PickerDot;
-class PickerMiniSwitch;
+class MiniSwitch;
 class QLabel;
 
 // The small dark card above the recording indicator in which the user chooses the voice
@@ -51,7 +51,7 @@ public:
     AgentPickerRow* row(KesBrainKind kind) const;
     PickerCapsuleButton* subscriptionSegment() const { return m_subscription; }
     PickerCapsuleButton* fasterSegment() const { return m_faster; }
-    PickerMiniSwitch* memorySwitch() const { return m_memory; }
+    MiniSwitch* memorySwitch() const { return m_memory; }
     QLabel* memoryNote() const { return m_memoryNote; }
     QWidget* warning() const { return m_warning; }
     QLabel* warningLabel() const { return m_warningText; }
@@ -87,7 +87,7 @@ private:
     QList<AgentPickerRow*> m_rows;
     PickerCapsuleButton* m_subscription = nullptr;
     PickerCapsuleButton* m_faster = nullptr;
-    PickerMiniSwitch* m_memory = nullptr;
+    MiniSwitch* m_memory = nullptr;
     QLabel* m_memoryNote = nullptr;
     QWidget* m_warning = nullptr;
     QLabel* m_warningText = nullptr;

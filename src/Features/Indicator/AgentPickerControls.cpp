@@ -184,21 +184,21 @@ void PickerBadge::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, m_letter);
 }
 
-PickerMiniSwitch::PickerMiniSwitch(QWidget* parent) : QAbstractButton(parent), m_fade(*this, 200)
+MiniSwitch::MiniSwitch(QWidget* parent) : QAbstractButton(parent), m_fade(*this, 200)
 {
     setFixedSize(32, 18);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PickerMiniSwitch::setOn(bool on, bool animated)
+void MiniSwitch::setOn(bool on, bool animated)
 {
     m_on = on;
     m_fade.setTarget(on, animated);
     setToolTip(on ? tr("Выключить") : tr("Включить"));
 }
 
-void PickerMiniSwitch::paintEvent(QPaintEvent*)
+void MiniSwitch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

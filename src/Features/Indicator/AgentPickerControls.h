@@ -135,12 +135,12 @@ private:
 
 // A 32 × 18 switch: lavender track with the knob at the right when on, faint track with the knob at
 // the left when off. A click asks its owner to toggle; the owner sets the new state.
-class PickerMiniSwitch : public QAbstractButton
+class MiniSwitch : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    explicit PickerMiniSwitch(QWidget* parent = nullptr);
+    explicit MiniSwitch(QWidget* parent = nullptr);
 
     void setOn(bool on, bool animated);
     bool isOn() const { return m_on; }

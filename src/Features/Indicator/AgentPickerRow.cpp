@@ -79,16 +79,8 @@ void AgentPickerRow::buildStatusView(QWidget* statusView)
     m_install->setText(tr("Как установить"));
     m_install->setLooks({Qt::transparent, IndicatorStyle::idleDots},
                         {Qt::transparent, IndicatorStyle::idleDots});
-    connect(m_signIn, &QAbstractButton::clicked, this, [this] {
-        if (onLogin) {
-            onLogin();
-        }
-    });
-    connect(m_install, &QAbstractButton::clicked, this, [this] {
-        if (onInstall) {
-            onInstall();
-        }
-    });
+    connect(m_signIn, &QAbstractButton::clicked, this, &AgentPickerRow::signInRequested);
+    connect(m_install, &QAbstractButton::clicked, this, &AgentPickerRow::installRequested);
     for (QWidget* part :
          {static_cast<QWidget*>(m_spinner), static_cast<QWidget*>(m_dot), static_cast<QWidget*>(m_statusText),
           static_cast<QWidget*>(m_signIn), static_cast<QWidget*>(m_install)}) {
@@ -159,7 +151,7 @@ void AgentPickerRow::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
         return;
     }
-    if (m_state.status == KesBrainStatus::ready && onTap) {
-        onTap();
+    if (m_state.status == KesBrainStatus::ready) {
+        Q_EMIT chosen();
     }
 }

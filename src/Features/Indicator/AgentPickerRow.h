@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class PickerBadge;
 class PickerCapsuleButton;
 class PickerDot;
@@ -35,10 +33,6 @@ public:
     // Draws the state; animated changes of the selected look fade.
     void render(const State& state, bool animated);
 
-    std::function<void()> onTap;
-    std::function<void()> onLogin;
-    std::function<void()> onInstall;
-
     KesBrainKind kind() const { return m_kind; }
     const State& state() const { return m_state; }
     QLabel* nameLabel() const { return m_name; }
@@ -51,6 +45,12 @@ public:
     PickerCapsuleButton* installLink() const { return m_install; }
     // 0 drawn unselected, 1 selected; between while it fades.
     qreal selectedLook() const;
+
+Q_SIGNALS:
+    // A ready row was clicked.
+    void chosen();
+    void signInRequested();
+    void installRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,9 +22,7 @@ void FullscreenWindow::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (m_onCancel) {
-        m_onCancel();
-    }
+    Q_EMIT cancelled();
 }
 
 void FullscreenWindow::changeEvent(QEvent* event)

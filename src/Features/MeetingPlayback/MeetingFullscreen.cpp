@@ -30,7 +30,7 @@ void MeetingFullscreen::show(const Meeting& meeting, PlaybackClock& clock)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MeetingFullscreenView(
         meeting, clock, [] { MeetingFullscreen::exit(); }, window));
-    window->setOnCancel([] { MeetingFullscreen::exit(); });
+    QObject::connect(window, &FullscreenWindow::cancelled, window, [] { MeetingFullscreen::exit(); });
     openFullscreenWindow() = window;
     window->showFullScreen();
     window->raise();

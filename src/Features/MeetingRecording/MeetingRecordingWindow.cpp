@@ -20,8 +20,15 @@ MeetingRecordingWindow::MeetingRecordingWindow(QWidget* parent) : QWidget(parent
     resize(kContentSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new MeetingRecordingView;
-    layout->addWidget(m_view);
+}
+
+MeetingRecordingView& MeetingRecordingWindow::view()
+{
+    if (!m_view) {
+        m_view = new MeetingRecordingView;
+        layout()->addWidget(m_view);
+    }
+    return *m_view;
 }
 
 void MeetingRecordingWindow::follow(SecretaryStore* store)
@@ -35,12 +42,12 @@ void MeetingRecordingWindow::update(bool open, SecretaryStore* store)
     qCInfo(lcRecordingWindow) << "update open=" << open << "shown before=" << m_placed;
     if (!open) {
         // Only the store the window shows may hide it.
-        if (store == m_view->store()) {
+        if (store == (m_view ? m_view->store() : nullptr)) {
             hide();
         }
         return;
     }
-    if (store != m_view->store()) {
+    if (store != view().store()) {
         m_view->bind(store);
     }
     if (!m_placed) {
@@ -61,7 +68,9 @@ void MeetingRecordingWindow::changeEvent(QEvent* event)
         return;
     }
     setWindowTitle(tr("Запись встречи"));
-    rebuildView();
+    if (m_view) {
+        rebuildView();
+    }
 }
 
 // The view reads the title, the notes and the transcript from its store when it is bound.
@@ -80,7 +89,7 @@ void MeetingRecordingWindow::rebuildView()
 void MeetingRecordingWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (SecretaryStore* store = m_view->store()) {
+    if (SecretaryStore* store = m_view ? m_view->store() : nullptr) {
         store->setRecordingWindowOpen(false);
         return;
     }

@@ -6,8 +6,9 @@
 class MeetingRecordingView;
 class SecretaryStore;
 
-// The window of a running meeting recording ("kestro.meeting-recording"), made on its first show
-// and then only shown and hidden for the rest of the process. It shows whichever store last asked
+// The window of a running meeting recording ("kestro.meeting-recording"). Its view is made on its
+// first show, never at the start, and the window is then only shown and hidden for the rest of
+// the process. It shows whichever store last asked
 // for it: a store made after a sign-in takes the window over from the one before. Closing the
 // window only hides it and tells the store; the recording goes on. A new interface language builds
 // the view again over the same store, on the same tab.
@@ -26,7 +27,8 @@ public:
     void update(bool open, SecretaryStore* store);
     // Follows the store's flag from now on.
     void follow(SecretaryStore* store);
-    MeetingRecordingView& view() { return *m_view; }
+    // The view, made on the first call.
+    MeetingRecordingView& view();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,6 +37,6 @@ protected:
 private:
     void rebuildView();
 
-    MeetingRecordingView* m_view;
+    MeetingRecordingView* m_view = nullptr;
     bool m_placed = false;
 };

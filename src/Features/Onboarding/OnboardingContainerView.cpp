@@ -11,6 +11,7 @@
 #include "Features/Onboarding/OnboardingSetupPermissionsView.h"
 #include "Features/Onboarding/OnboardingUseCaseView.h"
 #include "Features/Onboarding/OnboardingViewModel.h"
+#include "Platform/ShortcutBinding.h"
 #include "Shared/OnboardingKit/Onb.h"
 #include "Shared/OnboardingKit/OnboardingWindowConfigurator.h"
 #include "Shared/Styles/DSTween.h"
@@ -51,7 +52,7 @@ OnboardingContainerView::OnboardingContainerView(Collaborators collaborators, On
                                                  QWidget* parent)
     : QWidget(parent), m_keys(collaborators.keys), m_permissions(collaborators.permissions),
       m_handsOn(collaborators.handsOn), m_dictation(std::move(collaborators.dictation)),
-      m_onComplete(std::move(collaborators.onComplete)),
+      m_onComplete(std::move(collaborators.onComplete)), m_shortcutBinding(collaborators.shortcutBinding),
       m_viewModel(new OnboardingViewModel(initialStep, this)), m_topBar(new OnbTopBar),
       m_stage(new OnboardingStage), m_transition(new DSTween(1, this))
 {
@@ -94,6 +95,9 @@ void OnboardingContainerView::applyHotkey(const QSet<int>& codes)
     if (const auto key = OnboardingHotkeyChoice::keyFor(codes)) {
         m_keys.setPushToTalkKey(key->keyCode, key->usesFlagsChanged);
         m_hotkeyLabel = OnboardingHotkeyChoice::label(codes);
+    }
+    if (m_shortcutBinding) {
+        m_shortcutBinding->bind();
     }
 }
 

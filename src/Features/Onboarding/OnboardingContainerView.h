@@ -16,13 +16,14 @@ class OnbTopBar;
 class OnboardingHandsOnSteps;
 class OnboardingKeySettings;
 class OnboardingViewModel;
+class ShortcutBinding;
 class QGraphicsOpacityEffect;
 
 // The first-run wizard: the top bar over the current step, a new view for every step change
 // (sliding in from 16 points to the right while it fades in and the step left fades out, 0.22 s),
 // the push-to-talk key chosen on the key step applied to the preferences in memory with its label
-// kept for the later steps, and the completion action run from the last step. It pins its window to the onboarding size while
-// it is shown. It stores nothing itself.
+// kept for the later steps, and the completion action run from the last step. It pins its window to the
+// onboarding size while it is shown. It stores nothing itself.
 class OnboardingContainerView : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
         // The trials' bridge to dictation; without one they run as demonstrations.
         std::unique_ptr<OnboardingDictation> dictation;
         std::function<void()> onComplete;
+        // The desktop's binding of the global keys (a Wayland desktop's shortcuts), asked for once
+        // the key step's choice is applied; none where the session needs no binding.
+        ShortcutBinding* shortcutBinding = nullptr;
     };
 
     explicit OnboardingContainerView(Collaborators collaborators,
@@ -52,7 +56,7 @@ public:
     QString currentHotkeyLabel() const { return m_hotkeyLabel; }
 
     // Applies the keys chosen on the key step: the key fields of the preferences (in memory) and
-    // the label.
+    // the label; then the desktop is asked to bind the key where it binds global keys itself.
     void applyHotkey(const QSet<int>& codes);
 
 private:
@@ -67,6 +71,7 @@ private:
     OnboardingHandsOnSteps* m_handsOn;
     std::unique_ptr<OnboardingDictation> m_dictation;
     std::function<void()> m_onComplete;
+    ShortcutBinding* m_shortcutBinding;
     OnboardingViewModel* m_viewModel;
     OnbTopBar* m_topBar;
     QWidget* m_stage;

@@ -1,6 +1,6 @@
 #include "Features/Onboarding/OnboardingHotkeyChoice.h"
 
-#include "Platform/KeyName.h"
+#include "Platform/HotkeyName.h"
 #include "Platform/ModifierKeyMapping.h"
 
 #include <QCoreApplication>
@@ -74,7 +74,7 @@ QString nameOf(int code)
 {
     // Modifiers are named as everywhere else, the right ones apart from the left.
     if (ModifierKeyMapping::modifierFlag(quint16(code))) {
-        return KeyName::of(quint16(code));
+        return HotkeyName::title(quint16(code));
     }
     const auto found = hotkeyLabels().constFind(code);
     if (found != hotkeyLabels().constEnd()) {

@@ -2,7 +2,8 @@
 
 #include "Features/Settings/HotkeyChip.h"
 #include "Features/Settings/IndicatorSection.h"
-#include "Platform/KeyName.h"
+#include "Features/Settings/ShortcutBindingRow.h"
+#include "Platform/HotkeyName.h"
 #include "Services/Preferences/InterfaceLanguage.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Preferences/TranscriptionLanguage.h"
@@ -98,7 +99,7 @@ QString SettingsGeneralTab::hotkeyDisplayName(quint16 keyCode)
     if (keyCode == 0) {
         return tr("Не задана");
     }
-    return KeyName::of(keyCode);
+    return HotkeyName::title(keyCode);
 }
 
 QWidget* SettingsGeneralTab::dictationSection()
@@ -117,7 +118,11 @@ QWidget* SettingsGeneralTab::dictationSection()
     });
     auto* languageRow =
         new DSFormRow(tr("Язык распознавания"), tr("На каком языке вы диктуете"), m_transcriptionLanguage);
-    return new DSFormSection(tr("Диктовка"), {hotkeyRow, languageRow});
+    if (!m_context.shortcutBinding) {
+        return new DSFormSection(tr("Диктовка"), {hotkeyRow, languageRow});
+    }
+    m_bindingRow = new ShortcutBindingRow(*m_context.shortcutBinding);
+    return new DSFormSection(tr("Диктовка"), {hotkeyRow, m_bindingRow, languageRow});
 }
 
 QWidget* SettingsGeneralTab::systemSection()

@@ -10,9 +10,11 @@ class DSSwitch;
 class HotkeyChip;
 class IndicatorSection;
 class KeyCaptureView;
+class ShortcutBindingRow;
 
 // The settings sheet's first tab: the push-to-talk key (its chip and "Изменить", which arms the
-// sheet's key capture) and the recognition language, the recording indicator section, then the
+// sheet's key capture, and where the desktop binds global keys itself, its binding) and the
+// recognition language, the recording indicator section, then the
 // interface language, launch at login and the task-bar presence. Every control reads and writes
 // the preferences; each change is stored at once and followed by the rest of the application.
 class SettingsGeneralTab : public QWidget
@@ -23,7 +25,7 @@ public:
     SettingsGeneralTab(const SettingsSheetContext& context, KeyCaptureView& capture,
                        QWidget* parent = nullptr);
 
-    // The chip's name of the push-to-talk key (KeyName): "Не задана" for key code 0.
+    // The chip's name of the push-to-talk key (HotkeyName): "Не задана" for key code 0.
     static QString hotkeyDisplayName(quint16 keyCode);
 
     HotkeyChip* hotkeyChip() const { return m_chip; }
@@ -34,6 +36,8 @@ public:
     DSSwitch* taskbarSwitch() const { return m_taskbar; }
     QWidget* approvalNotice() const { return m_approvalNotice; }
     IndicatorSection* indicatorSection() const { return m_indicator; }
+    // The desktop's binding of the key; none without a binding in the context.
+    ShortcutBindingRow* bindingRow() const { return m_bindingRow; }
 
 private:
     QWidget* dictationSection();
@@ -53,4 +57,5 @@ private:
     DSSwitch* m_taskbar = nullptr;
     QWidget* m_approvalNotice = nullptr;
     IndicatorSection* m_indicator = nullptr;
+    ShortcutBindingRow* m_bindingRow = nullptr;
 };

@@ -11,6 +11,7 @@
 class DictationPermissions;
 class QWidget;
 class SettingsViewModel;
+class ShortcutBinding;
 class UpdateChecker;
 
 // What the settings sheet works with, handed over by the composition root: the preferences, the
@@ -34,4 +35,7 @@ struct SettingsSheetContext
     ApplicationPicker pickApplication;
     // The agent tab's content, made anew at each selection; without one the tab is not listed.
     std::function<QWidget*()> agentTab;
+    // The desktop's binding of the global keys (a Wayland desktop's shortcuts); without one the
+    // general tab shows no binding row.
+    ShortcutBinding* shortcutBinding = nullptr;
 };

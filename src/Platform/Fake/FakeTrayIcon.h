@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/AssignAndEmit.h"
 #include "Platform/TrayIcon.h"
 
 #include <QMenu>
@@ -16,8 +17,7 @@ public:
     bool isAvailable() const override { return m_available; }
     void setIcon(const QIcon& icon) override
     {
-        m_icon = icon;
-        Q_EMIT iconChanged();
+        assignAndEmit(this, m_icon, icon, &FakeTrayIcon::iconChanged);
     }
     void setToolTip(const QString& text) override { m_toolTip = text; }
     void setContextMenu(QMenu* menu) override { m_menu = menu; }

@@ -42,6 +42,7 @@ SessionCapabilities PortalSessionProbe::probe() const
     capabilities.remoteDesktopPortal = m_remoteDesktop;
     capabilities.screenCastPortal = m_screenCast;
     capabilities.globalShortcutsDeclined = m_globalShortcutsDeclined;
+    capabilities.globalShortcutsUnbound = m_globalShortcutsUnbound;
     capabilities.remoteDesktopDeclined = m_remoteDesktopDeclined;
     capabilities.evdevReadable = EvdevKeyboards::anyReadable(m_inputFolder);
     return capabilities;

@@ -23,6 +23,8 @@ public:
 
     // Told by the global shortcuts' client: the desktop refused them, or the portal failed or went.
     void setGlobalShortcutsDeclined(bool declined) { m_globalShortcutsDeclined = declined; }
+    // Told by the global shortcuts' client: the desktop holds not every key yet.
+    void setGlobalShortcutsUnbound(bool unbound) { m_globalShortcutsUnbound = unbound; }
     // Told by the remote desktop keyboard: the desktop refused it, or the portal failed or went.
     void setRemoteDesktopDeclined(bool declined) { m_remoteDesktopDeclined = declined; }
 
@@ -37,5 +39,6 @@ private:
     uint m_remoteDesktop = 0;
     uint m_screenCast = 0;
     bool m_globalShortcutsDeclined = false;
+    bool m_globalShortcutsUnbound = false;
     bool m_remoteDesktopDeclined = false;
 };

@@ -79,10 +79,29 @@ void PortalShortcutKeySource::setShortcuts(const QList<PortalShortcut>& shortcut
         return;
     }
     releaseHeldShortcuts();
+    // Keys the user changed while the old ones were bound are bound anew; the desktop may hold
+    // them already from an earlier choice.
+    m_bindWanted = m_bindWanted || m_state == State::Bound;
     m_shortcuts = shortcuts;
     if (!m_session.isEmpty()) {
-        bindShortcuts();
+        listShortcuts();
     }
+}
+
+void PortalShortcutKeySource::bind()
+{
+    if (m_state == State::Bound) {
+        return;
+    }
+    m_bindWanted = true;
+    if (!isListening() || m_state == State::Binding) {
+        return;
+    }
+    if (m_session.isEmpty()) {
+        createSession();
+        return;
+    }
+    bindShortcuts();
 }
 
 bool PortalShortcutKeySource::startListening()
@@ -158,11 +177,12 @@ void PortalShortcutKeySource::createSession()
 // they are used as they are and no dialog is shown.
 void PortalShortcutKeySource::listShortcuts()
 {
+    setState(State::Binding);
     QDBusMessage call = portalCall(QStringLiteral("ListShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session));
     PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
         if (response != PortalRequest::kGranted) {
-            bindShortcuts();
+            bindOrWait();
             return;
         }
         QHash<QString, QString> held;
@@ -171,17 +191,28 @@ void PortalShortcutKeySource::listShortcuts()
         }
         for (const PortalShortcut& wanted : std::as_const(m_shortcuts)) {
             if (!held.contains(wanted.id)) {
-                bindShortcuts();
+                bindOrWait();
                 return;
             }
         }
         m_triggers = held;
+        m_bindWanted = false;
         setState(State::Bound);
     });
 }
 
+void PortalShortcutKeySource::bindOrWait()
+{
+    if (m_bindWanted) {
+        bindShortcuts();
+        return;
+    }
+    setState(State::Unbound);
+}
+
 void PortalShortcutKeySource::bindShortcuts()
 {
+    m_bindWanted = false;
     setState(State::Binding);
     QList<ShortcutEntry> wanted;
     for (const PortalShortcut& shortcut : std::as_const(m_shortcuts)) {
@@ -204,6 +235,7 @@ void PortalShortcutKeySource::bindShortcuts()
             m_triggers.insert(entry.id,
                               entry.properties.value(QStringLiteral("trigger_description")).toString());
         }
+        m_bindWanted = false;
         setState(State::Bound);
     });
 }
@@ -212,6 +244,7 @@ void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& r
 {
     qCWarning(lcPortalShortcuts) << "The desktop did not grant" << step << "(response" << response << ")"
                                  << results.value(QStringLiteral("error")).toString();
+    m_bindWanted = false;
     setState(response == PortalRequest::kCancelled ? State::Refused : State::Unavailable);
 }
 

@@ -13,8 +13,9 @@ class QDBusServiceWatcher;
 
 // Observes the push-to-talk key (and the other keys it is given) in every application of a Wayland
 // session through the desktop portal's global shortcuts (org.freedesktop.portal.GlobalShortcuts):
-// a shortcut session is made, and the shortcuts are bound unless the desktop already holds every
-// one of them from an earlier start (ListShortcuts), so its binding dialog is shown once. The
+// a shortcut session is made and the desktop asked which of them it holds from an earlier start
+// (ListShortcuts). The desktop's binding dialog (BindShortcuts) is shown only when bind() asks for
+// it, or when keys that were bound change; until then the source is Unbound and reports nothing. The
 // desktop reports a shortcut's press as Activated and its release as Deactivated; each becomes the
 // shortcut's key event, with its modifiers held. A second Activated without a release is a repeat.
 //
@@ -29,8 +30,10 @@ public:
     enum class State
     {
         Idle,
-        // The session is being made or the shortcuts bound (the desktop may be asking the user).
+        // The session is being made, the desktop's shortcuts read or bound (it may be asking the user).
         Binding,
+        // The desktop holds not every one of the keys: bind() asks it to.
+        Unbound,
         Bound,
         // The user or the desktop declined the session or the binding.
         Refused,
@@ -42,8 +45,13 @@ public:
     explicit PortalShortcutKeySource(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalShortcutKeySource() override;
 
-    // The keys to observe. Changing them while listening binds them again.
+    // The keys to observe. Changing them while listening reads the desktop's bindings again, and
+    // binds the new keys when the old ones were bound.
     void setShortcuts(const QList<PortalShortcut>& shortcuts);
+    const QList<PortalShortcut>& shortcuts() const { return m_shortcuts; }
+    // Asks the desktop to bind the keys it does not hold yet (its dialog), at once or as soon as
+    // the session is made and read; nothing when every key is bound.
+    void bind();
 
     State state() const { return m_state; }
     // The triggers the desktop reported for the bound shortcuts, by shortcut id.
@@ -67,6 +75,8 @@ private:
     void createSession();
     void listShortcuts();
     void bindShortcuts();
+    // Binds the keys when asked to, else waits Unbound for bind().
+    void bindOrWait();
     void sessionRefused(uint response, const QVariantMap& results, const char* step);
     void portalGone();
     void closeSession();
@@ -80,6 +90,8 @@ private:
     QString m_session;
     QHash<QString, QString> m_triggers;
     QSet<QString> m_down;
+    // The desktop is to be asked once the session's bindings are read.
+    bool m_bindWanted = false;
     QDBusServiceWatcher* m_watcher = nullptr;
     // Parent of the requests in flight: a session given up drops their answers with it.
     QPointer<QObject> m_requests;

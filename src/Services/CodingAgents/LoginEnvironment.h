@@ -32,7 +32,7 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
                                                      QString home, std::chrono::milliseconds limit = timeout);
 
 // Reads the user's login environment and hands it to the agents' program lookups
-// (AgentPrograms::setLoginEnvironment). Called once at start.
+// (AgentPrograms::setLoginEnvironment). Called once, after the first window is up.
 QCoro::Task<> load(ChildProcessLauncher& processes);
 
 } // namespace LoginEnvironment

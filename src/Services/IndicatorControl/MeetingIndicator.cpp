@@ -4,6 +4,7 @@
 #include "Core/Base/LevelSmoothing.h"
 
 #include <QDateTime>
+#include <QMetaMethod>
 
 MeetingIndicator::MeetingIndicator(QObject* parent) : QObject(parent) {}
 
@@ -12,13 +13,16 @@ void MeetingIndicator::requestStart()
     if (m_isActive) {
         return;
     }
-    if (startMeeting) {
-        startMeeting();
+    if (startsMeetings()) {
+        emit meetingRequested();
         return;
     }
-    if (openSecretary) {
-        openSecretary();
-    }
+    emit secretaryRequested();
+}
+
+bool MeetingIndicator::startsMeetings() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&MeetingIndicator::meetingRequested));
 }
 
 void MeetingIndicator::begin(Action onStop, Action onScreenRecord)

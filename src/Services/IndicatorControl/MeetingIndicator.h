@@ -28,21 +28,23 @@ public:
     // True between a begin() that found a controller and the next end().
     bool isActive() const override { return m_isActive; }
 
-    // The user asked for a meeting from the overlay: starts one when a meeting screen can, otherwise
-    // brings up the secretary screen; nothing while a meeting already records.
+    // The user asked for a meeting from the overlay: asks for one when a main window's session
+    // answers meetingRequested, otherwise brings up the secretary screen; nothing while a meeting
+    // already records.
     void requestStart();
+    bool startsMeetings() const;
+    void openSecretary() { emit secretaryRequested(); }
     void begin(Action onStop, Action onScreenRecord);
     void setLevel(float level);
     void setScreenRecording(bool on);
     void end();
 
-    // Starts a meeting recording; installed by the main window view.
-    Action startMeeting;
-    // Brings up the secretary screen; installed by the application coordinator.
-    Action openSecretary;
-
 signals:
     void isActiveChanged(bool value);
+    // Starts a meeting recording; the root scenes answer it through the main window's session.
+    void meetingRequested();
+    // Brings up the secretary screen; the application coordinator answers it.
+    void secretaryRequested();
 
 private:
     void setActive(bool value);

@@ -73,9 +73,7 @@ void RecordingStateController::installModelCallbacks()
         if (!self) {
             return;
         }
-        if (self->m_onErrorAction) {
-            self->m_onErrorAction(action);
-        }
+        Q_EMIT self->errorActionChosen(action);
         if (self) {
             self->setState(OverlayState::hidden());
         }

@@ -27,7 +27,6 @@ class RecordingStateController : public QObject
     Q_OBJECT
 
 public:
-    using ErrorActionHandler = std::function<void(const OverlayErrorAction&)>;
     using FocusedAppProvider = std::function<std::optional<OverlayApp>()>;
     // Runs the callable after the delay on the main thread unless the context is gone by then.
 
@@ -39,7 +38,6 @@ public:
     RecordingOverlayModel& model() { return m_model; }
     bool isAppStyleDisabled() const { return m_model.appStyleDisabled(); }
 
-    void setOnErrorAction(ErrorActionHandler handler) { m_onErrorAction = std::move(handler); }
     void setFocusedAppProvider(FocusedAppProvider provider) { m_focusedAppProvider = std::move(provider); }
 
     void startRecording(bool clickActivated = false);
@@ -55,6 +53,10 @@ public:
     void showError(const OverlayError& error, std::optional<double> autoDismissAfter);
     void dismiss();
 
+Q_SIGNALS:
+    // A button of the error card was pressed; the card hides once the receivers have run.
+    void errorActionChosen(const OverlayErrorAction& action);
+
 private:
     void installModelCallbacks();
     void hideAfter(std::optional<double> seconds, OverlayState::Kind expected);
@@ -65,7 +67,6 @@ private:
     Clipboard& m_clipboard;
     Scheduler m_scheduler;
     RecordingOverlayModel m_model;
-    ErrorActionHandler m_onErrorAction;
     FocusedAppProvider m_focusedAppProvider;
     Generation m_shows;
 };

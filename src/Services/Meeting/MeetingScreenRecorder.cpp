@@ -99,7 +99,7 @@ void MeetingScreenRecorder::answer(const std::optional<ScreenCaptureTarget>& cho
     m_picking = false;
     if (error) {
         qCCritical(lcMeetingScreen, "picker failed: %s", qUtf8Printable(*error));
-        report(*error);
+        Q_EMIT failed(*error);
         return;
     }
     if (chosen) {
@@ -114,14 +114,14 @@ void MeetingScreenRecorder::startPiece(const ScreenCaptureTarget& target)
         return;
     }
     const QSize size = captureSize(QSizeF(target.geometry.size()), target.pixelScale);
-    auto failed = [this, &file](const QString& reason) {
+    auto fail = [this, &file](const QString& reason) {
         qCCritical(lcMeetingScreen, "screen start failed: %s", qUtf8Printable(reason));
         QFile::remove(file);
-        report(reason);
+        Q_EMIT failed(reason);
     };
     auto writer = VideoWriter::create(m_encoders, file, size.width(), size.height());
     if (!writer) {
-        failed(writer.error());
+        fail(writer.error());
         return;
     }
     auto piece = std::make_unique<Piece>();
@@ -142,19 +142,19 @@ void MeetingScreenRecorder::startPiece(const ScreenCaptureTarget& target)
                     qCInfo(lcMeetingScreen, "screen stream stopped by system: %s", qUtf8Printable(reason));
                     if (self && self->m_piece && self->m_piece->id == id) {
                         self->stopCurrent();
-                        self->report(reason);
+                        Q_EMIT self->failed(reason);
                     }
                 },
                 Qt::QueuedConnection);
         });
     if (!started) {
         piece->writer->finishNow();
-        failed(started.error());
+        fail(started.error());
         return;
     }
     piece->startOffset = double(m_meetingStart.msecsTo(QDateTime::currentDateTime())) / 1000.0;
     m_piece = std::move(piece);
-    notifyState(true);
+    Q_EMIT recordingChanged(true);
     qCInfo(lcMeetingScreen, "screen started %ldx%ld file=%s", long(size.width()), long(size.height()),
            qUtf8Printable(pieceName(file)));
 }
@@ -175,7 +175,7 @@ QCoro::Task<void> MeetingScreenRecorder::stopCurrent()
     if (completed) {
         m_results.append(Result{piece->fileURL, piece->startOffset});
     }
-    notifyState(false);
+    Q_EMIT recordingChanged(false);
     qCInfo(lcMeetingScreen, "screen stopped ok=%d file=%s", int(completed),
            qUtf8Printable(pieceName(piece->fileURL)));
     if (--m_stopsInFlight == 0) {
@@ -200,18 +200,4 @@ QCoro::Task<QList<MeetingScreenRecorder::Result>> MeetingScreenRecorder::finish(
     }
     QList<Result> results = std::exchange(m_results, {});
     co_return results;
-}
-
-void MeetingScreenRecorder::notifyState(bool recording)
-{
-    if (m_onStateChange) {
-        m_onStateChange(recording);
-    }
-}
-
-void MeetingScreenRecorder::report(const QString& message)
-{
-    if (m_onFailure) {
-        m_onFailure(message);
-    }
 }

@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,13 +44,6 @@ public:
                           VideoEncoderFactory& encoders, QObject* parent = nullptr);
     ~MeetingScreenRecorder() override;
 
-    void setOnStateChange(std::function<void(bool)> onStateChange)
-    {
-        m_onStateChange = std::move(onStateChange);
-    }
-    // A piece that could not start or ended by itself, and a picker that failed: the sentence that
-    // says why, on the main thread.
-    void setOnFailure(std::function<void(const QString&)> onFailure) { m_onFailure = std::move(onFailure); }
     bool isRecording() const { return m_piece != nullptr; }
 
     void toggle(const QString& folder, const QDateTime& meetingStartedAt);
@@ -65,6 +57,11 @@ public:
 
 signals:
     void stopsSettled();
+    // A piece started or stopped.
+    void recordingChanged(bool recording);
+    // A piece that could not start or ended by itself, and a picker that failed: the sentence that
+    // says why.
+    void failed(const QString& message);
 
 private:
     struct Piece;
@@ -72,14 +69,10 @@ private:
     void answer(const std::optional<ScreenCaptureTarget>& chosen, const std::optional<QString>& error);
     void startPiece(const ScreenCaptureTarget& target);
     QCoro::Task<void> stopCurrent();
-    void notifyState(bool recording);
-    void report(const QString& message);
 
     ScreenContentPicker& m_picker;
     ScreenCaptureSource& m_source;
     VideoEncoderFactory& m_encoders;
-    std::function<void(bool)> m_onStateChange;
-    std::function<void(const QString&)> m_onFailure;
     bool m_picking = false;
     bool m_finished = false;
     quint64 m_presentation = 0;

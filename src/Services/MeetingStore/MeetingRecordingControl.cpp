@@ -202,13 +202,14 @@ void MeetingRecordingControl::startScreen()
     }
     m_screenRecorder =
         std::make_unique<MeetingScreenRecorder>(*m_capture.picker, *m_capture.screens, *m_capture.encoders);
-    m_screenRecorder->setOnStateChange([this](bool recording) {
+    connect(m_screenRecorder.get(), &MeetingScreenRecorder::recordingChanged, this, [this](bool recording) {
         if (m_indicator) {
             m_indicator->setScreenRecording(recording);
         }
         emit isScreenRecordingChanged(recording);
     });
-    m_screenRecorder->setOnFailure([this](const QString& message) { setRecordingError(message); });
+    connect(m_screenRecorder.get(), &MeetingScreenRecorder::failed, this,
+            [this](const QString& message) { setRecordingError(message); });
 }
 
 void MeetingRecordingControl::startLiveSessions()

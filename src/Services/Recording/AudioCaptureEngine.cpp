@@ -103,11 +103,7 @@ void AudioCaptureEngine::deliverLevels()
         return;
     }
     while (const std::optional<float> level = m_levels.pop()) {
-        if (m_onAmplitude) {
-            m_onAmplitude(*level);
-        }
+        Q_EMIT levelCaptured(*level);
     }
-    if (m_onLevelFrame) {
-        m_onLevelFrame();
-    }
+    Q_EMIT levelFrameEnded();
 }

@@ -21,16 +21,15 @@
 // The levels cross to the main thread through a ring that a display-rate timer empties, so the
 // main thread hears of them at most once per display frame however short the device's buffers.
 //
-// The callbacks are set before start() and cleared after stop(): the capture thread reads them
-// without a lock, which is safe because it only runs between the two.
+// The chunk callback is set before start() and cleared after stop(): the capture thread reads it
+// without a lock, which is safe because it only runs between the two. A signal would take a lock
+// on that thread, so the chunks alone come through a callback.
 class AudioCaptureEngine : public QObject
 {
     Q_OBJECT
 
 public:
     using ChunkCallback = std::function<void(const QByteArray&)>;
-    using AmplitudeCallback = std::function<void(float)>;
-    using LevelFrameCallback = std::function<void()>;
 
     struct Stats
     {
@@ -51,12 +50,6 @@ public:
     // Called on the capture thread, synchronously, once per chunk. The bytes are the engine's and
     // valid only during the call: a receiver that keeps them copies them.
     void setOnChunk(ChunkCallback callback) { m_onChunk = std::move(callback); }
-    // Called on the main thread, once per chunk, with the level (0...1, before the gain): the
-    // levels of one display frame's chunks together at the frame's end, oldest first.
-    void setOnAmplitude(AmplitudeCallback callback) { m_onAmplitude = std::move(callback); }
-    // Called on the main thread after each display frame's levels have gone to the amplitude
-    // callback, so a receiver can publish once per frame.
-    void setOnLevelFrame(LevelFrameCallback callback) { m_onLevelFrame = std::move(callback); }
 
     // Opens the default input of this moment with a fresh converter and starts the flow. Leaves
     // the statistics alone.
@@ -69,6 +62,14 @@ public:
     void resetStats();
     Stats readStats() const;
 
+Q_SIGNALS:
+    // On the main thread, once per chunk, with the level (0...1, before the gain): the levels of
+    // one display frame's chunks together at the frame's end, oldest first.
+    void levelCaptured(float level);
+    // On the main thread after each display frame's levels have gone out, so a receiver can
+    // publish once per frame.
+    void levelFrameEnded();
+
 private:
     void handleBuffer(const AudioInputBuffer& buffer);
     void recordStats(qint64 peakPreGain, qsizetype frameCount);
@@ -77,8 +78,6 @@ private:
     AudioInputDevice& m_device;
     std::unique_ptr<CaptureBufferProcessor> m_processor;
     ChunkCallback m_onChunk;
-    AmplitudeCallback m_onAmplitude;
-    LevelFrameCallback m_onLevelFrame;
 
     SpscRing<float> m_levels{kLevelCapacity};
     QTimer m_levelFrames;

@@ -24,6 +24,11 @@ SpeechRecordingService::SpeechRecordingService(AudioInputDevice& device, QString
     m_silenceHintTimer.setSingleShot(true);
     m_silenceHintTimer.setInterval(kSilenceHintDelayMs);
     connect(&m_silenceHintTimer, &QTimer::timeout, this, &SpeechRecordingService::checkSilence);
+    // The engine hands levels over only while it captures.
+    connect(m_captureEngine.get(), &AudioCaptureEngine::levelCaptured, this,
+            [this](float level) { m_smoothedAmplitude = smoothedLevel(m_smoothedAmplitude, level); });
+    connect(m_captureEngine.get(), &AudioCaptureEngine::levelFrameEnded, this,
+            [this] { setMicAmplitude(m_smoothedAmplitude); });
 }
 
 SpeechRecordingService::~SpeechRecordingService() = default;
@@ -62,9 +67,6 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     m_captureEngine->resetStats();
     m_captureEngine->setOnChunk([this](const QByteArray& chunk) { enqueue(chunk); });
     m_smoothedAmplitude = m_micAmplitude;
-    m_captureEngine->setOnAmplitude(
-        [this](float level) { m_smoothedAmplitude = smoothedLevel(m_smoothedAmplitude, level); });
-    m_captureEngine->setOnLevelFrame([this] { setMicAmplitude(m_smoothedAmplitude); });
 
     auto started = m_captureEngine->start();
     if (!started) {
@@ -95,8 +97,6 @@ QString SpeechRecordingService::stopRecording()
         }
         m_wsSession = nullptr;
         m_captureEngine->setOnChunk(nullptr);
-        m_captureEngine->setOnAmplitude(nullptr);
-        m_captureEngine->setOnLevelFrame(nullptr);
         m_smoothedAmplitude = 0;
         setMicAmplitude(0);
         qCInfo(lcSpeechRecording, "stopRecording: остановлено, текст %lld симв.",

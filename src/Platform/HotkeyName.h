@@ -7,10 +7,10 @@
 // "Ctrl" and "Правый Ctrl", "Shift" and "Правый Shift", "Alt" and "AltGr", "Super" and
 // "Правый Super". Letters, digits, punctuation, function keys (F1 to F24), the editing and
 // navigation block and the keypad have their caps; any other key is "Клавиша " and its code.
-class KeyName
+class HotkeyName
 {
 public:
-    KeyName() = delete;
+    HotkeyName() = delete;
 
-    static QString of(quint16 keyCode);
+    static QString title(quint16 keyCode);
 };

@@ -1,4 +1,4 @@
-#include "Platform/KeyName.h"
+#include "Platform/HotkeyName.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace {
 
 // Linux key codes and the name each key shows: left and right modifiers apart, the caps a PC
 // keyboard prints, the words of the interface language, and the number of a key without a name.
-TEST(KeyNameTest, KeysAreNamedAsAPcKeyboardPrintsThem)
+TEST(HotkeyNameTest, KeysAreNamedAsAPcKeyboardPrintsThem)
 {
     struct Row
     {
@@ -34,7 +34,7 @@ TEST(KeyNameTest, KeysAreNamedAsAPcKeyboardPrintsThem)
         {0, "Клавиша 0"},  {240, "Клавиша 240"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(KeyName::of(row.keyCode), QString::fromUtf8(row.name)) << row.keyCode;
+        EXPECT_EQ(HotkeyName::title(row.keyCode), QString::fromUtf8(row.name)) << row.keyCode;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Platform/KeyName.h"
+#include "Platform/HotkeyName.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -11,12 +11,12 @@ struct NamedKey
     const char* name;
 };
 
-// Names that are words of the interface language (translated in the context "KeyName").
+// Names that are words of the interface language (translated in the context "HotkeyName").
 constexpr NamedKey kWords[] = {
-    {57, QT_TRANSLATE_NOOP("KeyName", "Пробел")},
-    {97, QT_TRANSLATE_NOOP("KeyName", "Правый Ctrl")},
-    {54, QT_TRANSLATE_NOOP("KeyName", "Правый Shift")},
-    {126, QT_TRANSLATE_NOOP("KeyName", "Правый Super")},
+    {57, QT_TRANSLATE_NOOP("HotkeyName", "Пробел")},
+    {97, QT_TRANSLATE_NOOP("HotkeyName", "Правый Ctrl")},
+    {54, QT_TRANSLATE_NOOP("HotkeyName", "Правый Shift")},
+    {126, QT_TRANSLATE_NOOP("HotkeyName", "Правый Super")},
 };
 
 // Names printed on the keys themselves, the same in every language.
@@ -112,16 +112,16 @@ const QHash<quint16, QString>& caps()
 
 } // namespace
 
-QString KeyName::of(quint16 keyCode)
+QString HotkeyName::title(quint16 keyCode)
 {
     for (const NamedKey& key : kWords) {
         if (key.keyCode == keyCode) {
-            return QCoreApplication::translate("KeyName", key.name);
+            return QCoreApplication::translate("HotkeyName", key.name);
         }
     }
     const auto found = caps().constFind(keyCode);
     if (found != caps().constEnd()) {
         return *found;
     }
-    return QCoreApplication::translate("KeyName", "Клавиша %1").arg(keyCode);
+    return QCoreApplication::translate("HotkeyName", "Клавиша %1").arg(keyCode);
 }
