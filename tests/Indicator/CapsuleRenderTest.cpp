@@ -388,6 +388,7 @@ TEST(CapsuleFramesTest, ALevelRedrawsTheWaveAlone)
     for (const QRegion& region : areas.regions) {
         EXPECT_TRUE(region.contains(wave));
         EXPECT_FALSE(region.contains(timer)) << "a level drew the whole row";
+        EXPECT_EQ(region.boundingRect(), wave) << "a frame draws the wave inside its pill";
     }
     EXPECT_NE(row.grab(wave).toImage(), quiet) << "the wave shows the new level";
 }

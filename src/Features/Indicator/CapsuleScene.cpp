@@ -210,7 +210,11 @@ QRegion CapsuleScene::movedAt(double time)
             continue;
         }
         shown.look = look;
-        moving += drawnBounds(shown).toAlignedRect();
+        // What moves every frame (a wave, the dots) draws inside its pill, whose halo and shadow
+        // stay as they are.
+        const QRectF area =
+            shown.element.motion == CapsuleElement::Motion::Frames ? scaledFrame(shown) : drawnBounds(shown);
+        moving += area.toAlignedRect();
     }
     return moving;
 }
@@ -281,14 +285,17 @@ QRectF CapsuleScene::placedFrame(const Shown& shown)
     return {QPointF(position(element.id)->value(), element.frame.top()), element.size};
 }
 
-QRectF CapsuleScene::drawnBounds(const Shown& shown)
+QRectF CapsuleScene::scaledFrame(const Shown& shown)
 {
     const QRectF frame = placedFrame(shown);
-    const double scale = std::max(scaleOf(shown), 0.0);
-    const QSizeF size = frame.size() * scale;
-    const QRectF scaled(frame.center() - QPointF(size.width(), size.height()) / 2, size);
-    const double reach = kReach * std::max(scale, 1.0);
-    return scaled.adjusted(-reach, -reach, reach, reach);
+    const QSizeF size = frame.size() * std::max(scaleOf(shown), 0.0);
+    return {frame.center() - QPointF(size.width(), size.height()) / 2, size};
+}
+
+QRectF CapsuleScene::drawnBounds(const Shown& shown)
+{
+    const double reach = kReach * std::max(scaleOf(shown), 1.0);
+    return scaledFrame(shown).adjusted(-reach, -reach, reach, reach);
 }
 
 void CapsuleScene::paintElement(QPainter& painter, const Shown& shown, double time)

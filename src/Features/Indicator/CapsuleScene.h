@@ -90,9 +90,10 @@ private:
     DSTween* position(CapsuleElement::Id id);
     DSTween* hoverScale(CapsuleItem item);
     // The element's scale now (growing in, hovered), its frame where its position tween has it,
-    // and the area its drawing may cover at that scale.
+    // that frame at the scale, and the area its drawing may cover at that scale.
     double scaleOf(const Shown& shown);
     QRectF placedFrame(const Shown& shown);
+    QRectF scaledFrame(const Shown& shown);
     QRectF drawnBounds(const Shown& shown);
     void paintElement(QPainter& painter, const Shown& shown, double time);
 
