@@ -3309,6 +3309,14 @@ use Kestro?</translation>
         <source>Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на вкладке «Основные»</source>
         <translation>The key is not assigned in the desktop yet: press “Assign” in the settings, on the “General” tab</translation>
     </message>
+    <message>
+        <source>Панели Kestro не закрепляются поверх окон</source>
+        <translation>Kestro&apos;s panels do not stay above windows</translation>
+    </message>
+    <message>
+        <source>В этом сеансе нет XWayland: индикатор записи и остров открываются как обычные окна там, где их поставит рабочий стол, а вставка текста работает только через портал. Установите XWayland (пакет xwayland) и войдите в сеанс заново</source>
+        <translation>This session has no XWayland: the recording indicator and the island open as ordinary windows wherever the desktop puts them, and pasting works only through the portal. Install XWayland (the xwayland package) and log in again</translation>
+    </message>
 </context>
 <context>
     <name>SessionKeySource</name>

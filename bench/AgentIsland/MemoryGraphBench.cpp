@@ -1,5 +1,5 @@
 #include "Features/AgentIsland/MemoryGraphModel.h"
-#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 
 #include <benchmark/benchmark.h>
 

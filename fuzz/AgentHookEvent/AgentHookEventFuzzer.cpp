@@ -3,7 +3,7 @@
 // twice, keeps the agent's name, and an event folded into a fresh record leaves a record that the
 // event's key finds and whose state follows the event's kind.
 #include "QuietLogs.h"
-#include "Services/CodingAgents/AgentHookEvent.h"
+#include "Services/CodingAgents/Hooks/AgentHookEvent.h"
 
 #include <QDateTime>
 

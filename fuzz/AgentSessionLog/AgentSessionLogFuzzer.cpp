@@ -3,7 +3,7 @@
 // in one write or in two cut anywhere (the first byte of the input chooses where).
 #include "Platform/Fake/FakeFileWatch.h"
 #include "QuietLogs.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // way twice, gives no event for anything but a JSON object with a text "type", and every text
 // written back to the agent as a user message reads back whole from one line.
 #include "QuietLogs.h"
-#include "Services/CodingAgents/Claude/ClaudeEvent.h"
+#include "Services/CodingAgents/Drivers/ClaudeEvent.h"
 
 #include <QJsonDocument>
 

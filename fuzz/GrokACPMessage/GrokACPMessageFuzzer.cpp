@@ -3,7 +3,7 @@
 // carries its integer id; a permission request is always answered with its own id, selecting an
 // option, and a refusal always names what was refused.
 #include "QuietLogs.h"
-#include "Services/CodingAgents/Grok/GrokACPMessage.h"
+#include "Services/CodingAgents/Drivers/Grok/GrokACPMessage.h"
 
 #include <QJsonDocument>
 

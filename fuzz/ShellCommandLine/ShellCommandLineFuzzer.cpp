@@ -2,8 +2,8 @@
 // the same line the same way twice, and the allow-list never lets through a line it cannot read or
 // one whose program names are not all allowed.
 #include "QuietLogs.h"
-#include "Services/CodingAgents/KesPermissions.h"
-#include "Services/CodingAgents/ShellCommandParser.h"
+#include "Services/CodingAgents/Shell/KesPermissions.h"
+#include "Services/CodingAgents/Shell/ShellCommandParser.h"
 
 #include <cstdlib>
 

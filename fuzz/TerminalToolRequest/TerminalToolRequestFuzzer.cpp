@@ -2,9 +2,9 @@
 // reader never crashes, reads the same text the same way twice, and gives a request whose parts
 // keep their shape; a notify line's items written back read as the same items.
 #include "QuietLogs.h"
-#include "Services/CodingAgents/AgentHooksInstaller.h"
-#include "Services/CodingAgents/CodexNotifyLine.h"
-#include "Services/CodingAgents/TerminalToolRequest.h"
+#include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
+#include "Services/CodingAgents/Hooks/CodexNotifyLine.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolRequest.h"
 
 #include <cstdlib>
 
@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             request->command.contains(QLatin1Char('\n')) || request->command.contains(QLatin1Char('@'))) {
             std::abort();
         }
-        if (request->project && (request->project->isEmpty() || request->project->contains(QLatin1Char('\n')) ||
-                                 TerminalToolRequest::trimBlanks(*request->project) != *request->project)) {
+        if (request->project &&
+            (request->project->isEmpty() || request->project->contains(QLatin1Char('\n')) ||
+             TerminalToolRequest::trimBlanks(*request->project) != *request->project)) {
             std::abort();
         }
         if (request->text != request->text.trimmed()) {

@@ -6,10 +6,11 @@
 #include "Features/AgentIsland/IslandFileChooser.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
-#include "Services/CodingAgents/AgentSession.h"
-#include "Services/CodingAgents/KesMemory.h"
-#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/CodingAgents/Memory/KesMemory.h"
+#include "Services/CodingAgents/Memory/KesMemoryGraph.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
 #include "Services/ContextEngine/ContextEngine.h"
+#include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QObject>
@@ -49,10 +50,11 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
                          [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
     }
-    const auto showSessions = [this, voice] {
-        m_context->setSessions(islandSessions(voice->liveSessions()));
+    FocusContext* focus = &controller.focusContext();
+    const auto showSessions = [this, focus] {
+        m_context->setSessions(islandSessions(focus->liveSessions()));
     };
-    QObject::connect(voice, &VoiceLayerController::liveSessionsChanged, m_receiver.get(), showSessions);
+    QObject::connect(focus, &FocusContext::liveSessionsChanged, m_receiver.get(), showSessions);
     showSessions();
 }
 

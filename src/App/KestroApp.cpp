@@ -25,6 +25,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Atspi/AtspiActiveWindowTracker.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
@@ -36,6 +37,7 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
+#include "Platform/MergedActiveWindowTracker.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Process/LinuxChildProcess.h"
@@ -46,6 +48,7 @@
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
+#include "Platform/SessionInputNote.h"
 #include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
@@ -59,10 +62,10 @@
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
-#include "Services/CodingAgents/AgentSender.h"
-#include "Services/CodingAgents/AgentTerminalSend.h"
-#include "Services/CodingAgents/KesBrainSettings.h"
-#include "Services/CodingAgents/LoginEnvironment.h"
+#include "Services/CodingAgents/Choice/KesBrainSettings.h"
+#include "Services/CodingAgents/Programs/LoginEnvironment.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
 #include "Services/DesktopTool/DesktopToolBackend.h"
@@ -139,9 +142,26 @@ int KestroApp::run(const QList<QUrl>& urls)
     }
     m_delegate->didFinishLaunching();
     installDebugHooks();
+    noticeNativeOverlays();
     m_launched = true;
     showContentOnceReady();
     return QApplication::exec();
+}
+
+// Without XWayland the overlays are native Wayland windows the desktop places as it likes: the user
+// is told once, at the start, what is missing.
+void KestroApp::noticeNativeOverlays()
+{
+    if (!m_sessionProbe) {
+        return;
+    }
+    const auto notice =
+        SessionInputNote::overlayNotice(m_sessionProbe->probe(), QGuiApplication::platformName());
+    if (!notice) {
+        return;
+    }
+    qCWarning(lcKestroApp) << "No XWayland in this Wayland session: the overlays are native windows";
+    m_desktopNotifier->notify(QStringLiteral("kestro.session.overlays"), notice->title, notice->body);
 }
 
 // The desktop services of a first instance: key events, the active window, synthetic input and
@@ -167,12 +187,11 @@ void KestroApp::buildDesktop()
                                                           QDBusConnection::sessionBus());
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
-    auto tracker = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
-    tracker->start();
-    m_activeWindow = std::move(tracker);
-    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get());
-    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     m_accessibility = std::make_unique<AtspiAccessibility>();
+    buildActiveWindowTracker();
+    m_sessionInput =
+        std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(), *m_activeWindow);
+    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.
     m_desktopInput = m_sessionInput->takeDesktopInput();
@@ -219,6 +238,24 @@ void KestroApp::buildDesktop()
 // Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
 // terminals (found through the process table, their windows brought forward through EWMH, the
 // focus inside an editor checked over the accessibility bus).
+// The X server names the active window of an X11 session. In a Wayland session it knows only the
+// XWayland windows, so the applications' own reports on the accessibility bus name the native ones.
+void KestroApp::buildActiveWindowTracker()
+{
+    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
+    if (!m_sessionProbe->probe().isWayland()) {
+        windowSystem->start();
+        m_activeWindow = std::move(windowSystem);
+        return;
+    }
+    m_x11ActiveWindow = std::move(windowSystem);
+    m_accessibleActiveWindow = std::make_unique<AtspiActiveWindowTracker>(*m_accessibility, *m_desktopEntries,
+                                                                          QCoreApplication::applicationPid());
+    m_activeWindow =
+        std::make_unique<MergedActiveWindowTracker>(*m_x11ActiveWindow, *m_accessibleActiveWindow);
+    m_activeWindow->start();
+}
+
 void KestroApp::buildAgentSending()
 {
     m_clipboardTurns = std::make_unique<ClipboardTurns>();

@@ -100,6 +100,8 @@ private:
     void installDebugHooks();
     void buildMeetingDesktop();
     void buildScreenCapture();
+    void buildActiveWindowTracker();
+    void noticeNativeOverlays();
     void buildAgentSending();
     void showContentOnceReady();
 
@@ -126,11 +128,15 @@ private:
     std::unique_ptr<KeyEventSource> m_keyEvents;
     // Holds the key source listening: it goes before it.
     std::unique_ptr<ShortcutBinding> m_shortcutBinding;
+    // The trackers below read it.
+    std::unique_ptr<Accessibility> m_accessibility;
+    // In a Wayland session, the X server's and the accessibility bus's trackers the merged one reads.
+    std::unique_ptr<ActiveWindowTracker> m_x11ActiveWindow;
+    std::unique_ptr<ActiveWindowTracker> m_accessibleActiveWindow;
     std::unique_ptr<ActiveWindowTracker> m_activeWindow;
     // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
     std::unique_ptr<SessionInput> m_sessionInput;
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
-    std::unique_ptr<Accessibility> m_accessibility;
     std::unique_ptr<DesktopInput> m_desktopInput;
     // The outside desktop tool outlives the actuator that asks it first.
     std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;

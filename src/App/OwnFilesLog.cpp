@@ -3,7 +3,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/InstallLayout.h"
-#include "Services/CodingAgents/AgentPrograms.h"
+#include "Services/CodingAgents/Programs/AgentPrograms.h"
 
 #include <QDir>
 

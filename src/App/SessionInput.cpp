@@ -9,7 +9,8 @@
 
 #include <QDBusConnection>
 
-SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger)
+SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
+                           const ActiveWindowTracker& front)
 {
     const SessionCapabilities session = probe.probe();
     if (!session.isWayland() || session.remoteDesktopPortal == 0) {
@@ -27,7 +28,7 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
     m_paste = std::make_unique<PortalPasteKeystrokePoster>(
         *m_keyboard, std::make_unique<XTestPasteKeystrokePoster>(ledger));
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
-    m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input);
+    m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input, &front);
 }
 
 SessionInput::~SessionInput() = default;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class ActiveWindowTracker;
 class RemoteDesktopKeyboard;
 class PortalSessionProbe;
 class SyntheticKeyLedger;
@@ -14,11 +15,13 @@ class UserDefaults;
 // an X11 session; in a Wayland session whose desktop portal offers a remote desktop, its keyboard
 // (started at once, so the desktop asks the user at the first start only), with XTEST through
 // XWayland for the pointer, the window list and whatever the portal does not grant. A refusal, or a
-// portal that fails or goes, reaches the probe, so the permission rows say it.
+// portal that fails or goes, reaches the probe, so the permission rows say it. The application in
+// front is the one `front` names (native Wayland windows included), else the X server's.
 class SessionInput
 {
 public:
-    SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger);
+    SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
+                 const ActiveWindowTracker& front);
     ~SessionInput();
 
     std::unique_ptr<PasteKeystrokePoster> takePasteKeystrokes() { return std::move(m_paste); }

@@ -4,9 +4,9 @@
 #include "Core/NotificationCenter.h"
 #include "Features/Indicator/OverlayWindowController.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
-#include "Services/CodingAgents/KesAgent.h"
-#include "Services/CodingAgents/KesBrainPicker.h"
-#include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/Choice/KesAgent.h"
+#include "Services/CodingAgents/Choice/KesBrainPicker.h"
+#include "Services/CodingAgents/Choice/KesBrainSettings.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QPointer>

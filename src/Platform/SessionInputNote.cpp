@@ -37,4 +37,18 @@ QString text(const SessionCapabilities& capabilities)
                                        "Вставка текста в другие приложения требует XWayland");
 }
 
+std::optional<Notice> overlayNotice(const SessionCapabilities& capabilities, QStringView platformName)
+{
+    if (!capabilities.isWayland() || platformName == u"xcb") {
+        return std::nullopt;
+    }
+    return Notice{
+        QCoreApplication::translate("SessionInputNote", "Панели Kestro не закрепляются поверх окон"),
+        QCoreApplication::translate("SessionInputNote",
+                                    "В этом сеансе нет XWayland: индикатор записи и остров "
+                                    "открываются как обычные окна там, где их поставит рабочий "
+                                    "стол, а вставка текста работает только через портал. "
+                                    "Установите XWayland (пакет xwayland) и войдите в сеанс заново")};
+}
+
 } // namespace SessionInputNote

@@ -1,7 +1,7 @@
 #include "Platform/Process/LinuxChildProcess.h"
-#include "Services/CodingAgents/AgentDesktopSkills.h"
-#include "Services/CodingAgents/AgentPrograms.h"
-#include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
+#include "Services/CodingAgents/Drivers/AgentDesktopSkills.h"
+#include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
+#include "Services/CodingAgents/Programs/AgentPrograms.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Services/CodingAgents/AccessibleDesktopTools.h"
+#include "Services/CodingAgents/Desktop/AccessibleDesktopTools.h"
 
 #include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
@@ -8,7 +8,7 @@
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
 #include <QProcess>

@@ -2,7 +2,7 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
-#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
 #include "PrivateWindowManager.h"

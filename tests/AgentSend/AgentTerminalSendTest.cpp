@@ -1,7 +1,7 @@
 #include "AgentDesktopFixture.h"
 
 #include "Platform/Fake/FakeAccessibility.h"
-#include "Services/CodingAgents/AgentTerminalSend.h"
+#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "App/AgentIslandAssembly.h"
 #include "Features/AgentIsland/IslandContext.h"
-#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
 
 #include <gtest/gtest.h>
 

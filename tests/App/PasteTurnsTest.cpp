@@ -4,7 +4,7 @@
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
-#include "Services/CodingAgents/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/Paste/ClipboardPasteboardWriter.h"
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/Paste/KeystrokePasteCommandInvoker.h"

@@ -4,6 +4,7 @@
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Atspi/AtspiActiveWindowTracker.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/InotifyFileWatch.h"
 #include "Platform/Linux/ProcProcessTable.h"
@@ -61,12 +62,19 @@ protected:
 
     quint64 startClient(const QString& text, int start, int length)
     {
+        return startClient(client, kTitle, text, start, length);
+    }
+
+    // A client that takes the keyboard focus itself; its window id once it has it, 0 otherwise.
+    static quint64 startClient(QProcess& client, const QString& title, const QString& text, int start,
+                               int length)
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         client.setProcessEnvironment(environment);
         client.start(buildTreePath(KESTRO_CONTEXT_CLIENT),
-                     {kTitle, text, QString::number(start), QString::number(length)});
+                     {title, text, QString::number(start), QString::number(length)});
         if (!client.waitForStarted()) {
             return 0;
         }
@@ -150,6 +158,35 @@ TEST_F(DesktopContextTest, TheFocusedWindowsTitleSelectionAndRenderedTextReachTh
         << snapshot.screenLines->join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(snapshot.modelText().startsWith(QStringLiteral("Активное приложение: ")));
     engine.stop();
+}
+
+// The active window as the applications report it on the accessibility bus, as a Wayland session
+// has it: the window in front at the start, then one that takes the focus later, each with its
+// process and title.
+TEST_F(DesktopContextTest, TheAccessibilityBusNamesTheWindowInFrontAndTheNextOne)
+{
+    ASSERT_NE(startClient(QStringLiteral("текст"), 0, 0), 0U) << client.readAllStandardError().toStdString();
+    AtspiAccessibility accessibility;
+    const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
+    AtspiActiveWindowTracker tracker(accessibility, index, QCoreApplication::applicationPid());
+    ASSERT_TRUE(tracker.start());
+    const auto fronts = [&](const QProcess& process, const QString& title) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto window = tracker.activeWindow();
+                return window && window->pid == process.processId() && window->title == title;
+            },
+            kCeilingMs);
+    };
+    ASSERT_TRUE(fronts(client, kTitle));
+    EXPECT_FALSE(tracker.activeWindow()->isOwnProcess);
+
+    QProcess second;
+    ASSERT_NE(startClient(second, QStringLiteral("Второе окно"), QStringLiteral("текст"), 0, 0), 0U)
+        << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(fronts(second, QStringLiteral("Второе окно")));
+    tracker.stop();
+    stop(second);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
-#include "Services/CodingAgents/KesBrainPicker.h"
-#include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/CodingAgents/Choice/KesBrainPicker.h"
+#include "Services/CodingAgents/Programs/TerminalSignIn.h"
 
 #include <QDir>
 #include <QFile>

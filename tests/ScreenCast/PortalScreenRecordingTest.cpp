@@ -1,4 +1,5 @@
 #include "FakeDesktopPortal.h"
+#include "ManualScheduler.h"
 #include "MediaProbe.h"
 #include "PipeWireTestSource.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
@@ -65,12 +66,14 @@ struct RecordingFixture
     QList<MeetingScreenRecorder::Result> finish() { return QCoro::waitFor(recorder.finish()); }
 
     QTemporaryDir dir;
+    // Holds each stream's wait for its first picture until a test fires it.
+    ManualScheduler ceilings;
     PipeWireTestSource pipeWire;
     FakeDesktopPortal portal{{{QStringLiteral("org.freedesktop.portal.ScreenCast"), 5}}};
     UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
     ScreenCastPortal client{QDBusConnection::sessionBus(), defaults};
     PortalScreenContentPicker picker{client};
-    PortalScreenCaptureSource source{client};
+    PortalScreenCaptureSource source{client, ceilings.scheduler()};
     FFmpegVideoEncoderFactory encoders;
     MeetingScreenRecorder recorder{picker, source, encoders};
     QStringList failures;
@@ -204,4 +207,39 @@ TEST(PortalScreenRecording, StreamWithoutAPictureEndsThePieceWithASentence)
     EXPECT_FALSE(f.recorder.isRecording());
     EXPECT_TRUE(f.finish().isEmpty());
     EXPECT_TRUE(f.pieceFiles().isEmpty());
+}
+
+// A desktop that starts the stream yet never sends a picture: ten seconds on, the piece ends with
+// the reason and leaves no file. Once a picture has come the same ceiling changes nothing.
+TEST(PortalScreenRecording, APictureThatDoesNotComeInTenSecondsEndsThePieceWithASentence)
+{
+    {
+        RecordingFixture f;
+        ASSERT_TRUE(f.startSource());
+        f.pipeWire.pauseSource();
+        ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(f.ceilings.pending().size(), 1U);
+        EXPECT_EQ(f.ceilings.pending()[0].delay, std::chrono::milliseconds(10000));
+        EXPECT_TRUE(f.failures.isEmpty()) << f.failures.join(QLatin1Char(' ')).toStdString();
+        f.ceilings.fire(0);
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.failures.isEmpty(); }, kRecordingCeilingMs));
+        EXPECT_EQ(f.failures, QStringList{QStringLiteral(
+                                  "Запись экрана недоступна: рабочий стол не прислал изображение")});
+        EXPECT_TRUE(f.finish().isEmpty());
+        EXPECT_TRUE(f.pieceFiles().isEmpty());
+    }
+
+    // One portal holds the name at a time: the next desktop comes after the first has gone.
+    RecordingFixture sending;
+    ASSERT_TRUE(sending.portal.isRegistered());
+    ASSERT_TRUE(sending.startSource());
+    ASSERT_TRUE(sending.startRecording()) << sending.failures.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&sending] { return !sending.pieceFiles().isEmpty(); }, kRecordingCeilingMs));
+    ASSERT_EQ(sending.ceilings.pending().size(), 1U);
+    sending.ceilings.fire(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sending.recorder.isRecording());
+    const auto results = sending.finish();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(sending.failures.isEmpty()) << sending.failures.join(QLatin1Char(' ')).toStdString();
 }

@@ -1,13 +1,13 @@
 #include "BuildTreePath.h"
 #include "Platform/InstallLayout.h"
 #include "Platform/Process/LinuxChildProcess.h"
-#include "Services/CodingAgents/AgentHooksActions.h"
-#include "Services/CodingAgents/Claude/ClaudeLaunchMaker.h"
-#include "Services/CodingAgents/Claude/ClaudeSession.h"
-#include "Services/CodingAgents/KesTaskManager.h"
-#include "Services/CodingAgents/TerminalToolServer.h"
-#include "Services/CodingAgents/TerminalToolSocket.h"
-#include "Services/CodingAgents/TerminalToolWork.h"
+#include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
+#include "Services/CodingAgents/Drivers/ClaudeSession.h"
+#include "Services/CodingAgents/Hooks/AgentHooksActions.h"
+#include "Services/CodingAgents/Tasks/KesTaskManager.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolWork.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Services/CodingAgents/TerminalToolRequest.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolRequest.h"
 
 #include <gtest/gtest.h>
 

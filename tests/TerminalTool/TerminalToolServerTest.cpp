@@ -1,6 +1,6 @@
-#include "Services/CodingAgents/TerminalToolServer.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
 #include "Platform/PrivateRequestSocket.h"
-#include "Services/CodingAgents/TerminalToolSocket.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Services/UIActuation/UIActuator.h"
 
-#include "Services/UIActuation/UITreeReader.h"
+#include "Services/UIActuation/UITableReader.h"
 
 #include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
@@ -353,9 +353,8 @@ TEST_P(UIActuatorDesktopTest, ReadsTheVisibleCellsOfATableWithTheirPlaces)
     observeOnceReady();
     const qint64 pid = client.processId();
     const auto cellsOf = [&](int limit) {
-        auto future = accessibility.request<QList<UITableCell>>(5s, [pid, limit](AccessibleTree& tree) {
-            return UITreeReader(tree, [](const QString& text) { return text; }).tableCells(pid, limit);
-        });
+        auto future = accessibility.request<QList<UITableCell>>(
+            5s, [pid, limit](AccessibleTree& tree) { return UITableReader(tree).cells(pid, limit); });
         static_cast<void>(QTest::qWaitFor([&] { return future.isFinished(); }, kCeilingMs));
         return future.isFinished() && future.result() ? *future.result() : QList<UITableCell>();
     };

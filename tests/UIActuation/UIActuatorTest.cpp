@@ -1308,13 +1308,6 @@ TEST(UIAttributesTest, ClipCleanAndNumbers)
     EXPECT_EQ(UIAttributes::number(0.12345), QStringLiteral("0.123"));
     EXPECT_EQ(UIAttributes::number(std::nan("")), QStringLiteral("nan"));
     EXPECT_EQ(UIAttributes::number(1e300), QStringLiteral("1e+300"));
-    EXPECT_EQ(UITreeReader::match(QStringLiteral("сохр"),
-                                  {QStringLiteral("Открыть"), QStringLiteral("Сохранить…")}),
-              1);
-    EXPECT_EQ(UITreeReader::match(QStringLiteral("рыть"),
-                                  {QStringLiteral("Открыть"), QStringLiteral("Сохранить…")}),
-              0);
-    EXPECT_EQ(UITreeReader::match(QStringLiteral("x"), {QStringLiteral("Открыть")}), -1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantFocus.h"
 
 #include "AssistantPeer.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
@@ -30,6 +31,24 @@ QCoro::Task<std::optional<QString>> brainToken()
     co_return kBrainToken;
 }
 
+// The focus as the test sets it; it records whose activity it was asked for.
+class TestFocus : public AssistantFocus
+{
+public:
+    std::optional<QString> contextKey() const override { return key; }
+    std::optional<AgentSession> sessionInFront() const override { return session; }
+    QString sessionActivity(const QString& sessionId) const override
+    {
+        asked.append(sessionId);
+        return activity;
+    }
+
+    std::optional<QString> key;
+    std::optional<AgentSession> session;
+    QString activity;
+    mutable QStringList asked;
+};
+
 // The server assistant on a local peer, and a context engine over fakes whose window in front is
 // an editor showing one long line of text.
 class AgentVoiceBrainTest : public ::testing::Test
@@ -48,7 +67,7 @@ protected:
             server.wsBaseUrl(), [] { return brainToken(); }, [] { return QStringLiteral("ru"); },
             ActionAdapters::supported(), AssistantClient::Options{});
         assistant->start();
-        brain = std::make_unique<AgentVoiceBrain>(engine, *assistant);
+        brain = std::make_unique<AgentVoiceBrain>(engine, *assistant, focus);
     }
 
     void showEditor(const QString& screenText)
@@ -102,6 +121,7 @@ protected:
     FakeTextRecognizer recognizer;
     ScreenReader reader;
     ContextEngine engine;
+    TestFocus focus;
     std::unique_ptr<AssistantClient> assistant;
     std::unique_ptr<AgentVoiceBrain> brain;
 };
@@ -115,14 +135,10 @@ TEST_F(AgentVoiceBrainTest, AnUtteranceCarriesTheFocusTheAgentSessionAndTheWindo
     session.isWorking = true;
     session.waitingForUser = true;
     session.lastTurnText = QString(4000, QLatin1Char('a')) + QString(6000, QLatin1Char('b'));
-    QStringList asked;
-    brain->focusedSession = [session] { return session; };
-    brain->activityFor = [&asked](const QString& id) {
-        asked.append(id);
-        return QStringLiteral(
-            "Сейчас 10:00:00. Агент: работает (ход не закончен)\n- 09:59:58 правит a.cpp\n");
-    };
-    brain->contextKey = [] { return std::optional(QString()); };
+    focus.session = session;
+    focus.activity =
+        QStringLiteral("Сейчас 10:00:00. Агент: работает (ход не закончен)\n- 09:59:58 правит a.cpp\n");
+    focus.key = QString();
     const QJsonObject speech = AssistantPeer::speak(QStringLiteral("Агент правит a.cpp"));
     answerWith({speech});
 
@@ -145,7 +161,7 @@ TEST_F(AgentVoiceBrainTest, AnUtteranceCarriesTheFocusTheAgentSessionAndTheWindo
                            {QStringLiteral("activity"),
                             QJsonArray{QStringLiteral("Сейчас 10:00:00. Агент: работает (ход не закончен)"),
                                        QStringLiteral("- 09:59:58 правит a.cpp"), QString()}}}));
-    EXPECT_EQ(asked, QStringList{session.id});
+    EXPECT_EQ(focus.asked, QStringList{session.id});
     const QString window = sent.value(QLatin1String("window")).toString();
     EXPECT_EQ(window.size(), AgentVoiceBrain::kWindowCharacters);
     EXPECT_TRUE(window.startsWith(QStringLiteral("Активное приложение: kate, окно «main.cpp — Kate»\n")));
@@ -180,9 +196,10 @@ TEST_F(AgentVoiceBrainTest, EachKindOfReplyEndsAsItShould)
 {
     std::optional<std::tuple<QString, QString, qint64>> confirmed;
     int unavailable = 0;
-    brain->onConfirm = [&](const QString& id, const QString& speech, qint64 seconds) {
-        confirmed = std::tuple(id, speech, seconds);
-    };
+    QObject::connect(brain.get(), &AgentVoiceBrain::confirmAsked,
+                     [&](const QString& id, const QString& speech, qint64 seconds) {
+                         confirmed = std::tuple(id, speech, seconds);
+                     });
 
     ASSERT_EQ(ask(QStringLiteral("скажи")), QStringLiteral("Ответ: скажи"));
     ASSERT_TRUE(brain->lastSpeakID());
@@ -204,7 +221,7 @@ TEST_F(AgentVoiceBrainTest, EachKindOfReplyEndsAsItShould)
     answerWith({QJsonObject{{QStringLiteral("type"), QStringLiteral("error")},
                             {QStringLiteral("code"), QStringLiteral("BUSY")}}});
     EXPECT_EQ(ask(QStringLiteral("ошибка")), QString());
-    brain->onUnavailable = [&unavailable] { ++unavailable; };
+    QObject::connect(brain.get(), &AgentVoiceBrain::unavailable, [&unavailable] { ++unavailable; });
     EXPECT_EQ(ask(QStringLiteral("ошибка")), QString());
     EXPECT_EQ(unavailable, 1);
     EXPECT_EQ(utterances().size(), 5);

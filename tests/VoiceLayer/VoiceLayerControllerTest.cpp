@@ -13,18 +13,19 @@
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
-#include "Services/CodingAgents/AgentHosts.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
-#include "Services/CodingAgents/AgentToolWork.h"
-#include "Services/CodingAgents/DesktopTools.h"
-#include "Services/CodingAgents/KesTaskManager.h"
-#include "Services/CodingAgents/TerminalToolServer.h"
+#include "Services/CodingAgents/Sessions/AgentHosts.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentToolWork.h"
+#include "Services/CodingAgents/Tasks/KesTaskManager.h"
+#include "Services/CodingAgents/TerminalTool/DesktopTools.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
@@ -826,7 +827,7 @@ TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantO
     make({}, &focused);
 
     focused.show(QStringLiteral("org.example.Browser"), QStringLiteral("секретная вкладка"));
-    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    QTest::qWait(2 * FocusContext::kSettleMs);
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
 
     controller->start();
@@ -845,7 +846,7 @@ TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantO
                   .value(QLatin1String("context_key"))
                   .toString(),
               QStringLiteral("org.example.Editor"));
-    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
+    QTest::qWait(2 * FocusContext::kSettleMs);
     EXPECT_EQ(sent(QStringLiteral("focus")).size(), 2);
 }
 
@@ -1095,7 +1096,6 @@ class VoiceLayerSessionsTest : public VoiceLayerControllerTest
 {
 protected:
     static constexpr qint32 kTerminal = 4321;
-    static constexpr qint32 kEditor = 777;
 
     void SetUp() override
     {
@@ -1158,198 +1158,10 @@ protected:
         noWindow.setActiveWindow(window);
     }
 
-    QStringList ids(const QList<AgentSession>& sessions) const
-    {
-        QStringList all;
-        for (const AgentSession& session : sessions)
-            all.append(session.id);
-        return all;
-    }
-
-    // The "sessions" events the layer sent; the copy the client repeats after "ready" has no time.
-    QList<QJsonObject> sessionsEvents() const
-    {
-        QList<QJsonObject> events;
-        for (const QJsonObject& event : sent(QStringLiteral("sessions"))) {
-            if (event.contains(QLatin1String("ts")))
-                events.append(event);
-        }
-        return events;
-    }
-
-    QJsonArray lastSessionsEvent() const
-    {
-        return sessionsEvents().last().value(QLatin1String("sessions")).toArray();
-    }
-
     QTemporaryDir logs;
     FakeFileWatch logWatch;
     QHash<QString, qint32> hosts;
 };
-
-TEST_F(VoiceLayerSessionsTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerHearsOfNewOnes)
-{
-    // Two logs in the shop folder (the second newer), one of the api agent, one of an agent gone.
-    const QString shopOld = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
-    const QString shopNew = record(QStringLiteral("shop"), QStringLiteral("b"), QStringLiteral("user"), 5);
-    const QString api = record(QStringLiteral("api"), QStringLiteral("c"), QStringLiteral("user"), 3);
-    record(QStringLiteral("gone"), QStringLiteral("d"), QStringLiteral("user"), 9);
-    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
-    show(kEditor, QStringLiteral("editor"), QStringLiteral("notes"));
-    auto& layer = make({}, &noWindow);
-    int published = 0;
-    QObject::connect(&layer, &VoiceLayerController::liveSessionsChanged, [&] { ++published; });
-
-    layer.start();
-    EXPECT_EQ(ids(layer.liveSessions()), (QStringList{shopNew, api}));
-    ASSERT_TRUE(waitForLoop([&] { return sessionsEvents().size() == 1; }));
-    EXPECT_EQ(lastSessionsEvent(),
-              (QJsonArray{QJsonObject{{QStringLiteral("id"), shopNew},
-                                      {QStringLiteral("project"), QStringLiteral("shop")},
-                                      {QStringLiteral("agent"), QStringLiteral("claude-code")}},
-                          QJsonObject{{QStringLiteral("id"), api},
-                                      {QStringLiteral("project"), QStringLiteral("api")},
-                                      {QStringLiteral("agent"), QStringLiteral("claude-code")}}}));
-
-    // The api agent answers: its session is republished, but ids and projects are unchanged.
-    const int before = published;
-    record(QStringLiteral("api"), QStringLiteral("c"), QStringLiteral("assistant"), 2,
-           QStringLiteral("готово"));
-    ASSERT_TRUE(waitForLoop([&] {
-        return published > before && layer.liveSessions().size() == 2 && !layer.liveSessions()[1].isWorking;
-    }));
-    EXPECT_EQ(layer.liveSessions()[1].lastText, QStringLiteral("готово"));
-    EXPECT_EQ(sessionsEvents().size(), 1);
-    // The api agent ends; the next refresh drops it and tells the server.
-    hosts.remove(QStringLiteral("/home/u/api"));
-    show(kEditor, QStringLiteral("editor"), QStringLiteral("notes 2"));
-    ASSERT_TRUE(waitForLoop([&] { return sessionsEvents().size() == 2; }));
-    EXPECT_EQ(ids(layer.liveSessions()), QStringList{shopNew});
-    EXPECT_EQ(lastSessionsEvent().size(), 1);
-    EXPECT_NE(shopOld, shopNew);
-
-    // Switched off, the picture is kept; switched on with no agent running, an empty list is sent.
-    layer.stop(QStringLiteral("тест"));
-    EXPECT_EQ(ids(layer.liveSessions()), QStringList{shopNew});
-    hosts.clear();
-    layer.start();
-    ASSERT_TRUE(waitForLoop([&] { return sessionsEvents().size() == 3; }));
-    EXPECT_TRUE(lastSessionsEvent().isEmpty());
-    EXPECT_TRUE(layer.liveSessions().isEmpty());
-}
-
-TEST_F(VoiceLayerSessionsTest, TheFocusKeyFollowsTheAgentSessionOfTheWindowInFront)
-{
-    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 5);
-    const QString api = record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 3);
-    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
-    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
-    auto& layer = make({}, &noWindow);
-    layer.start();
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 1; }));
-
-    struct Step
-    {
-        qint32 pid;
-        QString app;
-        QString title;
-        std::optional<QString> session;
-        QString key;
-        bool sends;
-    };
-    const QList<Step> steps{
-        // Another window of the same terminal naming the other project, in another letter case.
-        {kTerminal, QStringLiteral("konsole"), QStringLiteral("API — Konsole"), api, QStringLiteral("api"),
-         true},
-        // Only the title changes.
-        {kTerminal, QStringLiteral("konsole"), QStringLiteral("API: tests — Konsole"), api,
-         QStringLiteral("api"), true},
-        // No title: the newest live session of that terminal.
-        {kTerminal, QStringLiteral("konsole"), QString(), shop, QStringLiteral("shop"), true},
-        // A title naming no project: the application names the turns.
-        {kTerminal, QStringLiteral("konsole"), QStringLiteral("notes — Konsole"), std::nullopt,
-         QStringLiteral("konsole"), true},
-        // A title naming a project, in an application that hosts no agent.
-        {kEditor, QStringLiteral("editor"), QStringLiteral("shop/README"), std::nullopt,
-         QStringLiteral("editor"), true},
-        // The same again: nothing new to say.
-        {kEditor, QStringLiteral("editor"), QStringLiteral("shop/README"), std::nullopt,
-         QStringLiteral("editor"), false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.title.toStdString());
-        const qsizetype before = sent(QStringLiteral("focus")).size();
-        show(step.pid, step.app, step.title);
-        if (step.sends)
-            ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == before + 1; }));
-        else
-            QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
-        EXPECT_EQ(model().focusContextKey(), step.key);
-        EXPECT_EQ(layer.focusedSession() ? std::optional(layer.focusedSession()->id) : std::nullopt,
-                  step.session);
-        const auto focus = sent(QStringLiteral("focus"));
-        ASSERT_EQ(focus.size(), before + (step.sends ? 1 : 0));
-        const QJsonObject last = focus.last();
-        EXPECT_EQ(last.value(QLatin1String("context_key")).toString(), step.key);
-        EXPECT_EQ(last.value(QLatin1String("app")).toString(), step.app);
-        EXPECT_EQ(last.value(QLatin1String("agent_session_id")),
-                  step.session ? QJsonValue(*step.session) : QJsonValue(QJsonValue::Null));
-    }
-
-    // Our own window in front (the island): the focus stays where the user left it.
-    const qsizetype before = sent(QStringLiteral("focus")).size();
-    ActiveWindowInfo island;
-    island.pid = 99;
-    island.wmClassName = QStringLiteral("kestro");
-    island.isOwnProcess = true;
-    noWindow.setActiveWindow(island);
-    QTest::qWait(2 * VoiceLayerController::kFocusSettleMs);
-    EXPECT_EQ(model().focusContextKey(), QStringLiteral("editor"));
-    EXPECT_EQ(sent(QStringLiteral("focus")).size(), before);
-
-    // Nothing in front: no key, no session, nothing sent.
-    noWindow.setActiveWindow(std::nullopt);
-    ASSERT_TRUE(waitForLoop([&] { return !model().focusContextKey(); }));
-    EXPECT_FALSE(layer.focusedSession());
-    EXPECT_EQ(sent(QStringLiteral("focus")).size(), before);
-}
-
-TEST_F(VoiceLayerSessionsTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTerminalIsInFront)
-{
-    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
-    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
-    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
-    auto& layer = make({}, &noWindow);
-    layer.start();
-
-    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
-           QStringLiteral("Тесты прошли"));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("agent_turn")).size() == 1; }));
-    QJsonObject turn = sent(QStringLiteral("agent_turn"))[0];
-    EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("id")).toString(), shop);
-    EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("project")).toString(),
-              QStringLiteral("shop"));
-    EXPECT_EQ(turn.value(QLatin1String("text")).toString(), QStringLiteral("Тесты прошли"));
-    EXPECT_TRUE(turn.value(QLatin1String("in_focus")).toBool());
-
-    // An agent of a folder that no running agent works in: its terminal cannot be the one in front.
-    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 3);
-    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 4,
-           QStringLiteral("Собрал"));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("agent_turn")).size() == 2; }));
-    turn = sent(QStringLiteral("agent_turn"))[1];
-    EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("project")).toString(),
-              QStringLiteral("api"));
-    EXPECT_FALSE(turn.value(QLatin1String("in_focus")).toBool());
-
-    // With nothing in front every turn counts as seen.
-    noWindow.setActiveWindow(std::nullopt);
-    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 5);
-    record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 6,
-           QStringLiteral("Ещё раз"));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("agent_turn")).size() == 3; }));
-    EXPECT_TRUE(sent(QStringLiteral("agent_turn"))[2].value(QLatin1String("in_focus")).toBool());
-}
 
 TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServer)
 {
@@ -1367,10 +1179,10 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole 2"));
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
            QStringLiteral("готово"));
-    QTest::qWait(3 * VoiceLayerController::kFocusSettleMs);
+    QTest::qWait(3 * FocusContext::kSettleMs);
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
-    EXPECT_TRUE(layer.liveSessions().isEmpty());
+    EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());
 }
 
 // A notice about a known session names its folder and project (so that "Перейти" can go there);

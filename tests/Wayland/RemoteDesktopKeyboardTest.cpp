@@ -3,6 +3,7 @@
 #include "FakeDesktopPortal.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 #include "Platform/Wayland/PortalPasteKeystrokePoster.h"
@@ -117,6 +118,22 @@ TEST_F(RemoteDesktopKeyboardTest, TypedTextReachesTheDesktopAsKeysymsInAnyLayout
         EXPECT_EQ(keys[i].state, i % 2 == 0 ? 1u : 0u);
     }
     EXPECT_TRUE(x11.events.isEmpty());
+}
+
+// The companion's checks that an application is in front see native windows through the tracker,
+// and the X server's window where the tracker names none.
+TEST_F(RemoteDesktopKeyboardTest, TheProcessInFrontIsTheTrackersElseTheXServers)
+{
+    const auto keyboard = startedKeyboard();
+    FakeDesktopInput x11;
+    x11.active = 10;
+    FakeActiveWindowTracker front;
+    PortalKeyboardDesktopInput input(*keyboard, x11, &front);
+    EXPECT_EQ(input.activeProcess(), 10);
+    ActiveWindowInfo native;
+    native.pid = 20;
+    front.setActiveWindow(native);
+    EXPECT_EQ(input.activeProcess(), 20);
 }
 
 TEST_F(RemoteDesktopKeyboardTest, ARefusalOrAPortalThatGoesSendsNothingAndSaysSo)

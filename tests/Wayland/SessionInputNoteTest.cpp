@@ -61,3 +61,24 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
 }
 
 } // namespace
+
+namespace {
+
+// Without XWayland the overlays are native windows the desktop places: the start says so once.
+TEST(SessionInputNoteTest, AWaylandSessionWithoutXWaylandIsToldWhatTheOverlaysLack)
+{
+    SessionCapabilities wayland = FakeSessionProbe::x11Session();
+    wayland.sessionType = SessionCapabilities::SessionType::Wayland;
+    wayland.x11Display = false;
+    const auto notice = SessionInputNote::overlayNotice(wayland, u"wayland");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title, QStringLiteral("Панели Kestro не закрепляются поверх окон"));
+    EXPECT_TRUE(notice->body.contains(QStringLiteral("Установите XWayland (пакет xwayland)")));
+
+    wayland.x11Display = true;
+    EXPECT_FALSE(SessionInputNote::overlayNotice(wayland, u"xcb")) << "the overlays are XWayland's";
+    EXPECT_TRUE(SessionInputNote::overlayNotice(wayland, u"wayland")) << "the user chose native windows";
+    EXPECT_FALSE(SessionInputNote::overlayNotice(FakeSessionProbe::x11Session(), u"xcb"));
+}
+
+} // namespace

@@ -3,35 +3,24 @@
 #include "Features/AgentIsland/FocusRing.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/OverlayWindowHints.h"
-#include "Shared/Panels/AnimatedOverlayPanel.h"
 #include "Shared/Styles/DSAnimation.h"
-
-#include "Core/Base/LogCategory.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
 
-namespace {
-
-KESTRO_LOGGING_CATEGORY(lcIsland, "Island")
-
-} // namespace
-
 AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, IslandContext& context,
                                    AgentIslandView::Actions actions, const OverlayWindowHints* hints,
                                    QObject* parent)
-    : QObject(parent), m_model(model), m_hints(hints), m_panel(std::make_unique<AnimatedOverlayPanel>())
+    : QObject(parent), m_model(model), m_hints(hints), m_panel(std::make_unique<NotchPanel>(hints))
 {
-    m_panel->panel().setWindowHints(hints);
-    // The island's outline changes only with its size: its face and glyphs move inside it.
-    m_panel->panel().setOutlineFollowsRepaints(false);
     m_view = new AgentIslandView(model, context, std::move(actions));
     m_panel->setContent(m_view);
     connect(m_view, &AgentIslandView::sizeChanged, this, &AgentIslandPanel::place);
-    connect(m_view, &AgentIslandView::wantsKeyboard, this, &AgentIslandPanel::takeKeyboard);
-    connect(m_view, &AgentIslandView::keyboardDone, this, &AgentIslandPanel::giveKeyboardBack);
+    connect(m_view, &AgentIslandView::wantsKeyboard, this,
+            [this] { m_panel->takeKeyboard(m_view->input()); });
+    connect(m_view, &AgentIslandView::keyboardDone, m_panel.get(), &NotchPanel::giveKeyboardBack);
     connect(&m_model, &VoiceLayerModel::phaseChanged, this, &AgentIslandPanel::follow);
 }
 
@@ -105,38 +94,4 @@ void AgentIslandPanel::stayOverRing()
     QWindow* window = m_panel->panel().windowHandle();
     if (window && m_hints && isShown())
         m_hints->raise(*window);
-}
-
-void AgentIslandPanel::takeKeyboard()
-{
-    QWindow* window = m_panel->panel().windowHandle();
-    if (!window || m_takesKeyboard)
-        return;
-    m_takesKeyboard = true;
-    m_returnTo = m_keyboard.activeWindow ? m_keyboard.activeWindow() : std::nullopt;
-    qCInfo(lcIsland) << "the field takes the keyboard";
-    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    // The user's click on the field is the request: the window manager's checks against an
-    // application taking the focus by itself would refuse it (KWin's do).
-    if (m_hints)
-        m_hints->activate(*window);
-    else
-        window->requestActivate();
-    m_view->input().setFocus(Qt::MouseFocusReason);
-}
-
-void AgentIslandPanel::giveKeyboardBack()
-{
-    QWindow* window = m_panel->panel().windowHandle();
-    if (!window || !m_takesKeyboard)
-        return;
-    m_takesKeyboard = false;
-    const bool stillOurs = window->isActive();
-    qCInfo(lcIsland) << "the field lets the keyboard go"
-                     << (stillOurs ? "back to the window it came from" : "");
-    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    // A user who clicked into another window chose where the keyboard goes.
-    if (stillOurs && m_returnTo && m_keyboard.activate)
-        m_keyboard.activate(*m_returnTo);
-    m_returnTo.reset();
 }

@@ -9,7 +9,7 @@
 #include "Features/AgentIsland/IslandStatusRows.h"
 #include "Features/AgentIsland/IslandTopRow.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
-#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 
 #include <QList>
 #include <QStringList>

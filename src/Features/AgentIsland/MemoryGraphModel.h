@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/KesMemoryGraph.h"
+#include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 
 #include <QDateTime>
 #include <QHash>

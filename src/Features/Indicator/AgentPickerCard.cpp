@@ -3,7 +3,7 @@
 #include "Features/Indicator/AgentPickerControls.h"
 #include "Features/Indicator/AgentPickerRow.h"
 #include "Models/Indicator/IndicatorStyle.h"
-#include "Services/CodingAgents/KesBrainPicker.h"
+#include "Services/CodingAgents/Choice/KesBrainPicker.h"
 #include "Shared/Extensions/KSFont.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/Choice/KesBrainSettings.h"
 
 #include <QColor>
 #include <QList>

@@ -12,7 +12,7 @@
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/CompositorStatus.h"
 #include "Platform/OverlayWindowHints.h"
-#include "Services/CodingAgents/KesBrainPicker.h"
+#include "Services/CodingAgents/Choice/KesBrainPicker.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
 #include <QCursor>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Services/CodingAgents/AgentHooksActions.h"
-#include "Services/CodingAgents/KesBrainSettings.h"
-#include "Services/CodingAgents/KesMemory.h"
+#include "Services/CodingAgents/Choice/KesBrainSettings.h"
+#include "Services/CodingAgents/Hooks/AgentHooksActions.h"
+#include "Services/CodingAgents/Memory/KesMemory.h"
 
 #include <QWidget>
 

@@ -19,8 +19,6 @@ KESTRO_LOGGING_CATEGORY(lcPipeWireCapture, "ScreenCast")
 
 namespace {
 
-constexpr time_t kFirstFrameCeilingSeconds = 10;
-
 QString streamBroken()
 {
     return QCoreApplication::translate("PipeWireScreenCaptureStream",
@@ -63,8 +61,6 @@ struct PipeWireScreenCaptureStream::Loop
     // The newest picture's buffer, kept from the stream until the next one arrives.
     pw_buffer* held = nullptr;
     spa_source* ticker = nullptr;
-    // Ends a capture whose desktop has sent no picture in time.
-    spa_source* firstFrameCeiling = nullptr;
 
     std::atomic<bool> streaming{false};
     std::atomic<bool> ended{false};
@@ -136,11 +132,6 @@ void onTick(void* data, uint64_t)
     static_cast<PipeWireScreenCaptureStream::Loop*>(data)->tick();
 }
 
-void onFirstFrameOverdue(void* data, uint64_t)
-{
-    static_cast<PipeWireScreenCaptureStream::Loop*>(data)->firstFrameOverdue();
-}
-
 const pw_core_events kCoreEvents = {
     .version = PW_VERSION_CORE_EVENTS,
     .error = onCoreError,
@@ -168,9 +159,6 @@ PipeWireScreenCaptureStream::Loop::~Loop()
     }
     if (ticker) {
         pw_loop_destroy_source(pw_thread_loop_get_loop(thread), ticker);
-    }
-    if (firstFrameCeiling) {
-        pw_loop_destroy_source(pw_thread_loop_get_loop(thread), firstFrameCeiling);
     }
     if (stream) {
         pw_stream_destroy(stream);
@@ -281,7 +269,9 @@ void PipeWireScreenCaptureStream::Loop::deliverHeld(qint64 now)
     }
 }
 
-PipeWireScreenCaptureStream::PipeWireScreenCaptureStream(ScreenCastPortal& portal) : m_portal(portal) {}
+PipeWireScreenCaptureStream::PipeWireScreenCaptureStream(ScreenCastPortal& portal, Scheduler scheduler)
+    : m_portal(portal), m_scheduler(std::move(scheduler))
+{}
 
 PipeWireScreenCaptureStream::~PipeWireScreenCaptureStream()
 {
@@ -335,14 +325,6 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
         timespec interval{time_t(loop.minIntervalUs / 1000000), long(loop.minIntervalUs % 1000000 * 1000)};
         pw_loop_update_timer(pw_thread_loop_get_loop(loop.thread), loop.ticker, &interval, &interval, false);
     }
-    // The start does not wait for the first picture: one that does not come in time ends the
-    // capture with its reason, as any later failure does.
-    loop.firstFrameCeiling =
-        pw_loop_add_timer(pw_thread_loop_get_loop(loop.thread), onFirstFrameOverdue, &loop);
-    timespec ceiling{kFirstFrameCeilingSeconds, 0};
-    pw_loop_update_timer(pw_thread_loop_get_loop(loop.thread), loop.firstFrameCeiling, &ceiling, nullptr,
-                         false);
-
     uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof storage);
     spa_rectangle defaultSize{uint32_t(qMax(target.geometry.width(), 1)),
@@ -370,6 +352,10 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
     Loop* running = m_loop.get();
     m_sessionEnded = QObject::connect(&m_portal, &ScreenCastPortal::sessionEnded, &m_portal,
                                       [running](const QString& message) { running->end(message); });
+    // The start does not wait for the first picture: one that does not come in time ends the
+    // capture with its reason, as any later failure does.
+    m_ceiling = std::make_unique<QObject>();
+    m_scheduler(kFirstPictureCeiling, m_ceiling.get(), [running] { running->firstFrameOverdue(); });
     qCInfo(lcPipeWireCapture, "reading node %u", uint(target.windowId));
     return {};
 }
@@ -377,6 +363,7 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
 void PipeWireScreenCaptureStream::stop()
 {
     QObject::disconnect(m_sessionEnded);
+    m_ceiling.reset();
     if (!m_loop) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/Scheduler.h"
 #include "Platform/ScreenCaptureSource.h"
 
 #include <QMetaObject>
@@ -14,11 +15,14 @@ class ScreenCastPortal;
 // over again at that rate while the desktop sends none (it sends only changes). start() returns
 // once the stream is connected; a first picture that does not come within ten seconds, a stream
 // that errs or is taken away, or a session the desktop ends, ends the capture through its end
-// callback; stop() also ends the portal's session, so the desktop stops sharing.
+// callback; stop() also ends the portal's session, so the desktop stops sharing. The ten seconds
+// are counted by `scheduler` on the thread that starts the capture.
 class PipeWireScreenCaptureStream : public ScreenCaptureStream
 {
 public:
-    explicit PipeWireScreenCaptureStream(ScreenCastPortal& portal);
+    static constexpr std::chrono::seconds kFirstPictureCeiling{10};
+
+    explicit PipeWireScreenCaptureStream(ScreenCastPortal& portal, Scheduler scheduler = timerScheduler());
     ~PipeWireScreenCaptureStream() override;
 
     Result<void, QString> start(const ScreenCaptureTarget& target, int maxFramesPerSecond,
@@ -29,6 +33,9 @@ public:
 
 private:
     ScreenCastPortal& m_portal;
+    Scheduler m_scheduler;
     std::unique_ptr<Loop> m_loop;
+    // The context of the first picture's ceiling: it goes with the capture.
+    std::unique_ptr<QObject> m_ceiling;
     QMetaObject::Connection m_sessionEnded;
 };

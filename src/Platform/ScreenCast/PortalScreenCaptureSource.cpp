@@ -2,7 +2,9 @@
 
 #include "Platform/ScreenCast/PipeWireScreenCaptureStream.h"
 
-PortalScreenCaptureSource::PortalScreenCaptureSource(ScreenCastPortal& portal) : m_portal(portal) {}
+PortalScreenCaptureSource::PortalScreenCaptureSource(ScreenCastPortal& portal, Scheduler scheduler)
+    : m_portal(portal), m_scheduler(std::move(scheduler))
+{}
 
 QList<ScreenCaptureTarget> PortalScreenCaptureSource::targets()
 {
@@ -11,5 +13,5 @@ QList<ScreenCaptureTarget> PortalScreenCaptureSource::targets()
 
 std::unique_ptr<ScreenCaptureStream> PortalScreenCaptureSource::createStream()
 {
-    return std::make_unique<PipeWireScreenCaptureStream>(m_portal);
+    return std::make_unique<PipeWireScreenCaptureStream>(m_portal, m_scheduler);
 }

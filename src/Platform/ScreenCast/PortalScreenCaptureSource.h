@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/Scheduler.h"
 #include "Platform/ScreenCaptureSource.h"
 
 class ScreenCastPortal;
@@ -9,11 +10,13 @@ class ScreenCastPortal;
 class PortalScreenCaptureSource : public ScreenCaptureSource
 {
 public:
-    explicit PortalScreenCaptureSource(ScreenCastPortal& portal);
+    // `scheduler` counts each stream's wait for its first picture.
+    explicit PortalScreenCaptureSource(ScreenCastPortal& portal, Scheduler scheduler = timerScheduler());
 
     QList<ScreenCaptureTarget> targets() override;
     std::unique_ptr<ScreenCaptureStream> createStream() override;
 
 private:
     ScreenCastPortal& m_portal;
+    Scheduler m_scheduler;
 };

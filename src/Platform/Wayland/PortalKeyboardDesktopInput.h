@@ -4,16 +4,19 @@
 
 #include <QString>
 
+class ActiveWindowTracker;
 class RemoteDesktopKeyboard;
 
 // The UI actuator's synthetic input in a Wayland session: key combinations and text go through the
 // remote desktop portal's keyboard by keysym (any layout; characters outside it as Unicode keysyms),
 // so they reach native windows; the pointer and the window list stay with the X11 input it is given
-// (XWayland). While the portal's keyboard is not started, keys go that way too.
+// (XWayland). While the portal's keyboard is not started, keys go that way too. The process in front
+// is the one the tracker `front` names (native windows included), else the X server's.
 class PortalKeyboardDesktopInput : public DesktopInput
 {
 public:
-    PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11);
+    PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11,
+                               const ActiveWindowTracker* front = nullptr);
 
     bool isAvailable() const override;
     void movePointer(QPoint position) override { m_x11.movePointer(position); }
@@ -25,7 +28,7 @@ public:
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
     QList<Window> windows() override { return m_x11.windows(); }
-    qint64 activeProcess() override { return m_x11.activeProcess(); }
+    qint64 activeProcess() override;
     void activate(unsigned long window) override { m_x11.activate(window); }
     void close(unsigned long window) override { m_x11.close(window); }
 
@@ -37,6 +40,7 @@ private:
 
     RemoteDesktopKeyboard& m_keyboard;
     DesktopInput& m_x11;
+    const ActiveWindowTracker* m_front;
     // The text taken by mapKeys() for the portal; empty while the X11 input types.
     QString m_mapped;
     bool m_mappedThroughPortal = false;

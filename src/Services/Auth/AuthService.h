@@ -14,13 +14,13 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
 
 class AccountProfileClient;
+class BrowserSignIn;
 class IdentityServerClient;
 class NotificationCenter;
 class QNetworkAccessManager;
@@ -33,7 +33,7 @@ class UrlOpener;
 // time), signs out and ends the session at the identity server, and keeps the user's display
 // name in step with the server's profile.
 //
-// The browser step: login() opens the identity server's "/auth" page in the default browser.
+// The browser step (BrowserSignIn): login() opens the identity server's "/auth" page in the default browser.
 // The browser's redirect "<scheme>://oauth/callback?code=...&state=..." starts a second process
 // through the scheme handler, which forwards it to this instance; the URL router posts it as
 // "io.kestro.oauthCallback" and it reaches handleCallback() on the main thread. A closed browser
@@ -153,17 +153,7 @@ private:
     void setAuthError(const std::optional<QString>& value);
     void setAwaitingBrowser(bool value);
     void setManualSignInURL(const std::optional<QUrl>& url);
-    // A fresh verifier and state; the address that asks for them, or nothing when the issuer
-    // address forms none.
-    std::optional<QUrl> beginLoginAttempt();
-
-    std::optional<QUrl> authorizationURL(const QString& challenge, const QString& state) const;
     void listenForCallbacks(NotificationCenter& notifications);
-    void loginTimedOut();
-    void offerAttemptAddress();
-    void handleBrowserVerdict(const QUrl& url, bool opened);
-    void browserNotOpened();
-    void endLoginAttempt();
 
     QCoro::Task<> exchangeCode(QString code, QString verifier);
     QCoro::Task<> refresh(QString refreshToken);
@@ -180,8 +170,8 @@ private:
     void applyProfileName(const QByteArray& body);
 
     TokenStorage& m_storage;
-    QPointer<UrlOpener> m_browser;
     AuthConfiguration m_configuration;
+    BrowserSignIn* m_signIn;
     QNetworkAccessManager* m_network;
     std::unique_ptr<IdentityServerClient> m_identityServer;
     std::unique_ptr<AccountProfileClient> m_profile;
@@ -193,15 +183,6 @@ private:
     std::optional<QString> m_authError;
     bool m_isAwaitingBrowser = false;
     std::optional<QUrl> m_manualSignInURL;
-
-    // The sign-in attempt waiting for its redirect: both present exactly while a redirect is
-    // still acceptable, in memory only.
-    std::optional<QString> m_codeVerifier;
-    std::optional<QString> m_state;
-    QTimer m_loginTimeout;
-    // The address the waiting attempt opened, offered once the redirect is late.
-    std::optional<QUrl> m_attemptURL;
-    QTimer m_manualAddressDelay;
 
     bool m_refreshInFlight = false;
     // The stored access token the API refused: due for renewal whatever its expiry says.

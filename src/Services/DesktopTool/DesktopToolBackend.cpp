@@ -82,10 +82,10 @@ QCoro::Task<std::optional<UIObservation>> DesktopToolBackend::observe(qint64 pid
     if (!self) {
         co_return std::nullopt;
     }
-    QList<DesktopToolCell> cells;
+    QList<DesktopToolSnapshot::Cell> cells;
     for (const UITableCell& cell : tableCells) {
-        cells.append(DesktopToolCell{DesktopToolSnapshot::address(cell.column, cell.row), cell.value,
-                                     QRectF(cell.frame)});
+        cells.append(DesktopToolSnapshot::Cell{DesktopToolSnapshot::address(cell.column, cell.row),
+                                               cell.value, QRectF(cell.frame)});
     }
     snapshot.addCells(cells);
     const QStringList windowTitles = native.windowTitles(pid);

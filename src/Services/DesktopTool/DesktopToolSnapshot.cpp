@@ -95,11 +95,11 @@ void DesktopToolSnapshot::walk(const QJsonObject& node, int depth)
     }
 }
 
-void DesktopToolSnapshot::addCells(const QList<DesktopToolCell>& cells)
+void DesktopToolSnapshot::addCells(const QList<Cell>& cells)
 {
     const int room = cellRoom();
     for (qsizetype i = 0; i < cells.size() && i < room; ++i) {
-        const DesktopToolCell& cell = cells.at(i);
+        const Cell& cell = cells.at(i);
         const int number = int(m_elements.size()) + 1;
         m_elements.insert(number, DesktopToolElement{QString(), cell.frame});
         QString line = QStringLiteral("  [%1] cell %2").arg(number).arg(cell.address);

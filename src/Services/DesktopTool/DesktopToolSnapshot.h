@@ -25,14 +25,6 @@ struct DesktopToolElement
 // Numbers from 1, without gaps, in the order the text shows them.
 using DesktopToolElements = QMap<int, DesktopToolElement>;
 
-// A visible table cell read over the accessibility bus.
-struct DesktopToolCell
-{
-    QString address; // "B3", or "?" when the cell does not tell its column and row
-    QString value;
-    QRectF frame;
-};
-
 // The numbered, indented text of one snapshot of the desktop tool, and the elements behind its
 // numbers. A node is shown when it has a reference, a label or a value (the "application" node
 // never is); only nodes with a reference get a number. At most kMaxShown lines are shown, cells
@@ -43,13 +35,21 @@ public:
     static constexpr int kMaxShown = 350;
     using Mask = std::function<QString(const QString&)>;
 
+    // A visible table cell read over the accessibility bus.
+    struct Cell
+    {
+        QString address; // "B3", or "?" when the cell does not tell its column and row
+        QString value;
+        QRectF frame;
+    };
+
     // Renders the snapshot's root node ("data"."tree" of the tool's answer).
     static DesktopToolSnapshot read(const QJsonObject& root);
 
     // How many cells may still be shown.
     int cellRoom() const { return kMaxShown - std::min<int>(kMaxShown, int(m_lines.size())); }
     // Numbers the cells after the tree's elements, as many as there is room for.
-    void addCells(const QList<DesktopToolCell>& cells);
+    void addCells(const QList<Cell>& cells);
     // The observation's text: the header lines, the shown lines and the count of the rest, each
     // line masked.
     QString text(const QString& app, const QString& bundleID, const QStringList& windowTitles,

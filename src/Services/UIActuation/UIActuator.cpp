@@ -4,6 +4,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
 #include "Services/UIActuation/UIRawTreeDump.h"
+#include "Services/UIActuation/UITableReader.h"
 #include "Services/UIActuation/UITreeReader.h"
 
 #include <QElapsedTimer>
@@ -216,8 +217,9 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     observation.selection = m_mask(observation.selection);
     observation.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     m_registry.store(observation);
-    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %lld симв., %.2f с", qPrintable(app),
-           observation.shown, observation.skipped, graphemeCount(observation.tree), observation.readTime);
+    qCInfo(lcComputerControl, "observe %s: %d элементов (+%d за лимитом), %lld симв., %.2f с",
+           qPrintable(app), observation.shown, observation.skipped, graphemeCount(observation.tree),
+           observation.readTime);
     co_return observation;
 }
 
@@ -260,10 +262,8 @@ QCoro::Task<QStringList> UIActuator::menuTitles(qint64 pid)
 
 QCoro::Task<QList<UITableCell>> UIActuator::tableCells(qint64 pid, int limit)
 {
-    Mask mask = m_mask;
     const auto reply = co_await m_accessibility.request<QList<UITableCell>>(
-        kReadTimeLimit,
-        [pid, limit, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).tableCells(pid, limit); });
+        kReadTimeLimit, [pid, limit](AccessibleTree& tree) { return UITableReader(tree).cells(pid, limit); });
     co_return reply ? *reply : QList<UITableCell>();
 }
 

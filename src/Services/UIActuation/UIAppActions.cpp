@@ -4,7 +4,7 @@
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
 #include "Services/UIActuation/UIAttributes.h"
-#include "Services/UIActuation/UITreeReader.h"
+#include "Services/UIActuation/UIMenuReader.h"
 
 #include <QJsonArray>
 
@@ -64,10 +64,9 @@ QCoro::Task<UIActionResult> UIAppActions::run(QString name, QJsonObject params)
 
 QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
 {
-    UITextMask mask = m_mask;
     const auto reply =
-        co_await m_accessibility.request<QStringList>(kActionTimeLimit, [pid, mask](AccessibleTree& tree) {
-            UITreeReader reader(tree, mask);
+        co_await m_accessibility.request<QStringList>(kActionTimeLimit, [pid](AccessibleTree& tree) {
+            UIMenuReader reader(tree);
             QStringList titles;
             if (const std::optional<AccessibleRef> bar = reader.menuBar(pid)) {
                 for (const auto& entry : reader.menuEntries(*bar)) {
@@ -95,7 +94,7 @@ static std::optional<QStringList> menuPath(const QJsonValue& given)
         }
     } else if (given.isString()) {
         for (const QString& part : given.toString().split(u'>')) {
-            path.append(UITreeReader::trimmedSpacesAndTabs(part));
+            path.append(UIMenuReader::trimmedSpacesAndTabs(part));
         }
     }
     return path.isEmpty() ? std::nullopt : std::optional<QStringList>(path);
@@ -111,7 +110,7 @@ QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
     UITextMask mask = m_mask;
     const auto reply = co_await m_accessibility.request<UIActionResult>(
         kReadTimeLimit, [pid, path = *path, mask](AccessibleTree& tree) {
-            UITreeReader reader(tree, mask);
+            UIMenuReader reader(tree);
             const std::optional<AccessibleRef> bar = reader.menuBar(pid);
             if (!bar) {
                 return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QStringLiteral("нет меню"));
@@ -132,7 +131,7 @@ QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
                 for (const auto& entry : std::as_const(entries)) {
                     labels.append(entry.first);
                 }
-                const int found = UITreeReader::match(path[level], labels);
+                const int found = UIMenuReader::match(path[level], labels);
                 if (found < 0) {
                     return UIActionResult::failure(
                         QStringLiteral("NOT_FOUND"),

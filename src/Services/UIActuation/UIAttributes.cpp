@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace UIAttributes {
@@ -174,6 +175,12 @@ bool isInteractive(const QString& role)
                                         QStringLiteral("AXDockItem"),
                                         QStringLiteral("AXTab")};
     return roles.contains(role);
+}
+
+bool isOneOf(const QString& role, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return role == QLatin1String(name); });
 }
 
 bool isLandmark(const QString& role)

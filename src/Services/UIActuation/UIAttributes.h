@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 // The actuator's words for what the accessibility bus says of an element: the role pair
@@ -40,6 +41,8 @@ bool isInteractive(const QString& role);
 bool isLandmark(const QString& role);
 bool isTextual(const QString& role);
 bool isRow(const QString& role, const QString& subrole);
+// Whether the role is one of the names.
+bool isOneOf(const QString& role, std::initializer_list<const char*> names);
 // The role word shown in the tree: the subrole for the kept subroles, else the role, without "AX".
 QString roleName(const Role& role);
 // Cuts to `limit` graphemes with "…", line feeds shown as " ⏎ ", trimmed.

@@ -5,7 +5,7 @@
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
 #include "Services/UIActuation/UIAttributes.h"
-#include "Services/UIActuation/UITreeReader.h"
+#include "Services/UIActuation/UIElementText.h"
 
 #include <QPointer>
 
@@ -191,7 +191,7 @@ QCoro::Task<UIActionResult> UIElementActions::readText(QJsonObject params)
     const AccessibleRef ref = target->element;
     UITextMask mask = m_mask;
     const auto reply = co_await m_accessibility.request<std::optional<QString>>(
-        kReadTimeLimit, [ref, mask](AccessibleTree& tree) { return UITreeReader(tree, mask).readText(ref); });
+        kReadTimeLimit, [ref, mask](AccessibleTree& tree) { return UIElementText(tree, mask).read(ref); });
     // Once the element is known the reading never fails: what cannot be read is no text.
     const QString whole = reply && *reply ? **reply : QString();
     co_return UIActionResult::success(QString(),

@@ -1,6 +1,7 @@
 #include "Services/UIActuation/UITreeReader.h"
 
 #include "Services/UIActuation/UIAppWindows.h"
+#include "Services/UIActuation/UIMenuReader.h"
 
 #include <QSet>
 
@@ -14,18 +15,10 @@ constexpr int kMaxIndent = 12;
 constexpr int kRowTextDepth = 4;
 constexpr int kRowTexts = 4;
 constexpr int kWindowTitles = 8;
-constexpr int kCollectDepth = 29;
-constexpr int kCollectTexts = 3000;
 // Objects looked at, at most, while looking for the focus outside the window.
 constexpr int kFocusSearchBudget = 2000;
 // The clip of a tree that no window frames.
 const QRect kNoClip(-100000, -100000, 200000, 200000);
-
-bool in(const QString& role, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return role == QLatin1String(name); });
-}
 
 // In an open menu the keyboard acts on the highlighted item, which GTK marks selected, not focused.
 bool isMenuItem(const QString& atspiRole)
@@ -37,23 +30,14 @@ bool isMenuItem(const QString& atspiRole)
 // Windows, menus and menu items are never dropped for their size or place.
 bool isExemptFromClip(const QString& role)
 {
-    return in(role, {"AXWindow", "AXMenu", "AXMenuItem"});
+    return isOneOf(role, {"AXWindow", "AXMenu", "AXMenuItem"});
 }
 
 // Containers that show only the part of their rows inside their own frame: what lies outside is
 // scrolled out of view and is not read.
 bool clipsChildren(const QString& role)
 {
-    return in(role, {"AXScrollArea", "AXList", "AXTable", "AXOutline", "AXBrowser", "AXGrid"});
-}
-
-// Letter case, ellipses and the spaces and tabs around a title do not matter.
-QString normalise(QString label)
-{
-    label = label.toLower();
-    label.remove(QStringLiteral("…"));
-    label.remove(QStringLiteral("..."));
-    return UITreeReader::trimmedSpacesAndTabs(label);
+    return isOneOf(role, {"AXScrollArea", "AXList", "AXTable", "AXOutline", "AXBrowser", "AXGrid"});
 }
 
 QString withoutAX(const QString& role)
@@ -204,7 +188,7 @@ QList<qsizetype> UITreeReader::childOrder(const QString& role,
 {
     QList<qsizetype> order;
     QList<qsizetype> rows;
-    const bool listLike = in(role, {"AXTable", "AXOutline", "AXList", "AXGrid", "AXBrowser"});
+    const bool listLike = isOneOf(role, {"AXTable", "AXOutline", "AXList", "AXGrid", "AXBrowser"});
     for (qsizetype i = 0; i < children.size(); ++i) {
         const bool isRowChild =
             listLike && children[i] && roleOf(*children[i]).role == QLatin1String("AXRow");
@@ -428,9 +412,10 @@ UIObservation UITreeReader::read(qint64 pid, const QString& app, const std::opti
     if (titles.size() >= 2) {
         header.append(QStringLiteral("windows: ") + titles.mid(0, kWindowTitles).join(QStringLiteral(" | ")));
     }
-    if (const std::optional<AccessibleRef> bar = menuBar(pid)) {
+    UIMenuReader menus(m_tree);
+    if (const std::optional<AccessibleRef> bar = menus.menuBar(pid)) {
         QStringList labels;
-        for (const auto& entry : menuEntries(*bar)) {
+        for (const auto& entry : menus.menuEntries(*bar)) {
             labels.append(entry.first);
         }
         if (!labels.isEmpty()) {
@@ -463,202 +448,4 @@ QString UITreeReader::headerLine(const UIObservation& observation) const
         line += QStringLiteral("   focused: [%1]").arg(*observation.focused);
     }
     return line;
-}
-
-void UITreeReader::findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables)
-{
-    if (pastDeadline() || ++m_visited > kMaxVisited) {
-        return;
-    }
-    const QString role = m_tree.roleName(ref).value_or(QString());
-    if (role == QLatin1String("table") || role == QLatin1String("tree table")) {
-        tables.append(ref);
-        return;
-    }
-    if (depth > 13) {
-        return;
-    }
-    for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
-        findTables(child, depth + 1, tables);
-    }
-}
-
-QList<UITableCell> UITreeReader::tableCells(qint64 pid, int limit)
-{
-    QList<UITableCell> cells;
-    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
-    m_visited = 0;
-    const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
-    if (limit <= 0 || !application) {
-        return cells;
-    }
-    const QList<AccessibleRef> windows = UIAppWindows::topLevels(m_tree, *application);
-    QList<AccessibleRef> tables;
-    if (!windows.isEmpty()) {
-        findTables(windows.first(), 0, tables);
-    }
-    for (const AccessibleRef& table : std::as_const(tables)) {
-        // A table may hold a million rows as children: only so many are looked at.
-        const int count = std::min(m_tree.childCount(table).value_or(0), kMaxVisited);
-        for (int index = 0; index < count && cells.size() < limit && !pastDeadline(); ++index) {
-            const std::optional<AccessibleRef> child = m_tree.childAt(table, index);
-            const std::optional<AccessibleTree::ElementFacts> facts =
-                child ? m_tree.facts(*child) : std::nullopt;
-            if (!facts ||
-                (facts->roleName != QLatin1String("table cell") &&
-                 facts->roleName != QLatin1String("cell")) ||
-                !facts->states.has(AccessibleState::Showing) || !facts->extents ||
-                facts->extents->width() < 1 || facts->extents->height() < 1) {
-                continue;
-            }
-            // GTK names a cell "table cell", Qt "cell".
-            UITableCell cell;
-            cell.frame = *facts->extents;
-            cell.value = !facts->name.isEmpty() ? facts->name
-                         : facts->currentValue  ? QString::number(*facts->currentValue)
-                                                : QString();
-            if (const std::optional<QPoint> at = m_tree.cellPosition(table, index)) {
-                cell.column = at->x();
-                cell.row = at->y();
-            }
-            cells.append(cell);
-        }
-    }
-    return cells;
-}
-
-std::optional<AccessibleRef> UITreeReader::menuBar(qint64 pid)
-{
-    const std::optional<AccessibleRef> application = UIAppWindows::application(m_tree, pid);
-    if (!application) {
-        return std::nullopt;
-    }
-    const std::optional<AccessibleRef> window =
-        UIAppWindows::shownWindow(m_tree, UIAppWindows::topLevels(m_tree, *application));
-    if (!window) {
-        return std::nullopt;
-    }
-    // Breadth first: a menu bar sits near the top of the window.
-    QList<QPair<AccessibleRef, int>> queue{{*window, 0}};
-    for (qsizetype i = 0; i < queue.size() && i < 400; ++i) {
-        const auto [ref, depth] = queue.at(i);
-        if (m_tree.roleName(ref) == QLatin1String("menu bar")) {
-            return ref;
-        }
-        if (depth < 6) {
-            for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
-                queue.append({child, depth + 1});
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-QList<QPair<QString, AccessibleRef>> UITreeReader::menuEntries(const AccessibleRef& parent)
-{
-    QList<AccessibleRef> children = m_tree.children(parent).value_or(QList<AccessibleRef>{});
-    // An entry whose entries sit in one unnamed menu under it.
-    if (children.size() == 1 &&
-        m_tree.roleName(children.first()).value_or(QString()).endsWith(QLatin1String("menu")) &&
-        m_tree.name(children.first()).value_or(QString()).isEmpty()) {
-        children = m_tree.children(children.first()).value_or(QList<AccessibleRef>{});
-    }
-    QList<QPair<QString, AccessibleRef>> entries;
-    for (const AccessibleRef& child : children) {
-        const QString role = m_tree.roleName(child).value_or(QString());
-        if (role.contains(QLatin1String("menu"))) {
-            const QString label = clean(m_tree.name(child).value_or(QString())).value_or(QString());
-            if (!label.isEmpty()) {
-                entries.append({label, child});
-            }
-        }
-    }
-    return entries;
-}
-
-QString UITreeReader::trimmedSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t')) {
-        ++from;
-    }
-    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t')) {
-        --to;
-    }
-    return text.mid(from, to - from);
-}
-
-int UITreeReader::match(const QString& wanted, const QStringList& labels)
-{
-    const QString target = normalise(wanted);
-    QStringList normalised;
-    for (const QString& label : labels) {
-        normalised.append(normalise(label));
-    }
-    // Exact, then the beginning, then anywhere; the earlier entry within a pass.
-    const std::function<bool(const QString&)> passes[] = {
-        [&](const QString& title) { return title == target; },
-        [&](const QString& title) { return title.startsWith(target); },
-        [&](const QString& title) { return title.contains(target); },
-    };
-    for (const auto& pass : passes) {
-        for (qsizetype i = 0; i < normalised.size(); ++i) {
-            if (pass(normalised[i])) {
-                return int(i);
-            }
-        }
-    }
-    return -1;
-}
-
-std::optional<QString> UITreeReader::readText(const AccessibleRef& element)
-{
-    m_deadline = std::chrono::steady_clock::now() + kTimeBudget;
-    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(element);
-    if (!facts) {
-        return std::nullopt;
-    }
-    if (isSecret(facts->roleName)) {
-        return kSecretValue.toString();
-    }
-    if (hasTextValue(facts->roleName) && facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
-        if (const std::optional<QString> own = m_tree.text(element); own && !own->isEmpty()) {
-            return m_mask(*own);
-        }
-    }
-    QStringList texts;
-    collect(element, 0, texts);
-    return m_mask(texts.join(u'\n'));
-}
-
-void UITreeReader::collect(const AccessibleRef& ref, int depth, QStringList& texts)
-{
-    if (depth > kCollectDepth || texts.size() >= kCollectTexts || pastDeadline()) {
-        return;
-    }
-    const std::optional<AccessibleTree::ElementFacts> facts = m_tree.facts(ref);
-    if (!facts || isSecret(facts->roleName)) {
-        return;
-    }
-    const QString role = roleOf(*facts).role;
-    if (in(role, {"AXStaticText", "AXTextArea", "AXTextField"})) {
-        std::optional<QString> text;
-        if (hasTextValue(facts->roleName) &&
-            facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
-            text = m_tree.text(ref);
-        }
-        if (const std::optional<QString> value = clean(text.value_or(facts->name))) {
-            texts.append(*value);
-        }
-    } else if (in(role, {"AXHeading", "AXLink"})) {
-        if (const std::optional<QString> title = clean(facts->name)) {
-            texts.append(*title);
-        }
-    }
-    if (facts->childCount > 0) {
-        for (const AccessibleRef& child : m_tree.children(ref).value_or(QList<AccessibleRef>{})) {
-            collect(child, depth + 1, texts);
-        }
-    }
 }

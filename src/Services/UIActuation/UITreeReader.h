@@ -9,10 +9,10 @@
 #include <chrono>
 #include <functional>
 
-// Reads one application's window into a numbered text tree, and reads or acts on single
-// elements. Runs on the accessibility layer's thread inside one request: every element costs one
-// pipelined read, the walk stops at the limits (elements shown, visited, depth, time) and what it
-// cut is counted. Password fields are never asked for their text.
+// Reads one application's window into a numbered text tree (its header naming the application,
+// the window, its other windows, the menu bar's entries and the selection). Runs on the accessibility layer's
+// thread inside one request: every element costs one pipelined read, the walk stops at the limits (elements
+// shown, visited, depth, time) and what it cut is counted. Password fields are never asked for their text.
 class UITreeReader
 {
 public:
@@ -51,23 +51,6 @@ public:
     // The observation of an application whose tree cannot be read.
     static UIObservation noAccess(qint64 pid, const QString& app, const std::optional<QString>& bundleID,
                                   bool trusted);
-    // The element's text: its own text value, else the texts under it; masked. Nothing when the
-    // element cannot be read.
-    std::optional<QString> readText(const AccessibleRef& element);
-    // The menu bar of the application's active window.
-    std::optional<AccessibleRef> menuBar(qint64 pid);
-    // The labels of the entries under a menu bar or menu entry, with their objects (a single
-    // "menu" child is looked through).
-    QList<QPair<QString, AccessibleRef>> menuEntries(const AccessibleRef& parent);
-
-    // The visible cells of the tables in the application's active window, tables found depth first
-    // down to 14 levels below the window (never inside a table), at most `limit` cells.
-    QList<UITableCell> tableCells(qint64 pid, int limit);
-
-    // Normalised label matching (letter case, ellipses and surrounding spaces and tabs ignored):
-    // exact, then prefix, then substring; -1 when none matches. An empty title matches the first.
-    static int match(const QString& wanted, const QStringList& labels);
-    static QString trimmedSpacesAndTabs(const QString& text);
 
 private:
     // One element that survives in the tree: its role pair (AX words), label (title, else
@@ -104,7 +87,6 @@ private:
     void collectRowTexts(const AccessibleRef& ref, int depth, QStringList& texts);
     static int count(const QList<Node>& nodes);
     void render(const QList<Node>& nodes, int depth, UIObservation& observation, QStringList& lines);
-    void collect(const AccessibleRef& ref, int depth, QStringList& texts);
     // The top-level object other than `window` below which an object has the keyboard focus.
     std::optional<AccessibleRef> focusedTopLevel(const QList<AccessibleRef>& topLevels,
                                                  const std::optional<AccessibleRef>& window);
@@ -115,7 +97,6 @@ private:
                             UIObservation& observation, QStringList& lines);
     // "app: …   window: …   focused: [n]".
     QString headerLine(const UIObservation& observation) const;
-    void findTables(const AccessibleRef& ref, int depth, QList<AccessibleRef>& tables);
     bool pastDeadline() const;
 
     AccessibleTree& m_tree;

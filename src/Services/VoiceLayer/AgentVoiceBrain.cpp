@@ -4,11 +4,13 @@
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantFocus.h"
 
 #include <QJsonArray>
 
-AgentVoiceBrain::AgentVoiceBrain(ContextEngine& context, AssistantClient& assistant)
-    : m_context(&context), m_assistant(&assistant)
+AgentVoiceBrain::AgentVoiceBrain(ContextEngine& context, AssistantClient& assistant,
+                                 const AssistantFocus& focus, QObject* parent)
+    : QObject(parent), m_context(&context), m_assistant(&assistant), m_focus(focus)
 {}
 
 AgentVoiceBrain::~AgentVoiceBrain()
@@ -55,15 +57,13 @@ QCoro::Task<QString> AgentVoiceBrain::reply(QString utterance, QList<VoiceLayerT
     const ContextSnapshot snapshot = co_await m_context->capture();
     if (!*alive || !m_assistant)
         co_return QString();
-    const std::optional<AgentSession> session = focusedSession ? focusedSession() : std::nullopt;
-    const QJsonObject focus = focusObject(snapshot, contextKey ? contextKey() : std::nullopt);
+    const std::optional<AgentSession> session = m_focus.sessionInFront();
+    const QJsonObject focus = focusObject(snapshot, m_focus.contextKey());
     std::optional<QJsonObject> agentSession;
     if (session)
-        agentSession = sessionObject(*session, activityFor ? activityFor(session->id) : QString());
+        agentSession = sessionObject(*session, m_focus.sessionActivity(session->id));
     lastSpeakID->reset();
     const QString window = leftGraphemes(snapshot.modelText(), kWindowCharacters);
-    const auto confirmed = onConfirm;
-    const auto unavailable = onUnavailable;
     const AssistantReply answer = co_await m_assistant->utterance(utterance, focus, agentSession, window);
     if (!*alive)
         co_return QString();
@@ -72,12 +72,10 @@ QCoro::Task<QString> AgentVoiceBrain::reply(QString utterance, QList<VoiceLayerT
         *lastSpeakID = answer.id;
         co_return answer.text;
     case AssistantReply::Kind::confirm:
-        if (confirmed)
-            confirmed(answer.id, answer.speech, answer.expiresIn);
+        emit confirmAsked(answer.id, answer.speech, answer.expiresIn);
         co_return answer.speech;
     case AssistantReply::Kind::unavailable:
-        if (unavailable)
-            unavailable();
+        emit unavailable();
         co_return QString();
     case AssistantReply::Kind::silent:
         break;

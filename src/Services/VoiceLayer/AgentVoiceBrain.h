@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Core/Protocols/VoiceLayerBrain.h"
-#include "Services/CodingAgents/AgentSession.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
 
 #include <QJsonObject>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class AssistantClient;
+class AssistantFocus;
 class ContextEngine;
 struct ContextSnapshot;
 
@@ -19,26 +20,22 @@ struct ContextSnapshot;
 // "utterance" request with a fresh snapshot of the user's context: the focus (the owner's context
 // key, the application and its window), the text of the window for the model and, when a coding
 // agent's session has the focus, that session (its state, the end of its last turn, its recent
-// tool activity). A speech reply is spoken and its id kept in `lastSpeakID` for "speech_done"; a
-// confirmation goes to `onConfirm` and its question is spoken; no usable answer goes to
-// `onUnavailable` and speaks nothing; silence speaks nothing. The conversation history is not
-// sent: the server keeps its own.
-class AgentVoiceBrain : public VoiceLayerBrain
+// tool activity), all read from `focus` once the snapshot is taken. A speech reply is spoken and
+// its id kept in `lastSpeakID` for "speech_done"; a confirmation is announced by confirmAsked()
+// and its question is spoken; no usable answer is announced by unavailable() and speaks nothing;
+// silence speaks nothing. The conversation history is not sent: the server keeps its own.
+//
+// Lives on the main thread; the focus outlives it.
+class AgentVoiceBrain : public QObject, public VoiceLayerBrain
 {
+    Q_OBJECT
+
 public:
     static constexpr qsizetype kWindowCharacters = 8000;
     static constexpr qsizetype kLastTurnCharacters = 6000;
 
-    // The coding-agent session in focus, if any.
-    std::function<std::optional<AgentSession>()> focusedSession;
-    // The activity text of a session (by its id, the log path), lines separated by line feeds.
-    std::function<QString(const QString& sessionId)> activityFor;
-    // The owner's key of the current focus context.
-    std::function<std::optional<QString>()> contextKey;
-    std::function<void(const QString& id, const QString& speech, qint64 expiresIn)> onConfirm;
-    std::function<void()> onUnavailable;
-
-    AgentVoiceBrain(ContextEngine& context, AssistantClient& assistant);
+    AgentVoiceBrain(ContextEngine& context, AssistantClient& assistant, const AssistantFocus& focus,
+                    QObject* parent = nullptr);
     ~AgentVoiceBrain() override;
 
     // Safe to destroy the brain while a reply runs: the reply then answers nothing to it.
@@ -51,9 +48,16 @@ public:
     // The request's "agent_session" for a session and its activity text.
     static QJsonObject sessionObject(const AgentSession& session, const QString& activity);
 
+signals:
+    // The assistant asks the user to confirm: `speech` is the question, open `expiresIn` seconds.
+    void confirmAsked(const QString& id, const QString& speech, qint64 expiresIn);
+    // The assistant gave no usable answer.
+    void unavailable();
+
 private:
     QPointer<ContextEngine> m_context;
     QPointer<AssistantClient> m_assistant;
+    const AssistantFocus& m_focus;
     std::shared_ptr<std::optional<QString>> m_lastSpeakID = std::make_shared<std::optional<QString>>();
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

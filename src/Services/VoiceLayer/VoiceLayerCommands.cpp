@@ -4,7 +4,7 @@
 // server speech, actions and observations.
 #include "Core/Base/LenientJson.h"
 #include "Core/Base/PauseFor.h"
-#include "Services/CodingAgents/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"

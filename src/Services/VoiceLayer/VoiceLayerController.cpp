@@ -1,12 +1,13 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
-#include "Services/CodingAgents/AgentSessionWatcher.h"
-#include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
@@ -24,12 +25,29 @@ QString seconds(qint64 ms)
     return QString::number(double(ms) / 1000.0, 'f', 2);
 }
 
+// The watched sessions whose agent runs now, with the hosts of the working folders, read now.
+std::function<FocusContext::LiveAgents()> liveAgentsOf(QPointer<AgentSessionWatcher> sessions,
+                                                       std::function<QHash<QString, qint32>()> hosts)
+{
+    return [sessions, hosts = std::move(hosts)] {
+        FocusContext::LiveAgents live;
+        live.hosts = hosts ? hosts() : QHash<QString, qint32>();
+        if (sessions)
+            live.sessions = FocusContext::liveOf(sessions->recentSessions(), live.hosts);
+        return live;
+    };
+}
+
 } // namespace
 
 VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds,
                                            QObject* parent)
     : QObject(parent), m_c(std::move(collaborators)), m_model(new VoiceLayerModel(this)), m_turn(thresholds),
-      m_serverBrain(std::make_unique<AgentVoiceBrain>(*m_c.context, *m_c.assistant))
+      m_focus(new FocusContext({*m_model, *m_c.context, *m_c.assistant, m_c.activeWindow,
+                                liveAgentsOf(m_c.agentSessions, m_c.liveAgents), m_c.agentSessions,
+                                m_c.agentSender},
+                               this)),
+      m_serverBrain(std::make_unique<AgentVoiceBrain>(*m_c.context, *m_c.assistant, *m_focus))
 {
     if (!m_c.clock) {
         m_c.clock = [] {
@@ -42,12 +60,6 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
-    m_focusSettle.setSingleShot(true);
-    m_focusSettle.setInterval(kFocusSettleMs);
-    connect(&m_focusSettle, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
-    m_focusTimer.setInterval(kFocusRefreshMs);
-    connect(&m_focusTimer, &QTimer::timeout, this, &VoiceLayerController::refreshFocusContext);
-    followFocusContext();
     connect(m_c.systemVoice, &SystemVoice::started, this, [this] {
         qCInfo(lcVoiceLayer).noquote()
             << "начал говорить через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
@@ -63,25 +75,9 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
         if (self)
             self->handleAssistantCommand(command);
     });
-    m_serverBrain->contextKey = [self]() -> std::optional<QString> {
-        return self ? self->m_model->focusContextKey() : std::nullopt;
-    };
-    m_serverBrain->focusedSession = [self]() -> std::optional<AgentSession> {
-        return self ? self->focusedAgentSession() : std::nullopt;
-    };
-    m_serverBrain->activityFor = [self](const QString& sessionPath) {
-        if (!self || !self->m_c.agentSessions)
-            return QString();
-        return self->m_c.agentSessions->activitySummary(sessionPath);
-    };
-    m_serverBrain->onConfirm = [self](const QString& id, const QString& speech, qint64 expiresIn) {
-        if (self)
-            self->showConfirm(id, speech, expiresIn);
-    };
-    m_serverBrain->onUnavailable = [self] {
-        if (self)
-            self->assistantUnavailable();
-    };
+    connect(m_serverBrain.get(), &AgentVoiceBrain::confirmAsked, this, &VoiceLayerController::showConfirm);
+    connect(m_serverBrain.get(), &AgentVoiceBrain::unavailable, this,
+            &VoiceLayerController::assistantUnavailable);
 }
 
 VoiceLayerController::~VoiceLayerController()
@@ -122,9 +118,9 @@ void VoiceLayerController::start()
     if (m_c.agentSessions) {
         m_c.agentSessions->onTurn = nullptr;
         if (!m_localAgent) {
-            m_c.agentSessions->onTurn = [self = QPointer(this)](const AgentTurn& turn) {
-                if (self)
-                    self->agentFinished(turn);
+            m_c.agentSessions->onTurn = [focus = QPointer(m_focus)](const AgentTurn& turn) {
+                if (focus)
+                    focus->reportAgentTurn(turn);
             };
         }
         m_c.agentSessions->start();
@@ -140,11 +136,11 @@ void VoiceLayerController::start()
         m_c.assistant->start();
         if (m_c.isTyping)
             m_typingTimer.start();
-        m_focusTimer.start();
+        m_focus->follow();
         qCInfo(lcVoiceLayer) << "режим собеседника включён";
     }
     listen();
-    refreshFocusContext();
+    m_focus->refresh();
 }
 
 void VoiceLayerController::stop(const QString& reason)
@@ -184,10 +180,7 @@ void VoiceLayerController::stop(const QString& reason)
     m_sentSpeaking = false;
     m_sentTyping = false;
     m_typingTimer.stop();
-    m_focusTimer.stop();
-    m_focusSettle.stop();
-    m_sentFocus.reset();
-    m_sentSessions.reset();
+    m_focus->stop();
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});

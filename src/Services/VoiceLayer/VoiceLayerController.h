@@ -3,9 +3,9 @@
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Core/Protocols/KesAgentBrain.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Services/CodingAgents/AgentSender.h"
-#include "Services/CodingAgents/AgentSession.h"
-#include "Services/CodingAgents/KesBrainSettings.h"
+#include "Services/CodingAgents/Choice/KesBrainSettings.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include <QCoroTask>
@@ -30,13 +30,13 @@ class AgentToolWork;
 class AgentVoiceBrain;
 class AssistantClient;
 class ContextEngine;
+class FocusContext;
 class KesTaskManager;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
 class UIActuator;
 class VoiceWake;
-struct FocusInfo;
 
 // The voice companion "Kes": switched on and off (toggle(), the shortcut Control+Alt+Space), it
 // listens on its own recorder, ends the user's turn after a silence (TurnDetector), hands the
@@ -113,8 +113,6 @@ public:
 
     static constexpr int kTickMs = 100;
     static constexpr int kTypingCheckMs = 500;
-    static constexpr int kFocusSettleMs = 300;
-    static constexpr int kFocusRefreshMs = 10000;
     static constexpr int kDebugStartMs = 1500;
     static constexpr int kScratchCleanMs = 2000;
     static constexpr int kNoticeSeconds = 9;
@@ -163,15 +161,9 @@ public:
     // use them, and hands its session notices to the local agent. None cuts the link.
     void setTerminalTool(AgentToolWork* work);
 
-    // The coding-agent sessions whose agent runs now: one per working folder, the most recently
-    // updated first. Followed while the layer is on with the server assistant; kept when it stops.
-    const QList<AgentSession>& liveSessions() const { return m_liveSessions; }
-    // The live session whose terminal window is in front, if any.
-    const std::optional<AgentSession>& focusedSession() const { return m_focusedSession; }
-
-signals:
-    void liveSessionsChanged();
-    void focusedSessionChanged();
+    // The application in front and the live coding-agent sessions: followed while the layer is
+    // on with the server assistant; the live sessions are kept when it stops.
+    FocusContext& focusContext() { return *m_focus; }
 
 private:
     struct QueuedSpeech
@@ -222,16 +214,6 @@ private:
     void acknowledgeSpeech();
     void reportActivity(bool speaking);
     void checkTyping();
-    // Focus context: the application in front and the live agent sessions name the turns, and
-    // the assistant hears of them.
-    void followFocusContext();
-    void refreshFocusContext();
-    std::optional<FocusInfo> focusInFront() const;
-    // The session of the running coding agent whose terminal window has the focus, read now.
-    std::optional<AgentSession> focusedAgentSession() const;
-    void agentFinished(const AgentTurn& turn);
-    bool isFocused(const AgentTurn& turn);
-    std::optional<QString> sessionPath(const AgentTurn& turn) const;
 
     // Commands.
     void showNotice(const QJsonObject& command);
@@ -250,6 +232,7 @@ private:
     Collaborators m_c;
     VoiceLayerModel* m_model;
     TurnDetector m_turn;
+    FocusContext* m_focus;
     std::unique_ptr<AgentVoiceBrain> m_serverBrain;
     std::function<void(bool)> m_onActiveChanged;
 
@@ -257,13 +240,6 @@ private:
     quint64 m_brainGeneration = 0;
     QTimer m_tick;
     QTimer m_typingTimer;
-    QTimer m_focusSettle;
-    QTimer m_focusTimer;
-    std::optional<QString> m_sentFocus;
-    std::optional<QString> m_sentSessions;
-    QHash<QString, qint32> m_sessionHosts;
-    QList<AgentSession> m_liveSessions;
-    std::optional<AgentSession> m_focusedSession;
     qint64 m_endOfTurnAt = 0;
 
     std::unique_ptr<KesAgentBrain> m_localAgent;

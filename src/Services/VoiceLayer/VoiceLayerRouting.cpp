@@ -9,9 +9,9 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
-#include "Services/CodingAgents/AgentToolWork.h"
-#include "Services/CodingAgents/KesHandoff.h"
-#include "Services/CodingAgents/KesTaskManager.h"
+#include "Services/CodingAgents/Choice/KesHandoff.h"
+#include "Services/CodingAgents/Sessions/AgentToolWork.h"
+#include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/Recording/SpeechRecordingService.h"
 

@@ -5,8 +5,8 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/UserDefaults.h"
-#include "Services/CodingAgents/KesBrainPicker.h"
-#include "Services/CodingAgents/TerminalSignIn.h"
+#include "Services/CodingAgents/Choice/KesBrainPicker.h"
+#include "Services/CodingAgents/Programs/TerminalSignIn.h"
 #include "X11FocusProbe.h"
 #include "XTestDisplay.h"
 

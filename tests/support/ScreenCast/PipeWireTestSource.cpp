@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 constexpr int kCeilingMs = 60000;
@@ -33,6 +35,7 @@ PipeWireTestSource::PipeWireTestSource() = default;
 
 PipeWireTestSource::~PipeWireTestSource()
 {
+    resumeSource();
     end(m_source);
     end(m_sessionManager);
     end(m_daemon);
@@ -115,7 +118,22 @@ std::optional<quint32> PipeWireTestSource::startSource(QSize size, quint32 colou
 
 void PipeWireTestSource::stopSource()
 {
+    resumeSource();
     end(m_source);
+}
+
+void PipeWireTestSource::pauseSource()
+{
+    if (m_source && m_source->state() == QProcess::Running) {
+        ::kill(pid_t(m_source->processId()), SIGSTOP);
+    }
+}
+
+void PipeWireTestSource::resumeSource()
+{
+    if (m_source && m_source->state() == QProcess::Running) {
+        ::kill(pid_t(m_source->processId()), SIGCONT);
+    }
 }
 
 std::optional<quint32> PipeWireTestSource::nodeId(const QString& name)

@@ -28,6 +28,10 @@ public:
                                        const QString& framesPerSecond = QStringLiteral("15/1"));
     // The source goes away, as a window that closes or a compositor that stops sharing.
     void stopSource();
+    // The source's process is stopped and let go on again: while stopped its node stays listed and
+    // sends nothing, as a desktop that never starts sending.
+    void pauseSource();
+    void resumeSource();
 
 private:
     std::unique_ptr<QProcess> run(const QString& program, const QStringList& arguments,

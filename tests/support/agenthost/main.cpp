@@ -4,9 +4,9 @@
 // works. The tests kill it and look for the agent.
 
 #include "Platform/Process/LinuxChildProcess.h"
-#include "Services/CodingAgents/Claude/ClaudeBrain.h"
-#include "Services/CodingAgents/Grok/GrokACPBrain.h"
-#include "Services/CodingAgents/Grok/GrokBrain.h"
+#include "Services/CodingAgents/Drivers/Claude/ClaudeBrain.h"
+#include "Services/CodingAgents/Drivers/Grok/GrokACPBrain.h"
+#include "Services/CodingAgents/Drivers/Grok/GrokBrain.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

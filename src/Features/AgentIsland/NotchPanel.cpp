@@ -1,0 +1,56 @@
+#include "Features/AgentIsland/NotchPanel.h"
+
+#include "Platform/OverlayWindowHints.h"
+
+#include "Core/Base/LogCategory.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+KESTRO_LOGGING_CATEGORY(lcIsland, "Island")
+
+} // namespace
+
+NotchPanel::NotchPanel(const OverlayWindowHints* hints, QObject* parent)
+    : AnimatedOverlayPanel(parent), m_hints(hints)
+{
+    panel().setWindowHints(hints);
+    // The island's outline changes only with its size: its face and glyphs move inside it.
+    panel().setOutlineFollowsRepaints(false);
+}
+
+void NotchPanel::takeKeyboard(QWidget& field)
+{
+    QWindow* window = panel().windowHandle();
+    if (!window || m_takesKeyboard)
+        return;
+    m_takesKeyboard = true;
+    m_returnTo = m_keyboard.activeWindow ? m_keyboard.activeWindow() : std::nullopt;
+    qCInfo(lcIsland) << "the field takes the keyboard";
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // The user's click on the field is the request: the window manager's checks against an
+    // application taking the focus by itself would refuse it (KWin's do).
+    if (m_hints)
+        m_hints->activate(*window);
+    else
+        window->requestActivate();
+    field.setFocus(Qt::MouseFocusReason);
+}
+
+void NotchPanel::giveKeyboardBack()
+{
+    QWindow* window = panel().windowHandle();
+    if (!window || !m_takesKeyboard)
+        return;
+    m_takesKeyboard = false;
+    const bool stillOurs = window->isActive();
+    qCInfo(lcIsland) << "the field lets the keyboard go"
+                     << (stillOurs ? "back to the window it came from" : "");
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // A user who clicked into another window chose where the keyboard goes.
+    if (stillOurs && m_returnTo && m_keyboard.activate)
+        m_keyboard.activate(*m_returnTo);
+    m_returnTo.reset();
+}

@@ -1,0 +1,147 @@
+#include "Services/CodingAgents/Hooks/HookSettingsFile.h"
+
+#include "Platform/PrivateFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSet>
+
+namespace HookSettingsFile {
+
+namespace {
+
+// 2^53: every integer up to it is exact in a double.
+constexpr quint64 kExactIntegers = 9007199254740992ULL;
+
+QString shown(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString writeFailure(const QString& path, const PrivateFile::Error& error)
+{
+    if (error.failure == PrivateFile::Failure::NoSpace) {
+        return QStringLiteral("Не удалось записать %1: диск заполнен; файл остался прежним").arg(path);
+    }
+    return QStringLiteral("Не удалось записать %1; файл остался прежним (%2)").arg(path, error.describe());
+}
+
+// An integer literal that a double cannot hold exactly.
+bool isInexactInteger(QByteArrayView number)
+{
+    if (number.contains('.') || number.contains('e') || number.contains('E')) {
+        return false;
+    }
+    const QByteArrayView digits = number.startsWith('-') ? number.sliced(1) : number;
+    if (digits.size() > 16) {
+        return true;
+    }
+    bool ok = false;
+    const quint64 value = QByteArray(digits.data(), digits.size()).toULongLong(&ok);
+    return !ok || value > kExactIntegers;
+}
+
+// Reads one string token starting at the opening quote; returns the index after its closing quote.
+qsizetype skipString(const QByteArray& json, qsizetype at, QByteArray* raw)
+{
+    qsizetype i = at + 1;
+    while (i < json.size() && json.at(i) != '"') {
+        i += json.at(i) == '\\' ? 2 : 1;
+    }
+    if (raw) {
+        *raw = json.mid(at + 1, i - at - 1);
+    }
+    return i + 1;
+}
+
+} // namespace
+
+Result<std::optional<QByteArray>, QString> read(const QString& path)
+{
+    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path)) {
+        return std::optional<QByteArray>();
+    }
+    const auto bytes = PrivateFile::read(path, maxBytes, PrivateFile::Links::follow);
+    if (bytes) {
+        return std::optional(*bytes);
+    }
+    switch (bytes.error().failure) {
+    case PrivateFile::Failure::Missing:
+        return std::optional<QByteArray>();
+    case PrivateFile::Failure::NotRegular:
+        return makeError(QStringLiteral("%1 — не обычный файл; Kestro его не трогает").arg(shown(path)));
+    case PrivateFile::Failure::TooLarge:
+        return makeError(QStringLiteral("%1 больше 8 МБ; Kestro его не трогает").arg(shown(path)));
+    default:
+        return makeError(QStringLiteral("%1 не читается; Kestro его не трогает").arg(shown(path)));
+    }
+}
+
+std::optional<QString> roundTripProblem(const QByteArray& json)
+{
+    // One set of keys per open object; none for an open array.
+    QList<std::optional<QSet<QByteArray>>> open;
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json.at(i);
+        if (c == '"') {
+            QByteArray raw;
+            i = skipString(json, i, &raw);
+            qsizetype next = i;
+            while (next < json.size() && QByteArrayView(" \t\r\n").contains(json.at(next))) {
+                ++next;
+            }
+            const bool key = next < json.size() && json.at(next) == ':' && !open.isEmpty() && open.last();
+            if (key) {
+                QSet<QByteArray>& keys = *open.last();
+                if (keys.contains(raw)) {
+                    return QStringLiteral("в файле ключ «%1» повторяется").arg(QString::fromUtf8(raw));
+                }
+                keys.insert(raw);
+            }
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            open.append(c == '{' ? std::optional(QSet<QByteArray>()) : std::nullopt);
+        } else if ((c == '}' || c == ']') && !open.isEmpty()) {
+            open.removeLast();
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            qsizetype end = i + 1;
+            while (end < json.size() && QByteArrayView("0123456789.eE+-").contains(json.at(end))) {
+                ++end;
+            }
+            if (isInexactInteger(QByteArrayView(json).sliced(i, end - i))) {
+                return QStringLiteral("в файле есть целые числа длиннее, чем сохранятся точно");
+            }
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> write(const QString& path, const std::optional<QByteArray>& before,
+                             const QByteArray& content)
+{
+    const QFileInfo info(path);
+    if (before) {
+        const QString backup = path + QStringLiteral(".kestro-backup");
+        if (const auto saved = PrivateFile::write(backup, *before); !saved) {
+            return QStringLiteral("Не удалось сохранить копию %1; файл остался прежним").arg(backup);
+        }
+    }
+    // A link (a dotfile manager's) stays a link: its target gets the new text.
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    const std::optional<QFile::Permissions> mode =
+        before ? std::optional(QFile::permissions(target)) : std::nullopt;
+    if (const auto written = PrivateFile::write(target, content); !written) {
+        return writeFailure(path, written.error());
+    }
+    if (mode) {
+        QFile::setPermissions(target, *mode);
+    }
+    return std::nullopt;
+}
+
+} // namespace HookSettingsFile

@@ -1,0 +1,95 @@
+#include "Services/CodingAgents/Programs/LoginEnvironment.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Platform/ChildProcess.h"
+#include "Services/CodingAgents/Programs/AgentPrograms.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <pwd.h>
+#include <unistd.h>
+
+KESTRO_LOGGING_CATEGORY(lcLoginEnvironment, "LoginEnvironment")
+
+namespace LoginEnvironment {
+
+std::optional<QProcessEnvironment> parse(const QByteArray& output)
+{
+    const qsizetype at = output.lastIndexOf(marker);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    QProcessEnvironment environment;
+    for (const QByteArray& entry : output.mid(at + qsizetype(qstrlen(marker))).split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0) {
+            environment.insert(QString::fromLocal8Bit(entry.left(equals)),
+                               QString::fromLocal8Bit(entry.mid(equals + 1)));
+        }
+    }
+    return environment;
+}
+
+QString userShell()
+{
+    const QString shell = qEnvironmentVariable("SHELL");
+    if (QDir::isAbsolutePath(shell)) {
+        return shell;
+    }
+    if (const passwd* account = ::getpwuid(::getuid());
+        account && account->pw_shell && QDir::isAbsolutePath(QString::fromLocal8Bit(account->pw_shell))) {
+        return QString::fromLocal8Bit(account->pw_shell);
+    }
+    return QStringLiteral("/bin/sh");
+}
+
+QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& processes, QString shell,
+                                                     QString home, std::chrono::milliseconds limit)
+{
+    ChildProcessLaunch launch;
+    launch.arguments = {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-c"),
+                        QStringLiteral("printf '%s' ") + QLatin1String(marker) +
+                            QStringLiteral("; exec env -0")};
+    // An interactive shell takes over the terminal it finds: in a session of its own it finds none,
+    // and the terminal the application was started from stays as it was. The session is out of
+    // the process group the time limit stops, so it has its own limit that ends all of it.
+    const QString setsid = QStringLiteral("/usr/bin/setsid");
+    const QString limiter = QStringLiteral("/usr/bin/timeout");
+    launch.timeout = limit;
+    if (QFileInfo(setsid).isExecutable() && QFileInfo(limiter).isExecutable()) {
+        const qint64 seconds = std::max<qint64>(1, (limit.count() + 999) / 1000);
+        launch.program = setsid;
+        launch.arguments =
+            QStringList{QStringLiteral("--wait"), limiter, QStringLiteral("-s"), QStringLiteral("KILL"),
+                        QString::number(seconds), shell} +
+            launch.arguments;
+        launch.timeout = limit + std::chrono::seconds(5);
+    } else {
+        launch.program = shell;
+    }
+    launch.environment = QProcessEnvironment::systemEnvironment();
+    launch.environment.insert(QStringLiteral("HOME"), home);
+    launch.workingDirectory = home;
+    launch.input = ChildChannel::Null;
+    launch.error = ChildChannel::Null;
+
+    const CollectedOutput done = co_await processes.run(std::move(launch), 1024 * 1024);
+    co_return done.exit.succeeded() ? parse(done.output) : std::nullopt;
+}
+
+QCoro::Task<> load(ChildProcessLauncher& processes)
+{
+    const QString shell = userShell();
+    const std::optional<QProcessEnvironment> environment =
+        co_await read(processes, shell, AgentPrograms::defaultHome());
+    if (!environment) {
+        qCWarning(lcLoginEnvironment, "окружение входа не прочитано (%s)", qUtf8Printable(shell));
+        co_return;
+    }
+    AgentPrograms::setLoginEnvironment(*environment);
+}
+
+} // namespace LoginEnvironment

@@ -1,0 +1,549 @@
+#include "Services/CodingAgents/Shell/ShellCommandParser.h"
+
+#include "Core/Base/GraphemeCount.h"
+
+#include <QSet>
+
+namespace ShellCommandParser {
+
+namespace {
+
+const QSet<QString>& prefixKeywords()
+{
+    static const QSet<QString> words{QStringLiteral("if"),    QStringLiteral("then"), QStringLiteral("else"),
+                                     QStringLiteral("elif"),  QStringLiteral("do"),   QStringLiteral("while"),
+                                     QStringLiteral("until"), QStringLiteral("!"),    QStringLiteral("{"),
+                                     QStringLiteral("time")};
+    return words;
+}
+
+const QSet<QString>& closingKeywords()
+{
+    static const QSet<QString> words{QStringLiteral("fi"), QStringLiteral("done"), QStringLiteral("esac"),
+                                     QStringLiteral("}")};
+    return words;
+}
+
+const QSet<QString>& headerKeywords()
+{
+    static const QSet<QString> words{QStringLiteral("for"), QStringLiteral("select")};
+    return words;
+}
+
+bool isNumberText(const QString& text)
+{
+    for (const char32_t code : text.toUcs4()) {
+        if (!QChar::isNumber(code)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool expandsInWord(const QString& c, bool wordEmpty)
+{
+    static const QSet<QString> globs{QStringLiteral("$"), QStringLiteral("*"), QStringLiteral("?"),
+                                     QStringLiteral("["), QStringLiteral("{")};
+    return globs.contains(c) || (wordEmpty && c == QLatin1String("~"));
+}
+
+struct Heredoc
+{
+    QString word;
+    bool tabs = false;
+    bool quoted = false;
+};
+
+std::optional<Reading> readAt(const QStringList& chars, int depth);
+
+// One reading of one line: the state of the reader while it goes through the characters.
+class LineReader
+{
+public:
+    LineReader(const QStringList& chars, int depth) : m_chars(chars), m_depth(depth) {}
+
+    std::optional<Reading> run()
+    {
+        const qsizetype n = m_chars.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const std::optional<qsizetype> next = step(i);
+            if (!next) {
+                return std::nullopt;
+            }
+            i = *next;
+        }
+        endCommand();
+        if (!m_heredocs.isEmpty() || m_pendingHeredoc) {
+            return std::nullopt;
+        }
+        Reading result;
+        result.names = m_innerNames;
+        for (const QList<Word>& command : std::as_const(m_simpleCommands)) {
+            QStringList texts;
+            for (const Word& word : command) {
+                texts.append(word.text);
+            }
+            if (const std::optional<QString> name = commandName(texts)) {
+                result.names.append(*name);
+            }
+        }
+        result.commands = m_innerCommands + m_simpleCommands;
+        result.redirections = m_redirections;
+        return result;
+    }
+
+private:
+    const QString& at(qsizetype i) const { return m_chars.at(i); }
+    bool is(qsizetype i, QLatin1String c) const { return i < m_chars.size() && m_chars.at(i) == c; }
+
+    void append(const QString& text)
+    {
+        m_word.text += text;
+        m_hasWord = true;
+    }
+
+    std::optional<qsizetype> step(qsizetype i)
+    {
+        const QString& c = at(i);
+        if (c == QLatin1String("\\")) {
+            if (is(i + 1, QLatin1String("\n"))) {
+                return i + 2;
+            }
+            if (i + 1 < m_chars.size()) {
+                append(at(i + 1));
+            }
+            return i + 2;
+        }
+        if (c == QLatin1String("$") && is(i + 1, QLatin1String("'"))) {
+            return ansiQuoted(i + 1);
+        }
+        if (c == QLatin1String("'")) {
+            const qsizetype close = m_chars.indexOf(QStringLiteral("'"), i + 1);
+            if (close < 0) {
+                return std::nullopt;
+            }
+            append(m_chars.mid(i + 1, close - i - 1).join(QString()));
+            m_quoted = true;
+            return close + 1;
+        }
+        if (c == QLatin1String("\"")) {
+            return doubleQuoted(i);
+        }
+        if (c == QLatin1String("`")) {
+            return substituted(backtick(i));
+        }
+        if ((c == QLatin1String("$") || c == QLatin1String("<") || c == QLatin1String(">")) &&
+            is(i + 1, QLatin1String("("))) {
+            return substituted(substitution(i + 1));
+        }
+        if (c == QLatin1String("<") && is(i + 1, QLatin1String("<")) && i + 2 < m_chars.size() &&
+            at(i + 2) != QLatin1String("<")) {
+            endWord();
+            qsizetype next = i + 2;
+            const bool tabs = is(next, QLatin1String("-"));
+            if (tabs) {
+                ++next;
+            }
+            m_pendingHeredoc = tabs;
+            return next;
+        }
+        if (c == QLatin1String(">") || c == QLatin1String("<")) {
+            return redirection(i);
+        }
+        if (c == QLatin1String(";") || c == QLatin1String("\n") || c == QLatin1String("|") ||
+            c == QLatin1String("&") || c == QLatin1String("(") || c == QLatin1String(")")) {
+            return separator(i);
+        }
+        if (c == QLatin1String(" ") || c == QLatin1String("\t")) {
+            endWord();
+            return i + 1;
+        }
+        if (c == QLatin1String("#") && !m_hasWord) {
+            const qsizetype feed = m_chars.indexOf(QStringLiteral("\n"), i);
+            return feed < 0 ? m_chars.size() : feed;
+        }
+        if (expandsInWord(c, m_word.text.isEmpty())) {
+            m_word.dynamic = true;
+        }
+        append(c);
+        return i + 1;
+    }
+
+    // $'…': bash decodes its backslash escapes, and a backslash keeps a quote inside it. The
+    // decoded text is not worked out here: the word counts as one the shell changes.
+    std::optional<qsizetype> ansiQuoted(qsizetype open)
+    {
+        m_word.text += QLatin1Char('$');
+        qsizetype j = open + 1;
+        while (j < m_chars.size() && at(j) != QLatin1String("'")) {
+            const bool escape = at(j) == QLatin1String("\\") && j + 1 < m_chars.size();
+            m_word.text += at(j);
+            if (escape) {
+                m_word.text += at(j + 1);
+            }
+            j += escape ? 2 : 1;
+        }
+        if (j >= m_chars.size()) {
+            return std::nullopt;
+        }
+        m_word.dynamic = true;
+        m_hasWord = true;
+        m_quoted = true;
+        return j + 1;
+    }
+
+    std::optional<qsizetype> substituted(std::optional<qsizetype> end)
+    {
+        if (!end) {
+            return std::nullopt;
+        }
+        append(QStringLiteral("_"));
+        m_word.dynamic = true;
+        return end;
+    }
+
+    std::optional<qsizetype> doubleQuoted(qsizetype open)
+    {
+        qsizetype j = open + 1;
+        while (true) {
+            if (j >= m_chars.size()) {
+                return std::nullopt;
+            }
+            const QString& c = at(j);
+            if (c == QLatin1String("\"")) {
+                break;
+            }
+            if (c == QLatin1String("\\")) {
+                if (j + 1 < m_chars.size()) {
+                    m_word.text += at(j + 1);
+                }
+                j += 2;
+                continue;
+            }
+            std::optional<qsizetype> end;
+            if (c == QLatin1String("$") && is(j + 1, QLatin1String("("))) {
+                end = substitution(j + 1);
+            } else if (c == QLatin1String("`")) {
+                end = backtick(j);
+            } else {
+                if (c == QLatin1String("$")) {
+                    m_word.dynamic = true;
+                }
+                m_word.text += c;
+                ++j;
+                continue;
+            }
+            if (!end) {
+                return std::nullopt;
+            }
+            m_word.text += QLatin1Char('_');
+            m_word.dynamic = true;
+            j = *end;
+        }
+        m_hasWord = true;
+        m_quoted = true;
+        return j + 1;
+    }
+
+    std::optional<qsizetype> redirection(qsizetype i)
+    {
+        if (m_hasWord && isNumberText(m_word.text)) {
+            m_word = {};
+            m_hasWord = false;
+            m_quoted = false;
+        }
+        endWord();
+        QString op = at(i);
+        qsizetype j = i + 1;
+        while (is(j, QLatin1String(">")) || is(j, QLatin1String("<"))) {
+            op += at(j);
+            ++j;
+        }
+        if (!is(j, QLatin1String("&"))) {
+            awaitTarget(op);
+            return j;
+        }
+        ++j;
+        const qsizetype runStart = j;
+        while (j < m_chars.size() && (isNumberText(at(j)) || at(j) == QLatin1String("-"))) {
+            ++j;
+        }
+        // ">&name" sends the output to the file "name": its target is a word like any other.
+        if (j == runStart && j < m_chars.size() && !endsWord(at(j))) {
+            awaitTarget(op + QLatin1Char('&'));
+        }
+        return j;
+    }
+
+    static bool endsWord(const QString& c)
+    {
+        static const QSet<QString> enders{QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"),
+                                          QStringLiteral(";"), QStringLiteral("|"),  QStringLiteral("&"),
+                                          QStringLiteral("("), QStringLiteral(")"),  QStringLiteral("<"),
+                                          QStringLiteral(">")};
+        return enders.contains(c);
+    }
+
+    void awaitTarget(const QString& op)
+    {
+        m_skipNext = true;
+        m_redirectionOp = op;
+    }
+
+    std::optional<qsizetype> separator(qsizetype i)
+    {
+        const QString& c = at(i);
+        if (c == QLatin1String("&") && is(i + 1, QLatin1String(">"))) {
+            endWord();
+            qsizetype j = i + 1;
+            QString op = QStringLiteral("&");
+            while (is(j, QLatin1String(">"))) {
+                op += QLatin1Char('>');
+                ++j;
+            }
+            awaitTarget(op);
+            return j;
+        }
+        endCommand();
+        if (c == QLatin1String("\n") && !m_heredocs.isEmpty()) {
+            return skipHeredocs(i + 1);
+        }
+        return i + 1;
+    }
+
+    void endWord()
+    {
+        if (m_hasWord) {
+            if (m_pendingHeredoc) {
+                m_heredocs.append({m_word.text, *m_pendingHeredoc, m_quoted});
+                m_pendingHeredoc.reset();
+            } else if (m_skipNext) {
+                m_redirections.append({m_redirectionOp, m_word});
+                m_skipNext = false;
+            } else {
+                m_words.append(m_word);
+            }
+        }
+        m_word = {};
+        m_hasWord = false;
+        m_quoted = false;
+    }
+
+    void endCommand()
+    {
+        endWord();
+        if (!m_words.isEmpty()) {
+            m_simpleCommands.append(m_words);
+        }
+        m_words.clear();
+    }
+
+    bool absorb(const QStringList& innerChars)
+    {
+        const std::optional<Reading> inner = readAt(innerChars, m_depth + 1);
+        if (!inner) {
+            return false;
+        }
+        m_innerNames += inner->names;
+        m_innerCommands += inner->commands;
+        m_redirections += inner->redirections;
+        return true;
+    }
+
+    std::optional<qsizetype> substitution(qsizetype open)
+    {
+        int level = 1;
+        bool single = false;
+        bool dbl = false;
+        qsizetype j = open + 1;
+        for (;; ++j) {
+            if (j >= m_chars.size()) {
+                return std::nullopt;
+            }
+            const QString& c = at(j);
+            if (c == QLatin1String("\\") && !single) {
+                ++j;
+                continue;
+            }
+            if (c == QLatin1String("'") && !dbl) {
+                single = !single;
+            } else if (c == QLatin1String("\"") && !single) {
+                dbl = !dbl;
+            } else if (!single && !dbl && c == QLatin1String("(")) {
+                ++level;
+            } else if (!single && !dbl && c == QLatin1String(")") && --level == 0) {
+                break;
+            }
+        }
+        if (!absorb(m_chars.mid(open + 1, j - open - 1))) {
+            return std::nullopt;
+        }
+        return j + 1;
+    }
+
+    std::optional<qsizetype> backtick(qsizetype open)
+    {
+        qsizetype j = open + 1;
+        for (;; ++j) {
+            if (j >= m_chars.size()) {
+                return std::nullopt;
+            }
+            if (at(j) == QLatin1String("\\")) {
+                ++j;
+                continue;
+            }
+            if (at(j) == QLatin1String("`")) {
+                break;
+            }
+        }
+        if (!absorb(m_chars.mid(open + 1, j - open - 1))) {
+            return std::nullopt;
+        }
+        return j + 1;
+    }
+
+    std::optional<qsizetype> skipHeredocs(qsizetype from)
+    {
+        qsizetype index = from;
+        const qsizetype n = m_chars.size();
+        for (const Heredoc& heredoc : std::as_const(m_heredocs)) {
+            while (true) {
+                if (index >= n) {
+                    return std::nullopt;
+                }
+                qsizetype feed = m_chars.indexOf(QStringLiteral("\n"), index);
+                if (feed < 0) {
+                    feed = n;
+                }
+                QString line = m_chars.mid(index, feed - index).join(QString());
+                index = feed < n ? feed + 1 : n;
+                if (heredoc.tabs) {
+                    qsizetype tabs = 0;
+                    while (tabs < line.size() && line.at(tabs) == QLatin1Char('\t')) {
+                        ++tabs;
+                    }
+                    line.remove(0, tabs);
+                }
+                if (line == heredoc.word) {
+                    break;
+                }
+                if (!heredoc.quoted &&
+                    (line.contains(QStringLiteral("$(")) || line.contains(QLatin1Char('`')))) {
+                    line.remove(QLatin1Char('"'));
+                    if (!absorb(graphemes(QStringLiteral("echo \"") + line + QLatin1Char('"')))) {
+                        return std::nullopt;
+                    }
+                }
+            }
+        }
+        m_heredocs.clear();
+        return index;
+    }
+
+    const QStringList& m_chars;
+    const int m_depth;
+    QList<QList<Word>> m_simpleCommands;
+    QList<QList<Word>> m_innerCommands;
+    QList<Redirection> m_redirections;
+    QStringList m_innerNames;
+    QList<Word> m_words;
+    Word m_word;
+    bool m_hasWord = false;
+    bool m_quoted = false;
+    bool m_skipNext = false;
+    QString m_redirectionOp;
+    std::optional<bool> m_pendingHeredoc;
+    QList<Heredoc> m_heredocs;
+};
+
+std::optional<Reading> readAt(const QStringList& chars, int depth)
+{
+    if (depth > kMaxDepth) {
+        return std::nullopt;
+    }
+    return LineReader(chars, depth).run();
+}
+
+} // namespace
+
+std::optional<Reading> read(const QString& line)
+{
+    return readAt(graphemes(line), 0);
+}
+
+std::optional<QStringList> commandNames(const QString& line)
+{
+    const std::optional<Reading> reading = read(line);
+    if (!reading) {
+        return std::nullopt;
+    }
+    return reading->names;
+}
+
+std::optional<qsizetype> programWordIndex(const QStringList& words)
+{
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        const QString& word = words.at(index);
+        if (headerKeywords().contains(word) || word == QLatin1String("case")) {
+            return std::nullopt;
+        }
+        if (closingKeywords().contains(word) || prefixKeywords().contains(word) || isAssignment(word)) {
+            continue;
+        }
+        if (word == QLatin1String(")")) {
+            return std::nullopt;
+        }
+        return index;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> commandName(const QStringList& words)
+{
+    const std::optional<qsizetype> index = programWordIndex(words);
+    if (!index) {
+        return std::nullopt;
+    }
+    return lastPathComponent(words.at(*index));
+}
+
+bool isAssignment(const QString& word)
+{
+    const qsizetype equals = word.indexOf(QLatin1Char('='));
+    if (equals <= 0) {
+        return false;
+    }
+    const auto name = word.left(equals).toUcs4();
+    if (QChar::isNumber(name.first())) {
+        return false;
+    }
+    for (const char32_t code : name) {
+        if (code != U'_' && !QChar::isLetterOrNumber(code)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString assignedName(const QString& word)
+{
+    return word.left(word.indexOf(QLatin1Char('=')));
+}
+
+QString lastPathComponent(const QString& word)
+{
+    if (word.isEmpty()) {
+        return word;
+    }
+    QString trimmed = word;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) {
+        trimmed.chop(1);
+    }
+    if (trimmed == QLatin1String("/")) {
+        return trimmed;
+    }
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace ShellCommandParser

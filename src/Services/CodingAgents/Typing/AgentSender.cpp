@@ -1,0 +1,180 @@
+#include "Services/CodingAgents/Typing/AgentSender.h"
+
+#include "Core/Base/LogCategory.h"
+#include "Core/Base/PauseFor.h"
+#include "Platform/Clipboard.h"
+#include "Platform/DesktopInput.h"
+#include "Platform/PasteKeystrokePoster.h"
+#include "Services/ContextEngine/ContextRecords.h"
+#include "Services/ContextEngine/ProcessScanner.h"
+#include "Services/Paste/ClipboardTurns.h"
+
+#include <QPointer>
+
+KESTRO_LOGGING_CATEGORY(lcAgentSend, "AgentSend")
+
+namespace {
+
+// The X keysym of the Return key.
+constexpr unsigned long kReturnKeysym = 0xff0d;
+// How long a target is waited for to come to the front, after the activation's pause.
+constexpr int kFrontPolls = 25;
+constexpr std::chrono::milliseconds kFrontPoll{40};
+
+} // namespace
+
+AgentSender::AgentSender(const Platform& platform, Timing timing, QObject* parent)
+    : QObject(parent), m_platform(platform), m_timing(timing)
+{}
+
+QHash<qint32, QString> AgentSender::applications()
+{
+    QHash<qint32, QString> applications;
+    for (const DesktopInput::Window& window : m_platform.desktop.windows()) {
+        const auto pid = qint32(window.processId);
+        if (pid <= 0 || window.processId == m_platform.ownProcess || applications.contains(pid)) {
+            continue;
+        }
+        applications.insert(pid, window.appName);
+    }
+    return applications;
+}
+
+std::optional<qint32> AgentSender::hostOfProcess(qint32 pid)
+{
+    const QList<qint32> pids = applications().keys();
+    return ProcessScanner(m_platform.processes).hostApp(pid, QSet<qint32>(pids.cbegin(), pids.cend()));
+}
+
+QHash<QString, qint32> AgentSender::liveAgents()
+{
+    const QHash<qint32, QString> apps = applications();
+    const QList<qint32> pids = apps.keys();
+    const QSet<qint32> appPids(pids.cbegin(), pids.cend());
+    return ProcessScanner(m_platform.processes)
+        .agentHosts(appPids, [&apps](qint32 pid) -> std::optional<QString> {
+            const QString name = apps.value(pid);
+            return name.isEmpty() ? std::nullopt : std::optional(name);
+        });
+}
+
+std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QString>& cwd)
+{
+    const QHash<QString, qint32> agents = liveAgents();
+    std::optional<qint32> host;
+    if (cwd) {
+        const auto found = agents.constFind(*cwd);
+        if (found != agents.cend()) {
+            host = *found;
+        }
+    } else if (!agents.isEmpty()) {
+        host = agents.cbegin().value();
+    }
+    if (!host) {
+        return std::nullopt;
+    }
+    const QHash<qint32, QString> apps = applications();
+    if (!apps.contains(*host)) {
+        return std::nullopt;
+    }
+    return HostApp{*host, apps.value(*host)};
+}
+
+void AgentSender::focus(const std::optional<QString>& cwd)
+{
+    const std::optional<HostApp> host = hostApp(cwd);
+    if (!host) {
+        return;
+    }
+    const QString project = cwd ? ContextText::lastPathComponent(*cwd) : QString();
+    std::optional<unsigned long> front;
+    for (const DesktopInput::Window& window : m_platform.desktop.windows()) {
+        if (window.processId != host->processId) {
+            continue;
+        }
+        if (!project.isEmpty() && window.title.contains(project, Qt::CaseSensitive)) {
+            m_platform.desktop.activate(window.id);
+            return;
+        }
+        if (!front) {
+            front = window.id;
+        }
+    }
+    if (front) {
+        m_platform.desktop.activate(*front);
+    }
+}
+
+bool AgentSender::isActive(const HostApp& app)
+{
+    return m_platform.desktop.activeProcess() == app.processId;
+}
+
+void AgentSender::activateFrontWindow(qint32 processId)
+{
+    for (const DesktopInput::Window& window : m_platform.desktop.windows()) {
+        if (window.processId == processId) {
+            m_platform.desktop.activate(window.id);
+            return;
+        }
+    }
+}
+
+QCoro::Task<bool> AgentSender::send(QString text, std::optional<HostApp> to, bool pressReturn)
+{
+    QPointer self(this);
+    ClipboardTurns::Turn turn = co_await m_platform.turns.take();
+    if (!self) {
+        co_return false;
+    }
+    co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn);
+}
+
+QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn)
+{
+    QPointer self(this);
+    const QString saved = m_platform.clipboard.text();
+    if (to && !isActive(*to)) {
+        activateFrontWindow(to->processId);
+        co_await pauseFor(m_timing.activation);
+        // A window manager that is slow to switch gets about a second more.
+        for (int poll = 0; self && poll < kFrontPolls && !isActive(*to); ++poll) {
+            co_await pauseFor(kFrontPoll);
+        }
+        if (!self) {
+            co_return false;
+        }
+    }
+    // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
+    if (to && !isActive(*to)) {
+        qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
+        co_return false;
+    }
+    m_platform.clipboard.setTransientText(text);
+    m_platform.paste.postPaste();
+    co_await pauseFor(m_timing.paste);
+    if (!self) {
+        co_return false;
+    }
+    const bool stillInFront = !to || isActive(*to);
+    if (!stillInFront) {
+        qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
+    } else if (pressReturn) {
+        m_platform.desktop.pressKeys({}, kReturnKeysym);
+    }
+    const QString target = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
+    qCInfo(lcAgentSend, "отправил агенту %lld симв. в %s", static_cast<long long>(text.size()),
+           qUtf8Printable(target));
+    co_await pauseFor(m_timing.restore);
+    if (!self) {
+        co_return false;
+    }
+    // The user's text comes back; a clipboard that held none is left empty, never with the sent
+    // text on it.
+    if (saved.isEmpty()) {
+        m_platform.clipboard.clear();
+    } else {
+        m_platform.clipboard.setText(saved);
+    }
+    co_return stillInFront;
+}

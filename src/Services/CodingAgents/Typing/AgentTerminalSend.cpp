@@ -1,0 +1,185 @@
+#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
+
+#include "Core/Base/PauseFor.h"
+#include "Platform/Accessibility.h"
+#include "Platform/AccessibleActions.h"
+#include "Platform/TerminalWindowClass.h"
+#include "Services/CodingAgents/Typing/TerminalElementSearch.h"
+#include "Services/Paste/ClipboardTurns.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+namespace {
+
+constexpr qsizetype kDescriptionCharacters = 60;
+
+QString applicationName(const AgentSender::HostApp& app, const QString& fallback)
+{
+    return app.name.isEmpty() ? fallback : app.name;
+}
+
+QString notSentReply(const QString& problem, const std::optional<int>& taskID, bool tasksRunning)
+{
+    const QString hint =
+        tasksRunning && !taskID
+            ? QStringLiteral("Сам не чини и пользователя кликать не проси: поставь задачу исполнителю — он "
+                             "кликнет в терминал этой сессии и отправит текст (task start).")
+            : QStringLiteral("Кликни один раз в терминал этой сессии (agent-desktop: snapshot окна, click по "
+                             "полю терминала) и повтори send.");
+    return QStringLiteral("ошибка: не отправил — ") + problem + QStringLiteral(". ") + hint;
+}
+
+QString sentReply(const QString& target, bool watched, const std::optional<int>& taskID, bool tasksRunning)
+{
+    const QString sent = QStringLiteral("Отправил в ") + target + QStringLiteral(".");
+    if (!watched) {
+        return sent;
+    }
+    if (taskID) {
+        return sent + QStringLiteral(" Задача ") + QString::number(*taskID) +
+               QStringLiteral(" остаётся открытой, пока сессия не ответит: Kestro пришлёт тебе её ответ "
+                              "сообщением «[Kestro] …» — тогда отчитайся итогом. Сейчас закончи ход одной "
+                              "фразой «Отправил, жду ответа», без wait.");
+    }
+    if (tasksRunning) {
+        return sent +
+               QStringLiteral(" Когда сессия ответит, Kestro пришлёт уведомление «[Kestro] Сессия …» — "
+                              "тогда перескажи ответ. Сейчас скажи только «Отправил», без wait.");
+    }
+    return sent +
+           QStringLiteral(" Ответ Kestro озвучит пользователю сам — скажи только «Отправил», без "
+                          "пересказа и без wait; wait — только если ответ нужен тебе для следующего шага.");
+}
+
+} // namespace
+
+AgentTerminalSend::AgentTerminalSend(AgentSender& sender, Accessibility& accessibility, Timing timing,
+                                     QObject* parent)
+    : QObject(parent), m_sender(sender), m_accessibility(accessibility), m_timing(timing)
+{}
+
+// The session's host: the application of the agent working in its folder. A session without a
+// folder is typed into only while a single agent runs, so that no other agent's terminal stands in.
+std::optional<AgentSender::HostApp> AgentTerminalSend::hostOf(const TerminalToolWork::Session& session)
+{
+    if (session.cwd) {
+        return m_sender.hostApp(session.cwd);
+    }
+    if (m_sender.liveAgents().size() != 1) {
+        return std::nullopt;
+    }
+    return m_sender.hostApp(std::nullopt);
+}
+
+QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
+                                                                TerminalToolWork::Session session,
+                                                                std::optional<int> taskID, bool tasksRunning)
+{
+    QPointer self(this);
+    const std::optional<AgentSender::HostApp> app = hostOf(session);
+    if (!app) {
+        co_return Outcome{false, QStringLiteral("ошибка: не нашёл приложение, где запущена «") +
+                                     session.project + QStringLiteral("»")};
+    }
+    // From the focus change until the user's clipboard is back, no other paste comes between.
+    ClipboardTurns::Turn turn = co_await m_sender.turns().take();
+    if (!self) {
+        co_return Outcome{};
+    }
+    m_sender.focus(session.cwd);
+    co_await pauseFor(m_timing.focus);
+    if (!self) {
+        co_return Outcome{};
+    }
+    const QString key = session.cwd.value_or(session.project);
+    if (co_await terminalFocusProblem(*app)) {
+        if (!self) {
+            co_return Outcome{};
+        }
+        co_await repairFocus(key, app->processId);
+        if (!self) {
+            co_return Outcome{};
+        }
+    }
+    if (const std::optional<QString> problem = co_await terminalFocusProblem(*app)) {
+        if (!self) {
+            co_return Outcome{};
+        }
+        m_terminalElements.remove(key);
+        co_return Outcome{false, notSentReply(*problem, taskID, tasksRunning)};
+    }
+    if (!self) {
+        co_return Outcome{};
+    }
+    const bool sent = co_await m_sender.sendHoldingTurn(text, app, true);
+    if (!self) {
+        co_return Outcome{};
+    }
+    if (!sent) {
+        co_return Outcome{false, notSentReply(QStringLiteral("окно терминала не вышло на передний план"),
+                                              taskID, tasksRunning)};
+    }
+    const QString target = QStringLiteral("«") + session.project + QStringLiteral("» (") +
+                           applicationName(*app, QStringLiteral("терминал")) + QStringLiteral(")");
+    co_return Outcome{true, sentReply(target, session.cwd.has_value(), taskID, tasksRunning)};
+}
+
+// Puts the keyboard focus into the session's terminal: the element found before while it still
+// answers, else one searched for anew.
+QCoro::Task<> AgentTerminalSend::repairFocus(QString key, qint64 processId)
+{
+    QPointer self(this);
+    const std::optional<AccessibleRef> cached =
+        m_terminalElements.contains(key) ? std::optional(m_terminalElements.value(key)) : std::nullopt;
+    const auto found = co_await m_accessibility.request<std::optional<AccessibleRef>>(
+        kTimeLimit, [cached, processId](AccessibleTree& tree) -> std::optional<AccessibleRef> {
+            if (cached && TerminalElementSearch::isAlive(tree, *cached)) {
+                return cached;
+            }
+            return TerminalElementSearch::findTerminal(tree, processId);
+        });
+    if (!self) {
+        co_return;
+    }
+    const std::optional<AccessibleRef> element = found.value_or(std::nullopt);
+    if (!element) {
+        m_terminalElements.remove(key);
+        co_return;
+    }
+    m_terminalElements.insert(key, *element);
+    const AccessibleRef target = *element;
+    co_await m_accessibility.request<bool>(
+        kTimeLimit, [target](AccessibleTree& tree) { return tree.actions().grabFocus(target); });
+    if (!self) {
+        co_return;
+    }
+    co_await pauseFor(m_timing.repair);
+}
+
+QCoro::Task<std::optional<QString>> AgentTerminalSend::terminalFocusProblem(AgentSender::HostApp app)
+{
+    // A terminal emulator of its own types into its terminal wherever its focus is.
+    if (TerminalWindowClass::matches({app.name})) {
+        co_return std::nullopt;
+    }
+    // With the accessibility bus off nothing can be read, and the text goes where the focus is.
+    if (!co_await m_accessibility.isBusEnabled()) {
+        co_return std::nullopt;
+    }
+    const qint64 processId = app.processId;
+    const auto reply = co_await m_accessibility.request<std::optional<QString>>(
+        kTimeLimit, [processId](AccessibleTree& tree) {
+            return TerminalElementSearch::focusedDescription(tree, processId);
+        });
+    const QString name = applicationName(app, QStringLiteral("приложении"));
+    const std::optional<QString> description = reply.value_or(std::nullopt);
+    if (!description) {
+        co_return QStringLiteral("в ") + name + QStringLiteral(" не видно, что в фокусе");
+    }
+    if (TerminalElementSearch::mentionsTerminal(*description)) {
+        co_return std::nullopt;
+    }
+    co_return QStringLiteral("в ") + name + QStringLiteral(" сейчас в фокусе не терминал (") +
+        description->left(kDescriptionCharacters) + QStringLiteral(")");
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Core/Base/Scheduler.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/VoiceLayer/AssistantFocus.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ActiveWindowTracker;
+class AgentSender;
+class AgentSessionWatcher;
+class AssistantClient;
+class ContextEngine;
+class VoiceLayerModel;
+struct FocusInfo;
+
+// The companion's focus context while it answers through the server assistant: which application
+// is in front, which coding agents run and which of them the user looks at. It names the turns
+// (the model's focus context key and focused project), tells the assistant of the focus, of the
+// live sessions and of every finished agent turn, each only when it changed, and answers the
+// server brain's reads of the focus.
+//
+// Followed between follow() and stop(): refreshed at once, every kRefreshMs and kSettleMs after
+// a burst of focus or session changes has settled. Stopped, nothing about the desktop reaches
+// the assistant and no timer runs; the live sessions found last are kept. Lives on the main
+// thread; the voice layer's controller owns it.
+class FocusContext : public QObject, public AssistantFocus
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSettleMs = 300;
+    static constexpr int kRefreshMs = 10000;
+
+    // The coding agents running now: one session per working folder whose agent runs (its folder
+    // has a host), the most recently updated first, and the process of the application hosting
+    // each working folder.
+    struct LiveAgents
+    {
+        QList<AgentSession> sessions;
+        QHash<QString, qint32> hosts;
+    };
+
+    struct Inputs
+    {
+        VoiceLayerModel& model;
+        ContextEngine& context;
+        AssistantClient& assistant;
+        // The window in front; none leaves the context engine's focus in charge.
+        ActiveWindowTracker* activeWindow = nullptr;
+        // The live agents, read afresh at each refresh and each read of the session in front;
+        // none knows no agent. Their changes are told through changed().
+        std::function<LiveAgents()> liveAgents;
+        // The session logs: the sessions' activity and the logs behind finished turns; their
+        // changes count as changes of the live sessions.
+        AgentSessionWatcher* sessionLogs = nullptr;
+        // The host of a folder no live agent was found in at the last refresh.
+        AgentSender* agentSender = nullptr;
+        Scheduler scheduler = timerScheduler();
+    };
+
+    explicit FocusContext(Inputs inputs, QObject* parent = nullptr);
+    ~FocusContext() override;
+
+    // The watched sessions whose agent runs now (its folder has a host), the first of each folder.
+    static QList<AgentSession> liveOf(const QList<AgentSession>& recent, const QHash<QString, qint32>& hosts);
+
+    void follow();
+    void stop();
+    bool isFollowed() const { return m_followed; }
+    // A change of the focus or of the live sessions: refreshes once the burst has settled.
+    void changed();
+    // Reads the focus and the live sessions now and tells the assistant what is new.
+    void refresh();
+    // Tells the assistant of a coding agent's finished turn and whether its terminal is in front.
+    void reportAgentTurn(const AgentTurn& turn);
+
+    // The coding-agent sessions whose agent runs now: one per working folder, the most recently
+    // updated first, as found by the last refresh.
+    const QList<AgentSession>& liveSessions() const { return m_liveSessions; }
+    // The live session whose terminal window was in front at the last refresh, if any.
+    const std::optional<AgentSession>& focusedSession() const { return m_focusedSession; }
+
+    std::optional<QString> contextKey() const override;
+    std::optional<AgentSession> sessionInFront() const override;
+    QString sessionActivity(const QString& sessionId) const override;
+
+signals:
+    void liveSessionsChanged();
+    void focusedSessionChanged();
+
+private:
+    void scheduleRefresh(quint64 ticket);
+    LiveAgents liveAgents() const;
+    std::optional<FocusInfo> focusInFront() const;
+    bool ownWindowInFront() const;
+    bool isFocused(const AgentTurn& turn) const;
+    std::optional<QString> sessionPath(const AgentTurn& turn) const;
+
+    Inputs m_in;
+    bool m_followed = false;
+    // Raised by every follow() and stop(): a timer of an earlier stretch does nothing.
+    quint64 m_followTicket = 0;
+    quint64 m_settleTicket = 0;
+    std::optional<QString> m_sentFocus;
+    std::optional<QString> m_sentSessions;
+    QHash<QString, qint32> m_sessionHosts;
+    QList<AgentSession> m_liveSessions;
+    std::optional<AgentSession> m_focusedSession;
+};

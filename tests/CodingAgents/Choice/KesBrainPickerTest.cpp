@@ -1,0 +1,233 @@
+#include "AgentPickerHome.h"
+
+#include "Platform/Fake/FakeChildProcess.h"
+#include "Platform/Fake/FakeUrlOpener.h"
+#include "Platform/Process/LinuxChildProcess.h"
+#include "Platform/UserDefaults.h"
+#include "Services/CodingAgents/Choice/KesBrainPicker.h"
+#include "Services/CodingAgents/Programs/TerminalSignIn.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The picker over a home folder with a quote in its name.
+class AgentPicker : public ::testing::Test, protected AgentPickerHome
+{
+protected:
+    AgentPicker() : AgentPickerHome(QStringLiteral("it's home")) {}
+
+    std::unique_ptr<KesBrainPicker> picker(const QString& status, QProcessEnvironment environment = {})
+    {
+        KesBrainPicker::Desktop desktop = pickerDesktop(status, std::move(environment));
+        desktop.watchPasses = 5;
+        // Only the status command that never answers waits out its time limit; the others must be
+        // read whatever the machine's load, so theirs is the tests' ceiling.
+        desktop.statusTimeout = std::chrono::milliseconds(status == QLatin1String("hang") ? 300 : 20000);
+        return std::make_unique<KesBrainPicker>(m_settings, desktop);
+    }
+
+    QStringList scripts() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("signin"))).entryList(QDir::Files);
+    }
+};
+
+TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    const QList<QPair<QString, KesBrainStatus>> cases{
+        {QStringLiteral("signed-in"), KesBrainStatus::ready},
+        // Claude Code signed out says so and exits with 1: a sign-in is needed all the same.
+        {QStringLiteral("signed-out"), KesBrainStatus::needsLogin},
+        {QStringLiteral("zero-out"), KesBrainStatus::needsLogin},
+        {QStringLiteral("empty"), KesBrainStatus::ready},
+        {QStringLiteral("garbage"), KesBrainStatus::ready},
+        {QStringLiteral("failing"), KesBrainStatus::ready},
+        {QStringLiteral("hang"), KesBrainStatus::ready},
+    };
+    for (const auto& [mode, expected] : cases) {
+        const auto model = picker(mode);
+        EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::checking);
+        EXPECT_EQ(model->status(KesBrainKind::codex), KesBrainStatus::soon);
+        EXPECT_TRUE(model->stillChecking());
+        QCoro::waitFor(model->refresh());
+        EXPECT_EQ(model->status(KesBrainKind::claude), expected) << mode.toStdString();
+        EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::missing);
+        EXPECT_EQ(model->status(KesBrainKind::codex), KesBrainStatus::soon);
+        EXPECT_FALSE(model->stillChecking());
+    }
+}
+
+TEST_F(AgentPicker, FindsGrokSignedInByItsFileOrKey)
+{
+    installAgent(QStringLiteral(".grok/bin/grok"));
+    auto model = picker(QStringLiteral("signed-in"));
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::needsLogin);
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::missing);
+    EXPECT_FALSE(model->selection());
+    EXPECT_FALSE(model->canStart());
+
+    QProcessEnvironment withKey;
+    withKey.insert(QStringLiteral("XAI_API_KEY"), QString());
+    model = picker(QStringLiteral("signed-in"), withKey);
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::ready);
+    EXPECT_EQ(model->selection(), KesBrainKind::grok);
+}
+
+TEST_F(AgentPicker, MendsASelectionThatIsNotReady)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    m_settings.setBrain(KesBrainKind::grok);
+    const auto model = picker(QStringLiteral("signed-in"));
+    EXPECT_EQ(model->selection(), KesBrainKind::grok);
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->selection(), KesBrainKind::claude);
+    EXPECT_TRUE(model->canStart());
+    EXPECT_TRUE(model->anyReady());
+}
+
+TEST_F(AgentPicker, SignsInInATerminalAndWatchesForSuccess)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    installAgent(QStringLiteral(".grok/bin/grok"));
+    const auto model = picker(QStringLiteral("signed-out"));
+    QCoro::waitFor(model->refresh());
+    model->login(KesBrainKind::codex);
+    EXPECT_TRUE(m_terminals.children().isEmpty());
+
+    model->login(KesBrainKind::claude);
+    ASSERT_EQ(m_terminals.children().size(), 1);
+    EXPECT_EQ(model->loginWaiting(), KesBrainKind::claude);
+    const ChildProcessLaunch& launch = m_terminals.last()->launch();
+    EXPECT_EQ(launch.program, m_dir.filePath(QStringLiteral("bin/xterm")));
+    ASSERT_EQ(launch.arguments.size(), 2);
+    EXPECT_EQ(launch.arguments.at(0), QStringLiteral("-e"));
+    const QString script = launch.arguments.at(1);
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("#!/bin/sh\nclear\n'") + m_dir.path() +
+                  QStringLiteral("/it'\\''s home/.local/bin/claude' auth login\necho\nprintf '%s\\n' "
+                                 "'Готово — можно закрыть это окно и вернуться к Kestro.'\nread -r _\n"));
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(script).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(script).path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    model->login(KesBrainKind::grok);
+    EXPECT_EQ(model->loginWaiting(), KesBrainKind::grok);
+    EXPECT_EQ(scripts().size(), 2);
+    QFile auth(m_home + QStringLiteral("/.grok/auth.json"));
+    ASSERT_TRUE(auth.open(QIODevice::WriteOnly));
+    auth.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loginWaiting(); }));
+    EXPECT_EQ(model->status(KesBrainKind::grok), KesBrainStatus::ready);
+    EXPECT_EQ(model->selection(), KesBrainKind::grok);
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::needsLogin); // its watch was replaced
+}
+
+// An agent installed while the card is open, from the help page its row opened, is seen.
+TEST_F(AgentPicker, SeesAnAgentInstalledWhileItIsOpen)
+{
+    const auto model = picker(QStringLiteral("signed-in"));
+    QCoro::waitFor(model->refresh());
+    ASSERT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::missing);
+    ASSERT_FALSE(model->canStart());
+
+    model->install(KesBrainKind::claude);
+    EXPECT_EQ(m_opener.openedUrls().size(), 1);
+    installAgent(QStringLiteral(".local/bin/claude"));
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->status(KesBrainKind::claude) == KesBrainStatus::ready; }));
+    EXPECT_EQ(model->selection(), KesBrainKind::claude);
+    EXPECT_TRUE(model->canStart());
+}
+
+TEST_F(AgentPicker, GivesUpASignInThatNeverCompletes)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    const auto model = picker(QStringLiteral("signed-out"));
+    QCoro::waitFor(model->refresh());
+    model->login(KesBrainKind::claude);
+    ASSERT_EQ(model->loginWaiting(), KesBrainKind::claude);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loginWaiting(); }, 20000));
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::needsLogin);
+}
+
+TEST_F(AgentPicker, StartSavesTheChoiceBeforeHandingItOver)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    m_defaults.setValue(QStringLiteral("claudeBrainModel"), QStringLiteral("opus"));
+    const auto model = picker(QStringLiteral("signed-in"));
+    int closes = 0;
+    std::optional<QString> started;
+    model->onStart = [&](const KesBrainOption& option) {
+        started = option.name;
+        EXPECT_EQ(m_settings.brain(), KesBrainKind::claude);
+        EXPECT_FALSE(m_defaults.contains(QStringLiteral("claudeBrainModel")));
+        EXPECT_FALSE(m_settings.memoryEnabled());
+    };
+    model->onClose = [&] { ++closes; };
+    model->start();
+    EXPECT_FALSE(started); // nothing is ready before the check
+    QCoro::waitFor(model->refresh());
+    model->setMemory(false);
+    model->start();
+    EXPECT_EQ(started, QStringLiteral("Claude Code"));
+    model->close();
+    EXPECT_EQ(closes, 1);
+
+    model->install(KesBrainKind::grok);
+    EXPECT_EQ(m_opener.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://api.example.test/kes#grok"))});
+}
+
+TEST_F(AgentPicker, TheSignInScriptRunsTheAgentWhateverItsPathHolds)
+{
+    installAgent(QStringLiteral(".local/bin/claude"));
+    // A terminal emulator that runs the script it is given, as "x-terminal-emulator -e <script>" does;
+    // the first name looked for, so that none installed on the machine comes before it.
+    const QString terminals = m_dir.filePath(QStringLiteral("terminals"));
+    ASSERT_TRUE(QDir().mkpath(terminals));
+    QFile terminal(terminals + QStringLiteral("/x-terminal-emulator"));
+    ASSERT_TRUE(terminal.open(QIODevice::WriteOnly));
+    terminal.write("#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nexec /bin/sh \"$2\"\n");
+    terminal.close();
+    ASSERT_TRUE(terminal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString log = m_dir.filePath(QStringLiteral("agent.log"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), terminals + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), log);
+    TerminalSignIn signIn(m_processes, m_dir.filePath(QStringLiteral("real-signin")), environment);
+
+    const QString program = m_home + QStringLiteral("/.local/bin/claude");
+    ASSERT_TRUE(signIn.open(TerminalSignIn::shellQuote(program) + QStringLiteral(" auth login")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() > 0; }, 20000));
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("auth login\n"));
+}
+
+TEST(AgentPickerStatus, OnlyAnExplicitSignOutNeedsASignIn)
+{
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": false})"), KesBrainStatus::needsLogin);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": true})"), KesBrainStatus::ready);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"({"loggedIn": "false"})"), KesBrainStatus::ready);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(R"([false])"), KesBrainStatus::ready);
+    EXPECT_EQ(KesBrainPicker::parseClaudeAuth(""), KesBrainStatus::ready);
+}
+
+} // namespace

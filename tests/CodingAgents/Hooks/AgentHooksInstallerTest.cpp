@@ -1,0 +1,428 @@
+#include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
+#include "Services/CodingAgents/Hooks/AgentHooksActions.h"
+
+#include "SmallDisk.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Kind = HookStatus::Kind;
+
+class AgentHooksInstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    AgentHooksInstaller installer() const
+    {
+        return AgentHooksInstaller(home.path(),
+                                   home.filePath(QStringLiteral(".local/share/Kestro/bin/kestro-terminal")));
+    }
+    void write(const QString& relative, const QByteArray& bytes,
+               QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        const QString path = home.filePath(relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QFile::setPermissions(path, mode);
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(home.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QJsonObject json(const QString& relative) const
+    {
+        return QJsonDocument::fromJson(read(relative)).object();
+    }
+    void applyAll(const QList<HookFileChange>& plan) const
+    {
+        ASSERT_EQ(installer().apply(plan), std::nullopt);
+    }
+
+    QTemporaryDir home;
+};
+
+const QByteArray kClaudeSettings = R"json({
+  "model": "opus",
+  "permissions": {"allow": ["Bash(ls:*)"], "deny": []
+}
+, "hooks":
+{
+    "Stop" : [ {"matcher" : "", "hooks" : [ {"type" : "command", "command" : "notify-send done"} ]} ],
+             "PreToolUse" : "odd"
+}
+})json";
+
+TEST_F(AgentHooksInstallerTest, ClaudeCodeInstallsOnceAndRemovesToTheUsersOwnEntries)
+{
+    write(QStringLiteral(".claude/settings.json"), kClaudeSettings);
+    const QJsonObject original = json(QStringLiteral(".claude/settings.json"));
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::off);
+
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_EQ(plan.front().summary,
+              QStringLiteral("добавить хук Kestro к событиям: UserPromptSubmit, Stop, "
+                             "Notification, SessionStart, SessionEnd; остальное — без изменений"));
+    applyAll(plan);
+
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::on);
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json.kestro-backup")), kClaudeSettings);
+    EXPECT_EQ(QFile::permissions(home.filePath(QStringLiteral(".claude/settings.json"))),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const QJsonObject installed = json(QStringLiteral(".claude/settings.json"));
+    EXPECT_EQ(installed.value(QStringLiteral("model")), original.value(QStringLiteral("model")));
+    EXPECT_EQ(installed.value(QStringLiteral("permissions")), original.value(QStringLiteral("permissions")));
+    const QJsonObject hooks = installed.value(QStringLiteral("hooks")).toObject();
+    const QJsonArray stop = hooks.value(QStringLiteral("Stop")).toArray();
+    ASSERT_EQ(stop.size(), 2);
+    EXPECT_EQ(
+        stop.at(0),
+        original.value(QStringLiteral("hooks")).toObject().value(QStringLiteral("Stop")).toArray().at(0));
+    const QJsonObject ours = stop.at(1).toObject().value(QStringLiteral("hooks")).toArray().at(0).toObject();
+    EXPECT_EQ(ours.value(QStringLiteral("command")).toString(),
+              installer().command(QStringLiteral("claude")));
+    EXPECT_EQ(ours.value(QStringLiteral("timeout")), QJsonValue(5));
+    EXPECT_EQ(hooks.value(QStringLiteral("PreToolUse")), QJsonValue(QStringLiteral("odd")));
+    EXPECT_TRUE(read(QStringLiteral(".claude/settings.json")).endsWith("}\n"));
+
+    EXPECT_TRUE(installer().installPlan().isEmpty()) << "installing twice changes nothing";
+
+    const QList<HookFileChange> removal = installer().removePlan();
+    ASSERT_EQ(removal.size(), 1);
+    applyAll(removal);
+    EXPECT_EQ(json(QStringLiteral(".claude/settings.json")), original);
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::off);
+    EXPECT_TRUE(installer().removePlan().isEmpty());
+}
+
+TEST_F(AgentHooksInstallerTest, FilesMadeForUsAreDeletedOnRemovalAndOthersKeepTheirShape)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cursor")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".local/bin")));
+    write(QStringLiteral(".local/bin/gemini"), "#!/bin/sh\n", QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray gemini =
+        R"json({"theme": "dark", "hooks": {"AfterAgent": [{"hooks": [{"type": "command", "command": "say hi"}]}]}})json";
+    write(QStringLiteral(".gemini/settings.json"), gemini);
+
+    applyAll(installer().installPlan());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".cursor/hooks.json.kestro-backup"))))
+        << "a file that did not exist gets no backup";
+    const QJsonObject cursor = json(QStringLiteral(".cursor/hooks.json"));
+    EXPECT_EQ(cursor.value(QStringLiteral("version")), QJsonValue(1));
+    EXPECT_EQ(cursor.value(QStringLiteral("hooks")).toObject().keys(),
+              (QStringList{"afterAgentResponse", "beforeSubmitPrompt", "stop"}));
+    const QJsonObject geminiHandler = json(QStringLiteral(".gemini/settings.json"))
+                                          .value(QStringLiteral("hooks"))
+                                          .toObject()
+                                          .value(QStringLiteral("AfterAgent"))
+                                          .toArray()
+                                          .at(1)
+                                          .toObject()
+                                          .value(QStringLiteral("hooks"))
+                                          .toArray()
+                                          .at(0)
+                                          .toObject();
+    EXPECT_EQ(geminiHandler.value(QStringLiteral("timeout")), QJsonValue(5000));
+    EXPECT_EQ(geminiHandler.value(QStringLiteral("name")), QJsonValue(QStringLiteral("kestro")));
+
+    applyAll(installer().removePlan());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".cursor/hooks.json"))));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".cursor/hooks.json.kestro-backup"))));
+    EXPECT_EQ(json(QStringLiteral(".gemini/settings.json")), QJsonDocument::fromJson(gemini).object());
+}
+
+TEST_F(AgentHooksInstallerTest, CursorKeepsItsVersionAndGrokGoesThroughClaudeCode)
+{
+    write(QStringLiteral(".cursor/hooks.json"),
+          R"json({"version": 2, "hooks": {"stop": [{"command": "./mine.sh"}]}})json");
+    write(QStringLiteral(".grok/bin/grok"), "#!/bin/sh\n", QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::agentMissing);
+    EXPECT_EQ(installer().status(HookAgent::grok).text(), QStringLiteral("через хуки Claude Code"));
+
+    applyAll(installer().installPlan());
+    EXPECT_EQ(json(QStringLiteral(".cursor/hooks.json")).value(QStringLiteral("version")), QJsonValue(2));
+    EXPECT_EQ(json(QStringLiteral(".cursor/hooks.json"))
+                  .value(QStringLiteral("hooks"))
+                  .toObject()
+                  .value(QStringLiteral("stop"))
+                  .toArray()
+                  .size(),
+              2);
+    EXPECT_EQ(installer().status(HookAgent::grok).text(),
+              QStringLiteral("подключено (читает хуки Claude Code)"));
+}
+
+TEST_F(AgentHooksInstallerTest, CodexNotifyLineRoundTrips)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray config;
+        QString summary;
+        QByteArray afterRemoval; // empty: byte-identical to `config`
+    };
+    const QList<Case> cases = {
+        {"no notify, a table first",
+         "[profiles.fast]\nmodel = \"o4\"\n",
+         "добавить notify — конец хода Codex",
+         {}},
+        {"notify in a table is not seen",
+         "[tui]\nnotify = [\"x\"]\n",
+         "добавить notify — конец хода Codex",
+         {}},
+        {"a notify of the user's own",
+         "model = \"o3\"\nnotify = [ \"/usr/bin/notify-send\", \"a \\\"b\\\" c\\\\d\" ]\n[x]\n",
+         "notify уже есть (notify-send) — сначала Kestro, потом он же, как раньше",
+         {}},
+        {"spacing comes back in the written layout", "notify=[\"say\",\"done\"]\n",
+         "notify уже есть (say) — сначала Kestro, потом он же, как раньше",
+         "notify = [ \"say\", \"done\" ]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral(".codex/config.toml"), c.config);
+        ASSERT_EQ(installer().status(HookAgent::codex).kind, Kind::off);
+        const QList<HookFileChange> plan = installer().installPlan();
+        ASSERT_EQ(plan.size(), 1);
+        EXPECT_EQ(plan.front().summary, c.summary);
+        applyAll(plan);
+        EXPECT_EQ(installer().status(HookAgent::codex).kind, Kind::on);
+        const std::optional<QString> line =
+            AgentHooksInstaller::codexNotify(QString::fromUtf8(read(QStringLiteral(".codex/config.toml"))));
+        ASSERT_TRUE(line);
+        const QStringList items = AgentHooksInstaller::codexItems(*line).value_or(QStringList());
+        ASSERT_GE(items.size(), 3);
+        EXPECT_EQ(items.mid(0, 3), (QStringList{installer().scriptPath(), "event", "codex"}));
+        EXPECT_TRUE(installer().installPlan().isEmpty());
+
+        applyAll(installer().removePlan());
+        EXPECT_EQ(read(QStringLiteral(".codex/config.toml")),
+                  c.afterRemoval.isEmpty() ? c.config : c.afterRemoval);
+        EXPECT_EQ(read(QStringLiteral(".codex/config.toml.kestro-backup")).contains("kestro-terminal"), true);
+    }
+
+    for (const QByteArray& unreadable :
+         {QByteArray("notify = ['say']\n"), QByteArray("notify = []\n"), QByteArray("notify = \"say\"\n")}) {
+        write(QStringLiteral(".codex/config.toml"), unreadable);
+        EXPECT_EQ(installer().status(HookAgent::codex).text(),
+                  QStringLiteral("свой notify, разобрать не смог — подключите вручную"));
+        EXPECT_TRUE(installer().installPlan().isEmpty());
+    }
+}
+
+// Settings files that the installer must leave as they are, saying why: what is not a regular file
+// of sane size is not even read whole, and content that would not come back the same is not
+// rewritten. Nothing of them changes, and the user is told.
+TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        QString why;
+    };
+    const auto content = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const QList<Case> cases = {
+        {"a pipe",
+         [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "settings.json — не обычный файл; Kestro его не трогает"},
+        {"a link to a device", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "settings.json — не обычный файл; Kestro его не трогает"},
+        {"a huge file", content(QByteArray("{\"a\":\"") + QByteArray(9 * 1024 * 1024, 'x') + "\"}"),
+         "settings.json больше 8 МБ; Kestro его не трогает"},
+        {"an integer a double cannot hold", content(R"({"id": 9007199254740993, "ok": [1, 2.5e300]})"),
+         "settings.json оставлен как есть: в файле есть целые числа длиннее, чем сохранятся точно — хук "
+         "можно "
+         "добавить вручную"},
+        {"a key given twice", content(R"({"model": "opus", "x": {"model": 1}, "model": "sonnet"})"),
+         "settings.json оставлен как есть: в файле ключ «model» повторяется — хук можно добавить вручную"},
+        {"no object", content("[1, 2]"), "settings.json — не объект JSON; Kestro его не трогает"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString path = home.filePath(QStringLiteral(".claude/settings.json"));
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        item.make(path);
+        const QFileInfo before(path);
+        const QDateTime modified = before.lastModified();
+        const QList<HookFileChange> plan = installer().installPlan();
+        ASSERT_EQ(plan.size(), 1);
+        EXPECT_EQ(plan.front().unchanged, item.why);
+        ASSERT_EQ(installer().apply(plan), std::nullopt);
+        const std::optional<AgentHooksActions::Outcome> outcome =
+            QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, QStringLiteral("/bin/true"),
+                                                              [](const HookConfirmation&) {
+                                                                  ADD_FAILURE() << "nothing to confirm";
+                                                                  return true;
+                                                              }));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->message, QStringLiteral("Claude Code: ") + item.why);
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".kestro-backup")));
+        EXPECT_EQ(installer().status(HookAgent::claude), (HookStatus{Kind::problem, false, item.why}));
+    }
+    // Exactly 2^53 is still exact, and the same key in two objects is no repetition.
+    write(QStringLiteral(".claude/settings.json"),
+          R"({"id": 9007199254740992, "a": {"k": 1}, "b": {"k": 2}})");
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_TRUE(plan.front().unchanged.isEmpty());
+}
+
+// A settings file that is a dotfile manager's link stays a link: its target takes the hook.
+TEST_F(AgentHooksInstallerTest, ALinkedSettingsFileIsEditedThroughTheLink)
+{
+    write(QStringLiteral("dotfiles/claude.json"), R"({"model": "opus"})",
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".claude"))));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("dotfiles/claude.json")),
+                            home.filePath(QStringLiteral(".claude/settings.json"))));
+    applyAll(installer().installPlan());
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral(".claude/settings.json"))).isSymLink());
+    EXPECT_TRUE(read(QStringLiteral("dotfiles/claude.json")).contains("kestro-terminal"));
+    EXPECT_EQ(QFile::permissions(home.filePath(QStringLiteral("dotfiles/claude.json"))) & 0x0FFF,
+              QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json.kestro-backup")),
+              QByteArray(R"({"model": "opus"})"));
+}
+
+// Codex's notify line is the one line changed: a comment that reads the same, the rest of the file
+// and the user's own strings with their escapes stay exactly as written.
+TEST_F(AgentHooksInstallerTest, TheCodexEditChangesOnlyItsOwnLine)
+{
+    const QByteArray config = "# notify = [ \"say\", \"x\\u00e9\\n\" ]  -- the old one\n"
+                              "notify = [ \"say\", \"x\\u00e9\\n\" ] # the user's\n"
+                              "model = \"o3\"\n[tui]\nnotify = [ \"say\", \"x\\u00e9\\n\" ]\n";
+    write(QStringLiteral(".codex/config.toml"), config);
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    applyAll(plan);
+    const QList<QByteArray> lines = read(QStringLiteral(".codex/config.toml")).split('\n');
+    const QList<QByteArray> original = config.split('\n');
+    ASSERT_EQ(lines.size(), original.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(lines[i], original[i]) << i;
+        }
+    }
+    EXPECT_TRUE(lines[1].endsWith(R"("--then", "say", "x\u00e9\n" ] # the user's)"))
+        << lines[1].toStdString();
+    EXPECT_EQ(AgentHooksInstaller::codexItems(QString::fromUtf8(lines[1]))->mid(4),
+              (QStringList{QStringLiteral("say"), QStringLiteral("x\u00e9\n")}));
+    applyAll(installer().removePlan());
+    EXPECT_EQ(read(QStringLiteral(".codex/config.toml")), config);
+}
+
+TEST_F(AgentHooksInstallerTest, ApplyRefusesAFileChangedAfterThePlan)
+{
+    write(QStringLiteral(".claude/settings.json"), "{}");
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    write(QStringLiteral(".claude/settings.json"), R"json({"edited": true})json");
+    EXPECT_TRUE(installer().apply(plan).has_value());
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json")), QByteArray(R"json({"edited": true})json"));
+    write(QStringLiteral(".gemini/settings.json"), "not json");
+    EXPECT_EQ(installer().status(HookAgent::gemini).kind, Kind::agentMissing);
+}
+
+TEST_F(AgentHooksInstallerTest, TheHookCommandRunsFromAnAwkwardHome)
+{
+    // A home whose path a shell would otherwise expand or split.
+    const QString awkward = home.filePath(QStringLiteral("it's $HOME `id` \"x\""));
+    const AgentHooksInstaller odd(awkward, awkward + QStringLiteral("/Kestro/bin/kestro-terminal"));
+    ASSERT_EQ(odd.installScript(QStringLiteral("/bin/echo")), std::nullopt);
+    EXPECT_EQ(QFile::permissions(odd.scriptPath()) & QFile::Permissions(0x7077), QFile::Permissions(0x7055));
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), odd.command(QStringLiteral("claude"))});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(shell.readAllStandardOutput(), QByteArray("event claude\n"));
+    EXPECT_TRUE(odd.command(QStringLiteral("claude")).contains(QLatin1String(AgentHooksInstaller::marker)));
+    EXPECT_TRUE(odd.installScript(std::nullopt).has_value());
+}
+
+} // namespace
+
+namespace AgentHooksInstallerDisk {
+
+// A full disk while the settings are written: the old file stays whole and the failure is said.
+TEST(AgentHooksInstallerDisk, AFullDiskKeepsTheSettingsWhole)
+{
+    KESTRO_RUN_ON_SMALL_DISK(1024);
+    const QString home = SmallDisk::folder();
+    const AgentHooksInstaller installer(home, home + QStringLiteral("/Kestro/bin/kestro-terminal"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.claude")));
+    QByteArray settings = "{\"permissions\": {\"allow\": [";
+    while (settings.size() < 300 * 1024) {
+        settings += "\"Bash(ls:*)\", ";
+    }
+    settings += "\"Read\"]}}";
+    const QString path = home + QStringLiteral("/.claude/settings.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(settings), settings.size());
+    }
+    const QList<HookFileChange> plan = installer.installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    SmallDisk::fill(home);
+
+    const std::optional<QString> failure = installer.apply(plan);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(QStringLiteral("файл остался прежним"))) << failure->toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settings);
+    EXPECT_EQ(QDir(home + QStringLiteral("/.claude")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("settings.json")}));
+}
+
+TEST(AgentHooksInstallerDisk, AFullDiskKeepsTheInstalledProgramWhole)
+{
+    KESTRO_RUN_ON_SMALL_DISK(256);
+    const QString home = SmallDisk::folder();
+    const AgentHooksInstaller installer(home, home + QStringLiteral("/Kestro/bin/kestro-terminal"));
+    ASSERT_EQ(installer.installScript(QStringLiteral("/bin/echo")), std::nullopt);
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray installed = bytes(installer.scriptPath());
+    ASSERT_EQ(installed, bytes(QStringLiteral("/bin/echo")));
+    SmallDisk::fill(home);
+
+    EXPECT_TRUE(installer.installScript(QStringLiteral("/bin/true")).has_value());
+
+    EXPECT_EQ(bytes(installer.scriptPath()), installed);
+    EXPECT_TRUE(QFileInfo(installer.scriptPath()).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(installer.scriptPath() + QStringLiteral(".new")));
+}
+
+} // namespace AgentHooksInstallerDisk

@@ -1,0 +1,139 @@
+#include "Services/CodingAgents/Programs/AgentPrograms.h"
+#include "Platform/Process/LinuxChildProcess.h"
+#include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
+#include "Services/CodingAgents/Programs/LoginEnvironment.h"
+#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment environmentWith(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment;
+    environment.insert(name, value);
+    return environment;
+}
+
+TEST(AgentLoginEnvironment, IsReadAfterWhatTheStartUpFilesPrint)
+{
+    const char variables[] = "HOME=/home/u\0PATH=/home/u/.nvm/bin:/usr/bin\0NOTE=two\nlines\0";
+    const QByteArray output =
+        QByteArray("Welcome!\n") + LoginEnvironment::marker + QByteArray(variables, sizeof(variables) - 1);
+    const std::optional<QProcessEnvironment> environment = LoginEnvironment::parse(output);
+    ASSERT_TRUE(environment);
+    EXPECT_EQ(environment->value(QStringLiteral("PATH")), QStringLiteral("/home/u/.nvm/bin:/usr/bin"));
+    EXPECT_EQ(environment->value(QStringLiteral("NOTE")), QStringLiteral("two\nlines"));
+    // The output of a shell that never got to the marker is no environment.
+    EXPECT_FALSE(LoginEnvironment::parse("PATH=/usr/bin"));
+}
+
+// The user's own shell as a login shell: its start-up file sets the PATH of a per-user npm prefix.
+TEST(AgentLoginEnvironment, TheLoginShellsPathFindsTheAgent)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile profile(home.filePath(QStringLiteral(".profile")));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write("echo Добро пожаловать\nexport PATH=\"$HOME/.npm-global/bin:$PATH\"\n");
+    profile.close();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".npm-global/bin"))));
+    QFile program(home.filePath(QStringLiteral(".npm-global/bin/claude")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    EXPECT_EQ(AgentPrograms::claude(home.path()), std::nullopt);
+    LinuxChildProcessLauncher processes;
+    const std::optional<QProcessEnvironment> login = QCoro::waitFor(LoginEnvironment::read(
+        processes, QStringLiteral("/bin/bash"), home.path(), std::chrono::seconds(60)));
+    ASSERT_TRUE(login);
+    const QString path = login->value(QStringLiteral("PATH"));
+    EXPECT_TRUE(path.startsWith(home.filePath(QStringLiteral(".npm-global/bin:")))) << path.toStdString();
+    AgentPrograms::setLoginEnvironment(*login);
+    EXPECT_EQ(AgentPrograms::claude(home.path()), program.fileName());
+    AgentPrograms::setLoginEnvironment({});
+}
+
+TEST(AgentLoginEnvironment, AShellThatDoesNotAnswerInTimeGivesNothing)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile profile(home.filePath(QStringLiteral(".profile")));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write("sleep 600\n");
+    profile.close();
+    LinuxChildProcessLauncher processes;
+    EXPECT_FALSE(QCoro::waitFor(LoginEnvironment::read(processes, QStringLiteral("/bin/bash"), home.path(),
+                                                       std::chrono::milliseconds(300))));
+}
+
+TEST(AgentPrograms, ClaudeIsLookedForInItsPlacesThenOnTheLoginPath)
+{
+    const QString home = QStringLiteral("/home/u");
+    struct Case
+    {
+        QStringList present;
+        QString loginPath;
+        std::optional<QString> found;
+    };
+    const Case cases[] = {
+        {{"/home/u/.nvm/v20/bin/claude"}, "/home/u/.nvm/v20/bin:/usr/bin", "/home/u/.nvm/v20/bin/claude"},
+        // The fixed places come first.
+        {{"/home/u/.nvm/v20/bin/claude", "/usr/local/bin/claude"},
+         "/home/u/.nvm/v20/bin",
+         "/usr/local/bin/claude"},
+        // A relative folder of the PATH depends on where the application runs: never taken.
+        {{"bin/claude"}, "bin:/usr/bin", std::nullopt},
+        {{"/home/u/.npm/bin/claude"}, "", std::nullopt},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.loginPath.toStdString());
+        const auto isExecutable = [&](const QString& path) { return item.present.contains(path); };
+        EXPECT_EQ(AgentPrograms::claude(home, isExecutable, item.loginPath), item.found);
+    }
+}
+
+TEST(AgentPrograms, ClaudesConfigurationFolderFollowsClaudeConfigDir)
+{
+    const QString key = QStringLiteral("CLAUDE_CONFIG_DIR");
+    struct Case
+    {
+        QProcessEnvironment application;
+        QProcessEnvironment login;
+        QString folder;
+    };
+    const Case cases[] = {
+        {{}, {}, "/home/u/.claude"},
+        {environmentWith(key, "/data/claude/"), environmentWith(key, "/login/claude"), "/data/claude"},
+        {{}, environmentWith(key, "/login/claude"), "/login/claude"},
+        {environmentWith(key, "relative"), {}, "/home/u/.claude"},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(AgentPrograms::claudeConfigDir(QStringLiteral("/home/u"), item.application, item.login),
+                  item.folder);
+    }
+    // The hook setup edits the settings there, and the session logs are read there.
+    EXPECT_EQ(
+        AgentHooksInstaller(QStringLiteral("/home/u"), QStringLiteral("/k"), QStringLiteral("/data/claude"))
+            .claudeFile(),
+        QStringLiteral("/data/claude/settings.json"));
+    EXPECT_EQ(AgentHooksInstaller(QStringLiteral("/home/u"), QStringLiteral("/k")).claudeFile(),
+              QStringLiteral("/home/u/.claude/settings.json"));
+    const QByteArray saved = qgetenv("CLAUDE_CONFIG_DIR");
+    qputenv("CLAUDE_CONFIG_DIR", "/data/claude");
+    EXPECT_EQ(AgentSessionWatcher::defaultRoot(), QStringLiteral("/data/claude/projects"));
+    if (saved.isNull()) {
+        qunsetenv("CLAUDE_CONFIG_DIR");
+    } else {
+        qputenv("CLAUDE_CONFIG_DIR", saved);
+    }
+}
+
+} // namespace

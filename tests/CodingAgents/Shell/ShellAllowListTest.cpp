@@ -1,0 +1,331 @@
+#include "Services/CodingAgents/Shell/KesPermissions.h"
+#include "Services/CodingAgents/Shell/ShellCommandParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct NamesCase
+{
+    const char* line;
+    std::optional<QStringList> names;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* os)
+{
+    *os << c.line;
+}
+
+class ShellCommandNames : public ::testing::TestWithParam<NamesCase>
+{};
+
+TEST_P(ShellCommandNames, AreFoundAtEveryDepthInOrder)
+{
+    EXPECT_EQ(ShellCommandParser::commandNames(QString::fromUtf8(GetParam().line)), GetParam().names);
+}
+
+const QStringList none{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellCommandNames,
+    ::testing::Values(
+        NamesCase{"ls -la | grep agent && echo done", QStringList{"ls", "grep", "echo"}}, NamesCase{"", none},
+        NamesCase{"   # a comment only", none}, NamesCase{"sudo ls", QStringList{"sudo"}},
+        NamesCase{"time ls", QStringList{"ls"}}, NamesCase{"! ls", QStringList{"ls"}},
+        NamesCase{"{ ls; }", QStringList{"ls"}}, NamesCase{"FOO=1 ls", QStringList{"ls"}},
+        NamesCase{"FOO=1", none}, NamesCase{"1A=2 ls", QStringList{"1A=2"}},
+        NamesCase{"/bin/ls", QStringList{"ls"}}, NamesCase{"./cursor", QStringList{"cursor"}},
+        NamesCase{"$HOME/bin/tool", QStringList{"tool"}},
+        NamesCase{"$(which ls) -la", QStringList{"which", "_"}},
+        NamesCase{"for f in *; do rm x; done", QStringList{"rm"}},
+        NamesCase{"case x in a) ls;; esac", QStringList{"ls"}},
+        NamesCase{"echo $(rm x)", QStringList{"rm", "echo"}},
+        NamesCase{"echo \"$(rm x)\"", QStringList{"rm", "echo"}},
+        NamesCase{"echo '$(rm x)'", QStringList{"echo"}}, NamesCase{"echo `rm x`", QStringList{"rm", "echo"}},
+        NamesCase{"echo $(cat $(ls))", QStringList{"ls", "cat", "echo"}},
+        NamesCase{"diff <(ls a) >(cat)", QStringList{"ls", "cat", "diff"}},
+        NamesCase{"echo 'unclosed", std::nullopt}, NamesCase{"echo $(ls", std::nullopt},
+        NamesCase{"echo \"open", std::nullopt}, NamesCase{"echo `ls", std::nullopt},
+        NamesCase{"ls > ; rm x", QStringList{"ls", "x"}}, NamesCase{"echo a#b", QStringList{"echo"}},
+        NamesCase{"echo a #b; rm x", QStringList{"echo"}}, NamesCase{"ls \\\n-la", QStringList{"ls"}},
+        NamesCase{"cat <<EOF\n$(rm x)\nEOF", QStringList{"rm", "echo", "cat"}},
+        NamesCase{"cat <<'EOF'\n$(rm x)\nEOF", QStringList{"cat"}},
+        NamesCase{"cat <<EOF\n$(rm x)", std::nullopt}, NamesCase{"cat <<", QStringList{"cat"}},
+        NamesCase{"cat <<-EOF\n\tbody\n\t\tEOF\nls", QStringList{"cat", "ls"}},
+        NamesCase{"cat <<EOF\n\tEOF\nEOF", QStringList{"cat"}}, NamesCase{"cat <<EOF", std::nullopt},
+        NamesCase{"echo $((1+2))", QStringList{"1+2", "echo"}},
+        NamesCase{"ls\r\nrm", QStringList{"ls\r\nrm"}}, NamesCase{"\"\")", QStringList{""}},
+        NamesCase{"echo \\", QStringList{"echo"}}));
+
+TEST(ShellCommandReading, KeepsTheWordsOfACommandWithoutRedirections)
+{
+    const auto reading = ShellCommandParser::read(QStringLiteral("echo hi 2>&1 >out"));
+    ASSERT_TRUE(reading);
+    ASSERT_EQ(reading->commands.size(), 1);
+    QStringList words;
+    for (const auto& word : reading->commands.first()) {
+        words.append(word.text);
+    }
+    EXPECT_EQ(words, (QStringList{"echo", "hi"}));
+    ASSERT_EQ(reading->redirections.size(), 1);
+    EXPECT_EQ(reading->redirections.first().target.text, QStringLiteral("out"));
+}
+
+TEST(ShellCommandReading, RefusesNestingBeyondItsDepth)
+{
+    const auto nested = [](int depth) {
+        return QStringLiteral("echo ") + QStringLiteral("$(echo ").repeated(depth) + QStringLiteral("x") +
+               QStringLiteral(")").repeated(depth);
+    };
+    EXPECT_TRUE(ShellCommandParser::commandNames(nested(ShellCommandParser::kMaxDepth)));
+    EXPECT_FALSE(ShellCommandParser::commandNames(nested(ShellCommandParser::kMaxDepth + 1)));
+    EXPECT_FALSE(ShellCommandParser::commandNames(nested(100000)));
+}
+
+TEST(ShellCommandReading, TellsAssignmentsByTheirName)
+{
+    EXPECT_TRUE(ShellCommandParser::isAssignment(QStringLiteral("_a1=x")));
+    EXPECT_TRUE(ShellCommandParser::isAssignment(QStringLiteral("имя=x")));
+    EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("=x")));
+    EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("1A=2")));
+    EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("a-b=2")));
+}
+
+// A scratch folder, a tool folder with the terminal tool, and a folder of programs named like
+// allowed ones that are something else.
+class ShellAllowList : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(scratch()));
+        ASSERT_TRUE(QDir().mkpath(path("tools")));
+        ASSERT_TRUE(QDir().mkpath(path("fake")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path("tools/kestro-terminal")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path("fake/ls")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path("fake/cat")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), scratch() + QStringLiteral("/outside")));
+        m_policy.scratch = scratch();
+        m_policy.programFolders = {QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+        m_policy.ownPrograms = {{QStringLiteral("kestro-terminal"), path("tools/kestro-terminal")}};
+    }
+
+    QString path(const char* relative) const { return m_dir.filePath(QString::fromUtf8(relative)); }
+    QString scratch() const { return m_dir.filePath(QStringLiteral("scratch")); }
+    QString expand(const char* line) const
+    {
+        QString text = QString::fromUtf8(line);
+        text.replace(QStringLiteral("<scratch>"), scratch());
+        text.replace(QStringLiteral("<dir>"), m_dir.path());
+        return text;
+    }
+
+    QTemporaryDir m_dir;
+    ShellPolicy m_policy;
+};
+
+TEST_F(ShellAllowList, JudgesLinesForTheSoloAgentAndTheFrontAgent)
+{
+    struct Case
+    {
+        const char* line;
+        bool solo;
+        bool front;
+    };
+    const Case cases[] = {
+        {"ls -la | grep agent && echo done", true, false},
+        {"", false, false},
+        {"# nothing", false, false},
+        {"sudo ls", false, false},
+        {"echo $(rm x)", false, false},
+        {"echo '$(rm x)'", true, false},
+        {"[[ -f x ]] && cat x", true, false},
+        {"kestro-terminal list", true, true},
+        {"<dir>/tools/kestro-terminal list", true, true},
+        {"/any/path/kestro-terminal list", false, false},
+        {"cd x && kestro-terminal list", true, false},
+        {"echo $((1+2))", false, false},
+        {"/usr/bin/ls -la", true, false},
+        {"$(which ls) -la", false, false},
+        {"FOO=1 ls", true, false},
+        {"FOO=1 kestro-terminal list", true, false},
+        {"echo 'unclosed", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KesPermissions::allows(expand(c.line), m_policy), c.solo) << c.line;
+        EXPECT_EQ(KesPermissions::allowsOrchestrator(expand(c.line), m_policy), c.front) << c.line;
+    }
+}
+
+TEST_F(ShellAllowList, RefusesTheWaysAroundTheList)
+{
+    const char* refused[] = {
+        // a program word that is not the allowed program
+        "<dir>/fake/ls",
+        "./cat x",
+        "../bin/ls",
+        "~/bin/ls",
+        "$HOME/bin/ls",
+        "l$X",
+        // the variables that change what runs
+        "PATH=<dir>/fake ls",
+        "LD_PRELOAD=<dir>/x.so ls",
+        "LD_LIBRARY_PATH=<dir> ls",
+        "BASH_ENV=<dir>/x ls",
+        "ENV=<dir>/x ls",
+        "IFS=/ ls",
+        "PATH=<dir>/fake; ls",
+        "export PATH=<dir>/fake",
+        "export LD_PRELOAD",
+        "export $X",
+        "echo $(PATH=x ls)",
+        // writing outside the scratch folder
+        "echo hi > ~/.bashrc",
+        "echo hi > /etc/profile",
+        "echo hi >> relative.txt",
+        "echo hi > <scratch>/../escape",
+        "echo hi > <scratch>/outside/passwd",
+        "echo hi > $HOME/x",
+        "echo hi > <scratch>/$(ls)",
+        "echo hi >&out",
+        "echo hi &> /etc/x",
+        "echo hi &>> /etc/x",
+        "echo hi <> /etc/x",
+        "ls > ; rm x",
+        "echo $(echo x > /etc/y)",
+        "cat <<EOF\n$(echo x > /etc/y)\nEOF",
+        // allowed programs that run others
+        "find . -exec rm {} \\;",
+        "find . -execdir sh \\;",
+        "find . -ok rm {} \\;",
+        "find . -delete",
+        "find . -fprint /etc/x",
+        "X=-exec; find . $X rm {} \\;",
+        "sort --compress-program=sh x",
+        "printf -v PATH x",
+        "xdotool exec sh",
+        "xdg-open <dir>/evil.desktop",
+        // bash's $'…' quoting keeps a quote after a backslash: what follows is code to bash
+        "echo $'\\'' ; rm -rf x #'",
+        "$'\\x72m' -rf x",
+        "$'ls'",
+        // the variables that change where programs read their code and settings
+        "XDG_CONFIG_HOME=<dir> ls",
+        "XDG_DATA_DIRS=<dir> ls",
+        "NODE_OPTIONS=--require=<dir>/x.js agent-desktop",
+        "ELECTRON_RUN_AS_NODE=1 code x",
+        "GCONV_PATH=<dir> ls",
+        "export NODE_OPTIONS=x",
+        // programs that write files named by their arguments, outside the scratch folder
+        "cp <scratch>/x ~/.bashrc",
+        "cp <scratch>/x /etc/profile",
+        "cp -t /etc <scratch>/x",
+        "cp --target-directory=/etc <scratch>/x",
+        "cp --targ /etc <scratch>/x",
+        "cp -rt/etc <scratch>/x",
+        "cp <scratch>/x relative",
+        "cp <scratch>/x <scratch>/outside/passwd",
+        "cp <scratch>/x $HOME/y",
+        "mv <scratch>/x ~/.profile",
+        "mv ~/.bashrc <scratch>/x",
+        "mv -t <scratch> ~/.bashrc",
+        "touch ~/.hushlogin",
+        "touch -r <scratch>/x /etc/x",
+        "touch <scratch>/a /tmp/b",
+        "sort -o ~/.bashrc x",
+        "sort -o~/.bashrc x",
+        "sort --output=/etc/x x",
+        "sort --out /etc/x x",
+        "uniq x /etc/x",
+        "uniq -f 1 x ~/.bashrc",
+    };
+    for (const char* line : refused) {
+        EXPECT_FALSE(KesPermissions::allows(expand(line), m_policy)) << line;
+    }
+}
+
+TEST_F(ShellAllowList, LetsOutputIntoTheScratchFolder)
+{
+    const char* allowed[] = {
+        "cp /etc/hostname <scratch>/copy",
+        "cp -r /etc/x /etc/y <scratch>/",
+        "cp -t <scratch> /etc/hostname /etc/hosts",
+        "mv <scratch>/a <scratch>/b",
+        "touch <scratch>/stamp",
+        "touch -r /etc/hostname <scratch>/stamp",
+        "sort -o <scratch>/sorted x",
+        "sort -k 2 x",
+        "uniq x",
+        "uniq -c x <scratch>/counted",
+        "echo $'a\\tb'",
+        "echo hi > <scratch>/out.txt",
+        "echo hi >> <scratch>/sub/../out.txt",
+        "echo hi 2>/dev/null",
+        "echo hi >&2",
+        "echo hi 2>&1 >/dev/null",
+        "cat < /etc/hostname",
+        "find . -name x",
+        "sort -r x",
+        "printf '%s' x",
+    };
+    for (const char* line : allowed) {
+        EXPECT_TRUE(KesPermissions::allows(expand(line), m_policy)) << line;
+    }
+}
+
+TEST_F(ShellAllowList, RefusesABareNameThatTheAgentsPathFindsElsewhere)
+{
+    m_policy.searchPath = {path("fake"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+    EXPECT_FALSE(KesPermissions::allows(QStringLiteral("ls"), m_policy));
+    EXPECT_TRUE(KesPermissions::allows(QStringLiteral("grep x y"), m_policy));
+    EXPECT_TRUE(KesPermissions::allows(QStringLiteral("echo x"), m_policy)); // the shell's own
+}
+
+TEST_F(ShellAllowList, NamesWhatItRefusesOnceEachInOrder)
+{
+    struct Case
+    {
+        const char* line;
+        bool front;
+        QStringList blocked;
+    };
+    const Case cases[] = {
+        {"sudo ls", false, {"sudo"}},
+        {"echo $(rm x)", false, {"rm"}},
+        {"rm a; rm b", false, {"rm"}},
+        {"[[ -f x ]] && cat x", true, {"[[", "cat"}},
+        {"cd x && kestro-terminal list", true, {"cd"}},
+        {"echo 'unclosed", false, {}},
+        {"", false, {}},
+        {"PATH=x ls", false, {"PATH="}},
+        {"find . -delete", false, {"find -delete"}},
+        {"echo hi > /etc/x", false, {">/etc/x"}},
+        {"cp <scratch>/x /etc/y", false, {"cp /etc/y"}},
+        {"XDG_CONFIG_HOME=/x ls", false, {"XDG_CONFIG_HOME="}},
+        {"<dir>/fake/ls", false, {"<dir>/fake/ls"}},
+    };
+    for (const Case& c : cases) {
+        QStringList expected;
+        for (const QString& entry : c.blocked) {
+            expected.append(expand(entry.toUtf8().constData()));
+        }
+        EXPECT_EQ(KesPermissions::blocked(expand(c.line), c.front, m_policy), expected) << c.line;
+    }
+}
+
+TEST(ShellAllowListRules, AreOnePerAllowedProgramInOrder)
+{
+    const QStringList rules = KesPermissions::bashRules();
+    ASSERT_EQ(rules.size(), 36);
+    EXPECT_EQ(rules.first(), QStringLiteral("Bash(agent-desktop:*)"));
+    EXPECT_EQ(rules.last(), QStringLiteral("Bash(cursor:*)"));
+    EXPECT_EQ(KesPermissions::builtins().size(), 11);
+}
+
+} // namespace
