@@ -217,6 +217,41 @@
     </message>
 </context>
 <context>
+    <name>AssistantCommands</name>
+    <message>
+        <source>агент спрашивает</source>
+        <translation>the agent asks</translation>
+    </message>
+    <message>
+        <source>ошибка у агента</source>
+        <translation>the agent hit an error</translation>
+    </message>
+    <message>
+        <source>агент работает</source>
+        <translation>the agent is working</translation>
+    </message>
+    <message>
+        <source>агент закончил</source>
+        <translation>the agent finished</translation>
+    </message>
+    <message>
+        <source>агент</source>
+        <translation>agent</translation>
+    </message>
+    <message>
+        <source>выполняю</source>
+        <translation>working on it</translation>
+    </message>
+    <message>
+        <source>Kes сейчас недоступен — попробуйте ещё раз</source>
+        <translation>Kes is unavailable right now — please try again</translation>
+    </message>
+    <message>
+        <source>нет связи</source>
+        <translation>no connection</translation>
+    </message>
+</context>
+<context>
     <name>AttachmentChip</name>
     <message>
         <source>Диагностика</source>
@@ -4166,38 +4201,6 @@ use Kestro?</translation>
 </context>
 <context>
     <name>VoiceLayerController</name>
-    <message>
-        <source>агент спрашивает</source>
-        <translation>the agent asks</translation>
-    </message>
-    <message>
-        <source>ошибка у агента</source>
-        <translation>the agent hit an error</translation>
-    </message>
-    <message>
-        <source>агент работает</source>
-        <translation>the agent is working</translation>
-    </message>
-    <message>
-        <source>агент закончил</source>
-        <translation>the agent finished</translation>
-    </message>
-    <message>
-        <source>агент</source>
-        <translation>agent</translation>
-    </message>
-    <message>
-        <source>выполняю</source>
-        <translation>working on it</translation>
-    </message>
-    <message>
-        <source>Kes сейчас недоступен — попробуйте ещё раз</source>
-        <translation>Kes is unavailable right now — please try again</translation>
-    </message>
-    <message>
-        <source>нет связи</source>
-        <translation>no connection</translation>
-    </message>
     <message>
         <source>Микрофон не включился</source>
         <translation>The microphone did not start</translation>

@@ -8,9 +8,9 @@
 #include "Platform/DesktopInput.h"
 #include "Services/CodingAgents/Memory/KesMemory.h"
 #include "Services/CodingAgents/Memory/KesMemoryGraph.h"
-#include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/ContextEngine/ContextEngine.h"
-#include "Services/VoiceLayer/FocusContext.h"
+#include "Services/VoiceLayer/AssistantCommands.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QObject>
@@ -23,13 +23,14 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
     actions.listenAgain = [voice] { voice->resumeListening(); };
     actions.send = [voice](const QString& text, const QStringList& files) { voice->sendTyped(text, files); };
     actions.stop = [voice](const QString& reason) { voice->stop(reason); };
-    actions.cancelConfirm = [voice] { voice->cancelConfirm(); };
-    actions.dismissNotice = [voice] { voice->dismissNotice(); };
+    AssistantCommands* commands = &controller.commands();
+    actions.cancelConfirm = [commands] { commands->cancelConfirm(); };
+    actions.dismissNotice = [commands] { commands->dismissNotice(); };
     actions.memoryGraph = [](const QString& current) {
         return KesMemoryGraph::read(KesMemory::standard(), current);
     };
     actions.chooseFiles = &IslandFileChooser::choose;
-    actions.goToSession = [voice](const std::optional<QString>& cwd) { voice->goToSession(cwd); };
+    actions.goToSession = [commands](const std::optional<QString>& cwd) { commands->goToSession(cwd); };
     m_panel = std::make_unique<AgentIslandPanel>(controller.model(), *m_context, std::move(actions),
                                                  &platform.hints);
     m_focusRing =
@@ -50,22 +51,16 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
                          [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
     }
-    FocusContext* focus = &controller.focusContext();
-    const auto showSessions = [this, focus] {
-        m_context->setSessions(islandSessions(focus->liveSessions()));
-    };
-    QObject::connect(focus, &FocusContext::liveSessionsChanged, m_receiver.get(), showSessions);
-    showSessions();
+    if (LiveAgentSessions* sessions = platform.sessions) {
+        // The sessions are followed while the island shows, that is while the voice layer is on.
+        m_context->setSessions(sessions->sessions());
+        QObject::connect(sessions, &LiveAgentSessions::sessionsChanged, m_receiver.get(),
+                         [this, sessions] { m_context->setSessions(sessions->sessions()); });
+        VoiceLayerModel* model = &controller.model();
+        QObject::connect(model, &VoiceLayerModel::phaseChanged, m_receiver.get(),
+                         [sessions, model] { sessions->follow(model->isActive()); });
+        sessions->follow(model->isActive());
+    }
 }
 
 AgentIslandAssembly::~AgentIslandAssembly() = default;
-
-QList<IslandSession> AgentIslandAssembly::islandSessions(const QList<AgentSession>& live)
-{
-    QList<IslandSession> sessions;
-    for (const AgentSession& session : live) {
-        sessions.append(IslandSession{session.id, session.cwd, session.project(), session.isWorking,
-                                      session.waitingForUser, session.lastText});
-    }
-    return sessions;
-}

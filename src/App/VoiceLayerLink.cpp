@@ -183,17 +183,8 @@ void VoiceLayerLink::openAgentPicker(bool switching)
     // A switch asked for while the layer is off opens an ordinary card.
     picker->switching = switching && m_parts.layer.isActive();
     const Choice atOpening = currentChoice();
-    QPointer<VoiceLayerLink> self(this);
-    picker->onClose = [self] {
-        if (self) {
-            self->closeAgentPicker();
-        }
-    };
-    picker->onStart = [self, atOpening](const KesBrainOption&) {
-        if (self) {
-            self->started(atOpening);
-        }
-    };
+    connect(picker.get(), &KesBrainPicker::closed, this, &VoiceLayerLink::closeAgentPicker);
+    connect(picker.get(), &KesBrainPicker::started, this, [this, atOpening] { started(atOpening); });
     // The overlay removes the previous card at once; its picker goes on a later turn.
     if (m_agentPicker) {
         m_agentPicker.release()->deleteLater();

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kCeilingMs = 20000;
+constexpr int kFocusCeilingMs = 20000;
 const QString kFocusToken = QStringLiteral("focus-context-token-51c0");
 
 QCoro::Task<std::optional<QString>> focusToken()
@@ -39,9 +39,9 @@ QCoro::Task<std::optional<QString>> focusToken()
     co_return kFocusToken;
 }
 
-bool waitFor(const std::function<bool()>& condition)
+bool waitForFocus(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, kCeilingMs);
+    return QTest::qWaitFor(condition, kFocusCeilingMs);
 }
 
 // The focus context between the assistant on a local peer, a terminal hosting coding agents whose
@@ -78,7 +78,8 @@ protected:
                                          FocusContext::liveOf(sessionLogs.recentSessions(), hosts), hosts};
                                  },
                                  &sessionLogs, nullptr, scheduler.scheduler()});
-        sessionLogs.onTurn = [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); };
+        QObject::connect(&sessionLogs, &AgentSessionWatcher::turnFinished,
+                         [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); });
         sessionLogs.start();
     }
 
@@ -138,7 +139,7 @@ protected:
     // Lets the burst of changes settle: the settle timer set meanwhile fires.
     bool settle()
     {
-        return waitFor(
+        return waitForFocus(
             [&] { return scheduler.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs)) > 0; });
     }
 
@@ -156,7 +157,7 @@ protected:
     {
         const QString marker = QStringLiteral("marker-%1").arg(++markers);
         assistant->speechDone(marker);
-        return waitFor([&] {
+        return waitForFocus([&] {
             const auto done = sent(QStringLiteral("speech_done"));
             return !done.isEmpty() && done.last().value(QLatin1String("reply_to")).toString() == marker;
         });
@@ -215,7 +216,7 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
     const QString shopNew = record(QStringLiteral("shop"), QStringLiteral("b"), QStringLiteral("user"), 5);
     const QString api = record(QStringLiteral("api"), QStringLiteral("c"), QStringLiteral("user"), 3);
     record(QStringLiteral("gone"), QStringLiteral("d"), QStringLiteral("user"), 9);
-    ASSERT_TRUE(waitFor([&] { return sessionLogs.sessions().size() == 4; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionLogs.sessions().size() == 4; }));
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
     show(kEditor, QStringLiteral("editor"), QStringLiteral("notes"));
     int published = 0;
@@ -223,7 +224,7 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
 
     follow();
     EXPECT_EQ(ids(focus->liveSessions()), (QStringList{shopNew, api}));
-    ASSERT_TRUE(waitFor([&] { return sessionsEvents().size() == 1; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 1; }));
     EXPECT_EQ(lastSessionsEvent(),
               (QJsonArray{QJsonObject{{QStringLiteral("id"), shopNew},
                                       {QStringLiteral("project"), QStringLiteral("shop")},
@@ -236,7 +237,7 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
     const int before = published;
     record(QStringLiteral("api"), QStringLiteral("c"), QStringLiteral("assistant"), 2,
            QStringLiteral("готово"));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitForFocus([&] {
         scheduler.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs));
         return published > before && focus->liveSessions().size() == 2 && !focus->liveSessions()[1].isWorking;
     }));
@@ -247,7 +248,7 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
     hosts.remove(QStringLiteral("/home/u/api"));
     show(kEditor, QStringLiteral("editor"), QStringLiteral("notes 2"));
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(waitFor([&] { return sessionsEvents().size() == 2; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 2; }));
     EXPECT_EQ(ids(focus->liveSessions()), QStringList{shopNew});
     EXPECT_EQ(lastSessionsEvent().size(), 1);
     EXPECT_NE(shopOld, shopNew);
@@ -257,7 +258,7 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
     EXPECT_EQ(ids(focus->liveSessions()), QStringList{shopNew});
     hosts.clear();
     follow();
-    ASSERT_TRUE(waitFor([&] { return sessionsEvents().size() == 3; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 3; }));
     EXPECT_TRUE(lastSessionsEvent().isEmpty());
     EXPECT_TRUE(focus->liveSessions().isEmpty());
 }
@@ -266,11 +267,11 @@ TEST_F(FocusContextTest, TheFocusKeyFollowsTheAgentSessionOfTheWindowInFront)
 {
     const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 5);
     const QString api = record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 3);
-    ASSERT_TRUE(waitFor([&] { return sessionLogs.sessions().size() == 2; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionLogs.sessions().size() == 2; }));
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
     follow();
-    ASSERT_TRUE(waitFor([&] { return sent(QStringLiteral("focus")).size() == 1; }));
+    ASSERT_TRUE(waitForFocus([&] { return sent(QStringLiteral("focus")).size() == 1; }));
 
     struct Step
     {
@@ -348,12 +349,12 @@ TEST_F(FocusContextTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTermina
     const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
-    ASSERT_TRUE(waitFor([&] { return sessionLogs.sessions().size() == 1; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionLogs.sessions().size() == 1; }));
     follow();
 
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
            QStringLiteral("Тесты прошли"));
-    ASSERT_TRUE(waitFor([&] { return sent(QStringLiteral("agent_turn")).size() == 1; }));
+    ASSERT_TRUE(waitForFocus([&] { return sent(QStringLiteral("agent_turn")).size() == 1; }));
     QJsonObject turn = sent(QStringLiteral("agent_turn"))[0];
     EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("id")).toString(), shop);
     EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("project")).toString(),
@@ -365,7 +366,7 @@ TEST_F(FocusContextTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTermina
     record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 3);
     record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 4,
            QStringLiteral("Собрал"));
-    ASSERT_TRUE(waitFor([&] { return sent(QStringLiteral("agent_turn")).size() == 2; }));
+    ASSERT_TRUE(waitForFocus([&] { return sent(QStringLiteral("agent_turn")).size() == 2; }));
     turn = sent(QStringLiteral("agent_turn"))[1];
     EXPECT_EQ(turn.value(QLatin1String("session")).toObject().value(QLatin1String("project")).toString(),
               QStringLiteral("api"));
@@ -376,7 +377,7 @@ TEST_F(FocusContextTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTermina
     record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 5);
     record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 6,
            QStringLiteral("Ещё раз"));
-    ASSERT_TRUE(waitFor([&] { return sent(QStringLiteral("agent_turn")).size() == 3; }));
+    ASSERT_TRUE(waitForFocus([&] { return sent(QStringLiteral("agent_turn")).size() == 3; }));
     EXPECT_TRUE(sent(QStringLiteral("agent_turn"))[2].value(QLatin1String("in_focus")).toBool());
 }
 
@@ -386,7 +387,7 @@ TEST_F(FocusContextTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTermina
 TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
 {
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
-    ASSERT_TRUE(waitFor([&] { return sessionLogs.sessions().size() == 1; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionLogs.sessions().size() == 1; }));
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
     const auto refreshes = [&] {
@@ -399,11 +400,11 @@ TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
     EXPECT_TRUE(focus->liveSessions().isEmpty());
 
     follow();
-    ASSERT_TRUE(waitFor([&] { return sessionsEvents().size() == 1; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 1; }));
     EXPECT_EQ(lastSessionsEvent().size(), 1);
     hosts.clear();
     EXPECT_EQ(refreshes(), 1);
-    ASSERT_TRUE(waitFor([&] { return sessionsEvents().size() == 2; }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 2; }));
     EXPECT_TRUE(lastSessionsEvent().isEmpty());
     EXPECT_EQ(refreshes(), 1) << "each refresh sets the next";
 
@@ -426,7 +427,7 @@ TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
     EXPECT_EQ(refreshes(), 1);
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
            QStringLiteral("готово"));
-    ASSERT_TRUE(waitFor([&] { return sessionLogs.lastTurn().has_value(); }));
+    ASSERT_TRUE(waitForFocus([&] { return sessionLogs.lastTurn().has_value(); }));
     ASSERT_TRUE(delivered());
     EXPECT_EQ(sent(QStringLiteral("focus")).size(), focusBefore + 1);
     EXPECT_EQ(sessionsEvents().size(), 2);

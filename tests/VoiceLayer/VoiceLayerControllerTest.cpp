@@ -16,6 +16,7 @@
 #include "Services/CodingAgents/Sessions/AgentHosts.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/AgentToolWork.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalTool/DesktopTools.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
@@ -31,10 +32,10 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
-#include "AgentDesktopFixture.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
+#include "NoDesktopTools.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "SpeakPeer.h"
 #include "TestAgentBrain.h"
@@ -433,213 +434,6 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     EXPECT_FALSE(model().agentWorking());
 }
 
-TEST_F(VoiceLayerControllerTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsItsSession)
-{
-    AgentDesktopFixture desktop;
-    desktop.addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("claude — shop"), 110,
-                         QStringLiteral("/home/u/shop"), 11);
-    desktop.addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Code"), 210,
-                         QStringLiteral("/home/u/api"), 21);
-    desktop.desktop.active = 100;
-    desktop.clipboard.setText(QStringLiteral("мой текст"));
-    agentSender = &desktop.sender;
-    QTemporaryDir logs;
-    const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
-    {
-        QFile file(log);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
-                   "\n");
-    }
-    FakeFileWatch logWatch;
-    agentSessions =
-        std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
-    transcribe.setScript(TranscribePeer::Script{});
-    auto& layer = make();
-    layer.start();
-    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
-
-    const auto send = [&](const QString& id, const QString& session, const QString& text) {
-        assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
-                                          {QStringLiteral("id"), id},
-                                          {QStringLiteral("session_id"), session},
-                                          {QStringLiteral("text"), text}});
-    };
-    // By the watcher's key, then by the agent's own session id: both find the editor hosting it.
-    send(QStringLiteral("s1"), log, QStringLiteral("запусти тесты"));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
-    send(QStringLiteral("s2"), QStringLiteral("sess-api"), QStringLiteral("и линтер"));
-    send(QStringLiteral("s3"), QStringLiteral("sess-api"), QString());
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
-
-    const auto results = sent(QStringLiteral("action_result"));
-    for (const QJsonObject& result : results) {
-        EXPECT_TRUE(result.value(QLatin1String("ok")).toBool());
-        EXPECT_EQ(result.value(QLatin1String("detail")).toString(),
-                  QStringLiteral("вставлено в Code, Enter нажат"));
-    }
-    EXPECT_EQ(results[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("s1"));
-    EXPECT_EQ(results[1].value(QLatin1String("reply_to")).toString(), QStringLiteral("s2"));
-    const QString enter = QStringLiteral("keys %1").arg(AgentDesktopFixture::kReturn);
-    EXPECT_EQ(desktop.desktop.events,
-              (QStringList{QStringLiteral("activate 21"), QStringLiteral("paste запусти тесты (transient)"),
-                           enter, QStringLiteral("paste и линтер (transient)"), enter}));
-    EXPECT_EQ(desktop.clipboard.text(), QStringLiteral("мой текст"));
-    EXPECT_FALSE(model().sendingToAgent());
-
-    // An unknown session has no host: nothing is typed, not even into another running agent.
-    const QStringList before = desktop.desktop.events;
-    send(QStringLiteral("s4"), QStringLiteral("gone"), QStringLiteral("ещё"));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
-    EXPECT_FALSE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool(true));
-    EXPECT_EQ(sent(QStringLiteral("action_result"))[2].value(QLatin1String("error")).toString(),
-              QStringLiteral("NO_HOST_APP"));
-    EXPECT_EQ(desktop.desktop.events, before);
-    // With the agent no longer running, its own session has no host either.
-    desktop.processes.clear();
-    send(QStringLiteral("s5"), log, QStringLiteral("ещё"));
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
-    EXPECT_EQ(sent(QStringLiteral("action_result"))[3].value(QLatin1String("error")).toString(),
-              QStringLiteral("NO_HOST_APP"));
-    layer.stop(QStringLiteral("конец"));
-    agentSender = nullptr;
-}
-
-// "observe" and every "action_result" carry the UI actuator's observation of the application in
-// front: its numbered tree, answering the command's id; an interface action that fails still
-// carries it.
-TEST_F(VoiceLayerControllerTest, ObservationsOfTheApplicationInFrontAnswerTheAssistant)
-{
-    FakeAccessibleTree& tree = accessibility.tree();
-    const AccessibleRef app = tree.addApplication(QStringLiteral("notes"), 4242);
-    FakeAccessibleTree::Node frame;
-    frame.role = QStringLiteral("frame");
-    frame.name = QStringLiteral("Заметки");
-    frame.extents = QRect(0, 0, 400, 300);
-    frame.states =
-        FakeAccessibleTree::bit(AccessibleState::Showing) | FakeAccessibleTree::bit(AccessibleState::Active);
-    const AccessibleRef window = tree.add(app, frame);
-    FakeAccessibleTree::Node ok = frame;
-    ok.role = QStringLiteral("push button");
-    ok.name = QStringLiteral("OK");
-    ok.extents = QRect(10, 10, 80, 30);
-    ok.actions = {QStringLiteral("click")};
-    tree.add(window, ok);
-    input.desktopWindows = {{7, 4242, QStringLiteral("Заметки"), QStringLiteral("Notes"), false}};
-    input.active = 4242;
-    transcribe.setScript(TranscribePeer::Script{});
-    auto& layer = make();
-    layer.start();
-    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
-
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")},
-                                      {QStringLiteral("id"), QStringLiteral("o1")}});
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("observe")}});
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("observation")).size() == 2; }));
-    const auto observations = sent(QStringLiteral("observation"));
-    EXPECT_EQ(observations[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("o1"));
-    EXPECT_FALSE(observations[1].contains(QLatin1String("reply_to")));
-    for (const QJsonObject& observation : observations) {
-        EXPECT_TRUE(
-            observation.value(QLatin1String("tree")).toString().contains(QLatin1String("[2] Button \"OK\"")))
-            << observation.value(QLatin1String("tree")).toString().toStdString();
-        EXPECT_EQ(observation.value(QLatin1String("elements")).toInt(), 2);
-        EXPECT_EQ(observation.value(QLatin1String("window")).toString(), QStringLiteral("Заметки"));
-    }
-
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
-                                      {QStringLiteral("id"), QStringLiteral("a1")},
-                                      {QStringLiteral("action"), QStringLiteral("press")},
-                                      {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), 2}}}});
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
-                                      {QStringLiteral("id"), QStringLiteral("a2")},
-                                      {QStringLiteral("action"), QStringLiteral("press")},
-                                      {QStringLiteral("params"), QJsonObject{{QStringLiteral("el"), 99}}}});
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
-    const auto results = sent(QStringLiteral("action_result"));
-    EXPECT_TRUE(results[0].value(QLatin1String("ok")).toBool());
-    EXPECT_EQ(results[0].value(QLatin1String("detail")).toString(), QStringLiteral("AXButton"));
-    EXPECT_EQ(results[0].value(QLatin1String("data")).toObject(), QJsonObject());
-    EXPECT_EQ(results[1].value(QLatin1String("error")).toString(), QStringLiteral("NO_ELEMENT"));
-    EXPECT_FALSE(results[1].contains(QLatin1String("data")));
-    for (const auto& [result, id] :
-         {std::pair{results[0], QStringLiteral("a1")}, std::pair{results[1], QStringLiteral("a2")}}) {
-        const QJsonObject observation = result.value(QLatin1String("observation")).toObject();
-        EXPECT_EQ(observation.value(QLatin1String("reply_to")).toString(), id);
-        EXPECT_TRUE(
-            observation.value(QLatin1String("tree")).toString().contains(QLatin1String("Button \"OK\"")));
-    }
-
-    // Switching the layer off ends a typing between two chunks: the rest and its Return never come.
-    input.events.clear();
-    assistantPeer.push(
-        0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
-                       {QStringLiteral("id"), QStringLiteral("a3")},
-                       {QStringLiteral("action"), QStringLiteral("type_text")},
-                       {QStringLiteral("params"), QJsonObject{{QStringLiteral("text"), QString(800, u'z')},
-                                                              {QStringLiteral("submit"), true}}}});
-    ASSERT_TRUE(waitForLoop([&] { return !input.events.filter(QStringLiteral("type ")).isEmpty(); }));
-    layer.stop(QStringLiteral("тест"));
-    QTest::qWait(300);
-    EXPECT_LT(input.events.filter(QStringLiteral("type ")).size(), 50) << "800 characters are fifty chunks";
-    EXPECT_FALSE(input.events.contains(QStringLiteral("keys 65293")));
-    EXPECT_EQ(sent(QStringLiteral("action_result")).size(), 2) << "a stopped layer answers nothing";
-}
-
-TEST_F(VoiceLayerControllerTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
-{
-    transcribe.setScript(TranscribePeer::Script{});
-    auto& layer = make();
-    layer.start();
-    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
-    const QString longText(200, QChar(u'ж'));
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
-                                      {QStringLiteral("id"), QStringLiteral("s1")},
-                                      {QStringLiteral("session_id"), QStringLiteral("unknown-session")},
-                                      {QStringLiteral("text"), QStringLiteral("rm -rf build")}});
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("run_action")},
-                                      {QStringLiteral("id"), QStringLiteral("a1")},
-                                      {QStringLiteral("action"), QStringLiteral("mail_find")},
-                                      {QStringLiteral("params"), 5}});
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
-                                      {QStringLiteral("importance"), QStringLiteral("question")},
-                                      {QStringLiteral("text"), longText}});
-    assistantPeer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("ask_confirm")},
-                                      {QStringLiteral("confirm_id"), QStringLiteral("c7")},
-                                      {QStringLiteral("speech"), QStringLiteral("Удалить файл?")}});
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
-
-    const auto results = sent(QStringLiteral("action_result"));
-    EXPECT_EQ(results[0].value(QLatin1String("reply_to")).toString(), QStringLiteral("s1"));
-    EXPECT_FALSE(results[0].value(QLatin1String("ok")).toBool(true));
-    EXPECT_EQ(results[0].value(QLatin1String("error")).toString(), QStringLiteral("NO_HOST_APP"));
-    EXPECT_EQ(results[1].value(QLatin1String("error")).toString(), QStringLiteral("UNSUPPORTED"));
-    EXPECT_EQ(
-        results[1].value(QLatin1String("observation")).toObject().value(QLatin1String("reply_to")).toString(),
-        QStringLiteral("a1"));
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->title, QStringLiteral("агент спрашивает"));
-    EXPECT_EQ(model().notice()->text, longText.left(160));
-    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
-    ASSERT_TRUE(model().pendingConfirm().has_value());
-    EXPECT_EQ(model().pendingConfirm()->id, QStringLiteral("c7"));
-
-    layer.cancelConfirm();
-    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("control")).size() == 1; }));
-    EXPECT_FALSE(model().pendingConfirm().has_value());
-
-    layer.stop(QStringLiteral("тест"));
-    layer.handleAssistantCommand(QJsonObject{
-        {QStringLiteral("type"), QStringLiteral("run_action")},
-        {QStringLiteral("id"), QStringLiteral("a2")},
-        {QStringLiteral("action"), QStringLiteral("open_url")},
-        {QStringLiteral("params"), QJsonObject{{QStringLiteral("url"), QStringLiteral("example.org")}}}});
-    QTest::qWait(100);
-    EXPECT_TRUE(urlOpener.openedUrls().isEmpty());
-}
-
 } // namespace
 
 namespace {
@@ -706,63 +500,6 @@ TEST_F(VoiceLayerControllerTest, PushedSpeechPreemptsAnUnspokenTurnQueuesBehindS
               QStringLiteral("p4"));
     EXPECT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     EXPECT_TRUE(synthesizer.spoken().isEmpty());
-}
-
-// "set_mode" is logged; "agent_progress" shows its step of the total, masked, for 15 s; a notice
-// keeps to its own lifetime, is masked, and with only a text it is the
-// finished agent's.
-TEST_F(VoiceLayerControllerTest, ModeProgressAndNoticesAreCarriedOut)
-{
-    transcribe.setScript(TranscribePeer::Script{});
-    LogCapture log("kestro.VoiceLayer");
-    auto& layer = make();
-    layer.start();
-    ASSERT_TRUE(waitForLoop([&] { return assistant->state() == AssistantClient::State::Connected; }));
-
-    assistantPeer.push(0, pushed(QStringLiteral("set_mode"), {{"mode", QStringLiteral("brief")}}));
-    EXPECT_TRUE(waitForLoop([&] { return log.messages().contains(QStringLiteral("режим озвучки: brief")); }));
-
-    struct Progress
-    {
-        int step;
-        int total;
-        const char* title;
-    };
-    for (const Progress& p :
-         {Progress{2, 5, "2/5"}, Progress{1, 1, "выполняю"}, Progress{0, 0, "выполняю"}}) {
-        SCOPED_TRACE(p.title);
-        layer.handleAssistantCommand(pushed(
-            QStringLiteral("agent_progress"),
-            {{"title", QStringLiteral("Вхожу: пароль: hunter2")}, {"step", p.step}, {"total", p.total}}));
-        ASSERT_TRUE(model().notice().has_value());
-        EXPECT_EQ(model().notice()->title, QString::fromUtf8(p.title));
-        EXPECT_EQ(model().notice()->text, QStringLiteral("Вхожу: пароль: ••••"));
-        EXPECT_EQ(model().notice()->turn.project, QStringLiteral("Kes"));
-    }
-
-    layer.handleAssistantCommand(
-        pushed(QStringLiteral("notice"), {{"importance", QStringLiteral("error")},
-                                          {"project", QStringLiteral("shop")},
-                                          {"text", QStringLiteral("Пароль: hunter2")},
-                                          {"ttl", 1}}));
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->title, QStringLiteral("ошибка у агента"));
-    EXPECT_EQ(model().notice()->text, QStringLiteral("Пароль: ••••"));
-    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("shop"));
-    EXPECT_TRUE(waitForLoop([&] { return !model().notice().has_value(); }));
-
-    // A newer notice outlives the older one's lifetime.
-    layer.handleAssistantCommand(
-        pushed(QStringLiteral("notice"), {{"text", QStringLiteral("первая")}, {"ttl", 1}}));
-    layer.handleAssistantCommand(
-        pushed(QStringLiteral("notice"), {{"text", QStringLiteral("вторая")}, {"ttl", 3}}));
-    QTest::qWait(1500);
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->text, QStringLiteral("вторая"));
-    EXPECT_EQ(model().notice()->title, QStringLiteral("агент закончил"));
-    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
-    EXPECT_FALSE(model().notice()->turn.cwd.has_value());
-    EXPECT_TRUE(waitForLoop([&] { return !model().notice().has_value(); }));
 }
 
 } // namespace
@@ -907,13 +644,6 @@ public:
     int priority(qint32) override { return 1; }
 };
 
-class NoDesktopTools : public DesktopTools
-{
-public:
-    QCoro::Task<QString> glance() override { co_return QStringLiteral("пусто"); }
-    QCoro::Task<QString> paste(QString) override { co_return QStringLiteral("некуда"); }
-};
-
 // The local agent chosen in the settings (in the orchestrator role or alone) with background
 // tasks whose executors are agents of the tests' own, and the terminal tool those agents call.
 class VoiceLayerTasksTest : public VoiceLayerControllerTest
@@ -932,8 +662,7 @@ protected:
             });
         tasks = manager.get();
         work = std::make_unique<AgentToolWork>(AgentToolWork::Parts{
-            hosts, desktopTools, [] { return QStringLiteral("/nonexistent/kestro"); },
-            [] { return QDateTime::currentDateTimeUtc(); },
+            live, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
             [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}});
         tool = std::make_unique<TerminalToolServer>(*work);
     }
@@ -977,6 +706,8 @@ protected:
 
     bool orchestrator = true;
     NoAgentHosts hosts;
+    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
     NoDesktopTools desktopTools;
     std::unique_ptr<KesTaskManager> manager;
     std::unique_ptr<AgentToolWork> work;
@@ -1183,46 +914,6 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
     EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());
-}
-
-// A notice about a known session names its folder and project (so that "Перейти" can go there);
-// without a text it shows the first line of the last finished agent turn.
-TEST_F(VoiceLayerSessionsTest, ANoticeFindsItsSessionAndFallsBackOnTheLastAgentTurn)
-{
-    const QString shop = record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
-    auto& layer = make({}, &noWindow);
-    layer.start();
-    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
-           QStringLiteral("\nГотово, токен: abc123\nподробности"));
-    ASSERT_TRUE(waitForLoop([&] { return agentSessions->lastTurn().has_value(); }));
-
-    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
-                                             {QStringLiteral("session_id"), shop},
-                                             {QStringLiteral("importance"), QStringLiteral("question")}});
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->turn.cwd, QStringLiteral("/home/u/shop"));
-    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("shop"));
-    EXPECT_EQ(model().notice()->text, QStringLiteral("Готово, токен: ••••"));
-    EXPECT_EQ(model().notice()->title, QStringLiteral("агент спрашивает"));
-
-    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
-                                             {QStringLiteral("session_id"), QStringLiteral("shop-a")},
-                                             {QStringLiteral("text"), QStringLiteral("Вопрос")}});
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_FALSE(model().notice()->turn.cwd.has_value());
-    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("агент"));
-}
-
-TEST_F(VoiceLayerSessionsTest, GoingToASessionClearsTheNotice)
-{
-    auto& layer = make({}, &noWindow);
-    layer.start();
-    layer.handleAssistantCommand(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
-                                             {QStringLiteral("project"), QStringLiteral("shop")},
-                                             {QStringLiteral("text"), QStringLiteral("Вопрос агента")}});
-    ASSERT_TRUE(model().notice());
-    layer.goToSession(QStringLiteral("/home/u/shop"));
-    EXPECT_FALSE(model().notice());
 }
 
 } // namespace

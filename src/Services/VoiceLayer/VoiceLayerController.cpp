@@ -7,6 +7,7 @@
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantCommands.h"
 #include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
@@ -47,6 +48,8 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
                                 liveAgentsOf(m_c.agentSessions, m_c.liveAgents), m_c.agentSessions,
                                 m_c.agentSender},
                                this)),
+      m_commands(new AssistantCommands(
+          {*m_model, *m_c.assistant, *m_c.actions, m_c.actuator, m_c.agentSessions, m_c.agentSender}, this)),
       m_serverBrain(std::make_unique<AgentVoiceBrain>(*m_c.context, *m_c.assistant, *m_focus))
 {
     if (!m_c.clock) {
@@ -70,14 +73,12 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
             &VoiceLayerController::amplitudeChanged);
     connect(m_c.recorder, &SpeechRecordingService::errorMessageChanged, this,
             &VoiceLayerController::speechFailed);
-    QPointer self(this);
-    m_c.assistant->setOnCommand([self](const QJsonObject& command) {
-        if (self)
-            self->handleAssistantCommand(command);
-    });
-    connect(m_serverBrain.get(), &AgentVoiceBrain::confirmAsked, this, &VoiceLayerController::showConfirm);
-    connect(m_serverBrain.get(), &AgentVoiceBrain::unavailable, this,
-            &VoiceLayerController::assistantUnavailable);
+    connect(m_commands, &AssistantCommands::silenceAsked, this, &VoiceLayerController::silence);
+    connect(m_commands, &AssistantCommands::stopAsked, this, [this] { stop(QStringLiteral("голосом")); });
+    connect(m_commands, &AssistantCommands::speechAsked, this, &VoiceLayerController::serviceSpeech);
+    connect(m_serverBrain.get(), &AgentVoiceBrain::confirmAsked, m_commands, &AssistantCommands::showConfirm);
+    connect(m_serverBrain.get(), &AgentVoiceBrain::unavailable, m_commands,
+            &AssistantCommands::assistantUnavailable);
 }
 
 VoiceLayerController::~VoiceLayerController()
@@ -114,15 +115,13 @@ void VoiceLayerController::start()
         return;
     ++m_activation;
     pickAgent();
+    m_commands->start();
     m_c.context->start();
     if (m_c.agentSessions) {
-        m_c.agentSessions->onTurn = nullptr;
-        if (!m_localAgent) {
-            m_c.agentSessions->onTurn = [focus = QPointer(m_focus)](const AgentTurn& turn) {
-                if (focus)
-                    focus->reportAgentTurn(turn);
-            };
-        }
+        disconnect(m_turnLink);
+        if (!m_localAgent)
+            m_turnLink = connect(m_c.agentSessions, &AgentSessionWatcher::turnFinished, m_focus,
+                                 &FocusContext::reportAgentTurn);
         m_c.agentSessions->start();
     }
     m_model->setTurns({});
@@ -159,8 +158,6 @@ void VoiceLayerController::stop(const QString& reason)
     // A server speech cut off here is acknowledged still, on the link before it closes.
     acknowledgeSpeech();
     m_c.assistant->close();
-    if (m_c.actuator)
-        m_c.actuator->stopInput();
     m_c.context->stop();
     if (m_c.agentSessions)
         m_c.agentSessions->stop();
@@ -184,8 +181,7 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
-    setNotice(std::nullopt, 0);
-    clearConfirm();
+    m_commands->stop();
     // The stopped agents' screenshots and other temporary files go once they have let go of them.
     if (m_c.cleanScratch)
         QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
@@ -235,9 +231,9 @@ QCoro::Task<> VoiceLayerController::openRecorder(quint64 activation)
         // No token, no microphone: the reason is shown and the layer waits in standby, where
         // speaking (the wake detector) or a resume tries again, instead of pretending to listen.
         const auto error = m_c.recorder->errorMessage();
-        setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
-                                    error.value_or(tr("Микрофон не включился")), tr("не слушаю")),
-                  0);
+        m_commands->setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
+                                                error.value_or(tr("Микрофон не включился")), tr("не слушаю")),
+                              0);
         setPhase(VoiceLayerPhase::standby);
         armWake();
         co_return;
@@ -336,7 +332,7 @@ QCoro::Task<> VoiceLayerController::finishTurn()
     qCInfo(lcVoiceLayer).noquote() << "реплика:" << text.size() << "симв. (STT закрыт за" << seconds(closedMs)
                                    << "с)";
     qCDebug(lcVoiceLayer).noquote() << "реплика:" << VoiceLogText::masked(text);
-    clearConfirm();
+    m_commands->clearConfirm();
     if (m_localAgent) {
         askAgent(text, activation, true);
         co_return;
@@ -361,7 +357,7 @@ QCoro::Task<> VoiceLayerController::serverTurn(QString text, quint64 activation,
     m_model->appendTurn(
         VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
     const auto replyID = m_localAgent ? std::nullopt : m_serverBrain->lastSpeakID();
-    setNotice(std::nullopt, 0);
+    m_commands->setNotice(std::nullopt, 0);
     if (replyID)
         co_await sayAcknowledged(answer, *replyID);
     else
@@ -385,10 +381,11 @@ void VoiceLayerController::acknowledgeSpeech()
         m_c.assistant->speechDone(*id);
 }
 
-void VoiceLayerController::clearConfirm()
+void VoiceLayerController::silence()
 {
-    ++m_confirmTicket;
-    m_model->setPendingConfirm(std::nullopt);
+    ++m_silenceTicket;
+    m_c.systemVoice->stop();
+    m_c.player->stop();
 }
 
 QCoro::Task<> VoiceLayerController::say(QString text)
@@ -431,4 +428,40 @@ void VoiceLayerController::checkTyping()
         return;
     m_sentTyping = typing;
     m_c.assistant->activity(typing, m_sentSpeaking);
+}
+
+void VoiceLayerController::serviceSpeech(const QString& id, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    qCDebug(lcVoiceLayer).noquote() << "speak:" << VoiceLogText::masked(text);
+    const auto phase = m_model->phase();
+    if (phase == VoiceLayerPhase::listening && !m_turn.heardSpeech()) {
+        m_tick.stop();
+        m_c.recorder->stopRecording();
+        speakFromService(id, text, m_activation);
+        return;
+    }
+    if (phase == VoiceLayerPhase::standby) {
+        m_c.wake->stop();
+        speakFromService(id, text, m_activation);
+        return;
+    }
+    m_queuedSpeeches.append(QueuedSpeech{id, text});
+}
+
+QCoro::Task<> VoiceLayerController::speakFromService(QString id, QString text, quint64 activation)
+{
+    QPointer self(this);
+    if (!isActive() || activation != m_activation)
+        co_return;
+    setPhase(VoiceLayerPhase::thinking);
+    m_endOfTurnAt = now();
+    m_model->appendTurn(
+        VoiceLayerTurn::make(QStringLiteral("— агент —"), text, 0, m_model->focusContextKey()));
+    co_await sayAcknowledged(text, id);
+    if (!self || !isActive() || activation != m_activation)
+        co_return;
+    listen();
+    m_model->setYourTurn(true);
 }

@@ -29,6 +29,7 @@ class AgentSessionWatcher;
 class AgentToolWork;
 class AgentVoiceBrain;
 class AssistantClient;
+class AssistantCommands;
 class ContextEngine;
 class FocusContext;
 class KesTaskManager;
@@ -115,10 +116,6 @@ public:
     static constexpr int kTypingCheckMs = 500;
     static constexpr int kDebugStartMs = 1500;
     static constexpr int kScratchCleanMs = 2000;
-    static constexpr int kNoticeSeconds = 9;
-    static constexpr int kProgressNoticeSeconds = 15;
-    static constexpr int kActionObservePauseMs = 700;
-    static constexpr int kNoticeCharacters = 160;
     static constexpr size_t kRetiredAgents = 4;
 
     explicit VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds = {},
@@ -144,18 +141,15 @@ public:
     void sendTyped(const QString& text, const QStringList& files = {});
     void stopTapped();
     void toggleMute();
-    void cancelConfirm();
-    void dismissNotice();
-    // Clears the notice and brings forward the terminal of the coding agent working in `cwd`.
-    void goToSession(const std::optional<QString>& cwd);
     // One typed utterance for the developer's debug hooks: switches the layer on when it is off,
     // drops a pending confirmation and returns the brain's answer, neither spoken nor recorded.
     QCoro::Task<QString> debugSay(QString text);
     // A sentence to be spoken like an agent's answer (announcements of the agents' tools).
     void announce(const QString& text);
 
-    // The assistant's pushed commands (wired to the assistant client by the constructor).
-    void handleAssistantCommand(const QJsonObject& command);
+    // The assistant's pushed commands, the island's card and the confirmation: carried out while
+    // the layer is on.
+    AssistantCommands& commands() { return *m_commands; }
 
     // The work behind the terminal tool: it gets the background tasks while the local agent may
     // use them, and hands its session notices to the local agent. None cuts the link.
@@ -184,7 +178,8 @@ private:
     void transcriptChanged(const QString& text);
     void amplitudeChanged(float level);
     void speechFailed(const std::optional<QString>& message);
-    void clearConfirm();
+    // "silence": the speech in progress stops and is not said by the other voice instead.
+    void silence();
 
     // Routing.
     void pickAgent();
@@ -197,7 +192,6 @@ private:
     QCoro::Task<> speakAnswer(QString text, quint64 activation);
     QCoro::Task<> serverTurn(QString text, quint64 activation, bool relisten);
     QCoro::Task<> typedServerTurn(QString text, quint64 activation);
-    void showStep(const QString& text);
     std::optional<QString> takeHandoff();
     void wireTasks();
     // Whether the terminal tool's "task" command reaches the background tasks.
@@ -215,24 +209,11 @@ private:
     void reportActivity(bool speaking);
     void checkTyping();
 
-    // Commands.
-    void showNotice(const QJsonObject& command);
-    // The first line with text of the last finished turn of a coding agent, if any.
-    QString lastAgentTurnLine() const;
-    void showProgress(const QJsonObject& command);
-    void showConfirm(const QString& id, const QString& speech, qint64 expiresIn);
-    void assistantUnavailable();
-    void setNotice(const std::optional<AgentNotice>& notice, int lifetimeSeconds);
-    void sendToAgent(const QJsonObject& command);
-    std::optional<QString> agentFolder(const QString& sessionID) const;
-    QCoro::Task<> typeIntoAgent(QString id, QString text, std::optional<AgentSender::HostApp> host);
-    QCoro::Task<> runAction(QString id, QString action, QJsonObject params);
-    QCoro::Task<> observeForAssistant(std::optional<QString> id);
-
     Collaborators m_c;
     VoiceLayerModel* m_model;
     TurnDetector m_turn;
     FocusContext* m_focus;
+    AssistantCommands* m_commands;
     std::unique_ptr<AgentVoiceBrain> m_serverBrain;
     std::function<void(bool)> m_onActiveChanged;
 
@@ -249,6 +230,10 @@ private:
     bool m_usesOrchestrator = false;
     bool m_tasksLinked = false;
     QPointer<AgentToolWork> m_toolWork;
+    // The background tasks' and the terminal tool's reports, connected by wireTasks().
+    QList<QMetaObject::Connection> m_taskLinks;
+    // The finished turns of the agents followed through their logs, while no local agent answers.
+    QMetaObject::Connection m_turnLink;
     std::optional<QString> m_handoff;
     std::optional<QString> m_inFlightUtterance;
     QStringList m_agentAnswers;
@@ -258,9 +243,6 @@ private:
     bool m_sentSpeaking = false;
     bool m_sentTyping = false;
 
-    // Timed removal of the notice and expiry of the confirmation: a newer one makes older stale.
-    quint64 m_noticeTicket = 0;
     // Counts the assistant's "silence" commands: a speech silenced meanwhile is not said again.
     quint64 m_silenceTicket = 0;
-    quint64 m_confirmTicket = 0;
 };

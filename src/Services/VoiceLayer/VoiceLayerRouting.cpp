@@ -2,6 +2,7 @@
 // typed input, stop and mute.
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
+#include "Services/VoiceLayer/AssistantCommands.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
@@ -53,27 +54,22 @@ void VoiceLayerController::pickAgent()
 
 void VoiceLayerController::wireTasks()
 {
-    QPointer self(this);
+    for (const QMetaObject::Connection& link : std::as_const(m_taskLinks))
+        disconnect(link);
+    m_taskLinks.clear();
     if (m_c.tasks) {
-        m_c.tasks->onStep = [self](qint64 task, const QString& step) {
-            if (self)
-                self->showStep(tr("Задача %1: %2").arg(task).arg(step));
-        };
-        m_c.tasks->onChange = [self](int running) {
-            if (self)
-                self->m_model->setRunningTasks(running);
-        };
-        m_c.tasks->onNotify = [self](const QString& text) {
-            if (self)
-                self->injectToAgent(text);
-        };
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::stepReported, this,
+                               [this](qint64 task, const QString& step) {
+                                   m_commands->showStep(tr("Задача %1: %2").arg(task).arg(step));
+                               });
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::runningChanged, m_model,
+                               &VoiceLayerModel::setRunningTasks);
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::notified, this,
+                               &VoiceLayerController::injectToAgent);
     }
-    if (m_toolWork) {
-        m_toolWork->setOnSessionNotice([self](const QString& text) {
-            if (self)
-                self->injectToAgent(text);
-        });
-    }
+    if (m_toolWork)
+        m_taskLinks << connect(m_toolWork, &AgentToolWork::sessionNotice, this,
+                               &VoiceLayerController::injectToAgent);
 }
 
 void VoiceLayerController::linkTasks(bool linked)
@@ -87,7 +83,6 @@ void VoiceLayerController::setTerminalTool(AgentToolWork* work)
 {
     if (m_toolWork && m_toolWork != work) {
         m_toolWork->setTasks(nullptr);
-        m_toolWork->setOnSessionNotice({});
     }
     m_toolWork = work;
     linkTasks(m_tasksLinked);
@@ -112,21 +107,12 @@ void VoiceLayerController::wire(KesAgentBrain& agent)
     };
     agent.setOnStep([self, current](const QString& text) {
         if (current())
-            self->showStep(text);
+            self->m_commands->showStep(text);
     });
     agent.setOnAnswer([self, current](const QString& text) {
         if (current())
             self->agentAnswered(text);
     });
-}
-
-void VoiceLayerController::showStep(const QString& text)
-{
-    qCDebug(lcVoiceLayer).noquote() << "агент:" << VoiceLogText::masked(text);
-    setNotice(
-        AgentNotice::make(AgentTurnRef{std::nullopt, m_model->agentName().value_or(QStringLiteral("Kes"))},
-                          SecretMasker::mask(text), tr("выполняю")),
-        0);
 }
 
 std::optional<QString> VoiceLayerController::takeHandoff()
@@ -205,7 +191,7 @@ void VoiceLayerController::speakNextAgentAnswer()
     const QString text = m_agentAnswers.takeFirst();
     m_tick.stop();
     m_c.wake->stop();
-    setNotice(std::nullopt, 0);
+    m_commands->setNotice(std::nullopt, 0);
     speakAnswer(text, m_activation);
 }
 
@@ -259,7 +245,8 @@ bool VoiceLayerController::switchAgent()
         KesHandoff::text(from, to, m_model->turns(),
                          anyTasks ? std::optional(m_c.tasks->status()) : std::nullopt, watching, pending);
     m_localAgent->prewarm();
-    showStep(tr("Теперь отвечает %1").arg(m_usesOrchestrator ? QStringLiteral("Kes на ") + to : to));
+    m_commands->showStep(
+        tr("Теперь отвечает %1").arg(m_usesOrchestrator ? QStringLiteral("Kes на ") + to : to));
     if (pending)
         askAgent(*pending, m_activation, false);
     return true;
@@ -278,7 +265,7 @@ void VoiceLayerController::sendTyped(const QString& typed, const QStringList& fi
     if (text.isEmpty())
         return;
     qCInfo(lcVoiceLayer) << "текст из чёлки (" << files.size() << "файлов)";
-    clearConfirm();
+    m_commands->clearConfirm();
     m_endOfTurnAt = now();
     if (m_localAgent) {
         askAgent(text, m_activation, false);
