@@ -8,10 +8,9 @@
 #include "Platform/DesktopInput.h"
 #include "Services/CodingAgents/Memory/KesMemory.h"
 #include "Services/CodingAgents/Memory/KesMemoryGraph.h"
-#include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/AssistantCommands.h"
-#include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QObject>
@@ -52,22 +51,16 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
                          [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
     }
-    FocusContext* focus = &controller.focusContext();
-    const auto showSessions = [this, focus] {
-        m_context->setSessions(islandSessions(focus->liveSessions()));
-    };
-    QObject::connect(focus, &FocusContext::liveSessionsChanged, m_receiver.get(), showSessions);
-    showSessions();
+    if (LiveAgentSessions* sessions = platform.sessions) {
+        // The sessions are followed while the island shows, that is while the voice layer is on.
+        m_context->setSessions(sessions->sessions());
+        QObject::connect(sessions, &LiveAgentSessions::sessionsChanged, m_receiver.get(),
+                         [this, sessions] { m_context->setSessions(sessions->sessions()); });
+        VoiceLayerModel* model = &controller.model();
+        QObject::connect(model, &VoiceLayerModel::phaseChanged, m_receiver.get(),
+                         [sessions, model] { sessions->follow(model->isActive()); });
+        sessions->follow(model->isActive());
+    }
 }
 
 AgentIslandAssembly::~AgentIslandAssembly() = default;
-
-QList<IslandSession> AgentIslandAssembly::islandSessions(const QList<AgentSession>& live)
-{
-    QList<IslandSession> sessions;
-    for (const AgentSession& session : live) {
-        sessions.append(IslandSession{session.id, session.cwd, session.project(), session.isWorking,
-                                      session.waitingForUser, session.lastText});
-    }
-    return sessions;
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-
 #include <memory>
 
 class ActiveWindowTracker;
@@ -10,16 +8,16 @@ class ContextEngine;
 class DesktopInput;
 class FocusRingPanel;
 class IslandContext;
+class LiveAgentSessions;
 class OverlayWindowHints;
 class QObject;
 class VoiceLayerController;
 class WindowFrameSource;
-struct AgentSession;
-struct IslandSession;
 
 // The agent island as the application runs it: the panel over the voice layer's controller, the
 // ring around the focused window, and the island's context: the focus from the context engine and
-// the controller's live coding-agent sessions. Going to a session is the controller's.
+// the coding-agent sessions running now, as the live agent sessions publish them (hooks and logs
+// alike, whichever brain answers). Going to a session is the controller's.
 class AgentIslandAssembly
 {
 public:
@@ -32,6 +30,8 @@ public:
         DesktopInput* desktopInput = nullptr;
         // The focused application; none leaves the island without one.
         ContextEngine* context = nullptr;
+        // The coding-agent sessions running now; none shows none.
+        LiveAgentSessions* sessions = nullptr;
     };
 
     AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller);
@@ -39,9 +39,6 @@ public:
 
     AgentIslandPanel& panel() { return *m_panel; }
     IslandContext& context() { return *m_context; }
-
-    // The sessions as the island shows them, in the same order.
-    static QList<IslandSession> islandSessions(const QList<AgentSession>& live);
 
 private:
     std::unique_ptr<QObject> m_receiver;

@@ -103,13 +103,14 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     SettingsViewModel* settings = m_settings.get();
     m_windowFrames = std::make_unique<X11WindowFrameSource>();
     const VoiceLayerAssembly::Platform voice{
-        platform.desktop.keyEvents, platform.desktop.activeWindow, platform.desktop.accessibility,
-        platform.processes,         platform.desktop.urlOpener,    platform.notifications,
-        platform.desktop.defaults,  AppEnvironment::wsBaseURL(),   AppEnvironment::apiBaseURL(),
-        platform.actuator,          m_windowFrames.get(),          platform.agentSender,
-        platform.agentTerminalSend};
-    const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility,
-                                                    platform.desktop.desktopEntries};
+        platform.desktop.keyEvents,     platform.desktop.activeWindow,
+        platform.desktop.accessibility, platform.processes,
+        platform.desktop.urlOpener,     platform.notifications,
+        platform.desktop.defaults,      AppEnvironment::wsBaseURL(),
+        AppEnvironment::apiBaseURL(),   platform.actuator,
+        m_windowFrames.get(),           platform.agentSender,
+        platform.agentTerminalSend,     &platform.desktop.desktopEntries};
+    const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -123,7 +124,8 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
-                                      *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine()},
+                                      *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine(),
+                                      m_voiceLayer->liveSessions()},
         m_voiceLayer->controller());
     if (FeatureAvailability::developmentBuild) {
         buildVoiceLayerHUD(platform);

@@ -30,7 +30,7 @@
 #include "Services/CodingAgents/Programs/TerminalSignIn.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/AgentToolWork.h"
-#include "Services/CodingAgents/Sessions/WatchedSessionLogs.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
@@ -192,6 +192,16 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     }
     c.agentSender = platform.agentSender;
     c.cleanScratch = [] { ClaudeLaunchMaker::standard().cleanScratch(); };
+    if (platform.agentSender && platform.desktopEntries) {
+        m_agentHosts = std::make_unique<DesktopAgentHosts>(*platform.agentSender, *platform.desktopEntries);
+        m_liveSessions = std::make_unique<LiveAgentSessions>(
+            *m_agentHosts, [] { return AppPaths::applicationSupportKestro(); },
+            [] { return QDateTime::currentDateTimeUtc(); });
+        // The sessions followed through their logs count while the voice layer runs the watcher.
+        m_liveSessions->setLogSessions(m_agentSessions.get());
+        QObject::connect(m_agentSessions.get(), &AgentSessionWatcher::sessionsChanged, m_liveSessions.get(),
+                         &LiveAgentSessions::logsChanged);
+    }
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
@@ -234,22 +244,18 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     if (m_toolServer || !m_agentSender) {
         return;
     }
-    m_agentHosts = std::make_unique<DesktopAgentHosts>(*m_agentSender, tools.desktopEntries);
+    if (!m_liveSessions) {
+        return;
+    }
     m_desktopTools =
         std::make_unique<AccessibleDesktopTools>(tools.accessibility, m_activeWindow, *m_agentSender);
-    AgentToolWork::Parts parts{*m_agentHosts,
-                               *m_desktopTools,
-                               [] { return AppPaths::applicationSupportKestro(); },
-                               [] { return QDateTime::currentDateTimeUtc(); },
-                               [](std::chrono::milliseconds pause) { return pauseFor(pause); },
-                               ToolWatchTiming{}};
+    AgentToolWork::Parts parts{
+        *m_liveSessions, *m_desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
+        [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}};
     m_toolWork = std::make_unique<AgentToolWork>(std::move(parts));
     m_toolWork->setSender(m_agentTerminalSend);
-    // The sessions followed through their logs count while the voice layer runs the watcher.
-    m_sessionLogs = std::make_unique<WatchedSessionLogs>(*m_agentSessions);
-    m_toolWork->setLogSessions(m_sessionLogs.get());
-    VoiceLayerController* controller = m_controller.get();
-    m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
+    QObject::connect(m_toolWork.get(), &AgentToolWork::announcement, m_controller.get(),
+                     &VoiceLayerController::announce);
     // The controller links the background tasks and its local agent's session notices.
     m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);

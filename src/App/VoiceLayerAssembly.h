@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Protocols/AccessTokenProviding.h"
-#include "Platform/Modules/PlatformModule.h"
+#include "Platform/PlatformModule.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,8 +21,8 @@ class ActiveWindowTracker;
 class AgentToolWork;
 class DesktopAgentHosts;
 class DesktopEntryIndex;
+class LiveAgentSessions;
 class TerminalToolServer;
-class WatchedSessionLogs;
 class AgentSessionWatcher;
 class AppCoordinator;
 class AssistantClient;
@@ -89,13 +89,15 @@ public:
         // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
         AgentSender* agentSender = nullptr;
         AgentTerminalSend* agentTerminalSend = nullptr;
+        // Names the applications that host coding agents; with the agent sender it makes the live
+        // agent sessions, none without either.
+        const DesktopEntryIndex* desktopEntries = nullptr;
     };
 
     // What the coding agents' tool socket reads the desktop through, besides the agent sender.
     struct AgentTools
     {
         Accessibility& accessibility;
-        const DesktopEntryIndex& desktopEntries;
     };
 
     VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token, std::function<QString()> language,
@@ -112,6 +114,9 @@ public:
     // The one context engine and the one session-log watcher, for whoever shows or serves them.
     ContextEngine& contextEngine() { return *m_context; }
     AgentSessionWatcher& agentSessions() { return *m_agentSessions; }
+    // The coding-agent sessions running now (hooks, logs and processes merged); null without an
+    // agent sender.
+    LiveAgentSessions* liveSessions() { return m_liveSessions.get(); }
 
     // A typed utterance put through the voice layer's brain for the developer's debug hooks (the
     // layer is switched on first when it is off); the answer is returned, not spoken.
@@ -139,6 +144,8 @@ private:
     std::unique_ptr<ScreenReader> m_screenReader;
     std::unique_ptr<ContextEngine> m_context;
     std::unique_ptr<AgentSessionWatcher> m_agentSessions;
+    std::unique_ptr<DesktopAgentHosts> m_agentHosts;
+    std::unique_ptr<LiveAgentSessions> m_liveSessions;
     std::unique_ptr<AssistantClient> m_assistant;
     std::unique_ptr<ActionAdapters> m_actions;
     std::unique_ptr<KesBrainSettings> m_agentSettings;
@@ -152,8 +159,6 @@ private:
     ActiveWindowTracker& m_activeWindow;
     AgentSender* m_agentSender;
     AgentTerminalSend* m_agentTerminalSend;
-    std::unique_ptr<WatchedSessionLogs> m_sessionLogs;
-    std::unique_ptr<DesktopAgentHosts> m_agentHosts;
     std::unique_ptr<AccessibleDesktopTools> m_desktopTools;
     std::unique_ptr<AgentToolWork> m_toolWork;
     std::unique_ptr<TerminalToolServer> m_toolServer;

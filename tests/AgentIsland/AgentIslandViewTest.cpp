@@ -216,7 +216,7 @@ TEST(AgentIslandView, TopRowShowsFocusMemoryAndOtherSessionsOnlyWhenOpen)
     AgentIslandView& view = island.view;
     island.context.setFocus(
         FocusInfo{42, QStringLiteral("Code"), QStringLiteral("code"), QStringLiteral("main.cpp")});
-    QList<IslandSession> sessions;
+    QList<LiveAgentSession> sessions;
     for (int i = 0; i < 7; ++i)
         sessions << session(QStringLiteral("/w/p%1").arg(i), i == 0, i == 0);
     island.context.setSessions(sessions);

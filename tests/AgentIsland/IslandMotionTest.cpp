@@ -243,14 +243,13 @@ TEST(IslandMotion, TheFullListOfSessionsCrossFadesWithTheExchangeOnItsOwnSpring)
 {
     ShownIsland island;
     AgentIslandView& view = island.view;
-    QList<IslandSession> sessions;
-    for (const char* cwd : {"/w/a", "/w/b", "/w/c", "/w/d"})
-        sessions << IslandSession{QString::fromUtf8(cwd),
-                                  QString::fromUtf8(cwd),
-                                  IslandSession::projectOf(QString::fromUtf8(cwd)),
-                                  false,
-                                  false,
-                                  {}};
+    QList<LiveAgentSession> sessions;
+    for (const char* cwd : {"/w/a", "/w/b", "/w/c", "/w/d"}) {
+        LiveAgentSession session;
+        session.id = session.project = QString::fromUtf8(cwd).mid(3);
+        session.cwd = QString::fromUtf8(cwd);
+        sessions << session;
+    }
     island.context.setSessions(sessions);
     view.setHover(true);
     view.motion().settle();

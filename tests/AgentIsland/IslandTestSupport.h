@@ -6,6 +6,7 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/IslandWidgets.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
+#include "Services/ContextEngine/ContextRecords.h"
 
 #include <QColor>
 #include <QStringList>
@@ -74,10 +75,18 @@ inline void enter(VoiceLayerModel& model, IslandPhase phase)
     }
 }
 
-inline IslandSession session(const QString& cwd, bool working = false, bool waiting = false,
-                             const QString& last = {})
+inline LiveAgentSession session(const QString& cwd, bool working = false, bool waiting = false,
+                                const QString& last = {})
 {
-    return IslandSession{cwd, cwd, IslandSession::projectOf(cwd), working, waiting, last};
+    LiveAgentSession session;
+    session.id = cwd;
+    session.cwd = cwd;
+    session.project = ContextText::lastPathComponent(cwd);
+    session.activity = waiting   ? AgentActivity::waitingForUser
+                       : working ? AgentActivity::working
+                                 : AgentActivity::idle;
+    session.lastText = last;
+    return session;
 }
 
 // An island with its model, context and recorded calls.

@@ -70,9 +70,10 @@ protected:
     AgentTerminalSend::Outcome send(std::optional<QString> cwd = kShop,
                                     std::optional<int> taskID = std::nullopt, bool tasksRunning = false)
     {
-        return await(terminalSend.send(
-            QStringLiteral("сделай тесты"),
-            TerminalToolWork::Session{QStringLiteral("web-shop"), cwd, std::nullopt}, taskID, tasksRunning));
+        return await(
+            terminalSend.send(QStringLiteral("сделай тесты"),
+                              TerminalToolWork::Session{.project = QStringLiteral("web-shop"), .cwd = cwd},
+                              taskID, tasksRunning));
     }
 
     FakeAccessibility accessibility;

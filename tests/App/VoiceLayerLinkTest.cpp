@@ -1,11 +1,18 @@
 #include "App/VoiceLayerLink.h"
 
+#include "App/AgentIslandAssembly.h"
 #include "BuildTreePath.h"
 #include "CoordinatorHarness.h"
+#include "Core/Base/PauseFor.h"
+#include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/AgentIslandView.h"
+#include "Features/AgentIsland/IslandCards.h"
+#include "Features/AgentIsland/IslandContext.h"
 #include "Features/Indicator/AgentPickerCard.h"
 #include "Features/Indicator/AgentPickerControls.h"
 #include "Features/Indicator/OverlayWindowController.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "NoDesktopTools.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
@@ -15,11 +22,16 @@
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/FakeX11/FakeWindowFrameSource.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/CodingAgents/Choice/KesAgent.h"
 #include "Services/CodingAgents/Choice/KesBrainPicker.h"
 #include "Services/CodingAgents/Drivers/Claude/ClaudeBrain.h"
 #include "Services/CodingAgents/Programs/TerminalSignIn.h"
+#include "Services/CodingAgents/Sessions/AgentToolWork.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
@@ -29,12 +41,16 @@
 #include "Services/VoiceLayer/SystemVoice.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
 #include "Services/VoiceLayer/VoiceWake.h"
+#include "TableAgentHosts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -123,11 +139,12 @@ protected:
         const QString program = m_home + QStringLiteral("/.local/bin/claude");
         const QString log = m_log;
         const QString work = m_dir.path();
+        const QString mode = m_agentMode;
         return std::make_unique<ClaudeBrain>(
-            role, processes, [program, log, work](const ClaudeLaunchRequest&) {
+            role, processes, [program, log, work, mode](const ClaudeLaunchRequest&) {
                 QProcessEnvironment environment;
                 environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-                environment.insert(QStringLiteral("KESTRO_TEST_AGENT_MODE"), QStringLiteral("echo"));
+                environment.insert(QStringLiteral("KESTRO_TEST_AGENT_MODE"), mode);
                 environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), log);
                 return ClaudeLaunchResult(
                     ClaudeLaunch{program,
@@ -168,6 +185,8 @@ protected:
     QTemporaryDir m_dir;
     QString m_home = m_dir.filePath(QStringLiteral("home"));
     QString m_log = m_dir.filePath(QStringLiteral("agent.log"));
+    // How the test agent answers (KESTRO_TEST_AGENT_MODE).
+    QString m_agentMode = QStringLiteral("echo");
     CoordinatorHarness harness;
     KesBrainSettings settings{harness.defaults};
     KesAgent agents{settings, AgentProgramLookup{m_home, AgentPrograms::isExecutableFile}};
@@ -366,6 +385,114 @@ TEST_F(VoiceLayerLinkTest, OnlyANewLevelIsWrittenIntoTheCapsule)
     ASSERT_EQ(writes.size(), 2);
     EXPECT_FLOAT_EQ(writes.at(0).first().toFloat(), 0.5f);
     EXPECT_FLOAT_EQ(writes.at(1).first().toFloat(), 0.2f);
+}
+
+// The island over the same voice layer, its sessions from the live agent sessions that the
+// terminal tool's socket feeds: the real client program hands the server what a coding agent's
+// hook gave it, as the installed hooks run it. The local agent is the test agent program working
+// until it is stopped.
+class IslandHookSessionsTest : public VoiceLayerLinkTest
+{
+protected:
+    static constexpr qint32 kHookProcess = 4242;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+        m_agentMode = QStringLiteral("slow");
+        hosts.agents = {{m_shop, TableAgentHosts::kTerminal}};
+        hosts.hostOf = {{kHookProcess, TableAgentHosts::kTerminal}};
+        server.start();
+        ASSERT_TRUE(server.isRunning());
+        island = std::make_unique<AgentIslandAssembly>(
+            AgentIslandAssembly::Platform{windows, harness.overlayWindowHints, frames, nullptr, &context,
+                                          &live},
+            *layer);
+    }
+
+    void TearDown() override
+    {
+        server.stop();
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    }
+
+    // What the hook of the Claude Code session in the shop folder reports, through the client.
+    QString post(const QString& event, const QString& extra = {})
+    {
+        QString json = QStringLiteral(R"({"hook_event_name":"%1","session_id":"s1","cwd":"%2"%3})")
+                           .arg(event, m_shop, extra.isEmpty() ? QString() : QLatin1Char(',') + extra);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(TerminalToolSocket::environmentKey),
+                           TerminalToolSocket::path());
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.start(buildTreePath(KESTRO_TERMINAL_CLIENT),
+                     {QStringLiteral("event"), QStringLiteral("claude"), QString::number(kHookProcess)});
+        EXPECT_TRUE(client.waitForStarted(30000));
+        client.write(json.toUtf8());
+        client.closeWriteChannel();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 60000));
+        return QString::fromUtf8(client.readAllStandardOutput());
+    }
+
+    // The sessions' tabs of the open island.
+    QStringList tabs()
+    {
+        QStringList projects;
+        for (const SessionTab* tab : island->panel().view().sessionsCard().tabs())
+            projects.append(tab->text());
+        return projects;
+    }
+
+    std::optional<AgentActivity> shown() const
+    {
+        const QList<LiveAgentSession> sessions = island->context().sessions();
+        return sessions.isEmpty() ? std::nullopt : std::optional(sessions.front().activity);
+    }
+
+    QTemporaryDir runtime;
+    QByteArray m_savedRuntime;
+    QString m_shop = m_dir.filePath(QStringLiteral("shop"));
+    TableAgentHosts hosts;
+    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
+    NoDesktopTools desktopTools;
+    AgentToolWork work{AgentToolWork::Parts{
+        live, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
+        [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}}};
+    TerminalToolServer server{work};
+    FakeWindowFrameSource frames;
+    std::unique_ptr<AgentIslandAssembly> island;
+};
+
+TEST_F(IslandHookSessionsTest, AnAgentReportingThroughHooksShowsInTheIslandWhileTheLocalAgentAnswers)
+{
+    settings.setBrain(KesBrainKind::claude);
+    layer->start();
+    ASSERT_TRUE(layer->usesLocalAgent());
+    layer->sendTyped(QStringLiteral("почини сборку"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layer->model().agentWorking(); }, 20000));
+    island->panel().view().setHover(true);
+    EXPECT_TRUE(tabs().isEmpty());
+
+    // The agent in the terminal takes a prompt: its session shows, working, while Claude answers.
+    EXPECT_EQ(post(QStringLiteral("UserPromptSubmit")), QStringLiteral("ok\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs() == QStringList{QStringLiteral("shop")}; }, 20000));
+    EXPECT_EQ(shown(), AgentActivity::working);
+    EXPECT_TRUE(layer->model().agentWorking());
+    EXPECT_TRUE(layer->usesLocalAgent());
+
+    // It asks for a permission, then its session ends: the row follows.
+    EXPECT_EQ(
+        post(QStringLiteral("Notification"), QStringLiteral(R"("message":"Claude needs your permission")")),
+        QStringLiteral("ok\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == AgentActivity::waitingForUser; }, 20000));
+    EXPECT_EQ(post(QStringLiteral("SessionEnd")), QStringLiteral("ok\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs().isEmpty(); }, 20000));
+    EXPECT_TRUE(layer->model().agentWorking());
 }
 
 } // namespace

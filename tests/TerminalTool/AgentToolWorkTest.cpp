@@ -13,7 +13,7 @@
 #include "Services/CodingAgents/Sessions/AgentHosts.h"
 #include "Services/CodingAgents/Sessions/AgentLogSessions.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
-#include "Services/CodingAgents/Sessions/WatchedSessionLogs.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalTool/AgentTerminalSending.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
@@ -22,6 +22,7 @@
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 #include "Services/CodingAgents/Typing/DesktopAgentHosts.h"
 #include "Services/Paste/ClipboardTurns.h"
+#include "TableAgentHosts.h"
 
 #include "ScriptedAgentBrain.h"
 
@@ -51,51 +52,40 @@ using namespace std::chrono_literals;
 const QString kOwnRoot = QStringLiteral("/home/u/.local/share/Kestro");
 const QString kApi = QStringLiteral("/home/u/api");
 const QString kWeb = QStringLiteral("/home/u/web");
-constexpr qint32 kTerminal = 100;
-constexpr qint32 kEditor = 200;
-constexpr qint32 kClaudeDesktop = 300;
-
-// The desktop as the tests set it up: agent folders with their host applications, processes with
-// their hosts, the applications with names and priorities.
-class TableAgentHosts : public AgentHosts
-{
-public:
-    QHash<QString, qint32> agents;
-    QHash<qint32, qint32> hostOf;
-    QHash<qint32, QString> apps{{kTerminal, QStringLiteral("Терминал")},
-                                {kEditor, QStringLiteral("Редактор")},
-                                {kClaudeDesktop, QStringLiteral("Claude")}};
-    QHash<qint32, int> priorities{{kTerminal, 2}, {kEditor, 2}, {kClaudeDesktop, 0}};
-
-    QHash<QString, qint32> liveAgents() override { return agents; }
-    std::optional<qint32> hostApp(qint32 pid) override
-    {
-        return hostOf.contains(pid) ? std::optional(hostOf.value(pid)) : std::nullopt;
-    }
-    bool isRunning(qint32 appPid) override { return apps.contains(appPid); }
-    std::optional<QString> appName(qint32 appPid) override
-    {
-        return apps.contains(appPid) ? std::optional(apps.value(appPid)) : std::nullopt;
-    }
-    int priority(qint32 appPid) override { return priorities.value(appPid, 1); }
-};
+constexpr qint32 kTerminal = TableAgentHosts::kTerminal;
+constexpr qint32 kEditor = TableAgentHosts::kEditor;
+constexpr qint32 kClaudeDesktop = TableAgentHosts::kClaudeDesktop;
 
 class TableLogSessions : public AgentLogSessions
 {
 public:
-    QList<AgentLogSession> sessions;
+    QList<AgentSession> sessions;
 
-    QList<AgentLogSession> recentSessions() const override { return sessions; }
-    std::optional<AgentLogSession> session(const QString& id) const override
+    QList<AgentSession> recentSessions() const override { return sessions; }
+    const AgentSession* session(const QString& id) const override
     {
-        for (const AgentLogSession& s : sessions) {
+        for (const AgentSession& s : sessions) {
             if (s.id == id) {
-                return s;
+                return &s;
             }
         }
-        return std::nullopt;
+        return nullptr;
     }
 };
+
+// A session log as the watcher keeps it: its path, the agent's session, its folder, whether it
+// works and waits, and its last turn.
+AgentSession logSession(const QString& id, const QString& session, const QString& cwd, bool working,
+                        bool waiting, const std::optional<QString>& turn, const QDateTime& at)
+{
+    return AgentSession{.id = id,
+                        .sessionID = session,
+                        .cwd = cwd,
+                        .isWorking = working,
+                        .waitingForUser = waiting,
+                        .updatedAt = at,
+                        .lastTurnText = turn};
+}
 
 // The desktop of the agent sender, written by hand: no applications until a test adds them.
 struct HandDesktop
@@ -144,10 +134,8 @@ class AgentToolWorkTest : public ::testing::Test
 protected:
     AgentToolWorkTest()
     {
-        AgentToolWork::Parts parts{hosts,
-                                   desktop,
-                                   [] { return kOwnRoot; },
-                                   [this] { return now; },
+        live.setLogSessions(&logs);
+        AgentToolWork::Parts parts{live, desktop, [this] { return now; },
                                    [this](std::chrono::milliseconds pause) {
                                        now = now.addMSecs(pause.count());
                                        ++looks;
@@ -156,8 +144,8 @@ protected:
                                    ToolWatchTiming{1000ms, std::chrono::hours(1)}};
         work = std::make_unique<AgentToolWork>(std::move(parts));
         work->setSender(&sender);
-        work->setLogSessions(&logs);
-        work->setOnAnnounce([this](const QString& text) { announced.append(text); });
+        QObject::connect(work.get(), &AgentToolWork::announcement,
+                         [this](const QString& text) { announced.append(text); });
     }
 
     void hook(const QString& agent, const QString& json, std::optional<qint32> pid = std::nullopt)
@@ -181,6 +169,7 @@ protected:
     int looks = 0;
     TableAgentHosts hosts;
     TableLogSessions logs;
+    LiveAgentSessions live{hosts, [] { return kOwnRoot; }, [this] { return now; }};
     FakeAccessibility accessibility;
     FakeActiveWindowTracker activeWindow;
     HandDesktop hand;
@@ -283,12 +272,11 @@ TEST_F(AgentToolWorkTest, MergesLiveSessionsAndFindsThemByProject)
     // log's answer while the hook has none.
     hook("claude", hookJson("UserPromptSubmit", "s1", kApi + "/src"));
     logs.sessions = {
-        AgentLogSession{"log-api", "s1", kApi, false, false,
-                        QStringLiteral("Ответ из журнала. ") + QString(200, QLatin1Char('x')), now, "api"},
-        AgentLogSession{"log-app", "s2", app, false, true, std::nullopt, now, "App"},
-        AgentLogSession{"log-own", "s3", kOwnRoot + "/agent", false, false, std::nullopt, now, "agent"},
-        AgentLogSession{"log-gone", "s4", QStringLiteral("/nowhere"), false, false, std::nullopt, now,
-                        "gone"},
+        logSession("log-api", "s1", kApi, false, false,
+                   QStringLiteral("Ответ из журнала. ") + QString(200, QLatin1Char('x')), now),
+        logSession("log-app", "s2", app, false, true, std::nullopt, now),
+        logSession("log-own", "s3", kOwnRoot + "/agent", false, false, std::nullopt, now),
+        logSession("log-gone", "s4", QStringLiteral("/nowhere"), false, false, std::nullopt, now),
     };
     now = now.addSecs(1);
     // Two records of one agent in one folder and host: listed once, the newer one.
@@ -309,7 +297,7 @@ TEST_F(AgentToolWorkTest, MergesLiveSessionsAndFindsThemByProject)
     EXPECT_EQ(api.cwd, kApi);
     EXPECT_EQ(api.journalID, QStringLiteral("log-api"));
     EXPECT_EQ(api.hookKey, QStringLiteral("claude:s1"));
-    EXPECT_TRUE(api.working);
+    EXPECT_EQ(api.activity, AgentActivity::working);
     // "app" equals "App" ignoring case; "ap" matches three by containment and the best host wins.
     EXPECT_EQ(found("app").project, QStringLiteral("App"));
     EXPECT_EQ(found("ap").project, QStringLiteral("app2"));
@@ -323,8 +311,8 @@ TEST_F(AgentToolWorkTest, MergesLiveSessionsAndFindsThemByProject)
                                      {QStringLiteral("/c/d/ee/f"), 4},
                                      {QStringLiteral("/ab"), 5}};
     const auto hostOf = [&](const char* folder) {
-        const std::optional<LiveToolSessions::Host> h =
-            LiveToolSessions::host(QString::fromUtf8(folder), map);
+        const std::optional<LiveAgentSessions::Host> h =
+            LiveAgentSessions::host(QString::fromUtf8(folder), map);
         return h ? h->cwd : QStringLiteral("-");
     };
     EXPECT_EQ(hostOf("/a/b"), QStringLiteral("/a/b"));
@@ -368,13 +356,12 @@ TEST_F(AgentToolWorkTest, WaitsForTheAnswerOfASession)
 TEST_F(AgentToolWorkTest, WaitsOnASessionKnownOnlyByItsLog)
 {
     hosts.agents = {{kWeb, kTerminal}};
-    logs.sessions = {
-        AgentLogSession{"log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now, "web"}};
+    logs.sessions = {logSession("log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now)};
     const TerminalToolWork::Session web = found("web");
     // The log changes during the wait: a new answer while no longer working ends it.
     QTimer::singleShot(0, [this] {
         logs.sessions[0].isWorking = false;
-        logs.sessions[0].lastText = QStringLiteral("Новый");
+        logs.sessions[0].lastTurnText = QStringLiteral("Новый");
     });
     EXPECT_EQ(QCoro::waitFor(work->wait(web, 60, std::nullopt)), QStringLiteral("«web» ответил:\nНовый"));
     // The same answer again does not count, unless the session waits for the user.
@@ -444,8 +431,7 @@ TEST_F(AgentToolWorkTest, WatchesReportOnceToTheUser)
 TEST_F(AgentToolWorkTest, SendingStartsAWatchThatASecondCheckFinishes)
 {
     hosts.agents = {{kWeb, kTerminal}};
-    logs.sessions = {
-        AgentLogSession{"log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now, "web"}};
+    logs.sessions = {logSession("log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now)};
     EXPECT_EQ(QCoro::waitFor(work->send(QStringLiteral("сделай"), found("web"), 3)),
               QStringLiteral("Отправил в «web» задача 3"));
     EXPECT_EQ(sender.sent, QStringList{QStringLiteral("web:сделай")});
@@ -477,7 +463,8 @@ TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
     ASSERT_EQ(tasks.tasks().size(), 2);
     QStringList notices;
     work->setTasks(&tasks);
-    work->setOnSessionNotice([&notices](const QString& text) { notices.append(text); });
+    QObject::connect(work.get(), &AgentToolWork::sessionNotice,
+                     [&notices](const QString& text) { notices.append(text); });
     hosts.agents = {{kApi, kTerminal}};
     hook("claude", hookJson("SessionStart", "s1", kApi));
 
@@ -521,13 +508,12 @@ TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
 
     // A wait that delivers the answer ends the watch and its hold without a report.
     hosts.agents.insert(kWeb, kTerminal);
-    logs.sessions = {
-        AgentLogSession{"log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now, "web"}};
+    logs.sessions = {logSession("log-web", "s9", kWeb, true, false, QStringLiteral("Старый"), now)};
     static_cast<void>(work->watch(found("web"), 2));
     EXPECT_EQ(tasks.tasks().at(1)->pendingSessions, QSet<QString>{QStringLiteral("web")});
     QTimer::singleShot(0, [this] {
         logs.sessions[0].isWorking = false;
-        logs.sessions[0].lastText = QStringLiteral("Новый");
+        logs.sessions[0].lastTurnText = QStringLiteral("Новый");
     });
     EXPECT_EQ(waitFor("web", 10), QStringLiteral("«web» ответил:\nНовый"));
     EXPECT_TRUE(work->watches().watches().isEmpty());
@@ -552,8 +538,7 @@ TEST_F(AgentToolWorkTest, ReadsSessionsFollowedThroughTheirLogs)
                                                                         flushes.push_back(std::move(fire));
                                                                         return std::function<void()>([] {});
                                                                     }});
-    const WatchedSessionLogs watched(watcher);
-    work->setLogSessions(&watched);
+    live.setLogSessions(&watcher);
     watcher.start();
     const auto record = [&](const QJsonObject& line) {
         QFile file(path);
@@ -589,7 +574,7 @@ TEST_F(AgentToolWorkTest, ReadsSessionsFollowedThroughTheirLogs)
     // A finished turn leaves the agent waiting for the user.
     EXPECT_EQ(work->list(),
               QStringLiteral("web — Claude Code [Терминал] ждёт: ждёт ответа — «Тесты зелёные.»"));
-    work->setLogSessions(nullptr);
+    live.setLogSessions(nullptr);
 }
 
 // The real client on the real socket against the real work, finding and typing into a terminal on
@@ -612,7 +597,8 @@ protected:
         hand.desktop.desktopWindows.append(
             {11, 100, QStringLiteral("claude — api"), QStringLiteral("XTerm"), false});
         work.setSender(&terminalSend);
-        work.setOnAnnounce([this](const QString& text) { announced.append(text); });
+        QObject::connect(&work, &AgentToolWork::announcement,
+                         [this](const QString& text) { announced.append(text); });
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
 
@@ -636,16 +622,17 @@ protected:
     HandDesktop hand;
     DesktopEntryIndex entries = DesktopEntryIndex::load(QStringList{});
     DesktopAgentHosts hosts{hand.sender, entries};
+    LiveAgentSessions live{hosts, [] { return kOwnRoot; }, [] { return QDateTime::currentDateTimeUtc(); }};
     FakeAccessibility accessibility;
     FakeActiveWindowTracker activeWindow;
     AccessibleDesktopTools desktop{accessibility, activeWindow, hand.sender};
     AgentTerminalSend terminalSend{
         hand.sender, accessibility,
         AgentTerminalSend::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5)}};
-    AgentToolWork work{AgentToolWork::Parts{
-        hosts, desktop, [] { return kOwnRoot; }, [] { return QDateTime::currentDateTimeUtc(); },
-        [](std::chrono::milliseconds pause) { return pauseFor(pause); },
-        ToolWatchTiming{std::chrono::milliseconds(10), std::chrono::hours(1)}}};
+    AgentToolWork work{
+        AgentToolWork::Parts{live, desktop, [] { return QDateTime::currentDateTimeUtc(); },
+                             [](std::chrono::milliseconds pause) { return pauseFor(pause); },
+                             ToolWatchTiming{std::chrono::milliseconds(10), std::chrono::hours(1)}}};
     QStringList announced;
 
 private:

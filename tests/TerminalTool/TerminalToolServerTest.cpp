@@ -45,19 +45,22 @@ public:
     {
         const QString key = project.value_or(QString()).toLower();
         if (key == QLatin1String("api")) {
-            return Session{QStringLiteral("Kestro API"), QStringLiteral("/src/api"),
-                           QStringLiteral("готово")};
+            return Session{.project = QStringLiteral("Kestro API"),
+                           .cwd = QStringLiteral("/src/api"),
+                           .last = QStringLiteral("готово")};
         }
         if (key == QLatin1String("empty")) {
-            return Session{QStringLiteral("Empty"), QStringLiteral("/src/empty"), QString()};
+            return Session{
+                .project = QStringLiteral("Empty"), .cwd = QStringLiteral("/src/empty"), .last = QString()};
         }
         if (key == QLatin1String("secret")) {
             return Session{
-                QStringLiteral("Secret"), QStringLiteral("/src/secret"),
-                QStringLiteral("Готово. password: hunter2, ключ ghp_abcdefghijklmnopqrstuvwxyz12")};
+                .project = QStringLiteral("Secret"),
+                .cwd = QStringLiteral("/src/secret"),
+                .last = QStringLiteral("Готово. password: hunter2, ключ ghp_abcdefghijklmnopqrstuvwxyz12")};
         }
         if (key == QLatin1String("fresh")) {
-            return Session{QStringLiteral("Fresh"), std::nullopt, std::nullopt};
+            return Session{.project = QStringLiteral("Fresh")};
         }
         return std::nullopt;
     }

@@ -16,6 +16,7 @@
 #include "Services/CodingAgents/Sessions/AgentHosts.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/AgentToolWork.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalTool/DesktopTools.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
@@ -34,6 +35,7 @@
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
+#include "NoDesktopTools.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "ScriptedAgentBrain.h"
 #include "SpeakPeer.h"
@@ -643,13 +645,6 @@ public:
     int priority(qint32) override { return 1; }
 };
 
-class NoDesktopTools : public DesktopTools
-{
-public:
-    QCoro::Task<QString> glance() override { co_return QStringLiteral("пусто"); }
-    QCoro::Task<QString> paste(QString) override { co_return QStringLiteral("некуда"); }
-};
-
 // The local agent chosen in the settings (in the orchestrator role or alone) with background
 // tasks whose executors are agents of the tests' own, and the terminal tool those agents call.
 class VoiceLayerTasksTest : public VoiceLayerControllerTest
@@ -668,8 +663,7 @@ protected:
             });
         tasks = manager.get();
         work = std::make_unique<AgentToolWork>(AgentToolWork::Parts{
-            hosts, desktopTools, [] { return QStringLiteral("/nonexistent/kestro"); },
-            [] { return QDateTime::currentDateTimeUtc(); },
+            live, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
             [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}});
         tool = std::make_unique<TerminalToolServer>(*work);
     }
@@ -713,6 +707,8 @@ protected:
 
     bool orchestrator = true;
     NoAgentHosts hosts;
+    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
     NoDesktopTools desktopTools;
     std::unique_ptr<KesTaskManager> manager;
     std::unique_ptr<AgentToolWork> work;

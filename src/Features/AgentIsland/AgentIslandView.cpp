@@ -225,11 +225,11 @@ QString AgentIslandView::target() const
     return target(m_model.focusContextKey());
 }
 
-QList<IslandSession> AgentIslandView::otherSessions() const
+QList<LiveAgentSession> AgentIslandView::otherSessions() const
 {
     const auto key = m_model.focusContextKey();
-    QList<IslandSession> others;
-    for (const IslandSession& session : m_context.sessions()) {
+    QList<LiveAgentSession> others;
+    for (const LiveAgentSession& session : m_context.sessions()) {
         if (!key || session.project != *key)
             others << session;
     }

@@ -102,7 +102,7 @@ public:
     QColor focusDot() const;
     QString focusShort() const;
     QString target() const;
-    QList<IslandSession> otherSessions() const;
+    QList<LiveAgentSession> otherSessions() const;
     // The short label of the focused application for a focus context key.
     static QString focusShort(const std::optional<FocusInfo>& focus, const std::optional<QString>& key);
     static QString target(const std::optional<QString>& key);

@@ -155,7 +155,7 @@ void StepsCard::show(IslandPhase phase, FaceEmotion emotion, const QString& targ
     m_text->setMaximumWidth(210 - 28 - m_marks->width() - 8);
 }
 
-SessionTab::SessionTab(const IslandSession& session, bool current, int count, QWidget* parent)
+SessionTab::SessionTab(const LiveAgentSession& session, bool current, int count, QWidget* parent)
     : QAbstractButton(parent), m_current(current), m_count(count), m_dot(IslandSessionStatus::color(session))
 {
     setText(session.project);
@@ -256,7 +256,7 @@ SessionsCard::SessionsCard(std::function<void(const std::optional<QString>& cwd)
     setState({});
 }
 
-int SessionsCard::turnCount(const IslandSession& session, const QList<VoiceLayerTurn>& turns)
+int SessionsCard::turnCount(const LiveAgentSession& session, const QList<VoiceLayerTurn>& turns)
 {
     const QString project = session.project;
     return int(std::count_if(turns.begin(), turns.end(),
@@ -293,7 +293,7 @@ void SessionsCard::rebuildTabs(const State& state)
     clearLayout(m_tabRow);
     m_tabs.clear();
     m_more = nullptr;
-    for (const IslandSession& session : state.sessions.mid(0, 3)) {
+    for (const LiveAgentSession& session : state.sessions.mid(0, 3)) {
         const bool current = state.focusKey && session.project == *state.focusKey;
         auto* tab = new SessionTab(session, current, turnCount(session, state.turns), this);
         connect(tab, &QAbstractButton::clicked, this, [this, cwd = session.cwd] { m_goToSession(cwd); });
@@ -318,7 +318,7 @@ void SessionsCard::rebuildTabs(const State& state)
 void SessionsCard::rebuildList(const State& state)
 {
     clearLayout(m_listLayout);
-    for (const IslandSession& session : state.sessions) {
+    for (const LiveAgentSession& session : state.sessions) {
         const bool current = state.focusKey && session.project == *state.focusKey;
         auto* row = new SessionRow(session, IslandSessionStatus::color(session),
                                    IslandSessionStatus::text(session), current, m_list);

@@ -58,7 +58,7 @@ class SessionTab : public QAbstractButton
     Q_OBJECT
 
 public:
-    SessionTab(const IslandSession& session, bool current, int count, QWidget* parent = nullptr);
+    SessionTab(const LiveAgentSession& session, bool current, int count, QWidget* parent = nullptr);
 
     bool isCurrent() const { return m_current; }
     int count() const { return m_count; }
@@ -83,7 +83,7 @@ class SessionsCard : public IslandSurface
 public:
     struct State
     {
-        QList<IslandSession> sessions;
+        QList<LiveAgentSession> sessions;
         std::optional<QString> focusKey;
         QList<VoiceLayerTurn> turns;
         QList<VoiceLayerTurn> logTurns;
@@ -99,7 +99,7 @@ public:
     IslandFades& fades() { return *m_fades; }
 
     // How many turns were recorded in the session's project.
-    static int turnCount(const IslandSession& session, const QList<VoiceLayerTurn>& turns);
+    static int turnCount(const LiveAgentSession& session, const QList<VoiceLayerTurn>& turns);
     // "Свернуть" while the list is shown, else "+" and the sessions beyond the tabs; none when the
     // button is not shown.
     static std::optional<QString> moreText(qsizetype sessions, bool showAll);

@@ -2,18 +2,6 @@
 
 #include "Core/Base/AssignAndEmit.h"
 
-#include <QDir>
-
-QString IslandSession::projectOf(const std::optional<QString>& cwd)
-{
-    if (!cwd || cwd->isEmpty())
-        return QStringLiteral("Claude");
-    const QString path = QDir::cleanPath(*cwd);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString last = path.mid(slash + 1);
-    return last.isEmpty() ? path : last;
-}
-
 void IslandContext::setFocus(const std::optional<FocusInfo>& focus)
 {
     if (focus == m_focus)
@@ -21,7 +9,7 @@ void IslandContext::setFocus(const std::optional<FocusInfo>& focus)
     assignAndEmit(this, m_focus, focus, &IslandContext::focusChanged);
 }
 
-void IslandContext::setSessions(const QList<IslandSession>& sessions)
+void IslandContext::setSessions(const QList<LiveAgentSession>& sessions)
 {
     if (sessions == m_sessions)
         return;

@@ -73,22 +73,22 @@ QString working()
 
 } // namespace
 
-QString text(const IslandSession& session)
+QString text(const LiveAgentSession& session)
 {
-    if (session.waitingForUser)
+    switch (session.activity) {
+    case AgentActivity::waitingForUser:
         return waiting();
-    if (session.isWorking)
+    case AgentActivity::working:
         return working();
+    case AgentActivity::idle:
+        break;
+    }
     return QCoreApplication::translate("IslandSessionStatus", "свободна");
 }
 
-QColor color(const IslandSession& session)
+QColor color(const LiveAgentSession& session)
 {
-    if (session.waitingForUser)
-        return IslandStyle::lavenderLight();
-    if (session.isWorking)
-        return IslandStyle::amber();
-    return IslandStyle::off();
+    return colorOfText(text(session));
 }
 
 QColor colorOfText(const QString& status)
@@ -156,8 +156,8 @@ void ConfirmRow::setConfirm(const AssistantConfirm& confirm)
     m_speech->setText(confirm.speech);
 }
 
-SessionRow::SessionRow(const IslandSession& session, const QColor& color, const QString& status, bool current,
-                       QWidget* parent)
+SessionRow::SessionRow(const LiveAgentSession& session, const QColor& color, const QString& status,
+                       bool current, QWidget* parent)
     : QAbstractButton(parent), m_current(current)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -17,8 +17,8 @@ class QVBoxLayout;
 // ("свободна", dark grey).
 namespace IslandSessionStatus {
 
-QString text(const IslandSession& session);
-QColor color(const IslandSession& session);
+QString text(const LiveAgentSession& session);
+QColor color(const LiveAgentSession& session);
 // The colour of a status text: those of waiting and working, the dark grey for any other.
 QColor colorOfText(const QString& status);
 
@@ -68,7 +68,7 @@ class SessionRow : public QAbstractButton
     Q_OBJECT
 
 public:
-    SessionRow(const IslandSession& session, const QColor& color, const QString& status, bool current,
+    SessionRow(const LiveAgentSession& session, const QColor& color, const QString& status, bool current,
                QWidget* parent = nullptr);
 
     // "ждёт вас" lavender, "думает" amber, anything else the dark grey.

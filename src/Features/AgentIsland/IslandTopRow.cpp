@@ -58,7 +58,7 @@ void IslandTopRow::setState(const State& state)
     showSessions(state.others);
 }
 
-void IslandTopRow::showSessions(const QList<IslandSession>& others)
+void IslandTopRow::showSessions(const QList<LiveAgentSession>& others)
 {
     if (m_dotsBuilt && others == m_shownOthers)
         return;
@@ -66,7 +66,7 @@ void IslandTopRow::showSessions(const QList<IslandSession>& others)
     m_shownOthers = others;
     clearLayout(m_dotsLayout);
     m_moreSessions = nullptr;
-    for (const IslandSession& session : others.mid(0, 3)) {
+    for (const LiveAgentSession& session : others.mid(0, 3)) {
         auto* dot = new IslandDot(IslandSessionStatus::color(session), 8, 0, m_dots);
         dot->setRing(IslandStyle::ink(), 1.5);
         m_dotsLayout->addWidget(dot);

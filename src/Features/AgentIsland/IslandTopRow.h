@@ -31,7 +31,7 @@ public:
         QString focusShort;
         bool open = false;
         bool memory = false;
-        QList<IslandSession> others;
+        QList<LiveAgentSession> others;
         IslandPhase phase = IslandPhase::idle;
     };
 
@@ -52,7 +52,7 @@ signals:
     void memoryToggled();
 
 private:
-    void showSessions(const QList<IslandSession>& others);
+    void showSessions(const QList<LiveAgentSession>& others);
 
     AgentFace* m_face = nullptr;
     IslandDot* m_focusDot = nullptr;
@@ -62,6 +62,6 @@ private:
     QHBoxLayout* m_dotsLayout = nullptr;
     IslandText* m_moreSessions = nullptr;
     PhaseGlyph* m_glyph = nullptr;
-    QList<IslandSession> m_shownOthers;
+    QList<LiveAgentSession> m_shownOthers;
     bool m_dotsBuilt = false;
 };

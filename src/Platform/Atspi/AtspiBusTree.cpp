@@ -1,24 +1,14 @@
 #include "Platform/Atspi/AtspiBusTree.h"
 
+#include "Platform/Atspi/AtspiNames.h"
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QLoggingCategory>
 
-#include <atomic>
-
-Q_LOGGING_CATEGORY(lcAtspiTree, "kestro.Accessibility", QtInfoMsg)
+using namespace AtspiNames;
 
 namespace {
-
-constexpr auto kAccessible = "org.a11y.atspi.Accessible";
-constexpr auto kText = "org.a11y.atspi.Text";
-constexpr auto kDocument = "org.a11y.atspi.Document";
-constexpr auto kProperties = "org.freedesktop.DBus.Properties";
-constexpr auto kRegistry = "org.a11y.atspi.Registry";
-constexpr auto kRootPath = "/org/a11y/atspi/accessible/root";
-constexpr auto kNullPath = "/org/a11y/atspi/null";
 
 // A reference as the bus sends it: a (so) structure.
 std::optional<AccessibleRef> toRef(const QVariant& value)
@@ -42,158 +32,13 @@ std::optional<AccessibleRef> toRef(const QVariant& value)
     return ref;
 }
 
-bool isUnanswered(const QDBusMessage& reply)
-{
-    const QString name = reply.errorName();
-    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
-}
-
-QString uniqueConnectionName()
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("kestro-accessibility-%1").arg(counter++);
-}
-
 } // namespace
 
 AtspiBusTree::AtspiBusTree(AtspiEventReceiver::Sink events, QDBusConnection sessionBus)
-    : m_receiver(std::move(events)), m_sessionBus(std::move(sessionBus)),
-      m_connectionName(uniqueConnectionName())
+    : m_bus(std::move(events), std::move(sessionBus)), m_actions(m_bus)
 {}
 
-AtspiBusTree::~AtspiBusTree()
-{
-    if (m_connected) {
-        QDBusConnection::disconnectFromBus(m_connectionName);
-    }
-}
-
-void AtspiBusTree::begin(std::chrono::steady_clock::time_point deadline)
-{
-    m_deadline = deadline;
-    m_timedOut = false;
-}
-
-int AtspiBusTree::timeLeftMs()
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-    return int(std::min<qint64>(left.count(), kCallTimeoutMs));
-}
-
-std::optional<QVariantList> AtspiBusTree::call(const QDBusConnection& connection, QDBusMessage message)
-{
-    const int timeout = timeLeftMs();
-    if (m_timedOut || timeout <= 0) {
-        m_timedOut = true;
-        return std::nullopt;
-    }
-    const QDBusMessage reply = connection.call(message, QDBus::Block, timeout);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        return reply.arguments();
-    }
-    if (isUnanswered(reply) || timeLeftMs() <= 0) {
-        qCDebug(lcAtspiTree) << "No answer from" << message.service() << message.member();
-        m_timedOut = true;
-    }
-    return std::nullopt;
-}
-
-std::optional<QDBusConnection> AtspiBusTree::bus()
-{
-    if (m_connected) {
-        QDBusConnection connection(m_connectionName);
-        if (connection.isConnected()) {
-            return connection;
-        }
-        // The bus went away (its launcher restarted): connect again to the new one.
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        m_connected = false;
-    }
-    if (!m_sessionBus.isConnected()) {
-        return std::nullopt;
-    }
-    const auto message =
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const std::optional<QVariantList> address = call(m_sessionBus, message);
-    if (!address || address->isEmpty()) {
-        return std::nullopt;
-    }
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(address->constFirst().toString(), m_connectionName);
-    if (!connection.isConnected()) {
-        qCInfo(lcAtspiTree) << "The accessibility bus refused the connection:"
-                            << connection.lastError().message();
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        return std::nullopt;
-    }
-    m_connected = true;
-    // Subscriptions belong to a connection: a new one takes over those of the old.
-    for (const QString& kind : std::as_const(m_watched)) {
-        subscribe(connection, kind);
-    }
-    return connection;
-}
-
-std::optional<QVariantList> AtspiBusTree::callObject(const AccessibleRef& object, const char* interface,
-                                                     const char* method, const QVariantList& arguments)
-{
-    const std::optional<QDBusConnection> connection = bus();
-    if (!connection) {
-        return std::nullopt;
-    }
-    auto message = QDBusMessage::createMethodCall(object.service, object.path, QLatin1String(interface),
-                                                  QLatin1String(method));
-    message.setArguments(arguments);
-    return call(*connection, message);
-}
-
-std::optional<QVariant> AtspiBusTree::property(const AccessibleRef& object, const char* interface,
-                                               const char* name)
-{
-    const std::optional<QVariantList> reply =
-        callObject(object, kProperties, "Get", {QLatin1String(interface), QLatin1String(name)});
-    if (!reply || reply->isEmpty()) {
-        return std::nullopt;
-    }
-    return reply->constFirst().value<QDBusVariant>().variant();
-}
-
-std::optional<bool> AtspiBusTree::isBusEnabled()
-{
-    if (!m_sessionBus.isConnected()) {
-        return std::nullopt;
-    }
-    auto message =
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QLatin1String(kProperties), QStringLiteral("Get"));
-    message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const std::optional<QVariantList> reply = call(m_sessionBus, message);
-    if (!reply || reply->isEmpty()) {
-        return std::nullopt;
-    }
-    return reply->constFirst().value<QDBusVariant>().variant().toBool();
-}
-
-bool AtspiBusTree::announceScreenReader()
-{
-    if (!m_sessionBus.isConnected()) {
-        return false;
-    }
-    bool accepted = true;
-    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-        auto message =
-            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                           QLatin1String(kProperties), QStringLiteral("Set"));
-        message << QStringLiteral("org.a11y.Status") << QLatin1String(property)
-                << QVariant::fromValue(QDBusVariant(true));
-        accepted = call(m_sessionBus, message).has_value() && accepted;
-    }
-    return accepted;
-}
+AtspiBusTree::~AtspiBusTree() = default;
 
 AccessibleRef AtspiBusTree::desktop()
 {
@@ -202,7 +47,7 @@ AccessibleRef AtspiBusTree::desktop()
 
 std::optional<int> AtspiBusTree::childCount(const AccessibleRef& object)
 {
-    const std::optional<QVariant> count = property(object, kAccessible, "ChildCount");
+    const std::optional<QVariant> count = m_bus.property(object, kAccessible, "ChildCount");
     if (!count) {
         return std::nullopt;
     }
@@ -211,7 +56,8 @@ std::optional<int> AtspiBusTree::childCount(const AccessibleRef& object)
 
 std::optional<AccessibleRef> AtspiBusTree::childAt(const AccessibleRef& object, int index)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetChildAtIndex", {index});
+    const std::optional<QVariantList> reply =
+        m_bus.callObject(object, kAccessible, "GetChildAtIndex", {index});
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -220,7 +66,7 @@ std::optional<AccessibleRef> AtspiBusTree::childAt(const AccessibleRef& object, 
 
 std::optional<AccessibleStates> AtspiBusTree::states(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetState");
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kAccessible, "GetState");
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -234,7 +80,7 @@ std::optional<AccessibleStates> AtspiBusTree::states(const AccessibleRef& object
 
 std::optional<QString> AtspiBusTree::name(const AccessibleRef& object)
 {
-    const std::optional<QVariant> value = property(object, kAccessible, "Name");
+    const std::optional<QVariant> value = m_bus.property(object, kAccessible, "Name");
     if (!value) {
         return std::nullopt;
     }
@@ -243,7 +89,7 @@ std::optional<QString> AtspiBusTree::name(const AccessibleRef& object)
 
 std::optional<QString> AtspiBusTree::roleName(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetRoleName");
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kAccessible, "GetRoleName");
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -252,16 +98,9 @@ std::optional<QString> AtspiBusTree::roleName(const AccessibleRef& object)
 
 std::optional<qint64> AtspiBusTree::processId(const AccessibleRef& object)
 {
-    const std::optional<QDBusConnection> connection = bus();
-    if (!connection) {
-        return std::nullopt;
-    }
     // The bus itself knows the process behind each connection; the application is not asked.
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
-    message << object.service;
-    const std::optional<QVariantList> reply = call(*connection, message);
+    const std::optional<QVariantList> reply =
+        m_bus.callBusDaemon(QStringLiteral("GetConnectionUnixProcessID"), {object.service});
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -270,7 +109,7 @@ std::optional<qint64> AtspiBusTree::processId(const AccessibleRef& object)
 
 std::optional<AccessibleRef> AtspiBusTree::application(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetApplication");
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kAccessible, "GetApplication");
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -279,7 +118,7 @@ std::optional<AccessibleRef> AtspiBusTree::application(const AccessibleRef& obje
 
 std::optional<bool> AtspiBusTree::hasText(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetInterfaces");
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kAccessible, "GetInterfaces");
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -288,19 +127,19 @@ std::optional<bool> AtspiBusTree::hasText(const AccessibleRef& object)
 
 std::optional<QString> AtspiBusTree::selectedText(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> count = callObject(object, kText, "GetNSelections");
+    const std::optional<QVariantList> count = m_bus.callObject(object, kText, "GetNSelections");
     if (!count || count->isEmpty()) {
         return std::nullopt;
     }
     if (count->constFirst().toInt() <= 0) {
         return QString();
     }
-    const std::optional<QVariantList> range = callObject(object, kText, "GetSelection", {0});
+    const std::optional<QVariantList> range = m_bus.callObject(object, kText, "GetSelection", {0});
     if (!range || range->size() < 2) {
         return std::nullopt;
     }
     const std::optional<QVariantList> text =
-        callObject(object, kText, "GetText", {range->at(0), range->at(1)});
+        m_bus.callObject(object, kText, "GetText", {range->at(0), range->at(1)});
     if (!text || text->isEmpty()) {
         return std::nullopt;
     }
@@ -313,7 +152,7 @@ std::optional<QString> AtspiBusTree::documentAddress(const AccessibleRef& object
     // interface answers with an error, which is no address.
     for (const char* attribute : {"DocURL", "URI"}) {
         const std::optional<QVariantList> reply =
-            callObject(object, kDocument, "GetAttributeValue", {QLatin1String(attribute)});
+            m_bus.callObject(object, kDocument, "GetAttributeValue", {QLatin1String(attribute)});
         if (!reply || reply->isEmpty())
             return std::nullopt;
         if (const QString address = reply->constFirst().toString(); !address.isEmpty())
@@ -322,44 +161,8 @@ std::optional<QString> AtspiBusTree::documentAddress(const AccessibleRef& object
     return std::nullopt;
 }
 
-bool AtspiBusTree::watchEvents(const QString& kind)
-{
-    if (AtspiEventReceiver::signalOf(kind).first.isEmpty()) {
-        return false;
-    }
-    const std::optional<QDBusConnection> connection = bus();
-    if (!connection || !subscribe(*connection, kind)) {
-        return false;
-    }
-    if (!m_watched.contains(kind)) {
-        m_watched.append(kind);
-    }
-    return true;
-}
-
-bool AtspiBusTree::subscribe(const QDBusConnection& connection, const QString& kind)
-{
-    const auto [interface, member] = AtspiEventReceiver::signalOf(kind);
-    if (!connection.isConnected() ||
-        !QDBusConnection(connection)
-             .connect(QString(), QString(), interface, member, &m_receiver, SLOT(receive(QDBusMessage)))) {
-        return false;
-    }
-    // Toolkits send only the events some client has asked the registry for.
-    auto message =
-        QDBusMessage::createMethodCall(QLatin1String(kRegistry), QStringLiteral("/org/a11y/atspi/registry"),
-                                       QLatin1String(kRegistry), QStringLiteral("RegisterEvent"));
-    message << kind;
-    return call(connection, message).has_value();
-}
-
 namespace {
 
-constexpr auto kComponent = "org.a11y.atspi.Component";
-constexpr auto kValue = "org.a11y.atspi.Value";
-constexpr auto kAction = "org.a11y.atspi.Action";
-constexpr auto kEditableText = "org.a11y.atspi.EditableText";
-constexpr auto kSelection = "org.a11y.atspi.Selection";
 // Component.GetExtents in screen (root window) coordinates.
 constexpr uint kScreenCoordinates = 0;
 
@@ -391,55 +194,22 @@ std::optional<QRect> rectOf(const QVariant& value)
 
 } // namespace
 
-QDBusMessage AtspiBusTree::objectMessage(const AccessibleRef& object, const char* interface,
-                                         const char* method, const QVariantList& arguments) const
-{
-    auto message = QDBusMessage::createMethodCall(object.service, object.path, QLatin1String(interface),
-                                                  QLatin1String(method));
-    message.setArguments(arguments);
-    return message;
-}
-
-QList<std::optional<QVariantList>> AtspiBusTree::callAll(const QList<QDBusMessage>& messages)
-{
-    QList<std::optional<QVariantList>> answers(messages.size());
-    const std::optional<QDBusConnection> connection = bus();
-    const int timeout = timeLeftMs();
-    if (!connection || m_timedOut || timeout <= 0) {
-        m_timedOut = m_timedOut || timeout <= 0;
-        return answers;
-    }
-    QList<QDBusPendingCall> pending;
-    pending.reserve(messages.size());
-    for (const QDBusMessage& message : messages) {
-        pending.append(connection->asyncCall(message, timeout));
-    }
-    for (qsizetype i = 0; i < pending.size(); ++i) {
-        pending[i].waitForFinished();
-        const QDBusMessage reply = pending[i].reply();
-        if (reply.type() == QDBusMessage::ReplyMessage) {
-            answers[i] = reply.arguments();
-        } else if (isUnanswered(reply)) {
-            m_timedOut = true;
-        }
-    }
-    return answers;
-}
-
-QList<QDBusMessage> AtspiBusTree::factsMessages(const AccessibleRef& object) const
+QList<QDBusMessage> AtspiBusTree::factsMessages(const AccessibleRef& object)
 {
     // Toolkits answer Properties.Get for each property, not all of them GetAll.
     const auto accessibleProperty = [&](const char* name) {
-        return objectMessage(object, kProperties, "Get", {QLatin1String(kAccessible), QLatin1String(name)});
+        return AtspiBusConnection::objectMessage(object, kProperties, "Get",
+                                                 {QLatin1String(kAccessible), QLatin1String(name)});
     };
     return {
-        objectMessage(object, kAccessible, "GetRoleName"),
+        AtspiBusConnection::objectMessage(object, kAccessible, "GetRoleName"),
         accessibleProperty("Name"),
-        objectMessage(object, kAccessible, "GetState"),
-        objectMessage(object, kAccessible, "GetInterfaces"),
-        objectMessage(object, kAccessible, "GetAttributes"),
-        objectMessage(object, kComponent, "GetExtents", {kScreenCoordinates}),
-        objectMessage(object, kProperties, "Get", {QLatin1String(kValue), QStringLiteral("CurrentValue")}),
+        AtspiBusConnection::objectMessage(object, kAccessible, "GetState"),
+        AtspiBusConnection::objectMessage(object, kAccessible, "GetInterfaces"),
+        AtspiBusConnection::objectMessage(object, kAccessible, "GetAttributes"),
+        AtspiBusConnection::objectMessage(object, kComponent, "GetExtents", {kScreenCoordinates}),
+        AtspiBusConnection::objectMessage(object, kProperties, "Get",
+                                          {QLatin1String(kValue), QStringLiteral("CurrentValue")}),
         accessibleProperty("Description"),
         accessibleProperty("ChildCount"),
     };
@@ -487,7 +257,7 @@ AtspiBusTree::factsFrom(const QList<std::optional<QVariantList>>& all, qsizetype
 
 std::optional<AccessibleTree::ElementFacts> AtspiBusTree::facts(const AccessibleRef& object)
 {
-    return factsFrom(callAll(factsMessages(object)), 0);
+    return factsFrom(m_bus.callAll(factsMessages(object)), 0);
 }
 
 QList<std::optional<AccessibleTree::ElementFacts>> AtspiBusTree::facts(const QList<AccessibleRef>& objects)
@@ -503,7 +273,7 @@ QList<std::optional<AccessibleTree::ElementFacts>> AtspiBusTree::facts(const QLi
         for (const AccessibleRef& object : round) {
             messages += factsMessages(object);
         }
-        const QList<std::optional<QVariantList>> answers = callAll(messages);
+        const QList<std::optional<QVariantList>> answers = m_bus.callAll(messages);
         const qsizetype perElement = messages.size() / std::max<qsizetype>(round.size(), 1);
         for (qsizetype i = 0; i < round.size(); ++i) {
             all.append(factsFrom(answers, i * perElement));
@@ -514,7 +284,7 @@ QList<std::optional<AccessibleTree::ElementFacts>> AtspiBusTree::facts(const QLi
 
 std::optional<QList<AccessibleRef>> AtspiBusTree::children(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetChildren");
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kAccessible, "GetChildren");
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -538,7 +308,7 @@ std::optional<QList<AccessibleRef>> AtspiBusTree::children(const AccessibleRef& 
 
 std::optional<AccessibleRef> AtspiBusTree::parent(const AccessibleRef& object)
 {
-    const std::optional<QVariant> value = property(object, kAccessible, "Parent");
+    const std::optional<QVariant> value = m_bus.property(object, kAccessible, "Parent");
     if (!value) {
         return std::nullopt;
     }
@@ -547,7 +317,7 @@ std::optional<AccessibleRef> AtspiBusTree::parent(const AccessibleRef& object)
 
 std::optional<int> AtspiBusTree::indexInParent(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kAccessible, "GetIndexInParent");
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kAccessible, "GetIndexInParent");
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
@@ -557,9 +327,9 @@ std::optional<int> AtspiBusTree::indexInParent(const AccessibleRef& object)
 std::optional<QPoint> AtspiBusTree::cellPosition(const AccessibleRef& table, int childIndex)
 {
     const std::optional<QVariantList> row =
-        callObject(table, "org.a11y.atspi.Table", "GetRowAtIndex", {childIndex});
+        m_bus.callObject(table, "org.a11y.atspi.Table", "GetRowAtIndex", {childIndex});
     const std::optional<QVariantList> column =
-        callObject(table, "org.a11y.atspi.Table", "GetColumnAtIndex", {childIndex});
+        m_bus.callObject(table, "org.a11y.atspi.Table", "GetColumnAtIndex", {childIndex});
     if (!row || row->isEmpty() || !column || column->isEmpty()) {
         return std::nullopt;
     }
@@ -573,64 +343,9 @@ std::optional<QPoint> AtspiBusTree::cellPosition(const AccessibleRef& table, int
 
 std::optional<QString> AtspiBusTree::text(const AccessibleRef& object)
 {
-    const std::optional<QVariantList> reply = callObject(object, kText, "GetText", {0, -1});
+    const std::optional<QVariantList> reply = m_bus.callObject(object, kText, "GetText", {0, -1});
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
     return reply->constFirst().toString();
-}
-
-std::optional<QStringList> AtspiBusTree::actionNames(const AccessibleRef& object)
-{
-    // (name, description, key binding) of each action, in one call.
-    const std::optional<QVariantList> reply = callObject(object, kAction, "GetActions");
-    if (!reply || reply->isEmpty() || !reply->constFirst().canConvert<QDBusArgument>()) {
-        return std::nullopt;
-    }
-    const auto argument = reply->constFirst().value<QDBusArgument>();
-    QStringList names;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString name;
-        QString description;
-        QString keyBinding;
-        argument.beginStructure();
-        argument >> name >> description >> keyBinding;
-        argument.endStructure();
-        names.append(name);
-    }
-    argument.endArray();
-    return names;
-}
-
-bool AtspiBusTree::doAction(const AccessibleRef& object, int index)
-{
-    const std::optional<QVariantList> reply = callObject(object, kAction, "DoAction", {index});
-    return reply && !reply->isEmpty() && reply->constFirst().toBool();
-}
-
-bool AtspiBusTree::setText(const AccessibleRef& object, const QString& text)
-{
-    const std::optional<QVariantList> reply = callObject(object, kEditableText, "SetTextContents", {text});
-    return reply && !reply->isEmpty() && reply->constFirst().toBool();
-}
-
-bool AtspiBusTree::setNumber(const AccessibleRef& object, double value)
-{
-    const std::optional<QVariantList> reply = callObject(
-        object, kProperties, "Set",
-        {QLatin1String(kValue), QStringLiteral("CurrentValue"), QVariant::fromValue(QDBusVariant(value))});
-    return reply.has_value();
-}
-
-bool AtspiBusTree::grabFocus(const AccessibleRef& object)
-{
-    const std::optional<QVariantList> reply = callObject(object, kComponent, "GrabFocus");
-    return reply && !reply->isEmpty() && reply->constFirst().toBool();
-}
-
-bool AtspiBusTree::selectChild(const AccessibleRef& container, int index)
-{
-    const std::optional<QVariantList> reply = callObject(container, kSelection, "SelectChild", {index});
-    return reply && !reply->isEmpty() && reply->constFirst().toBool();
 }

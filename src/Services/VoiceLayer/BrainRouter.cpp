@@ -85,27 +85,20 @@ void BrainRouter::pickAgent()
 
 void BrainRouter::wireTasks()
 {
-    QPointer self(this);
+    for (const QMetaObject::Connection& link : std::as_const(m_taskLinks))
+        disconnect(link);
+    m_taskLinks.clear();
     if (m_c.tasks) {
-        m_c.tasks->onStep = [self](qint64 task, const QString& step) {
-            if (self)
-                emit self->stepReported(tr("Задача %1: %2").arg(task).arg(step));
-        };
-        m_c.tasks->onChange = [self](int running) {
-            if (self)
-                self->m_c.model.setRunningTasks(running);
-        };
-        m_c.tasks->onNotify = [self](const QString& text) {
-            if (self)
-                self->inject(text);
-        };
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::stepReported, this,
+                               [this](qint64 task, const QString& step) {
+                                   emit stepReported(tr("Задача %1: %2").arg(task).arg(step));
+                               });
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::runningChanged, &m_c.model,
+                               &VoiceLayerModel::setRunningTasks);
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::notified, this, &BrainRouter::inject);
     }
-    if (m_toolWork) {
-        m_toolWork->setOnSessionNotice([self](const QString& text) {
-            if (self)
-                self->inject(text);
-        });
-    }
+    if (m_toolWork)
+        m_taskLinks << connect(m_toolWork, &AgentToolWork::sessionNotice, this, &BrainRouter::inject);
 }
 
 void BrainRouter::linkTasks(bool linked)
@@ -117,10 +110,8 @@ void BrainRouter::linkTasks(bool linked)
 
 void BrainRouter::setTerminalTool(AgentToolWork* work)
 {
-    if (m_toolWork && m_toolWork != work) {
+    if (m_toolWork && m_toolWork != work)
         m_toolWork->setTasks(nullptr);
-        m_toolWork->setOnSessionNotice({});
-    }
     m_toolWork = work;
     linkTasks(m_tasksLinked);
     wireTasks();

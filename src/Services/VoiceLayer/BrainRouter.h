@@ -140,6 +140,8 @@ private:
     bool m_usesOrchestrator = false;
     bool m_tasksLinked = false;
     QPointer<AgentToolWork> m_toolWork;
+    // The background tasks' and the terminal tool's reports, connected by wireTasks().
+    QList<QMetaObject::Connection> m_taskLinks;
     // The conversation handed over by a switch, sent ahead of the next text to the new agent.
     std::optional<QString> m_handoff;
     std::optional<QString> m_inFlightUtterance;

@@ -210,6 +210,8 @@ private:
     QTimer m_tick;
     QTimer m_typingTimer;
     qint64 m_endOfTurnAt = 0;
+    // The finished turns of the agents followed through their logs, while no local agent answers.
+    QMetaObject::Connection m_turnLink;
     // Counts the assistant's "silence" commands: a speech silenced meanwhile is not said again.
     quint64 m_silenceTicket = 0;
 };

@@ -8,4 +8,8 @@ namespace AgentText {
 // tools show on one line.
 QString oneLine(const QString& text);
 
+// The first line of the text that holds more than blanks and tabs, untrimmed and cut to `limit`
+// characters; empty when there is none.
+QString firstLine(const QString& text, qsizetype limit = 140);
+
 } // namespace AgentText

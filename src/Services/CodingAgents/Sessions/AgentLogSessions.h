@@ -1,23 +1,9 @@
 #pragma once
 
-#include <QDateTime>
+#include "Services/CodingAgents/Sessions/AgentSession.h"
+
 #include <QList>
 #include <QString>
-
-#include <optional>
-
-// One coding-agent session followed through its session log.
-struct AgentLogSession
-{
-    QString id;        // the follower's own id of the session
-    QString sessionID; // the agent's session id
-    std::optional<QString> cwd;
-    bool isWorking = false;
-    bool waitingForUser = false;
-    std::optional<QString> lastText; // the text of its latest finished turn
-    QDateTime updatedAt;
-    QString project;
-};
 
 // The sessions a follower of the coding agents' session logs knows (Claude Code sessions without
 // hooks among them). Main thread.
@@ -25,8 +11,8 @@ class AgentLogSessions
 {
 public:
     virtual ~AgentLogSessions() = default;
-    // The recent sessions, newest first.
-    virtual QList<AgentLogSession> recentSessions() const = 0;
-    // The session with this id, if it is still followed.
-    virtual std::optional<AgentLogSession> session(const QString& id) const = 0;
+    // All sessions, the most recently updated first.
+    virtual QList<AgentSession> recentSessions() const = 0;
+    // The session of this log, if it is followed; null otherwise.
+    virtual const AgentSession* session(const QString& id) const = 0;
 };

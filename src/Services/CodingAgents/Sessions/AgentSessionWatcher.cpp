@@ -4,6 +4,7 @@
 #include "Core/Base/LenientJson.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/CodingAgents/Programs/AgentPrograms.h"
+#include "Services/CodingAgents/Programs/AgentText.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
@@ -27,7 +28,6 @@ namespace {
 // One read of an appended region takes at most this much; a longer region is read in steps.
 constexpr qint64 kMaxReadBytes = 4 * 1024 * 1024;
 constexpr qsizetype kCommandCharacters = 80;
-constexpr qsizetype kLastTextCharacters = 140;
 constexpr qsizetype kSessionIdCharacters = 8;
 
 bool isSidechain(const QJsonObject& record)
@@ -91,22 +91,6 @@ QString activityPhrase(const QJsonObject& block)
     if (name == QStringLiteral("Agent") || name == QStringLiteral("Task"))
         return QStringLiteral("запустил субагента");
     return QStringLiteral("инструмент ") + name;
-}
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-// The first line of the text that holds more than blanks and tabs, cut to kLastTextCharacters.
-QString firstLineOf(const QString& text)
-{
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        if (!std::all_of(line.begin(), line.end(), isSpaceOrTab))
-            return leftGraphemes(line, kLastTextCharacters);
-    }
-    return QString();
 }
 
 } // namespace
@@ -195,6 +179,12 @@ QList<AgentSession> AgentSessionWatcher::recentSessions() const
     std::sort(list.begin(), list.end(),
               [](const AgentSession& a, const AgentSession& b) { return a.updatedAt > b.updatedAt; });
     return list;
+}
+
+const AgentSession* AgentSessionWatcher::session(const QString& id) const
+{
+    const auto found = m_sessions.constFind(id);
+    return found == m_sessions.cend() ? nullptr : &found.value();
 }
 
 qint64 AgentSessionWatcher::fileSize(const QString& path)
@@ -473,7 +463,7 @@ void AgentSessionWatcher::finishSession(const QString& path, const QString& text
         return;
     session->isWorking = false;
     session->waitingForUser = true;
-    session->lastText = SecretMasker::mask(firstLineOf(text));
+    session->lastText = SecretMasker::mask(AgentText::firstLine(text));
     session->lastTurnText = SecretMasker::mask(text);
 }
 
@@ -522,8 +512,7 @@ void AgentSessionWatcher::flush(const QString& path)
     qCInfo(lcAgentSessions).noquote() << QStringLiteral("агент закончил ход: %1 симв., сессия %2")
                                              .arg(graphemeCount(text))
                                              .arg(leftGraphemes(reply.session, kSessionIdCharacters));
-    if (onTurn)
-        onTurn(AgentTurn(text, reply.cwd, reply.session));
+    Q_EMIT turnFinished(AgentTurn(text, reply.cwd, reply.session));
 }
 
 QString AgentSessionWatcher::activitySummary(const std::optional<QString>& sessionPath) const

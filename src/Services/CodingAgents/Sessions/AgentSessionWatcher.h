@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/CodingAgents/Sessions/AgentLogSessions.h"
 #include "Services/CodingAgents/Sessions/AgentSession.h"
 #include "Services/ContextEngine/FileWatcher.h"
 
@@ -27,11 +28,11 @@ class FileWatch;
 // log from its current end; a log created later is read from its first byte. Only complete lines
 // are read; a log that shrinks is followed from its new end. The logs are only ever read.
 //
-// A finished turn is handed out through `onTurn` once no record of the same reply has come for a
+// A finished turn is handed out through `turnFinished` once no record of the same reply has come for a
 // short while, so a reply written in several records is handed out whole.
 //
 // Lives on the main thread.
-class AgentSessionWatcher : public QObject
+class AgentSessionWatcher : public QObject, public AgentLogSessions
 {
     Q_OBJECT
 
@@ -71,18 +72,14 @@ public:
 
     static QString defaultRoot();
 
-    // Called for each turn an agent finishes while the logs are followed, never for the turns
-    // replayed by start().
-    std::function<void(const AgentTurn&)> onTurn;
-
     void start();
     void stop();
 
     QString root() const { return m_root; }
     // The known sessions by log path.
     const QHash<QString, AgentSession>& sessions() const { return m_sessions; }
-    // All sessions, the most recently updated first.
-    QList<AgentSession> recentSessions() const;
+    QList<AgentSession> recentSessions() const override;
+    const AgentSession* session(const QString& id) const override;
     // The most recent finished turn, replayed or live.
     const std::optional<AgentTurn>& lastTurn() const { return m_lastTurn; }
     // The recent tool calls of all agents, oldest first, at most kMaxActivity.
@@ -98,6 +95,8 @@ public:
     void changed(const QStringList& paths);
 
 Q_SIGNALS:
+    // Each turn an agent finishes while the logs are followed, never the turns replayed by start().
+    void turnFinished(const AgentTurn& turn);
     // `sessions` changed (at least once per record read).
     void sessionsChanged();
 

@@ -1,42 +1,24 @@
 #include "Services/CodingAgents/Sessions/AgentToolWork.h"
 
-#include "Services/CodingAgents/Sessions/AgentHosts.h"
 #include "Services/CodingAgents/TerminalTool/AgentTerminalSending.h"
 #include "Services/CodingAgents/TerminalTool/DesktopTools.h"
 
 #include <QPointer>
 
 AgentToolWork::AgentToolWork(Parts parts, QObject* parent)
-    : QObject(parent), m_hosts(parts.hosts), m_desktop(parts.desktop),
-      m_hooks([hosts = &parts.hosts](qint32 pid) { return hosts->hostApp(pid); }, std::move(parts.ownRoot),
-              parts.clock),
-      m_sessions(m_hooks, parts.hosts, nullptr),
-      m_watches(std::make_unique<ToolSessionWatches>(m_sessions, m_hooks, parts.clock, std::move(parts.pause),
+    : QObject(parent), m_live(parts.sessions), m_desktop(parts.desktop), m_sessions(parts.sessions),
+      m_watches(std::make_unique<ToolSessionWatches>(parts.sessions, parts.clock, std::move(parts.pause),
                                                      parts.timing))
-{}
+{
+    connect(m_watches.get(), &ToolSessionWatches::announcement, this, &AgentToolWork::announcement);
+    connect(m_watches.get(), &ToolSessionWatches::sessionNotice, this, &AgentToolWork::sessionNotice);
+}
 
 AgentToolWork::~AgentToolWork() = default;
 
-void AgentToolWork::setLogSessions(const AgentLogSessions* logs)
-{
-    m_sessions.setLogSessions(logs);
-    m_watches->setLogSessions(logs);
-}
-
-void AgentToolWork::setOnAnnounce(std::function<void(const QString&)> callback)
-{
-    m_onAnnounce = callback;
-    m_watches->onAnnounce = std::move(callback);
-}
-
-void AgentToolWork::setOnSessionNotice(std::function<void(const QString&)> callback)
-{
-    m_watches->onSessionNotice = std::move(callback);
-}
-
 void AgentToolWork::hookEvent(const QString& agent, const QString& json, std::optional<qint32> pid)
 {
-    const std::optional<HookSessionTracker::Recorded> recorded = m_hooks.record(agent, json, pid);
+    const std::optional<HookSessionTracker::Recorded> recorded = m_live.record(agent, json, pid);
     if (!recorded) {
         return;
     }
@@ -54,10 +36,8 @@ void AgentToolWork::hookEvent(const QString& agent, const QString& json, std::op
         m_watches->checkWatches();
         return;
     }
-    if (m_onAnnounce) {
-        m_onAnnounce(HookSessionTracker::title(event.agent) + QStringLiteral(" в «") + state.project() +
-                     QStringLiteral("» ждёт разрешения."));
-    }
+    Q_EMIT announcement(HookSessionTracker::title(event.agent) + QStringLiteral(" в «") + state.project() +
+                        QStringLiteral("» ждёт разрешения."));
 }
 
 QString AgentToolWork::list()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/CodingAgents/Sessions/HookSessionTracker.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Sessions/LiveToolSessions.h"
 #include "Services/CodingAgents/Sessions/ToolSessionWatches.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolWork.h"
@@ -10,15 +10,13 @@
 #include <functional>
 #include <memory>
 
-class AgentHosts;
-class AgentLogSessions;
 class AgentTerminalSending;
 class DesktopTools;
 
-// The work behind the terminal tool's commands: the hook records, the live sessions, the waits
-// and watches over them, sending into a session's terminal and the desktop tools. A hook's turn
-// end wakes the watches at once; a permission request from a session nobody watches is announced
-// to the user. Main thread.
+// The work behind the terminal tool's commands: the hook events into the live sessions, the
+// sessions a request names, the waits and watches over them, sending into a session's terminal and the
+// desktop tools. A hook's turn end wakes the watches at once; a permission request from a session nobody
+// watches is announced to the user. Main thread.
 class AgentToolWork : public QObject, public TerminalToolWork
 {
     Q_OBJECT
@@ -26,10 +24,8 @@ class AgentToolWork : public QObject, public TerminalToolWork
 public:
     struct Parts
     {
-        AgentHosts& hosts;
+        LiveAgentSessions& sessions;
         DesktopTools& desktop;
-        // The application's own folder, whose agent sessions are left out.
-        std::function<QString()> ownRoot;
         ToolSessionWatches::Clock clock;
         ToolSessionWatches::Pause pause;
         ToolSessionWatches::Timing timing;
@@ -38,17 +34,11 @@ public:
     explicit AgentToolWork(Parts parts, QObject* parent = nullptr);
     ~AgentToolWork() override;
 
-    // The follower of the agents' session logs; none leaves only the hook records.
-    void setLogSessions(const AgentLogSessions* logs);
     // What types into an agent's terminal; without it "send" answers that it cannot.
     void setSender(AgentTerminalSending* sender) { m_sender = sender; }
     void setTasks(KesTaskManager* tasks) { m_watches->setTasks(tasks); }
-    // A sentence for the voice layer to say to the user.
-    void setOnAnnounce(std::function<void(const QString&)> callback);
-    // A notice for the local agent, as a message.
-    void setOnSessionNotice(std::function<void(const QString&)> callback);
 
-    const HookSessionTracker& hookSessions() const { return m_hooks; }
+    const HookSessionTracker& hookSessions() const { return m_live.hooks(); }
     ToolSessionWatches& watches() { return *m_watches; }
 
     void hookEvent(const QString& agent, const QString& json, std::optional<qint32> pid) override;
@@ -63,12 +53,16 @@ public:
     QCoro::Task<QString> glance() override;
     KesTaskManager* tasks() override { return m_watches->tasks(); }
 
+Q_SIGNALS:
+    // A sentence for the voice layer to say to the user.
+    void announcement(const QString& text);
+    // A notice for the local agent, as a message.
+    void sessionNotice(const QString& text);
+
 private:
-    AgentHosts& m_hosts;
+    LiveAgentSessions& m_live;
     AgentTerminalSending* m_sender = nullptr;
     DesktopTools& m_desktop;
-    HookSessionTracker m_hooks;
     LiveToolSessions m_sessions;
     std::unique_ptr<ToolSessionWatches> m_watches;
-    std::function<void(const QString&)> m_onAnnounce;
 };

@@ -1,9 +1,8 @@
 #include "Services/CodingAgents/Sessions/ToolSessionWatches.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Services/CodingAgents/Sessions/AgentLogSessions.h"
-#include "Services/CodingAgents/Sessions/HookSessionTracker.h"
-#include "Services/CodingAgents/Sessions/LiveToolSessions.h"
+#include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
@@ -23,7 +22,8 @@ QString stateWord(const TerminalToolWork::Session& session)
     if (session.attention) {
         return QStringLiteral("ждёт: ") + *session.attention;
     }
-    return session.working ? QStringLiteral("работает") : QStringLiteral("свободна");
+    return session.activity == AgentActivity::working ? QStringLiteral("работает")
+                                                      : QStringLiteral("свободна");
 }
 
 bool stoppedSince(const std::optional<QDateTime>& stoppedAt, const QDateTime& start)
@@ -33,10 +33,10 @@ bool stoppedSince(const std::optional<QDateTime>& stoppedAt, const QDateTime& st
 
 } // namespace
 
-ToolSessionWatches::ToolSessionWatches(LiveToolSessions& sessions, const HookSessionTracker& hooks,
-                                       Clock clock, Pause pause, Timing timing, QObject* parent)
-    : QObject(parent), m_sessions(sessions), m_hooks(hooks), m_clock(std::move(clock)),
-      m_pause(std::move(pause)), m_timing(timing), m_timer(new QTimer(this))
+ToolSessionWatches::ToolSessionWatches(LiveAgentSessions& sessions, Clock clock, Pause pause, Timing timing,
+                                       QObject* parent)
+    : QObject(parent), m_sessions(sessions), m_clock(std::move(clock)), m_pause(std::move(pause)),
+      m_timing(timing), m_timer(new QTimer(this))
 {
     m_timer->setInterval(m_timing.checkInterval);
     connect(m_timer, &QTimer::timeout, this, &ToolSessionWatches::checkWatches);
@@ -74,7 +74,7 @@ QCoro::Task<QString> ToolSessionWatches::wait(ToolSession session, int seconds, 
 std::optional<QString> ToolSessionWatches::lookAt(const ToolSession& session, const QDateTime& start,
                                                   const std::optional<QString>& lastBefore)
 {
-    const HookSessionState* record = session.hookKey ? m_hooks.session(*session.hookKey) : nullptr;
+    const HookSessionState* record = session.hookKey ? m_sessions.hooks().session(*session.hookKey) : nullptr;
     if (record) {
         if (stoppedSince(record->stoppedAt, start)) {
             if (session.cwd && m_announcedStops.value(*session.cwd) == *record->stoppedAt) {
@@ -94,20 +94,17 @@ std::optional<QString> ToolSessionWatches::lookAt(const ToolSession& session, co
         }
         return std::nullopt;
     }
-    if (!session.journalID || !m_logs) {
+    const AgentSession* entry = session.journalID ? m_sessions.logSession(*session.journalID) : nullptr;
+    if (!entry || entry->isWorking || !entry->lastTurnText) {
         return std::nullopt;
     }
-    const std::optional<AgentLogSession> entry = m_logs->session(*session.journalID);
-    if (!entry || entry->isWorking || !entry->lastText) {
-        return std::nullopt;
-    }
-    if (entry->lastText == lastBefore && !entry->waitingForUser) {
+    if (entry->lastTurnText == lastBefore && !entry->waitingForUser) {
         return std::nullopt;
     }
     if (session.cwd) {
         gotByWait(*session.cwd);
     }
-    return inQuotes(entry->project) + QStringLiteral(" ответил:\n") + *entry->lastText;
+    return inQuotes(entry->project()) + QStringLiteral(" ответил:\n") + *entry->lastTurnText;
 }
 
 QString ToolSessionWatches::watch(const ToolSession& session, std::optional<int> taskID)
@@ -137,7 +134,7 @@ void ToolSessionWatches::startWatch(const ToolSession& session, const QString& c
         release(*old);
     }
     m_watches.insert(cwd, Watch{cwd, session.project, session.agent, taskID, m_clock(), session.last,
-                                session.working && !sent, sent});
+                                session.activity == AgentActivity::working && !sent, sent});
     if (taskID && m_tasks) {
         m_tasks->hold(*taskID, session.project);
     }
@@ -166,7 +163,7 @@ void ToolSessionWatches::checkWatches()
         m_timer->stop();
         return;
     }
-    const QList<ToolSession> live = m_sessions.liveSessions();
+    const QList<ToolSession> live = m_sessions.current();
     const QHash<QString, Watch> visiting = m_watches;
     for (auto it = visiting.cbegin(); it != visiting.cend(); ++it) {
         const QString& folder = it.key();
@@ -197,7 +194,8 @@ void ToolSessionWatches::checkWatches()
             finish(watch, QStringLiteral("Сессия ") + inQuotes(watch.project) +
                               QStringLiteral(" не ответила за ") + QString::number(watchTimeoutSeconds / 60) +
                               QStringLiteral(" минут — Kestro перестал ждать; она ") +
-                              (session->working ? QStringLiteral("ещё работает") : QStringLiteral("молчит")) +
+                              (session->activity == AgentActivity::working ? QStringLiteral("ещё работает")
+                                                                           : QStringLiteral("молчит")) +
                               ".");
             continue;
         }
@@ -211,15 +209,17 @@ std::optional<QString> ToolSessionWatches::finishedReport(const Watch& watch, Wa
                                                           const ToolSession& session)
 {
     bool finished = false;
-    if (const HookSessionState* record = session.hookKey ? m_hooks.session(*session.hookKey) : nullptr;
+    if (const HookSessionState* record =
+            session.hookKey ? m_sessions.hooks().session(*session.hookKey) : nullptr;
         record && stoppedSince(record->stoppedAt, watch.since)) {
         m_announcedStops.insert(watch.cwd, *record->stoppedAt);
         finished = true;
     }
-    if (session.working) {
+    const bool onTurn = session.activity == AgentActivity::working;
+    if (onTurn) {
         working.sawWorking = true;
     }
-    if (!finished && !session.working) {
+    if (!finished && !onTurn) {
         finished = working.sawWorking || (watch.sent && session.last && session.last != watch.lastBefore);
     }
     // A session that asks the user something is reported even while its turn runs: agents stay in
@@ -252,13 +252,11 @@ void ToolSessionWatches::finish(const Watch& watch, const QString& text)
     if (watch.taskID && m_tasks && m_tasks->sessionReplied(*watch.taskID, watch.project, text)) {
         return;
     }
-    if (m_tasks && onSessionNotice) {
-        onSessionNotice(QStringLiteral("[Kestro] ") + text);
+    if (m_tasks) {
+        Q_EMIT sessionNotice(QStringLiteral("[Kestro] ") + text);
         return;
     }
-    if (onAnnounce) {
-        onAnnounce(text);
-    }
+    Q_EMIT announcement(text);
 }
 
 void ToolSessionWatches::release(const std::optional<Watch>& watch)

@@ -14,9 +14,7 @@
 #include <functional>
 #include <optional>
 
-class AgentLogSessions;
-class HookSessionTracker;
-class LiveToolSessions;
+class LiveAgentSessions;
 class QTimer;
 
 // The pause between two looks of a wait and the interval of the watches' checks.
@@ -62,15 +60,12 @@ public:
     };
 
     // `pause` waits between two looks of a wait (pauseFor by default); `clock` tells the time.
-    ToolSessionWatches(LiveToolSessions& sessions, const HookSessionTracker& hooks, Clock clock, Pause pause,
-                       Timing timing = {}, QObject* parent = nullptr);
+    ToolSessionWatches(LiveAgentSessions& sessions, Clock clock, Pause pause, Timing timing = {},
+                       QObject* parent = nullptr);
     ~ToolSessionWatches() override;
 
-    void setLogSessions(const AgentLogSessions* logs) { m_logs = logs; }
     void setTasks(KesTaskManager* tasks) { m_tasks = tasks; }
     KesTaskManager* tasks() const { return m_tasks; }
-    std::function<void(const QString&)> onAnnounce;
-    std::function<void(const QString&)> onSessionNotice;
 
     QCoro::Task<QString> wait(ToolSession session, int seconds, std::optional<int> taskID);
     QString watch(const ToolSession& session, std::optional<int> taskID);
@@ -84,6 +79,12 @@ public:
     const QHash<QString, Watch>& watches() const { return m_watches; }
     bool isChecking() const;
 
+Q_SIGNALS:
+    // A report for the user, to be said by the voice layer.
+    void announcement(const QString& text);
+    // A report for the local agent, as a message, while background tasks are in use.
+    void sessionNotice(const QString& text);
+
 private:
     void finish(const Watch& watch, const QString& text);
     void release(const std::optional<Watch>& watch);
@@ -92,9 +93,7 @@ private:
                                   const std::optional<QString>& lastBefore);
     std::optional<QString> finishedReport(const Watch& watch, Watch& working, const ToolSession& session);
 
-    LiveToolSessions& m_sessions;
-    const HookSessionTracker& m_hooks;
-    const AgentLogSessions* m_logs = nullptr;
+    LiveAgentSessions& m_sessions;
     QPointer<KesTaskManager> m_tasks;
     Clock m_clock;
     Pause m_pause;

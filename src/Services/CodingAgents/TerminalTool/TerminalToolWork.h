@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/CodingAgents/TerminalTool/LiveAgentSession.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -14,19 +16,7 @@ class TerminalToolWork
 {
 public:
     // A live agent session as a request finds it: a snapshot, not updated afterwards.
-    struct Session
-    {
-        QString project;             // its display name
-        std::optional<QString> cwd;  // its working folder
-        std::optional<QString> last; // its last finished answer
-        QString agent;               // "claude", "codex", "gemini", "cursor", ...
-        // The process of the desktop application that hosts the agent, while it runs.
-        std::optional<qint32> hostPid;
-        bool working = false;             // a turn is in progress
-        std::optional<QString> attention; // what it waits for, when it waits for the user
-        std::optional<QString> hookKey;   // its record of hook events
-        std::optional<QString> journalID; // its followed session log
-    };
+    using Session = LiveAgentSession;
 
     virtual ~TerminalToolWork() = default;
 

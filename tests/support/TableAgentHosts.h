@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Services/CodingAgents/Sessions/AgentHosts.h"
+
+#include <QHash>
+#include <QString>
+
+// The desktop as a test sets it up: agent folders with their host applications, processes with
+// their hosts, the applications with names and priorities (a terminal, an editor and the coding
+// agent's own desktop application to start with).
+class TableAgentHosts : public AgentHosts
+{
+public:
+    static constexpr qint32 kTerminal = 100;
+    static constexpr qint32 kEditor = 200;
+    static constexpr qint32 kClaudeDesktop = 300;
+
+    QHash<QString, qint32> agents;
+    QHash<qint32, qint32> hostOf;
+    QHash<qint32, QString> apps{{kTerminal, QStringLiteral("Терминал")},
+                                {kEditor, QStringLiteral("Редактор")},
+                                {kClaudeDesktop, QStringLiteral("Claude")}};
+    QHash<qint32, int> priorities{{kTerminal, 2}, {kEditor, 2}, {kClaudeDesktop, 0}};
+
+    QHash<QString, qint32> liveAgents() override { return agents; }
+    std::optional<qint32> hostApp(qint32 pid) override
+    {
+        return hostOf.contains(pid) ? std::optional(hostOf.value(pid)) : std::nullopt;
+    }
+    bool isRunning(qint32 appPid) override { return apps.contains(appPid); }
+    std::optional<QString> appName(qint32 appPid) override
+    {
+        return apps.contains(appPid) ? std::optional(apps.value(appPid)) : std::nullopt;
+    }
+    int priority(qint32 appPid) override { return priorities.value(appPid, 1); }
+};
