@@ -78,7 +78,8 @@ protected:
                                          FocusContext::liveOf(sessionLogs.recentSessions(), hosts), hosts};
                                  },
                                  &sessionLogs, nullptr, scheduler.scheduler()});
-        sessionLogs.onTurn = [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); };
+        QObject::connect(&sessionLogs, &AgentSessionWatcher::turnFinished,
+                         [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); });
         sessionLogs.start();
     }
 
