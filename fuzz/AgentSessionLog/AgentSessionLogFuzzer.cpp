@@ -35,7 +35,8 @@ Followed follow(const QString& root, const QList<QByteArray>& writes)
                                             return std::function<void()>([] {});
                                         }});
     Followed followed;
-    watcher.onTurn = [&followed](const AgentTurn& turn) { followed.turns.append(turn.text); };
+    QObject::connect(&watcher, &AgentSessionWatcher::turnFinished,
+                     [&followed](const AgentTurn& turn) { followed.turns.append(turn.text); });
     for (const QByteArray& bytes : writes) {
         QFile file(path);
         if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size())

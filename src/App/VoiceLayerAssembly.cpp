@@ -251,8 +251,8 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
         [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}};
     m_toolWork = std::make_unique<AgentToolWork>(std::move(parts));
     m_toolWork->setSender(m_agentTerminalSend);
-    VoiceLayerController* controller = m_controller.get();
-    m_toolWork->setOnAnnounce([controller](const QString& text) { controller->announce(text); });
+    QObject::connect(m_toolWork.get(), &AgentToolWork::announcement, m_controller.get(),
+                     &VoiceLayerController::announce);
     // The controller links the background tasks and its local agent's session notices.
     m_controller->setTerminalTool(m_toolWork.get());
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);

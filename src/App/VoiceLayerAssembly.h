@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Protocols/AccessTokenProviding.h"
-#include "Platform/Modules/PlatformModule.h"
+#include "Platform/PlatformModule.h"
 
 #include <QObject>
 #include <QPointer>

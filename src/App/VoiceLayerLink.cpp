@@ -55,7 +55,7 @@ void VoiceLayerLink::wireLayer()
     });
 
     // The layer hands on its level every frame while it listens, mostly unchanged (silence): only
-    // a new level is written, since every write lays the capsule out and draws it again.
+    // a new level is written.
     const auto level = [this](float value) {
         if (m_parts.capsule.isAgentActive() && m_parts.capsule.micAmplitude() != value) {
             m_parts.capsule.setMicAmplitude(value);
@@ -183,17 +183,8 @@ void VoiceLayerLink::openAgentPicker(bool switching)
     // A switch asked for while the layer is off opens an ordinary card.
     picker->switching = switching && m_parts.layer.isActive();
     const Choice atOpening = currentChoice();
-    QPointer<VoiceLayerLink> self(this);
-    picker->onClose = [self] {
-        if (self) {
-            self->closeAgentPicker();
-        }
-    };
-    picker->onStart = [self, atOpening](const KesBrainOption&) {
-        if (self) {
-            self->started(atOpening);
-        }
-    };
+    connect(picker.get(), &KesBrainPicker::closed, this, &VoiceLayerLink::closeAgentPicker);
+    connect(picker.get(), &KesBrainPicker::started, this, [this, atOpening] { started(atOpening); });
     // The overlay removes the previous card at once; its picker goes on a later turn.
     if (m_agentPicker) {
         m_agentPicker.release()->deleteLater();

@@ -42,8 +42,9 @@ protected:
         card.reset();
         picker = std::make_unique<KesBrainPicker>(m_settings, desktop);
         picker->switching = switching;
-        picker->onClose = [this] { ++closes; };
-        picker->onStart = [this](const KesBrainOption& option) { started.append(option.kind); };
+        QObject::connect(picker.get(), &KesBrainPicker::closed, [this] { ++closes; });
+        QObject::connect(picker.get(), &KesBrainPicker::started,
+                         [this](const KesBrainOption& option) { started.append(option.kind); });
         card = std::make_unique<AgentPickerCard>(*picker);
         return *picker;
     }

@@ -1,3 +1,4 @@
+#include "Packages/WebRTCAEC/ks_aec.h"
 #include "Platform/Modules/OnDemand.h"
 
 #include <QFile>
@@ -57,6 +58,17 @@ TEST(PlatformModule, TheTextRecognizerComesWithItsModule)
     ASSERT_TRUE(lines) << lines.error().toStdString();
     EXPECT_TRUE(lines->isEmpty());
     EXPECT_TRUE(mapped("libtesseract"));
+}
+
+// The echo canceller's library comes with the module kestro-aec at the first canceller made.
+TEST(PlatformModule, TheEchoCancellerComesWithItsModule)
+{
+    EXPECT_FALSE(mapped("libwebrtc_audio_processing"));
+    ks_aec* aec = ks_aec_create(16000);
+    ASSERT_NE(aec, nullptr);
+    EXPECT_TRUE(mapped("libwebrtc_audio_processing"));
+    EXPECT_EQ(ks_aec_frame_size(aec), 160);
+    ks_aec_destroy(aec);
 }
 
 // Without the module every call fails as its interface says, naming the module, and the parts

@@ -176,7 +176,8 @@ protected:
                                    ToolWatchTiming{1000ms, std::chrono::hours(1)}};
         work = std::make_unique<AgentToolWork>(std::move(parts));
         work->setSender(&sender);
-        work->setOnAnnounce([this](const QString& text) { announced.append(text); });
+        QObject::connect(work.get(), &AgentToolWork::announcement,
+                         [this](const QString& text) { announced.append(text); });
     }
 
     void hook(const QString& agent, const QString& json, std::optional<qint32> pid = std::nullopt)
@@ -494,7 +495,8 @@ TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
     ASSERT_EQ(tasks.tasks().size(), 2);
     QStringList notices;
     work->setTasks(&tasks);
-    work->setOnSessionNotice([&notices](const QString& text) { notices.append(text); });
+    QObject::connect(work.get(), &AgentToolWork::sessionNotice,
+                     [&notices](const QString& text) { notices.append(text); });
     hosts.agents = {{kApi, kTerminal}};
     hook("claude", hookJson("SessionStart", "s1", kApi));
 
@@ -627,7 +629,8 @@ protected:
         hand.desktop.desktopWindows.append(
             {11, 100, QStringLiteral("claude — api"), QStringLiteral("XTerm"), false});
         work.setSender(&terminalSend);
-        work.setOnAnnounce([this](const QString& text) { announced.append(text); });
+        QObject::connect(&work, &AgentToolWork::announcement,
+                         [this](const QString& text) { announced.append(text); });
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
 

@@ -75,7 +75,8 @@ protected:
         assistant->start();
         focus = std::make_unique<FocusContext>(FocusContext::Inputs{
             model, engine, *assistant, &windows, &live, &sessionLogs, nullptr, scheduler.scheduler()});
-        sessionLogs.onTurn = [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); };
+        QObject::connect(&sessionLogs, &AgentSessionWatcher::turnFinished,
+                         [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); });
         live.setLogSessions(&sessionLogs);
         sessionLogs.start();
     }

@@ -5,6 +5,7 @@
 #include "AudioSamples.h"
 #include "LogCapture.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
         wake.start([&] { ++woke; });
         ASSERT_TRUE(wake.isArmed());
         ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished(); }, 5000));
-        QTest::qWait(3 * VoiceWake::kPollMs);
+        // The wake-up the capture thread posted, if any, arrives.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(woke, c.wakes ? 1 : 0);
         EXPECT_EQ(wake.isArmed(), !c.wakes);
         QStringList expected{QStringLiteral("ожидание: слушаю микрофон на устройстве")};
@@ -82,7 +84,8 @@ TEST(VoiceWakeTest, AStartWhileArmedReplacesTheCallback)
     wake.start([&] { ++second; });
     ASSERT_TRUE(wake.isArmed());
     ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished(); }, 5000));
-    QTest::qWait(3 * VoiceWake::kPollMs);
+    // The wake-up the capture thread posted, if any, arrives.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }

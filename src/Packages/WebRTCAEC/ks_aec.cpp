@@ -1,46 +1,19 @@
 #include "Packages/WebRTCAEC/ks_aec.h"
 
-#include <webrtc/modules/audio_processing/include/audio_processing.h>
-#include <webrtc/modules/interface/module_common_types.h>
+#include "Packages/WebRTCAEC/EchoCancellerEntry.h"
+#include "Platform/PlatformModule.h"
 
-#include <algorithm>
-#include <memory>
+#include <QString>
 
-struct ks_aec
-{
-    std::unique_ptr<webrtc::AudioProcessing> processing;
-    int32_t sampleRate = 0;
-    int32_t frameSize = 0;
-    webrtc::AudioFrame farFrame;
-    webrtc::AudioFrame nearFrame;
-};
-
+// The calls go to the module kestro-aec, loaded with webrtc-audio-processing at the first
+// ks_aec_create(), never at the start. Without the module no handle is made (the loader logs why
+// once), so the other calls, which take a handle, always find it loaded.
 namespace {
 
-// The microphone and the speaker's monitor reach us through different paths whose latencies
-// nobody reports, so the canceller finds the delay itself (delay-agnostic mode) over the longer
-// filter that covers it.
-void setDelayHandling(webrtc::Config& config)
+const EchoCancellerModuleEntry* module()
 {
-    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
-    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
-}
-
-bool configure(webrtc::AudioProcessing& processing)
-{
-    return processing.high_pass_filter()->Enable(true) == 0 &&
-           processing.echo_cancellation()->Enable(true) == 0 &&
-           processing.noise_suppression()->set_level(webrtc::NoiseSuppression::kModerate) == 0 &&
-           processing.noise_suppression()->Enable(true) == 0 && processing.gain_control()->Enable(false) == 0;
-}
-
-void load(webrtc::AudioFrame& frame, const int16_t* samples, int32_t frameSize, int32_t sampleRate)
-{
-    frame.sample_rate_hz_ = sampleRate;
-    frame.num_channels_ = 1;
-    frame.samples_per_channel_ = static_cast<size_t>(frameSize);
-    frame.interleaved_ = true;
-    std::copy_n(samples, frameSize, frame.data_);
+    static PlatformModule aec(QStringLiteral("kestro-aec"));
+    return aec.entry<EchoCancellerModuleEntry>();
 }
 
 } // namespace
@@ -49,40 +22,25 @@ extern "C" {
 
 ks_aec* ks_aec_create(int32_t sample_rate)
 {
-    webrtc::Config config;
-    setDelayHandling(config);
-    std::unique_ptr<webrtc::AudioProcessing> processing(webrtc::AudioProcessing::Create(config));
-    if (!processing || !configure(*processing)) {
-        return nullptr;
-    }
-    auto* aec = new ks_aec;
-    aec->processing = std::move(processing);
-    aec->sampleRate = sample_rate;
-    aec->frameSize = sample_rate / 100;
-    return aec;
+    const EchoCancellerModuleEntry* entry = module();
+    return entry ? entry->create(sample_rate) : nullptr;
 }
 
 int32_t ks_aec_frame_size(const ks_aec* aec)
 {
-    return aec->frameSize;
+    return module()->frameSize(aec);
 }
 
 int32_t ks_aec_process(ks_aec* aec, const int16_t* far_end, const int16_t* near_end, int16_t* out)
 {
-    load(aec->farFrame, far_end, aec->frameSize, aec->sampleRate);
-    if (const int status = aec->processing->ProcessReverseStream(&aec->farFrame); status != 0) {
-        return status;
-    }
-    aec->processing->set_stream_delay_ms(0);
-    load(aec->nearFrame, near_end, aec->frameSize, aec->sampleRate);
-    const int status = aec->processing->ProcessStream(&aec->nearFrame);
-    std::copy_n(aec->nearFrame.data_, aec->frameSize, out);
-    return status;
+    return module()->process(aec, far_end, near_end, out);
 }
 
 void ks_aec_destroy(ks_aec* aec)
 {
-    delete aec;
+    if (aec) {
+        module()->destroy(aec);
+    }
 }
 
 } // extern "C"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Modules/ModuleEntries.h"
-#include "Platform/Modules/PlatformModule.h"
+#include "Platform/PlatformModule.h"
 
 #include <functional>
 #include <memory>

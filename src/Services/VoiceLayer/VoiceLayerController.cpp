@@ -109,13 +109,10 @@ void VoiceLayerController::start()
     m_commands->start();
     m_c.context->start();
     if (m_c.agentSessions) {
-        m_c.agentSessions->onTurn = nullptr;
-        if (!m_localAgent) {
-            m_c.agentSessions->onTurn = [focus = QPointer(m_focus)](const AgentTurn& turn) {
-                if (focus)
-                    focus->reportAgentTurn(turn);
-            };
-        }
+        disconnect(m_turnLink);
+        if (!m_localAgent)
+            m_turnLink = connect(m_c.agentSessions, &AgentSessionWatcher::turnFinished, m_focus,
+                                 &FocusContext::reportAgentTurn);
         m_c.agentSessions->start();
     }
     if (m_c.liveSessions)

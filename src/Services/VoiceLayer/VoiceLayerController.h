@@ -232,6 +232,10 @@ private:
     bool m_usesOrchestrator = false;
     bool m_tasksLinked = false;
     QPointer<AgentToolWork> m_toolWork;
+    // The background tasks' and the terminal tool's reports, connected by wireTasks().
+    QList<QMetaObject::Connection> m_taskLinks;
+    // The finished turns of the agents followed through their logs, while no local agent answers.
+    QMetaObject::Connection m_turnLink;
     std::optional<QString> m_handoff;
     std::optional<QString> m_inFlightUtterance;
     QStringList m_agentAnswers;

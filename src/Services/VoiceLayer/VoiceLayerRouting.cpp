@@ -54,27 +54,22 @@ void VoiceLayerController::pickAgent()
 
 void VoiceLayerController::wireTasks()
 {
-    QPointer self(this);
+    for (const QMetaObject::Connection& link : std::as_const(m_taskLinks))
+        disconnect(link);
+    m_taskLinks.clear();
     if (m_c.tasks) {
-        m_c.tasks->onStep = [self](qint64 task, const QString& step) {
-            if (self)
-                self->m_commands->showStep(tr("Задача %1: %2").arg(task).arg(step));
-        };
-        m_c.tasks->onChange = [self](int running) {
-            if (self)
-                self->m_model->setRunningTasks(running);
-        };
-        m_c.tasks->onNotify = [self](const QString& text) {
-            if (self)
-                self->injectToAgent(text);
-        };
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::stepReported, this,
+                               [this](qint64 task, const QString& step) {
+                                   m_commands->showStep(tr("Задача %1: %2").arg(task).arg(step));
+                               });
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::runningChanged, m_model,
+                               &VoiceLayerModel::setRunningTasks);
+        m_taskLinks << connect(m_c.tasks, &KesTaskManager::notified, this,
+                               &VoiceLayerController::injectToAgent);
     }
-    if (m_toolWork) {
-        m_toolWork->setOnSessionNotice([self](const QString& text) {
-            if (self)
-                self->injectToAgent(text);
-        });
-    }
+    if (m_toolWork)
+        m_taskLinks << connect(m_toolWork, &AgentToolWork::sessionNotice, this,
+                               &VoiceLayerController::injectToAgent);
 }
 
 void VoiceLayerController::linkTasks(bool linked)
@@ -88,7 +83,6 @@ void VoiceLayerController::setTerminalTool(AgentToolWork* work)
 {
     if (m_toolWork && m_toolWork != work) {
         m_toolWork->setTasks(nullptr);
-        m_toolWork->setOnSessionNotice({});
     }
     m_toolWork = work;
     linkTasks(m_tasksLinked);

@@ -7,11 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-VoiceWake::VoiceWake(AudioInputDevice& device, QObject* parent) : QObject(parent), m_device(device)
-{
-    m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &VoiceWake::poll);
-}
+VoiceWake::VoiceWake(AudioInputDevice& device, QObject* parent) : QObject(parent), m_device(device) {}
 
 VoiceWake::~VoiceWake()
 {
@@ -54,7 +50,6 @@ void VoiceWake::start(std::function<void()> onVoice)
     }
     m_onVoice = std::move(onVoice);
     m_armed = true;
-    m_poll.start();
     qCInfo(lcVoiceLayer) << "ожидание: слушаю микрофон на устройстве";
 }
 
@@ -63,7 +58,6 @@ void VoiceWake::stop()
     if (!m_armed)
         return;
     m_armed = false;
-    m_poll.stop();
     m_device.stop();
 }
 
@@ -79,12 +73,14 @@ void VoiceWake::consume(const AudioInputBuffer& buffer)
             continue;
         m_filled = 0;
         m_loudInRow = blockLevel(m_block.data(), kBlockFrames) > kThreshold ? m_loudInRow + 1 : 0;
-        if (m_loudInRow >= 2)
-            m_woke.store(true, std::memory_order_release);
+        // One call per arming; a call that arrives after the detector was stopped (or stopped and
+        // armed again) finds nothing to do, and one still queued when it is destroyed is dropped.
+        if (m_loudInRow >= 2 && !m_woke.exchange(true, std::memory_order_acq_rel))
+            QMetaObject::invokeMethod(this, &VoiceWake::wakeUp, Qt::QueuedConnection);
     }
 }
 
-void VoiceWake::poll()
+void VoiceWake::wakeUp()
 {
     if (!m_armed || !m_woke.load(std::memory_order_acquire))
         return;

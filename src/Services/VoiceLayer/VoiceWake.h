@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <array>
 #include <atomic>
@@ -13,7 +12,8 @@ struct AudioInputBuffer;
 // The standby wake detector: while armed it listens on a microphone of its own and calls back
 // once when two blocks of 2048 frames in a row are louder than the threshold. A block's level is
 // min(1, 15 × RMS) of its first channel. The level is computed on the capture thread without a
-// lock or an allocation; the main thread learns of a wake-up by polling a flag.
+// lock or an allocation; a wake-up is posted to the main thread once per arming, so nothing wakes
+// the main thread while the room is quiet.
 //
 // Lives on the main thread; the callback comes there, after the detector has disarmed itself, so
 // the callback may arm it again.
@@ -24,7 +24,6 @@ class VoiceWake : public QObject
 public:
     static constexpr int kBlockFrames = 2048;
     static constexpr float kThreshold = 0.12f;
-    static constexpr int kPollMs = 50;
 
     explicit VoiceWake(AudioInputDevice& device, QObject* parent = nullptr);
     ~VoiceWake() override;
@@ -40,12 +39,11 @@ public:
 
 private:
     void consume(const AudioInputBuffer& buffer);
-    void poll();
+    void wakeUp();
 
     AudioInputDevice& m_device;
     std::function<void()> m_onVoice;
     bool m_armed = false;
-    QTimer m_poll;
     // The capture thread's own state.
     std::array<float, kBlockFrames> m_block{};
     int m_filled = 0;

@@ -175,13 +175,13 @@ TEST_F(AgentPicker, StartSavesTheChoiceBeforeHandingItOver)
     const auto model = picker(QStringLiteral("signed-in"));
     int closes = 0;
     std::optional<QString> started;
-    model->onStart = [&](const KesBrainOption& option) {
+    QObject::connect(model.get(), &KesBrainPicker::started, [&](const KesBrainOption& option) {
         started = option.name;
         EXPECT_EQ(m_settings.brain(), KesBrainKind::claude);
         EXPECT_FALSE(m_defaults.contains(QStringLiteral("claudeBrainModel")));
         EXPECT_FALSE(m_settings.memoryEnabled());
-    };
-    model->onClose = [&] { ++closes; };
+    });
+    QObject::connect(model.get(), &KesBrainPicker::closed, [&] { ++closes; });
     model->start();
     EXPECT_FALSE(started); // nothing is ready before the check
     QCoro::waitFor(model->refresh());

@@ -145,7 +145,8 @@ protected:
         m_watcher = std::make_unique<AgentSessionWatcher>(
             m_files,
             AgentSessionWatcher::Options{m_root.path(), [this] { return m_now; }, m_flushes.scheduler()});
-        m_watcher->onTurn = [this](const AgentTurn& turn) { m_turns.push_back(turn); };
+        QObject::connect(m_watcher.get(), &AgentSessionWatcher::turnFinished,
+                         [this](const AgentTurn& turn) { m_turns.push_back(turn); });
     }
 
     QString log(const QString& name) const
@@ -623,7 +624,8 @@ TEST(AgentSessionLogsOnDisk, AppendedTurnIsHandedOutAfterTheWait)
     InotifyFileWatch files;
     AgentSessionWatcher watcher(files, {root.path(), {}, {}});
     std::vector<AgentTurn> turns;
-    watcher.onTurn = [&turns](const AgentTurn& turn) { turns.push_back(turn); };
+    QObject::connect(&watcher, &AgentSessionWatcher::turnFinished,
+                     [&turns](const AgentTurn& turn) { turns.push_back(turn); });
     watcher.start();
     const QString folder = root.filePath(QStringLiteral("-home-u-late"));
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -25,11 +25,13 @@ protected:
               return brain;
           })
     {
-        m_manager.onNotify = [this](const QString& text) { m_notes.append(text); };
-        m_manager.onStep = [this](qint64 id, const QString& step) {
+        QObject::connect(&m_manager, &KesTaskManager::notified,
+                         [this](const QString& text) { m_notes.append(text); });
+        QObject::connect(&m_manager, &KesTaskManager::stepReported, [this](qint64 id, const QString& step) {
             m_steps.append(QString::number(id) + ':' + step);
-        };
-        m_manager.onChange = [this](int running) { m_counts.append(running); };
+        });
+        QObject::connect(&m_manager, &KesTaskManager::runningChanged,
+                         [this](int running) { m_counts.append(running); });
     }
 
     // Ends every executor's turn, so that no turn outlives the test.

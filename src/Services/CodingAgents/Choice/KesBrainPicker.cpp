@@ -225,15 +225,11 @@ void KesBrainPicker::start()
     m_settings.setFast(m_fast);
     m_settings.setMemoryEnabled(m_memory);
     m_watch.invalidate();
-    if (onStart) {
-        onStart(KesBrainOption::option(*m_selection));
-    }
+    Q_EMIT started(KesBrainOption::option(*m_selection));
 }
 
 void KesBrainPicker::close()
 {
     m_watch.invalidate();
-    if (onClose) {
-        onClose();
-    }
+    Q_EMIT closed();
 }

@@ -60,8 +60,6 @@ public:
 
     // Set by the creator: the card was opened to change a running agent.
     bool switching = false;
-    std::function<void(const KesBrainOption&)> onStart;
-    std::function<void()> onClose;
 
     QCoro::Task<> refresh();
     void login(KesBrainKind kind);
@@ -77,6 +75,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The chosen agent is set and may start.
+    void started(const KesBrainOption& option);
+    void closed();
 
 private:
     KesBrainStatus grokStatus() const;

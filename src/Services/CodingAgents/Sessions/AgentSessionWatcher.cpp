@@ -512,8 +512,7 @@ void AgentSessionWatcher::flush(const QString& path)
     qCInfo(lcAgentSessions).noquote() << QStringLiteral("агент закончил ход: %1 симв., сессия %2")
                                              .arg(graphemeCount(text))
                                              .arg(leftGraphemes(reply.session, kSessionIdCharacters));
-    if (onTurn)
-        onTurn(AgentTurn(text, reply.cwd, reply.session));
+    Q_EMIT turnFinished(AgentTurn(text, reply.cwd, reply.session));
 }
 
 QString AgentSessionWatcher::activitySummary(const std::optional<QString>& sessionPath) const

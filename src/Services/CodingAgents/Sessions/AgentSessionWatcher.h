@@ -28,7 +28,7 @@ class FileWatch;
 // log from its current end; a log created later is read from its first byte. Only complete lines
 // are read; a log that shrinks is followed from its new end. The logs are only ever read.
 //
-// A finished turn is handed out through `onTurn` once no record of the same reply has come for a
+// A finished turn is handed out through `turnFinished` once no record of the same reply has come for a
 // short while, so a reply written in several records is handed out whole.
 //
 // Lives on the main thread.
@@ -72,10 +72,6 @@ public:
 
     static QString defaultRoot();
 
-    // Called for each turn an agent finishes while the logs are followed, never for the turns
-    // replayed by start().
-    std::function<void(const AgentTurn&)> onTurn;
-
     void start();
     void stop();
 
@@ -99,6 +95,8 @@ public:
     void changed(const QStringList& paths);
 
 Q_SIGNALS:
+    // Each turn an agent finishes while the logs are followed, never the turns replayed by start().
+    void turnFinished(const AgentTurn& turn);
     // `sessions` changed (at least once per record read).
     void sessionsChanged();
 

@@ -9,20 +9,12 @@ AgentToolWork::AgentToolWork(Parts parts, QObject* parent)
     : QObject(parent), m_live(parts.sessions), m_desktop(parts.desktop), m_sessions(parts.sessions),
       m_watches(std::make_unique<ToolSessionWatches>(parts.sessions, parts.clock, std::move(parts.pause),
                                                      parts.timing))
-{}
+{
+    connect(m_watches.get(), &ToolSessionWatches::announcement, this, &AgentToolWork::announcement);
+    connect(m_watches.get(), &ToolSessionWatches::sessionNotice, this, &AgentToolWork::sessionNotice);
+}
 
 AgentToolWork::~AgentToolWork() = default;
-
-void AgentToolWork::setOnAnnounce(std::function<void(const QString&)> callback)
-{
-    m_onAnnounce = callback;
-    m_watches->onAnnounce = std::move(callback);
-}
-
-void AgentToolWork::setOnSessionNotice(std::function<void(const QString&)> callback)
-{
-    m_watches->onSessionNotice = std::move(callback);
-}
 
 void AgentToolWork::hookEvent(const QString& agent, const QString& json, std::optional<qint32> pid)
 {
@@ -44,10 +36,8 @@ void AgentToolWork::hookEvent(const QString& agent, const QString& json, std::op
         m_watches->checkWatches();
         return;
     }
-    if (m_onAnnounce) {
-        m_onAnnounce(HookSessionTracker::title(event.agent) + QStringLiteral(" в «") + state.project() +
-                     QStringLiteral("» ждёт разрешения."));
-    }
+    Q_EMIT announcement(HookSessionTracker::title(event.agent) + QStringLiteral(" в «") + state.project() +
+                        QStringLiteral("» ждёт разрешения."));
 }
 
 QString AgentToolWork::list()

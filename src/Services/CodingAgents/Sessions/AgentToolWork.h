@@ -37,10 +37,6 @@ public:
     // What types into an agent's terminal; without it "send" answers that it cannot.
     void setSender(AgentTerminalSending* sender) { m_sender = sender; }
     void setTasks(KesTaskManager* tasks) { m_watches->setTasks(tasks); }
-    // A sentence for the voice layer to say to the user.
-    void setOnAnnounce(std::function<void(const QString&)> callback);
-    // A notice for the local agent, as a message.
-    void setOnSessionNotice(std::function<void(const QString&)> callback);
 
     const HookSessionTracker& hookSessions() const { return m_live.hooks(); }
     ToolSessionWatches& watches() { return *m_watches; }
@@ -57,11 +53,16 @@ public:
     QCoro::Task<QString> glance() override;
     KesTaskManager* tasks() override { return m_watches->tasks(); }
 
+Q_SIGNALS:
+    // A sentence for the voice layer to say to the user.
+    void announcement(const QString& text);
+    // A notice for the local agent, as a message.
+    void sessionNotice(const QString& text);
+
 private:
     LiveAgentSessions& m_live;
     AgentTerminalSending* m_sender = nullptr;
     DesktopTools& m_desktop;
     LiveToolSessions m_sessions;
     std::unique_ptr<ToolSessionWatches> m_watches;
-    std::function<void(const QString&)> m_onAnnounce;
 };

@@ -252,13 +252,11 @@ void ToolSessionWatches::finish(const Watch& watch, const QString& text)
     if (watch.taskID && m_tasks && m_tasks->sessionReplied(*watch.taskID, watch.project, text)) {
         return;
     }
-    if (m_tasks && onSessionNotice) {
-        onSessionNotice(QStringLiteral("[Kestro] ") + text);
+    if (m_tasks) {
+        Q_EMIT sessionNotice(QStringLiteral("[Kestro] ") + text);
         return;
     }
-    if (onAnnounce) {
-        onAnnounce(text);
-    }
+    Q_EMIT announcement(text);
 }
 
 void ToolSessionWatches::release(const std::optional<Watch>& watch)

@@ -66,8 +66,6 @@ public:
 
     void setTasks(KesTaskManager* tasks) { m_tasks = tasks; }
     KesTaskManager* tasks() const { return m_tasks; }
-    std::function<void(const QString&)> onAnnounce;
-    std::function<void(const QString&)> onSessionNotice;
 
     QCoro::Task<QString> wait(ToolSession session, int seconds, std::optional<int> taskID);
     QString watch(const ToolSession& session, std::optional<int> taskID);
@@ -80,6 +78,12 @@ public:
 
     const QHash<QString, Watch>& watches() const { return m_watches; }
     bool isChecking() const;
+
+Q_SIGNALS:
+    // A report for the user, to be said by the voice layer.
+    void announcement(const QString& text);
+    // A report for the local agent, as a message, while background tasks are in use.
+    void sessionNotice(const QString& text);
 
 private:
     void finish(const Watch& watch, const QString& text);

@@ -78,9 +78,9 @@ KesTaskManager::KesTaskManager(BrainMaker makeBrain, QObject* parent)
 // The executors go with the manager: their turns end (cancelled) and nobody is told any more.
 KesTaskManager::~KesTaskManager()
 {
-    onNotify = nullptr;
-    onStep = nullptr;
-    onChange = nullptr;
+    disconnect(this, &KesTaskManager::notified, nullptr, nullptr);
+    disconnect(this, &KesTaskManager::stepReported, nullptr, nullptr);
+    disconnect(this, &KesTaskManager::runningChanged, nullptr, nullptr);
     shutdown();
 }
 
@@ -166,7 +166,7 @@ QString KesTaskManager::start(const QString& text)
             return;
         }
         task->step = step;
-        self->stepChanged(*task);
+        self->reportStep(*task);
     });
     created->brain->setOnAnswer([self, weak](const QString& answer) {
         const std::shared_ptr<KesTask> task = weak.lock();
@@ -177,7 +177,7 @@ QString KesTaskManager::start(const QString& text)
     qCInfo(lcKesTasks, "задача %lld (%s): %s", created->id, qUtf8Printable(KesBrainKinds::rawValue(agent)),
            qUtf8Printable(created->title));
     run(created, goal);
-    changed();
+    reportRunning();
     return QStringLiteral("Задача ") + number(created->id) + QStringLiteral(" запущена (исполнитель — ") +
            KesBrainOption::option(agent).name +
            QStringLiteral(
@@ -205,7 +205,7 @@ QString KesTaskManager::add(const QString& text, const std::shared_ptr<KesTask>&
         break;
     }
     run(task, text);
-    changed();
+    reportRunning();
     return QStringLiteral("Задача ") + number(task->id) + QStringLiteral(" продолжена с уточнением.");
 }
 
@@ -260,7 +260,7 @@ void KesTaskManager::stop(const std::shared_ptr<KesTask>& task)
     task->pendingSessions.clear();
     task->brain->interrupt();
     task->brain->cancel();
-    changed();
+    reportRunning();
 }
 
 void KesTaskManager::stopAll()
@@ -307,7 +307,7 @@ void KesTaskManager::finished(const std::shared_ptr<KesTask>& task, const QStrin
     }
     task->result = answer;
     task->step = QStringLiteral("жду ответа «") + sortedSessions(task->pendingSessions) + QStringLiteral("»");
-    stepChanged(*task);
+    reportStep(*task);
     qCInfo(lcKesTasks, "задача %lld: ход закончен, жду ответа сессии", task->id);
 }
 
@@ -320,16 +320,16 @@ void KesTaskManager::complete(const std::shared_ptr<KesTask>& task, const QStrin
         QStringLiteral("[Kestro] Задача ") + number(task->id) + QStringLiteral(" «") + task->title;
     if (const std::optional<QString> asked = question(answer)) {
         task->state = {KesTask::Phase::waiting, *asked};
-        notify(head + QStringLiteral("» ждёт ответа пользователя: ") + *asked);
+        Q_EMIT notified(head + QStringLiteral("» ждёт ответа пользователя: ") + *asked);
     } else if (isFailure(answer)) {
         task->state = {KesTask::Phase::failed, {}};
-        notify(head + QStringLiteral("» не выполнена: ") + answer);
+        Q_EMIT notified(head + QStringLiteral("» не выполнена: ") + answer);
     } else {
         task->state = {KesTask::Phase::done, {}};
-        notify(head + QStringLiteral("» завершена. Итог исполнителя: ") + answer);
+        Q_EMIT notified(head + QStringLiteral("» завершена. Итог исполнителя: ") + answer);
     }
     qCInfo(lcKesTasks, "задача %lld: %s", task->id, qUtf8Printable(task->state.describe()));
-    changed();
+    reportRunning();
 }
 
 void KesTaskManager::hold(qint64 id, const QString& session)
@@ -342,10 +342,10 @@ void KesTaskManager::hold(qint64 id, const QString& session)
     if (found->state.phase != KesTask::Phase::working) {
         found->state = {KesTask::Phase::working, {}};
         found->finishedAt.reset();
-        changed();
+        reportRunning();
     }
     found->step = QStringLiteral("жду ответа «") + session + QStringLiteral("»");
-    stepChanged(*found);
+    reportStep(*found);
 }
 
 void KesTaskManager::release(qint64 id, const QString& session)
@@ -469,23 +469,14 @@ bool KesTaskManager::isFailure(const QString& answer)
                        [&](const QString& phrase) { return answer.contains(phrase, Qt::CaseInsensitive); });
 }
 
-void KesTaskManager::notify(const QString& text) const
+void KesTaskManager::reportRunning()
 {
-    if (onNotify) {
-        onNotify(text);
-    }
+    Q_EMIT runningChanged(runningCount());
 }
 
-void KesTaskManager::changed() const
+void KesTaskManager::reportStep(const KesTask& task)
 {
-    if (onChange) {
-        onChange(runningCount());
-    }
-}
-
-void KesTaskManager::stepChanged(const KesTask& task) const
-{
-    if (onStep && task.step) {
-        onStep(task.id, *task.step);
+    if (task.step) {
+        Q_EMIT stepReported(task.id, *task.step);
     }
 }

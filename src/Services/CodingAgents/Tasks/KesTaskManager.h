@@ -56,7 +56,7 @@ public:
 };
 
 // The background tasks the conversational agent hands out: each gets an executor brain of its own,
-// runs while the conversation goes on and reports back through `onNotify` when it finishes, fails
+// runs while the conversation goes on and reports back through `notified` when it finishes, fails
 // or needs the user. Driven by the terminal tool's "task" command; every reply is a short Russian
 // text for the agent. At most four tasks work at once. Everything on the main thread; nothing is
 // stored on disk.
@@ -74,9 +74,6 @@ public:
     explicit KesTaskManager(BrainMaker makeBrain, QObject* parent = nullptr);
     ~KesTaskManager() override;
 
-    std::function<void(const QString& text)> onNotify;
-    std::function<void(qint64 task, const QString& step)> onStep;
-    std::function<void(int running)> onChange;
     KesBrainKind agent = KesBrainKind::claude;
 
     const QList<std::shared_ptr<KesTask>>& tasks() const { return m_tasks; }
@@ -104,14 +101,19 @@ public:
     static bool isFailure(const QString& answer);
     static QString describe(const KesTask& task, const QDateTime& now = QDateTime::currentDateTime());
 
+Q_SIGNALS:
+    // A report for the conversational agent: a task finished, failed or needs the user.
+    void notified(const QString& text);
+    void stepReported(qint64 task, const QString& step);
+    void runningChanged(int running);
+
 private:
     std::shared_ptr<KesTask> task(qint64 id) const;
     void run(const std::shared_ptr<KesTask>& task, const QString& text);
     void finished(const std::shared_ptr<KesTask>& task, const QString& answer);
     void complete(const std::shared_ptr<KesTask>& task, const QString& answer);
-    void notify(const QString& text) const;
-    void changed() const;
-    void stepChanged(const KesTask& task) const;
+    void reportRunning();
+    void reportStep(const KesTask& task);
 
     BrainMaker m_makeBrain;
     QList<std::shared_ptr<KesTask>> m_tasks;

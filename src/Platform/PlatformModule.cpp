@@ -1,4 +1,4 @@
-#include "Platform/Modules/PlatformModule.h"
+#include "Platform/PlatformModule.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/InstallLayout.h"
