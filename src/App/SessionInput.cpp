@@ -4,6 +4,8 @@
 #include "Platform/Wayland/PortalPasteKeystrokePoster.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
+#include "Platform/Wayland/UinputKeyboard.h"
+#include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 
@@ -13,6 +15,14 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
                            const ActiveWindowTracker& front)
 {
     const SessionCapabilities session = probe.probe();
+    if (session.isWayland() && session.remoteDesktopPortal == 0 && session.uinputWritable) {
+        m_virtualKeyboard = UinputKeyboard::create();
+    }
+    if (m_virtualKeyboard) {
+        m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard);
+        m_input = std::make_unique<XTestDesktopInput>(ledger);
+        return;
+    }
     if (!session.isWayland() || session.remoteDesktopPortal == 0) {
         m_paste = std::make_unique<XTestPasteKeystrokePoster>(ledger);
         m_input = std::make_unique<XTestDesktopInput>(ledger);

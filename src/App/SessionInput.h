@@ -10,11 +10,14 @@ class RemoteDesktopKeyboard;
 class PortalSessionProbe;
 class SyntheticKeyLedger;
 class UserDefaults;
+class VirtualKeyboard;
 
 // The paste keystroke and the UI actuator's synthetic input for the session the probe finds: XTEST in
 // an X11 session; in a Wayland session whose desktop portal offers a remote desktop, its keyboard
 // (started at once, so the desktop asks the user at the first start only), with XTEST through
-// XWayland for the pointer, the window list and whatever the portal does not grant. A refusal, or a
+// XWayland for the pointer, the window list and whatever the portal does not grant; without that
+// portal, where the user may write the uinput device, the paste goes through a virtual keyboard of
+// the application's own (the UI actuator's input stays XTEST's). A refusal, or a
 // portal that fails or goes, reaches the probe, so the permission rows say it. The application in
 // front is the one `front` names (native Wayland windows included), else the X server's.
 class SessionInput
@@ -29,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<RemoteDesktopKeyboard> m_keyboard;
+    std::unique_ptr<VirtualKeyboard> m_virtualKeyboard;
     std::unique_ptr<DesktopInput> m_x11Input;
     std::unique_ptr<PasteKeystrokePoster> m_paste;
     std::unique_ptr<DesktopInput> m_input;

@@ -45,6 +45,9 @@ struct SessionCapabilities
     bool globalShortcutsUnbound = false;
     // At least one keyboard's evdev device may be read (/dev/input/event*).
     bool evdevReadable = false;
+    // The kernel's uinput device may be written: a virtual keyboard of the application's own types
+    // into every application.
+    bool uinputWritable = false;
 
     bool isWayland() const { return sessionType == SessionType::Wayland; }
 
@@ -60,11 +63,14 @@ struct SessionCapabilities
     }
 
     // XTEST (under Wayland into XWayland windows only), or the portal's remote desktop keyboard unless
-    // the desktop declined it.
+    // the desktop declined it, or without that portal the virtual keyboard.
     bool canSynthesizeInput() const
     {
         if (isWayland() && remoteDesktopPortal > 0) {
             return !remoteDesktopDeclined;
+        }
+        if (isWayland() && uinputWritable) {
+            return true;
         }
         return x11Display && xTest;
     }

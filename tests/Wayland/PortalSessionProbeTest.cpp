@@ -4,8 +4,12 @@
 #include "Platform/FakeX11/FakeSessionProbe.h"
 
 #include <QDBusConnection>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,33 @@ TEST_F(PortalSessionProbeTest, WithoutThePortalAWaylandSessionSeesNoKeysInNative
     // XWayland's XInput2 sees only X11 clients' keys.
     EXPECT_TRUE(capabilities.xInput2);
     EXPECT_EQ(capabilities.keyRoute(), Route::None);
+}
+
+// Without a remote desktop portal, a uinput device the user may write lets the application's own
+// virtual keyboard type into native windows; without XWayland nothing else could.
+TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
+{
+    QTemporaryDir dir;
+    QFile device(dir.filePath(QStringLiteral("uinput")));
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.close();
+    auto display = displayOf(Type::Wayland);
+    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(),
+                                   QStringLiteral("/nowhere"), device.fileName());
+    SessionCapabilities capabilities = probe.probe();
+    EXPECT_TRUE(capabilities.uinputWritable);
+    capabilities.x11Display = capabilities.xTest = false;
+    EXPECT_TRUE(capabilities.canSynthesizeInput());
+    capabilities.uinputWritable = false;
+    EXPECT_FALSE(capabilities.canSynthesizeInput());
+
+    ASSERT_TRUE(device.setPermissions(QFileDevice::ReadOwner));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(probe.probe().uinputWritable) << "a device the user may not write";
+    }
+    const PortalSessionProbe missing(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+                                     QStringLiteral("/nowhere"), dir.filePath(QStringLiteral("none")));
+    EXPECT_FALSE(missing.probe().uinputWritable);
 }
 
 TEST(SessionCapabilitiesTest, TheKeyRouteFollowsWhatTheSessionOffers)

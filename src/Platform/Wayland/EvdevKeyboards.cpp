@@ -1,6 +1,10 @@
 #include "Platform/Wayland/EvdevKeyboards.h"
 
+#include "Platform/Wayland/UinputKeyboard.h"
+
 #include <QDir>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <linux/input.h>
@@ -20,6 +24,12 @@ namespace EvdevKeyboards {
 
 bool isKeyboard(int fd)
 {
+    // The application's own virtual keyboard types pastes: its keys are never the user's.
+    char name[256] = {};
+    if (::ioctl(fd, EVIOCGNAME(sizeof(name) - 1), name) >= 0 &&
+        std::strcmp(name, UinputKeyboard::kDeviceName) == 0) {
+        return false;
+    }
     unsigned char keys[KEY_MAX / 8 + 1] = {};
     if (::ioctl(fd, EVIOCGBIT(EV_KEY, sizeof(keys)), keys) < 0) {
         return false;

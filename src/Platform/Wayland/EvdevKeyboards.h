@@ -10,7 +10,8 @@ namespace EvdevKeyboards {
 
 inline constexpr char kInputFolder[] = "/dev/input";
 
-// Whether an open evdev device is a keyboard.
+// Whether an open evdev device is a keyboard of the user's (the application's own virtual keyboard
+// is not).
 bool isKeyboard(int fd);
 using KeyboardCheck = std::function<bool(int fd)>;
 

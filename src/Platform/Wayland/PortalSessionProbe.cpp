@@ -3,6 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/Wayland/EvdevKeyboards.h"
 #include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/UinputKeyboard.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -16,8 +17,9 @@ constexpr int kPortalAnswerMs = 2000;
 } // namespace
 
 PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
-                                       QString inputFolder)
-    : m_display(std::move(display)), m_inputFolder(std::move(inputFolder))
+                                       QString inputFolder, QString uinputPath)
+    : m_display(std::move(display)), m_inputFolder(std::move(inputFolder)),
+      m_uinputPath(std::move(uinputPath))
 {
     if (m_display->probe().sessionType != SessionCapabilities::SessionType::Wayland) {
         return;
@@ -45,6 +47,7 @@ SessionCapabilities PortalSessionProbe::probe() const
     capabilities.globalShortcutsUnbound = m_globalShortcutsUnbound;
     capabilities.remoteDesktopDeclined = m_remoteDesktopDeclined;
     capabilities.evdevReadable = EvdevKeyboards::anyReadable(m_inputFolder);
+    capabilities.uinputWritable = UinputKeyboard::writable(m_uinputPath);
     return capabilities;
 }
 

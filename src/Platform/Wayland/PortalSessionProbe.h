@@ -10,13 +10,14 @@
 // The session as a Wayland desktop offers it: what the display probe finds (XWayland among it), the
 // versions of the desktop portal's interfaces (their `version` properties on the session bus, read
 // once at start-up: the portal does not change its interfaces within a session), and whether a
-// keyboard's evdev device may be read (asked afresh on every probe: the user may join the `input`
-// group and log in again).
+// keyboard's evdev device may be read and the uinput device written (asked afresh on every probe: the
+// user may join the `input` group and log in again).
 class PortalSessionProbe : public SessionProbe
 {
 public:
     PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
-                       QString inputFolder = QStringLiteral("/dev/input"));
+                       QString inputFolder = QStringLiteral("/dev/input"),
+                       QString uinputPath = QStringLiteral("/dev/uinput"));
     ~PortalSessionProbe() override;
 
     SessionCapabilities probe() const override;
@@ -35,6 +36,7 @@ public:
 private:
     std::unique_ptr<SessionProbe> m_display;
     QString m_inputFolder;
+    QString m_uinputPath;
     uint m_globalShortcuts = 0;
     uint m_remoteDesktop = 0;
     uint m_screenCast = 0;

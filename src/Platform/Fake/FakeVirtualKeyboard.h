@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/VirtualKeyboard.h"
+
+#include <QList>
+
+// A virtual keyboard that records its keys; it can be made closed.
+class FakeVirtualKeyboard : public VirtualKeyboard
+{
+public:
+    struct Key
+    {
+        quint16 keyCode = 0;
+        bool pressed = false;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    bool isOpen() const override { return open; }
+    bool key(quint16 keyCode, bool pressed) override
+    {
+        if (!open) {
+            return false;
+        }
+        keys.append({keyCode, pressed});
+        return true;
+    }
+
+    bool open = true;
+    QList<Key> keys;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A keyboard of the application's own that the system takes for a real one (the kernel's uinput
+// device): its keys reach whichever application has the focus, native Wayland windows included,
+// as the keyboard layout of the session reads them. Key codes are Linux input codes. Main thread.
+class VirtualKeyboard
+{
+public:
+    virtual ~VirtualKeyboard() = default;
+
+    // The keyboard exists and takes keys.
+    virtual bool isOpen() const = 0;
+    // One key going down or up, reported to the system at once; false when it could not be sent.
+    virtual bool key(quint16 keyCode, bool pressed) = 0;
+};
