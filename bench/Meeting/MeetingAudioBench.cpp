@@ -23,6 +23,7 @@ extern "C" {
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One second of a meeting's audio through the recorder's pipeline: both channels as 48 kHz stereo
@@ -42,7 +43,8 @@ constexpr int kSecondFrames = kRate;
 
 const char* const kPipeline = "pipeline";
 const char* const kSteps[] = {"swresample", "canceller", "aacEncoder"};
-const char* const kCapsules[] = {"capsuleWithCompositor", "capsuleWithoutCompositor"};
+const char* const kCapsules[] = {"capsuleWithCompositor", "capsuleWithoutCompositor",
+                                 "dictationCapsuleWithCompositor", "dictationCapsuleWithoutCompositor"};
 
 std::vector<float> stereoSecond(unsigned seed)
 {
@@ -355,11 +357,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(kSteps[1], &canceller)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kSteps[2], &aacEncoder)->Unit(benchmark::kMillisecond);
     for (const bool compositor : {true, false}) {
-        benchmark::RegisterBenchmark(kCapsules[compositor ? 0 : 1], &meetingCapsule, compositor)
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime()
-            ->Iterations(3);
+        const int index = compositor ? 0 : 1;
+        for (const auto& [name, capsule] : {std::pair(kCapsules[index], &meetingCapsule),
+                                            std::pair(kCapsules[index + 2], &dictationCapsule)}) {
+            benchmark::RegisterBenchmark(name, capsule, compositor)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime()
+                ->Iterations(3);
+        }
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

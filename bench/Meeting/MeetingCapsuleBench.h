@@ -4,3 +4,5 @@
 
 // The meeting's capsule animating for a second, with a compositor or without one.
 void meetingCapsule(benchmark::State& state, bool compositorRunning);
+// The same for the capsule of a dictation started from the bubble.
+void dictationCapsule(benchmark::State& state, bool compositorRunning);

@@ -55,7 +55,7 @@ void VoiceLayerLink::wireLayer()
     });
 
     // The layer hands on its level every frame while it listens, mostly unchanged (silence): only
-    // a new level is written, since every write lays the capsule out and draws it again.
+    // a new level is written.
     const auto level = [this](float value) {
         if (m_parts.capsule.isAgentActive() && m_parts.capsule.micAmplitude() != value) {
             m_parts.capsule.setMicAmplitude(value);

@@ -358,6 +358,41 @@ TEST(CapsuleFramesTest, APulseAndATimerAreDrawnOnlyWhenTheirStepChanges)
         5000));
 }
 
+// The mixer's levels move the meeting's wave alone: a level written, new or the same, lays nothing
+// out again and draws nothing of its own, and the next frame draws the wave at the new level.
+TEST(CapsuleFramesTest, ALevelRedrawsTheWaveAlone)
+{
+    DSReduceMotion::instance().setOverride(true);
+    RecordingOverlayModel model;
+    model.setMicAmplitude(0.05f);
+    model.onStopRecording = [] {};
+    model.setMeetingMode(true);
+    model.setState(OverlayState::listening());
+    CapsuleRow row(model);
+    row.setClock([] { return kTime; });
+    row.resize(320, 48);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const QRect wave = row.element(Id::MeetingPill)->frame.toAlignedRect();
+    const QPoint timer = row.element(Id::Timer)->frame.toAlignedRect().center();
+    const QImage quiet = row.grab(wave).toImage();
+    PaintAreas areas;
+    row.installEventFilter(&areas);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return areas.regions.size() >= 2; }, 5000));
+    areas.regions.clear();
+    for (const float level : {0.9f, 0.9f, 1.0f}) {
+        model.setMicAmplitude(level);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !areas.regions.empty(); }, 5000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return areas.regions.size() >= 4; }, 5000));
+    for (const QRegion& region : areas.regions) {
+        EXPECT_TRUE(region.contains(wave));
+        EXPECT_FALSE(region.contains(timer)) << "a level drew the whole row";
+        EXPECT_EQ(region.boundingRect(), wave) << "a frame draws the wave inside its pill";
+    }
+    EXPECT_NE(row.grab(wave).toImage(), quiet) << "the wave shows the new level";
+}
+
 TEST(CapsuleFramesTest, TheButtonsUnderTheStopFollowEveryChange)
 {
     DSReduceMotion::instance().setOverride(true);

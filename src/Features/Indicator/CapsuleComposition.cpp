@@ -98,9 +98,19 @@ RoundButton::Label symbol(const QString& name, double size, int weight, const QC
     };
 }
 
-Content wave(float amplitude, const QColor& color, bool frozen = false)
+// The wave of the level the model holds when it is drawn: a new level changes no element, and the
+// frame clock that moves the wave brings it on screen.
+Content liveWave(const QPointer<Model>& model, const QColor& color)
 {
-    return [wave = LiveWave(amplitude, color, frozen)](QPainter& painter, const QRectF& body, double time) {
+    return [model, color](QPainter& painter, const QRectF& body, double time) {
+        LiveWave(model ? model->micAmplitude() : 0.0f, color).paint(painter, body, time);
+    };
+}
+
+// The still, dimmed wave of level 0.
+Content frozenWave(const QColor& color)
+{
+    return [wave = LiveWave(0.0f, color, true)](QPainter& painter, const QRectF& body, double time) {
         wave.paint(painter, body, time);
     };
 }
@@ -175,8 +185,7 @@ std::vector<CapsuleElement> CapsuleComposition::center() const
         return {
             pill(Id::ConnectingPill, {72, 30}, std::nullopt, bouncingDots(IndicatorStyle::muted), frames)};
     case Phase::Listening:
-        return {
-            pill(Id::ListeningPill, {80, 30}, lavenderRing, wave(model.micAmplitude(), Qt::white), frames)};
+        return {pill(Id::ListeningPill, {80, 30}, lavenderRing, liveWave(m_model, Qt::white), frames)};
     case Phase::Processing:
         return {pill(Id::ProcessingPill, {72, 30}, std::nullopt, bouncingDots(IndicatorStyle::lavenderLight),
                      frames)};
@@ -191,7 +200,7 @@ std::vector<CapsuleElement> CapsuleComposition::center() const
     }
     case Phase::Meeting:
         return {pill(Id::MeetingPill, {80, 30}, withAlpha(IndicatorStyle::red, 0.2),
-                     wave(model.micAmplitude(), IndicatorStyle::red), frames)};
+                     liveWave(m_model, IndicatorStyle::red), frames)};
     case Phase::Agent:
         break;
     }
@@ -203,7 +212,7 @@ std::vector<CapsuleElement> CapsuleComposition::center() const
     }
     const bool hearing = model.agentHearing();
     CapsuleElement agent = pill(Id::AgentPill, {80, 30}, hearing ? std::optional(lavenderRing) : std::nullopt,
-                                wave(hearing ? model.micAmplitude() : 0.0f, Qt::white, !hearing),
+                                hearing ? liveWave(m_model, Qt::white) : frozenWave(Qt::white),
                                 hearing ? frames : CapsuleElement::Motion::Still);
     agent.help = hearing ? tr("Слышу вас") : tr("Агент ждёт — просто заговорите или нажмите");
     agent.action = atTap(m_model, &Model::onAgentResume);

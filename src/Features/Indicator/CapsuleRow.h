@@ -2,10 +2,9 @@
 
 #include "Features/Indicator/CapsuleElement.h"
 #include "Features/Indicator/CapsuleItem.h"
+#include "Features/Indicator/CapsuleScene.h"
 #include "Models/Indicator/OverlayApp.h"
 
-#include <QHash>
-#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -100,51 +99,28 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Shown
-    {
-        CapsuleElement element;
-        bool present = true;
-        // The look a frame last drew of an element that moves in steps (a pulse ring's, the
-        // timer's tick).
-        std::optional<qint64> look;
-    };
-
     // What the row shows for the model as it is now.
     CapsuleComposition composition() const;
     QString phaseText() const;
 
+    // Which of the actions that put a button on show are set, one bit each.
+    using Offers = unsigned;
+    static Offers offeredActions(const RecordingOverlayModel& model);
+
     void scheduleRebuild();
+    // A new level: no rebuild unless something else changed since the last one.
+    void levelWritten();
     // Rebuilds when the model changed since the last build, and lays out again when the size did.
     void refresh();
     void rebuild(bool allowAnimation = true);
-    void place(const CapsuleElement& element, bool animate);
     void settleAppGlyph();
     void settleScreenDot(bool animate);
     void updateFrameTimer();
     void frameTick();
-    // The step an element that moves in steps shows at `time`; nothing for one that moves every
-    // frame.
-    std::optional<qint64> lookAt(const Shown& shown, double time) const;
     // Everything changed that the clock does not change: the whole row is drawn again.
     void redrawAll();
-    // How many elements, back to front, lie under the first that moves on its own (none when
-    // nothing moves), and the layer they are drawn into.
-    size_t stillBelowMotion() const;
-    void paintStillLayer(size_t count, double time);
     void setHoveredItem(std::optional<Item> item);
     void pointerAt(const QPointF& position);
-
-    const Shown* shownAt(const QPointF& position) const;
-    static bool hits(const CapsuleElement& element, const QPointF& position);
-    DSTween* presence(CapsuleElement::Id id);
-    DSTween* position(CapsuleElement::Id id);
-    DSTween* hoverScale(Item item);
-    // The element's scale now (growing in, hovered), its frame where its position tween has it,
-    // and the area its drawing may cover at that scale.
-    double scaleOf(const Shown& shown);
-    QRectF placedFrame(const Shown& shown);
-    QRectF drawnBounds(const Shown& shown);
-    void paintElement(QPainter& painter, const Shown& shown, double time);
 
     QPointer<RecordingOverlayModel> m_model;
     Clock m_clock;
@@ -159,21 +135,18 @@ private:
     std::optional<Item> m_pointerItem;
     std::optional<CapsuleElement::Id> m_pressed;
 
-    std::vector<Shown> m_shown;
+    // A child of the row, so that the row's tweens include the scene's.
+    CapsuleScene m_scene;
     QString m_lastKey;
     bool m_built = false;
     bool m_rebuildPending = false;
+    // Whether a rebuild was due before the write the model announced last.
+    bool m_pendingBeforeWrite = false;
+    Offers m_builtOffers = 0;
     QSize m_layoutSize;
     QSize m_lastHint;
     std::optional<double> m_timerOrigin;
 
-    QImage m_stillLayer;
-    size_t m_stillLayerCount = 0;
-    bool m_stillLayerValid = false;
-
-    QHash<int, DSTween*> m_presence;
-    QHash<int, DSTween*> m_position;
-    QHash<int, DSTween*> m_hoverScale;
     DSTween* m_appDisabled;
     DSTween* m_screenDot;
 };

@@ -1,5 +1,6 @@
 #include "Services/UIActuation/UIAppActions.h"
 
+#include "Core/Base/LenientJson.h"
 #include "Core/Base/PauseFor.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
@@ -152,11 +153,16 @@ QCoro::Task<UIActionResult> UIAppActions::selectMenu(QJsonObject params)
     co_return *reply;
 }
 
+// The running application the string "app" names.
+std::optional<UIAppFront::RunningApp> UIAppActions::namedApp(const QJsonObject& params)
+{
+    const std::optional<QString> name = LenientJson::string(params, QLatin1StringView("app"));
+    return name ? m_front.runningApp(*name) : std::nullopt;
+}
+
 QCoro::Task<UIActionResult> UIAppActions::activateApp(QJsonObject params)
 {
-    const QJsonValue name = params.value(QLatin1String("app"));
-    const std::optional<UIAppFront::RunningApp> app =
-        name.isString() ? m_front.runningApp(name.toString()) : std::nullopt;
+    const std::optional<UIAppFront::RunningApp> app = namedApp(params);
     if (!app) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
                                           QStringLiteral("не запущено — open_app"));
@@ -171,9 +177,7 @@ QCoro::Task<UIActionResult> UIAppActions::activateApp(QJsonObject params)
 // application may still ask about unsaved work, or keep running.
 UIActionResult UIAppActions::quitApp(const QJsonObject& params)
 {
-    const QJsonValue name = params.value(QLatin1String("app"));
-    const std::optional<UIAppFront::RunningApp> app =
-        name.isString() ? m_front.runningApp(name.toString()) : std::nullopt;
+    const std::optional<UIAppFront::RunningApp> app = namedApp(params);
     if (!app) {
         return UIActionResult::failure(QStringLiteral("NOT_FOUND"), QString());
     }
@@ -189,9 +193,7 @@ UIActionResult UIAppActions::quitApp(const QJsonObject& params)
 // The application "app" names, else every application; a name that finds none is no error.
 QList<UIAppFront::RunningApp> UIAppActions::candidates(const QJsonObject& params)
 {
-    const QJsonValue name = params.value(QLatin1String("app"));
-    if (const std::optional<UIAppFront::RunningApp> app =
-            name.isString() ? m_front.runningApp(name.toString()) : std::nullopt) {
+    if (const std::optional<UIAppFront::RunningApp> app = namedApp(params)) {
         return {*app};
     }
     return m_front.runningApps();

@@ -35,6 +35,7 @@ private:
     UIActionResult quitApp(const QJsonObject& params);
     UIActionResult listWindows(const QJsonObject& params);
     QList<UIAppFront::RunningApp> candidates(const QJsonObject& params);
+    std::optional<UIAppFront::RunningApp> namedApp(const QJsonObject& params);
     QCoro::Task<UIActionResult> focusWindow(QJsonObject params);
     QCoro::Task<UIActionResult> wait(QJsonObject params);
 

@@ -1,8 +1,9 @@
 #include "Services/UIActuation/UIAttributes.h"
 
+#include "Core/Base/GraphemeCount.h"
+
 #include <QHash>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -230,16 +231,8 @@ QString clip(const QString& text, int limit)
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ⏎ "));
     flat.replace(u'\n', QStringLiteral(" ⏎ "));
     flat = flat.trimmed();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, flat);
-    int count = 0;
-    qsizetype position = 0;
-    while (count < limit && (position = finder.toNextBoundary()) > 0) {
-        ++count;
-    }
-    if (count < limit || position < 0 || position >= flat.size()) {
-        return flat;
-    }
-    return flat.left(position) + QStringLiteral("…");
+    const QString cut = leftGraphemes(flat, limit);
+    return cut.size() < flat.size() ? cut + QStringLiteral("…") : flat;
 }
 
 } // namespace UIAttributes

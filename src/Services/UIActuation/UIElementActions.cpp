@@ -1,6 +1,7 @@
 #include "Services/UIActuation/UIElementActions.h"
 
 #include "Core/Base/GraphemeCount.h"
+#include "Core/Base/LenientJson.h"
 #include "Platform/AccessibleActions.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
@@ -123,11 +124,8 @@ QCoro::Task<UIActionResult> UIElementActions::setValue(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), QString());
     }
     // "text" when it is a string, else "value" when it is one, else nothing at all.
-    const QJsonValue text = params.value(QLatin1String("text"));
-    const QJsonValue value = params.value(QLatin1String("value"));
-    const QString wanted = text.isString()    ? text.toString()
-                           : value.isString() ? value.toString()
-                                              : QString();
+    const QString wanted = LenientJson::string(params, QLatin1StringView("text"))
+                               .value_or(LenientJson::string(params, QLatin1StringView("value"), QString()));
     const AccessibleRef ref = target->element;
     const auto reply =
         co_await m_accessibility.request<bool>(kActionTimeLimit, [ref, wanted](AccessibleTree& tree) {
