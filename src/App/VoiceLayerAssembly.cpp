@@ -186,10 +186,6 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.activeWindow = &platform.activeWindow;
     c.context = m_context.get();
     c.agentSessions = m_agentSessions.get();
-    if (platform.agentSender) {
-        QPointer<AgentSender> sender(platform.agentSender);
-        c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
-    }
     c.agentSender = platform.agentSender;
     c.cleanScratch = [] { ClaudeLaunchMaker::standard().cleanScratch(); };
     if (platform.agentSender && platform.desktopEntries) {
@@ -201,6 +197,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         m_liveSessions->setLogSessions(m_agentSessions.get());
         QObject::connect(m_agentSessions.get(), &AgentSessionWatcher::sessionsChanged, m_liveSessions.get(),
                          &LiveAgentSessions::logsChanged);
+        c.liveSessions = m_liveSessions.get();
     }
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
