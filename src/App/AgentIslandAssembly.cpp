@@ -51,15 +51,11 @@ AgentIslandAssembly::AgentIslandAssembly(const Platform& platform, VoiceLayerCon
         QObject::connect(engine, &ContextEngine::focusChanged, m_receiver.get(),
                          [this](const std::optional<FocusInfo>& focus) { m_context->setFocus(focus); });
     }
+    // The voice layer follows the sessions while it is on, that is while the island shows.
     if (LiveAgentSessions* sessions = platform.sessions) {
-        // The sessions are followed while the island shows, that is while the voice layer is on.
         m_context->setSessions(sessions->sessions());
         QObject::connect(sessions, &LiveAgentSessions::sessionsChanged, m_receiver.get(),
                          [this, sessions] { m_context->setSessions(sessions->sessions()); });
-        VoiceLayerModel* model = &controller.model();
-        QObject::connect(model, &VoiceLayerModel::phaseChanged, m_receiver.get(),
-                         [sessions, model] { sessions->follow(model->isActive()); });
-        sessions->follow(model->isActive());
     }
 }
 

@@ -25,8 +25,8 @@
 #include "Services/CodingAgents/Drivers/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/Drivers/Grok/GrokDriver.h"
-#include "Services/CodingAgents/Hooks/AgentHooksActions.h"
 #include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
+#include "Services/CodingAgents/Hooks/AgentHooksSetup.h"
 #include "Services/CodingAgents/Programs/TerminalSignIn.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/AgentToolWork.h"
@@ -186,10 +186,6 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     c.activeWindow = &platform.activeWindow;
     c.context = m_context.get();
     c.agentSessions = m_agentSessions.get();
-    if (platform.agentSender) {
-        QPointer<AgentSender> sender(platform.agentSender);
-        c.liveAgents = [sender] { return sender ? sender->liveAgents() : QHash<QString, qint32>(); };
-    }
     c.agentSender = platform.agentSender;
     c.cleanScratch = [] { ClaudeLaunchMaker::standard().cleanScratch(); };
     if (platform.agentSender && platform.desktopEntries) {
@@ -201,6 +197,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         m_liveSessions->setLogSessions(m_agentSessions.get());
         QObject::connect(m_agentSessions.get(), &AgentSessionWatcher::sessionsChanged, m_liveSessions.get(),
                          &LiveAgentSessions::logsChanged);
+        c.liveSessions = m_liveSessions.get();
     }
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
@@ -261,7 +258,7 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
     m_toolServer->start();
     // An update of the application brings a new client program: the hooks run the fresh copy.
-    AgentHooksActions::refreshScriptIfInstalled(AgentHooksInstaller::standard());
+    AgentHooksSetup::refreshScriptIfInstalled(AgentHooksInstaller::standard());
     TerminalToolServer* server = m_toolServer.get();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
                      [server] { server->stop(); });

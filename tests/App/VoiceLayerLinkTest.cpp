@@ -101,6 +101,7 @@ protected:
                                                           false, *kind};
         };
         c.context = &context;
+        c.liveSessions = &live;
         layer = std::make_unique<VoiceLayerController>(std::move(c));
 
         QProcessEnvironment terminal;
@@ -211,6 +212,10 @@ protected:
     FakeTextRecognizer recognizer;
     ScreenReader screenReader{screens, recognizer, false};
     ContextEngine context{{windows, accessibility, processTable, files, terminals, screenReader}};
+    // The coding agents in the terminals: none until a test puts one there.
+    TableAgentHosts hosts;
+    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
     std::unique_ptr<VoiceLayerController> layer;
     std::unique_ptr<TerminalSignIn> signIn;
     std::unique_ptr<VoiceLayerLink> link;
@@ -456,9 +461,6 @@ protected:
     QTemporaryDir runtime;
     QByteArray m_savedRuntime;
     QString m_shop = m_dir.filePath(QStringLiteral("shop"));
-    TableAgentHosts hosts;
-    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
-                           [] { return QDateTime::currentDateTimeUtc(); }};
     NoDesktopTools desktopTools;
     AgentToolWork work{AgentToolWork::Parts{
         live, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },

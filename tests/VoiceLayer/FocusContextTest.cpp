@@ -9,6 +9,7 @@
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
@@ -16,6 +17,7 @@
 
 #include "AssistantPeer.h"
 #include "ManualScheduler.h"
+#include "TableAgentHosts.h"
 #include "TestServer.h"
 
 #include <QDir>
@@ -71,15 +73,11 @@ protected:
             server.wsBaseUrl(), [] { return focusToken(); }, [] { return QStringLiteral("ru"); },
             ActionAdapters::supported(), AssistantClient::Options{});
         assistant->start();
-        focus = std::make_unique<FocusContext>(
-            FocusContext::Inputs{model, engine, *assistant, &windows,
-                                 [this] {
-                                     return FocusContext::LiveAgents{
-                                         FocusContext::liveOf(sessionLogs.recentSessions(), hosts), hosts};
-                                 },
-                                 &sessionLogs, nullptr, scheduler.scheduler()});
+        focus = std::make_unique<FocusContext>(FocusContext::Inputs{
+            model, engine, *assistant, &windows, &live, &sessionLogs, nullptr, scheduler.scheduler()});
         QObject::connect(&sessionLogs, &AgentSessionWatcher::turnFinished,
                          [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); });
+        live.setLogSessions(&sessionLogs);
         sessionLogs.start();
     }
 
@@ -163,10 +161,10 @@ protected:
         });
     }
 
-    QStringList ids(const QList<AgentSession>& sessions) const
+    QStringList ids(const QList<LiveAgentSession>& sessions) const
     {
         QStringList all;
-        for (const AgentSession& session : sessions)
+        for (const LiveAgentSession& session : sessions)
             all.append(session.id);
         return all;
     }
@@ -201,7 +199,11 @@ protected:
     QTemporaryDir logs;
     FakeFileWatch logWatch;
     AgentSessionWatcher sessionLogs;
-    QHash<QString, qint32> hosts;
+    TableAgentHosts agentHosts;
+    // The working folders of the coding agents running now, with their terminals.
+    QHash<QString, qint32>& hosts = agentHosts.agents;
+    LiveAgentSessions live{agentHosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
     VoiceLayerModel model;
     ManualScheduler scheduler;
     std::unique_ptr<AssistantClient> assistant;
@@ -239,7 +241,8 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
            QStringLiteral("готово"));
     ASSERT_TRUE(waitForFocus([&] {
         scheduler.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs));
-        return published > before && focus->liveSessions().size() == 2 && !focus->liveSessions()[1].isWorking;
+        return published > before && focus->liveSessions().size() == 2 &&
+               focus->liveSessions()[1].activity != AgentActivity::working;
     }));
     EXPECT_EQ(focus->liveSessions()[1].lastText, QStringLiteral("готово"));
     ASSERT_TRUE(delivered());
@@ -434,6 +437,45 @@ TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
     EXPECT_TRUE(sent(QStringLiteral("agent_turn")).isEmpty());
     EXPECT_TRUE(focus->liveSessions().isEmpty());
     EXPECT_EQ(model.focusContextKey(), QStringLiteral("konsole"));
+}
+
+// A coding agent known only through its hooks is a live session like one followed through its
+// log: the assistant hears of it, and its terminal in front names the turns.
+TEST_F(FocusContextTest, AnAgentReportingThroughHooksIsALiveSessionAndNamesTheTurnsInFront)
+{
+    constexpr qint32 kHookProcess = 901;
+    hosts = {{QStringLiteral("/home/u/web"), kTerminal}};
+    agentHosts.hostOf = {{kHookProcess, kTerminal}};
+    const auto hook = [&](const QString& event) {
+        live.record(
+            QStringLiteral("gemini"),
+            QStringLiteral(R"({"hook_event_name":"%1","session_id":"g1","cwd":"/home/u/web"})").arg(event),
+            kHookProcess);
+    };
+    hook(QStringLiteral("BeforeAgent"));
+    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("web — Konsole"));
+    follow();
+    ASSERT_TRUE(waitForFocus(
+        [&] { return sessionsEvents().size() == 1 && sent(QStringLiteral("focus")).size() == 1; }));
+    EXPECT_EQ(lastSessionsEvent(),
+              (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("gemini:g1")},
+                                      {QStringLiteral("project"), QStringLiteral("web")},
+                                      {QStringLiteral("agent"), QStringLiteral("gemini")}}}));
+    EXPECT_EQ(model.focusContextKey(), QStringLiteral("web"));
+    ASSERT_TRUE(focus->focusedSession());
+    EXPECT_EQ(focus->focusedSession()->activity, AgentActivity::working);
+    EXPECT_EQ(sent(QStringLiteral("focus")).last().value(QLatin1String("agent_session_id")).toString(),
+              QStringLiteral("gemini:g1"));
+    // Known only by its hooks, the session has no log for the server brain to read.
+    EXPECT_FALSE(focus->sessionInFront());
+
+    // Its session ends: the next refresh tells the assistant, and the application names the turns.
+    hook(QStringLiteral("SessionEnd"));
+    focus->refresh();
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 2; }));
+    EXPECT_TRUE(lastSessionsEvent().isEmpty());
+    EXPECT_EQ(model.focusContextKey(), QStringLiteral("konsole"));
+    EXPECT_FALSE(focus->focusedSession());
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include "NoDesktopTools.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "SpeakPeer.h"
+#include "TableAgentHosts.h"
 #include "TestAgentBrain.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
@@ -123,7 +124,8 @@ protected:
                                     launcher, screenReader});
         c.context = context.get();
         c.agentSessions = agentSessions.get();
-        c.liveAgents = liveAgents;
+        liveSessions.setLogSessions(agentSessions.get());
+        c.liveSessions = &liveSessions;
         c.agentSender = agentSender;
         c.tasks = tasks;
         c.cleanScratch = [this] { ++scratchCleans; };
@@ -184,7 +186,10 @@ protected:
     UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
                         UIActuator::Timing{}};
     std::unique_ptr<AgentSessionWatcher> agentSessions;
-    std::function<QHash<QString, qint32>()> liveAgents;
+    // The coding agents running now, as the tests list them: working folder -> its terminal.
+    TableAgentHosts agentHosts;
+    LiveAgentSessions liveSessions{agentHosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                                   [] { return QDateTime::currentDateTimeUtc(); }};
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
     int scratchCleans = 0;
@@ -238,7 +243,7 @@ TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollo
         std::make_unique<AgentSessionWatcher>(logWatch, AgentSessionWatcher::Options{logs.path()});
     // The agent of that folder runs in the terminal in front, whose title names the project.
     static constexpr qint32 kTerminal = 4321;
-    liveAgents = [] { return QHash<QString, qint32>{{QStringLiteral("/home/u/shop"), kTerminal}}; };
+    agentHosts.agents = {{QStringLiteral("/home/u/shop"), kTerminal}};
     ActiveWindowInfo terminal;
     terminal.windowId = 5;
     terminal.pid = kTerminal;
@@ -282,6 +287,7 @@ TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollo
     EXPECT_TRUE(agentSessions->sessions().isEmpty());
     EXPECT_TRUE(logWatch.roots().isEmpty());
     controller.reset();
+    liveSessions.setLogSessions(nullptr);
     agentSessions.reset();
 }
 
@@ -633,17 +639,6 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
 
 namespace {
 
-// A desktop without coding agents or windows, for the terminal tool's work.
-class NoAgentHosts : public AgentHosts
-{
-public:
-    QHash<QString, qint32> liveAgents() override { return {}; }
-    std::optional<qint32> hostApp(qint32) override { return std::nullopt; }
-    bool isRunning(qint32) override { return false; }
-    std::optional<QString> appName(qint32) override { return std::nullopt; }
-    int priority(qint32) override { return 1; }
-};
-
 // The local agent chosen in the settings (in the orchestrator role or alone) with background
 // tasks whose executors are agents of the tests' own, and the terminal tool those agents call.
 class VoiceLayerTasksTest : public VoiceLayerControllerTest
@@ -662,7 +657,7 @@ protected:
             });
         tasks = manager.get();
         work = std::make_unique<AgentToolWork>(AgentToolWork::Parts{
-            live, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
+            liveSessions, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
             [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}});
         tool = std::make_unique<TerminalToolServer>(*work);
     }
@@ -705,9 +700,6 @@ protected:
     }
 
     bool orchestrator = true;
-    NoAgentHosts hosts;
-    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
-                           [] { return QDateTime::currentDateTimeUtc(); }};
     NoDesktopTools desktopTools;
     std::unique_ptr<KesTaskManager> manager;
     std::unique_ptr<AgentToolWork> work;
@@ -838,13 +830,13 @@ protected:
                               QTimer::singleShot(0, std::move(fire));
                               return [] {};
                           }});
-        liveAgents = [this] { return hosts; };
     }
 
     void TearDown() override
     {
         VoiceLayerControllerTest::TearDown();
         controller.reset();
+        liveSessions.setLogSessions(nullptr);
         agentSessions.reset();
     }
 
@@ -891,7 +883,7 @@ protected:
 
     QTemporaryDir logs;
     FakeFileWatch logWatch;
-    QHash<QString, qint32> hosts;
+    QHash<QString, qint32>& hosts = agentHosts.agents;
 };
 
 TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServer)
@@ -914,6 +906,32 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
     EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());
+}
+
+// In standby the island waits while the newest coding-agent session is on a turn, and rests again
+// once the agent has finished it.
+TEST_F(VoiceLayerSessionsTest, InStandbyTheIslandWaitsWhileTheNewestAgentSessionWorks)
+{
+    constexpr qint32 kHookProcess = 902;
+    signedIn = false;
+    hosts = {{QStringLiteral("/home/u/api"), kTerminal}};
+    agentHosts.hostOf = {{kHookProcess, kTerminal}};
+    const auto hook = [&](const QString& event) {
+        liveSessions.record(
+            QStringLiteral("claude"),
+            QStringLiteral(R"({"hook_event_name":"%1","session_id":"s1","cwd":"/home/u/api"})").arg(event),
+            kHookProcess);
+    };
+    make({}, &noWindow).start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
+    EXPECT_EQ(model().islandPhase(), IslandPhase::idle);
+
+    hook(QStringLiteral("UserPromptSubmit"));
+    ASSERT_TRUE(waitForLoop([&] { return model().islandPhase() == IslandPhase::waiting; }));
+    EXPECT_EQ(model().islandText(), QStringLiteral("Жду агента…"));
+    hook(QStringLiteral("Stop"));
+    ASSERT_TRUE(waitForLoop([&] { return model().islandPhase() == IslandPhase::idle; }));
+    EXPECT_EQ(model().islandText(), QStringLiteral("Жду — просто заговорите или нажмите"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+
 // The desktop as a test sets it up: agent folders with their host applications, processes with
 // their hosts, the applications with names and priorities (a terminal, an editor and the coding
 // agent's own desktop application to start with).
@@ -27,7 +29,11 @@ public:
     {
         return hostOf.contains(pid) ? std::optional(hostOf.value(pid)) : std::nullopt;
     }
-    bool isRunning(qint32 appPid) override { return apps.contains(appPid); }
+    // The named applications run, and so does every host of a running agent.
+    bool isRunning(qint32 appPid) override
+    {
+        return apps.contains(appPid) || std::find(agents.cbegin(), agents.cend(), appPid) != agents.cend();
+    }
     std::optional<QString> appName(qint32 appPid) override
     {
         return apps.contains(appPid) ? std::optional(apps.value(appPid)) : std::nullopt;

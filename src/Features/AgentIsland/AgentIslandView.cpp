@@ -10,7 +10,6 @@
 #include "Features/AgentIsland/IslandStatusRows.h"
 #include "Features/AgentIsland/IslandStyle.h"
 #include "Features/AgentIsland/IslandTopRow.h"
-#include "Features/AgentIsland/IslandWidgets.h"
 #include "Features/AgentIsland/MemoryGraphModel.h"
 #include "Features/AgentIsland/MemoryGraphView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"

@@ -106,6 +106,14 @@ void VoiceLayerModel::setWakeUnavailable(bool unavailable)
     emit islandChanged();
 }
 
+void VoiceLayerModel::setNewestSessionWorking(bool working)
+{
+    if (working == m_island.newestSessionWorking)
+        return;
+    m_island.newestSessionWorking = working;
+    emit islandChanged();
+}
+
 void VoiceLayerModel::setFocusedProject(const std::optional<QString>& project)
 {
     if (project == m_island.focusedProject)

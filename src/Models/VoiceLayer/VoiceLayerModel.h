@@ -61,6 +61,9 @@ public:
     void setFocusedProject(const std::optional<QString>& project);
     // Whether waiting in standby listens for the voice: false when the microphone would not start.
     void setWakeUnavailable(bool unavailable);
+    // Whether the most recently updated coding-agent session is on a turn: in standby the island
+    // then waits for it.
+    void setNewestSessionWorking(bool working);
 
 signals:
     void phaseChanged(VoiceLayerPhase phase);

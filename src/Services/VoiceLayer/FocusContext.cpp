@@ -3,6 +3,7 @@
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -10,7 +11,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 
 namespace {
 
@@ -21,34 +21,40 @@ std::optional<QString> nonEmpty(const QString& text)
 
 // The first live session hosted by the application in front whose window title names its project;
 // any session of that application when the title is empty.
-std::optional<AgentSession> focusedOf(const QList<AgentSession>& live, const QHash<QString, qint32>& hosts,
-                                      const FocusInfo& focus)
+std::optional<LiveAgentSession> focusedOf(const QList<LiveAgentSession>& live, const FocusInfo& focus)
 {
     const QString title = focus.windowTitle.value_or(QString());
-    for (const AgentSession& session : live) {
-        if (!session.cwd || hosts.value(*session.cwd, -1) != focus.pid)
+    for (const LiveAgentSession& session : live) {
+        if (!session.cwd || session.hostPid != focus.pid)
             continue;
-        if (title.isEmpty() || title.contains(session.project(), Qt::CaseInsensitive))
+        if (title.isEmpty() || title.contains(session.project, Qt::CaseInsensitive))
             return session;
     }
     return std::nullopt;
 }
 
-QString sessionsSignature(const QList<AgentSession>& live)
+QString sessionsSignature(const QList<LiveAgentSession>& live)
 {
     QStringList entries;
-    for (const AgentSession& session : live)
-        entries.append(session.id + QLatin1Char('|') + session.project());
+    for (const LiveAgentSession& session : live)
+        entries.append(session.id + QLatin1Char('|') + session.project);
     return entries.join(QLatin1Char(','));
 }
 
-QJsonArray sessionsEvent(const QList<AgentSession>& live)
+// The agent as the assistant names it: Claude Code is "claude-code", the others by their hooks'
+// names.
+QString agentOf(const LiveAgentSession& session)
+{
+    return session.agent == QLatin1String("claude") ? QStringLiteral("claude-code") : session.agent;
+}
+
+QJsonArray sessionsEvent(const QList<LiveAgentSession>& live)
 {
     QJsonArray sessions;
-    for (const AgentSession& session : live) {
+    for (const LiveAgentSession& session : live) {
         sessions.append(QJsonObject{{QStringLiteral("id"), session.id},
-                                    {QStringLiteral("project"), session.project()},
-                                    {QStringLiteral("agent"), QStringLiteral("claude-code")}});
+                                    {QStringLiteral("project"), session.project},
+                                    {QStringLiteral("agent"), agentOf(session)}});
     }
     return sessions;
 }
@@ -67,23 +73,11 @@ FocusContext::FocusContext(Inputs inputs, QObject* parent) : QObject(parent), m_
         connect(&m_in.context, &ContextEngine::focusChanged, this, &FocusContext::changed);
     if (m_in.sessionLogs)
         connect(m_in.sessionLogs, &AgentSessionWatcher::sessionsChanged, this, &FocusContext::changed);
+    if (m_in.sessions)
+        connect(m_in.sessions, &LiveAgentSessions::sessionsChanged, this, &FocusContext::changed);
 }
 
 FocusContext::~FocusContext() = default;
-
-QList<AgentSession> FocusContext::liveOf(const QList<AgentSession>& recent,
-                                         const QHash<QString, qint32>& hosts)
-{
-    QList<AgentSession> live;
-    QSet<QString> folders;
-    for (const AgentSession& session : recent) {
-        if (!session.cwd || !hosts.contains(*session.cwd) || folders.contains(*session.cwd))
-            continue;
-        folders.insert(*session.cwd);
-        live.append(session);
-    }
-    return live;
-}
 
 void FocusContext::follow()
 {
@@ -122,9 +116,9 @@ void FocusContext::changed()
     });
 }
 
-FocusContext::LiveAgents FocusContext::liveAgents() const
+QList<LiveAgentSession> FocusContext::liveAgents() const
 {
-    return m_in.liveAgents ? m_in.liveAgents() : LiveAgents{};
+    return m_in.sessions ? m_in.sessions->current() : QList<LiveAgentSession>{};
 }
 
 bool FocusContext::ownWindowInFront() const
@@ -160,34 +154,38 @@ void FocusContext::refresh()
     // Nothing about the desktop reaches the server unless the context is followed.
     if (!m_followed)
         return;
-    const LiveAgents live = liveAgents();
-    m_sessionHosts = live.hosts;
-    if (live.sessions != m_liveSessions) {
-        m_liveSessions = live.sessions;
+    const QList<LiveAgentSession> live = liveAgents();
+    m_sessionHosts.clear();
+    for (const LiveAgentSession& session : live) {
+        if (session.cwd && session.hostPid)
+            m_sessionHosts.insert(*session.cwd, *session.hostPid);
+    }
+    if (live != m_liveSessions) {
+        m_liveSessions = live;
         emit liveSessionsChanged();
     }
-    const QString sessions = sessionsSignature(live.sessions);
+    const QString sessions = sessionsSignature(live);
     if (m_sentSessions != sessions) {
         m_sentSessions = sessions;
-        m_in.assistant.sessions(sessionsEvent(live.sessions));
+        m_in.assistant.sessions(sessionsEvent(live));
     }
 
     // Our own windows (the island) in front leave the focus where the user left it.
     if (ownWindowInFront())
         return;
     const std::optional<FocusInfo> focus = focusInFront();
-    const std::optional<AgentSession> focused =
-        focus ? focusedOf(live.sessions, live.hosts, *focus) : std::optional<AgentSession>();
+    const std::optional<LiveAgentSession> focused =
+        focus ? focusedOf(live, *focus) : std::optional<LiveAgentSession>();
     if (focused != m_focusedSession) {
         m_focusedSession = focused;
-        m_in.model.setFocusedProject(focused ? std::optional(focused->project()) : std::nullopt);
+        m_in.model.setFocusedProject(focused ? std::optional(focused->project) : std::nullopt);
         emit focusedSessionChanged();
     }
     if (!focus) {
         m_in.model.setFocusContextKey(std::nullopt);
         return;
     }
-    const QString key = focused ? focused->project() : focus->appName;
+    const QString key = focused ? focused->project : focus->appName;
     m_in.model.setFocusContextKey(key);
     const QString title = focus->windowTitle.value_or(QString());
     const QString signature =
@@ -209,8 +207,12 @@ std::optional<AgentSession> FocusContext::sessionInFront() const
     const std::optional<FocusInfo> focus = focusInFront();
     if (!focus)
         return std::nullopt;
-    const LiveAgents live = liveAgents();
-    return focusedOf(live.sessions, live.hosts, *focus);
+    // The server hears of the session through its log: a session known only by its hooks has none.
+    const std::optional<LiveAgentSession> focused = focusedOf(liveAgents(), *focus);
+    if (!focused || !focused->journalID || !m_in.sessionLogs)
+        return std::nullopt;
+    const AgentSession* log = m_in.sessionLogs->session(*focused->journalID);
+    return log ? std::optional(*log) : std::nullopt;
 }
 
 QString FocusContext::sessionActivity(const QString& sessionId) const

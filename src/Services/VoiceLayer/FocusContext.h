@@ -2,6 +2,7 @@
 
 #include "Core/Base/Scheduler.h"
 #include "Services/CodingAgents/Sessions/AgentSession.h"
+#include "Services/CodingAgents/TerminalTool/LiveAgentSession.h"
 #include "Services/VoiceLayer/AssistantFocus.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ class AgentSender;
 class AgentSessionWatcher;
 class AssistantClient;
 class ContextEngine;
+class LiveAgentSessions;
 class VoiceLayerModel;
 struct FocusInfo;
 
@@ -38,15 +40,6 @@ public:
     static constexpr int kSettleMs = 300;
     static constexpr int kRefreshMs = 10000;
 
-    // The coding agents running now: one session per working folder whose agent runs (its folder
-    // has a host), the most recently updated first, and the process of the application hosting
-    // each working folder.
-    struct LiveAgents
-    {
-        QList<AgentSession> sessions;
-        QHash<QString, qint32> hosts;
-    };
-
     struct Inputs
     {
         VoiceLayerModel& model;
@@ -54,9 +47,10 @@ public:
         AssistantClient& assistant;
         // The window in front; none leaves the context engine's focus in charge.
         ActiveWindowTracker* activeWindow = nullptr;
-        // The live agents, read afresh at each refresh and each read of the session in front;
-        // none knows no agent. Their changes are told through changed().
-        std::function<LiveAgents()> liveAgents;
+        // The coding-agent sessions running now (hooks and logs alike), read afresh at each
+        // refresh and each read of the session in front; none knows no agent. Their changes are
+        // told through changed().
+        LiveAgentSessions* sessions = nullptr;
         // The session logs: the sessions' activity and the logs behind finished turns; their
         // changes count as changes of the live sessions.
         AgentSessionWatcher* sessionLogs = nullptr;
@@ -68,9 +62,6 @@ public:
     explicit FocusContext(Inputs inputs, QObject* parent = nullptr);
     ~FocusContext() override;
 
-    // The watched sessions whose agent runs now (its folder has a host), the first of each folder.
-    static QList<AgentSession> liveOf(const QList<AgentSession>& recent, const QHash<QString, qint32>& hosts);
-
     void follow();
     void stop();
     bool isFollowed() const { return m_followed; }
@@ -81,11 +72,10 @@ public:
     // Tells the assistant of a coding agent's finished turn and whether its terminal is in front.
     void reportAgentTurn(const AgentTurn& turn);
 
-    // The coding-agent sessions whose agent runs now: one per working folder, the most recently
-    // updated first, as found by the last refresh.
-    const QList<AgentSession>& liveSessions() const { return m_liveSessions; }
+    // The coding-agent sessions running now, as found by the last refresh.
+    const QList<LiveAgentSession>& liveSessions() const { return m_liveSessions; }
     // The live session whose terminal window was in front at the last refresh, if any.
-    const std::optional<AgentSession>& focusedSession() const { return m_focusedSession; }
+    const std::optional<LiveAgentSession>& focusedSession() const { return m_focusedSession; }
 
     std::optional<QString> contextKey() const override;
     std::optional<AgentSession> sessionInFront() const override;
@@ -97,7 +87,7 @@ signals:
 
 private:
     void scheduleRefresh(quint64 ticket);
-    LiveAgents liveAgents() const;
+    QList<LiveAgentSession> liveAgents() const;
     std::optional<FocusInfo> focusInFront() const;
     bool ownWindowInFront() const;
     bool isFocused(const AgentTurn& turn) const;
@@ -111,6 +101,6 @@ private:
     std::optional<QString> m_sentFocus;
     std::optional<QString> m_sentSessions;
     QHash<QString, qint32> m_sessionHosts;
-    QList<AgentSession> m_liveSessions;
-    std::optional<AgentSession> m_focusedSession;
+    QList<LiveAgentSession> m_liveSessions;
+    std::optional<LiveAgentSession> m_focusedSession;
 };

@@ -1,6 +1,7 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -26,27 +27,13 @@ QString seconds(qint64 ms)
     return QString::number(double(ms) / 1000.0, 'f', 2);
 }
 
-// The watched sessions whose agent runs now, with the hosts of the working folders, read now.
-std::function<FocusContext::LiveAgents()> liveAgentsOf(QPointer<AgentSessionWatcher> sessions,
-                                                       std::function<QHash<QString, qint32>()> hosts)
-{
-    return [sessions, hosts = std::move(hosts)] {
-        FocusContext::LiveAgents live;
-        live.hosts = hosts ? hosts() : QHash<QString, qint32>();
-        if (sessions)
-            live.sessions = FocusContext::liveOf(sessions->recentSessions(), live.hosts);
-        return live;
-    };
-}
-
 } // namespace
 
 VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds,
                                            QObject* parent)
     : QObject(parent), m_c(std::move(collaborators)), m_model(new VoiceLayerModel(this)), m_turn(thresholds),
-      m_focus(new FocusContext({*m_model, *m_c.context, *m_c.assistant, m_c.activeWindow,
-                                liveAgentsOf(m_c.agentSessions, m_c.liveAgents), m_c.agentSessions,
-                                m_c.agentSender},
+      m_focus(new FocusContext({*m_model, *m_c.context, *m_c.assistant, m_c.activeWindow, m_c.liveSessions,
+                                m_c.agentSessions, m_c.agentSender},
                                this)),
       m_commands(new AssistantCommands(
           {*m_model, *m_c.assistant, *m_c.actions, m_c.actuator, m_c.agentSessions, m_c.agentSender}, this)),
@@ -73,6 +60,10 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
             &VoiceLayerController::amplitudeChanged);
     connect(m_c.recorder, &SpeechRecordingService::errorMessageChanged, this,
             &VoiceLayerController::speechFailed);
+    if (LiveAgentSessions* sessions = m_c.liveSessions) {
+        connect(sessions, &LiveAgentSessions::sessionsChanged, this,
+                [this, sessions] { m_model->setNewestSessionWorking(sessions->newestWorking()); });
+    }
     connect(m_commands, &AssistantCommands::silenceAsked, this, &VoiceLayerController::silence);
     connect(m_commands, &AssistantCommands::stopAsked, this, [this] { stop(QStringLiteral("голосом")); });
     connect(m_commands, &AssistantCommands::speechAsked, this, &VoiceLayerController::serviceSpeech);
@@ -124,6 +115,8 @@ void VoiceLayerController::start()
                                  &FocusContext::reportAgentTurn);
         m_c.agentSessions->start();
     }
+    if (m_c.liveSessions)
+        m_c.liveSessions->follow(true);
     m_model->setTurns({});
     m_model->setLastError(std::nullopt);
     if (m_onActiveChanged)
@@ -161,6 +154,8 @@ void VoiceLayerController::stop(const QString& reason)
     m_c.context->stop();
     if (m_c.agentSessions)
         m_c.agentSessions->stop();
+    if (m_c.liveSessions)
+        m_c.liveSessions->follow(false);
     if (m_localAgent)
         m_localAgent->cancel();
     m_handoff.reset();

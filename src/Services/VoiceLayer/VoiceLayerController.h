@@ -33,6 +33,7 @@ class AssistantCommands;
 class ContextEngine;
 class FocusContext;
 class KesTaskManager;
+class LiveAgentSessions;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
@@ -98,9 +99,10 @@ public:
         ContextEngine* context = nullptr;
         // The coding agents' session logs, followed while the layer is on; none follows nothing.
         AgentSessionWatcher* agentSessions = nullptr;
-        // Working folder -> process of the application hosting it, of every coding agent running
-        // now (read afresh at each call); none knows no agent.
-        std::function<QHash<QString, qint32>()> liveAgents;
+        // The coding-agent sessions running now (hooks and logs alike), followed while the layer
+        // is on: the focus context names them, and the island waits in standby while the newest
+        // of them works. None knows no agent.
+        LiveAgentSessions* liveSessions = nullptr;
         // Types the assistant's texts into coding agents' terminals; none answers that no
         // terminal hosts the agent.
         AgentSender* agentSender = nullptr;
