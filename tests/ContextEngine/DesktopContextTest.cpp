@@ -2,6 +2,7 @@
 
 #include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
+#include "HeadlessSway.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Atspi/AtspiActiveWindowTracker.h"
@@ -62,16 +63,21 @@ protected:
 
     quint64 startClient(const QString& text, int start, int length)
     {
-        return startClient(client, kTitle, text, start, length);
+        return startClient(client, xcbEnvironment(), kTitle, text, start, length);
+    }
+
+    static QProcessEnvironment xcbEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
     }
 
     // A client that takes the keyboard focus itself; its window id once it has it, 0 otherwise.
-    static quint64 startClient(QProcess& client, const QString& title, const QString& text, int start,
-                               int length)
+    static quint64 startClient(QProcess& client, QProcessEnvironment environment, const QString& title,
+                               const QString& text, int start, int length)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         client.setProcessEnvironment(environment);
         client.start(buildTreePath(KESTRO_CONTEXT_CLIENT),
                      {title, text, QString::number(start), QString::number(length)});
@@ -182,9 +188,51 @@ TEST_F(DesktopContextTest, TheAccessibilityBusNamesTheWindowInFrontAndTheNextOne
     EXPECT_FALSE(tracker.activeWindow()->isOwnProcess);
 
     QProcess second;
-    ASSERT_NE(startClient(second, QStringLiteral("Второе окно"), QStringLiteral("текст"), 0, 0), 0U)
+    ASSERT_NE(
+        startClient(second, xcbEnvironment(), QStringLiteral("Второе окно"), QStringLiteral("текст"), 0, 0),
+        0U)
         << second.readAllStandardError().toStdString();
     EXPECT_TRUE(fronts(second, QStringLiteral("Второе окно")));
+    tracker.stop();
+    stop(second);
+}
+
+// The same on a real Wayland compositor without XWayland (headless Sway): native windows that no X
+// server knows are named by the accessibility bus as the compositor focuses them.
+TEST_F(DesktopContextTest, NativeWaylandWindowsAreNamedInFrontOnARealCompositor)
+{
+    if (!HeadlessSway::installed()) {
+        GTEST_SKIP() << "sway is not installed (scripts/setup-deps installs it)";
+    }
+    HeadlessSway sway;
+    const auto failed = sway.start();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    AtspiAccessibility accessibility;
+    const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
+    AtspiActiveWindowTracker tracker(accessibility, index, QCoreApplication::applicationPid());
+    ASSERT_TRUE(tracker.start());
+    const auto fronts = [&](const QProcess& process, const QString& title) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto window = tracker.activeWindow();
+                return window && window->pid == process.processId() && window->title == title;
+            },
+            kCeilingMs);
+    };
+    ASSERT_NE(startClient(client, sway.clientEnvironment(), QStringLiteral("Родное окно"),
+                          QStringLiteral("текст"), 0, 0),
+              0U)
+        << client.readAllStandardError().toStdString();
+    EXPECT_TRUE(fronts(client, QStringLiteral("Родное окно")));
+    EXPECT_EQ(tracker.activeWindow().value_or(ActiveWindowInfo{}).windowId, 0U);
+
+    QProcess second;
+    ASSERT_NE(startClient(second, sway.clientEnvironment(), QStringLiteral("Второе родное окно"),
+                          QStringLiteral("текст"), 0, 0),
+              0U)
+        << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(fronts(second, QStringLiteral("Второе родное окно")))
+        << "the compositor focused the new window";
     tracker.stop();
     stop(second);
 }

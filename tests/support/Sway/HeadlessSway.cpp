@@ -1,0 +1,109 @@
+#include "HeadlessSway.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCeilingMs = 30000;
+// The user "nobody" of Debian.
+constexpr uid_t kUnprivileged = 65534;
+
+} // namespace
+
+HeadlessSway::HeadlessSway() = default;
+
+HeadlessSway::~HeadlessSway()
+{
+    if (m_sway.state() == QProcess::NotRunning) {
+        return;
+    }
+    m_sway.terminate();
+    if (!m_sway.waitForFinished(10000)) {
+        m_sway.kill();
+        m_sway.waitForFinished(10000);
+    }
+}
+
+bool HeadlessSway::installed()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("sway")).isEmpty();
+}
+
+std::optional<QString> HeadlessSway::start()
+{
+    if (!m_dir.isValid()) {
+        return QStringLiteral("no temporary folder");
+    }
+    const bool root = ::geteuid() == 0;
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QDir().mkpath(m_dir.filePath(QStringLiteral("client")));
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("client")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile config(m_dir.filePath(QStringLiteral("config")));
+    if (!config.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("the configuration cannot be written");
+    }
+    config.write("output HEADLESS-1 resolution 1280x720\n");
+    config.close();
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (root) {
+        // The unprivileged user reaches its own runtime folder and the configuration only.
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ExeOther);
+        QFile::setPermissions(config.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        if (::chown(QFile::encodeName(runtime).constData(), kUnprivileged, kUnprivileged) != 0) {
+            return QStringLiteral("the runtime folder cannot be handed to nobody");
+        }
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    m_sway.setProcessEnvironment(environment);
+    m_sway.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QStringList sway{QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
+    if (root) {
+        m_sway.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(kUnprivileged),
+                                                            QStringLiteral("--regid=%1").arg(kUnprivileged),
+                                                            QStringLiteral("--clear-groups")} +
+                                                    sway);
+    } else {
+        m_sway.start(sway.first(), sway.mid(1));
+    }
+    if (!m_sway.waitForStarted(kCeilingMs)) {
+        return QStringLiteral("sway did not start: ") + m_sway.errorString();
+    }
+    const QDeadlineTimer deadline(kCeilingMs);
+    while (!deadline.hasExpired() && m_sway.state() == QProcess::Running) {
+        const QStringList sockets = QDir(runtime).entryList({QStringLiteral("wayland-*")}, QDir::System);
+        for (const QString& name : sockets) {
+            if (!name.endsWith(QLatin1String(".lock"))) {
+                m_socket = runtime + QLatin1Char('/') + name;
+                return std::nullopt;
+            }
+        }
+        QThread::msleep(50);
+    }
+    return QStringLiteral("sway made no Wayland socket");
+}
+
+QProcessEnvironment HeadlessSway::clientEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("client")));
+    return environment;
+}
