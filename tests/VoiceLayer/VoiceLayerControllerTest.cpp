@@ -197,7 +197,7 @@ TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpo
 {
     auto& layer = make();
     QList<bool> active;
-    layer.setOnActiveChanged([&](bool on) { active.append(on); });
+    QObject::connect(&layer, &VoiceLayerController::activeChanged, [&](bool on) { active.append(on); });
     layer.start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     speakOneTurn();
