@@ -67,8 +67,8 @@
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 #include "Services/ContextEngine/SecretMasker.h"
+#include "Services/DesktopTool/AgentDesktopBackend.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
-#include "Services/DesktopTool/DesktopToolBackend.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
@@ -201,9 +201,9 @@ void KestroApp::buildDesktop()
     // without it everything goes over the accessibility bus as before.
     m_desktopToolRunner = std::make_unique<DesktopToolRunner>(
         *m_processes, *m_defaults, DesktopToolRunner::standardProgram(), DesktopToolRunner::Options{});
-    m_desktopTool = std::make_unique<DesktopToolBackend>(
+    m_desktopTool = std::make_unique<AgentDesktopBackend>(
         *m_desktopToolRunner, &SecretMasker::mask, AppPaths::temporary() + QStringLiteral("/desktop-tool"),
-        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), DesktopToolBackend::Options{});
+        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), AgentDesktopBackend::Options{});
     m_uiActuator->setOutsideTool(m_desktopTool.get());
     m_debugHooks = std::make_unique<ComputerControlDebug>(
         *m_defaults, *m_uiActuator, *m_desktopInput,

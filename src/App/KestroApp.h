@@ -14,7 +14,7 @@ class ProcessTable;
 class DesktopInput;
 class UIActuator;
 class DesktopToolRunner;
-class DesktopToolBackend;
+class AgentDesktopBackend;
 class ComputerControlDebug;
 class SyntheticKeyLedger;
 class ShortcutBinding;
@@ -140,7 +140,7 @@ private:
     std::unique_ptr<DesktopInput> m_desktopInput;
     // The outside desktop tool outlives the actuator that asks it first.
     std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;
-    std::unique_ptr<DesktopToolBackend> m_desktopTool;
+    std::unique_ptr<AgentDesktopBackend> m_desktopTool;
     std::unique_ptr<UIActuator> m_uiActuator;
     std::unique_ptr<ComputerControlDebug> m_debugHooks;
     std::unique_ptr<ClipboardTurns> m_clipboardTurns;

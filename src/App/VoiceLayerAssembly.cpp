@@ -25,8 +25,8 @@
 #include "Services/CodingAgents/Drivers/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/Drivers/Grok/GrokDriver.h"
-#include "Services/CodingAgents/Hooks/AgentHooksActions.h"
 #include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
+#include "Services/CodingAgents/Hooks/AgentHooksSetup.h"
 #include "Services/CodingAgents/Programs/TerminalSignIn.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/AgentToolWork.h"
@@ -258,7 +258,7 @@ void VoiceLayerAssembly::startTerminalTool(const AgentTools& tools)
     m_toolServer = std::make_unique<TerminalToolServer>(*m_toolWork);
     m_toolServer->start();
     // An update of the application brings a new client program: the hooks run the fresh copy.
-    AgentHooksActions::refreshScriptIfInstalled(AgentHooksInstaller::standard());
+    AgentHooksSetup::refreshScriptIfInstalled(AgentHooksInstaller::standard());
     TerminalToolServer* server = m_toolServer.get();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server,
                      [server] { server->stop(); });

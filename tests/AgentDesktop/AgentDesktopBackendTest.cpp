@@ -4,7 +4,7 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/XTest/XTestDesktopInput.h"
-#include "Services/DesktopTool/DesktopToolBackend.h"
+#include "Services/DesktopTool/AgentDesktopBackend.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
 #include "Services/UIActuation/UIActuator.h"
 
@@ -93,8 +93,8 @@ protected:
     LinuxChildProcessLauncher processes;
     DesktopToolRunner runner{processes, defaults, buildTreePath(KESTRO_AGENT_DESKTOP),
                              DesktopToolRunner::Options{}};
-    DesktopToolBackend backend{runner, sameText, folder.filePath(QStringLiteral("pictures")),
-                               folder.filePath(QStringLiteral("observe")), DesktopToolBackend::Options{}};
+    AgentDesktopBackend backend{runner, sameText, folder.filePath(QStringLiteral("pictures")),
+                                folder.filePath(QStringLiteral("observe")), AgentDesktopBackend::Options{}};
     UIActuator viaTool{accessibility, input, sameText, QCoreApplication::applicationPid(), timing()};
     UIActuator native{accessibility, input, sameText, QCoreApplication::applicationPid(), timing()};
 };

@@ -47,6 +47,25 @@ protected:
     StorageTransfer m_storage;
 };
 
+bool mapped(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// libcurl is not in the process while the road only exists (it is made at the start); it comes
+// with the module kestro-storage at the first transfer. First in the file: the other transfers
+// load it.
+TEST_F(StorageTransferTest, LibcurlComesWithTheFirstTransfer)
+{
+    EXPECT_FALSE(mapped("libcurl"));
+    server().route("PUT", kStorePath, [](const RecordedRequest&) { return ScriptedResponse::raw(201, {}); });
+    const auto answer = QCoro::waitFor(m_storage.putBytes(address(), "bytes"));
+    ASSERT_TRUE(answer) << answer.error().detail.toStdString();
+    EXPECT_EQ(answer->status, 201);
+    EXPECT_TRUE(mapped("libcurl"));
+}
+
 // A PUT sends exactly the range of the file asked for, with its type and nothing of the REST
 // road (no token, no "Expect" round trip); the answer's status and tag come back verbatim, and
 // the progress reaches the caller's thread up to the whole range.
@@ -134,7 +153,12 @@ TEST_F(StorageTransferTest, AGetWritesTheBodyAndFailsPastItsBoundOrWhenCutOff)
         {"refused", ScriptedResponse::raw(403, "<Error/>", "application/xml"), 1 << 20, std::nullopt, 403,
          "<Error/>"},
         {"redirect", ScriptedResponse::redirect("/elsewhere"), 1 << 20, std::nullopt, 302, {}},
-        {"past the bound", ScriptedResponse::raw(200, media, "audio/mp4"), 1000, StorageKind::tooLarge, 0, {}},
+        {"past the bound",
+         ScriptedResponse::raw(200, media, "audio/mp4"),
+         1000,
+         StorageKind::tooLarge,
+         0,
+         {}},
         {"cut off", ScriptedResponse::cutOff(200, media, 1000), 1 << 20, StorageKind::transport, 0, {}},
     };
     for (const Case& c : cases) {

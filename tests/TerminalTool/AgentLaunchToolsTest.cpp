@@ -3,7 +3,7 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/Drivers/ClaudeSession.h"
-#include "Services/CodingAgents/Hooks/AgentHooksActions.h"
+#include "Services/CodingAgents/Hooks/AgentHooksSetup.h"
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
@@ -48,7 +48,7 @@ TEST(AgentLaunchTools, TheLaunchFindsTheClientTheBuildMade)
 {
     EXPECT_EQ(InstallLayout::current().tree(), InstallLayout::Tree::build);
     EXPECT_EQ(ClaudeLaunchMaker::standard().toolsDir(), builtClientFolder());
-    EXPECT_EQ(AgentHooksActions::bundledScript(),
+    EXPECT_EQ(AgentHooksSetup::bundledScript(),
               QFileInfo(buildTreePath(KESTRO_TERMINAL_CLIENT)).canonicalFilePath());
 }
 

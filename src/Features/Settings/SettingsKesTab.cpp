@@ -5,6 +5,7 @@
 #include "Features/Settings/HelpButton.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Platform/FileRevealer.h"
+#include "Services/CodingAgents/Hooks/AgentHooksSetup.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSFormRow.h"
 #include "Shared/Styles/Controls/DSFormSection.h"
@@ -327,7 +328,7 @@ void SettingsKesTab::confirmAndApplyHooks(bool install)
                                  });
     m_connectHooks->setEnabled(false);
     QCoro::connect(AgentHooksActions::confirmAndApply(m_desktop.hooks, install,
-                                                      AgentHooksActions::bundledScript(), confirm),
+                                                      AgentHooksSetup::bundledScript(), confirm),
                    this, [this](const std::optional<AgentHooksActions::Outcome>& outcome) {
                        m_connectHooks->setEnabled(true);
                        if (!outcome) {

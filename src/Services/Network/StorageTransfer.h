@@ -32,9 +32,10 @@ struct StorageFailure
 // The one road of bytes to and from pre-signed storage addresses: the uploads of meeting parts
 // and support attachments, the media cache's downloads and the export's. Each transfer runs on a
 // thread of the road ("kestro.storage") through libcurl, which reads and writes the file in large
-// blocks; connections are kept and reused between transfers. No token, no redirects (a 3xx is an
-// answer like any other), http and https only, and a 60-second idle time-out: the connection
-// must be made, and then some bytes must move, within each 60 seconds. The answer comes back on
+// blocks; connections are kept and reused between transfers. libcurl comes with the module
+// kestro-storage at the first transfer; without it every transfer fails as `transport`, naming it. No token,
+// no redirects (a 3xx is an answer like any other), http and https only, and a 60-second idle time-out: the
+// connection must be made, and then some bytes must move, within each 60 seconds. The answer comes back on
 // the caller's thread as it is (the status, and the ETag verbatim) for the caller to judge;
 // progress reaches the caller's thread while the transfer runs.
 //

@@ -1,11 +1,8 @@
 #include "Services/CodingAgents/Hooks/AgentHooksActions.h"
 
-#include "Services/CodingAgents/Programs/AgentPrograms.h"
 #include "Services/ContextEngine/WorkerTask.h"
 
 #include <QCoroFuture>
-
-#include <QFileInfo>
 
 AgentHooksActions::Statuses AgentHooksActions::readStatuses(const AgentHooksInstaller& installer)
 {
@@ -98,20 +95,4 @@ AgentHooksActions::confirmAndApply(AgentHooksInstaller installer, bool install, 
                                  "после перезапуска.")
                 : QStringLiteral("Хуки Kestro убраны."),
         true};
-}
-
-std::optional<QString> AgentHooksActions::bundledScript()
-{
-    const std::optional<QString> tools = AgentPrograms::toolsDir();
-    if (!tools) {
-        return std::nullopt;
-    }
-    return QFileInfo(*tools + QStringLiteral("/kestro-terminal")).canonicalFilePath();
-}
-
-void AgentHooksActions::refreshScriptIfInstalled(const AgentHooksInstaller& installer)
-{
-    if (QFileInfo::exists(installer.scriptPath())) {
-        (void)installer.installScript(bundledScript());
-    }
 }

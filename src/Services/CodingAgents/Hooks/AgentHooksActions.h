@@ -52,10 +52,4 @@ struct Outcome
 QCoro::Task<std::optional<Outcome>> confirmAndApply(AgentHooksInstaller installer, bool install,
                                                     std::optional<QString> script, Confirm confirm);
 
-// The client program that came with the application, in the agents' tools folder (the helpers
-// folder of the build or installed tree); none when it is not there.
-std::optional<QString> bundledScript();
-// Copies the client program again when it is installed already (never installs by itself).
-void refreshScriptIfInstalled(const AgentHooksInstaller& installer);
-
 } // namespace AgentHooksActions

@@ -25,7 +25,7 @@ class DesktopToolRunner;
 // the centre of its frame (the tool's pointer, else the native path) when the element has no
 // reference, the action needs the pointer, or the tool refuses but says a repeat is safe. Anything
 // else is left to the native path. Lives on the main thread.
-class DesktopToolBackend : public QObject, public UIOutsideTool
+class AgentDesktopBackend : public QObject, public UIOutsideTool
 {
     Q_OBJECT
 
@@ -39,8 +39,8 @@ public:
 
     // `pictureFolder`: a private folder for the tool's window pictures (made 0700 when needed);
     // `observeFolder`: where the last annotated picture is copied, only when the folder exists.
-    DesktopToolBackend(DesktopToolRunner& runner, Mask mask, QString pictureFolder, QString observeFolder,
-                       Options options, QObject* parent = nullptr);
+    AgentDesktopBackend(DesktopToolRunner& runner, Mask mask, QString pictureFolder, QString observeFolder,
+                        Options options, QObject* parent = nullptr);
 
     bool isEnabled() const override;
     QCoro::Task<std::optional<UIObservation>> observe(qint64 pid, QString app,

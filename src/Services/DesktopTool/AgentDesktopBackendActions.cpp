@@ -1,7 +1,7 @@
-// The actions of DesktopToolBackend: a click at a point of the last picture, and the actions on
+// The actions of AgentDesktopBackend: a click at a point of the last picture, and the actions on
 // the elements the tool numbered.
 
-#include "Services/DesktopTool/DesktopToolBackend.h"
+#include "Services/DesktopTool/AgentDesktopBackend.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
@@ -76,8 +76,8 @@ QString pointArgument(const std::pair<qint64, qint64>& point)
 
 } // namespace
 
-QCoro::Task<std::optional<UIActionResult>> DesktopToolBackend::run(QString name, QJsonObject params,
-                                                                   UINativeActions& native)
+QCoro::Task<std::optional<UIActionResult>> AgentDesktopBackend::run(QString name, QJsonObject params,
+                                                                    UINativeActions& native)
 {
     const QJsonValue imageX = params.value(QLatin1String("image_x"));
     const QJsonValue imageY = params.value(QLatin1String("image_y"));
@@ -116,9 +116,9 @@ QCoro::Task<std::optional<UIActionResult>> DesktopToolBackend::run(QString name,
     co_return co_await elementAction(name, params, element, native);
 }
 
-QCoro::Task<UIActionResult> DesktopToolBackend::elementAction(QString name, QJsonObject params,
-                                                              DesktopToolElement element,
-                                                              UINativeActions& native)
+QCoro::Task<UIActionResult> AgentDesktopBackend::elementAction(QString name, QJsonObject params,
+                                                               DesktopToolElement element,
+                                                               UINativeActions& native)
 {
     QPointer self(this);
     const QString& ref = element.ref;
@@ -173,7 +173,7 @@ QCoro::Task<UIActionResult> DesktopToolBackend::elementAction(QString name, QJso
     co_return co_await physical(name, params, element, native);
 }
 
-QCoro::Task<UIActionResult> DesktopToolBackend::readText(DesktopToolElement element)
+QCoro::Task<UIActionResult> AgentDesktopBackend::readText(DesktopToolElement element)
 {
     const QJsonObject answer = co_await m_runner.call(
         {QStringLiteral("get"), element.ref, QStringLiteral("--property"), QStringLiteral("text")});
@@ -184,9 +184,10 @@ QCoro::Task<UIActionResult> DesktopToolBackend::readText(DesktopToolElement elem
         QString(), QJsonObject{{QStringLiteral("text"), m_mask(DesktopToolSnapshot::text(answer))}});
 }
 
-QCoro::Task<DesktopToolBackend::Acted> DesktopToolBackend::act(QStringList arguments, QString name,
-                                                               QJsonObject params, DesktopToolElement element,
-                                                               UINativeActions& native)
+QCoro::Task<AgentDesktopBackend::Acted> AgentDesktopBackend::act(QStringList arguments, QString name,
+                                                                 QJsonObject params,
+                                                                 DesktopToolElement element,
+                                                                 UINativeActions& native)
 {
     QPointer self(this);
     const QJsonObject answer = co_await m_runner.call(std::move(arguments));
@@ -218,8 +219,8 @@ QCoro::Task<DesktopToolBackend::Acted> DesktopToolBackend::act(QStringList argum
     co_return Acted{UIActionResult::failure(code, word), true};
 }
 
-QCoro::Task<UIActionResult> DesktopToolBackend::physical(QString name, QJsonObject params,
-                                                         DesktopToolElement element, UINativeActions& native)
+QCoro::Task<UIActionResult> AgentDesktopBackend::physical(QString name, QJsonObject params,
+                                                          DesktopToolElement element, UINativeActions& native)
 {
     QPointer self(this);
     const std::optional<QPointF> centre = element.center();
@@ -263,8 +264,8 @@ QCoro::Task<UIActionResult> DesktopToolBackend::physical(QString name, QJsonObje
     co_return co_await native.runNative(name, working);
 }
 
-QCoro::Task<UIActionResult> DesktopToolBackend::mouseClick(QPointF at, QJsonObject params,
-                                                           UINativeActions& native)
+QCoro::Task<UIActionResult> AgentDesktopBackend::mouseClick(QPointF at, QJsonObject params,
+                                                            UINativeActions& native)
 {
     QPointer self(this);
     if (!co_await native.bringObservedAppToFront()) {

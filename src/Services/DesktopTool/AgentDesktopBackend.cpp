@@ -1,4 +1,4 @@
-#include "Services/DesktopTool/DesktopToolBackend.h"
+#include "Services/DesktopTool/AgentDesktopBackend.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
@@ -26,19 +26,19 @@ bool answeredOk(const QJsonObject& answer)
 
 } // namespace
 
-DesktopToolBackend::DesktopToolBackend(DesktopToolRunner& runner, Mask mask, QString pictureFolder,
-                                       QString observeFolder, Options options, QObject* parent)
+AgentDesktopBackend::AgentDesktopBackend(DesktopToolRunner& runner, Mask mask, QString pictureFolder,
+                                         QString observeFolder, Options options, QObject* parent)
     : QObject(parent), m_runner(runner), m_mask(std::move(mask)), m_pictureFolder(std::move(pictureFolder)),
       m_observeFolder(std::move(observeFolder)), m_options(options)
 {}
 
-bool DesktopToolBackend::isEnabled() const
+bool AgentDesktopBackend::isEnabled() const
 {
     return m_runner.isEnabled();
 }
 
-QCoro::Task<std::optional<UIObservation>> DesktopToolBackend::observe(qint64 pid, QString app,
-                                                                      UINativeActions& native)
+QCoro::Task<std::optional<UIObservation>> AgentDesktopBackend::observe(qint64 pid, QString app,
+                                                                       UINativeActions& native)
 {
     QPointer self(this);
     QElapsedTimer timer;
@@ -117,13 +117,13 @@ QCoro::Task<std::optional<UIObservation>> DesktopToolBackend::observe(qint64 pid
     co_return observation;
 }
 
-QString DesktopToolBackend::pictureFile() const
+QString AgentDesktopBackend::pictureFile() const
 {
     return m_pictureFolder + QStringLiteral("/window-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
            QStringLiteral(".png");
 }
 
-QCoro::Task<std::optional<QString>> DesktopToolBackend::screenshot(QString app, std::optional<QRectF> window)
+QCoro::Task<std::optional<QString>> AgentDesktopBackend::screenshot(QString app, std::optional<QRectF> window)
 {
     QPointer self(this);
     m_imageScale = 0;

@@ -1,4 +1,4 @@
-#include "Services/DesktopTool/DesktopToolBackend.h"
+#include "Services/DesktopTool/AgentDesktopBackend.h"
 
 #include "DesktopToolPeer.h"
 #include "Platform/Fake/FakeAccessibility.h"
@@ -61,7 +61,7 @@ QByteArray snapshotOf(const QByteArray& windowBounds)
 
 const QByteArray kWindow = R"({"x":100,"y":50,"width":800,"height":600})";
 
-class DesktopToolBackendTest : public ::testing::Test
+class AgentDesktopBackendTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -134,15 +134,15 @@ protected:
     DesktopToolRunner runner{processes, defaults, peer.program(), runnerOptions()};
     QTemporaryDir pictureRoot;
     QTemporaryDir observeRoot;
-    DesktopToolBackend backend{runner, hideTokens, pictureRoot.filePath(QStringLiteral("pictures")),
-                               observeRoot.filePath(QStringLiteral("observe")),
-                               DesktopToolBackend::Options{1ms}};
+    AgentDesktopBackend backend{runner, hideTokens, pictureRoot.filePath(QStringLiteral("pictures")),
+                                observeRoot.filePath(QStringLiteral("observe")),
+                                AgentDesktopBackend::Options{1ms}};
     FakeAccessibility accessibility;
     FakeDesktopInput input;
     UIActuator actuator{accessibility, input, hideTokens, kSelfPid, fast()};
 };
 
-TEST_F(DesktopToolBackendTest, AnObservationIsTheToolsNumberedTextWithItsPicture)
+TEST_F(AgentDesktopBackendTest, AnObservationIsTheToolsNumberedTextWithItsPicture)
 {
     const UIObservation seen = observe();
 
@@ -190,7 +190,7 @@ TEST_F(DesktopToolBackendTest, AnObservationIsTheToolsNumberedTextWithItsPicture
     EXPECT_TRUE(seen.payload(std::nullopt).contains(QLatin1String("screenshot")));
 }
 
-TEST_F(DesktopToolBackendTest, WithoutAUsableSnapshotTheActuatorObservesNativelyAndForgetsTheToolsNumbers)
+TEST_F(AgentDesktopBackendTest, WithoutAUsableSnapshotTheActuatorObservesNativelyAndForgetsTheToolsNumbers)
 {
     observe();
     ASSERT_FALSE(backend.elements().isEmpty());
@@ -207,7 +207,7 @@ TEST_F(DesktopToolBackendTest, WithoutAUsableSnapshotTheActuatorObservesNatively
     EXPECT_TRUE(peer.calls().isEmpty());
 }
 
-TEST_F(DesktopToolBackendTest, AMissingWindowIsLookedForOnceMoreAfterBringingTheApplicationForward)
+TEST_F(AgentDesktopBackendTest, AMissingWindowIsLookedForOnceMoreAfterBringingTheApplicationForward)
 {
     input.active = 0;
     peer.put(QStringLiteral("snapshot.first.json"), R"({"ok":false,"error":{"code":"WINDOW_NOT_FOUND"}})");
@@ -225,7 +225,7 @@ TEST_F(DesktopToolBackendTest, AMissingWindowIsLookedForOnceMoreAfterBringingThe
     EXPECT_TRUE(backend.elements().isEmpty());
 }
 
-TEST_F(DesktopToolBackendTest, ManyNodesShowTheFirstLinesAndCountTheRest)
+TEST_F(AgentDesktopBackendTest, ManyNodesShowTheFirstLinesAndCountTheRest)
 {
     QJsonArray children;
     for (int i = 0; i < 400; ++i) {
@@ -245,7 +245,7 @@ TEST_F(DesktopToolBackendTest, ManyNodesShowTheFirstLinesAndCountTheRest)
     EXPECT_TRUE(seen.screenshot.isEmpty()); // no window node, no picture
 }
 
-TEST_F(DesktopToolBackendTest, VisibleTableCellsAreNumberedAfterTheToolsElements)
+TEST_F(AgentDesktopBackendTest, VisibleTableCellsAreNumberedAfterTheToolsElements)
 {
     FakeAccessibleTree& tree = accessibility.tree();
     const AccessibleRef app = tree.addApplication(QStringLiteral("sheet"), 6060);
@@ -299,7 +299,7 @@ struct ActionCase
     QString detail;
 };
 
-TEST_F(DesktopToolBackendTest, ElementActionsBecomeTheToolsCommands)
+TEST_F(AgentDesktopBackendTest, ElementActionsBecomeTheToolsCommands)
 {
     const QString h = QStringLiteral("--headed");
     const QList<ActionCase> cases = {
@@ -436,7 +436,7 @@ TEST_F(DesktopToolBackendTest, ElementActionsBecomeTheToolsCommands)
     }
 }
 
-TEST_F(DesktopToolBackendTest, ReadTextIsMaskedAndFailuresKeepTheToolsCode)
+TEST_F(AgentDesktopBackendTest, ReadTextIsMaskedAndFailuresKeepTheToolsCode)
 {
     observe();
     peer.put(QStringLiteral("get.json"),
@@ -455,7 +455,7 @@ TEST_F(DesktopToolBackendTest, ReadTextIsMaskedAndFailuresKeepTheToolsCode)
     EXPECT_EQ(failed.error, QStringLiteral("NO_TEXT"));
 }
 
-TEST_F(DesktopToolBackendTest, ARefusalMarkedSafeIsRepeatedAtTheElementsCentreUnlessTheReferenceIsStale)
+TEST_F(AgentDesktopBackendTest, ARefusalMarkedSafeIsRepeatedAtTheElementsCentreUnlessTheReferenceIsStale)
 {
     observe();
     peer.put(
@@ -484,7 +484,7 @@ TEST_F(DesktopToolBackendTest, ARefusalMarkedSafeIsRepeatedAtTheElementsCentreUn
     EXPECT_TRUE(act(QStringLiteral("hover"), {{"el", 2}}).ok);
 }
 
-TEST_F(DesktopToolBackendTest, TypingRepeatedNativelyPressesReturnOnce)
+TEST_F(AgentDesktopBackendTest, TypingRepeatedNativelyPressesReturnOnce)
 {
     observe();
     peer.put(QStringLiteral("type.json"),
@@ -499,7 +499,7 @@ TEST_F(DesktopToolBackendTest, TypingRepeatedNativelyPressesReturnOnce)
     EXPECT_TRUE(peer.callsOf({QStringLiteral("press")}).isEmpty());
 }
 
-TEST_F(DesktopToolBackendTest, PointerClicksNeedTheApplicationInFrontAndFallBackToTheNativeClick)
+TEST_F(AgentDesktopBackendTest, PointerClicksNeedTheApplicationInFrontAndFallBackToTheNativeClick)
 {
     observe();
     peer.put(QStringLiteral("mouse-click.json"), R"({"ok":false,"error":{"code":"NO_POINTER"}})");
@@ -521,7 +521,7 @@ TEST_F(DesktopToolBackendTest, PointerClicksNeedTheApplicationInFrontAndFallBack
     EXPECT_TRUE(peer.callsOf({QStringLiteral("mouse-click")}).isEmpty());
 }
 
-TEST_F(DesktopToolBackendTest, PicturePointsMapToTheScreenThroughTheLastPicture)
+TEST_F(AgentDesktopBackendTest, PicturePointsMapToTheScreenThroughTheLastPicture)
 {
     EXPECT_EQ(act(QStringLiteral("click"), {{"image_x", 10}, {"image_y", 20}}).error,
               QStringLiteral("NO_IMAGE"));
