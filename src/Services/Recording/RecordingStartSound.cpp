@@ -26,14 +26,13 @@ static void initResources()
     Q_INIT_RESOURCE(RecordingSounds);
 }
 
-RecordingStartSound::RecordingStartSound(QObject* parent, const QUrl& source) : QObject(parent)
+RecordingStartSound::RecordingStartSound(QObject* parent, const QUrl& source)
+    : QObject(parent), m_source(source)
 {
     initResources();
-    if (!QFile::exists(localPath(source))) {
+    m_hasSound = QFile::exists(localPath(source));
+    if (!m_hasSound) {
         qCCritical(lcRecordingSound, "RecordingStartSound: звук 'laptop' не найден в ресурсах");
-    } else {
-        m_sound = new QSoundEffect(this);
-        m_sound->setSource(source);
     }
     sharedInstance = this;
 }
@@ -52,7 +51,7 @@ RecordingStartSound* RecordingStartSound::shared()
 
 void RecordingStartSound::play()
 {
-    if (!m_sound) {
+    if (!m_hasSound) {
         return;
     }
     if (QThread::currentThread() == thread()) {
@@ -64,6 +63,11 @@ void RecordingStartSound::play()
 
 void RecordingStartSound::restart()
 {
+    if (!m_sound) {
+        // A chime asked for before its sample is loaded plays once it is.
+        m_sound = new QSoundEffect(this);
+        m_sound->setSource(m_source);
+    }
     m_sound->stop();
     m_sound->play();
     ++m_playCount;

@@ -7,7 +7,8 @@ class QSoundEffect;
 
 // The short chime that tells the user the server is listening. One instance per process, created
 // by the composition root and reached through shared(); play() may be called from any thread and
-// restarts the chime from its beginning on the main thread.
+// restarts the chime from its beginning on the main thread. The sound effect, and with it Qt
+// Multimedia's connection to the sound server, is made at the first chime, never at the start.
 //
 // The chime ("laptop", a 0.22 s C6 + G6 sine pair with a fast attack and a soft fade) was
 // generated with sox:
@@ -30,13 +31,15 @@ public:
 
     void play();
 
-    bool hasSound() const { return m_sound != nullptr; }
+    bool hasSound() const { return m_hasSound; }
     // How many times the chime has been (re)started.
     int playCount() const { return m_playCount; }
 
 private:
     void restart();
 
+    QUrl m_source;
+    bool m_hasSound = false;
     QSoundEffect* m_sound = nullptr;
     int m_playCount = 0;
 };
