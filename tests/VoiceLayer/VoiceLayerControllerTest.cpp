@@ -37,9 +37,9 @@
 #include "LogCapture.h"
 #include "NoDesktopTools.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
+#include "ScriptedAgentBrain.h"
 #include "SpeakPeer.h"
 #include "TableAgentHosts.h"
-#include "TestAgentBrain.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
 
@@ -381,13 +381,13 @@ TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
 TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchWithTheConversation)
 {
     transcribe.setScript(TranscribePeer::Script{});
-    QList<QPointer<TestAgentBrain>> agents;
+    QList<QPointer<ScriptedAgentBrain>> agents;
     QString kind = QStringLiteral("first");
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         return VoiceLayerController::LocalAgentChoice{
             kind,
             [&]() -> std::unique_ptr<KesAgentBrain> {
-                auto agent = std::make_unique<TestAgentBrain>();
+                auto agent = std::make_unique<ScriptedAgentBrain>();
                 agents.append(agent.get());
                 return agent;
             },
@@ -396,14 +396,14 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     layer.start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     ASSERT_EQ(agents.size(), 1);
-    TestAgentBrain& first = *agents[0];
-    EXPECT_EQ(first.prewarms, 1);
+    ScriptedAgentBrain& first = *agents[0];
+    EXPECT_EQ(first.calls->prewarms, 1);
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_EQ(model().islandText(), QStringLiteral("Говорите — передам Claude"));
 
     layer.sendTyped(QStringLiteral("Сделай отчёт"));
     layer.sendTyped(QStringLiteral("и таблицу"));
-    EXPECT_EQ(first.prompts, QStringList{QStringLiteral("Сделай отчёт")});
+    EXPECT_EQ(first.utterances, QStringList{QStringLiteral("Сделай отчёт")});
     EXPECT_EQ(first.followUps, QStringList{QStringLiteral("и таблицу")});
     EXPECT_TRUE(model().agentWorking());
     EXPECT_EQ(model().islandText(), QStringLiteral("Claude работает — можно говорить"));
@@ -415,13 +415,14 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     kind = QStringLiteral("second");
     ASSERT_TRUE(layer.switchAgent());
     ASSERT_EQ(agents.size(), 2);
-    EXPECT_EQ(first.interrupts, 1);
-    EXPECT_EQ(first.cancels, 1);
-    TestAgentBrain& second = *agents[1];
-    EXPECT_EQ(second.prewarms, 1);
-    ASSERT_EQ(second.prompts.size(), 1);
-    EXPECT_TRUE(second.prompts[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
-    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("до этого отвечал Claude Code, теперь ты (Grok)")));
+    EXPECT_EQ(first.calls->interrupts, 1);
+    EXPECT_EQ(first.calls->cancels, 1);
+    ScriptedAgentBrain& second = *agents[1];
+    EXPECT_EQ(second.calls->prewarms, 1);
+    ASSERT_EQ(second.utterances.size(), 1);
+    EXPECT_TRUE(second.utterances[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
+    EXPECT_TRUE(
+        second.utterances[0].contains(QStringLiteral("до этого отвечал Claude Code, теперь ты (Grok)")));
     first.step(QStringLiteral("шаг старого агента"));
     EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
 
@@ -600,11 +601,11 @@ namespace {
 TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThing)
 {
     transcribe.setScript(TranscribePeer::Script{});
-    QPointer<TestAgentBrain> agent;
+    QPointer<ScriptedAgentBrain> agent;
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"),
                                                       [&]() -> std::unique_ptr<KesAgentBrain> {
-                                                          auto made = std::make_unique<TestAgentBrain>();
+                                                          auto made = std::make_unique<ScriptedAgentBrain>();
                                                           agent = made.get();
                                                           return made;
                                                       }};
@@ -622,9 +623,9 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
 
     layer.sendTyped(QStringLiteral("долгая задача"));
-    ASSERT_TRUE(agent && agent->isAnswering());
+    ASSERT_TRUE(agent && agent->waiting());
     layer.stopTapped();
-    EXPECT_EQ(agent->interrupts, 1);
+    EXPECT_EQ(agent->calls->interrupts, 1);
     EXPECT_TRUE(layer.isActive());
     ASSERT_TRUE(waitForLoop([&] { return !model().agentWorking(); }));
     EXPECT_EQ(model().turns().last().assistant, QStringLiteral("Остановил."));
@@ -632,7 +633,7 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     layer.stopTapped();
     EXPECT_FALSE(layer.isActive());
-    EXPECT_EQ(agent->cancels, 1);
+    EXPECT_EQ(agent->calls->cancels, 1);
 }
 
 } // namespace
@@ -651,7 +652,7 @@ protected:
         manager =
             std::make_unique<KesTaskManager>([this](KesBrainKind kind) -> std::unique_ptr<KesAgentBrain> {
                 executorKinds.append(kind);
-                auto executor = std::make_unique<TestAgentBrain>();
+                auto executor = std::make_unique<ScriptedAgentBrain>();
                 executors.append(executor.get());
                 return executor;
             });
@@ -671,14 +672,14 @@ protected:
     VoiceLayerController& makeLayer()
     {
         auto& layer = make([this]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-            return VoiceLayerController::LocalAgentChoice{orchestrator ? QStringLiteral("grok/orchestrator")
-                                                                       : QStringLiteral("grok/solo"),
-                                                          [this]() -> std::unique_ptr<KesAgentBrain> {
-                                                              auto agent = std::make_unique<TestAgentBrain>();
-                                                              agents.append(agent.get());
-                                                              return agent;
-                                                          },
-                                                          orchestrator, KesBrainKind::grok};
+            return VoiceLayerController::LocalAgentChoice{
+                orchestrator ? QStringLiteral("grok/orchestrator") : QStringLiteral("grok/solo"),
+                [this]() -> std::unique_ptr<KesAgentBrain> {
+                    auto agent = std::make_unique<ScriptedAgentBrain>();
+                    agents.append(agent.get());
+                    return agent;
+                },
+                orchestrator, KesBrainKind::grok};
         });
         layer.setTerminalTool(work.get());
         return layer;
@@ -704,8 +705,8 @@ protected:
     std::unique_ptr<KesTaskManager> manager;
     std::unique_ptr<AgentToolWork> work;
     std::unique_ptr<TerminalToolServer> tool;
-    QList<QPointer<TestAgentBrain>> agents;
-    QList<QPointer<TestAgentBrain>> executors;
+    QList<QPointer<ScriptedAgentBrain>> agents;
+    QList<QPointer<ScriptedAgentBrain>> executors;
     QList<KesBrainKind> executorKinds;
 };
 
@@ -721,7 +722,7 @@ TEST_F(VoiceLayerTasksTest, AnOrchestratorsTaskRunsOnAnExecutorAndItsResultReach
     EXPECT_TRUE(started.startsWith(QStringLiteral("Задача 1 запущена"))) << started.toStdString();
     ASSERT_EQ(executors.size(), 1);
     EXPECT_EQ(executorKinds, QList<KesBrainKind>{KesBrainKind::grok});
-    EXPECT_EQ(executors[0]->prompts, QStringList{QStringLiteral("Собери проект и прогони тесты")});
+    EXPECT_EQ(executors[0]->utterances, QStringList{QStringLiteral("Собери проект и прогони тесты")});
     EXPECT_EQ(model().runningTasks(), 1);
     EXPECT_EQ(model().islandText(), QStringLiteral("Задач в работе: 1 — можно говорить"));
 
@@ -731,8 +732,8 @@ TEST_F(VoiceLayerTasksTest, AnOrchestratorsTaskRunsOnAnExecutorAndItsResultReach
 
     ASSERT_TRUE(executors[0]->answer(QStringLiteral("Сборка прошла, тесты зелёные.")));
     ASSERT_TRUE(waitForLoop([&] { return model().runningTasks() == 0; }));
-    ASSERT_EQ(agents[0]->injections.size(), 1);
-    EXPECT_EQ(agents[0]->injections[0],
+    ASSERT_EQ(agents[0]->injected.size(), 1);
+    EXPECT_EQ(agents[0]->injected[0],
               QStringLiteral("[Kestro] Задача 1 «Собери проект и прогони тесты» завершена. Итог исполнителя: "
                              "Сборка прошла, тесты зелёные."));
 
@@ -743,19 +744,19 @@ TEST_F(VoiceLayerTasksTest, AnOrchestratorsTaskRunsOnAnExecutorAndItsResultReach
     layer.stopTapped();
     EXPECT_TRUE(layer.isActive());
     EXPECT_EQ(model().runningTasks(), 0);
-    EXPECT_EQ(executors[1]->interrupts, 1);
+    EXPECT_EQ(executors[1]->calls->interrupts, 1);
     ASSERT_TRUE(waitForLoop([&] { return spoke(QStringLiteral("Остановил фоновые задачи.")); }));
 
     // Switching the layer off ends every task and their executors' conversations.
     task(QStringLiteral("start"), QStringLiteral("Почисти логи"));
     ASSERT_EQ(executors.size(), 3);
     layer.stop(QStringLiteral("тест"));
-    EXPECT_EQ(executors[2]->interrupts, 1);
-    EXPECT_GE(executors[2]->cancels, 1);
-    EXPECT_FALSE(executors[2]->isAnswering());
+    EXPECT_EQ(executors[2]->calls->interrupts, 1);
+    EXPECT_GE(executors[2]->calls->cancels, 1);
+    EXPECT_FALSE(executors[2]->waiting());
     EXPECT_TRUE(manager->tasks().isEmpty());
     EXPECT_EQ(model().runningTasks(), 0);
-    EXPECT_EQ(agents[0]->injections.size(), 1);
+    EXPECT_EQ(agents[0]->injected.size(), 1);
 }
 
 TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfterASwitch)
@@ -788,9 +789,9 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
     EXPECT_EQ(model().agentName(), QStringLiteral("Grok"));
     ASSERT_TRUE(executors[0]->answer(QStringLiteral("Готово.")));
-    ASSERT_TRUE(waitForLoop([&] { return !agents[2]->injections.isEmpty(); }));
-    ASSERT_EQ(agents[2]->injections.size(), 1);
-    const QString injected = agents[2]->injections[0];
+    ASSERT_TRUE(waitForLoop([&] { return !agents[2]->injected.isEmpty(); }));
+    ASSERT_EQ(agents[2]->injected.size(), 1);
+    const QString injected = agents[2]->injected[0];
     EXPECT_TRUE(
         injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Grok, "
                                            "теперь ты (Grok).")))
@@ -799,7 +800,7 @@ TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfte
     EXPECT_TRUE(injected.contains(QStringLiteral("1 «Собери проект» — работает")));
     EXPECT_TRUE(injected.endsWith(
         QStringLiteral("\n\n[Kestro] Задача 1 «Собери проект» завершена. Итог исполнителя: Готово.")));
-    EXPECT_TRUE(agents[1]->injections.isEmpty());
+    EXPECT_TRUE(agents[1]->injected.isEmpty());
 
     // Back to the orchestrator: it answers as Kes, on the agent of the settings.
     orchestrator = true;
@@ -895,7 +896,7 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
         [&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
             return VoiceLayerController::LocalAgentChoice{
                 QStringLiteral("test"),
-                []() -> std::unique_ptr<KesAgentBrain> { return std::make_unique<TestAgentBrain>(); }};
+                []() -> std::unique_ptr<KesAgentBrain> { return std::make_unique<ScriptedAgentBrain>(); }};
         },
         &noWindow);
     layer.start();
