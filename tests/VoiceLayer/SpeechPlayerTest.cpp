@@ -1,6 +1,6 @@
 #include "Services/VoiceLayer/SpeechPlayer.h"
 
-#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechOutput.h"
 #include "Services/VoiceLayer/SpeechStreamFrame.h"
 
 #include "SpeakPeer.h"
@@ -33,7 +33,7 @@ protected:
 
     TestServer server;
     SpeakPeer peer{server};
-    FakeSpeechAudioOutput output;
+    FakeSpeechOutput output;
     std::unique_ptr<SpeechPlayer> playerPointer;
     SpeechPlayer& player() { return *playerPointer; }
     QList<int> chunksAtFirstAudio;

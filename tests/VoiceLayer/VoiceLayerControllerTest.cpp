@@ -7,7 +7,7 @@
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
@@ -160,7 +160,7 @@ protected:
     AssistantPeer assistantPeer{server};
     SpeakPeer speakPeer{server};
     QTemporaryDir scratch;
-    FakeSpeechAudioOutput output;
+    FakeSpeechOutput output;
     FakeSpeechSynthesizer synthesizer;
     FakeChildProcessLauncher launcher;
     FakeUrlOpener urlOpener;

@@ -1,7 +1,7 @@
 #include "Services/VoiceLayer/SpeechPlayer.h"
 
 #include "Core/Base/PauseFor.h"
-#include "Platform/SpeechAudioOutput.h"
+#include "Platform/SpeechOutput.h"
 #include "Services/Network/ServerSocket.h"
 #include "Services/VoiceLayer/SpeechStreamFrame.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
@@ -40,7 +40,7 @@ QString stateName(SpeechPlayer::State state)
 
 } // namespace
 
-SpeechPlayer::SpeechPlayer(QString wsBaseURL, SpeechAudioOutput& output, QObject* parent)
+SpeechPlayer::SpeechPlayer(QString wsBaseURL, SpeechOutput& output, QObject* parent)
     : QObject(parent), m_wsBaseURL(std::move(wsBaseURL)), m_output(output)
 {}
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 class ServerSocket;
-class SpeechAudioOutput;
+class SpeechOutput;
 struct SpeechStreamFrame;
 
 // Speaks a text with the server's voice: one socket to "<ws base>/ws/speak" per text (over
@@ -46,7 +46,7 @@ public:
     // Speech arrives in small chunks; a longer frame is refused.
     static constexpr qint64 kMaxMessageBytes = 1024 * 1024;
 
-    SpeechPlayer(QString wsBaseURL, SpeechAudioOutput& output, QObject* parent = nullptr);
+    SpeechPlayer(QString wsBaseURL, SpeechOutput& output, QObject* parent = nullptr);
     ~SpeechPlayer() override;
 
     // Called once per speak(), when its first audio arrives, before that audio is handed over.
@@ -70,7 +70,7 @@ private:
     void resetCounts();
 
     QString m_wsBaseURL;
-    SpeechAudioOutput& m_output;
+    SpeechOutput& m_output;
     std::function<void()> m_onFirstAudio;
     State m_state = State::Idle;
     std::shared_ptr<Call> m_call;
