@@ -35,6 +35,7 @@ VoiceLayerLink::~VoiceLayerLink()
 {
     m_parts.layer.setOnActiveChanged(nullptr);
     RecordingOverlayModel& capsule = m_parts.capsule;
+    capsule.setVoiceLayer(nullptr);
     capsule.onAgentTapped = nullptr;
     capsule.onAgentSwitchTapped = nullptr;
     capsule.onAgentMuteTapped = nullptr;
@@ -54,22 +55,6 @@ void VoiceLayerLink::wireLayer()
         }
     });
 
-    // The layer hands on its level every frame while it listens, mostly unchanged (silence): only
-    // a new level is written.
-    const auto level = [this](float value) {
-        if (m_parts.capsule.isAgentActive() && m_parts.capsule.micAmplitude() != value) {
-            m_parts.capsule.setMicAmplitude(value);
-        }
-    };
-    const auto hearing = [this](bool value) {
-        if (m_hearing == value) {
-            return;
-        }
-        m_hearing = value;
-        if (m_parts.capsule.isAgentActive()) {
-            m_parts.capsule.setAgentHearing(value);
-        }
-    };
     const auto phase = [this](VoiceLayerPhase value) {
         if (m_phase == int(value)) {
             return;
@@ -79,31 +64,11 @@ void VoiceLayerLink::wireLayer()
             finishAgentLaunch();
         }
     };
-    const auto muted = [this](bool value) {
-        if (m_muted == value) {
-            return;
-        }
-        m_muted = value;
-        m_parts.capsule.setAgentMuted(value);
-    };
-    const auto working = [this](bool value) {
-        if (m_working == value) {
-            return;
-        }
-        m_working = value;
-        m_parts.capsule.setAgentWorking(value);
-    };
-    // Each subscription hands on the current value first, then every change.
-    level(state.level());
-    hearing(state.hearing());
+    // The phase is handed on first, then every change.
     phase(state.phase());
-    muted(state.muted());
-    working(state.agentWorking());
-    connect(&state, &VoiceLayerModel::levelChanged, this, level);
-    connect(&state, &VoiceLayerModel::hearingChanged, this, hearing);
     connect(&state, &VoiceLayerModel::phaseChanged, this, phase);
-    connect(&state, &VoiceLayerModel::mutedChanged, this, muted);
-    connect(&state, &VoiceLayerModel::agentWorkingChanged, this, working);
+    // The capsule reads the rest of the layer's state from its model.
+    capsule.setVoiceLayer(&state);
 
     capsule.onAgentTapped = [self] {
         if (self) {
@@ -139,12 +104,10 @@ void VoiceLayerLink::activeChanged(bool active)
     if (m_parts.activeChanged) {
         m_parts.activeChanged(active);
     }
-    m_parts.capsule.setIsAgentActive(active);
     if (active) {
         m_parts.overlay.showAgentCapsule();
         return;
     }
-    m_parts.capsule.setAgentHearing(false);
     m_parts.overlay.hideAgentCapsule();
 }
 
