@@ -92,13 +92,7 @@ protected:
 
     bool fire(std::chrono::milliseconds delay) { return scheduler.fireAll(delay) > 0; }
 
-    QList<QJsonObject> sent(const QString& type) const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : peer.connections())
-            all += connection.ofType(type);
-        return all;
-    }
+    QList<QJsonObject> sent(const QString& type) const { return peer.received(type); }
 
     TestServer server;
     AssistantPeer peer{server};

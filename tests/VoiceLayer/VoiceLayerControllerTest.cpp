@@ -32,6 +32,7 @@
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
+#include "AgentLogRecords.h"
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
@@ -140,13 +141,7 @@ protected:
         return waitForLoop([&] { return model().phase() == phase; });
     }
 
-    QList<QJsonObject> sent(const QString& type) const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : assistantPeer.connections())
-            all += connection.ofType(type);
-        return all;
-    }
+    QList<QJsonObject> sent(const QString& type) const { return assistantPeer.received(type); }
 
     // Says "Привет" into the open turn and lets the silence after it end the turn.
     void speakOneTurn()
@@ -845,27 +840,7 @@ protected:
     QString record(const QString& project, const QString& file, const QString& type, int second,
                    const QString& text = QStringLiteral("q"))
     {
-        const QString path = logs.filePath(project + QLatin1Char('/') + file + QStringLiteral(".jsonl"));
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QJsonObject message{{QStringLiteral("content"), text}};
-        if (type == QStringLiteral("assistant")) {
-            message = {{QStringLiteral("content"),
-                        QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                               {QStringLiteral("text"), text}}}},
-                       {QStringLiteral("stop_reason"), QStringLiteral("end_turn")}};
-        }
-        const QJsonObject line{
-            {QStringLiteral("type"), type},
-            {QStringLiteral("cwd"), QStringLiteral("/home/u/") + project},
-            {QStringLiteral("sessionId"), project + QLatin1Char('-') + file},
-            {QStringLiteral("requestId"), QStringLiteral("r%1").arg(second)},
-            {QStringLiteral("timestamp"),
-             QStringLiteral("2026-03-01T10:00:%1.000Z").arg(second, 2, 10, QLatin1Char('0'))},
-            {QStringLiteral("message"), message}};
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::Append));
-        out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-        out.close();
+        const QString path = appendAgentLogRecord(logs.path(), project, file, type, second, text);
         // Nothing announces the appended lines: the test does, while the logs are followed.
         if (controller && controller->isActive())
             agentSessions->changed({path});
