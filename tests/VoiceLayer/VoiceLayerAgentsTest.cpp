@@ -1,5 +1,7 @@
 #include "VoiceLayerLoopFixture.h"
 
+#include "ContextEngineOnFakes.h"
+
 namespace {
 
 // The local agent chosen in the settings (in the orchestrator role or alone) with background
@@ -216,12 +218,7 @@ protected:
 
     void show(qint32 pid, const QString& wmClass, const QString& title)
     {
-        ActiveWindowInfo window;
-        window.windowId = quint64(pid);
-        window.pid = pid;
-        window.wmClassName = wmClass;
-        window.title = title;
-        noWindow.setActiveWindow(window);
+        showWindow(noWindow, pid, wmClass, title);
     }
 
     QTemporaryDir logs;
