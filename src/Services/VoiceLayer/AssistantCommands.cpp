@@ -41,11 +41,7 @@ QString noticeTitle(const QString& importance)
 AssistantCommands::AssistantCommands(Collaborators collaborators, QObject* parent)
     : QObject(parent), m_c(std::move(collaborators))
 {
-    QPointer self(this);
-    m_c.assistant.setOnCommand([self](const QJsonObject& command) {
-        if (self)
-            self->handle(command);
-    });
+    connect(&m_c.assistant, &AssistantClient::command, this, &AssistantCommands::handle);
 }
 
 AssistantCommands::~AssistantCommands() = default;
