@@ -2,7 +2,6 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LenientJson.h"
-#include "Core/Base/PauseFor.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/ContextEngine/SecretMasker.h"
@@ -279,7 +278,7 @@ QCoro::Task<> AssistantCommands::runAction(QString id, QString action, QJsonObje
     const ActionOutcome outcome = co_await m_c.actions.run(action, params);
     if (!self)
         co_return;
-    co_await pauseFor(std::chrono::milliseconds(kActionObservePauseMs));
+    co_await m_c.pause(std::chrono::milliseconds(kActionObservePauseMs));
     if (!self || !isCurrent(activation))
         co_return;
     std::optional<QJsonObject> observation;
