@@ -360,6 +360,21 @@
     </message>
 </context>
 <context>
+    <name>BrainRouter</name>
+    <message>
+        <source>Задача %1: %2</source>
+        <translation>Task %1: %2</translation>
+    </message>
+    <message>
+        <source>другой агент</source>
+        <translation>another agent</translation>
+    </message>
+    <message>
+        <source>Теперь отвечает %1</source>
+        <translation>%1 answers now</translation>
+    </message>
+</context>
+<context>
     <name>BubbleMode</name>
     <message>
         <source>Везде</source>
@@ -4210,20 +4225,8 @@ use Kestro?</translation>
         <translation>not listening</translation>
     </message>
     <message>
-        <source>другой агент</source>
-        <translation>another agent</translation>
-    </message>
-    <message>
-        <source>Теперь отвечает %1</source>
-        <translation>%1 answers now</translation>
-    </message>
-    <message>
         <source>Посмотри файлы</source>
         <translation>Look at the files</translation>
-    </message>
-    <message>
-        <source>Задача %1: %2</source>
-        <translation>Task %1: %2</translation>
     </message>
     <message>
         <source>Остановил фоновые задачи.</source>

@@ -1,4 +1,4 @@
-#include "Platform/Pulse/PulseSpeechAudioOutput.h"
+#include "Platform/Pulse/PulseSpeechOutput.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
@@ -89,7 +89,7 @@ void BM_FirstSpeechFrameToPulseAudio(benchmark::State& state)
     SpeakPeer::Script script;
     script.chunks = {SpeakPeer::tone(0.1, 24000)};
     peer.setScript(script);
-    PulseSpeechAudioOutput output;
+    PulseSpeechOutput output;
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> writtenAt = -1;
@@ -118,7 +118,7 @@ void BM_LastSampleToEndReported(benchmark::State& state)
         state.SkipWithError("no PulseAudio monitor");
         return;
     }
-    PulseSpeechAudioOutput output;
+    PulseSpeechOutput output;
     const QByteArray tone = SpeakPeer::tone(0.1, 24000);
     double totalMs = 0;
     double worstMs = 0;

@@ -124,12 +124,9 @@ void AppCoordinator::installOverlayCallbacks()
                 openSecretary(self ? self->navigation() : nullptr, openMainWindow);
             });
     m_bubblePresenter->setupObservers(
-        [self] { return self && self->m_speech && self->m_speech->isRecording(); },
-        [self] {
-            if (self) {
-                self->startRecordingFromBubble();
-            }
-        });
+        [self] { return self && self->m_speech && self->m_speech->isRecording(); });
+    connect(m_bubblePresenter.get(), &BubblePresenter::bubbleTapped, this,
+            &AppCoordinator::startRecordingFromBubble);
 }
 
 void AppCoordinator::setNavigation(AppNavigationViewModel* nav)

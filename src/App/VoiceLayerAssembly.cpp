@@ -14,7 +14,7 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "Platform/Pulse/PulseSpeechAudioOutput.h"
+#include "Platform/Pulse/PulseSpeechOutput.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SessionProbe.h"
@@ -113,8 +113,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_wakeMicrophone(
           std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource, "Kes wake")),
       m_recorder(std::make_unique<SpeechRecordingService>(*m_microphone, platform.wsBaseURL)),
-      m_wake(std::make_unique<VoiceWake>(*m_wakeMicrophone)),
-      m_output(std::make_unique<PulseSpeechAudioOutput>()),
+      m_wake(std::make_unique<VoiceWake>(*m_wakeMicrophone)), m_output(std::make_unique<PulseSpeechOutput>()),
       m_player(std::make_unique<SpeechPlayer>(platform.wsBaseURL, *m_output)),
       m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
@@ -202,7 +201,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
-    m_hotkey->setOnToggle([controller] { controller->toggle(); });
+    QObject::connect(m_hotkey.get(), &VoiceLayerHotkey::toggled, controller, &VoiceLayerController::toggle);
     m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
     QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
 

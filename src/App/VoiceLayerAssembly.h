@@ -40,7 +40,7 @@ class NotificationCenter;
 class ProcessTable;
 class ScreenCaptureSource;
 class ScreenReader;
-class SpeechAudioOutput;
+class SpeechOutput;
 class SpeechPlayer;
 class SpeechRecordingService;
 class SpeechSynthesizer;
@@ -130,7 +130,7 @@ private:
     std::unique_ptr<AudioInputDevice> m_wakeMicrophone;
     std::unique_ptr<SpeechRecordingService> m_recorder;
     std::unique_ptr<VoiceWake> m_wake;
-    std::unique_ptr<SpeechAudioOutput> m_output;
+    std::unique_ptr<SpeechOutput> m_output;
     std::unique_ptr<SpeechPlayer> m_player;
     std::unique_ptr<SpeechSynthesizer> m_synthesizer;
     std::unique_ptr<SystemVoice> m_systemVoice;

@@ -33,8 +33,8 @@ VoiceLayerLink::VoiceLayerLink(Parts parts, Timing timing, QObject* parent)
 
 VoiceLayerLink::~VoiceLayerLink()
 {
-    m_parts.layer.setOnActiveChanged(nullptr);
     RecordingOverlayModel& capsule = m_parts.capsule;
+    capsule.setVoiceLayer(nullptr);
     capsule.onAgentTapped = nullptr;
     capsule.onAgentSwitchTapped = nullptr;
     capsule.onAgentMuteTapped = nullptr;
@@ -47,29 +47,8 @@ void VoiceLayerLink::wireLayer()
     VoiceLayerController& layer = m_parts.layer;
     RecordingOverlayModel& capsule = m_parts.capsule;
     const VoiceLayerModel& state = layer.model();
-    QPointer<VoiceLayerLink> self(this);
-    layer.setOnActiveChanged([self](bool active) {
-        if (self) {
-            self->activeChanged(active);
-        }
-    });
+    connect(&layer, &VoiceLayerController::activeChanged, this, &VoiceLayerLink::activeChanged);
 
-    // The layer hands on its level every frame while it listens, mostly unchanged (silence): only
-    // a new level is written.
-    const auto level = [this](float value) {
-        if (m_parts.capsule.isAgentActive() && m_parts.capsule.micAmplitude() != value) {
-            m_parts.capsule.setMicAmplitude(value);
-        }
-    };
-    const auto hearing = [this](bool value) {
-        if (m_hearing == value) {
-            return;
-        }
-        m_hearing = value;
-        if (m_parts.capsule.isAgentActive()) {
-            m_parts.capsule.setAgentHearing(value);
-        }
-    };
     const auto phase = [this](VoiceLayerPhase value) {
         if (m_phase == int(value)) {
             return;
@@ -79,32 +58,13 @@ void VoiceLayerLink::wireLayer()
             finishAgentLaunch();
         }
     };
-    const auto muted = [this](bool value) {
-        if (m_muted == value) {
-            return;
-        }
-        m_muted = value;
-        m_parts.capsule.setAgentMuted(value);
-    };
-    const auto working = [this](bool value) {
-        if (m_working == value) {
-            return;
-        }
-        m_working = value;
-        m_parts.capsule.setAgentWorking(value);
-    };
-    // Each subscription hands on the current value first, then every change.
-    level(state.level());
-    hearing(state.hearing());
+    // The phase is handed on first, then every change.
     phase(state.phase());
-    muted(state.muted());
-    working(state.agentWorking());
-    connect(&state, &VoiceLayerModel::levelChanged, this, level);
-    connect(&state, &VoiceLayerModel::hearingChanged, this, hearing);
     connect(&state, &VoiceLayerModel::phaseChanged, this, phase);
-    connect(&state, &VoiceLayerModel::mutedChanged, this, muted);
-    connect(&state, &VoiceLayerModel::agentWorkingChanged, this, working);
+    // The capsule reads the rest of the layer's state from its model.
+    capsule.setVoiceLayer(&state);
 
+    QPointer<VoiceLayerLink> self(this);
     capsule.onAgentTapped = [self] {
         if (self) {
             self->agentTapped();
@@ -139,12 +99,10 @@ void VoiceLayerLink::activeChanged(bool active)
     if (m_parts.activeChanged) {
         m_parts.activeChanged(active);
     }
-    m_parts.capsule.setIsAgentActive(active);
     if (active) {
         m_parts.overlay.showAgentCapsule();
         return;
     }
-    m_parts.capsule.setAgentHearing(false);
     m_parts.overlay.hideAgentCapsule();
 }
 

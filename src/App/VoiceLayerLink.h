@@ -28,13 +28,13 @@ struct VoiceLayerLinkTiming
 };
 
 // Joins the voice companion to the recording capsule and runs the agent picker card for the
-// coordinator: mirrors the layer's state (on, microphone level, speech heard, muted, agent working)
-// into the capsule's agent fields and shows or hides the agent capsule; answers the capsule's agent
-// controls (agent button, switch, mute, stop, resume); opens and closes the picker card and starts
-// or switches the agent chosen there; shows the agent's short name in the capsule while it starts
-// (at least `minimumLabel` once the layer has left "connecting", at most `labelCeiling`); and
-// applies a change of the agent settings to a running layer `settingsDebounce` after the last of a
-// burst. Main thread only; lives as long as the layer.
+// coordinator: hands the capsule the layer's model, from which it reads the layer's state (on,
+// microphone level, speech heard, muted, agent working), and shows or hides the agent capsule; answers the
+// capsule's agent controls (agent button, switch, mute, stop, resume); opens and closes the picker card and
+// starts or switches the agent chosen there; shows the agent's short name in the capsule while it starts (at
+// least `minimumLabel` once the layer has left "connecting", at most `labelCeiling`); and applies a change of
+// the agent settings to a running layer `settingsDebounce` after the last of a burst. Main thread only; lives
+// as long as the layer.
 class VoiceLayerLink : public QObject
 {
     Q_OBJECT
@@ -96,9 +96,6 @@ private:
     QElapsedTimer m_agentLaunchStartedAt;
     Generation m_label;
     QTimer m_settingsSwitch;
-    // The last values delivered to the capsule: each subscription passes on changes only.
-    std::optional<bool> m_hearing;
-    std::optional<bool> m_muted;
-    std::optional<bool> m_working;
+    // The last phase seen: only a change of it may end the launch label.
     std::optional<int> m_phase;
 };

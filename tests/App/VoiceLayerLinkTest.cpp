@@ -18,7 +18,7 @@
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
-#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
@@ -193,7 +193,7 @@ protected:
     KesAgent agents{settings, AgentProgramLookup{m_home, AgentPrograms::isExecutableFile}};
     LinuxChildProcessLauncher processes;
     FakeChildProcessLauncher terminals;
-    FakeSpeechAudioOutput output;
+    FakeSpeechOutput output;
     FakeSpeechSynthesizer synthesizer;
     std::unique_ptr<SampleAudioInputDevice> microphone;
     std::unique_ptr<SampleAudioInputDevice> wakeMicrophone;
@@ -382,7 +382,7 @@ TEST_F(VoiceLayerLinkTest, OnlyANewLevelIsWrittenIntoTheCapsule)
     ASSERT_TRUE(capsule().isAgentActive());
     VoiceLayerModel& state = layer->model();
     state.setLevel(0.2f);
-    // The layer hands on its level every frame, silence included; each write lays the capsule out.
+    // The layer hands on its level every frame, silence included; the capsule hears of a new one only.
     QSignalSpy writes(&capsule(), &RecordingOverlayModel::micAmplitudeChanged);
     for (float level : {0.2f, 0.2f, 0.5f, 0.5f, 0.5f, 0.2f}) {
         state.setLevel(level);

@@ -1,3 +1,4 @@
+#include "CompanionStates.h"
 #include "Features/Indicator/BrainBadge.h"
 #include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/MeetingTimer.h"
@@ -202,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& m) {
                        m.onAgentSwitchTapped = [] {};
                        m.onAgentMuteTapped = [] {};
-                       m.setAgentMuted(true);
+                       companion(m).setMuted(true);
                        m.setAgentBrainID(QStringLiteral("grok"));
-                       m.setIsAgentActive(true);
+                       setCompanionOn(m, true);
                        m.setState(OverlayState::bubble());
                    },
                    260,
@@ -222,13 +223,13 @@ TEST(CapsuleRenderTest, AgentWaveRingOnlyWhileItHears)
 {
     DSReduceMotion::instance().setOverride(true);
     RecordingOverlayModel model;
-    model.setIsAgentActive(true);
+    setCompanionOn(model, true);
     model.setState(OverlayState::bubble());
     CapsuleRow waiting(model);
     waiting.setClock([] { return kTime; });
     waiting.resize(190, 48);
     const int shadowOnly = waiting.grab().toImage().pixelColor(53, 24).alpha();
-    model.setAgentHearing(true);
+    companion(model).setHearing(true);
     CapsuleRow hearing(model);
     hearing.setClock([] { return kTime; });
     hearing.resize(190, 48);
@@ -243,7 +244,7 @@ void restingAgent(RecordingOverlayModel& model)
 {
     model.onAgentSwitchTapped = [] {};
     model.onAgentMuteTapped = [] {};
-    model.setIsAgentActive(true);
+    setCompanionOn(model, true);
     model.setState(OverlayState::bubble());
 }
 
@@ -291,7 +292,7 @@ TEST(CapsuleFramesTest, AFrameRedrawsTheStopButtonAloneAndNothingWhileHidden)
     row.hide();
     EXPECT_EQ(row.frameInterval(), std::chrono::milliseconds(0));
     // A look without anything that moves needs no frames even when shown.
-    model.setIsAgentActive(false);
+    setCompanionOn(model, false);
     row.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(row.phase(), CapsuleRow::Phase::Idle);
@@ -418,7 +419,7 @@ TEST(CapsuleFramesTest, TheButtonsUnderTheStopFollowEveryChange)
 
     // A published change (the mute turns red) and a hover (the button grows) both reach the
     // picture of the row that drew them before.
-    model.setAgentMuted(true);
+    companion(model).setMuted(true);
     QCoreApplication::processEvents();
     const QImage muted = row.grab().toImage();
     EXPECT_NE(muted, resting);

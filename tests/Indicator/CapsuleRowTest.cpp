@@ -1,4 +1,5 @@
 #include "Features/Indicator/CapsuleRow.h"
+#include "CompanionStates.h"
 #include "Features/Indicator/RoundButton.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Styles/DSReduceMotion.h"
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {80, 30}},
         PhaseCase{"AgentOnlyOverTheBubble",
                   [](auto& m) {
-                      m.setIsAgentActive(true);
+                      setCompanionOn(m, true);
                       m.setState(OverlayState::bubble());
                   },
                   Phase::Agent,
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {80, 30}},
         PhaseCase{"AgentLaunchingWithAnEmptyName",
                   [](auto& m) {
-                      m.setIsAgentActive(true);
+                      setCompanionOn(m, true);
                       m.setAgentLaunching(QString());
                       m.setState(OverlayState::bubble());
                   },
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {80, 30}},
         PhaseCase{"AgentDoesNotCoverADictation",
                   [](auto& m) {
-                      m.setIsAgentActive(true);
+                      setCompanionOn(m, true);
                       m.setState(OverlayState::processing());
                   },
                   Phase::Processing,
@@ -224,7 +225,7 @@ TEST(CapsuleRowTest, AnimationKeyFollowsShapeNotLevelOrText)
     model.setState(OverlayState::error(OverlayError::generic("two")));
     EXPECT_NE(row.animKey(), first);
 
-    model.setIsAgentActive(true);
+    setCompanionOn(model, true);
     model.setState(OverlayState::bubble());
     const QString resting = row.animKey();
     model.setAgentLaunching(QStringLiteral("codex"));
@@ -324,7 +325,7 @@ class CapsuleClickTest : public ::testing::TestWithParam<ClickCase>
 
 void agentResting(RecordingOverlayModel& m)
 {
-    m.setIsAgentActive(true);
+    setCompanionOn(m, true);
     m.setState(OverlayState::bubble());
 }
 
@@ -630,9 +631,9 @@ TEST(CapsuleRowTest, HelpTextsNameTheAgent)
     EXPECT_EQ(row.element(Id::AgentPill)->help, QStringLiteral("Агент ждёт — просто заговорите или нажмите"));
 
     model.setAgentName(QString());
-    model.setAgentMuted(true);
-    model.setAgentWorking(true);
-    model.setAgentHearing(true);
+    companion(model).setMuted(true);
+    companion(model).setAgentWorking(true);
+    companion(model).setHearing(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(row.agentHelp(), QStringLiteral("Kes · "));
     EXPECT_EQ(row.element(Id::AgentSwitchButton)->help, QStringLiteral(" — нажмите, чтобы сменить агента"));

@@ -1,8 +1,10 @@
 #include "Shared/Panels/OverlayPanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -80,18 +82,91 @@ TEST(OverlayPanelTest, ASteadyOutlineIsTakenAgainOnlyWhenThePanelResizes)
         panel.setOutlineFollowsRepaints(follows);
         panel.showAt(QRect(10, 10, 100, 100));
         panel.setShaped(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mask().contains(QPoint(5, 5)); }, 5000)) << follows;
-        EXPECT_FALSE(panel.mask().contains(QPoint(60, 60)));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel.windowHandle()->mask().contains(QPoint(5, 5)); }, 5000))
+            << follows;
+        EXPECT_FALSE(panel.windowHandle()->mask().contains(QPoint(60, 60)));
 
         content->square = QRect(50, 50, 20, 20);
         content->update();
         if (follows) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.mask().contains(QPoint(60, 60)); }, 5000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return panel.windowHandle()->mask().contains(QPoint(60, 60)); }, 5000));
             continue;
         }
         QTest::qWait(100);
-        EXPECT_FALSE(panel.mask().contains(QPoint(60, 60))) << "a repaint keeps the outline";
+        EXPECT_FALSE(panel.windowHandle()->mask().contains(QPoint(60, 60))) << "a repaint keeps the outline";
         panel.resize(101, 100);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.mask().contains(QPoint(60, 60)); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return panel.windowHandle()->mask().contains(QPoint(60, 60)); }, 5000));
     }
+}
+
+namespace {
+
+// Black squares, with every area the content was asked to draw.
+class PaintedSquares : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<QRect> squares;
+    QList<QRegion> asked;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        asked.append(event->region());
+        QPainter painter(this);
+        for (const QRect& square : squares) {
+            painter.fillRect(square, Qt::black);
+        }
+    }
+};
+
+QRegion regionOf(const QList<QRect>& rects)
+{
+    QRegion region;
+    for (const QRect& rect : rects) {
+        region += rect;
+    }
+    return region;
+}
+
+} // namespace
+
+TEST(OverlayPanelTest, TheOutlineIsTakenAgainOnlyWhereTheContentsRepaint)
+{
+    OverlayPanel panel;
+    auto* content = new PaintedSquares(&panel);
+    content->squares = {QRect(0, 0, 20, 20), QRect(50, 50, 20, 20)};
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    panel.showAt(QRect(10, 10, 100, 100));
+    panel.setShaped(true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+
+    // A frame of an animation inside the outline: the screen and the outline each draw that area
+    // alone, and the outline stays.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    content->asked.clear();
+    const QRect frame(5, 5, 10, 10);
+    content->update(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(frame)) >= 2; }, 5000))
+        << "a repaint draws the contents again only where it repaints";
+    EXPECT_EQ(panel.windowHandle()->mask(), regionOf(content->squares));
+
+    // A square that moves within one repaint changes the outline there only.
+    content->squares[1] = QRect(60, 40, 20, 20);
+    content->update(QRect(50, 40, 30, 30));
+    content->asked.clear();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+
+    // A new size takes the whole outline again, from everything the contents draw.
+    content->squares = {QRect(90, 90, 20, 20)};
+    panel.resize(120, 120);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel.windowHandle()->mask() == QRegion(90, 90, 20, 20); }, 5000));
 }

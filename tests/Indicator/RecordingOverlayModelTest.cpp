@@ -2,10 +2,14 @@
 #include "Models/Indicator/IndicatorStyle.h"
 
 #include "Core/Base/Observe.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -67,8 +71,7 @@ TEST_F(RecordingOverlayModelTest, StartsHiddenWithEverythingEmpty)
     EXPECT_EQ(model.openResultTitle, QStringLiteral("Открыть"));
     EXPECT_FALSE(model.detectedCommand() || model.focusedApp() || model.agentLaunching() ||
                  model.agentName() || model.agentBrainID() || model.meetingStartedAt() || model.resultIcon);
-    EXPECT_FALSE(model.onBubbleActivate || model.onStopRecording || model.onCopyResult ||
-                 model.onErrorAction);
+    EXPECT_FALSE(model.onBubbleActivate || model.onStopRecording || model.onOpenResult);
 }
 
 TEST_F(RecordingOverlayModelTest, EveryWriteNotifiesEvenWithAnEqualValue)
@@ -88,6 +91,57 @@ TEST_F(RecordingOverlayModelTest, ObservingDeliversTheCurrentValueFirst)
             [&seen](const OverlayState& state) { seen << state; });
     m_model.setState(OverlayState::done());
     EXPECT_EQ(seen, (QList<OverlayState>{OverlayState::transcribing("abc"), OverlayState::done()}));
+}
+
+// While the companion is on the capsule shows its state, read from the companion's own model:
+// whether it is on, hears, is muted or has an agent at work, and its level. The companion's model
+// announces repeated values too; the overlay model passes on only a change, the will-change
+// notice first.
+TEST_F(RecordingOverlayModelTest, TheCompanionsStateComesFromItsModelAndOnlyAChangeIsAnnounced)
+{
+    auto voice = std::make_unique<VoiceLayerModel>();
+    m_model.setMicAmplitude(0.3f);
+    m_model.setVoiceLayer(voice.get());
+    QSignalSpy will(&m_model, &RecordingOverlayModel::aboutToChange);
+    QSignalSpy active(&m_model, &RecordingOverlayModel::isAgentActiveChanged);
+    QSignalSpy hearing(&m_model, &RecordingOverlayModel::agentHearingChanged);
+    QSignalSpy muted(&m_model, &RecordingOverlayModel::agentMutedChanged);
+    QSignalSpy levels(&m_model, &RecordingOverlayModel::micAmplitudeChanged);
+
+    voice->setHearing(true);
+    voice->setLevel(0.9f);
+    EXPECT_FALSE(m_model.isAgentActive());
+    EXPECT_FALSE(m_model.agentHearing()) << "the companion hears nothing while it is off";
+    EXPECT_FLOAT_EQ(m_model.micAmplitude(), 0.3f) << "dictation owns the level while the companion is off";
+    EXPECT_TRUE(will.isEmpty());
+
+    voice->setPhase(VoiceLayerPhase::listening);
+    EXPECT_TRUE(m_model.isAgentActive());
+    EXPECT_TRUE(m_model.agentHearing());
+    EXPECT_FLOAT_EQ(m_model.micAmplitude(), 0.9f);
+    voice->setPhase(VoiceLayerPhase::speaking);
+    voice->setLevel(0.9f);
+    voice->setLevel(0.5f);
+    EXPECT_EQ(active.size(), 1);
+    EXPECT_EQ(hearing.size(), 1);
+    ASSERT_EQ(levels.size(), 2);
+    EXPECT_FLOAT_EQ(levels.at(1).first().toFloat(), 0.5f);
+
+    voice->setMuted(true);
+    voice->setMuted(true);
+    EXPECT_TRUE(m_model.agentMuted());
+    EXPECT_EQ(muted.size(), 1);
+    voice->setAgentWorking(true);
+    EXPECT_TRUE(m_model.agentWorking());
+    EXPECT_EQ(will.size(), active.size() + hearing.size() + muted.size() + levels.size() + 1);
+
+    voice->setPhase(VoiceLayerPhase::off);
+    EXPECT_FALSE(m_model.isAgentActive());
+    EXPECT_FALSE(m_model.agentHearing());
+    EXPECT_FLOAT_EQ(m_model.micAmplitude(), 0.3f);
+    // A companion that goes takes its state along.
+    voice.reset();
+    EXPECT_FALSE(m_model.agentMuted() || m_model.agentWorking());
 }
 
 TEST_F(RecordingOverlayModelTest, PlainFieldsNotifyNobody)

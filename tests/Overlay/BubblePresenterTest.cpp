@@ -42,7 +42,8 @@ protected:
     {
         m_model.setStyleLookup([](const QString&) { return true; });
         m_presenter.setScheduler(m_timers.scheduler());
-        m_presenter.setupObservers([this] { return m_recording; }, [this] { ++m_taps; });
+        m_presenter.setupObservers([this] { return m_recording; });
+        QObject::connect(&m_presenter, &BubblePresenter::bubbleTapped, &m_presenter, [this] { ++m_taps; });
     }
 
     // Lets every queued delivery (and what it queues in turn) run.
@@ -216,7 +217,7 @@ TEST_F(BubblePresenterTest, NoReturnWhenSuppressedOrTheApplicationWentAway)
 TEST_F(BubblePresenterTest, TheDefaultTimerBringsTheBubbleBack)
 {
     BubblePresenter presenter(m_monitor, m_controller, m_model);
-    presenter.setupObservers([] { return false; }, [] {});
+    presenter.setupObservers([] { return false; });
     m_presenter.setSuppressed(true);
     activate("firefox");
     ASSERT_EQ(m_model.state(), OverlayState::bubble());

@@ -1,4 +1,5 @@
 #include "Shared/Panels/OverlayPlacement.h"
+#include "CompanionStates.h"
 
 #include "Models/Indicator/RecordingOverlayModel.h"
 
@@ -191,6 +192,6 @@ TEST(OverlayPlacementTest, CapsuleWidthsStaySymmetricAboutTheCentre)
     EXPECT_EQ(OverlayPlacement::bubbleSize(model).width(), 164);
     model.onAgentTapped = [] {};
     EXPECT_EQ(OverlayPlacement::bubbleSize(model).width(), 240);
-    model.setIsAgentActive(true);
+    setCompanionOn(model, true);
     EXPECT_EQ(OverlayPlacement::bubbleSize(model), QSize(260, 48));
 }

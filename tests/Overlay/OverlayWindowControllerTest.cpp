@@ -1,4 +1,5 @@
 #include "Features/Indicator/OverlayWindowController.h"
+#include "CompanionStates.h"
 
 #include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/OverlayTextScale.h"
@@ -378,14 +379,14 @@ TEST_F(OverlayWindowControllerTest, HidingTheBubbleOrTheAgentCapsuleTouchesOnlyT
 
 TEST_F(OverlayWindowControllerTest, TheAgentCapsuleShowsOnlyWhileTheAgentStaysActive)
 {
-    m_model.setIsAgentActive(true);
+    setCompanionOn(m_model, true);
     m_controller.showAgentCapsule();
-    m_model.setIsAgentActive(false);
+    setCompanionOn(m_model, false);
     enter(m_model.state());
     EXPECT_EQ(m_model.state(), OverlayState::hidden());
     EXPECT_FALSE(capsule().isShown());
 
-    m_model.setIsAgentActive(true);
+    setCompanionOn(m_model, true);
     m_controller.showAgentCapsule();
     EXPECT_TRUE(settles([this] { return m_model.state() == OverlayState::bubble(); }));
     EXPECT_TRUE(capsule().isShown());
@@ -476,7 +477,7 @@ TEST_F(OverlayWindowControllerTest, TheHiddenStateClosesThePickerUnlessTheAgentI
 {
     for (const bool agentActive : {false, true}) {
         CardMaker cards;
-        m_model.setIsAgentActive(agentActive);
+        setCompanionOn(m_model, agentActive);
         enter(OverlayState::listening());
         m_controller.showAgentPicker(cards.factory());
 

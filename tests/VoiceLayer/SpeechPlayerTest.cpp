@@ -1,6 +1,6 @@
 #include "Services/VoiceLayer/SpeechPlayer.h"
 
-#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechOutput.h"
 #include "Services/VoiceLayer/SpeechStreamFrame.h"
 
 #include "SpeakPeer.h"
@@ -26,14 +26,15 @@ protected:
         server.acceptToken(kSpeakToken);
         output.setAutoPlay(true);
         playerPointer = std::make_unique<SpeechPlayer>(server.wsBaseUrl(), output);
-        playerPointer->setOnFirstAudio([this] { chunksAtFirstAudio.append(int(output.chunks().size())); });
+        QObject::connect(playerPointer.get(), &SpeechPlayer::firstAudio,
+                         [this] { chunksAtFirstAudio.append(int(output.chunks().size())); });
     }
 
     bool speak(const QString& text) { return QCoro::waitFor(player().speak(text, kSpeakToken)); }
 
     TestServer server;
     SpeakPeer peer{server};
-    FakeSpeechAudioOutput output;
+    FakeSpeechOutput output;
     std::unique_ptr<SpeechPlayer> playerPointer;
     SpeechPlayer& player() { return *playerPointer; }
     QList<int> chunksAtFirstAudio;

@@ -1,208 +1,12 @@
-#include "Services/VoiceLayer/VoiceLayerController.h"
-
-#include "Core/Base/PauseFor.h"
-#include "Platform/ActiveWindowTracker.h"
-#include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/Fake/FakeChildProcess.h"
-#include "Platform/Fake/FakeDesktopInput.h"
-#include "Platform/Fake/FakeFileWatch.h"
-#include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/Fake/FakeSpeechAudioOutput.h"
-#include "Platform/Fake/FakeSpeechSynthesizer.h"
-#include "Platform/Fake/FakeTextRecognizer.h"
-#include "Platform/Fake/FakeUrlOpener.h"
-#include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Platform/SampleAudio/SampleAudioInputDevice.h"
-#include "Services/CodingAgents/Sessions/AgentHosts.h"
-#include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
-#include "Services/CodingAgents/Sessions/AgentToolWork.h"
-#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
-#include "Services/CodingAgents/Tasks/KesTaskManager.h"
-#include "Services/CodingAgents/TerminalTool/DesktopTools.h"
-#include "Services/CodingAgents/TerminalTool/TerminalToolServer.h"
-#include "Services/ContextEngine/ContextEngine.h"
-#include "Services/ContextEngine/ScreenReader.h"
-#include "Services/Recording/SpeechRecordingService.h"
-#include "Services/UIActuation/UIActuator.h"
-#include "Services/VoiceLayer/ActionAdapters.h"
-#include "Services/VoiceLayer/AssistantClient.h"
-#include "Services/VoiceLayer/FocusContext.h"
-#include "Services/VoiceLayer/SpeechPlayer.h"
-#include "Services/VoiceLayer/SystemVoice.h"
-#include "Services/VoiceLayer/VoiceLogText.h"
-#include "Services/VoiceLayer/VoiceWake.h"
-
-#include "AssistantPeer.h"
-#include "AudioSamples.h"
-#include "LogCapture.h"
-#include "NoDesktopTools.h"
-#include "Platform/Fake/FakeScreenCaptureSource.h"
-#include "SpeakPeer.h"
-#include "TableAgentHosts.h"
-#include "TestAgentBrain.h"
-#include "TestServer.h"
-#include "TranscribePeer.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
+#include "VoiceLayerLoopFixture.h"
 
 namespace {
-
-constexpr int kLoopCeilingMs = 20000;
-const QString kLoopToken = QStringLiteral("voice-layer-token-3d1e");
-
-QCoro::Task<std::optional<QString>> loopToken(bool signedIn)
-{
-    co_return signedIn ? std::optional(kLoopToken) : std::nullopt;
-}
-
-bool waitForLoop(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, kLoopCeilingMs);
-}
-
-// Everything the voice layer works with: the local server's transcription, assistant and speech
-// endpoints, a silent microphone, recording outputs and a clock the test moves.
-class VoiceLayerControllerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start().has_value());
-        server.acceptToken(kLoopToken);
-        output.setAutoPlay(true);
-        synthesizer.setFinishAtOnce(true);
-        const AudioStreamFormat format{16000, 1, AudioStreamFormat::SampleFormat::Int16};
-        const auto silence = AudioSamples::int16Frames(std::vector<qint16>(16000 * 20, 0));
-        microphone = std::make_unique<SampleAudioInputDevice>(format, silence, 320,
-                                                              SampleAudioInputDevice::Pacing::RealTime);
-        wakeMicrophone = std::make_unique<SampleAudioInputDevice>(format, silence, 2048);
-        recorder = std::make_unique<SpeechRecordingService>(*microphone, server.wsBaseUrl());
-        wake = std::make_unique<VoiceWake>(*wakeMicrophone);
-        player = std::make_unique<SpeechPlayer>(server.wsBaseUrl(), output);
-        systemVoice = std::make_unique<SystemVoice>(synthesizer);
-        assistant = std::make_unique<AssistantClient>(
-            server.wsBaseUrl(), [this] { return loopToken(signedIn); }, [] { return QStringLiteral("ru"); },
-            ActionAdapters::supported(), AssistantClient::Options{});
-        actions = std::make_unique<ActionAdapters>(launcher, urlOpener, QStringList{scratch.path()},
-                                                   scratch.path());
-        transcribe.setScript(TranscribePeer::Script{true, {{1, QStringLiteral("Привет")}}, {}, {}, true, {}});
-    }
-
-    void TearDown() override
-    {
-        if (controller)
-            controller->stop(QStringLiteral("конец теста"));
-        QTest::qWait(50);
-    }
-
-    VoiceLayerController& make(VoiceLayerController::LocalAgentSource localAgent = {},
-                               ActiveWindowTracker* activeWindow = nullptr)
-    {
-        VoiceLayerController::Collaborators c;
-        c.recorder = recorder.get();
-        c.wake = wake.get();
-        c.player = player.get();
-        c.systemVoice = systemVoice.get();
-        c.assistant = assistant.get();
-        c.actions = actions.get();
-        c.token = [this] { return loopToken(signedIn); };
-        c.language = [] { return QStringLiteral("ru"); };
-        c.localAgent = std::move(localAgent);
-        c.actuator = &actuator;
-        c.clock = [this] { return clockMs; };
-        c.activeWindow = activeWindow;
-        context = std::make_unique<ContextEngine>(
-            ContextEngine::Services{activeWindow ? *activeWindow : noWindow, accessibility, processes, files,
-                                    launcher, screenReader});
-        c.context = context.get();
-        c.agentSessions = agentSessions.get();
-        liveSessions.setLogSessions(agentSessions.get());
-        c.liveSessions = &liveSessions;
-        c.agentSender = agentSender;
-        c.tasks = tasks;
-        c.cleanScratch = [this] { ++scratchCleans; };
-        controller = std::make_unique<VoiceLayerController>(std::move(c));
-        return *controller;
-    }
-
-    VoiceLayerModel& model() { return controller->model(); }
-
-    bool waitForPhase(VoiceLayerPhase phase)
-    {
-        return waitForLoop([&] { return model().phase() == phase; });
-    }
-
-    QList<QJsonObject> sent(const QString& type) const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : assistantPeer.connections())
-            all += connection.ofType(type);
-        return all;
-    }
-
-    // Says "Привет" into the open turn and lets the silence after it end the turn.
-    void speakOneTurn()
-    {
-        ASSERT_TRUE(waitForLoop([&] { return model().hearing(); }));
-        clockMs += 900;
-    }
-
-    TestServer server;
-    TranscribePeer transcribe{server};
-    AssistantPeer assistantPeer{server};
-    SpeakPeer speakPeer{server};
-    QTemporaryDir scratch;
-    FakeSpeechAudioOutput output;
-    FakeSpeechSynthesizer synthesizer;
-    FakeChildProcessLauncher launcher;
-    FakeUrlOpener urlOpener;
-    std::unique_ptr<SampleAudioInputDevice> microphone;
-    std::unique_ptr<SampleAudioInputDevice> wakeMicrophone;
-    std::unique_ptr<SpeechRecordingService> recorder;
-    std::unique_ptr<VoiceWake> wake;
-    std::unique_ptr<SpeechPlayer> player;
-    std::unique_ptr<SystemVoice> systemVoice;
-    std::unique_ptr<AssistantClient> assistant;
-    std::unique_ptr<ActionAdapters> actions;
-    // The context engine over fakes: nothing in front unless a test shows a window.
-    FakeActiveWindowTracker noWindow;
-    FakeAccessibility accessibility;
-    FakeProcessTable processes;
-    FakeFileWatch files;
-    FakeScreenCaptureSource screens;
-    FakeTextRecognizer recognizer;
-    ScreenReader screenReader{screens, recognizer, false};
-    std::unique_ptr<ContextEngine> context;
-    // The interface the assistant observes and acts in: an application over the same fake tree.
-    FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
-                        UIActuator::Timing{}};
-    std::unique_ptr<AgentSessionWatcher> agentSessions;
-    // The coding agents running now, as the tests list them: working folder -> its terminal.
-    TableAgentHosts agentHosts;
-    LiveAgentSessions liveSessions{agentHosts, [] { return QStringLiteral("/nonexistent/kestro"); },
-                                   [] { return QDateTime::currentDateTimeUtc(); }};
-    AgentSender* agentSender = nullptr;
-    KesTaskManager* tasks = nullptr;
-    int scratchCleans = 0;
-    std::unique_ptr<VoiceLayerController> controller;
-    bool signedIn = true;
-    qint64 clockMs = 1000000;
-};
 
 TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpokenAndAcknowledged)
 {
     auto& layer = make();
     QList<bool> active;
-    layer.setOnActiveChanged([&](bool on) { active.append(on); });
+    QObject::connect(&layer, &VoiceLayerController::activeChanged, [&](bool on) { active.append(on); });
     layer.start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     speakOneTurn();
@@ -381,13 +185,13 @@ TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
 TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchWithTheConversation)
 {
     transcribe.setScript(TranscribePeer::Script{});
-    QList<QPointer<TestAgentBrain>> agents;
+    QList<QPointer<ScriptedAgentBrain>> agents;
     QString kind = QStringLiteral("first");
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         return VoiceLayerController::LocalAgentChoice{
             kind,
             [&]() -> std::unique_ptr<KesAgentBrain> {
-                auto agent = std::make_unique<TestAgentBrain>();
+                auto agent = std::make_unique<ScriptedAgentBrain>();
                 agents.append(agent.get());
                 return agent;
             },
@@ -396,14 +200,14 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     layer.start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     ASSERT_EQ(agents.size(), 1);
-    TestAgentBrain& first = *agents[0];
-    EXPECT_EQ(first.prewarms, 1);
+    ScriptedAgentBrain& first = *agents[0];
+    EXPECT_EQ(first.calls->prewarms, 1);
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_EQ(model().islandText(), QStringLiteral("Говорите — передам Claude"));
 
     layer.sendTyped(QStringLiteral("Сделай отчёт"));
     layer.sendTyped(QStringLiteral("и таблицу"));
-    EXPECT_EQ(first.prompts, QStringList{QStringLiteral("Сделай отчёт")});
+    EXPECT_EQ(first.utterances, QStringList{QStringLiteral("Сделай отчёт")});
     EXPECT_EQ(first.followUps, QStringList{QStringLiteral("и таблицу")});
     EXPECT_TRUE(model().agentWorking());
     EXPECT_EQ(model().islandText(), QStringLiteral("Claude работает — можно говорить"));
@@ -415,13 +219,14 @@ TEST_F(VoiceLayerControllerTest, ALocalAgentTakesUtterancesFollowUpsAndAnSwitchW
     kind = QStringLiteral("second");
     ASSERT_TRUE(layer.switchAgent());
     ASSERT_EQ(agents.size(), 2);
-    EXPECT_EQ(first.interrupts, 1);
-    EXPECT_EQ(first.cancels, 1);
-    TestAgentBrain& second = *agents[1];
-    EXPECT_EQ(second.prewarms, 1);
-    ASSERT_EQ(second.prompts.size(), 1);
-    EXPECT_TRUE(second.prompts[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
-    EXPECT_TRUE(second.prompts[0].contains(QStringLiteral("до этого отвечал Claude Code, теперь ты (Grok)")));
+    EXPECT_EQ(first.calls->interrupts, 1);
+    EXPECT_EQ(first.calls->cancels, 1);
+    ScriptedAgentBrain& second = *agents[1];
+    EXPECT_EQ(second.calls->prewarms, 1);
+    ASSERT_EQ(second.utterances.size(), 1);
+    EXPECT_TRUE(second.utterances[0].endsWith(QStringLiteral("\n\nРеплика пользователя: Сделай отчёт")));
+    EXPECT_TRUE(
+        second.utterances[0].contains(QStringLiteral("до этого отвечал Claude Code, теперь ты (Grok)")));
     first.step(QStringLiteral("шаг старого агента"));
     EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
 
@@ -600,11 +405,11 @@ namespace {
 TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThing)
 {
     transcribe.setScript(TranscribePeer::Script{});
-    QPointer<TestAgentBrain> agent;
+    QPointer<ScriptedAgentBrain> agent;
     auto& layer = make([&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
         return VoiceLayerController::LocalAgentChoice{QStringLiteral("test"),
                                                       [&]() -> std::unique_ptr<KesAgentBrain> {
-                                                          auto made = std::make_unique<TestAgentBrain>();
+                                                          auto made = std::make_unique<ScriptedAgentBrain>();
                                                           agent = made.get();
                                                           return made;
                                                       }};
@@ -622,9 +427,9 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
 
     layer.sendTyped(QStringLiteral("долгая задача"));
-    ASSERT_TRUE(agent && agent->isAnswering());
+    ASSERT_TRUE(agent && agent->waiting());
     layer.stopTapped();
-    EXPECT_EQ(agent->interrupts, 1);
+    EXPECT_EQ(agent->calls->interrupts, 1);
     EXPECT_TRUE(layer.isActive());
     ASSERT_TRUE(waitForLoop([&] { return !model().agentWorking(); }));
     EXPECT_EQ(model().turns().last().assistant, QStringLiteral("Остановил."));
@@ -632,306 +437,7 @@ TEST_F(VoiceLayerControllerTest, MuteParksTheLayerAndStopEndsTheMostSpecificThin
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
     layer.stopTapped();
     EXPECT_FALSE(layer.isActive());
-    EXPECT_EQ(agent->cancels, 1);
-}
-
-} // namespace
-
-namespace {
-
-// The local agent chosen in the settings (in the orchestrator role or alone) with background
-// tasks whose executors are agents of the tests' own, and the terminal tool those agents call.
-class VoiceLayerTasksTest : public VoiceLayerControllerTest
-{
-protected:
-    void SetUp() override
-    {
-        VoiceLayerControllerTest::SetUp();
-        transcribe.setScript(TranscribePeer::Script{});
-        manager =
-            std::make_unique<KesTaskManager>([this](KesBrainKind kind) -> std::unique_ptr<KesAgentBrain> {
-                executorKinds.append(kind);
-                auto executor = std::make_unique<TestAgentBrain>();
-                executors.append(executor.get());
-                return executor;
-            });
-        tasks = manager.get();
-        work = std::make_unique<AgentToolWork>(AgentToolWork::Parts{
-            liveSessions, desktopTools, [] { return QDateTime::currentDateTimeUtc(); },
-            [](std::chrono::milliseconds pause) { return pauseFor(pause); }, ToolWatchTiming{}});
-        tool = std::make_unique<TerminalToolServer>(*work);
-    }
-
-    void TearDown() override
-    {
-        VoiceLayerControllerTest::TearDown();
-        controller.reset();
-    }
-
-    VoiceLayerController& makeLayer()
-    {
-        auto& layer = make([this]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-            return VoiceLayerController::LocalAgentChoice{orchestrator ? QStringLiteral("grok/orchestrator")
-                                                                       : QStringLiteral("grok/solo"),
-                                                          [this]() -> std::unique_ptr<KesAgentBrain> {
-                                                              auto agent = std::make_unique<TestAgentBrain>();
-                                                              agents.append(agent.get());
-                                                              return agent;
-                                                          },
-                                                          orchestrator, KesBrainKind::grok};
-        });
-        layer.setTerminalTool(work.get());
-        return layer;
-    }
-
-    QString task(const QString& sub, const QString& text)
-    {
-        return QCoro::waitFor(
-            tool->handle(TerminalToolRequest{QStringLiteral("task"), sub, text, std::nullopt}));
-    }
-
-    bool spoke(const QString& text) const
-    {
-        for (const auto& connection : speakPeer.connections()) {
-            if (connection.texts.contains(text))
-                return true;
-        }
-        return synthesizer.spoken().contains(text);
-    }
-
-    bool orchestrator = true;
-    NoDesktopTools desktopTools;
-    std::unique_ptr<KesTaskManager> manager;
-    std::unique_ptr<AgentToolWork> work;
-    std::unique_ptr<TerminalToolServer> tool;
-    QList<QPointer<TestAgentBrain>> agents;
-    QList<QPointer<TestAgentBrain>> executors;
-    QList<KesBrainKind> executorKinds;
-};
-
-TEST_F(VoiceLayerTasksTest, AnOrchestratorsTaskRunsOnAnExecutorAndItsResultReachesTheConversation)
-{
-    auto& layer = makeLayer();
-    layer.start();
-    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
-    ASSERT_EQ(agents.size(), 1);
-    EXPECT_EQ(work->tasks(), manager.get());
-
-    const QString started = task(QStringLiteral("start"), QStringLiteral("Собери проект и прогони тесты"));
-    EXPECT_TRUE(started.startsWith(QStringLiteral("Задача 1 запущена"))) << started.toStdString();
-    ASSERT_EQ(executors.size(), 1);
-    EXPECT_EQ(executorKinds, QList<KesBrainKind>{KesBrainKind::grok});
-    EXPECT_EQ(executors[0]->prompts, QStringList{QStringLiteral("Собери проект и прогони тесты")});
-    EXPECT_EQ(model().runningTasks(), 1);
-    EXPECT_EQ(model().islandText(), QStringLiteral("Задач в работе: 1 — можно говорить"));
-
-    executors[0]->step(QStringLiteral("собираю"));
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->text, QStringLiteral("Задача 1: собираю"));
-
-    ASSERT_TRUE(executors[0]->answer(QStringLiteral("Сборка прошла, тесты зелёные.")));
-    ASSERT_TRUE(waitForLoop([&] { return model().runningTasks() == 0; }));
-    ASSERT_EQ(agents[0]->injections.size(), 1);
-    EXPECT_EQ(agents[0]->injections[0],
-              QStringLiteral("[Kestro] Задача 1 «Собери проект и прогони тесты» завершена. Итог исполнителя: "
-                             "Сборка прошла, тесты зелёные."));
-
-    // The stop button first stops the background tasks and says so; the layer stays on.
-    task(QStringLiteral("start"), QStringLiteral("Обнови зависимости"));
-    ASSERT_EQ(executors.size(), 2);
-    EXPECT_EQ(model().runningTasks(), 1);
-    layer.stopTapped();
-    EXPECT_TRUE(layer.isActive());
-    EXPECT_EQ(model().runningTasks(), 0);
-    EXPECT_EQ(executors[1]->interrupts, 1);
-    ASSERT_TRUE(waitForLoop([&] { return spoke(QStringLiteral("Остановил фоновые задачи.")); }));
-
-    // Switching the layer off ends every task and their executors' conversations.
-    task(QStringLiteral("start"), QStringLiteral("Почисти логи"));
-    ASSERT_EQ(executors.size(), 3);
-    layer.stop(QStringLiteral("тест"));
-    EXPECT_EQ(executors[2]->interrupts, 1);
-    EXPECT_GE(executors[2]->cancels, 1);
-    EXPECT_FALSE(executors[2]->isAnswering());
-    EXPECT_TRUE(manager->tasks().isEmpty());
-    EXPECT_EQ(model().runningTasks(), 0);
-    EXPECT_EQ(agents[0]->injections.size(), 1);
-}
-
-TEST_F(VoiceLayerTasksTest, AloneTheAgentHasNoTasksButKeepsThoseStillRunningAfterASwitch)
-{
-    orchestrator = false;
-    auto& layer = makeLayer();
-    layer.start();
-    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
-    EXPECT_EQ(work->tasks(), nullptr);
-    EXPECT_EQ(task(QStringLiteral("start"), QStringLiteral("Собери проект")),
-              QStringLiteral("ошибка: фоновые задачи доступны, только когда Kes включён в режиме собеседника "
-                             "с исполнителями"));
-    EXPECT_TRUE(executors.isEmpty());
-    layer.stop(QStringLiteral("тест"));
-
-    orchestrator = true;
-    layer.start();
-    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
-    ASSERT_EQ(agents.size(), 2);
-    task(QStringLiteral("start"), QStringLiteral("Собери проект"));
-    ASSERT_EQ(executors.size(), 1);
-
-    // Back to a lone agent while the task runs: its result still comes, to the new agent, after
-    // the hand-over that names the task.
-    orchestrator = false;
-    ASSERT_TRUE(layer.switchAgent());
-    ASSERT_EQ(agents.size(), 3);
-    EXPECT_EQ(work->tasks(), manager.get());
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Grok"));
-    EXPECT_EQ(model().agentName(), QStringLiteral("Grok"));
-    ASSERT_TRUE(executors[0]->answer(QStringLiteral("Готово.")));
-    ASSERT_TRUE(waitForLoop([&] { return !agents[2]->injections.isEmpty(); }));
-    ASSERT_EQ(agents[2]->injections.size(), 1);
-    const QString injected = agents[2]->injections[0];
-    EXPECT_TRUE(
-        injected.startsWith(QStringLiteral("[Kestro] Смена агента посреди разговора: до этого отвечал Grok, "
-                                           "теперь ты (Grok).")))
-        << injected.toStdString();
-    EXPECT_TRUE(injected.contains(QStringLiteral("Фоновые задачи")));
-    EXPECT_TRUE(injected.contains(QStringLiteral("1 «Собери проект» — работает")));
-    EXPECT_TRUE(injected.endsWith(
-        QStringLiteral("\n\n[Kestro] Задача 1 «Собери проект» завершена. Итог исполнителя: Готово.")));
-    EXPECT_TRUE(agents[1]->injections.isEmpty());
-
-    // Back to the orchestrator: it answers as Kes, on the agent of the settings.
-    orchestrator = true;
-    ASSERT_TRUE(layer.switchAgent());
-    ASSERT_TRUE(model().notice().has_value());
-    EXPECT_EQ(model().notice()->text, QStringLiteral("Теперь отвечает Kes на Grok"));
-    EXPECT_EQ(model().agentName(), QStringLiteral("Kes"));
-}
-
-} // namespace
-
-namespace {
-
-// A terminal hosting coding agents, their session logs in a temporary folder and the window in
-// front, all set by the test; finished agent turns are handed out at once.
-class VoiceLayerSessionsTest : public VoiceLayerControllerTest
-{
-protected:
-    static constexpr qint32 kTerminal = 4321;
-
-    void SetUp() override
-    {
-        VoiceLayerControllerTest::SetUp();
-        transcribe.setScript(TranscribePeer::Script{});
-        agentSessions = std::make_unique<AgentSessionWatcher>(
-            logWatch, AgentSessionWatcher::Options{
-                          logs.path(), {}, [](std::function<void()> fire) -> std::function<void()> {
-                              QTimer::singleShot(0, std::move(fire));
-                              return [] {};
-                          }});
-    }
-
-    void TearDown() override
-    {
-        VoiceLayerControllerTest::TearDown();
-        controller.reset();
-        liveSessions.setLogSessions(nullptr);
-        agentSessions.reset();
-    }
-
-    // Appends one record of the agent working in /home/u/<project> to its log <project>/<file>.
-    QString record(const QString& project, const QString& file, const QString& type, int second,
-                   const QString& text = QStringLiteral("q"))
-    {
-        const QString path = logs.filePath(project + QLatin1Char('/') + file + QStringLiteral(".jsonl"));
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QJsonObject message{{QStringLiteral("content"), text}};
-        if (type == QStringLiteral("assistant")) {
-            message = {{QStringLiteral("content"),
-                        QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                               {QStringLiteral("text"), text}}}},
-                       {QStringLiteral("stop_reason"), QStringLiteral("end_turn")}};
-        }
-        const QJsonObject line{
-            {QStringLiteral("type"), type},
-            {QStringLiteral("cwd"), QStringLiteral("/home/u/") + project},
-            {QStringLiteral("sessionId"), project + QLatin1Char('-') + file},
-            {QStringLiteral("requestId"), QStringLiteral("r%1").arg(second)},
-            {QStringLiteral("timestamp"),
-             QStringLiteral("2026-03-01T10:00:%1.000Z").arg(second, 2, 10, QLatin1Char('0'))},
-            {QStringLiteral("message"), message}};
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::Append));
-        out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-        out.close();
-        // Nothing announces the appended lines: the test does, while the logs are followed.
-        if (controller && controller->isActive())
-            agentSessions->changed({path});
-        return path;
-    }
-
-    void show(qint32 pid, const QString& wmClass, const QString& title)
-    {
-        ActiveWindowInfo window;
-        window.windowId = quint64(pid);
-        window.pid = pid;
-        window.wmClassName = wmClass;
-        window.title = title;
-        noWindow.setActiveWindow(window);
-    }
-
-    QTemporaryDir logs;
-    FakeFileWatch logWatch;
-    QHash<QString, qint32>& hosts = agentHosts.agents;
-};
-
-TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServer)
-{
-    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
-    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
-    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
-    auto& layer = make(
-        [&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
-            return VoiceLayerController::LocalAgentChoice{
-                QStringLiteral("test"),
-                []() -> std::unique_ptr<KesAgentBrain> { return std::make_unique<TestAgentBrain>(); }};
-        },
-        &noWindow);
-    layer.start();
-    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole 2"));
-    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
-           QStringLiteral("готово"));
-    QTest::qWait(3 * FocusContext::kSettleMs);
-    EXPECT_TRUE(assistantPeer.connections().isEmpty());
-    EXPECT_FALSE(model().focusContextKey());
-    EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());
-}
-
-// In standby the island waits while the newest coding-agent session is on a turn, and rests again
-// once the agent has finished it.
-TEST_F(VoiceLayerSessionsTest, InStandbyTheIslandWaitsWhileTheNewestAgentSessionWorks)
-{
-    constexpr qint32 kHookProcess = 902;
-    signedIn = false;
-    hosts = {{QStringLiteral("/home/u/api"), kTerminal}};
-    agentHosts.hostOf = {{kHookProcess, kTerminal}};
-    const auto hook = [&](const QString& event) {
-        liveSessions.record(
-            QStringLiteral("claude"),
-            QStringLiteral(R"({"hook_event_name":"%1","session_id":"s1","cwd":"/home/u/api"})").arg(event),
-            kHookProcess);
-    };
-    make({}, &noWindow).start();
-    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
-    EXPECT_EQ(model().islandPhase(), IslandPhase::idle);
-
-    hook(QStringLiteral("UserPromptSubmit"));
-    ASSERT_TRUE(waitForLoop([&] { return model().islandPhase() == IslandPhase::waiting; }));
-    EXPECT_EQ(model().islandText(), QStringLiteral("Жду агента…"));
-    hook(QStringLiteral("Stop"));
-    ASSERT_TRUE(waitForLoop([&] { return model().islandPhase() == IslandPhase::idle; }));
-    EXPECT_EQ(model().islandText(), QStringLiteral("Жду — просто заговорите или нажмите"));
+    EXPECT_EQ(agent->calls->cancels, 1);
 }
 
 } // namespace

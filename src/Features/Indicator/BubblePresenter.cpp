@@ -13,10 +13,9 @@ BubblePresenter::BubblePresenter(TextFieldFocusMonitor& focusMonitor,
       m_stateModel(stateModel), m_scheduler(timerScheduler())
 {}
 
-void BubblePresenter::setupObservers(std::function<bool()> isRecording, std::function<void()> onTap)
+void BubblePresenter::setupObservers(std::function<bool()> isRecording)
 {
     m_isRecording = std::move(isRecording);
-    m_onTap = std::move(onTap);
     observe(
         &m_focusMonitor, &TextFieldFocusMonitor::isFocusedInTextField,
         &TextFieldFocusMonitor::isFocusedInTextFieldChanged, this,
@@ -66,7 +65,11 @@ void BubblePresenter::reshow(Generation::Ticket ticket)
 void BubblePresenter::showForFocusedApp()
 {
     m_stateModel.setFocusedApp(m_focusMonitor.focusedApp());
-    m_overlayController.showBubble(nullptr, m_onTap);
+    m_overlayController.showBubble(nullptr, [self = QPointer(this)] {
+        if (self) {
+            Q_EMIT self->bubbleTapped();
+        }
+    });
 }
 
 void BubblePresenter::setSuppressed(bool suppressed)

@@ -38,9 +38,8 @@ public:
     // themselves).
     void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
 
-    // isRecording answers whether a dictation records now; onTap starts one from
-    // the bubble. Called once.
-    void setupObservers(std::function<bool()> isRecording, std::function<void()> onTap);
+    // isRecording answers whether a dictation records now. Called once.
+    void setupObservers(std::function<bool()> isRecording);
     // Applies the bubble settings now and follows their later changes; a later
     // call replaces the earlier settings.
     void applySettings(SettingsViewModel& settings);
@@ -50,6 +49,10 @@ public:
     // focus change or return to hidden.
     void setSuppressed(bool suppressed);
     bool isSuppressed() const { return m_isSuppressed; }
+
+Q_SIGNALS:
+    // The bubble was clicked: a dictation starts from it.
+    void bubbleTapped();
 
 private:
     void focusChanged(bool focused);
@@ -63,7 +66,6 @@ private:
     RecordingOverlayModel& m_stateModel;
     Scheduler m_scheduler;
     std::function<bool()> m_isRecording;
-    std::function<void()> m_onTap;
     QPointer<SettingsViewModel> m_settings;
     QMetaObject::Connection m_bubbleModeConnection;
     QMetaObject::Connection m_allowedIDsConnection;

@@ -1,6 +1,7 @@
 #include "Models/Indicator/RecordingOverlayModel.h"
 
 #include "Core/Base/AssignAndEmit.h"
+#include "Models/VoiceLayer/VoiceLayerModel.h"
 
 RecordingOverlayModel::RecordingOverlayModel(QObject* parent) : QObject(parent) {}
 
@@ -17,6 +18,75 @@ void RecordingOverlayModel::setFocusedApp(const std::optional<OverlayApp>& app)
 void RecordingOverlayModel::setStyleLookup(StyleLookup lookup)
 {
     m_styleLookup = std::move(lookup);
+}
+
+void RecordingOverlayModel::setVoiceLayer(const VoiceLayerModel* voiceLayer)
+{
+    if (m_voiceLayer) {
+        disconnect(m_voiceLayer, nullptr, this, nullptr);
+    }
+    m_voiceLayer = voiceLayer;
+    if (voiceLayer) {
+        connect(voiceLayer, &VoiceLayerModel::phaseChanged, this, &RecordingOverlayModel::voiceLayerChanged);
+        connect(voiceLayer, &VoiceLayerModel::hearingChanged, this,
+                &RecordingOverlayModel::voiceLayerChanged);
+        connect(voiceLayer, &VoiceLayerModel::mutedChanged, this, &RecordingOverlayModel::voiceLayerChanged);
+        connect(voiceLayer, &VoiceLayerModel::agentWorkingChanged, this,
+                &RecordingOverlayModel::voiceLayerChanged);
+        connect(voiceLayer, &VoiceLayerModel::levelChanged, this, &RecordingOverlayModel::voiceLayerChanged);
+        // A companion that goes leaves the agent fields off.
+        connect(voiceLayer, &QObject::destroyed, this, &RecordingOverlayModel::voiceLayerChanged);
+    }
+    voiceLayerChanged();
+}
+
+bool RecordingOverlayModel::isAgentActive() const
+{
+    return m_voiceLayer && m_voiceLayer->isActive();
+}
+
+bool RecordingOverlayModel::agentHearing() const
+{
+    return isAgentActive() && m_voiceLayer->hearing();
+}
+
+bool RecordingOverlayModel::agentMuted() const
+{
+    return m_voiceLayer && m_voiceLayer->muted();
+}
+
+bool RecordingOverlayModel::agentWorking() const
+{
+    return m_voiceLayer && m_voiceLayer->agentWorking();
+}
+
+float RecordingOverlayModel::micAmplitude() const
+{
+    return isAgentActive() ? m_voiceLayer->level() : m_micAmplitude;
+}
+
+template <typename Value>
+void RecordingOverlayModel::announce(Value& announced, Value now,
+                                     void (RecordingOverlayModel::*changed)(Value))
+{
+    if (announced == now) {
+        return;
+    }
+    announced = now;
+    emit aboutToChange();
+    (this->*changed)(now);
+}
+
+void RecordingOverlayModel::voiceLayerChanged()
+{
+    // The companion's model announces every write, repeated values too: only a change goes on.
+    announce(m_voiceAnnounced.active, isAgentActive(), &RecordingOverlayModel::isAgentActiveChanged);
+    announce(m_voiceAnnounced.hearing, agentHearing(), &RecordingOverlayModel::agentHearingChanged);
+    announce(m_voiceAnnounced.muted, agentMuted(), &RecordingOverlayModel::agentMutedChanged);
+    announce(m_voiceAnnounced.working, agentWorking(), &RecordingOverlayModel::agentWorkingChanged);
+    if (isAgentActive()) {
+        announce(m_voiceAnnounced.level, micAmplitude(), &RecordingOverlayModel::micAmplitudeChanged);
+    }
 }
 
 void RecordingOverlayModel::setState(const OverlayState& value)
@@ -79,18 +149,6 @@ void RecordingOverlayModel::setLastTranscriptText(const QString& value)
     assignAndEmit(this, m_lastTranscriptText, value, &RecordingOverlayModel::lastTranscriptTextChanged);
 }
 
-void RecordingOverlayModel::setIsAgentActive(bool value)
-{
-    emit aboutToChange();
-    assignAndEmit(this, m_isAgentActive, value, &RecordingOverlayModel::isAgentActiveChanged);
-}
-
-void RecordingOverlayModel::setAgentHearing(bool value)
-{
-    emit aboutToChange();
-    assignAndEmit(this, m_agentHearing, value, &RecordingOverlayModel::agentHearingChanged);
-}
-
 void RecordingOverlayModel::setAgentPickerOpen(bool value)
 {
     emit aboutToChange();
@@ -113,18 +171,6 @@ void RecordingOverlayModel::setAgentBrainID(const std::optional<QString>& value)
 {
     emit aboutToChange();
     assignAndEmit(this, m_agentBrainID, value, &RecordingOverlayModel::agentBrainIDChanged);
-}
-
-void RecordingOverlayModel::setAgentMuted(bool value)
-{
-    emit aboutToChange();
-    assignAndEmit(this, m_agentMuted, value, &RecordingOverlayModel::agentMutedChanged);
-}
-
-void RecordingOverlayModel::setAgentWorking(bool value)
-{
-    emit aboutToChange();
-    assignAndEmit(this, m_agentWorking, value, &RecordingOverlayModel::agentWorkingChanged);
 }
 
 void RecordingOverlayModel::setMeetingStartedAt(const std::optional<QDateTime>& value)

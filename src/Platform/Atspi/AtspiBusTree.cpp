@@ -32,6 +32,35 @@ std::optional<AccessibleRef> toRef(const QVariant& value)
     return ref;
 }
 
+// Component.GetExtents in screen (root window) coordinates.
+constexpr uint kScreenCoordinates = 0;
+
+AccessibleStates statesOf(const QVariant& value)
+{
+    const auto words = qdbus_cast<QList<uint>>(value);
+    AccessibleStates states;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        states.bits |= quint64(words[i]) << (32 * i);
+    }
+    return states;
+}
+
+std::optional<QRect> rectOf(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = value.value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return QRect(x, y, width, height);
+}
+
 } // namespace
 
 AtspiBusTree::AtspiBusTree(AtspiEventReceiver::Sink events, QDBusConnection sessionBus)
@@ -70,12 +99,7 @@ std::optional<AccessibleStates> AtspiBusTree::states(const AccessibleRef& object
     if (!reply || reply->isEmpty()) {
         return std::nullopt;
     }
-    const auto words = qdbus_cast<QList<uint>>(reply->constFirst());
-    AccessibleStates states;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
-        states.bits |= quint64(words[i]) << (32 * i);
-    }
-    return states;
+    return statesOf(reply->constFirst());
 }
 
 std::optional<QString> AtspiBusTree::name(const AccessibleRef& object)
@@ -160,39 +184,6 @@ std::optional<QString> AtspiBusTree::documentAddress(const AccessibleRef& object
     }
     return std::nullopt;
 }
-
-namespace {
-
-// Component.GetExtents in screen (root window) coordinates.
-constexpr uint kScreenCoordinates = 0;
-
-AccessibleStates statesOf(const QVariant& value)
-{
-    const auto words = qdbus_cast<QList<uint>>(value);
-    AccessibleStates states;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
-        states.bits |= quint64(words[i]) << (32 * i);
-    }
-    return states;
-}
-
-std::optional<QRect> rectOf(const QVariant& value)
-{
-    if (!value.canConvert<QDBusArgument>()) {
-        return std::nullopt;
-    }
-    const auto argument = value.value<QDBusArgument>();
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    argument.beginStructure();
-    argument >> x >> y >> width >> height;
-    argument.endStructure();
-    return QRect(x, y, width, height);
-}
-
-} // namespace
 
 QList<QDBusMessage> AtspiBusTree::factsMessages(const AccessibleRef& object)
 {

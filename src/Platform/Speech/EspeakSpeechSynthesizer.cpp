@@ -4,7 +4,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/ChildProcess.h"
 #include "Platform/SampleAudio/WavFile.h"
-#include "Platform/SpeechAudioOutput.h"
+#include "Platform/SpeechOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 KESTRO_LOGGING_CATEGORY(lcSystemVoice, "SystemVoice")
 
-EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(ChildProcessLauncher& launcher, SpeechAudioOutput& output,
+EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(ChildProcessLauncher& launcher, SpeechOutput& output,
                                                  QString scratchFolder, QObject* parent)
     : SpeechSynthesizer(parent), m_launcher(launcher), m_output(output),
       m_scratchFolder(std::move(scratchFolder))

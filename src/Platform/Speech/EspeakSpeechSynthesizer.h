@@ -10,12 +10,12 @@
 
 class ChildProcess;
 class ChildProcessLauncher;
-class SpeechAudioOutput;
+class SpeechOutput;
 
 // The desktop voice through espeak-ng: its Russian voice at 1.05 times its default rate renders
 // the text, read from its standard input (never from its command line, where other users of the
 // machine could read it), into a WAV file in the private temporary folder; the file is then played
-// through the speech audio output and removed. finished() comes once the output has played it all,
+// through the speech output and removed. finished() comes once the output has played it all,
 // on stop(), on a later speak(), or when espeak-ng cannot render it.
 class EspeakSpeechSynthesizer : public SpeechSynthesizer
 {
@@ -26,7 +26,7 @@ public:
     static constexpr auto kVoice = "ru";
     static constexpr int kChunkMs = 100;
 
-    EspeakSpeechSynthesizer(ChildProcessLauncher& launcher, SpeechAudioOutput& output, QString scratchFolder,
+    EspeakSpeechSynthesizer(ChildProcessLauncher& launcher, SpeechOutput& output, QString scratchFolder,
                             QObject* parent = nullptr);
     ~EspeakSpeechSynthesizer() override;
 
@@ -43,7 +43,7 @@ private:
     void finish();
 
     ChildProcessLauncher& m_launcher;
-    SpeechAudioOutput& m_output;
+    SpeechOutput& m_output;
     QString m_scratchFolder;
     std::unique_ptr<ChildProcess> m_child;
     bool m_speaking = false;

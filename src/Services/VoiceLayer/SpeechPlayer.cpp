@@ -1,7 +1,7 @@
 #include "Services/VoiceLayer/SpeechPlayer.h"
 
 #include "Core/Base/PauseFor.h"
-#include "Platform/SpeechAudioOutput.h"
+#include "Platform/SpeechOutput.h"
 #include "Services/Network/ServerSocket.h"
 #include "Services/VoiceLayer/SpeechStreamFrame.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
@@ -40,7 +40,7 @@ QString stateName(SpeechPlayer::State state)
 
 } // namespace
 
-SpeechPlayer::SpeechPlayer(QString wsBaseURL, SpeechAudioOutput& output, QObject* parent)
+SpeechPlayer::SpeechPlayer(QString wsBaseURL, SpeechOutput& output, QObject* parent)
     : QObject(parent), m_wsBaseURL(std::move(wsBaseURL)), m_output(output)
 {}
 
@@ -160,8 +160,7 @@ void SpeechPlayer::handleFrame(const std::shared_ptr<Call>& call, const SpeechSt
             call->firstAudio.start();
             qCInfo(lcVoiceLayer).noquote() << QStringLiteral("speak: первый звук через %1 с после запроса")
                                                   .arg(double(call->requested.elapsed()) / 1000.0, 0, 'f', 2);
-            if (m_onFirstAudio)
-                m_onFirstAudio();
+            emit firstAudio();
         }
         // Without a "start" of its own, a speech plays at the rate of the one before it.
         if (!call->rateSet) {

@@ -13,7 +13,7 @@
 #include <memory>
 
 class ServerSocket;
-class SpeechAudioOutput;
+class SpeechOutput;
 struct SpeechStreamFrame;
 
 // Speaks a text with the server's voice: one socket to "<ws base>/ws/speak" per text (over
@@ -46,11 +46,9 @@ public:
     // Speech arrives in small chunks; a longer frame is refused.
     static constexpr qint64 kMaxMessageBytes = 1024 * 1024;
 
-    SpeechPlayer(QString wsBaseURL, SpeechAudioOutput& output, QObject* parent = nullptr);
+    SpeechPlayer(QString wsBaseURL, SpeechOutput& output, QObject* parent = nullptr);
     ~SpeechPlayer() override;
 
-    // Called once per speak(), when its first audio arrives, before that audio is handed over.
-    void setOnFirstAudio(std::function<void()> callback) { m_onFirstAudio = std::move(callback); }
     State state() const { return m_state; }
 
     QCoro::Task<bool> speak(QString text, QString token);
@@ -58,6 +56,8 @@ public:
 
 signals:
     void stateChanged(SpeechPlayer::State state);
+    // Once per speak(), when its first audio arrives, before that audio is handed over.
+    void firstAudio();
 
 private:
     struct Call;
@@ -70,8 +70,7 @@ private:
     void resetCounts();
 
     QString m_wsBaseURL;
-    SpeechAudioOutput& m_output;
-    std::function<void()> m_onFirstAudio;
+    SpeechOutput& m_output;
     State m_state = State::Idle;
     std::shared_ptr<Call> m_call;
     quint32 m_generation = 0;

@@ -1,11 +1,10 @@
 #include "Services/VoiceLayer/VoiceLayerController.h"
 
+#include "Core/Base/PauseFor.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
-#include "Services/CodingAgents/Tasks/KesTaskManager.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/Recording/SpeechRecordingService.h"
-#include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/AssistantCommands.h"
@@ -37,7 +36,8 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
                                this)),
       m_commands(new AssistantCommands(
           {*m_model, *m_c.assistant, *m_c.actions, m_c.actuator, m_c.agentSessions, m_c.agentSender}, this)),
-      m_serverBrain(std::make_unique<AgentVoiceBrain>(*m_c.context, *m_c.assistant, *m_focus))
+      m_router(new BrainRouter({*m_model, *m_c.context, *m_c.assistant, *m_focus, m_c.localAgent, m_c.tasks},
+                               this))
 {
     if (!m_c.clock) {
         m_c.clock = [] {
@@ -50,6 +50,10 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
+    connect(m_c.player, &SpeechPlayer::firstAudio, this, [this] {
+        qCInfo(lcVoiceLayer).noquote()
+            << "начал говорить (сервер) через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
+    });
     connect(m_c.systemVoice, &SystemVoice::started, this, [this] {
         qCInfo(lcVoiceLayer).noquote()
             << "начал говорить через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
@@ -67,9 +71,13 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(m_commands, &AssistantCommands::silenceAsked, this, &VoiceLayerController::silence);
     connect(m_commands, &AssistantCommands::stopAsked, this, [this] { stop(QStringLiteral("голосом")); });
     connect(m_commands, &AssistantCommands::speechAsked, this, &VoiceLayerController::serviceSpeech);
-    connect(m_serverBrain.get(), &AgentVoiceBrain::confirmAsked, m_commands, &AssistantCommands::showConfirm);
-    connect(m_serverBrain.get(), &AgentVoiceBrain::unavailable, m_commands,
+    connect(&m_router->serverBrain(), &AgentVoiceBrain::confirmAsked, m_commands,
+            &AssistantCommands::showConfirm);
+    connect(&m_router->serverBrain(), &AgentVoiceBrain::unavailable, m_commands,
             &AssistantCommands::assistantUnavailable);
+    connect(m_router, &BrainRouter::replied, this, &VoiceLayerController::agentReplied);
+    connect(m_router, &BrainRouter::answeredUnasked, this, &VoiceLayerController::agentAnswered);
+    connect(m_router, &BrainRouter::stepReported, m_commands, &AssistantCommands::showStep);
 }
 
 VoiceLayerController::~VoiceLayerController()
@@ -105,12 +113,12 @@ void VoiceLayerController::start()
     if (isActive())
         return;
     ++m_activation;
-    pickAgent();
+    m_router->start();
     m_commands->start();
     m_c.context->start();
     if (m_c.agentSessions) {
         disconnect(m_turnLink);
-        if (!m_localAgent)
+        if (!usesLocalAgent())
             m_turnLink = connect(m_c.agentSessions, &AgentSessionWatcher::turnFinished, m_focus,
                                  &FocusContext::reportAgentTurn);
         m_c.agentSessions->start();
@@ -119,11 +127,10 @@ void VoiceLayerController::start()
         m_c.liveSessions->follow(true);
     m_model->setTurns({});
     m_model->setLastError(std::nullopt);
-    if (m_onActiveChanged)
-        m_onActiveChanged(true);
-    if (m_localAgent) {
+    emit activeChanged(true);
+    if (usesLocalAgent()) {
         qCInfo(lcVoiceLayer) << "режим собеседника включён (мозг — агент на компьютере)";
-        m_localAgent->prewarm();
+        m_router->prewarm();
     } else {
         m_c.assistant->start();
         if (m_c.isTyping)
@@ -141,11 +148,10 @@ void VoiceLayerController::stop(const QString& reason)
         return;
     qCInfo(lcVoiceLayer).noquote() << "режим собеседника выключен:" << reason;
     m_tick.stop();
+    m_typingTimer.stop();
     m_c.systemVoice->stop();
     m_c.player->stop();
     setPhase(VoiceLayerPhase::off);
-    m_model->setPartial({});
-    m_model->setLevel(0);
     m_c.recorder->stopRecording();
     m_c.wake->stop();
     // A server speech cut off here is acknowledged still, on the link before it closes.
@@ -156,32 +162,21 @@ void VoiceLayerController::stop(const QString& reason)
         m_c.agentSessions->stop();
     if (m_c.liveSessions)
         m_c.liveSessions->follow(false);
-    if (m_localAgent)
-        m_localAgent->cancel();
-    m_handoff.reset();
-    m_inFlightUtterance.reset();
-    if (m_c.tasks)
-        m_c.tasks->shutdown();
-    m_model->setRunningTasks(0);
-    m_model->setAgentWorking(false);
-    m_agentAnswers.clear();
-    m_heldAnnouncements.clear();
+    m_router->stop();
+    m_focus->stop();
+    m_commands->stop();
+    m_run = {};
+    m_model->setPartial({});
+    m_model->setLevel(0);
     m_model->setMuted(false);
     m_model->setWakeUnavailable(false);
-    m_queuedSpeeches.clear();
-    m_sentSpeaking = false;
-    m_sentTyping = false;
-    m_typingTimer.stop();
-    m_focus->stop();
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
-    m_commands->stop();
     // The stopped agents' screenshots and other temporary files go once they have let go of them.
     if (m_c.cleanScratch)
         QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
-    if (m_onActiveChanged)
-        m_onActiveChanged(false);
+    emit activeChanged(false);
 }
 
 void VoiceLayerController::resumeListening()
@@ -201,8 +196,8 @@ void VoiceLayerController::listen()
         speakNextAgentAnswer();
         return;
     }
-    if (!m_queuedSpeeches.isEmpty()) {
-        const QueuedSpeech next = m_queuedSpeeches.takeFirst();
+    if (!m_run.queuedSpeeches.isEmpty()) {
+        const QueuedSpeech next = m_run.queuedSpeeches.takeFirst();
         speakFromService(next.id, next.text, m_activation);
         return;
     }
@@ -269,7 +264,7 @@ void VoiceLayerController::checkTurn()
 {
     if (m_model->phase() != VoiceLayerPhase::listening)
         return;
-    if (!m_turn.heardSpeech() && !m_agentAnswers.isEmpty()) {
+    if (!m_turn.heardSpeech() && !m_run.agentAnswers.isEmpty()) {
         speakNextAgentAnswer();
         return;
     }
@@ -313,6 +308,7 @@ void VoiceLayerController::armWake()
 
 QCoro::Task<> VoiceLayerController::finishTurn()
 {
+    QPointer self(this);
     const quint64 activation = m_activation;
     m_tick.stop();
     setPhase(VoiceLayerPhase::thinking);
@@ -328,51 +324,39 @@ QCoro::Task<> VoiceLayerController::finishTurn()
                                    << "с)";
     qCDebug(lcVoiceLayer).noquote() << "реплика:" << VoiceLogText::masked(text);
     m_commands->clearConfirm();
-    if (m_localAgent) {
-        askAgent(text, activation, true);
-        co_return;
-    }
-    co_await serverTurn(text, activation, true);
-}
-
-QCoro::Task<> VoiceLayerController::serverTurn(QString text, quint64 activation, bool relisten)
-{
-    QPointer self(this);
-    const QList<VoiceLayerTurn> history = m_model->turns();
-    const QString answer = co_await m_serverBrain->reply(text, history);
+    // A local agent answers later, and listening goes on meanwhile.
+    const auto answer = co_await m_router->ask(text);
     if (!self || !isActive() || activation != m_activation)
         co_return;
-    if (answer.isEmpty()) {
-        if (relisten)
-            listen();
+    if (!answer) {
+        listen();
         co_return;
     }
     const qint64 latency = now() - m_endOfTurnAt;
     qCInfo(lcVoiceLayer).noquote() << "ответ готов через" << seconds(latency) << "с после конца реплики";
     m_model->appendTurn(
-        VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
-    const auto replyID = m_localAgent ? std::nullopt : m_serverBrain->lastSpeakID();
+        VoiceLayerTurn::make(text, answer->text, double(latency) / 1000.0, m_model->focusContextKey()));
     m_commands->setNotice(std::nullopt, 0);
-    if (replyID)
-        co_await sayAcknowledged(answer, *replyID);
+    if (answer->speakID)
+        co_await sayAcknowledged(answer->text, *answer->speakID);
     else
-        co_await say(answer);
-    if (self && isActive() && activation == m_activation && relisten)
+        co_await say(answer->text);
+    if (self && isActive() && activation == m_activation)
         listen();
 }
 
 QCoro::Task<> VoiceLayerController::sayAcknowledged(QString text, QString replyTo)
 {
     QPointer self(this);
-    m_unacknowledgedSpeech = replyTo;
+    m_run.unacknowledgedSpeech = replyTo;
     co_await say(text);
-    if (self && m_unacknowledgedSpeech == replyTo)
+    if (self && m_run.unacknowledgedSpeech == replyTo)
         acknowledgeSpeech();
 }
 
 void VoiceLayerController::acknowledgeSpeech()
 {
-    if (const auto id = std::exchange(m_unacknowledgedSpeech, std::nullopt))
+    if (const auto id = std::exchange(m_run.unacknowledgedSpeech, std::nullopt))
         m_c.assistant->speechDone(*id);
 }
 
@@ -389,13 +373,6 @@ QCoro::Task<> VoiceLayerController::say(QString text)
     const quint64 activation = m_activation;
     m_model->setSpokenText(text);
     setPhase(VoiceLayerPhase::speaking);
-    m_c.player->setOnFirstAudio([self] {
-        if (self) {
-            qCInfo(lcVoiceLayer).noquote()
-                << "начал говорить (сервер) через" << seconds(self->now() - self->m_endOfTurnAt)
-                << "с после конца реплики";
-        }
-    });
     const auto token = co_await m_c.token();
     if (!self || !isActive() || activation != m_activation)
         co_return;
@@ -410,19 +387,19 @@ QCoro::Task<> VoiceLayerController::say(QString text)
 
 void VoiceLayerController::reportActivity(bool speaking)
 {
-    if (m_localAgent || !isActive() || speaking == m_sentSpeaking)
+    if (usesLocalAgent() || !isActive() || speaking == m_run.sentSpeaking)
         return;
-    m_sentSpeaking = speaking;
-    m_c.assistant->activity(m_sentTyping, speaking);
+    m_run.sentSpeaking = speaking;
+    m_c.assistant->activity(m_run.sentTyping, speaking);
 }
 
 void VoiceLayerController::checkTyping()
 {
     const bool typing = m_c.isTyping && m_c.isTyping();
-    if (m_localAgent || !isActive() || typing == m_sentTyping)
+    if (usesLocalAgent() || !isActive() || typing == m_run.sentTyping)
         return;
-    m_sentTyping = typing;
-    m_c.assistant->activity(typing, m_sentSpeaking);
+    m_run.sentTyping = typing;
+    m_c.assistant->activity(typing, m_run.sentSpeaking);
 }
 
 void VoiceLayerController::serviceSpeech(const QString& id, const QString& text)
@@ -442,7 +419,7 @@ void VoiceLayerController::serviceSpeech(const QString& id, const QString& text)
         speakFromService(id, text, m_activation);
         return;
     }
-    m_queuedSpeeches.append(QueuedSpeech{id, text});
+    m_run.queuedSpeeches.append(QueuedSpeech{id, text});
 }
 
 QCoro::Task<> VoiceLayerController::speakFromService(QString id, QString text, quint64 activation)
@@ -459,4 +436,143 @@ QCoro::Task<> VoiceLayerController::speakFromService(QString id, QString text, q
         co_return;
     listen();
     m_model->setYourTurn(true);
+}
+
+void VoiceLayerController::agentReplied(const QString& text, const QString& answer)
+{
+    const qint64 latency = now() - m_endOfTurnAt;
+    qCInfo(lcVoiceLayer).noquote() << "ответ агента через" << seconds(latency) << "с после реплики";
+    m_model->appendTurn(
+        VoiceLayerTurn::make(text, answer, double(latency) / 1000.0, m_model->focusContextKey()));
+    agentAnswered(answer);
+    for (const auto& held : std::exchange(m_run.heldAnnouncements, {}))
+        agentAnswered(held);
+}
+
+void VoiceLayerController::announce(const QString& text)
+{
+    if (!isActive())
+        return;
+    if (m_model->agentWorking())
+        m_run.heldAnnouncements.append(text);
+    else
+        agentAnswered(text);
+}
+
+void VoiceLayerController::agentAnswered(const QString& text)
+{
+    if (!isActive() || text.isEmpty())
+        return;
+    m_run.agentAnswers.append(text);
+    const auto phase = m_model->phase();
+    if (phase == VoiceLayerPhase::standby || (phase == VoiceLayerPhase::listening && !m_turn.heardSpeech()))
+        speakNextAgentAnswer();
+}
+
+void VoiceLayerController::speakNextAgentAnswer()
+{
+    const auto phase = m_model->phase();
+    if (m_run.agentAnswers.isEmpty() ||
+        (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::standby))
+        return;
+    const QString text = m_run.agentAnswers.takeFirst();
+    m_tick.stop();
+    m_c.wake->stop();
+    m_commands->setNotice(std::nullopt, 0);
+    speakAnswer(text, m_activation);
+}
+
+QCoro::Task<> VoiceLayerController::speakAnswer(QString text, quint64 activation)
+{
+    QPointer self(this);
+    m_c.recorder->stopRecording();
+    if (!isActive() || activation != m_activation)
+        co_return;
+    co_await say(text);
+    if (self && isActive() && activation == m_activation)
+        listen();
+}
+
+void VoiceLayerController::sendTyped(const QString& typed, const QStringList& files)
+{
+    if (!isActive())
+        return;
+    QString text = typed.trimmed();
+    if (!files.isEmpty()) {
+        if (text.isEmpty())
+            text = tr("Посмотри файлы");
+        text += QStringLiteral("\n\nФайлы (прочитай перед ответом):\n") + files.join(QLatin1Char('\n'));
+    }
+    if (text.isEmpty())
+        return;
+    qCInfo(lcVoiceLayer) << "текст из чёлки (" << files.size() << "файлов)";
+    m_commands->clearConfirm();
+    m_endOfTurnAt = now();
+    typedTurn(text, m_activation);
+}
+
+// A typed text's answer waits for the user to be quiet, like a local agent's.
+QCoro::Task<> VoiceLayerController::typedTurn(QString text, quint64 activation)
+{
+    QPointer self(this);
+    const auto answer = co_await m_router->ask(text);
+    if (!self || !isActive() || activation != m_activation || !answer)
+        co_return;
+    const qint64 latency = now() - m_endOfTurnAt;
+    m_model->appendTurn(
+        VoiceLayerTurn::make(text, answer->text, double(latency) / 1000.0, m_model->focusContextKey()));
+    agentAnswered(answer->text);
+}
+
+void VoiceLayerController::stopTapped()
+{
+    if (m_router->agentWorks()) {
+        // Its answers still waiting go; the interrupted reply is said.
+        m_run.agentAnswers.clear();
+        m_router->interruptAgent();
+        return;
+    }
+    if (m_router->stopTasks()) {
+        agentAnswered(tr("Остановил фоновые задачи."));
+        return;
+    }
+    stop(QStringLiteral("стоп"));
+}
+
+void VoiceLayerController::toggleMute()
+{
+    if (!isActive())
+        return;
+    const bool muted = !m_model->muted();
+    m_model->setMuted(muted);
+    qCInfo(lcVoiceLayer).noquote() << "микрофон" << (muted ? "выключен" : "включён");
+    if (!muted) {
+        if (m_model->phase() == VoiceLayerPhase::standby)
+            listen();
+        return;
+    }
+    m_model->setHearing(false);
+    m_c.wake->stop();
+    const auto phase = m_model->phase();
+    if (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::connecting &&
+        phase != VoiceLayerPhase::standby)
+        return;
+    m_tick.stop();
+    setPhase(VoiceLayerPhase::standby);
+    m_model->setPartial({});
+    m_model->setLevel(0);
+    m_c.recorder->stopRecording();
+}
+
+QCoro::Task<QString> VoiceLayerController::debugSay(QString text)
+{
+    QPointer self(this);
+    if (!isActive()) {
+        start();
+        co_await pauseFor(std::chrono::milliseconds(kDebugStartMs));
+        if (!self)
+            co_return QString();
+    }
+    m_commands->clearConfirm();
+    co_return co_await m_router->brain().reply(std::move(text), m_model->turns());
 }

@@ -1,33 +1,26 @@
 #pragma once
 
 #include "Core/Protocols/AccessTokenProviding.h"
-#include "Core/Protocols/KesAgentBrain.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Services/CodingAgents/Choice/KesBrainSettings.h"
-#include "Services/CodingAgents/Sessions/AgentSession.h"
-#include "Services/CodingAgents/Typing/AgentSender.h"
+#include "Services/VoiceLayer/BrainRouter.h"
 #include "Services/VoiceLayer/TurnDetector.h"
 
 #include <QCoroTask>
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 class ActionAdapters;
 class ActiveWindowTracker;
+class AgentSender;
 class AgentSessionWatcher;
 class AgentToolWork;
-class AgentVoiceBrain;
 class AssistantClient;
 class AssistantCommands;
 class ContextEngine;
@@ -42,14 +35,15 @@ class VoiceWake;
 
 // The voice companion "Kes": switched on and off (toggle(), the shortcut Control+Alt+Space), it
 // listens on its own recorder, ends the user's turn after a silence (TurnDetector), hands the
-// utterance to its brain (a local coding agent when one is chosen, else the server assistant),
-// records the exchange, speaks the answer (the server voice, else the desktop's) and listens
-// again; after half a minute without voice it parks in standby until the wake detector or the
-// user resumes it. While on in server mode it carries out the assistant's commands.
+// utterance to its brain (BrainRouter: a local coding agent when one is chosen, else the server
+// assistant), records the exchange, speaks the answer (the server voice, else the desktop's) and
+// listens again; after half a minute without voice it parks in standby until the wake detector or
+// the user resumes it. While on it carries out the assistant's commands (AssistantCommands) and,
+// in server mode, tells the assistant of the focus (FocusContext).
 //
 // One phase (VoiceLayerModel::phase), changed by one setter that logs. Asynchronous steps keep the
 // activation they started in and drop their result when the layer was stopped or restarted
-// meanwhile; a local agent's callbacks and replies also keep the agent's generation. A stopped
+// meanwhile; what one activation gathered is one value, dropped whole when it stops. A stopped
 // layer speaks nothing, reports nothing and sends nothing.
 //
 // Lives on the main thread. The composition root makes it with its collaborators and keeps it
@@ -59,17 +53,8 @@ class VoiceLayerController : public QObject
     Q_OBJECT
 
 public:
-    // The local agent chosen in the settings: what tells one agent from another (`kind`), how to
-    // make one and its kind of agent, whose option row names it; as an orchestrator (answering
-    // as "Kes") it hands longer work to background tasks whose executors are of `agent`.
-    struct LocalAgentChoice
-    {
-        QString kind;
-        std::function<std::unique_ptr<KesAgentBrain>()> make;
-        bool orchestrator = false;
-        KesBrainKind agent = KesBrainKind::claude;
-    };
-    using LocalAgentSource = std::function<std::optional<LocalAgentChoice>()>;
+    using LocalAgentChoice = BrainRouter::LocalAgentChoice;
+    using LocalAgentSource = BrainRouter::LocalAgentSource;
     using LanguageProvider = std::function<QString()>;
     using Clock = std::function<qint64()>;
 
@@ -118,7 +103,6 @@ public:
     static constexpr int kTypingCheckMs = 500;
     static constexpr int kDebugStartMs = 1500;
     static constexpr int kScratchCleanMs = 2000;
-    static constexpr size_t kRetiredAgents = 4;
 
     explicit VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds = {},
                                   QObject* parent = nullptr);
@@ -126,10 +110,7 @@ public:
 
     VoiceLayerModel& model() { return *m_model; }
     bool isActive() const { return m_model->isActive(); }
-    bool usesLocalAgent() const { return m_localAgent != nullptr; }
-
-    // Told true when the layer switches on, false when it switches off.
-    void setOnActiveChanged(std::function<void(bool)> callback) { m_onActiveChanged = std::move(callback); }
+    bool usesLocalAgent() const { return m_router->usesLocalAgent(); }
 
     void toggle();
     void start();
@@ -138,7 +119,7 @@ public:
     void resumeListening();
     // Replaces the local agent by the one now chosen, handing the conversation over; false when
     // the layer is off, answers through the server, or no local agent can be made.
-    bool switchAgent();
+    bool switchAgent() { return m_router->switchAgent(); }
 
     void sendTyped(const QString& text, const QStringList& files = {});
     void stopTapped();
@@ -153,13 +134,16 @@ public:
     // the layer is on.
     AssistantCommands& commands() { return *m_commands; }
 
-    // The work behind the terminal tool: it gets the background tasks while the local agent may
-    // use them, and hands its session notices to the local agent. None cuts the link.
-    void setTerminalTool(AgentToolWork* work);
+    // The work behind the terminal tool (see BrainRouter::setTerminalTool).
+    void setTerminalTool(AgentToolWork* work) { m_router->setTerminalTool(work); }
 
     // The application in front and the live coding-agent sessions: followed while the layer is
     // on with the server assistant; the live sessions are kept when it stops.
     FocusContext& focusContext() { return *m_focus; }
+
+signals:
+    // True when the layer switches on, false when it switches off.
+    void activeChanged(bool active);
 
 private:
     struct QueuedSpeech
@@ -168,12 +152,29 @@ private:
         QString text;
     };
 
+    // What one activation gathers, dropped whole when the layer stops.
+    struct Activation
+    {
+        // Answers of the brain waiting for the user to be quiet, oldest first.
+        QStringList agentAnswers;
+        // The terminal tool's announcements held while a local agent works.
+        QStringList heldAnnouncements;
+        // The assistant's speeches waiting for the current one to end.
+        QList<QueuedSpeech> queuedSpeeches;
+        // The server speech being said, to be acknowledged with "speech_done".
+        std::optional<QString> unacknowledgedSpeech;
+        // What the assistant was last told of the user's speaking and typing.
+        bool sentSpeaking = false;
+        bool sentTyping = false;
+    };
+
     qint64 now() const;
     void setPhase(VoiceLayerPhase phase);
     void listen();
     QCoro::Task<> openRecorder(quint64 activation);
     void checkTurn();
     QCoro::Task<> finishTurn();
+    QCoro::Task<> typedTurn(QString text, quint64 activation);
     QCoro::Task<> enterStandby(quint64 activation);
     // In standby: the user's voice opens a new turn.
     void armWake();
@@ -182,23 +183,11 @@ private:
     void speechFailed(const std::optional<QString>& message);
     // "silence": the speech in progress stops and is not said by the other voice instead.
     void silence();
-
-    // Routing.
-    void pickAgent();
-    void wire(KesAgentBrain& agent);
-    void askAgent(const QString& text, quint64 activation, bool relisten);
-    QCoro::Task<> awaitAgentReply(QPointer<KesAgentBrain> agent, QString text, QString prompt,
-                                  quint64 activation, quint64 generation);
+    // The local agent answered an utterance: the exchange is recorded and the answer spoken.
+    void agentReplied(const QString& text, const QString& answer);
     void agentAnswered(const QString& text);
     void speakNextAgentAnswer();
     QCoro::Task<> speakAnswer(QString text, quint64 activation);
-    QCoro::Task<> serverTurn(QString text, quint64 activation, bool relisten);
-    QCoro::Task<> typedServerTurn(QString text, quint64 activation);
-    std::optional<QString> takeHandoff();
-    void wireTasks();
-    // Whether the terminal tool's "task" command reaches the background tasks.
-    void linkTasks(bool linked);
-    void injectToAgent(const QString& text);
 
     // Speech.
     QCoro::Task<> say(QString text);
@@ -216,35 +205,15 @@ private:
     TurnDetector m_turn;
     FocusContext* m_focus;
     AssistantCommands* m_commands;
-    std::unique_ptr<AgentVoiceBrain> m_serverBrain;
-    std::function<void(bool)> m_onActiveChanged;
+    BrainRouter* m_router;
 
     quint64 m_activation = 0;
-    quint64 m_brainGeneration = 0;
+    Activation m_run;
     QTimer m_tick;
     QTimer m_typingTimer;
     qint64 m_endOfTurnAt = 0;
-
-    std::unique_ptr<KesAgentBrain> m_localAgent;
-    std::vector<std::unique_ptr<KesAgentBrain>> m_retiredAgents;
-    QString m_localAgentKind;
-    std::optional<KesBrainKind> m_localAgentBrain;
-    bool m_usesOrchestrator = false;
-    bool m_tasksLinked = false;
-    QPointer<AgentToolWork> m_toolWork;
-    // The background tasks' and the terminal tool's reports, connected by wireTasks().
-    QList<QMetaObject::Connection> m_taskLinks;
     // The finished turns of the agents followed through their logs, while no local agent answers.
     QMetaObject::Connection m_turnLink;
-    std::optional<QString> m_handoff;
-    std::optional<QString> m_inFlightUtterance;
-    QStringList m_agentAnswers;
-    QStringList m_heldAnnouncements;
-    QList<QueuedSpeech> m_queuedSpeeches;
-    std::optional<QString> m_unacknowledgedSpeech;
-    bool m_sentSpeaking = false;
-    bool m_sentTyping = false;
-
     // Counts the assistant's "silence" commands: a speech silenced meanwhile is not said again.
     quint64 m_silenceTicket = 0;
 };

@@ -5,9 +5,11 @@
 #include <QBitmap>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
+#include <QPaintEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 OverlayPanel::OverlayPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -51,7 +53,7 @@ void OverlayPanel::setShaped(bool shaped)
     enableShadows(!shaped);
     if (!shaped) {
         m_outline = QRegion();
-        clearMask();
+        applyShape(QRegion());
         return;
     }
     updateMask();
@@ -95,11 +97,12 @@ bool OverlayPanel::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void OverlayPanel::paintEvent(QPaintEvent*)
+void OverlayPanel::paintEvent(QPaintEvent* event)
 {
     // The window's clear background is painted under every repaint of its contents, which are
-    // never opaque.
-    if (m_outlineFollowsRepaints) {
+    // never opaque: the area repainted is the only one whose outline can have changed.
+    if (m_outlineFollowsRepaints && isShaped() && !m_rendering) {
+        m_repainted += event->region();
         scheduleMaskUpdate();
     }
 }
@@ -114,7 +117,7 @@ void OverlayPanel::scheduleMaskUpdate()
         this,
         [this] {
             m_maskPending = false;
-            updateMask();
+            updateRepaintedMask();
         },
         Qt::QueuedConnection);
 }
@@ -135,6 +138,10 @@ void OverlayPanel::showEvent(QShowEvent* event)
     if (window && m_hints) {
         m_hints->apply(*window);
     }
+    // A window made anew after a change of its flags comes without the shape.
+    if (window && window->mask() != m_shape) {
+        window->setMask(m_shape);
+    }
     if (!m_outlineFollowsRepaints) {
         scheduleMaskUpdate();
     }
@@ -154,38 +161,82 @@ void OverlayPanel::prepareNativeWindow()
 
 void OverlayPanel::updateMask()
 {
-    if (!isShaped() || m_rendering || size().isEmpty()) {
+    m_repainted = QRegion();
+    if (!canShape()) {
         return;
     }
+    applyOutline(drawnOutline(rect()));
+}
+
+void OverlayPanel::updateRepaintedMask()
+{
+    // A repaint that reached no part of the window (one cut to nothing is not exposed) leaves
+    // nothing to go by: the whole outline is taken again.
+    const QRegion repainted = std::exchange(m_repainted, QRegion()) & rect();
+    if (repainted.isEmpty() || m_shape.isEmpty()) {
+        updateMask();
+        return;
+    }
+    if (!canShape()) {
+        return;
+    }
+    // The pixels outside the repainted area are the ones the outline was taken from.
+    applyOutline(m_outline.subtracted(repainted).united(drawnOutline(repainted)));
+}
+
+bool OverlayPanel::canShape() const
+{
+    return isShaped() && !m_rendering && !size().isEmpty();
+}
+
+void OverlayPanel::applyOutline(const QRegion& outline)
+{
     // Content shown after the panel was shaped brings its shadows along.
     enableShadows(false);
-    const QRegion outline = drawnOutline();
-    if (outline == m_outline && !mask().isEmpty()) {
+    if (outline == m_outline && !m_shape.isEmpty()) {
         return;
     }
     m_outline = outline;
     // An empty region would lift the mask: a window that draws nothing keeps one pixel outside it.
-    setMask(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
+    applyShape(outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline);
 }
 
-QRegion OverlayPanel::drawnOutline()
+void OverlayPanel::applyShape(const QRegion& shape)
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    // The shape is the native window's alone: a widget mask would also clip every repaint to the
+    // outline in force, and the repainted area would no longer tell where the outline can grow.
+    m_shape = shape;
+    if (QWindow* window = windowHandle()) {
+        window->setMask(shape);
+    }
+}
+
+QRegion OverlayPanel::drawnOutline(const QRegion& area)
+{
+    const QRect bounds = area.boundingRect();
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // The window itself draws nothing, and rendering it would clip to the mask in force: its
-    // contents are drawn one by one.
+    // contents are drawn one by one, each only where it meets the area.
     m_rendering = true;
     for (QWidget* content : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (content->isVisible() && !content->isWindow()) {
-            // Only a content that fills its background draws one.
-            const QWidget::RenderFlags flags = content->autoFillBackground()
-                                                   ? QWidget::DrawWindowBackground | QWidget::DrawChildren
-                                                   : QWidget::RenderFlags(QWidget::DrawChildren);
-            content->render(&image, content->pos(), QRegion(), flags);
+        if (!content->isVisible() || content->isWindow()) {
+            continue;
         }
+        const QRegion source = area.translated(-content->pos()) & content->rect();
+        if (source.isEmpty()) {
+            continue;
+        }
+        // Only a content that fills its background draws one.
+        const QWidget::RenderFlags flags = content->autoFillBackground()
+                                               ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                               : QWidget::RenderFlags(QWidget::DrawChildren);
+        // The source's corner lands at the offset given.
+        const QPoint offset = content->pos() + source.boundingRect().topLeft() - bounds.topLeft();
+        content->render(&image, offset, source, flags);
     }
     m_rendering = false;
-    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
+    return QRegion(QBitmap::fromImage(image.createAlphaMask())).translated(bounds.topLeft()) & area;
 }
 
 void OverlayPanel::enableShadows(bool enabled)

@@ -28,8 +28,8 @@ public:
     bool isClickThrough() const;
 
     // Shaped, the window shows only the pixels its contents draw at least half opaque, following
-    // every repaint, and drop shadows of its contents are off. Until this is called the panel asks
-    // its window hints at its first show whether a compositor runs.
+    // every repaint (in the area repainted only), and drop shadows of its contents are off. Until this is
+    // called the panel asks its window hints at its first show whether a compositor runs.
     void setShaped(bool shaped);
     bool isShaped() const;
     // Whether the outline is taken again after every repaint of the contents (the default), or
@@ -52,14 +52,23 @@ protected:
 
 private:
     void prepareNativeWindow();
+    // Takes the whole outline again.
     void updateMask();
-    // The pixels the contents draw at least half opaque.
-    QRegion drawnOutline();
+    // Takes the outline again only in the area repainted since it was last taken.
+    void updateRepaintedMask();
+    bool canShape() const;
+    void applyOutline(const QRegion& outline);
+    void applyShape(const QRegion& shape);
+    // The pixels of the area that the contents draw at least half opaque.
+    QRegion drawnOutline(const QRegion& area);
     void scheduleMaskUpdate();
     void enableShadows(bool enabled);
 
     const OverlayWindowHints* m_hints = nullptr;
     QRegion m_outline;
+    QRegion m_repainted;
+    // The window's shape: the outline, one pixel outside the window for an empty one, none unshaped.
+    QRegion m_shape;
     bool m_prepared = false;
     std::optional<bool> m_shaped;
     bool m_rendering = false;

@@ -1,4 +1,4 @@
-#include "ScriptedBrain.h"
+#include "ScriptedAgentBrain.h"
 
 #include "Services/CodingAgents/Tasks/KesTaskManager.h"
 
@@ -19,7 +19,7 @@ protected:
               if (m_refuse) {
                   return nullptr;
               }
-              auto brain = std::make_unique<ScriptedBrain>();
+              auto brain = std::make_unique<ScriptedAgentBrain>();
               m_brains.append(brain.get());
               m_calls.append(brain->calls);
               return brain;
@@ -58,8 +58,8 @@ protected:
     }
 
     KesTaskManager m_manager;
-    QList<ScriptedBrain*> m_brains;
-    QList<std::shared_ptr<ScriptedBrain::Calls>> m_calls;
+    QList<ScriptedAgentBrain*> m_brains;
+    QList<std::shared_ptr<ScriptedAgentBrain::Calls>> m_calls;
     QList<KesBrainKind> m_kinds;
     QStringList m_notes;
     QStringList m_steps;
@@ -171,7 +171,7 @@ TEST_F(TaskManager, ContinuesStopsAndShutsDown)
     EXPECT_EQ(m_manager.handle(QStringLiteral("stop"), QStringLiteral("2")),
               QStringLiteral("Задача 2 остановлена."));
     EXPECT_EQ(m_manager.tasks().at(1)->state.phase, KesTask::Phase::done);
-    m_brains.at(1)->speakOnItsOwn(QStringLiteral("поздний итог"));
+    m_brains.at(1)->answerUnasked(QStringLiteral("поздний итог"));
     EXPECT_EQ(m_notes.last(),
               QStringLiteral("[Kestro] Задача 2 «вторая» завершена. Итог исполнителя: поздний итог"));
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -166,7 +167,7 @@ TEST_F(OverlayShapeTest, PanelsFollowACompositorThatStartsAndStops)
     const OverlayPanel& text = m_controller->textPanel().panel();
     model.setState(OverlayState::error(OverlayError::microphonePermission()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->textPanel().isShown(); }, kCeilingMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.mask().isEmpty(); }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.windowHandle()->mask().isEmpty(); }, kCeilingMs));
     const auto* card = text.findChild<ErrorCardView*>();
     ASSERT_TRUE(card);
 
@@ -176,13 +177,13 @@ TEST_F(OverlayShapeTest, PanelsFollowACompositorThatStartsAndStops)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_compositor->isRunning(); }, kCeilingMs));
     EXPECT_FALSE(m_controller->capsulePanel().panel().isShaped());
     EXPECT_FALSE(text.isShaped());
-    EXPECT_TRUE(text.mask().isEmpty());
+    EXPECT_TRUE(text.windowHandle()->mask().isEmpty());
     EXPECT_TRUE(card->graphicsEffect()->isEnabled());
 
     owner.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_compositor->isRunning(); }, kCeilingMs));
     EXPECT_TRUE(text.isShaped());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.mask().isEmpty(); }, kCeilingMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.windowHandle()->mask().isEmpty(); }, kCeilingMs));
     EXPECT_FALSE(card->graphicsEffect()->isEnabled());
     EXPECT_EQ(changes.size(), 2);
 }

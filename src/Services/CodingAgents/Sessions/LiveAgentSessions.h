@@ -24,8 +24,9 @@ struct AgentSession;
 // a session is alive and where.
 //
 // current() looks afresh; sessions() is the list last published, with sessionsChanged() on each
-// change. While followed, a hook event or a change of the logs publishes once the burst has
-// settled, and a refresh every few seconds drops the agents that quit. Main thread.
+// change. While followed, a hook event or a change of the logs is published kSettle later (a
+// burst of them, such as an agent writing its log, at most once in that time), and a refresh
+// every kRefresh drops the agents that quit. Main thread.
 class LiveAgentSessions : public QObject
 {
     Q_OBJECT

@@ -11,14 +11,14 @@
 //
 // `onPlayed` comes once for each chunk that was heard, on a thread of the output (never the
 // caller's); a chunk that is dropped or cut off by stop() never reports.
-class SpeechAudioOutput
+class SpeechOutput
 {
 public:
     using PlayedCallback = std::function<void()>;
 
     static constexpr double kDefaultSampleRate = 24000;
 
-    virtual ~SpeechAudioOutput() = default;
+    virtual ~SpeechOutput() = default;
 
     virtual void setSampleRate(double sampleRate) = 0;
     virtual void play(QByteArray chunk, PlayedCallback onPlayed) = 0;

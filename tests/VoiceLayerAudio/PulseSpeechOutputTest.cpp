@@ -1,4 +1,4 @@
-#include "Platform/Pulse/PulseSpeechAudioOutput.h"
+#include "Platform/Pulse/PulseSpeechOutput.h"
 
 #include "PulseStreams.h"
 #include "SpeakerMonitor.h"
@@ -29,7 +29,7 @@ QByteArray toneChunk(int index)
     return pcm;
 }
 
-class PulseSpeechAudioOutputTest : public ::testing::Test
+class PulseSpeechOutputTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
         return PulseStreams::ofProcess(QCoreApplication::applicationPid()).filter(QStringLiteral("\"Kes\""));
     }
 
-    PulseSpeechAudioOutput output;
+    PulseSpeechOutput output;
     std::vector<std::atomic<qint64>> reportedNs = std::vector<std::atomic<qint64>>(10);
     std::atomic<int> reported = 0;
 };
@@ -64,7 +64,7 @@ protected:
 // Two bursts of speech with a pause between them, in which the stream runs dry: every chunk is
 // reported, and the last one within a tenth of a second of the moment the speaker played its last
 // sample, as the speaker's monitor heard it.
-TEST_F(PulseSpeechAudioOutputTest, ReportsTheEndOfSpeechWhenTheSpeakerHasPlayedIt)
+TEST_F(PulseSpeechOutputTest, ReportsTheEndOfSpeechWhenTheSpeakerHasPlayedIt)
 {
     SpeakerMonitor monitor;
     ASSERT_TRUE(monitor.start());
@@ -89,7 +89,7 @@ TEST_F(PulseSpeechAudioOutputTest, ReportsTheEndOfSpeechWhenTheSpeakerHasPlayedI
 
 // Silent, the output holds no stream and no thread: neither once it has played out, nor once
 // stop() has cut a speech off.
-TEST_F(PulseSpeechAudioOutputTest, HoldsNoStreamAndNoThreadWhileSilent)
+TEST_F(PulseSpeechOutputTest, HoldsNoStreamAndNoThreadWhileSilent)
 {
     EXPECT_FALSE(output.isRunning());
     play(0, 3);

@@ -1,4 +1,4 @@
-#include "Platform/Pulse/PulseSpeechAudioOutput.h"
+#include "Platform/Pulse/PulseSpeechOutput.h"
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/ThreadName.h"
@@ -25,7 +25,7 @@ constexpr int kTargetMs = 100;
 
 // One run of the output's thread: its connection to the server, the stream and what waits to be
 // written or heard. Lives on the output's thread only.
-class PulseSpeechAudioOutput::Session
+class PulseSpeechOutput::Session
 {
 public:
     Session(pa_mainloop* loop, int& sampleRate, const std::function<void()>& onWritten)
@@ -287,9 +287,9 @@ private:
     std::deque<Pending> m_pending;
 };
 
-PulseSpeechAudioOutput::PulseSpeechAudioOutput() = default;
+PulseSpeechOutput::PulseSpeechOutput() = default;
 
-PulseSpeechAudioOutput::~PulseSpeechAudioOutput()
+PulseSpeechOutput::~PulseSpeechOutput()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -301,13 +301,13 @@ PulseSpeechAudioOutput::~PulseSpeechAudioOutput()
         m_thread.join();
 }
 
-bool PulseSpeechAudioOutput::isRunning() const
+bool PulseSpeechOutput::isRunning() const
 {
     std::lock_guard lock(m_mutex);
     return m_running;
 }
 
-void PulseSpeechAudioOutput::setSampleRate(double sampleRate)
+void PulseSpeechOutput::setSampleRate(double sampleRate)
 {
     Job job;
     job.kind = Job::Kind::SampleRate;
@@ -315,7 +315,7 @@ void PulseSpeechAudioOutput::setSampleRate(double sampleRate)
     post(std::move(job));
 }
 
-void PulseSpeechAudioOutput::play(QByteArray chunk, PlayedCallback onPlayed)
+void PulseSpeechOutput::play(QByteArray chunk, PlayedCallback onPlayed)
 {
     if (chunk.size() < 2)
         return;
@@ -326,14 +326,14 @@ void PulseSpeechAudioOutput::play(QByteArray chunk, PlayedCallback onPlayed)
     post(std::move(job));
 }
 
-void PulseSpeechAudioOutput::stop()
+void PulseSpeechOutput::stop()
 {
     Job job;
     job.kind = Job::Kind::Stop;
     post(std::move(job));
 }
 
-void PulseSpeechAudioOutput::post(Job job)
+void PulseSpeechOutput::post(Job job)
 {
     std::lock_guard lock(m_mutex);
     if (m_running) {
@@ -364,7 +364,7 @@ void PulseSpeechAudioOutput::post(Job job)
     m_thread = std::thread([this, loop = m_loop] { run(loop); });
 }
 
-void PulseSpeechAudioOutput::run(pa_mainloop* loop)
+void PulseSpeechOutput::run(pa_mainloop* loop)
 {
     nameThisThread("kestro.speech-output");
     {

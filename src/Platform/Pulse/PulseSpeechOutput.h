@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SpeechAudioOutput.h"
+#include "Platform/SpeechOutput.h"
 
 #include <QByteArray>
 
@@ -25,17 +25,17 @@ struct pa_stream;
 // first chunk and go once stop() has cut the sound off, or a second and a half after the last chunk
 // was heard. The stream's queue holds half a minute of speech, so a write never waits for the
 // sound card and stop() is never queued behind it.
-class PulseSpeechAudioOutput : public SpeechAudioOutput
+class PulseSpeechOutput : public SpeechOutput
 {
 public:
     static constexpr int kIdleCloseMs = 1500;
     static constexpr int kPositionPollMs = 20;
 
-    PulseSpeechAudioOutput();
-    ~PulseSpeechAudioOutput() override;
+    PulseSpeechOutput();
+    ~PulseSpeechOutput() override;
 
-    PulseSpeechAudioOutput(const PulseSpeechAudioOutput&) = delete;
-    PulseSpeechAudioOutput& operator=(const PulseSpeechAudioOutput&) = delete;
+    PulseSpeechOutput(const PulseSpeechOutput&) = delete;
+    PulseSpeechOutput& operator=(const PulseSpeechOutput&) = delete;
 
     // Called on the output's thread each time a chunk has been written to the stream (for
     // measurements). Set before the first play().

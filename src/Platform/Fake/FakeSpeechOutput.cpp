@@ -1,12 +1,12 @@
-#include "Platform/Fake/FakeSpeechAudioOutput.h"
+#include "Platform/Fake/FakeSpeechOutput.h"
 
-void FakeSpeechAudioOutput::setSampleRate(double sampleRate)
+void FakeSpeechOutput::setSampleRate(double sampleRate)
 {
     QMutexLocker lock(&m_mutex);
     m_sampleRates.append(sampleRate);
 }
 
-void FakeSpeechAudioOutput::play(QByteArray chunk, PlayedCallback onPlayed)
+void FakeSpeechOutput::play(QByteArray chunk, PlayedCallback onPlayed)
 {
     if (chunk.size() < 2)
         return;
@@ -21,14 +21,14 @@ void FakeSpeechAudioOutput::play(QByteArray chunk, PlayedCallback onPlayed)
     onPlayed();
 }
 
-void FakeSpeechAudioOutput::stop()
+void FakeSpeechOutput::stop()
 {
     QMutexLocker lock(&m_mutex);
     ++m_stopCount;
     m_unplayed.clear();
 }
 
-void FakeSpeechAudioOutput::finishPlaying()
+void FakeSpeechOutput::finishPlaying()
 {
     QList<PlayedCallback> unplayed;
     {
@@ -39,19 +39,19 @@ void FakeSpeechAudioOutput::finishPlaying()
         onPlayed();
 }
 
-QList<QByteArray> FakeSpeechAudioOutput::chunks() const
+QList<QByteArray> FakeSpeechOutput::chunks() const
 {
     QMutexLocker lock(&m_mutex);
     return m_chunks;
 }
 
-QList<double> FakeSpeechAudioOutput::sampleRates() const
+QList<double> FakeSpeechOutput::sampleRates() const
 {
     QMutexLocker lock(&m_mutex);
     return m_sampleRates;
 }
 
-int FakeSpeechAudioOutput::stopCount() const
+int FakeSpeechOutput::stopCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_stopCount;

@@ -24,13 +24,13 @@
 #include "Services/Paste/ClipboardTurns.h"
 #include "TableAgentHosts.h"
 
+#include "ScriptedAgentBrain.h"
+
 #include <QDir>
-#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -121,38 +121,6 @@ public:
                               .arg(session.project, taskID ? QString::number(*taskID) : QStringLiteral("-"),
                                    tasksRunning ? QStringLiteral(" с задачами") : QString())};
     }
-};
-
-// An executor whose turn runs until it is cancelled; what it is told meanwhile is kept.
-class HeldBrain : public KesAgentBrain
-{
-public:
-    QStringList followUps;
-
-    QCoro::Task<QString> reply(QString, QList<VoiceLayerTurn>) override
-    {
-        m_pending = std::make_shared<QPromise<QString>>();
-        m_pending->start();
-        QFuture<QString> answer = m_pending->future();
-        co_return co_await answer;
-    }
-    void followUp(QString text) override { followUps.append(text); }
-    void prewarm() override {}
-    void interrupt() override { end(); }
-    void cancel() override { end(); }
-    void inject(QString) override {}
-
-private:
-    void end()
-    {
-        if (m_pending) {
-            m_pending->addResult(QString());
-            m_pending->finish();
-            m_pending.reset();
-        }
-    }
-
-    std::shared_ptr<QPromise<QString>> m_pending;
 };
 
 QString hookJson(const QString& name, const QString& session, const QString& cwd, const QString& extra = {})
@@ -484,9 +452,9 @@ TEST_F(AgentToolWorkTest, SendingStartsAWatchThatASecondCheckFinishes)
 
 TEST_F(AgentToolWorkTest, WatchesHandTheirReportsToBackgroundTasks)
 {
-    QList<HeldBrain*> brains;
+    QList<ScriptedAgentBrain*> brains;
     KesTaskManager tasks([&brains](KesBrainKind) -> std::unique_ptr<KesAgentBrain> {
-        auto brain = std::make_unique<HeldBrain>();
+        auto brain = std::make_unique<ScriptedAgentBrain>();
         brains.append(brain.get());
         return brain;
     });

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/SpeechAudioOutput.h"
+#include "Platform/SpeechOutput.h"
 
 #include <QList>
 #include <QMutex>
 
 // Records what it is asked to play and reports chunks played when the test says so (on the
 // caller's thread, as a real output would report from its own).
-class FakeSpeechAudioOutput : public SpeechAudioOutput
+class FakeSpeechOutput : public SpeechOutput
 {
 public:
     void setSampleRate(double sampleRate) override;
