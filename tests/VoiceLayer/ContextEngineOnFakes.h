@@ -35,3 +35,15 @@ struct ContextEngineOnFakes
     ScreenReader reader;
     ContextEngine engine;
 };
+
+// Puts a window of process `pid` (its id the same number) in front on a fake tracker.
+inline void showWindow(FakeActiveWindowTracker& windows, qint32 pid, const QString& wmClass,
+                       const QString& title)
+{
+    ActiveWindowInfo window;
+    window.windowId = quint64(pid);
+    window.pid = pid;
+    window.wmClassName = wmClass;
+    window.title = title;
+    windows.setActiveWindow(window);
+}

@@ -99,12 +99,7 @@ protected:
 
     void show(qint32 pid, const QString& wmClass, const QString& title)
     {
-        ActiveWindowInfo window;
-        window.windowId = quint64(pid);
-        window.pid = pid;
-        window.wmClassName = wmClass;
-        window.title = title;
-        desk.windows.setActiveWindow(window);
+        showWindow(desk.windows, pid, wmClass, title);
     }
 
     // Lets the burst of changes settle: the settle timer set meanwhile fires.
