@@ -201,7 +201,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
     m_controller = std::make_unique<VoiceLayerController>(std::move(c));
 
     VoiceLayerController* controller = m_controller.get();
-    m_hotkey->setOnToggle([controller] { controller->toggle(); });
+    QObject::connect(m_hotkey.get(), &VoiceLayerHotkey::toggled, controller, &VoiceLayerController::toggle);
     m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
     QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
 

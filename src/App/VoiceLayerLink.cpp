@@ -33,7 +33,6 @@ VoiceLayerLink::VoiceLayerLink(Parts parts, Timing timing, QObject* parent)
 
 VoiceLayerLink::~VoiceLayerLink()
 {
-    m_parts.layer.setOnActiveChanged(nullptr);
     RecordingOverlayModel& capsule = m_parts.capsule;
     capsule.setVoiceLayer(nullptr);
     capsule.onAgentTapped = nullptr;
@@ -48,12 +47,7 @@ void VoiceLayerLink::wireLayer()
     VoiceLayerController& layer = m_parts.layer;
     RecordingOverlayModel& capsule = m_parts.capsule;
     const VoiceLayerModel& state = layer.model();
-    QPointer<VoiceLayerLink> self(this);
-    layer.setOnActiveChanged([self](bool active) {
-        if (self) {
-            self->activeChanged(active);
-        }
-    });
+    connect(&layer, &VoiceLayerController::activeChanged, this, &VoiceLayerLink::activeChanged);
 
     const auto phase = [this](VoiceLayerPhase value) {
         if (m_phase == int(value)) {
@@ -70,6 +64,7 @@ void VoiceLayerLink::wireLayer()
     // The capsule reads the rest of the layer's state from its model.
     capsule.setVoiceLayer(&state);
 
+    QPointer<VoiceLayerLink> self(this);
     capsule.onAgentTapped = [self] {
         if (self) {
             self->agentTapped();

@@ -269,7 +269,7 @@ TEST(AppCoordinatorTest, OpenSecretaryAndSettingsGoThroughTheNavigation)
     harness.coordinator.setNavigation(&nav);
 
     harness.coordinator.meetingIndicator().openSecretary();
-    harness.coordinator.stateController().model().onErrorAction(OverlayErrorAction::openAppSettings());
+    harness.coordinator.stateController().model().chooseErrorAction(OverlayErrorAction::openAppSettings());
 
     EXPECT_EQ(nav.selectedTab(), NavTab::secretary);
     EXPECT_EQ(harness.mainWindowOpened, 1);

@@ -382,7 +382,7 @@ TEST_F(VoiceLayerLinkTest, OnlyANewLevelIsWrittenIntoTheCapsule)
     ASSERT_TRUE(capsule().isAgentActive());
     VoiceLayerModel& state = layer->model();
     state.setLevel(0.2f);
-    // The layer hands on its level every frame, silence included; each write lays the capsule out.
+    // The layer hands on its level every frame, silence included; the capsule hears of a new one only.
     QSignalSpy writes(&capsule(), &RecordingOverlayModel::micAmplitudeChanged);
     for (float level : {0.2f, 0.2f, 0.5f, 0.5f, 0.5f, 0.2f}) {
         state.setLevel(level);

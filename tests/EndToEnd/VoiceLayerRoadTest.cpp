@@ -154,13 +154,7 @@ protected:
         return log->contains(kestro->pid(), kVoiceRoadLayer, fragment);
     }
 
-    QList<QJsonObject> sent(const QString& type) const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : assistant->connections())
-            all += connection.ofType(type);
-        return all;
-    }
+    QList<QJsonObject> sent(const QString& type) const { return assistant->received(type); }
 
     TestServer server;
     X11Desktop desktop;

@@ -93,8 +93,8 @@ TEST(IndicatorViewTest, CopyAndCloseCallTheModelsActionsAsTheyAreWhenPressed)
 
     int copies = 0;
     int closes = 0;
-    model.onCopyResult = [&copies] { ++copies; };
-    model.onCloseResult = [&closes] { ++closes; };
+    QObject::connect(&model, &RecordingOverlayModel::copyResultRequested, [&copies] { ++copies; });
+    QObject::connect(&model, &RecordingOverlayModel::closeResultRequested, [&closes] { ++closes; });
     panel->copyButton()->click();
     panel->closeButton()->click();
     EXPECT_EQ(copies, 1);
@@ -105,7 +105,8 @@ TEST(IndicatorViewTest, ACloseThatHidesTheOverlayFromThePanelsOwnButtonIsSafe)
 {
     RecordingOverlayModel model;
     IndicatorView view(model);
-    model.onCloseResult = [&model] { model.setState(OverlayState::hidden()); };
+    QObject::connect(&model, &RecordingOverlayModel::closeResultRequested, &model,
+                     [&model] { model.setState(OverlayState::hidden()); });
     model.setState(OverlayState::result(QStringLiteral("Текст")));
     QPointer<ResultOverlayView> panel = view.resultPanel();
     ASSERT_TRUE(panel);
@@ -118,7 +119,7 @@ TEST(IndicatorViewTest, AnEarlierResultsCountdownNeverClosesANewerOne)
 {
     RecordingOverlayModel model;
     int closes = 0;
-    model.onCloseResult = [&closes] { ++closes; };
+    QObject::connect(&model, &RecordingOverlayModel::closeResultRequested, [&closes] { ++closes; });
     IndicatorView view(model);
     view.resize(600, 200);
     view.show();

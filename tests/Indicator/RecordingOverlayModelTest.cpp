@@ -71,8 +71,7 @@ TEST_F(RecordingOverlayModelTest, StartsHiddenWithEverythingEmpty)
     EXPECT_EQ(model.openResultTitle, QStringLiteral("Открыть"));
     EXPECT_FALSE(model.detectedCommand() || model.focusedApp() || model.agentLaunching() ||
                  model.agentName() || model.agentBrainID() || model.meetingStartedAt() || model.resultIcon);
-    EXPECT_FALSE(model.onBubbleActivate || model.onStopRecording || model.onCopyResult ||
-                 model.onErrorAction);
+    EXPECT_FALSE(model.onBubbleActivate || model.onStopRecording || model.onOpenResult);
 }
 
 TEST_F(RecordingOverlayModelTest, EveryWriteNotifiesEvenWithAnEqualValue)

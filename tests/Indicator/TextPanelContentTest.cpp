@@ -171,14 +171,15 @@ TEST(TextPanelContentTest, TheErrorStateShowsTheErrorCardWithTheModelsActions)
     ErrorCardView* card = panel.errorCard();
     ASSERT_NE(card, nullptr);
     ASSERT_NE(card->actionButton(), nullptr);
-    // Without the model's actions the buttons do nothing.
+    // Without the model's receivers the buttons do nothing.
     card->actionButton()->click();
     card->closeButton()->click();
 
     QList<OverlayErrorAction> actions;
     int closes = 0;
-    model.onErrorAction = [&actions](const OverlayErrorAction& action) { actions.append(action); };
-    model.onCloseResult = [&closes] { ++closes; };
+    QObject::connect(&model, &RecordingOverlayModel::errorActionRequested,
+                     [&actions](const OverlayErrorAction& action) { actions.append(action); });
+    QObject::connect(&model, &RecordingOverlayModel::closeResultRequested, [&closes] { ++closes; });
     card->actionButton()->click();
     card->closeButton()->click();
     ASSERT_EQ(actions.size(), 1);
@@ -201,7 +202,8 @@ TEST(TextPanelContentTest, AnErrorThatHidesTheOverlayFromItsOwnButtonIsSafe)
 {
     RecordingOverlayModel model;
     TextPanelContent panel(model);
-    model.onCloseResult = [&model] { model.setState(OverlayState::hidden()); };
+    QObject::connect(&model, &RecordingOverlayModel::closeResultRequested, &model,
+                     [&model] { model.setState(OverlayState::hidden()); });
     model.setState(OverlayState::error(OverlayError::microphonePermission()));
     QPointer<ErrorCardView> card = panel.errorCard();
     card->closeButton()->click();

@@ -246,12 +246,12 @@ TEST_F(RecordingStateControllerTest, ShowResultWritesItsOptionsBeforeTheState)
 TEST_F(RecordingStateControllerTest, CopyPutsOnlyAResultOnTheClipboardAndAlwaysHides)
 {
     m_controller.showResult("Привет", std::nullopt);
-    model().onCopyResult();
+    model().copyResult();
     EXPECT_EQ(m_clipboard.history(), QStringList{"Привет"});
     EXPECT_EQ(state(), OverlayState::hidden());
 
     m_controller.showError(OverlayError::generic("e"), std::nullopt);
-    model().onCopyResult();
+    model().copyResult();
     EXPECT_EQ(m_clipboard.history(), QStringList{"Привет"});
     EXPECT_EQ(state(), OverlayState::hidden());
 }
@@ -263,16 +263,16 @@ TEST_F(RecordingStateControllerTest, ErrorButtonsReachTheHandlerThenHide)
         QObject::connect(&m_controller, &RecordingStateController::errorActionChosen, &m_controller,
                          [&handled](const OverlayErrorAction& action) { handled << action; });
     m_controller.showError(OverlayError::microphonePermission(), std::nullopt);
-    model().onErrorAction(OverlayErrorAction::openAppSettings());
+    model().chooseErrorAction(OverlayErrorAction::openAppSettings());
     EXPECT_EQ(handled, QList<OverlayErrorAction>{OverlayErrorAction::openAppSettings()});
     EXPECT_EQ(state(), OverlayState::hidden());
 
     m_controller.showError(OverlayError::generic("e"), std::nullopt);
     QObject::disconnect(handler);
-    model().onErrorAction(OverlayErrorAction::retry());
+    model().chooseErrorAction(OverlayErrorAction::retry());
     EXPECT_EQ(state(), OverlayState::hidden());
 
     m_controller.showResult("r", std::nullopt);
-    model().onCloseResult();
+    model().closeResult();
     EXPECT_EQ(state(), OverlayState::hidden());
 }

@@ -1,19 +1,11 @@
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 
-#include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/Fake/FakeChildProcess.h"
-#include "Platform/Fake/FakeFileWatch.h"
-#include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/Fake/FakeTextRecognizer.h"
-#include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Services/ContextEngine/ContextEngine.h"
-#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/AssistantFocus.h"
 
 #include "AssistantPeer.h"
-#include "Platform/Fake/FakeScreenCaptureSource.h"
+#include "ContextEngineOnFakes.h"
 #include "TestServer.h"
 
 #include <QJsonArray>
@@ -54,11 +46,6 @@ public:
 class AgentVoiceBrainTest : public ::testing::Test
 {
 protected:
-    AgentVoiceBrainTest()
-        : reader(capture, recognizer, true),
-          engine({windows, accessibility, processes, files, launcher, reader})
-    {}
-
     void SetUp() override
     {
         ASSERT_TRUE(server.start().has_value());
@@ -67,7 +54,7 @@ protected:
             server.wsBaseUrl(), [] { return brainToken(); }, [] { return QStringLiteral("ru"); },
             ActionAdapters::supported(), AssistantClient::Options{});
         assistant->start();
-        brain = std::make_unique<AgentVoiceBrain>(engine, *assistant, focus);
+        brain = std::make_unique<AgentVoiceBrain>(desk.engine, *assistant, focus);
     }
 
     void showEditor(const QString& screenText)
@@ -78,16 +65,16 @@ protected:
         window.wmClassName = QStringLiteral("kate");
         window.desktopId = QStringLiteral("org.kde.kate");
         window.title = QStringLiteral("main.cpp — Kate");
-        windows.setActiveWindow(window);
+        desk.windows.setActiveWindow(window);
         ScreenCaptureTarget target;
         target.kind = ScreenCaptureTarget::Kind::Window;
         target.processId = kEditorPid;
         target.geometry = QRect(0, 0, 400, 300);
         target.title = window.title;
-        capture.windows = {target};
-        capture.picture = QImage(400, 300, QImage::Format_RGB32);
-        capture.picture.fill(Qt::white);
-        recognizer.answer(QList<RecognizedLine>{{screenText, QRect(0, 10, 300, 20)}});
+        desk.capture.windows = {target};
+        desk.capture.picture = QImage(400, 300, QImage::Format_RGB32);
+        desk.capture.picture.fill(Qt::white);
+        desk.recognizer.answer(QList<RecognizedLine>{{screenText, QRect(0, 10, 300, 20)}});
     }
 
     QString ask(const QString& text, const QList<VoiceLayerTurn>& history = {})
@@ -95,13 +82,7 @@ protected:
         return QCoro::waitFor(brain->reply(text, history));
     }
 
-    QList<QJsonObject> utterances() const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : peer.connections())
-            all += connection.ofType(QStringLiteral("utterance"));
-        return all;
-    }
+    QList<QJsonObject> utterances() const { return peer.received(QStringLiteral("utterance")); }
 
     // The peer answers every utterance with these frames.
     void answerWith(QList<QJsonObject> frames)
@@ -112,15 +93,7 @@ protected:
 
     TestServer server;
     AssistantPeer peer{server};
-    FakeActiveWindowTracker windows;
-    FakeAccessibility accessibility;
-    FakeProcessTable processes;
-    FakeFileWatch files;
-    FakeChildProcessLauncher launcher;
-    FakeScreenCaptureSource capture;
-    FakeTextRecognizer recognizer;
-    ScreenReader reader;
-    ContextEngine engine;
+    ContextEngineOnFakes desk{ContextEngineOnFakes::Screen::read};
     TestFocus focus;
     std::unique_ptr<AssistantClient> assistant;
     std::unique_ptr<AgentVoiceBrain> brain;
@@ -165,7 +138,7 @@ TEST_F(AgentVoiceBrainTest, AnUtteranceCarriesTheFocusTheAgentSessionAndTheWindo
     const QString window = sent.value(QLatin1String("window")).toString();
     EXPECT_EQ(window.size(), AgentVoiceBrain::kWindowCharacters);
     EXPECT_TRUE(window.startsWith(QStringLiteral("Активное приложение: kate, окно «main.cpp — Kate»\n")));
-    ASSERT_TRUE(engine.snapshot()) << "the reply took a fresh snapshot";
+    ASSERT_TRUE(desk.engine.snapshot()) << "the reply took a fresh snapshot";
 }
 
 TEST_F(AgentVoiceBrainTest, WithNothingKnownOnlyTheDefaultKeyGoesAndHistoryChangesNothing)

@@ -43,7 +43,8 @@ protected:
         auto client = std::make_unique<AssistantClient>(
             server.wsBaseUrl(), [tokenDelayMs] { return tokenAfter(tokenDelayMs, kAssistantToken); },
             [] { return QStringLiteral("ru"); }, kActions, options);
-        client->setOnCommand([this](const QJsonObject& command) { commands.append(command); });
+        QObject::connect(client.get(), &AssistantClient::command,
+                         [this](const QJsonObject& command) { commands.append(command); });
         return client;
     }
 

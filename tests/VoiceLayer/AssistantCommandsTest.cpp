@@ -75,7 +75,11 @@ protected:
     AssistantCommands& make(AgentSessionWatcher* sessionLogs = nullptr, AgentSender* sender = nullptr)
     {
         commands = std::make_unique<AssistantCommands>(AssistantCommands::Collaborators{
-            model, *assistant, *actions, &actuator, sessionLogs, sender, scheduler.scheduler()});
+            model, *assistant, *actions, &actuator, sessionLogs, sender, scheduler.scheduler(),
+            [this](std::chrono::milliseconds pause) -> QCoro::Task<> {
+                pauses.append(pause);
+                co_return;
+            }});
         QObject::connect(commands.get(), &AssistantCommands::speechAsked,
                          [this](const QString& id, const QString& text) {
                              speeches.append({id, text});
@@ -92,13 +96,7 @@ protected:
 
     bool fire(std::chrono::milliseconds delay) { return scheduler.fireAll(delay) > 0; }
 
-    QList<QJsonObject> sent(const QString& type) const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : peer.connections())
-            all += connection.ofType(type);
-        return all;
-    }
+    QList<QJsonObject> sent(const QString& type) const { return peer.received(type); }
 
     TestServer server;
     AssistantPeer peer{server};
@@ -115,6 +113,8 @@ protected:
     std::unique_ptr<ActionAdapters> actions;
     std::unique_ptr<AssistantCommands> commands;
     QList<std::pair<QString, QString>> speeches;
+    // The pauses before the observations that follow local actions; none is waited out.
+    QList<std::chrono::milliseconds> pauses;
 };
 
 TEST_F(AssistantCommandsTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
@@ -137,7 +137,6 @@ TEST_F(AssistantCommandsTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
                              {QStringLiteral("id"), QStringLiteral("q7")},
                              {QStringLiteral("confirm_id"), QStringLiteral("c7")},
                              {QStringLiteral("speech"), QStringLiteral("Удалить файл?")}});
-    // The observation after a local action waits its pause on the event loop.
     ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 2; }));
 
     const auto results = sent(QStringLiteral("action_result"));
@@ -148,6 +147,7 @@ TEST_F(AssistantCommandsTest, TheAssistantsCommandsAreCarriedOutAndAnswered)
     EXPECT_EQ(
         results[1].value(QLatin1String("observation")).toObject().value(QLatin1String("reply_to")).toString(),
         QStringLiteral("a1"));
+    EXPECT_EQ(pauses, QList<std::chrono::milliseconds>{700ms}) << "the local action's result waits 0.7 s";
     ASSERT_TRUE(model.notice().has_value());
     EXPECT_EQ(model.notice()->title, QStringLiteral("агент спрашивает"));
     EXPECT_EQ(model.notice()->text, longText.left(160));

@@ -1,21 +1,13 @@
 #include "Services/VoiceLayer/BrainRouter.h"
 
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/Fake/FakeChildProcess.h"
-#include "Platform/Fake/FakeFileWatch.h"
-#include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/Fake/FakeScreenCaptureSource.h"
-#include "Platform/Fake/FakeTextRecognizer.h"
-#include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Services/ContextEngine/ContextEngine.h"
-#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AgentVoiceBrain.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 #include "Services/VoiceLayer/AssistantFocus.h"
 
 #include "AssistantPeer.h"
+#include "ContextEngineOnFakes.h"
 #include "ScriptedAgentBrain.h"
 #include "TestServer.h"
 
@@ -53,11 +45,6 @@ public:
 class BrainRouterTest : public ::testing::Test
 {
 protected:
-    BrainRouterTest()
-        : reader(screens, recognizer, false),
-          engine({windows, accessibility, processes, files, launcher, reader})
-    {}
-
     void SetUp() override
     {
         ASSERT_TRUE(server.start().has_value());
@@ -67,7 +54,7 @@ protected:
             ActionAdapters::supported(), AssistantClient::Options{});
         assistant->start();
         router = std::make_unique<BrainRouter>(BrainRouter::Collaborators{
-            model, engine, *assistant, focus,
+            model, desk.engine, *assistant, focus,
             [this]() -> std::optional<BrainRouter::LocalAgentChoice> {
                 ++choices;
                 if (!kind)
@@ -95,25 +82,11 @@ protected:
 
     std::optional<BrainRouter::Answer> ask(const QString& text) { return QCoro::waitFor(router->ask(text)); }
 
-    QList<QJsonObject> utterances() const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : peer.connections())
-            all += connection.ofType(QStringLiteral("utterance"));
-        return all;
-    }
+    QList<QJsonObject> utterances() const { return peer.received(QStringLiteral("utterance")); }
 
     TestServer server;
     AssistantPeer peer{server};
-    FakeActiveWindowTracker windows;
-    FakeAccessibility accessibility;
-    FakeProcessTable processes;
-    FakeFileWatch files;
-    FakeChildProcessLauncher launcher;
-    FakeScreenCaptureSource screens;
-    FakeTextRecognizer recognizer;
-    ScreenReader reader;
-    ContextEngine engine;
+    ContextEngineOnFakes desk;
     NoFocus focus;
     VoiceLayerModel model;
     std::unique_ptr<AssistantClient> assistant;

@@ -1,21 +1,15 @@
 #include "Services/VoiceLayer/FocusContext.h"
 
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
-#include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/Fake/FakeScreenCaptureSource.h"
-#include "Platform/Fake/FakeTextRecognizer.h"
-#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
-#include "Services/ContextEngine/ContextEngine.h"
-#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
 
+#include "AgentLogRecords.h"
 #include "AssistantPeer.h"
+#include "ContextEngineOnFakes.h"
 #include "ManualScheduler.h"
 #include "TableAgentHosts.h"
 #include "TestServer.h"
@@ -56,9 +50,7 @@ protected:
     static constexpr qint32 kEditor = 777;
 
     FocusContextTest()
-        : reader(screens, recognizer, false),
-          engine({windows, accessibility, processes, files, launcher, reader}),
-          sessionLogs(logWatch, AgentSessionWatcher::Options{
+        : sessionLogs(logWatch, AgentSessionWatcher::Options{
                                     logs.path(), {}, [](std::function<void()> fire) -> std::function<void()> {
                                         QTimer::singleShot(0, std::move(fire));
                                         return [] {};
@@ -73,8 +65,9 @@ protected:
             server.wsBaseUrl(), [] { return focusToken(); }, [] { return QStringLiteral("ru"); },
             ActionAdapters::supported(), AssistantClient::Options{});
         assistant->start();
-        focus = std::make_unique<FocusContext>(FocusContext::Inputs{
-            model, engine, *assistant, &windows, &live, &sessionLogs, nullptr, scheduler.scheduler()});
+        focus = std::make_unique<FocusContext>(FocusContext::Inputs{model, desk.engine, *assistant,
+                                                                    &desk.windows, &live, &sessionLogs,
+                                                                    nullptr, scheduler.scheduler()});
         QObject::connect(&sessionLogs, &AgentSessionWatcher::turnFinished,
                          [this](const AgentTurn& turn) { focus->reportAgentTurn(turn); });
         live.setLogSessions(&sessionLogs);
@@ -98,27 +91,7 @@ protected:
     QString record(const QString& project, const QString& file, const QString& type, int second,
                    const QString& text = QStringLiteral("q"))
     {
-        const QString path = logs.filePath(project + QLatin1Char('/') + file + QStringLiteral(".jsonl"));
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QJsonObject message{{QStringLiteral("content"), text}};
-        if (type == QStringLiteral("assistant")) {
-            message = {{QStringLiteral("content"),
-                        QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                               {QStringLiteral("text"), text}}}},
-                       {QStringLiteral("stop_reason"), QStringLiteral("end_turn")}};
-        }
-        const QJsonObject line{
-            {QStringLiteral("type"), type},
-            {QStringLiteral("cwd"), QStringLiteral("/home/u/") + project},
-            {QStringLiteral("sessionId"), project + QLatin1Char('-') + file},
-            {QStringLiteral("requestId"), QStringLiteral("r%1").arg(second)},
-            {QStringLiteral("timestamp"),
-             QStringLiteral("2026-03-01T10:00:%1.000Z").arg(second, 2, 10, QLatin1Char('0'))},
-            {QStringLiteral("message"), message}};
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::Append));
-        out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-        out.close();
+        const QString path = appendAgentLogRecord(logs.path(), project, file, type, second, text);
         // Nothing announces the appended lines: the test does.
         sessionLogs.changed({path});
         return path;
@@ -126,12 +99,7 @@ protected:
 
     void show(qint32 pid, const QString& wmClass, const QString& title)
     {
-        ActiveWindowInfo window;
-        window.windowId = quint64(pid);
-        window.pid = pid;
-        window.wmClassName = wmClass;
-        window.title = title;
-        windows.setActiveWindow(window);
+        showWindow(desk.windows, pid, wmClass, title);
     }
 
     // Lets the burst of changes settle: the settle timer set meanwhile fires.
@@ -141,13 +109,7 @@ protected:
             [&] { return scheduler.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs)) > 0; });
     }
 
-    QList<QJsonObject> sent(const QString& type) const
-    {
-        QList<QJsonObject> all;
-        for (const auto& connection : peer.connections())
-            all += connection.ofType(type);
-        return all;
-    }
+    QList<QJsonObject> sent(const QString& type) const { return peer.received(type); }
 
     // Waits until everything told to the assistant so far has arrived: an event sent after it
     // arrives after it.
@@ -187,15 +149,7 @@ protected:
 
     TestServer server;
     AssistantPeer peer{server};
-    FakeActiveWindowTracker windows;
-    FakeAccessibility accessibility;
-    FakeProcessTable processes;
-    FakeFileWatch files;
-    FakeChildProcessLauncher launcher;
-    FakeScreenCaptureSource screens;
-    FakeTextRecognizer recognizer;
-    ScreenReader reader;
-    ContextEngine engine;
+    ContextEngineOnFakes desk;
     QTemporaryDir logs;
     FakeFileWatch logWatch;
     AgentSessionWatcher sessionLogs;
@@ -332,14 +286,14 @@ TEST_F(FocusContextTest, TheFocusKeyFollowsTheAgentSessionOfTheWindowInFront)
     island.pid = 99;
     island.wmClassName = QStringLiteral("kestro");
     island.isOwnProcess = true;
-    windows.setActiveWindow(island);
+    desk.windows.setActiveWindow(island);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(delivered());
     EXPECT_EQ(model.focusContextKey(), QStringLiteral("editor"));
     EXPECT_EQ(sent(QStringLiteral("focus")).size(), before);
 
     // Nothing in front: no key, no session, nothing sent.
-    windows.setActiveWindow(std::nullopt);
+    desk.windows.setActiveWindow(std::nullopt);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(delivered());
     EXPECT_FALSE(model.focusContextKey());
@@ -376,7 +330,7 @@ TEST_F(FocusContextTest, AFinishedAgentTurnReachesTheServerWithWhetherItsTermina
     EXPECT_FALSE(turn.value(QLatin1String("in_focus")).toBool());
 
     // With nothing in front every turn counts as seen.
-    windows.setActiveWindow(std::nullopt);
+    desk.windows.setActiveWindow(std::nullopt);
     record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("user"), 5);
     record(QStringLiteral("api"), QStringLiteral("b"), QStringLiteral("assistant"), 6,
            QStringLiteral("Ещё раз"));

@@ -26,7 +26,8 @@ protected:
         server.acceptToken(kSpeakToken);
         output.setAutoPlay(true);
         playerPointer = std::make_unique<SpeechPlayer>(server.wsBaseUrl(), output);
-        playerPointer->setOnFirstAudio([this] { chunksAtFirstAudio.append(int(output.chunks().size())); });
+        QObject::connect(playerPointer.get(), &SpeechPlayer::firstAudio,
+                         [this] { chunksAtFirstAudio.append(int(output.chunks().size())); });
     }
 
     bool speak(const QString& text) { return QCoro::waitFor(player().speak(text, kSpeakToken)); }

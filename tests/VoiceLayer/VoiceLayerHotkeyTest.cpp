@@ -56,7 +56,7 @@ TEST(VoiceLayerHotkeyTest, OnlyControlAltSpaceTogglesOncePerPress)
     HandKeyEvents source;
     VoiceLayerHotkey hotkey(source, [&] { return now; });
     int toggles = 0;
-    hotkey.setOnToggle([&] { ++toggles; });
+    QObject::connect(&hotkey, &VoiceLayerHotkey::toggled, [&] { ++toggles; });
     ASSERT_TRUE(hotkey.install());
     ASSERT_TRUE(hotkey.install());
     EXPECT_EQ(source.starts, 1);

@@ -13,8 +13,10 @@ class AgentBrainListener
 protected:
     void listen(KesAgentBrain& brain)
     {
-        brain.setOnStep([this](const QString& step) { steps.append(step); });
-        brain.setOnAnswer([this](const QString& answer) { answers.append(answer); });
+        QObject::connect(&brain, &KesAgentBrain::stepReported,
+                         [this](const QString& step) { steps.append(step); });
+        QObject::connect(&brain, &KesAgentBrain::answeredUnasked,
+                         [this](const QString& answer) { answers.append(answer); });
     }
 
     // Records "<event> <command>" for each journal event.

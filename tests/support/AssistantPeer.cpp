@@ -32,6 +32,14 @@ QList<QJsonObject> AssistantPeer::Connection::ofType(const QString& type) const
     return result;
 }
 
+QList<QJsonObject> AssistantPeer::received(const QString& type) const
+{
+    QList<QJsonObject> all;
+    for (const auto& connection : m_connections)
+        all += connection.ofType(type);
+    return all;
+}
+
 AssistantPeer::AssistantPeer(TestServer& server, QObject* parent) : QObject(parent)
 {
     server.onWebSocket(QLatin1String(kPath),

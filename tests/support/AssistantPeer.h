@@ -55,6 +55,8 @@ public:
     // The script of the connection opened `index`-th (0 is the first).
     void setScript(int index, Script script);
     const QList<Connection>& connections() const { return m_connections; }
+    // The messages of one type the client sent on every connection, in order.
+    QList<QJsonObject> received(const QString& type) const;
 
     // A server command or any frame, on connection `index`.
     void push(int index, const QJsonObject& frame);

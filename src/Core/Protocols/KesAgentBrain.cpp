@@ -11,16 +11,14 @@ QString KesAgentBrain::stepLine(const QString& report)
     return line.left(kStepLineLength);
 }
 
-void KesAgentBrain::reportStep(const QString& report) const
+void KesAgentBrain::reportStep(const QString& report)
 {
     const QString line = stepLine(report);
-    if (line.isEmpty() || !m_onStep)
-        return;
-    m_onStep(line);
+    if (!line.isEmpty())
+        emit stepReported(line);
 }
 
-void KesAgentBrain::reportAnswer(const QString& answer) const
+void KesAgentBrain::reportAnswer(const QString& answer)
 {
-    if (m_onAnswer)
-        m_onAnswer(answer);
+    emit answeredUnasked(answer);
 }

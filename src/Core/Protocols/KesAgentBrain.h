@@ -21,24 +21,11 @@ class KesAgentBrain : public QObject, public VoiceLayerBrain
     Q_OBJECT
 
 public:
-    using TextCallback = std::function<void(const QString&)>;
-
-    // The longest progress line handed to `onStep`.
+    // The longest progress line stepReported() carries.
     static constexpr qsizetype kStepLineLength = 140;
 
     using QObject::QObject;
     ~KesAgentBrain() override;
-
-    // Called with a progress line whenever the running agent reports a step of its work (see
-    // `reportStep`). Set by the owner of the brain; none by default.
-    const TextCallback& onStep() const { return m_onStep; }
-    void setOnStep(TextCallback callback) { m_onStep = std::move(callback); }
-
-    // Called with a complete answer that arrives while no `reply` waits for it: the answer to a
-    // follow-up or an injected text, or one the agent gives on its own after the awaited reply
-    // has completed. The owner speaks or shows it; the brain keeps no copy.
-    const TextCallback& onAnswer() const { return m_onAnswer; }
-    void setOnAnswer(TextCallback callback) { m_onAnswer = std::move(callback); }
 
     // The background task this brain works for; none for the conversation's own brain. A process
     // started with a task number carries it in its environment as KESTRO_TASK.
@@ -47,7 +34,7 @@ public:
 
     // A further utterance of the user, spoken while the agent still works on the previous one or
     // after its reply: another user message of the same conversation, queued behind the turn in
-    // progress where the agent cannot take it at once. Its answer comes through `onAnswer`; it is
+    // progress where the agent cannot take it at once. Its answer comes through answeredUnasked(); it is
     // recorded as part of the utterance being answered.
     virtual void followUp(QString text) = 0;
 
@@ -65,22 +52,28 @@ public:
 
     // A text that is not the user's words (a background task's result, a notice about a watched
     // terminal session, the voice layer's own message) delivered as a user message, starting the
-    // process when needed. Its answer comes through `onAnswer`; it is not recorded as the user's.
+    // process when needed. Its answer comes through answeredUnasked(); it is not recorded as the user's.
     virtual void inject(QString text) = 0;
 
     // The progress line for a step report: its first line, cut to `kStepLineLength` characters;
     // empty when there is nothing to report.
     static QString stepLine(const QString& report);
 
-protected:
-    // For drivers: hands a step report to `onStep` as its progress line, unless that line is empty.
-    void reportStep(const QString& report) const;
+signals:
+    // A progress line whenever the running agent reports a step of its work (see `reportStep`).
+    void stepReported(const QString& line);
+    // A complete answer that arrives while no `reply` waits for it: the answer to a follow-up or
+    // an injected text, or one the agent gives on its own after the awaited reply has completed.
+    // The owner speaks or shows it; the brain keeps no copy.
+    void answeredUnasked(const QString& answer);
 
-    // For drivers: hands an answer nobody awaits to `onAnswer`.
-    void reportAnswer(const QString& answer) const;
+protected:
+    // For drivers: reports a step as its progress line, unless that line is empty.
+    void reportStep(const QString& report);
+
+    // For drivers: hands on an answer nobody awaits.
+    void reportAnswer(const QString& answer);
 
 private:
-    TextCallback m_onStep;
-    TextCallback m_onAnswer;
     std::optional<qint64> m_taskID;
 };

@@ -66,22 +66,18 @@ void IndicatorView::showResult(const QString& text)
     // actions of the panel it replaces stop acting.
     const Generation::Ticket show = m_shows.next();
     QPointer<IndicatorView> self(this);
-    const auto ifCurrent = [self, show](RecordingOverlayModel::Action RecordingOverlayModel::*action) {
-        return [self, show, action] {
-            if (!self || !self->m_shows.isCurrent(show) || !self->m_model) {
-                return;
-            }
-            RecordingOverlayModel& model = *self->m_model;
-            if (model.*action) {
-                (model.*action)();
+    const auto ifCurrent = [self, show](void (RecordingOverlayModel::*ask)()) {
+        return [self, show, ask] {
+            if (self && self->m_shows.isCurrent(show) && self->m_model) {
+                (self->m_model->*ask)();
             }
         };
     };
 
     ResultOverlayView::Options options;
     options.text = text;
-    options.onCopy = ifCurrent(&RecordingOverlayModel::onCopyResult);
-    options.onClose = ifCurrent(&RecordingOverlayModel::onCloseResult);
+    options.onCopy = ifCurrent(&RecordingOverlayModel::copyResult);
+    options.onClose = ifCurrent(&RecordingOverlayModel::closeResult);
     options.onOpen = m_model->onOpenResult;
     options.openTitle = m_model->openResultTitle;
     options.icon = m_model->resultIcon;

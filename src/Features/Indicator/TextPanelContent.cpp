@@ -78,14 +78,14 @@ void TextPanelContent::showError(const OverlayError& error)
     std::function<void()> onAction;
     if (error.action) {
         onAction = [model, action = *error.action] {
-            if (model && model->onErrorAction) {
-                model->onErrorAction(action);
+            if (model) {
+                model->chooseErrorAction(action);
             }
         };
     }
     auto onClose = [model] {
-        if (model && model->onCloseResult) {
-            model->onCloseResult();
+        if (model) {
+            model->closeResult();
         }
     };
     m_errorCard = new ErrorCardView(error, std::move(onAction), std::move(onClose));

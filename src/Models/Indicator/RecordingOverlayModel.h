@@ -95,15 +95,22 @@ public:
     Action onAgentMuteTapped;
     Action onAgentStopTapped;
     Action onStopRecording;
-    Action onCopyResult;
-    Action onCloseResult;
     Action onOpenResult;
     QString openResultTitle = QStringLiteral("Открыть");
     std::optional<QString> resultIcon;
     bool disableAutoClose = false;
-    std::function<void(const OverlayErrorAction&)> onErrorAction;
+
+    // The result panel's copy and close buttons, the error card's close and its button: each asks
+    // its signal's receiver (the state controller) to answer.
+    void copyResult() { emit copyResultRequested(); }
+    void closeResult() { emit closeResultRequested(); }
+    void chooseErrorAction(const OverlayErrorAction& action) { emit errorActionRequested(action); }
 
 signals:
+    void copyResultRequested();
+    void closeResultRequested();
+    void errorActionRequested(const OverlayErrorAction& action);
+
     void aboutToChange();
     void stateChanged(const OverlayState& value);
     void detectedCommandChanged(const std::optional<DetectedCommand>& value);

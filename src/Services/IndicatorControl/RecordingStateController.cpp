@@ -48,36 +48,28 @@ RecordingStateController::RecordingStateController(Clipboard& clipboard, QObject
 RecordingStateController::RecordingStateController(Clipboard& clipboard, Scheduler scheduler, QObject* parent)
     : QObject(parent), m_clipboard(clipboard), m_scheduler(std::move(scheduler))
 {
-    installModelCallbacks();
+    answerPanelButtons();
 }
 
-void RecordingStateController::installModelCallbacks()
+void RecordingStateController::answerPanelButtons()
 {
-    QPointer self(this);
-    m_model.onCopyResult = [self] {
-        if (!self) {
-            return;
-        }
-        const OverlayState state = self->m_model.state();
+    connect(&m_model, &RecordingOverlayModel::copyResultRequested, this, [this] {
+        const OverlayState state = m_model.state();
         if (state.is(OverlayState::Kind::Result)) {
-            self->m_clipboard.setText(state.text());
+            m_clipboard.setText(state.text());
         }
-        self->setState(OverlayState::hidden());
-    };
-    m_model.onCloseResult = [self] {
-        if (self) {
-            self->setState(OverlayState::hidden());
-        }
-    };
-    m_model.onErrorAction = [self](const OverlayErrorAction& action) {
-        if (!self) {
-            return;
-        }
-        Q_EMIT self->errorActionChosen(action);
-        if (self) {
-            self->setState(OverlayState::hidden());
-        }
-    };
+        setState(OverlayState::hidden());
+    });
+    connect(&m_model, &RecordingOverlayModel::closeResultRequested, this,
+            [this] { setState(OverlayState::hidden()); });
+    connect(&m_model, &RecordingOverlayModel::errorActionRequested, this,
+            [this](const OverlayErrorAction& action) {
+                QPointer self(this);
+                Q_EMIT errorActionChosen(action);
+                if (self) {
+                    setState(OverlayState::hidden());
+                }
+            });
 }
 
 void RecordingStateController::startRecording(bool clickActivated)

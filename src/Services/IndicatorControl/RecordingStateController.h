@@ -58,7 +58,7 @@ Q_SIGNALS:
     void errorActionChosen(const OverlayErrorAction& action);
 
 private:
-    void installModelCallbacks();
+    void answerPanelButtons();
     void hideAfter(std::optional<double> seconds, OverlayState::Kind expected);
     void hideLater(std::chrono::milliseconds delay, OverlayState::Kind expected,
                    std::function<void()> before);

@@ -219,8 +219,7 @@ void AssistantClient::handle(const QJsonObject& message)
     if (replyTo && m_waiters.contains(*replyTo) && kReplyTypes.contains(type)) {
         resolve(*replyTo, message);
         if (type == QLatin1StringView("notice") || type == QLatin1StringView("stop_listening")) {
-            if (m_onCommand)
-                m_onCommand(message);
+            emit command(message);
         }
         return;
     }
@@ -232,8 +231,7 @@ void AssistantClient::handle(const QJsonObject& message)
             std::exchange(m_readyWaiter, nullptr)->resolve(false);
         return;
     }
-    if (m_onCommand)
-        m_onCommand(message);
+    emit command(message);
 }
 
 bool AssistantClient::send(const QJsonObject& message)

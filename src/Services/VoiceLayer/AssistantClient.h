@@ -26,7 +26,7 @@ struct ServerSocketError;
 // connection (one attempt in flight at a time, shared by everyone who asks meanwhile): the socket
 // opens with the token, "hello" goes out first, and the connection counts only once "ready"
 // arrived within the ready time. Replies are matched to their utterance by "reply_to"; anything
-// the dispatch does not consume goes to the command callback. There is no timer-driven
+// the dispatch does not consume is emitted as a command(). There is no timer-driven
 // reconnection: the next request or event reconnects with the same session id.
 //
 // The client works only between start() and close(): close() ends an attempt in flight at once
@@ -55,7 +55,6 @@ public:
         qint64 maxMessageBytes = 4 * 1024 * 1024;
     };
 
-    using CommandCallback = std::function<void(const QJsonObject&)>;
     using LanguageProvider = std::function<QString()>;
 
     static constexpr auto kPath = "/ws/assistant";
@@ -66,7 +65,6 @@ public:
                     QStringList actions, Options options, QObject* parent = nullptr);
     ~AssistantClient() override;
 
-    void setOnCommand(CommandCallback callback) { m_onCommand = std::move(callback); }
     State state() const { return m_state; }
     QString sessionID() const { return m_sessionID; }
 
@@ -103,6 +101,8 @@ public:
 
 signals:
     void stateChanged(AssistantClient::State state);
+    // A message of the server that answers no request: a command for the voice layer.
+    void command(const QJsonObject& message);
 
 private:
     using ReplyWaiter = OneShot<std::optional<QJsonObject>>;
@@ -128,7 +128,6 @@ private:
     LanguageProvider m_language;
     QStringList m_actions;
     Options m_options;
-    CommandCallback m_onCommand;
 
     State m_state = State::Off;
     QString m_sessionID;

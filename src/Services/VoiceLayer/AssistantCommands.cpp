@@ -2,7 +2,6 @@
 
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LenientJson.h"
-#include "Core/Base/PauseFor.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/ContextEngine/SecretMasker.h"
@@ -41,11 +40,7 @@ QString noticeTitle(const QString& importance)
 AssistantCommands::AssistantCommands(Collaborators collaborators, QObject* parent)
     : QObject(parent), m_c(std::move(collaborators))
 {
-    QPointer self(this);
-    m_c.assistant.setOnCommand([self](const QJsonObject& command) {
-        if (self)
-            self->handle(command);
-    });
+    connect(&m_c.assistant, &AssistantClient::command, this, &AssistantCommands::handle);
 }
 
 AssistantCommands::~AssistantCommands() = default;
@@ -283,7 +278,7 @@ QCoro::Task<> AssistantCommands::runAction(QString id, QString action, QJsonObje
     const ActionOutcome outcome = co_await m_c.actions.run(action, params);
     if (!self)
         co_return;
-    co_await pauseFor(std::chrono::milliseconds(kActionObservePauseMs));
+    co_await m_c.pause(std::chrono::milliseconds(kActionObservePauseMs));
     if (!self || !isCurrent(activation))
         co_return;
     std::optional<QJsonObject> observation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/PauseFor.h"
 #include "Core/Base/Scheduler.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
@@ -9,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class ActionAdapters;
@@ -55,6 +58,8 @@ public:
         // Types into coding agents' terminals; none answers that no terminal hosts the agent.
         AgentSender* agentSender = nullptr;
         Scheduler scheduler = timerScheduler();
+        // The wait between a local action and the observation that follows it.
+        std::function<QCoro::Task<>(std::chrono::milliseconds)> pause = pauseFor;
     };
 
     explicit AssistantCommands(Collaborators collaborators, QObject* parent = nullptr);

@@ -133,11 +133,11 @@ void BrainRouter::wire(KesAgentBrain& agent)
     const auto current = [self, source, generation] {
         return self && source && self->m_generation == generation && self->m_localAgent.get() == source;
     };
-    agent.setOnStep([self, current](const QString& text) {
+    connect(&agent, &KesAgentBrain::stepReported, this, [self, current](const QString& text) {
         if (current())
             emit self->stepReported(text);
     });
-    agent.setOnAnswer([self, current](const QString& text) {
+    connect(&agent, &KesAgentBrain::answeredUnasked, this, [self, current](const QString& text) {
         if (current())
             emit self->answeredUnasked(text);
     });

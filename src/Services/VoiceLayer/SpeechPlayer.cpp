@@ -160,8 +160,7 @@ void SpeechPlayer::handleFrame(const std::shared_ptr<Call>& call, const SpeechSt
             call->firstAudio.start();
             qCInfo(lcVoiceLayer).noquote() << QStringLiteral("speak: первый звук через %1 с после запроса")
                                                   .arg(double(call->requested.elapsed()) / 1000.0, 0, 'f', 2);
-            if (m_onFirstAudio)
-                m_onFirstAudio();
+            emit firstAudio();
         }
         // Without a "start" of its own, a speech plays at the rate of the one before it.
         if (!call->rateSet) {

@@ -49,8 +49,6 @@ public:
     SpeechPlayer(QString wsBaseURL, SpeechOutput& output, QObject* parent = nullptr);
     ~SpeechPlayer() override;
 
-    // Called once per speak(), when its first audio arrives, before that audio is handed over.
-    void setOnFirstAudio(std::function<void()> callback) { m_onFirstAudio = std::move(callback); }
     State state() const { return m_state; }
 
     QCoro::Task<bool> speak(QString text, QString token);
@@ -58,6 +56,8 @@ public:
 
 signals:
     void stateChanged(SpeechPlayer::State state);
+    // Once per speak(), when its first audio arrives, before that audio is handed over.
+    void firstAudio();
 
 private:
     struct Call;
@@ -71,7 +71,6 @@ private:
 
     QString m_wsBaseURL;
     SpeechOutput& m_output;
-    std::function<void()> m_onFirstAudio;
     State m_state = State::Idle;
     std::shared_ptr<Call> m_call;
     quint32 m_generation = 0;

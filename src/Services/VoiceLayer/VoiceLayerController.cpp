@@ -50,6 +50,10 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
+    connect(m_c.player, &SpeechPlayer::firstAudio, this, [this] {
+        qCInfo(lcVoiceLayer).noquote()
+            << "начал говорить (сервер) через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
+    });
     connect(m_c.systemVoice, &SystemVoice::started, this, [this] {
         qCInfo(lcVoiceLayer).noquote()
             << "начал говорить через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
@@ -123,8 +127,7 @@ void VoiceLayerController::start()
         m_c.liveSessions->follow(true);
     m_model->setTurns({});
     m_model->setLastError(std::nullopt);
-    if (m_onActiveChanged)
-        m_onActiveChanged(true);
+    emit activeChanged(true);
     if (usesLocalAgent()) {
         qCInfo(lcVoiceLayer) << "режим собеседника включён (мозг — агент на компьютере)";
         m_router->prewarm();
@@ -173,8 +176,7 @@ void VoiceLayerController::stop(const QString& reason)
     // The stopped agents' screenshots and other temporary files go once they have let go of them.
     if (m_c.cleanScratch)
         QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
-    if (m_onActiveChanged)
-        m_onActiveChanged(false);
+    emit activeChanged(false);
 }
 
 void VoiceLayerController::resumeListening()
@@ -371,13 +373,6 @@ QCoro::Task<> VoiceLayerController::say(QString text)
     const quint64 activation = m_activation;
     m_model->setSpokenText(text);
     setPhase(VoiceLayerPhase::speaking);
-    m_c.player->setOnFirstAudio([self] {
-        if (self) {
-            qCInfo(lcVoiceLayer).noquote()
-                << "начал говорить (сервер) через" << seconds(self->now() - self->m_endOfTurnAt)
-                << "с после конца реплики";
-        }
-    });
     const auto token = co_await m_c.token();
     if (!self || !isActive() || activation != m_activation)
         co_return;

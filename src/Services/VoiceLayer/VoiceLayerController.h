@@ -112,9 +112,6 @@ public:
     bool isActive() const { return m_model->isActive(); }
     bool usesLocalAgent() const { return m_router->usesLocalAgent(); }
 
-    // Told true when the layer switches on, false when it switches off.
-    void setOnActiveChanged(std::function<void(bool)> callback) { m_onActiveChanged = std::move(callback); }
-
     void toggle();
     void start();
     void stop(const QString& reason);
@@ -143,6 +140,10 @@ public:
     // The application in front and the live coding-agent sessions: followed while the layer is
     // on with the server assistant; the live sessions are kept when it stops.
     FocusContext& focusContext() { return *m_focus; }
+
+signals:
+    // True when the layer switches on, false when it switches off.
+    void activeChanged(bool active);
 
 private:
     struct QueuedSpeech
@@ -205,7 +206,6 @@ private:
     FocusContext* m_focus;
     AssistantCommands* m_commands;
     BrainRouter* m_router;
-    std::function<void(bool)> m_onActiveChanged;
 
     quint64 m_activation = 0;
     Activation m_run;

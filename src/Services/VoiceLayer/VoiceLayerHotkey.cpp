@@ -46,6 +46,6 @@ void VoiceLayerHotkey::handle(const KeyEvent& event)
 {
     if (event.pressed)
         m_lastKeyPressMs = m_clock();
-    if (matches(event) && m_onToggle)
-        m_onToggle();
+    if (matches(event))
+        emit toggled();
 }

@@ -11,8 +11,8 @@ struct KeyEvent;
 
 // The voice companion's shortcut Control+Alt+Space, observed everywhere on the desktop through the
 // shared key event source (nothing is grabbed, so other applications still get their keys): a
-// press of Space with exactly Control and Alt held (no Shift, no Super, Caps Lock off), not a repeat, calls
-// `onToggle` once. It also remembers when any key was last pressed, for the typing report.
+// press of Space with exactly Control and Alt held (no Shift, no Super, Caps Lock off), not a repeat, emits
+// toggled() once. It also remembers when any key was last pressed, for the typing report.
 // install() may be called any number of times; the source is acquired once.
 class VoiceLayerHotkey : public QObject
 {
@@ -27,7 +27,6 @@ public:
     VoiceLayerHotkey(KeyEventSource& source, Clock clock, QObject* parent = nullptr);
     ~VoiceLayerHotkey() override;
 
-    void setOnToggle(std::function<void()> callback) { m_onToggle = std::move(callback); }
     // Starts observing; false when the session offers no way to observe keys.
     bool install();
     bool isInstalled() const { return m_installed; }
@@ -36,12 +35,14 @@ public:
 
     static bool matches(const KeyEvent& event);
 
+signals:
+    void toggled();
+
 private:
     void handle(const KeyEvent& event);
 
     QPointer<KeyEventSource> m_source;
     Clock m_clock;
-    std::function<void()> m_onToggle;
     bool m_installed = false;
     bool m_listening = false;
     qint64 m_lastKeyPressMs = -1;

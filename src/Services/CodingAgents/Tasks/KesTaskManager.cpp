@@ -160,7 +160,7 @@ QString KesTaskManager::start(const QString& text)
 
     QPointer<KesTaskManager> self(this);
     std::weak_ptr<KesTask> weak(created);
-    created->brain->setOnStep([self, weak](const QString& step) {
+    connect(created->brain.get(), &KesAgentBrain::stepReported, this, [self, weak](const QString& step) {
         const std::shared_ptr<KesTask> task = weak.lock();
         if (!self || !task || !task->isActive()) {
             return;
@@ -168,7 +168,7 @@ QString KesTaskManager::start(const QString& text)
         task->step = step;
         self->reportStep(*task);
     });
-    created->brain->setOnAnswer([self, weak](const QString& answer) {
+    connect(created->brain.get(), &KesAgentBrain::answeredUnasked, this, [self, weak](const QString& answer) {
         const std::shared_ptr<KesTask> task = weak.lock();
         if (self && task) {
             self->finished(task, answer);
