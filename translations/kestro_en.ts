@@ -2869,6 +2869,10 @@ use Kestro?</translation>
         <source>Горячие клавиши через устройства ввода (группа input)</source>
         <translation>Hotkeys from the input devices (input group)</translation>
     </message>
+    <message>
+        <source>Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»</source>
+        <translation>The key is not assigned in the desktop yet: “Assign” on the “General” tab</translation>
+    </message>
 </context>
 <context>
     <name>PermissionsWalkthrough</name>
@@ -3354,10 +3358,6 @@ use Kestro?</translation>
     <message>
         <source>Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он спросит при следующем запуске</source>
         <translation>The desktop did not allow pasting into other apps: allow it when it asks at the next start</translation>
-    </message>
-    <message>
-        <source>Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на вкладке «Основные»</source>
-        <translation>The key is not assigned in the desktop yet: press “Assign” in the settings, on the “General” tab</translation>
     </message>
     <message>
         <source>Панели Kestro не закрепляются поверх окон</source>

@@ -1,5 +1,6 @@
 // The baseline of scripts/bench-start: a bare Qt Widgets program that shows one window of the main
-// window's default size and quits as soon as that window is exposed on screen.
+// window's default size and quits as soon as that window is exposed on screen. With --stay it
+// stays until it is stopped, the baseline of scripts/idle-memory.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     window.setCentralWidget(new QLabel(QStringLiteral("Bare window")));
     window.resize(1080, 680);
     window.show();
-    window.windowHandle()->installEventFilter(new ExitOnExpose(window.windowHandle()));
+    if (!QApplication::arguments().contains(QStringLiteral("--stay"))) {
+        window.windowHandle()->installEventFilter(new ExitOnExpose(window.windowHandle()));
+    }
     return QApplication::exec();
 }

@@ -41,7 +41,7 @@ struct SessionCapabilities
     // The portal's global shortcuts were refused, or the portal failed or went, after the start.
     bool globalShortcutsDeclined = false;
     // The portal's global shortcuts are not bound yet: the user has not been asked, or changed
-    // the keys without binding them.
+    // the keys without binding them; the permission rows say where to bind them.
     bool globalShortcutsUnbound = false;
     // At least one keyboard's evdev device may be read (/dev/input/event*).
     bool evdevReadable = false;
@@ -74,12 +74,9 @@ struct SessionCapabilities
         }
         return x11Display && xTest;
     }
-    bool canObserveKeys() const
-    {
-        const KeyRoute route = keyRoute();
-        return route != KeyRoute::None &&
-               !(route == KeyRoute::GlobalShortcutsPortal && globalShortcutsUnbound);
-    }
+    // A portal's shortcuts not bound yet still count: the application binds them itself (the
+    // first-run wizard's key step comes after its permission step).
+    bool canObserveKeys() const { return keyRoute() != KeyRoute::None; }
     // On Wayland the X server sees only XWayland clients, so neither holds for native windows.
     bool coversWholeDesktop() const { return sessionType == SessionType::X11; }
 };

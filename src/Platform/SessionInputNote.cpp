@@ -17,12 +17,6 @@ QString text(const SessionCapabilities& capabilities)
                                            "Рабочий стол не дал глобальную клавишу: разрешите её в его "
                                            "настройках или вступите в группу input и войдите в сеанс заново");
     }
-    if (capabilities.keyRoute() == SessionCapabilities::KeyRoute::GlobalShortcutsPortal &&
-        !capabilities.canObserveKeys()) {
-        return QCoreApplication::translate("SessionInputNote",
-                                           "Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» "
-                                           "в настройках, на вкладке «Основные»");
-    }
     if (!capabilities.canObserveKeys()) {
         return QCoreApplication::translate("SessionInputNote",
                                            "Клавиша видна только в окнах X11: вступите в группу input и "

@@ -38,8 +38,8 @@ protected:
                                            Tree::bit(AccessibleState::Active)});
         const AccessibleRef terminal = tree().addApplication(QStringLiteral("Console"), 4200);
         terminalWindow = tree().add(terminal, {QStringLiteral("~/src"), QStringLiteral("frame"), 0});
-        const AccessibleRef own = tree().addApplication(QStringLiteral("Kestro"), kOwnPid);
-        ownWindow = tree().add(own, {QStringLiteral("Kestro"), QStringLiteral("frame"), 0});
+        ownApplication = tree().addApplication(QStringLiteral("Kestro"), kOwnPid);
+        ownWindow = tree().add(ownApplication, {QStringLiteral("Kestro"), QStringLiteral("frame"), 0});
     }
 
     Tree& tree() { return accessibility.tree(); }
@@ -64,6 +64,7 @@ protected:
     FakeAccessibility accessibility;
     AccessibleRef editorWindow;
     AccessibleRef terminalWindow;
+    AccessibleRef ownApplication;
     AccessibleRef ownWindow;
 };
 
@@ -95,14 +96,22 @@ TEST_F(AtspiActiveWindowTrackerTest, FindsTheActiveWindowAtTheStartAndFollowsAct
 
     send("window:deactivate", editorWindow);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(tracker.activeWindow());
-    send("window:deactivate", terminalWindow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow(); }, kTrackerCeilingMs));
+    ASSERT_EQ(tracker.activeWindow().value_or(ActiveWindowInfo{}).pid, 4200) << "not the front's";
 
-    send("window:activate", ownWindow);
+    // The terminal is let go of while the editor holds the active state, its activation unseen.
+    tree().node(terminalWindow).states = 0;
+    send("window:deactivate", terminalWindow);
+    ASSERT_TRUE(fronts(tracker, 4100, QStringLiteral("Отчёт")));
+
+    // With nothing active there is no window in front, until an application comes holding one.
+    tree().node(editorWindow).states = 0;
+    send("window:deactivate", editorWindow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow(); }, kTrackerCeilingMs));
+    tree().node(ownWindow).states = Tree::bit(AccessibleState::Active);
+    send("object:children-changed", ownApplication, "add");
     ASSERT_TRUE(fronts(tracker, kOwnPid, QStringLiteral("Kestro")));
     EXPECT_TRUE(tracker.activeWindow()->isOwnProcess);
-    EXPECT_EQ(changes.size(), 4);
+    EXPECT_EQ(changes.size(), 5);
 
     // An application that does not answer leaves the last known window in front.
     tree().node(editorWindow).answers = false;

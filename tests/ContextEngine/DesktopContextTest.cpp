@@ -232,7 +232,10 @@ TEST_F(DesktopContextTest, NativeWaylandWindowsAreNamedInFrontOnARealCompositor)
               0U)
         << second.readAllStandardError().toStdString();
     EXPECT_TRUE(fronts(second, QStringLiteral("Второе родное окно")))
-        << "the compositor focused the new window";
+        << "the compositor focused the new window; in front: "
+        << tracker.activeWindow().value_or(ActiveWindowInfo{}).title.toStdString() << " "
+        << tracker.activeWindow().value_or(ActiveWindowInfo{}).pid << " of " << client.processId() << ", "
+        << second.processId();
     tracker.stop();
     stop(second);
 }

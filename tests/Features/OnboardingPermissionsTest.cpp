@@ -47,6 +47,22 @@ TEST(OnboardingSetupPermissionsView, BothGrantedAtShowNeedNoPoll)
     EXPECT_EQ(step.nexts, 1);
 }
 
+// A Wayland desktop whose global shortcuts are not bound yet lets the newcomer on: the key step
+// after this one asks the desktop to bind the key.
+TEST(OnboardingSetupPermissionsView, AWaylandDesktopWithTheKeyNotBoundYetLetsTheStepBePassed)
+{
+    SessionCapabilities wayland = FakeSessionProbe::x11Session();
+    wayland.sessionType = SessionCapabilities::SessionType::Wayland;
+    wayland.globalShortcutsPortal = 1;
+    wayland.remoteDesktopPortal = 2;
+    wayland.globalShortcutsUnbound = true;
+    PermissionStep step(true, true, wayland);
+    step.show();
+    EXPECT_TRUE(step.view.accessibilityRow()->isGranted());
+    step.view.continueButton()->click();
+    EXPECT_EQ(step.nexts, 1);
+}
+
 TEST(OnboardingSetupPermissionsView, ThePollFindsTheMissingPermissionAndStops)
 {
     PermissionStep step(false, true);

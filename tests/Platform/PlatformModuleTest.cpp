@@ -1,3 +1,4 @@
+#include "Packages/Swresample/Swresample.h"
 #include "Packages/WebRTCAEC/ks_aec.h"
 #include "Platform/Modules/OnDemand.h"
 
@@ -15,6 +16,28 @@ bool mapped(const char* library)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// libswresample comes with the module kestro-swresample at the first converter, which then
+// converts. First in the file: the FFmpeg module below brings the library too.
+TEST(PlatformModule, TheResamplerComesWithItsModule)
+{
+    EXPECT_FALSE(mapped("libswresample"));
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    SwrContext* context = nullptr;
+    ASSERT_GE(
+        Swresample::allocSetOpts2(&context, &mono, AV_SAMPLE_FMT_FLT, 16000, &mono, AV_SAMPLE_FMT_FLT, 48000),
+        0);
+    ASSERT_GE(Swresample::init(context), 0);
+    EXPECT_TRUE(mapped("libswresample"));
+    const std::vector<float> input(4800, 0.5f);
+    std::vector<float> output(4800);
+    auto* out = reinterpret_cast<uint8_t*>(output.data());
+    const auto* in = reinterpret_cast<const uint8_t*>(input.data());
+    EXPECT_GT(Swresample::convert(context, &out, int(output.size()), &in, int(input.size())), 0);
+    Swresample::release(&context);
+    EXPECT_EQ(context, nullptr);
+    Swresample::release(&context);
 }
 
 // FFmpeg's libraries are not in the process until the first call of an implementation of the

@@ -53,8 +53,12 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
         bool evdev;
         bool granted;
         QString description;
+        bool unbound = false;
     } cases[] = {
         {"the portal", 1, true, true, QStringLiteral("Горячие клавиши через портал рабочего стола")},
+        // Not blocking: the first-run wizard binds the key after its permission step.
+        {"the portal, the key not bound yet", 1, false, true,
+         QStringLiteral("Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»"), true},
         {"the input group", 0, true, true,
          QStringLiteral("Горячие клавиши через устройства ввода (группа input)")},
         {"neither", 0, false, false, QStringLiteral("Горячие клавиши работают в фоне")},
@@ -66,6 +70,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
         m_session.capabilities.sessionType = SessionCapabilities::SessionType::Wayland;
         m_session.capabilities.globalShortcutsPortal = c.shortcutsPortal;
         m_session.capabilities.evdevReadable = c.evdev;
+        m_session.capabilities.globalShortcutsUnbound = c.unbound;
         m_view.refresh();
         EXPECT_EQ(m_view.inputRow()->isGranted(), c.granted);
         EXPECT_EQ(m_view.inputRow()->description(), c.description);

@@ -41,10 +41,8 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
          QStringLiteral("Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он "
                         "спросит при следующем запуске"),
          1, true},
-        {"wayland, shortcuts not bound yet", Type::Wayland, true, 1, false, true,
-         QStringLiteral("Клавиша ещё не назначена в рабочем столе: нажмите «Назначить» в настройках, на "
-                        "вкладке «Основные»"),
-         0, false, true},
+        // The application binds them itself: nothing keeps the key.
+        {"wayland, shortcuts not bound yet", Type::Wayland, true, 1, false, false, {}, 0, false, true},
     };
     for (const auto& c : cases) {
         SessionCapabilities capabilities = FakeSessionProbe::x11Session();

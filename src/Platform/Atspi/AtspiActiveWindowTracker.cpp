@@ -15,6 +15,10 @@ const QString kActivate = QStringLiteral("window:activate");
 const QString kDeactivate = QStringLiteral("window:deactivate");
 const QString kPropertyChange = QStringLiteral("object:property-change");
 const QString kNameDetail = QStringLiteral("accessible-name");
+const QString kChildrenChanged = QStringLiteral("object:children-changed");
+const QString kAddDetail = QStringLiteral("add");
+// The path of an application's own object, and of the desktop's, on the accessibility bus.
+const QString kObjectRootPath = QStringLiteral("/root");
 
 constexpr std::chrono::milliseconds kReadLimit{1500};
 // Bounds of the search for the active window at the start.
@@ -81,7 +85,7 @@ bool AtspiActiveWindowTracker::start()
     // The layer emits on its own thread: the events are queued to this object's.
     m_events = connect(&m_accessibility, &Accessibility::objectEvent, this,
                        &AtspiActiveWindowTracker::objectEvent, Qt::QueuedConnection);
-    for (const QString& kind : {kActivate, kDeactivate, kPropertyChange}) {
+    for (const QString& kind : {kActivate, kDeactivate, kPropertyChange, kChildrenChanged}) {
         static_cast<void>(m_accessibility.watchEvents(kind));
     }
     readWindow(std::nullopt);
@@ -110,13 +114,20 @@ void AtspiActiveWindowTracker::objectEvent(const AccessibleEvent& event)
         return;
     }
     const bool ours = m_windowRef && *m_windowRef == event.source;
+    // The window that takes the place of one let go of may have been made active before its
+    // application was on the bus, its own activation unseen: the applications are asked again.
     if (event.kind == kDeactivate && ours) {
-        m_reads.invalidate();
-        show(std::nullopt, std::nullopt);
+        readWindow(std::nullopt);
         return;
     }
     if (event.kind == kPropertyChange && event.detail == kNameDetail && ours) {
         readWindow(event.source);
+        return;
+    }
+    // While no window is known to be active, an application or a window that comes may hold it.
+    if (event.kind == kChildrenChanged && event.detail == kAddDetail && !m_windowRef &&
+        event.source.path.endsWith(kObjectRootPath)) {
+        readWindow(std::nullopt);
     }
 }
 

@@ -11,9 +11,11 @@ class DesktopEntryIndex;
 
 // The active window as the applications themselves report it on the accessibility bus, for a
 // session whose window system tells nothing about native windows (Wayland): a window's
-// "window:activate" makes it the active one, its "window:deactivate" leaves none, and a change of
-// its accessible name is a new title. At the start the desktop's applications are asked which of
-// their windows holds the active state. Only applications that publish their tree are seen; the
+// "window:activate" makes it the active one, and a change of its accessible name is a new title.
+// At the start, when the active window is let go of, and when an application or a window comes
+// while none is known to be active, the desktop's applications are asked which of their windows
+// holds the active state (a window made active before its application was on the bus sends no
+// activation the tracker could see). Only applications that publish their tree are seen; the
 // window has no window-system id (windowId 0) and no full-screen state. Main thread.
 class AtspiActiveWindowTracker : public ActiveWindowTracker
 {

@@ -1,10 +1,6 @@
 #include "Services/Meeting/MeetingChannelInput.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "Packages/Swresample/Swresample.h"
 
 #include <cmath>
 
@@ -15,10 +11,10 @@ std::unique_ptr<MeetingChannelInput> MeetingChannelInput::create(const AudioStre
     }
     SwrContext* converter = nullptr;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    if (swr_alloc_set_opts2(&converter, &mono, AV_SAMPLE_FMT_FLT, kOutputRate, &mono, AV_SAMPLE_FMT_FLT,
-                            format.sampleRate, 0, nullptr) < 0 ||
-        swr_init(converter) < 0) {
-        swr_free(&converter);
+    if (Swresample::allocSetOpts2(&converter, &mono, AV_SAMPLE_FMT_FLT, kOutputRate, &mono, AV_SAMPLE_FMT_FLT,
+                                  format.sampleRate) < 0 ||
+        Swresample::init(converter) < 0) {
+        Swresample::release(&converter);
         return nullptr;
     }
     return std::unique_ptr<MeetingChannelInput>(new MeetingChannelInput(converter, format));
@@ -31,7 +27,7 @@ MeetingChannelInput::MeetingChannelInput(SwrContext* converter, AudioStreamForma
 
 MeetingChannelInput::~MeetingChannelInput()
 {
-    swr_free(&m_converter);
+    Swresample::release(&m_converter);
 }
 
 qsizetype MeetingChannelInput::outputCapacity(qsizetype frames, int rate)
@@ -66,7 +62,7 @@ void MeetingChannelInput::convert(const AudioInputBuffer& buffer, qsizetype firs
     }
     const auto* input = reinterpret_cast<const uint8_t*>(m_mono.data());
     auto* output = reinterpret_cast<uint8_t*>(m_output.data());
-    const int converted = swr_convert(m_converter, &output, int(m_output.size()), &input, int(count));
+    const int converted = Swresample::convert(m_converter, &output, int(m_output.size()), &input, int(count));
     if (converted <= 0) {
         return;
     }

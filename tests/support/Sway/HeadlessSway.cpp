@@ -50,7 +50,7 @@ std::optional<QString> HeadlessSway::start()
     if (!config.open(QIODevice::WriteOnly)) {
         return QStringLiteral("the configuration cannot be written");
     }
-    config.write("output HEADLESS-1 resolution 1280x720\n");
+    config.write("output HEADLESS-1 resolution 1280x720\nxwayland disable\n");
     config.close();
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (root) {

@@ -57,16 +57,20 @@ void PermissionsView::refresh()
     // Watching keys and typing into other windows is up to the session, not to a switch: the row
     // says what keeps them and what the user can do.
     m_inputRow->setNote(SessionInputNote::text(capabilities));
-    m_inputRow->setDescription(inputDescription(capabilities.keyRoute()));
+    m_inputRow->setDescription(inputDescription(capabilities));
     m_accessibilityRow->setGranted(m_bus.isEnabled());
     Q_EMIT refreshed();
 }
 
-// Which way the push-to-talk key is seen in a Wayland session, where there are two.
-QString PermissionsView::inputDescription(SessionCapabilities::KeyRoute route)
+// Which way the push-to-talk key is seen in a Wayland session, where there are two; where the
+// desktop holds no binding of it yet, where to bind it.
+QString PermissionsView::inputDescription(const SessionCapabilities& capabilities)
 {
-    switch (route) {
+    switch (capabilities.keyRoute()) {
     case SessionCapabilities::KeyRoute::GlobalShortcutsPortal:
+        if (capabilities.globalShortcutsUnbound) {
+            return tr("Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»");
+        }
         return tr("Горячие клавиши через портал рабочего стола");
     case SessionCapabilities::KeyRoute::Evdev:
         return tr("Горячие клавиши через устройства ввода (группа input)");

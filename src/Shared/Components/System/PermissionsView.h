@@ -38,7 +38,7 @@ protected:
 
 private:
     void fixAccessibility();
-    static QString inputDescription(SessionCapabilities::KeyRoute route);
+    static QString inputDescription(const SessionCapabilities& capabilities);
 
     const SessionProbe& m_session;
     AccessibilityBus& m_bus;
