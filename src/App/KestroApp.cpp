@@ -58,7 +58,6 @@
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
-#include "Platform/XTest/XTestCopyChordSender.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -211,7 +210,7 @@ void KestroApp::buildDesktop()
         FeatureAvailability::developmentBuild);
     buildAgentSending();
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
-    m_copyChord = std::make_unique<XTestCopyChordSender>(m_syntheticKeys.get());
+    m_copyChord = m_sessionInput->takeCopyChord();
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<PulseAudioInputDevice>();
     m_audioSources = std::make_unique<PulseAudioSourceCatalog>();

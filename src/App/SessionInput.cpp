@@ -1,11 +1,13 @@
 #include "App/SessionInput.h"
 
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
-#include "Platform/Wayland/PortalPasteKeystrokePoster.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
+#include "Platform/Wayland/RemoteDesktopVirtualKeyboard.h"
 #include "Platform/Wayland/UinputKeyboard.h"
+#include "Platform/Wayland/VirtualKeyboardCopyChordSender.h"
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
+#include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 
@@ -19,12 +21,14 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
         m_virtualKeyboard = UinputKeyboard::create();
     }
     if (m_virtualKeyboard) {
-        m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard);
+        m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front);
+        m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front);
         m_input = std::make_unique<XTestDesktopInput>(ledger);
         return;
     }
     if (!session.isWayland() || session.remoteDesktopPortal == 0) {
         m_paste = std::make_unique<XTestPasteKeystrokePoster>(ledger);
+        m_copy = std::make_unique<XTestCopyChordSender>(ledger);
         m_input = std::make_unique<XTestDesktopInput>(ledger);
         return;
     }
@@ -35,8 +39,11 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
                                                         state == RemoteDesktopKeyboard::State::Unavailable);
                      });
     m_keyboard->start();
-    m_paste = std::make_unique<PortalPasteKeystrokePoster>(
-        *m_keyboard, std::make_unique<XTestPasteKeystrokePoster>(ledger));
+    m_portalKeys = std::make_unique<RemoteDesktopVirtualKeyboard>(*m_keyboard);
+    m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(
+        *m_portalKeys, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger));
+    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_portalKeys, front,
+                                                              std::make_unique<XTestCopyChordSender>(ledger));
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
     m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input, &front);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/CopyChordSending.h"
 #include "Platform/DesktopInput.h"
 #include "Platform/PasteKeystrokePoster.h"
 
@@ -12,14 +13,16 @@ class SyntheticKeyLedger;
 class UserDefaults;
 class VirtualKeyboard;
 
-// The paste keystroke and the UI actuator's synthetic input for the session the probe finds: XTEST in
-// an X11 session; in a Wayland session whose desktop portal offers a remote desktop, its keyboard
-// (started at once, so the desktop asks the user at the first start only), with XTEST through
-// XWayland for the pointer, the window list and whatever the portal does not grant; without that
-// portal, where the user may write the uinput device, the paste goes through a virtual keyboard of
-// the application's own (the UI actuator's input stays XTEST's). A refusal, or a
-// portal that fails or goes, reaches the probe, so the permission rows say it. The application in
-// front is the one `front` names (native Wayland windows included), else the X server's.
+// The paste keystroke, the copy shortcut and the UI actuator's synthetic input for the session the
+// probe finds: XTEST in an X11 session; in a Wayland session whose desktop portal offers a remote
+// desktop, its keyboard (started at once, so the desktop asks the user at the first start only),
+// with XTEST through XWayland for the pointer, the window list and whatever the portal does not
+// grant; without that portal, where the user may write the uinput device, a virtual keyboard of
+// the application's own for the paste and the copy shortcut (the UI actuator's input stays
+// XTEST's). The copy shortcut goes only to an application in front the tracker `front` knows and
+// that is no terminal. A refusal, or a portal that fails or goes, reaches the probe, so the
+// permission rows say it. The process in front is the one `front` names (native Wayland windows
+// included), else the X server's.
 class SessionInput
 {
 public:
@@ -29,11 +32,15 @@ public:
 
     std::unique_ptr<PasteKeystrokePoster> takePasteKeystrokes() { return std::move(m_paste); }
     std::unique_ptr<DesktopInput> takeDesktopInput() { return std::move(m_input); }
+    // The copy shortcut that reads a selection, on the same keyboard as the paste.
+    std::unique_ptr<CopyChordSending> takeCopyChord() { return std::move(m_copy); }
 
 private:
     std::unique_ptr<RemoteDesktopKeyboard> m_keyboard;
     std::unique_ptr<VirtualKeyboard> m_virtualKeyboard;
+    std::unique_ptr<VirtualKeyboard> m_portalKeys;
     std::unique_ptr<DesktopInput> m_x11Input;
     std::unique_ptr<PasteKeystrokePoster> m_paste;
     std::unique_ptr<DesktopInput> m_input;
+    std::unique_ptr<CopyChordSending> m_copy;
 };

@@ -183,6 +183,27 @@ TEST_F(PortalShortcutKeySourceTest, ARefusalIsReportedAndNoKeyArrives)
     }
 }
 
+// KDE Plasma 5.27's portal grants BindShortcuts at once with an empty list and binds nothing: the
+// key must not be taken for bound, at this start or the next.
+TEST_F(PortalShortcutKeySourceTest, ABindingGrantedWithoutOurShortcutsIsReportedRefused)
+{
+    const auto portal = startPortal();
+    portal->bindNothing();
+    {
+        const auto source = makeSource();
+        source->acquire();
+        source->bind();
+        ASSERT_TRUE(reaches(*source, State::Refused));
+        EXPECT_EQ(portal->bindCalls().size(), 1);
+        EXPECT_TRUE(source->triggers().isEmpty());
+        source->release();
+    }
+    const auto next = makeSource();
+    next->acquire();
+    ASSERT_TRUE(reaches(*next, State::Unbound));
+    next->release();
+}
+
 TEST_F(PortalShortcutKeySourceTest, APortalThatGoesReleasesTheHeldKeyAndOneThatComesBackIsAskedAgain)
 {
     const auto portal = startPortal();

@@ -1,6 +1,8 @@
 #include "Platform/Wayland/UinputKeyboard.h"
 
 #include "Platform/Fake/FakeVirtualKeyboard.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/Wayland/VirtualKeyboardCopyChordSender.h"
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
 
 #include <QDir>
@@ -95,6 +97,71 @@ TEST(UinputKeyboardTest, AClosedKeyboardPastesNothing)
     poster.postPaste();
     const QList<FakeVirtualKeyboard::Key> chord{{29, true}, {47, true}, {47, false}, {29, false}};
     EXPECT_EQ(keyboard.keys, chord);
+}
+
+} // namespace
+
+namespace {
+
+class CountingCopyChord : public CopyChordSending
+{
+public:
+    explicit CountingCopyChord(int& sent) : m_sent(sent) {}
+    void sendCopyChord() override { ++m_sent; }
+
+private:
+    int& m_sent;
+};
+
+ActiveWindowInfo frontOf(const char* application, const char* desktopId = "")
+{
+    ActiveWindowInfo info;
+    info.pid = 4100;
+    info.wmClassName = QLatin1String(application);
+    info.wmClassInstance = info.wmClassName.toLower();
+    info.desktopId = QLatin1String(desktopId);
+    return info;
+}
+
+// The copy shortcut reads a selection through the keyboard that reaches native windows, but never
+// into a terminal, where Ctrl+C interrupts the running program, nor into an application the tracker
+// does not know; without that keyboard the X11 sender takes it.
+TEST(VirtualKeyboardCopyChordTest, ControlCGoesOnlyToAKnownApplicationThatIsNoTerminal)
+{
+    const QList<FakeVirtualKeyboard::Key> copy{{29, true}, {46, true}, {46, false}, {29, false}};
+    const struct
+    {
+        const char* name;
+        std::optional<ActiveWindowInfo> front;
+        bool sent;
+    } cases[] = {
+        {"a text editor", frontOf("gnome-text-editor", "org.gnome.TextEditor"), true},
+        {"konsole", frontOf("Konsole"), false},
+        {"gnome terminal by its desktop entry", frontOf("Terminal", "org.gnome.Terminal"), false},
+        {"nothing known in front", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeVirtualKeyboard keyboard;
+        FakeActiveWindowTracker front;
+        front.setActiveWindow(c.front);
+        int fallbacks = 0;
+        VirtualKeyboardCopyChordSender sender(keyboard, front,
+                                              std::make_unique<CountingCopyChord>(fallbacks));
+        sender.sendCopyChord();
+        EXPECT_EQ(keyboard.keys, c.sent ? copy : QList<FakeVirtualKeyboard::Key>{});
+        EXPECT_EQ(fallbacks, 0);
+    }
+
+    FakeVirtualKeyboard closed;
+    closed.open = false;
+    FakeActiveWindowTracker front;
+    front.setActiveWindow(frontOf("gnome-text-editor"));
+    int fallbacks = 0;
+    VirtualKeyboardCopyChordSender sender(closed, front, std::make_unique<CountingCopyChord>(fallbacks));
+    sender.sendCopyChord();
+    EXPECT_EQ(fallbacks, 1);
+    EXPECT_TRUE(closed.keys.isEmpty());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 
+#include <algorithm>
+
 KESTRO_LOGGING_CATEGORY(lcPortalShortcuts, "PortalShortcuts")
 
 namespace {
@@ -189,16 +191,20 @@ void PortalShortcutKeySource::listShortcuts()
         for (const ShortcutEntry& entry : entries(results)) {
             held.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
         }
-        for (const PortalShortcut& wanted : std::as_const(m_shortcuts)) {
-            if (!held.contains(wanted.id)) {
-                bindOrWait();
-                return;
-            }
+        if (!holdsEvery(held)) {
+            bindOrWait();
+            return;
         }
         m_triggers = held;
         m_bindWanted = false;
         setState(State::Bound);
     });
+}
+
+bool PortalShortcutKeySource::holdsEvery(const QHash<QString, QString>& bound) const
+{
+    return std::all_of(m_shortcuts.cbegin(), m_shortcuts.cend(),
+                       [&bound](const PortalShortcut& wanted) { return bound.contains(wanted.id); });
 }
 
 void PortalShortcutKeySource::bindOrWait()
@@ -230,12 +236,20 @@ void PortalShortcutKeySource::bindShortcuts()
             sessionRefused(response, results, "the shortcuts");
             return;
         }
-        m_triggers.clear();
+        QHash<QString, QString> bound;
         for (const ShortcutEntry& entry : entries(results)) {
-            m_triggers.insert(entry.id,
-                              entry.properties.value(QStringLiteral("trigger_description")).toString());
+            bound.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
         }
         m_bindWanted = false;
+        // Some desktops grant the call and bind nothing (KDE Plasma 5.27 only opens its shortcut
+        // settings, where our shortcuts do not appear): no key would ever arrive.
+        if (!holdsEvery(bound)) {
+            qCWarning(lcPortalShortcuts)
+                << "The desktop granted the binding but bound" << bound.keys() << "of our shortcuts";
+            setState(State::Refused);
+            return;
+        }
+        m_triggers = bound;
         setState(State::Bound);
     });
 }

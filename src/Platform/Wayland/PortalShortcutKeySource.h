@@ -35,7 +35,8 @@ public:
         // The desktop holds not every one of the keys: bind() asks it to.
         Unbound,
         Bound,
-        // The user or the desktop declined the session or the binding.
+        // The user or the desktop declined the session or the binding, or the desktop granted the
+        // binding without binding our shortcuts.
         Refused,
         // No portal with global shortcuts on the session bus.
         Unavailable,
@@ -75,6 +76,8 @@ private:
     void createSession();
     void listShortcuts();
     void bindShortcuts();
+    // Whether the desktop's answer holds every one of our shortcuts.
+    bool holdsEvery(const QHash<QString, QString>& bound) const;
     // Binds the keys when asked to, else waits Unbound for bind().
     void bindOrWait();
     void sessionRefused(uint response, const QVariantMap& results, const char* step);

@@ -172,6 +172,12 @@ void FakeDesktopPortal::answer(const QString& method, uint response)
     m_answers[method].append(response);
 }
 
+void FakeDesktopPortal::bindNothing()
+{
+    QMutexLocker lock(&m_mutex);
+    m_bindsNothing = true;
+}
+
 QList<QList<FakeDesktopPortal::Shortcut>> FakeDesktopPortal::bindCalls() const
 {
     QMutexLocker lock(&m_mutex);
@@ -333,6 +339,9 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
         {
             QMutexLocker lock(&m_mutex);
             m_bindCalls.append(shortcuts);
+            if (m_bindsNothing) {
+                shortcuts.clear();
+            }
             if (response == 0) {
                 m_remembered = shortcuts;
             }

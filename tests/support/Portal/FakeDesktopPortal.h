@@ -54,6 +54,9 @@ public:
 
     // GlobalShortcuts: what BindShortcuts asked for, each call in turn.
     QList<QList<Shortcut>> bindCalls() const;
+    // As KDE Plasma 5.27's portal answers: BindShortcuts is granted at once with no shortcut in
+    // the answer and binds nothing (it only opens the desktop's shortcut settings).
+    void bindNothing();
     // Reports a press or a release of a bound shortcut in the newest session.
     void activate(const QString& id);
     void deactivate(const QString& id);
@@ -123,6 +126,7 @@ private:
     QList<QList<Shortcut>> m_bindCalls;
     // What the desktop holds bound for the application, across sessions.
     QList<Shortcut> m_remembered;
+    bool m_bindsNothing = false;
     QStringList m_sessions;
     QStringList m_closed;
     QList<QVariantMap> m_selectDevices;
