@@ -1,7 +1,6 @@
 #include "App/SessionInput.h"
 
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
-#include "Platform/Wayland/PortalPasteKeystrokePoster.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
 #include "Platform/Wayland/RemoteDesktopVirtualKeyboard.h"
@@ -22,7 +21,7 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
         m_virtualKeyboard = UinputKeyboard::create();
     }
     if (m_virtualKeyboard) {
-        m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard);
+        m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front);
         m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front);
         m_input = std::make_unique<XTestDesktopInput>(ledger);
         return;
@@ -40,9 +39,9 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
                                                         state == RemoteDesktopKeyboard::State::Unavailable);
                      });
     m_keyboard->start();
-    m_paste = std::make_unique<PortalPasteKeystrokePoster>(
-        *m_keyboard, std::make_unique<XTestPasteKeystrokePoster>(ledger));
     m_portalKeys = std::make_unique<RemoteDesktopVirtualKeyboard>(*m_keyboard);
+    m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(
+        *m_portalKeys, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger));
     m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_portalKeys, front,
                                                               std::make_unique<XTestCopyChordSender>(ledger));
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);

@@ -1,6 +1,7 @@
 #include "BuildTreePath.h"
 #include "OidcTestClient.h"
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -70,6 +71,31 @@ TEST(KestroTestServerProcessTest, ServesTheDemoAccountAndStopsOnSigterm)
     ASSERT_TRUE(process.waitForFinished(kCeilingMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(KestroTestServerProcessTest, TheSupportUploadAddressIsOnTheRunningServer)
+{
+    QProcess process;
+    const std::optional<Started> started = startServer(process);
+    ASSERT_TRUE(started);
+    TestHttpClient http;
+    const std::optional<OidcTestClient::Tokens> tokens = OidcTestClient(http, started->issuer).signIn();
+    ASSERT_TRUE(tokens);
+
+    const QJsonObject registration{{"file_name", "notes.txt"},
+                                   {"content_type", "text/plain"},
+                                   {"size_bytes", 5},
+                                   {"kind", "diagnostics"}};
+    const auto created = http.send(
+        "POST", QUrl(started->http + "/api/support/attachments"),
+        QJsonDocument(registration).toJson(QJsonDocument::Compact),
+        {{"Authorization", "Bearer " + tokens->accessToken.toUtf8()}, {"Content-Type", "application/json"}});
+    const QString upload = created.json().value("data").toObject().value("upload_url").toString();
+    EXPECT_TRUE(upload.startsWith(started->http + "/")) << upload.toStdString();
+    EXPECT_EQ(http.send("PUT", QUrl(upload), "notes", {{"Content-Type", "text/plain"}}).status, 200);
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(kCeilingMs));
 }
 
 TEST(KestroTestServerProcessTest, RefusesAPortThatIsNotANumber)

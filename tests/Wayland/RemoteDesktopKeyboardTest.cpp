@@ -6,8 +6,9 @@
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
-#include "Platform/Wayland/PortalPasteKeystrokePoster.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
+#include "Platform/Wayland/RemoteDesktopVirtualKeyboard.h"
+#include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
@@ -81,7 +82,9 @@ TEST_F(RemoteDesktopKeyboardTest, TheUserIsAskedOnceAndTheRestoreTokenServesTheN
 TEST_F(RemoteDesktopKeyboardTest, ThePasteChordReachesTheDesktopByKeyCode)
 {
     const auto keyboard = startedKeyboard();
-    PortalPasteKeystrokePoster poster(*keyboard);
+    RemoteDesktopVirtualKeyboard keys(*keyboard);
+    FakeActiveWindowTracker front;
+    VirtualKeyboardPasteKeystrokePoster poster(keys, &front);
     ASSERT_TRUE(poster.isSyntheticInputAvailable());
     poster.postPaste();
     ASSERT_TRUE(keysArrive(4));
@@ -90,6 +93,18 @@ TEST_F(RemoteDesktopKeyboardTest, ThePasteChordReachesTheDesktopByKeyCode)
                               {QStringLiteral("keycode"), 47, 0},
                               {QStringLiteral("keycode"), 29, 0}};
     EXPECT_EQ(portal->keys(), expected);
+
+    // A terminal in front, known from the accessibility bus, pastes with Control+Shift+V.
+    ActiveWindowInfo terminal;
+    terminal.pid = 4200;
+    terminal.wmClassName = QStringLiteral("Konsole");
+    front.setActiveWindow(terminal);
+    poster.postPaste();
+    ASSERT_TRUE(keysArrive(10));
+    const QList<Key> shifted{{QStringLiteral("keycode"), 29, 1}, {QStringLiteral("keycode"), 42, 1},
+                             {QStringLiteral("keycode"), 47, 1}, {QStringLiteral("keycode"), 47, 0},
+                             {QStringLiteral("keycode"), 42, 0}, {QStringLiteral("keycode"), 29, 0}};
+    EXPECT_EQ(portal->keys().mid(4), shifted);
 }
 
 TEST_F(RemoteDesktopKeyboardTest, TypedTextReachesTheDesktopAsKeysymsInAnyLayout)
@@ -142,12 +157,13 @@ TEST_F(RemoteDesktopKeyboardTest, ARefusalOrAPortalThatGoesSendsNothingAndSaysSo
     RemoteDesktopKeyboard refused(QDBusConnection::sessionBus(), defaults);
     refused.start();
     ASSERT_TRUE(reaches(refused, RemoteState::Refused));
-    PortalPasteKeystrokePoster poster(refused);
+    RemoteDesktopVirtualKeyboard refusedKeys(refused);
+    VirtualKeyboardPasteKeystrokePoster poster(refusedKeys);
     EXPECT_FALSE(poster.isSyntheticInputAvailable());
     EXPECT_FALSE(defaults.contains(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)));
     auto xWayland = std::make_unique<FakePasteKeystrokePoster>();
     const FakePasteKeystrokePoster& xWaylandPoster = *xWayland;
-    PortalPasteKeystrokePoster withFallback(refused, std::move(xWayland));
+    VirtualKeyboardPasteKeystrokePoster withFallback(refusedKeys, nullptr, std::move(xWayland));
     EXPECT_TRUE(withFallback.isSyntheticInputAvailable());
     withFallback.postPaste();
     EXPECT_EQ(xWaylandPoster.pastes, 1);
@@ -155,7 +171,8 @@ TEST_F(RemoteDesktopKeyboardTest, ARefusalOrAPortalThatGoesSendsNothingAndSaysSo
     const auto keyboard = startedKeyboard();
     portal->vanish();
     ASSERT_TRUE(reaches(*keyboard, RemoteState::Unavailable));
-    PortalPasteKeystrokePoster gone(*keyboard);
+    RemoteDesktopVirtualKeyboard goneKeys(*keyboard);
+    VirtualKeyboardPasteKeystrokePoster gone(goneKeys);
     EXPECT_FALSE(gone.isSyntheticInputAvailable());
     gone.postPaste();
     poster.postPaste();

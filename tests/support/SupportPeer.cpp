@@ -28,7 +28,7 @@ QString now()
 std::shared_ptr<SupportPeer> SupportPeer::install(TestServer& server)
 {
     auto peer = std::make_shared<SupportPeer>();
-    peer->m_base = server.httpBaseUrl();
+    peer->m_server = &server;
     auto handler = [peer](const RecordedRequest& request) { return peer->handle(request); };
     for (const QByteArray method : {"GET", "POST"}) {
         server.routePrefix(method, QStringLiteral("/api/support/"), handler,
@@ -127,11 +127,12 @@ std::optional<QJsonArray> SupportPeer::uploadedAttachments(const QJsonValue& ids
         if (found == m_attachments.constEnd() || !found->bytes) {
             return std::nullopt;
         }
-        attachments.append(QJsonObject{{"id", id.toString()},
-                                       {"kind", found->registration.value("kind")},
-                                       {"file_name", found->registration.value("file_name")},
-                                       {"size_bytes", qint64(found->bytes->size())},
-                                       {"url", m_base + QStringLiteral("/files/") + id.toString()}});
+        attachments.append(
+            QJsonObject{{"id", id.toString()},
+                        {"kind", found->registration.value("kind")},
+                        {"file_name", found->registration.value("file_name")},
+                        {"size_bytes", qint64(found->bytes->size())},
+                        {"url", m_server->httpBaseUrl() + QStringLiteral("/files/") + id.toString()}});
     }
     return attachments;
 }
@@ -249,7 +250,7 @@ ScriptedResponse SupportPeer::registerAttachment(const RecordedRequest& request)
     const QString id = QStringLiteral("att-%1").arg(m_nextID++);
     const QString signature = QStringLiteral("s%1x").arg(m_nextID * 7919);
     m_attachments.insert(id, Attachment{*body, signature, std::nullopt, {}, {}});
-    const QString url = m_uploadURL.value_or(m_base + QLatin1String(kStoragePrefix) + id +
+    const QString url = m_uploadURL.value_or(m_server->httpBaseUrl() + QLatin1String(kStoragePrefix) + id +
                                              QStringLiteral("?sig=") + signature);
     return PeerResponses::data(QJsonObject{{"id", id}, {"upload_url", url}});
 }

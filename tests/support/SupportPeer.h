@@ -89,7 +89,8 @@ private:
     std::optional<ScriptedResponse> scriptedFailure(const RecordedRequest& request);
     qsizetype indexOf(qint64 number) const;
 
-    QString m_base;
+    // Its addresses are read when answering: the peer may be installed before the server listens.
+    const TestServer* m_server = nullptr;
     QList<QJsonObject> m_tickets;
     QHash<QString, Attachment> m_attachments;
     QList<Failure> m_failures;

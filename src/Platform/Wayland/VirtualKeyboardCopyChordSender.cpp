@@ -2,9 +2,8 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/ActiveWindowTracker.h"
-#include "Platform/ModifierKeyMapping.h"
-#include "Platform/TerminalWindowClass.h"
 #include "Platform/VirtualKeyboard.h"
+#include "Platform/Wayland/ControlChord.h"
 
 KESTRO_LOGGING_CATEGORY(lcVirtualCopy, "CopyChord")
 
@@ -30,20 +29,13 @@ void VirtualKeyboardCopyChordSender::sendCopyChord()
         }
         return;
     }
-    const auto window = m_front.activeWindow();
-    if (!window) {
+    if (!m_front.activeWindow()) {
         qCInfo(lcVirtualCopy) << "The application in front is unknown: no copy shortcut sent";
         return;
     }
-    const QStringList windowClass{window->wmClassInstance, window->wmClassName, window->desktopId};
-    if (TerminalWindowClass::matches(windowClass)) {
+    if (ControlChord::frontIsTerminal(m_front)) {
         qCInfo(lcVirtualCopy) << "A terminal has the focus: no copy shortcut sent";
         return;
     }
-    if (!m_keyboard.key(ModifierKeyMapping::kLeftCtrl, true)) {
-        return;
-    }
-    m_keyboard.key(kCopyKeyCode, true);
-    m_keyboard.key(kCopyKeyCode, false);
-    m_keyboard.key(ModifierKeyMapping::kLeftCtrl, false);
+    ControlChord::tap(m_keyboard, kCopyKeyCode, false);
 }

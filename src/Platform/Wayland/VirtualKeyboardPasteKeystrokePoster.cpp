@@ -1,8 +1,8 @@
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Platform/ModifierKeyMapping.h"
 #include "Platform/VirtualKeyboard.h"
+#include "Platform/Wayland/ControlChord.h"
 
 KESTRO_LOGGING_CATEGORY(lcVirtualPaste, "Paste")
 
@@ -12,23 +12,27 @@ constexpr quint16 kPasteKeyCode = 47;
 
 } // namespace
 
-VirtualKeyboardPasteKeystrokePoster::VirtualKeyboardPasteKeystrokePoster(VirtualKeyboard& keyboard)
-    : m_keyboard(keyboard)
+VirtualKeyboardPasteKeystrokePoster::VirtualKeyboardPasteKeystrokePoster(
+    VirtualKeyboard& keyboard, const ActiveWindowTracker* front,
+    std::unique_ptr<PasteKeystrokePoster> fallback)
+    : m_keyboard(keyboard), m_front(front), m_fallback(std::move(fallback))
 {}
+
+VirtualKeyboardPasteKeystrokePoster::~VirtualKeyboardPasteKeystrokePoster() = default;
 
 bool VirtualKeyboardPasteKeystrokePoster::isSyntheticInputAvailable()
 {
-    return m_keyboard.isOpen();
+    return m_keyboard.isOpen() || (m_fallback && m_fallback->isSyntheticInputAvailable());
 }
 
 void VirtualKeyboardPasteKeystrokePoster::postPaste()
 {
-    if (!m_keyboard.key(ModifierKeyMapping::kLeftCtrl, true)) {
-        qCWarning(lcVirtualPaste) << "The virtual keyboard took no key: nothing pasted";
+    if (!m_keyboard.isOpen() && m_fallback) {
+        m_fallback->postPaste();
         return;
     }
-    m_keyboard.key(kPasteKeyCode, true);
-    m_keyboard.key(kPasteKeyCode, false);
-    // Control is let go of even when the key before it failed, so it is never left held.
-    m_keyboard.key(ModifierKeyMapping::kLeftCtrl, false);
+    const bool terminal = m_front && ControlChord::frontIsTerminal(*m_front);
+    if (!ControlChord::tap(m_keyboard, kPasteKeyCode, terminal)) {
+        qCWarning(lcVirtualPaste) << "The keyboard took no key: nothing pasted";
+    }
 }

@@ -2,18 +2,30 @@
 
 #include "Platform/PasteKeystrokePoster.h"
 
+#include <memory>
+
+class ActiveWindowTracker;
 class VirtualKeyboard;
 
-// Ctrl+V on the application's virtual keyboard, by the keys' codes, into the focused application of
-// a Wayland session whose desktop offers no remote desktop portal (native windows included).
+// The paste chord, by the keys' codes, on a keyboard that reaches the focused application of a
+// Wayland session, native windows included (the remote desktop portal's, or the application's own
+// virtual keyboard): Ctrl+V, and Ctrl+Shift+V where the tracker `front` knows a terminal in front
+// (a terminal reads Ctrl+V as a control character). While the keyboard is not open (the portal
+// refused or missing), the fallback poster, when given, pastes as it can (XTEST: XWayland windows
+// only).
 class VirtualKeyboardPasteKeystrokePoster : public PasteKeystrokePoster
 {
 public:
-    explicit VirtualKeyboardPasteKeystrokePoster(VirtualKeyboard& keyboard);
+    explicit VirtualKeyboardPasteKeystrokePoster(VirtualKeyboard& keyboard,
+                                                 const ActiveWindowTracker* front = nullptr,
+                                                 std::unique_ptr<PasteKeystrokePoster> fallback = nullptr);
+    ~VirtualKeyboardPasteKeystrokePoster() override;
 
     bool isSyntheticInputAvailable() override;
     void postPaste() override;
 
 private:
     VirtualKeyboard& m_keyboard;
+    const ActiveWindowTracker* m_front;
+    std::unique_ptr<PasteKeystrokePoster> m_fallback;
 };

@@ -35,8 +35,9 @@ class VoiceLayerModel;
 // an orchestrator the agent hands longer work to background tasks, whose steps and count the
 // model shows and whose reports, like the terminal tool's session notices, go to the agent.
 //
-// Between start() and stop() only; what a stopped activation's agent or a retired agent reports
-// later is dropped. Lives on the main thread; the voice layer's controller owns it.
+// A reply that completes after its activation stopped, or after its agent was retired, answers
+// nobody, and a retired agent's steps and answers are dropped; nothing is injected or switched
+// while stopped. Lives on the main thread; the voice layer's controller owns it.
 class BrainRouter : public QObject
 {
     Q_OBJECT
