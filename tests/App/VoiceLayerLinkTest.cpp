@@ -46,6 +46,7 @@
 #include "Services/VoiceLayer/VoiceWake.h"
 #include "TableAgentHosts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -529,6 +530,29 @@ protected:
     FakeWindowFrameSource frames;
     std::unique_ptr<AgentIslandAssembly> island;
 };
+
+// While the companion is off the island's panel is not made; it is made and shown the first time
+// the layer comes on, and follows the layer from then on.
+TEST_F(IslandHookSessionsTest, TheIslandIsMadeWhenTheLayerFirstComesOn)
+{
+    const auto islandViews = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            count += qobject_cast<AgentIslandView*>(widget) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(islandViews(), 0);
+    settings.setBrain(KesBrainKind::claude);
+    layer->start();
+    ASSERT_TRUE(layer->model().isActive());
+    EXPECT_EQ(islandViews(), 1);
+    EXPECT_TRUE(island->panel().isShown());
+    layer->stop(QStringLiteral("конец теста"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !island->panel().isShown(); }, 20000));
+    layer->start();
+    EXPECT_TRUE(island->panel().isShown());
+    EXPECT_EQ(islandViews(), 1);
+}
 
 TEST_F(IslandHookSessionsTest, AnAgentReportingThroughHooksShowsInTheIslandWhileTheLocalAgentAnswers)
 {
