@@ -1,6 +1,7 @@
 #include "MeetingCapsuleBench.h"
 #include "Packages/WebRTCAEC/ks_aec.h"
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Platform/InstallLayout.h"
 #include "Services/Meeting/MeetingChannelInput.h"
 #include "Services/Meeting/MeetingEchoCanceller.h"
 #include "Services/Meeting/MeetingMixer.h"
@@ -115,6 +116,15 @@ void perAudioSecond(benchmark::State& state)
         benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A step whose module cannot be loaded (the binary run away from its build or installed tree)
+// is reported as failed, naming where its modules are looked for, instead of being measured.
+void moduleMissing(benchmark::State& state, const char* modules)
+{
+    const std::string message = std::string("cannot load ") + modules + " from " +
+                                InstallLayout::current().helpersDir().toStdString();
+    state.SkipWithError(message.c_str());
+}
+
 void pipeline(benchmark::State& state)
 {
     const AudioStreamFormat format{kRate, 2, AudioStreamFormat::SampleFormat::Float32};
@@ -123,6 +133,10 @@ void pipeline(benchmark::State& state)
     auto micInput = MeetingChannelInput::create(format);
     auto systemInput = MeetingChannelInput::create(format);
     auto canceller = MeetingEchoCanceller::create(16000);
+    if (!micInput || !systemInput || !canceller) {
+        moduleMissing(state, "the modules kestro-swresample and kestro-aec");
+        return;
+    }
     MeetingMixer mixer;
     QTemporaryDir dir;
     FFmpegAudioFileFactory factory;
@@ -182,6 +196,10 @@ void swresample(benchmark::State& state)
 void canceller(benchmark::State& state)
 {
     ks_aec* aec = ks_aec_create(16000);
+    if (!aec) {
+        moduleMissing(state, "the module kestro-aec");
+        return;
+    }
     const std::vector<int16_t> nearEnd = int16Of(resampledSecond(stereoSecond(1)));
     const std::vector<int16_t> farEnd = int16Of(resampledSecond(stereoSecond(2)));
     std::vector<int16_t> out(160);
@@ -291,12 +309,22 @@ private:
             ours / concat);
     }
 
-    void printPipelineRatio()
+    // The sum of the library steps' CPU per second of audio; 0 unless every step was measured.
+    double stepsTotal()
     {
         double steps = 0;
         for (const char* step : kSteps) {
+            if (m_cpuTimes[step] <= 0) {
+                return 0;
+            }
             steps += m_cpuTimes[step];
         }
+        return steps;
+    }
+
+    void printPipelineRatio()
+    {
+        const double steps = stepsTotal();
         const double whole = m_cpuTimes[kPipeline];
         if (steps <= 0 || whole <= 0) {
             return;
@@ -314,10 +342,7 @@ private:
     // iteration) beside the library steps' CPU per second of audio.
     void printInterfaceRatio()
     {
-        double steps = 0;
-        for (const char* step : kSteps) {
-            steps += m_cpuTimes[step];
-        }
+        const double steps = stepsTotal();
         const double pipeline = m_cpuTimes[kPipeline];
         if (steps <= 0) {
             return;

@@ -17,7 +17,9 @@ class WindowFrameSource;
 // The agent island as the application runs it: the panel over the voice layer's controller, the
 // ring around the focused window, and the island's context: the focus from the context engine and
 // the coding-agent sessions running now, as the live agent sessions publish them (hooks and logs
-// alike, whichever brain answers). Going to a session is the controller's.
+// alike, whichever brain answers). Going to a session is the controller's. The panel and the ring
+// are built the first time the voice layer comes on: while the companion stays off the island costs
+// the start nothing.
 class AgentIslandAssembly
 {
 public:
@@ -37,10 +39,15 @@ public:
     AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller);
     ~AgentIslandAssembly();
 
-    AgentIslandPanel& panel() { return *m_panel; }
+    // The panel, built now if the island has not shown yet.
+    AgentIslandPanel& panel();
     IslandContext& context() { return *m_context; }
 
 private:
+    void buildPanel();
+
+    Platform m_platform;
+    VoiceLayerController& m_controller;
     std::unique_ptr<QObject> m_receiver;
     std::unique_ptr<IslandContext> m_context;
     std::unique_ptr<FocusRingPanel> m_focusRing;

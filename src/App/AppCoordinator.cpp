@@ -349,7 +349,10 @@ void AppCoordinator::updateOverlaySuppression()
     m_bubbleDictation->setSuppressed(suppressed);
     if (suppressed) {
         m_hotkeyMonitor->stop();
-        m_stateController->dismiss();
+        // A recording meeting keeps its capsule; only dictation's overlay is put away.
+        if (!m_meetingIndicator->isActive()) {
+            m_stateController->dismiss();
+        }
     } else {
         m_hotkeyHandler->restart();
     }

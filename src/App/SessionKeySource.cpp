@@ -42,8 +42,11 @@ std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedg
     case SessionCapabilities::KeyRoute::Evdev:
         qCInfo(lcSessionKeys) << "Keys from the keyboards' evdev devices";
         return std::make_unique<EvdevKeyEventSource>();
-    case SessionCapabilities::KeyRoute::X11:
     case SessionCapabilities::KeyRoute::None:
+        qCWarning(lcSessionKeys) << "No route sees the keys in every application (no global shortcuts "
+                                    "portal, no readable keyboard device): only X11 windows' keys";
+        break;
+    case SessionCapabilities::KeyRoute::X11:
         break;
     }
     return std::make_unique<X11KeyEventSource>(QByteArray(), ledger);

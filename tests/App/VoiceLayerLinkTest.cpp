@@ -10,6 +10,8 @@
 #include "Features/AgentIsland/IslandContext.h"
 #include "Features/Indicator/AgentPickerCard.h"
 #include "Features/Indicator/AgentPickerControls.h"
+#include "Features/Indicator/CapsuleRow.h"
+#include "Features/Indicator/IndicatorView.h"
 #include "Features/Indicator/OverlayWindowController.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "NoDesktopTools.h"
@@ -34,6 +36,7 @@
 #include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
 #include "Services/ContextEngine/ContextEngine.h"
 #include "Services/ContextEngine/ScreenReader.h"
+#include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -43,6 +46,7 @@
 #include "Services/VoiceLayer/VoiceWake.h"
 #include "TableAgentHosts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -392,6 +396,63 @@ TEST_F(VoiceLayerLinkTest, OnlyANewLevelIsWrittenIntoTheCapsule)
     EXPECT_FLOAT_EQ(writes.at(1).first().toFloat(), 0.2f);
 }
 
+// The companion switched on and off while a meeting records, as its hotkey does it: the meeting's
+// capsule stays on screen at its own width with the timer and the stop button inside the panel; once
+// the meeting ends while the companion is on, the companion's capsule comes back.
+TEST_F(VoiceLayerLinkTest, AMeetingKeepsItsCapsuleWhileTheCompanionComesAndGoes)
+{
+    const AnimatedOverlayPanel& panel = overlay().capsulePanel();
+    // The capsule's view draws a new row whenever it comes back from showing nothing.
+    const auto row = [&] { return panel.panel().findChild<IndicatorView*>()->capsuleRow(); };
+    const auto shows = [&](CapsuleRow::Phase phase, QSize size) {
+        return row() && panel.isShown() && !panel.isFadingOut() && panel.panel().isVisible() &&
+               panel.panel().geometry().size() == size && row()->isVisible() && row()->phase() == phase;
+    };
+    const auto meetingShowsWhole = [&] {
+        if (!shows(CapsuleRow::Phase::Meeting, QSize(340, 48))) {
+            return false;
+        }
+        const std::optional<CapsuleElement> stop = row()->element(CapsuleElement::Id::MeetingStop);
+        const std::optional<CapsuleElement> timer = row()->element(CapsuleElement::Id::Timer);
+        return stop && timer && QRectF(row()->rect()).contains(stop->frame) &&
+               QRectF(row()->rect()).contains(timer->frame) && capsule().state() == OverlayState::listening();
+    };
+    // Every change the companion's switch queued has been handled.
+    const auto settled = [] {
+        for (int turn = 0; turn < 3; ++turn) {
+            bool ran = false;
+            QTimer::singleShot(0, [&ran] { ran = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 10000));
+        }
+    };
+    int stops = 0;
+    harness.coordinator.meetingIndicator().begin([&stops] { ++stops; }, [] {});
+    ASSERT_TRUE(QTest::qWaitFor(meetingShowsWhole, 10000));
+    settings.setBrain(KesBrainKind::claude);
+
+    capsule().onAgentTapped();
+    ASSERT_TRUE(capsule().isAgentActive());
+    settled();
+    EXPECT_TRUE(QTest::qWaitFor(meetingShowsWhole, 10000)) << "companion on";
+    EXPECT_TRUE(harness.coordinator.isOverlaySuppressed()) << "dictation stays off while the companion is on";
+
+    capsule().onAgentStopTapped();
+    ASSERT_FALSE(capsule().isAgentActive());
+    settled();
+    EXPECT_TRUE(QTest::qWaitFor(meetingShowsWhole, 10000)) << "companion off";
+    EXPECT_TRUE(harness.coordinator.meetingIndicator().isActive());
+
+    capsule().onAgentTapped();
+    ASSERT_TRUE(capsule().isAgentActive());
+    settled();
+    harness.coordinator.meetingIndicator().end();
+    settled();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(CapsuleRow::Phase::Agent, QSize(260, 48)); }, 10000))
+        << "the companion's capsule once the meeting ended";
+    EXPECT_EQ(capsule().state(), OverlayState::bubble());
+    EXPECT_EQ(stops, 0);
+}
+
 // The island over the same voice layer, its sessions from the live agent sessions that the
 // terminal tool's socket feeds: the real client program hands the server what a coding agent's
 // hook gave it, as the installed hooks run it. The local agent is the test agent program working
@@ -469,6 +530,29 @@ protected:
     FakeWindowFrameSource frames;
     std::unique_ptr<AgentIslandAssembly> island;
 };
+
+// While the companion is off the island's panel is not made; it is made and shown the first time
+// the layer comes on, and follows the layer from then on.
+TEST_F(IslandHookSessionsTest, TheIslandIsMadeWhenTheLayerFirstComesOn)
+{
+    const auto islandViews = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            count += qobject_cast<AgentIslandView*>(widget) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(islandViews(), 0);
+    settings.setBrain(KesBrainKind::claude);
+    layer->start();
+    ASSERT_TRUE(layer->model().isActive());
+    EXPECT_EQ(islandViews(), 1);
+    EXPECT_TRUE(island->panel().isShown());
+    layer->stop(QStringLiteral("конец теста"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !island->panel().isShown(); }, 20000));
+    layer->start();
+    EXPECT_TRUE(island->panel().isShown());
+    EXPECT_EQ(islandViews(), 1);
+}
 
 TEST_F(IslandHookSessionsTest, AnAgentReportingThroughHooksShowsInTheIslandWhileTheLocalAgentAnswers)
 {

@@ -1,7 +1,9 @@
 #include "Features/Indicator/OverlayWindowController.h"
 #include "CompanionStates.h"
 
+#include "Features/Indicator/CapsuleRow.h"
 #include "Features/Indicator/CloseTimerButton.h"
+#include "Features/Indicator/IndicatorView.h"
 #include "Features/Indicator/OverlayTextScale.h"
 #include "Platform/UserDefaults.h"
 #include "Shared/Panels/OverlayPlacement.h"
@@ -392,6 +394,53 @@ TEST_F(OverlayWindowControllerTest, TheAgentCapsuleShowsOnlyWhileTheAgentStaysAc
     EXPECT_TRUE(capsule().isShown());
     EXPECT_EQ(capsule().frame().size(), QSize(260, 48));
     EXPECT_FALSE(capsule().panel().isClickThrough());
+}
+
+// A recording meeting keeps its capsule whole while the companion comes and goes: the timer and the
+// stop button stay inside the panel, and the capsule stays on screen once the companion is off. When
+// the meeting ends with the companion on, the companion's capsule comes back.
+TEST_F(OverlayWindowControllerTest, TheMeetingCapsuleOutlastsTheCompanion)
+{
+    int stops = 0;
+    m_model.onStopRecording = [&stops] { ++stops; };
+    m_model.setMeetingMode(true);
+    enter(OverlayState::listening());
+    // The capsule's view draws a new row whenever it comes back from showing nothing.
+    const auto meetingShowsWhole = [this] {
+        CapsuleRow* row = capsule().panel().findChild<IndicatorView*>()->capsuleRow();
+        if (!row) {
+            return false;
+        }
+        const std::optional<CapsuleElement> stop = row->element(CapsuleElement::Id::MeetingStop);
+        return capsule().isShown() && capsule().panel().geometry().size() == QSize(340, 48) &&
+               row->isVisible() && row->phase() == CapsuleRow::Phase::Meeting && stop &&
+               QRectF(row->rect()).contains(stop->frame);
+    };
+    ASSERT_TRUE(settles(meetingShowsWhole));
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "companion on" : "companion off");
+        setCompanionOn(m_model, on);
+        on ? m_controller.showAgentCapsule() : m_controller.hideAgentCapsule();
+        enter(m_model.state());
+
+        EXPECT_EQ(m_model.state(), OverlayState::listening());
+        EXPECT_EQ(m_controller.displayMode(), Mode::Small);
+        EXPECT_FALSE(capsule().panel().isClickThrough());
+        EXPECT_TRUE(settles([&] { return meetingShowsWhole() && hasFinishedFading(capsule()); }));
+        EXPECT_TRUE(capsule().panel().isVisible());
+    }
+    EXPECT_EQ(stops, 0);
+
+    // The meeting ends, as its indicator ends it, while the companion is on: the companion's capsule.
+    setCompanionOn(m_model, true);
+    m_model.setMeetingMode(false);
+    m_model.setState(OverlayState::hidden());
+    EXPECT_TRUE(settles([this] {
+        return m_model.state() == OverlayState::bubble() && capsule().isShown() &&
+               hasFinishedFading(capsule()) && capsule().panel().isVisible() &&
+               capsule().panel().geometry().size() == QSize(260, 48);
+    }));
 }
 
 TEST_F(OverlayWindowControllerTest, AVeryLongResultStaysWithinTheScreen)

@@ -119,4 +119,20 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/never.wav")));
 }
 
+// Where the echo canceller's or the resampler's module cannot be loaded no handle is made; the
+// calls given none then fail instead of reaching for the missing module.
+TEST(PlatformModule, CallsWithoutAHandleFail)
+{
+    std::vector<int16_t> frame(160);
+    EXPECT_EQ(ks_aec_frame_size(nullptr), 0);
+    EXPECT_NE(ks_aec_process(nullptr, frame.data(), frame.data(), frame.data()), 0);
+    ks_aec_destroy(nullptr);
+
+    std::vector<float> samples(480);
+    auto* out = reinterpret_cast<uint8_t*>(samples.data());
+    const auto* in = reinterpret_cast<const uint8_t*>(samples.data());
+    EXPECT_LT(Swresample::init(nullptr), 0);
+    EXPECT_LT(Swresample::convert(nullptr, &out, 480, &in, 480), 0);
+}
+
 } // namespace

@@ -139,6 +139,8 @@ void OverlayWindowController::subscribe()
             &OverlayWindowController::contentKeyChanged, Qt::QueuedConnection);
     connect(&m_model, &RecordingOverlayModel::meetingModeChanged, this,
             &OverlayWindowController::contentKeyChanged, Qt::QueuedConnection);
+    connect(&m_model, &RecordingOverlayModel::meetingModeChanged, this,
+            &OverlayWindowController::meetingModeChanged, Qt::QueuedConnection);
     connect(&m_model, &RecordingOverlayModel::isAgentActiveChanged, this,
             &OverlayWindowController::contentKeyChanged, Qt::QueuedConnection);
     m_contentKey =
@@ -402,9 +404,20 @@ void OverlayWindowController::hideAgentCapsule()
     }
 }
 
+// A meeting that ends while the companion is on hands the capsule back to the companion, after the
+// meeting's own hiding of the overlay has been handled.
+void OverlayWindowController::meetingModeChanged(bool meeting)
+{
+    if (!meeting && m_model.isAgentActive()) {
+        showAgentCapsule();
+    }
+}
+
 void OverlayWindowController::presentAgentCapsule()
 {
-    if (!m_model.isAgentActive()) {
+    // A recording meeting keeps its capsule, with its timer and stop button, while the companion
+    // is on: the meeting's capsule wins over the companion's.
+    if (!m_model.isAgentActive() || m_model.meetingMode()) {
         return;
     }
     QScreen* screen = activeScreen();

@@ -85,7 +85,8 @@ public:
     void setWindowHints(const OverlayWindowHints& hints);
     void hideBubble();
     // On the next turn of the event loop, shows the agent capsule if the agent is
-    // still active.
+    // still active and no meeting records; a meeting that ends while the agent is
+    // active brings the agent capsule back.
     void showAgentCapsule();
     void hideAgentCapsule();
 
@@ -128,6 +129,7 @@ private:
     void applySize(DisplayMode mode, bool animated);
     void applyResultSize(const QString& text);
     void presentAgentCapsule();
+    void meetingModeChanged(bool meeting);
     void contentKeyChanged();
     QSize sizeFor(DisplayMode mode) const;
     QRect capsuleFrame(const QSize& size, const QScreen* screen) const;

@@ -35,12 +35,12 @@ int allocSetOpts2(SwrContext** context, AVChannelLayout* outLayout, AVSampleForm
 
 int init(SwrContext* context)
 {
-    return module()->init(context);
+    return context ? module()->init(context) : AVERROR(EINVAL);
 }
 
 int convert(SwrContext* context, uint8_t** out, int outCount, const uint8_t** in, int inCount)
 {
-    return module()->convert(context, out, outCount, in, inCount);
+    return context ? module()->convert(context, out, outCount, in, inCount) : AVERROR(EINVAL);
 }
 
 void release(SwrContext** context)

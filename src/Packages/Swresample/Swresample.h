@@ -9,7 +9,8 @@ extern "C" {
 // module kestro-swresample: libswresample, and FFmpeg's libavutil with the libraries behind it,
 // load with it at the first converter, never at the start. Each call is libswresample's own of
 // the same name. Without the module allocSetOpts2 fails with AVERROR(ENOSYS) and makes no
-// context (the loader logs why once), so the other calls are never reached with one.
+// context (the loader logs why once); init and convert fail with AVERROR(EINVAL) on a null
+// context instead of reaching for the module.
 namespace Swresample {
 
 int allocSetOpts2(SwrContext** context, AVChannelLayout* outLayout, AVSampleFormat outFormat, int outRate,
