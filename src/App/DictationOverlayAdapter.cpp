@@ -23,6 +23,11 @@ bool DictationOverlayAdapter::isAppStyleDisabled() const
     return m_controller.isAppStyleDisabled();
 }
 
+bool DictationOverlayAdapter::isShowingError() const
+{
+    return m_controller.model().state().is(OverlayState::Kind::Error);
+}
+
 void DictationOverlayAdapter::showDetectedCommand(const DictationCommand& command)
 {
     m_controller.model().setDetectedCommand(

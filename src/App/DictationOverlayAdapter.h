@@ -14,6 +14,7 @@ public:
     void dismiss() override;
     void processingStarted(const QString& finalText) override;
     bool isAppStyleDisabled() const override;
+    bool isShowingError() const override;
     void showDetectedCommand(const DictationCommand& command) override;
     void clearStopRecordingAction() override;
 

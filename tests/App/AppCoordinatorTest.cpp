@@ -117,6 +117,24 @@ TEST(AppCoordinatorTest, RecordingErrorsShowUnlessSuppressed)
     EXPECT_EQ(overlayKind(harness), Kind::Hidden);
 }
 
+// Letting go of the key after a failed start leaves the error card to its own three seconds.
+TEST(AppCoordinatorTest, ReleasingTheKeyKeepsTheErrorCard)
+{
+    CoordinatorHarness harness;
+    harness.attach();
+    RecordingOverlayModel& model = harness.coordinator.stateController().model();
+
+    harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, true, false, 0});
+    ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
+    harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, false, false, 0});
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(overlayKind(harness), Kind::Error);
+    EXPECT_EQ(model.state().overlayError().title,
+              QStringLiteral("Нет токена авторизации. Войдите в аккаунт."));
+    EXPECT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Hidden; }));
+}
+
 // Without synthetic input nothing is pasted and the card explaining it stays.
 TEST(AppCoordinatorTest, BubbleDictationIsTranscribedSavedAndPasted)
 {

@@ -18,6 +18,7 @@ public:
         calls << QStringLiteral("processing:") + finalText;
     }
     bool isAppStyleDisabled() const override { return appStyleDisabled; }
+    bool isShowingError() const override { return showingError; }
     void showDetectedCommand(const DictationCommand& command) override
     {
         calls << QStringLiteral("chip:") + command.name;
@@ -26,4 +27,5 @@ public:
 
     QStringList calls;
     bool appStyleDisabled = false;
+    bool showingError = false;
 };

@@ -109,6 +109,17 @@ TEST_F(RecordingFinishedHandlerTest, EmptyTranscriptOnlyDismisses)
     EXPECT_TRUE(pasted.isEmpty());
 }
 
+// A dictation that failed ends with no text while its error card is up: the card stays.
+TEST_F(RecordingFinishedHandlerTest, EmptyTranscriptLeavesAnErrorCardOnScreen)
+{
+    overlay.showingError = true;
+    run(QString(), 0);
+    EXPECT_TRUE(overlay.calls.isEmpty());
+    EXPECT_TRUE(commands.requests.isEmpty());
+    EXPECT_TRUE(history.entries.isEmpty());
+    EXPECT_TRUE(pasted.isEmpty());
+}
+
 TEST_F(RecordingFinishedHandlerTest, PlainModeShowsTheChipButPastesTheRawText)
 {
     commands.command = DictationCommand{QStringLiteral("translate"), QStringLiteral("translate")};

@@ -54,7 +54,11 @@ QCoro::Task<> RecordingFinishedHandler::handle(QString rawText, int duration,
                                                std::optional<QString> appBundleID, bool skipAppStyle)
 {
     if (rawText.isEmpty()) {
-        m_stateController.dismiss();
+        // A dictation that failed ends with no text: its error card keeps its own lifetime (a few
+        // seconds, or until the user acts on its button) instead of vanishing with the key.
+        if (!m_stateController.isShowingError()) {
+            m_stateController.dismiss();
+        }
         co_return;
     }
     QPointer self(this);

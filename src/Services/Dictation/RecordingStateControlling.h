@@ -14,6 +14,8 @@ public:
     virtual void dismiss() = 0;
     virtual void processingStarted(const QString& finalText) = 0;
     virtual bool isAppStyleDisabled() const = 0;
+    // Whether the overlay shows an error card.
+    virtual bool isShowingError() const = 0;
     // Shows the command chip (the overlay model's detected command).
     virtual void showDetectedCommand(const DictationCommand& command) = 0;
     // Forgets the overlay's stop action, which belongs to a recording started from the bubble.
