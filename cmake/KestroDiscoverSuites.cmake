@@ -7,8 +7,7 @@
 #   cmake -D EXECUTABLE=<file> -D OUTPUT=<file> -D WORKING_DIRECTORY=<dir> -D TIMEOUT=<seconds>
 #         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -D SERIAL=<bool>
 #         -D SERIAL_SUITES=<suite,suite,...> -D ALONE_SUITES=<suite,suite,...> -D GROUP=<count>
-#         [-D PRIVATE_BUS=<bus configuration>] -P KestroDiscoverSuites.cmake
-# With PRIVATE_BUS each test runs under dbus-run-session on a session bus of that configuration.
+#         -P KestroDiscoverSuites.cmake
 # SLOTS is the one resource group every test takes from the test session's pools.
 # CTest starts the tests in order of their COST, highest first: those named in ALONE_SUITES (they
 # are the long ones; started early, they run beside the rest), then the groups by their number of
@@ -77,12 +76,8 @@ function(add_suite_test)
     if(timeout GREATER 1500)
         set(timeout 1500)
     endif()
-    set(launcher "")
-    if(PRIVATE_BUS)
-        set(launcher "dbus-run-session [==[--config-file=${PRIVATE_BUS}]==] -- ")
-    endif()
     string(APPEND content
-        "add_test([==[${name}]==] ${launcher}\"${EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n"
+        "add_test([==[${name}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout} COST ${cost}"
         " WORKING_DIRECTORY \"${WORKING_DIRECTORY}\"")
     if(locks)

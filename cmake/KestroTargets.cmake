@@ -302,10 +302,7 @@ file(MD5 "${KESTRO_DISCOVER_SUITES}" KESTRO_DISCOVER_SUITES_SUM)
 # PulseAudio server: its default devices and the null sink's monitor) are handed out by CTest as
 # slots of a pool (tests/test-resources.json), so several such suites run at once, each on its own
 # display or server; "a11y" (the one accessibility bus's switch) and "portal" (the session bus's one
-# desktop portal name, taken by the fake portal of the portal clients' tests) are locks. A "portal"
-# suite runs on a session bus of its own on which nothing is started on demand
-# (tests/support/Portal/private-session-bus.conf): a desktop portal installed on the machine would
-# otherwise be started by a client's call while no fake holds the name, and keep it.
+# desktop portal name, taken by the fake portal of the portal clients' tests) are locks.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes. SERIAL
 # runs each suite with no other test beside it, for suites that judge real-time work (an echo
 # canceller's result) that a loaded machine would starve; SERIAL_SUITES only the suites it names.
@@ -331,7 +328,6 @@ function(kestro_add_test target)
     endif()
     set(_slots "")
     set(_locks "")
-    set(_private_bus "")
     foreach(resource IN LISTS ARG_SESSION)
         if(resource STREQUAL "x11")
             list(APPEND _slots "displays:1")
@@ -341,7 +337,6 @@ function(kestro_add_test target)
             list(APPEND _locks "a11y")
         elseif(resource STREQUAL "portal")
             list(APPEND _locks "portal")
-            set(_private_bus "${PROJECT_SOURCE_DIR}/tests/support/Portal/private-session-bus.conf")
         else()
             message(FATAL_ERROR "kestro_add_test(${target}): unknown session resource ${resource}")
         endif()
@@ -358,7 +353,6 @@ function(kestro_add_test target)
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
                 -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
                 -D "SERIAL_SUITES=${_serial_suites}" -D "ALONE_SUITES=${_alone_suites}" -D GROUP=8
-                -D "PRIVATE_BUS=${_private_bus}"
                 -D "SCRIPT_SUM=${KESTRO_DISCOVER_SUITES_SUM}" -P "${KESTRO_DISCOVER_SUITES}"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kRecordingCeilingMs = 60000;
@@ -229,17 +231,27 @@ TEST(PortalScreenRecording, APictureThatDoesNotComeInTenSecondsEndsThePieceWithA
         EXPECT_TRUE(f.pieceFiles().isEmpty());
     }
 
-    // One portal holds the name at a time: the next desktop comes after the first has gone.
+    // One portal holds the name at a time: the next desktop comes after the first has gone. The
+    // stream itself is read here, so the ceiling is fired only once a picture has come.
     RecordingFixture sending;
     ASSERT_TRUE(sending.portal.isRegistered());
     ASSERT_TRUE(sending.startSource());
-    ASSERT_TRUE(sending.startRecording()) << sending.failures.join(QLatin1Char(' ')).toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&sending] { return !sending.pieceFiles().isEmpty(); }, kRecordingCeilingMs));
+    std::optional<ScreenContentPicker::Answer> answer;
+    sending.picker.present([&answer](const ScreenContentPicker::Answer& given) { answer = given; });
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, kRecordingCeilingMs));
+    ASSERT_TRUE(answer->chosen);
+    std::atomic<int> pictures{0};
+    std::atomic<bool> ended{false};
+    auto stream = sending.source.createStream();
+    ASSERT_TRUE(stream->start(
+        *answer->chosen, 15, [&pictures](const ScreenFrame&) { ++pictures; },
+        [&ended](const QString&) { ended = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&pictures] { return pictures.load() > 0; }, kRecordingCeilingMs));
     ASSERT_EQ(sending.ceilings.pending().size(), 1U);
     sending.ceilings.fire(0);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(sending.recorder.isRecording());
-    const auto results = sending.finish();
-    ASSERT_EQ(results.size(), 1);
-    EXPECT_TRUE(sending.failures.isEmpty()) << sending.failures.join(QLatin1Char(' ')).toStdString();
+    const int before = pictures.load();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return pictures.load() > before || ended.load(); }, kRecordingCeilingMs));
+    EXPECT_FALSE(ended.load()) << "the ceiling ended a capture that had its first picture";
+    stream->stop();
 }
