@@ -427,14 +427,15 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
-    // The update check and the user's login shell run child processes that the first window does
-    // not wait for. Coding agents installed where only the shell's start-up files put them on the
-    // PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
+    // The update check and the user's login shell run child processes, and Qt's network information
+    // backend loads a plugin and asks NetworkManager: the first window waits for none of them. Coding agents
+    // installed where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are
+    // found once the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         if (content) {
-            content->startUpdateChecks();
+            content->startAfterFirstWindow();
         }
     });
 }

@@ -53,10 +53,15 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_auth = std::make_unique<AuthService>(*m_tokenStorage, platform.desktop.urlOpener,
                                            platform.notifications, std::move(authConfiguration));
     // The API's health endpoint re-checks a path the system counts as unusable.
-    m_network = previewHost
-                    ? std::make_unique<NetworkMonitor>(true)
-                    : std::make_unique<NetworkMonitor>(std::make_unique<QtNetworkPathSource>(),
-                                                       NetworkMonitor::against(platform.desktop.rest));
+    // Qt's network information backend loads once the first window is up (startAfterFirstWindow).
+    if (previewHost) {
+        m_network = std::make_unique<NetworkMonitor>(true);
+    } else {
+        auto path = std::make_unique<QtNetworkPathSource>(QtNetworkPathSource::Backend::whenAsked);
+        m_networkPath = path.get();
+        m_network =
+            std::make_unique<NetworkMonitor>(std::move(path), NetworkMonitor::against(platform.desktop.rest));
+    }
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
     m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
     m_startSound = std::make_unique<RecordingStartSound>();
@@ -83,7 +88,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_nav = std::make_unique<AppNavigationViewModel>();
     m_coordinator->setNavigation(m_nav.get());
     m_packageVersions = std::make_unique<AptPackageVersionQuery>(platform.processes);
-    // The checks start with startUpdateChecks(), once the first window is on screen.
+    // The checks start with startAfterFirstWindow(), once the first window is on screen.
     m_updateChecker = std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, false);
     m_checksUpdates = !previewHost;
     if (!previewHost) {
@@ -180,8 +185,11 @@ void KestroContentRoot::forwardChanges()
     forward(m_nav.get(), &AppNavigationViewModel::changed);
 }
 
-void KestroContentRoot::startUpdateChecks()
+void KestroContentRoot::startAfterFirstWindow()
 {
+    if (m_networkPath) {
+        m_networkPath->loadBackend();
+    }
     if (m_checksUpdates) {
         m_updateChecker->startSchedule();
     }

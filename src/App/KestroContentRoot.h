@@ -15,6 +15,7 @@ class LaunchAtLoginService;
 class LocalStore;
 class MenuBarController;
 class NetworkMonitor;
+class QtNetworkPathSource;
 class PastePipeline;
 class RecordingStartSound;
 class SettingsViewModel;
@@ -54,9 +55,9 @@ public:
     TranscriptionStore& store() { return *m_store; }
     AppNavigationViewModel& nav() { return *m_nav; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
-    // Starts the daily update checks (not in a preview host); the application calls it once its
-    // first window is on screen.
-    void startUpdateChecks();
+    // Starts the daily update checks (not in a preview host) and loads the network information
+    // backend; the application calls it once its first window is on screen.
+    void startAfterFirstWindow();
     LaunchAtLoginService& launchAtLogin() { return *m_launchAtLogin; }
     // Absent in a preview host.
     MenuBarController* menuBar() { return m_menuBar.get(); }
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<TokenStorage> m_tokenStorage;
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<NetworkMonitor> m_network;
+    QtNetworkPathSource* m_networkPath = nullptr;
     std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<SettingsViewModel> m_settings;
     std::unique_ptr<RecordingStartSound> m_startSound;

@@ -4,6 +4,7 @@
 #include "Platform/ModifierKeyMapping.h"
 #include "Platform/SessionProbe.h"
 #include "Platform/Wayland/EvdevKeyEventSource.h"
+#include "Platform/Wayland/PortalOrEvdevKeySource.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/PortalShortcutBinding.h"
 #include "Platform/Wayland/PortalShortcutKeySource.h"
@@ -29,6 +30,15 @@ QList<PortalShortcut> shortcuts(quint16 pushToTalkKey)
     };
 }
 
+// The portal's shortcut source, alone or with the evdev devices behind it.
+PortalShortcutKeySource* portalOf(KeyEventSource& source)
+{
+    if (auto* both = qobject_cast<PortalOrEvdevKeySource*>(&source)) {
+        return &both->portal();
+    }
+    return qobject_cast<PortalShortcutKeySource*>(&source);
+}
+
 } // namespace
 
 namespace SessionKeySource {
@@ -36,9 +46,15 @@ namespace SessionKeySource {
 std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger)
 {
     switch (probe.probe().keyRoute()) {
-    case SessionCapabilities::KeyRoute::GlobalShortcutsPortal:
+    case SessionCapabilities::KeyRoute::GlobalShortcutsPortal: {
         qCInfo(lcSessionKeys) << "Keys through the desktop portal's global shortcuts";
-        return std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus());
+        auto portal = std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus());
+        if (!probe.probe().evdevReadable) {
+            return portal;
+        }
+        return std::make_unique<PortalOrEvdevKeySource>(std::move(portal),
+                                                        std::make_unique<EvdevKeyEventSource>());
+    }
     case SessionCapabilities::KeyRoute::Evdev:
         qCInfo(lcSessionKeys) << "Keys from the keyboards' evdev devices";
         return std::make_unique<EvdevKeyEventSource>();
@@ -54,7 +70,7 @@ std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedg
 
 void followPreferences(KeyEventSource& source, SettingsViewModel& settings, PortalSessionProbe& probe)
 {
-    auto* portal = qobject_cast<PortalShortcutKeySource*>(&source);
+    auto* portal = portalOf(source);
     if (!portal) {
         return;
     }
@@ -72,7 +88,7 @@ void followPreferences(KeyEventSource& source, SettingsViewModel& settings, Port
 
 std::unique_ptr<ShortcutBinding> binding(KeyEventSource& source)
 {
-    auto* portal = qobject_cast<PortalShortcutKeySource*>(&source);
+    auto* portal = portalOf(source);
     if (!portal) {
         return nullptr;
     }

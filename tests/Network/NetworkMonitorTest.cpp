@@ -155,4 +155,18 @@ TEST(QtNetworkPathSourceTest, OnlyNoNetworkOrLinkLocalOnlyIsUnusable)
     }
 }
 
+// A source told to wait loads no backend when started, only once asked as well; then it watches
+// through the backend this machine offers.
+TEST(QtNetworkPathSourceTest, ABackendAskedForLaterLoadsOnlyOnceAsked)
+{
+    ASSERT_EQ(QNetworkInformation::instance(), nullptr);
+    QtNetworkPathSource source(QtNetworkPathSource::Backend::whenAsked);
+    source.start();
+    EXPECT_EQ(QNetworkInformation::instance(), nullptr);
+    EXPECT_TRUE(source.isSatisfied());
+    source.loadBackend();
+    EXPECT_EQ(QNetworkInformation::instance() != nullptr,
+              !QNetworkInformation::availableBackends().isEmpty());
+}
+
 } // namespace

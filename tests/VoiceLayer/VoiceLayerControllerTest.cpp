@@ -257,6 +257,56 @@ QJsonObject pushed(const QString& type, std::initializer_list<std::pair<const ch
     return command;
 }
 
+// A card up when the assistant's answer comes goes with it; a card the assistant sends after its
+// answer, in the same breath, stays for its lifetime.
+TEST_F(VoiceLayerControllerTest, TheAnswerEndsTheCardBeforeItAndKeepsTheCardAfterIt)
+{
+    const QList<QList<QJsonObject>> frames{
+        {pushed(QStringLiteral("notice"),
+                {{"reply_to", QString()}, {"text", QStringLiteral("Ищу")}, {"ttl", 600}}),
+         AssistantPeer::speak(QStringLiteral("Вы сказали: Привет"))},
+        {AssistantPeer::speak(QStringLiteral("Вы сказали: Привет")),
+         pushed(QStringLiteral("notice"), {{"reply_to", QString()},
+                                           {"importance", QStringLiteral("progress")},
+                                           {"text", QStringLiteral("Получено: Привет")},
+                                           {"ttl", 600}})},
+        {AssistantPeer::speak(QStringLiteral("Вы сказали: Привет")),
+         pushed(QStringLiteral("agent_progress"), {{"reply_to", QString()},
+                                                   {"title", QStringLiteral("Получено: Привет")},
+                                                   {"step", 2},
+                                                   {"total", 5}})},
+    };
+    struct Card
+    {
+        QString title;
+        QString text;
+    };
+    const QList<std::optional<Card>> shown{
+        std::nullopt,
+        Card{QStringLiteral("агент работает"), QStringLiteral("Получено: Привет")},
+        Card{QStringLiteral("2/5"), QStringLiteral("Получено: Привет")},
+    };
+    int answered = 0;
+    AssistantPeer::Script script;
+    script.answer = [&](const QJsonObject&) { return frames.value(answered++); };
+    assistantPeer.setDefaultScript(script);
+    auto& layer = make();
+    layer.start();
+
+    for (qsizetype turn = 0; turn < frames.size(); ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+        speakOneTurn();
+        ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("speech_done")).size() == turn + 1; }));
+        const auto notice = model().notice();
+        ASSERT_EQ(notice.has_value(), shown[turn].has_value());
+        if (notice) {
+            EXPECT_EQ(notice->title, shown[turn]->title);
+            EXPECT_EQ(notice->text, shown[turn]->text);
+        }
+    }
+}
+
 // Speech the assistant pushes: before the user has said anything it pre-empts the turn; while the
 // layer speaks it waits its turn; each is logged as "— агент —", spoken in order and acknowledged
 // with its own id (an empty one too), after which the user has the turn. "silence" cuts a speech

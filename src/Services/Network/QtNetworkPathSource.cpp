@@ -11,12 +11,28 @@ bool QtNetworkPathSource::isUsable(QNetworkInformation::Reachability reachabilit
     return reachability != Reachability::Disconnected && reachability != Reachability::Local;
 }
 
+QtNetworkPathSource::QtNetworkPathSource(Backend backend, QObject* parent)
+    : NetworkPathSource(parent), m_asked(backend == Backend::atStart)
+{}
+
 void QtNetworkPathSource::start()
 {
-    if (m_started) {
+    m_started = true;
+    watch();
+}
+
+void QtNetworkPathSource::loadBackend()
+{
+    m_asked = true;
+    watch();
+}
+
+void QtNetworkPathSource::watch()
+{
+    if (!m_started || !m_asked || m_watching) {
         return;
     }
-    m_started = true;
+    m_watching = true;
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         qCInfo(lcNetworkPath) << "no network information backend; the network counts as usable";
         return;

@@ -217,6 +217,7 @@ void AssistantClient::handle(const QJsonObject& message)
     }
     const auto replyTo = LenientJson::string(message, QLatin1StringView("reply_to"));
     if (replyTo && m_waiters.contains(*replyTo) && kReplyTypes.contains(type)) {
+        emit answerArrived();
         resolve(*replyTo, message);
         if (type == QLatin1StringView("notice") || type == QLatin1StringView("stop_listening")) {
             emit command(message);

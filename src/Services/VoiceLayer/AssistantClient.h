@@ -103,6 +103,9 @@ signals:
     void stateChanged(AssistantClient::State state);
     // A message of the server that answers no request: a command for the voice layer.
     void command(const QJsonObject& message);
+    // A message of the server that answers a request arrived; emitted before the request resumes,
+    // so what the server sends after it is told apart from what came before.
+    void answerArrived();
 
 private:
     using ReplyWaiter = OneShot<std::optional<QJsonObject>>;

@@ -41,6 +41,8 @@ AssistantCommands::AssistantCommands(Collaborators collaborators, QObject* paren
     : QObject(parent), m_c(std::move(collaborators))
 {
     connect(&m_c.assistant, &AssistantClient::command, this, &AssistantCommands::handle);
+    connect(&m_c.assistant, &AssistantClient::answerArrived, this,
+            [this] { m_noticeTicketAtAnswer = m_noticeTicket; });
 }
 
 AssistantCommands::~AssistantCommands() = default;
@@ -111,6 +113,12 @@ void AssistantCommands::setNotice(const std::optional<AgentNotice>& notice, int 
 void AssistantCommands::dismissNotice()
 {
     setNotice(std::nullopt, 0);
+}
+
+void AssistantCommands::clearNoticeBeforeAnswer()
+{
+    if (m_noticeTicket == m_noticeTicketAtAnswer)
+        setNotice(std::nullopt, 0);
 }
 
 void AssistantCommands::showNotice(const QJsonObject& command)

@@ -76,6 +76,9 @@ public:
     // Shows a card, for `lifetimeSeconds` when positive, else until it is replaced; none clears it.
     void setNotice(const std::optional<AgentNotice>& notice, int lifetimeSeconds);
     void dismissNotice();
+    // Clears the card that was up when the server's last answer arrived: a card the server sent
+    // after its answer keeps its lifetime.
+    void clearNoticeBeforeAnswer();
     // A step of a local agent's work, on the card of the agent named in the model.
     void showStep(const QString& text);
     // Clears the card and brings forward the terminal of the coding agent working in `cwd`.
@@ -111,5 +114,6 @@ private:
     // Raised by every stop(): what an action finds after its waits belongs to another activation.
     quint64 m_activation = 0;
     quint64 m_noticeTicket = 0;
+    quint64 m_noticeTicketAtAnswer = 0;
     quint64 m_confirmTicket = 0;
 };

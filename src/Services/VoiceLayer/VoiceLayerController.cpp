@@ -336,7 +336,7 @@ QCoro::Task<> VoiceLayerController::finishTurn()
     qCInfo(lcVoiceLayer).noquote() << "ответ готов через" << seconds(latency) << "с после конца реплики";
     m_model->appendTurn(
         VoiceLayerTurn::make(text, answer->text, double(latency) / 1000.0, m_model->focusContextKey()));
-    m_commands->setNotice(std::nullopt, 0);
+    m_commands->clearNoticeBeforeAnswer();
     if (answer->speakID)
         co_await sayAcknowledged(answer->text, *answer->speakID);
     else
