@@ -97,6 +97,39 @@ protected:
         return output.mid(6).trimmed().toULongLong();
     }
 
+    // Two clients started in `environment` take the focus in turn: the accessibility bus's tracker
+    // names each in front with its process and title, without a window-system id.
+    void expectEachClientInFront(const QProcessEnvironment& environment, const QString& firstTitle,
+                                 const QString& secondTitle)
+    {
+        AtspiAccessibility accessibility;
+        const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
+        AtspiActiveWindowTracker tracker(accessibility, index, QCoreApplication::applicationPid());
+        ASSERT_TRUE(tracker.start());
+        const auto fronts = [&](const QProcess& process, const QString& title) {
+            return QTest::qWaitFor(
+                [&] {
+                    const auto window = tracker.activeWindow();
+                    return window && window->pid == process.processId() && window->title == title;
+                },
+                kCeilingMs);
+        };
+        ASSERT_NE(startClient(client, environment, firstTitle, QStringLiteral("текст"), 0, 0), 0U)
+            << client.readAllStandardError().toStdString();
+        EXPECT_TRUE(fronts(client, firstTitle));
+        EXPECT_FALSE(tracker.activeWindow().value_or(ActiveWindowInfo{}).isOwnProcess);
+        EXPECT_EQ(tracker.activeWindow().value_or(ActiveWindowInfo{}).windowId, 0U);
+
+        QProcess second;
+        ASSERT_NE(startClient(second, environment, secondTitle, QStringLiteral("текст"), 0, 0), 0U)
+            << second.readAllStandardError().toStdString();
+        EXPECT_TRUE(fronts(second, secondTitle))
+            << "the window that took the focus; in front: "
+            << tracker.activeWindow().value_or(ActiveWindowInfo{}).title.toStdString();
+        tracker.stop();
+        stop(second);
+    }
+
     static inline AccessibilityBusSession a11yBus;
     XTestDisplay x;
     QProcess client;
@@ -171,30 +204,7 @@ TEST_F(DesktopContextTest, TheFocusedWindowsTitleSelectionAndRenderedTextReachTh
 // process and title.
 TEST_F(DesktopContextTest, TheAccessibilityBusNamesTheWindowInFrontAndTheNextOne)
 {
-    ASSERT_NE(startClient(QStringLiteral("текст"), 0, 0), 0U) << client.readAllStandardError().toStdString();
-    AtspiAccessibility accessibility;
-    const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
-    AtspiActiveWindowTracker tracker(accessibility, index, QCoreApplication::applicationPid());
-    ASSERT_TRUE(tracker.start());
-    const auto fronts = [&](const QProcess& process, const QString& title) {
-        return QTest::qWaitFor(
-            [&] {
-                const auto window = tracker.activeWindow();
-                return window && window->pid == process.processId() && window->title == title;
-            },
-            kCeilingMs);
-    };
-    ASSERT_TRUE(fronts(client, kTitle));
-    EXPECT_FALSE(tracker.activeWindow()->isOwnProcess);
-
-    QProcess second;
-    ASSERT_NE(
-        startClient(second, xcbEnvironment(), QStringLiteral("Второе окно"), QStringLiteral("текст"), 0, 0),
-        0U)
-        << second.readAllStandardError().toStdString();
-    EXPECT_TRUE(fronts(second, QStringLiteral("Второе окно")));
-    tracker.stop();
-    stop(second);
+    expectEachClientInFront(xcbEnvironment(), QStringLiteral("Первое окно"), QStringLiteral("Второе окно"));
 }
 
 // The same on a real Wayland compositor without XWayland (headless Sway): native windows that no X
@@ -207,37 +217,8 @@ TEST_F(DesktopContextTest, NativeWaylandWindowsAreNamedInFrontOnARealCompositor)
     HeadlessSway sway;
     const auto failed = sway.start();
     ASSERT_FALSE(failed) << failed->toStdString();
-    AtspiAccessibility accessibility;
-    const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
-    AtspiActiveWindowTracker tracker(accessibility, index, QCoreApplication::applicationPid());
-    ASSERT_TRUE(tracker.start());
-    const auto fronts = [&](const QProcess& process, const QString& title) {
-        return QTest::qWaitFor(
-            [&] {
-                const auto window = tracker.activeWindow();
-                return window && window->pid == process.processId() && window->title == title;
-            },
-            kCeilingMs);
-    };
-    ASSERT_NE(startClient(client, sway.clientEnvironment(), QStringLiteral("Родное окно"),
-                          QStringLiteral("текст"), 0, 0),
-              0U)
-        << client.readAllStandardError().toStdString();
-    EXPECT_TRUE(fronts(client, QStringLiteral("Родное окно")));
-    EXPECT_EQ(tracker.activeWindow().value_or(ActiveWindowInfo{}).windowId, 0U);
-
-    QProcess second;
-    ASSERT_NE(startClient(second, sway.clientEnvironment(), QStringLiteral("Второе родное окно"),
-                          QStringLiteral("текст"), 0, 0),
-              0U)
-        << second.readAllStandardError().toStdString();
-    EXPECT_TRUE(fronts(second, QStringLiteral("Второе родное окно")))
-        << "the compositor focused the new window; in front: "
-        << tracker.activeWindow().value_or(ActiveWindowInfo{}).title.toStdString() << " "
-        << tracker.activeWindow().value_or(ActiveWindowInfo{}).pid << " of " << client.processId() << ", "
-        << second.processId();
-    tracker.stop();
-    stop(second);
+    expectEachClientInFront(sway.clientEnvironment(), QStringLiteral("Родное окно"),
+                            QStringLiteral("Второе родное окно"));
 }
 
 } // namespace

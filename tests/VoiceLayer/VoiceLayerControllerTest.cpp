@@ -257,6 +257,25 @@ QJsonObject pushed(const QString& type, std::initializer_list<std::pair<const ch
     return command;
 }
 
+// Before the user has said anything, the delay of a spoken announcement counts from the moment
+// the layer was made.
+TEST_F(VoiceLayerControllerTest, AnAnnouncementBeforeAnyUtteranceCountsFromTheLayersCreation)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    LogCapture log("kestro.VoiceLayer");
+    auto& layer = make();
+    clockMs += 12000;
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+
+    layer.announce(QStringLiteral("Агент закончил"));
+
+    EXPECT_TRUE(waitForLoop([&] {
+        return log.messages().contains(
+            QStringLiteral("начал говорить (сервер) через 12.00 с после конца реплики"));
+    })) << log.messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // A card up when the assistant's answer comes goes with it; a card the assistant sends after its
 // answer, in the same breath, stays for its lifetime.
 TEST_F(VoiceLayerControllerTest, TheAnswerEndsTheCardBeforeItAndKeepsTheCardAfterIt)

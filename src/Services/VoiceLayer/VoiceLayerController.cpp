@@ -46,6 +46,8 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
                 .count();
         };
     }
+    // Until the user's first utterance, speech delays count from the layer's creation.
+    m_endOfTurnAt = now();
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);

@@ -211,6 +211,7 @@ private:
     Activation m_run;
     QTimer m_tick;
     QTimer m_typingTimer;
+    // When the user's last turn ended; the layer's creation until the first one.
     qint64 m_endOfTurnAt = 0;
     // The finished turns of the agents followed through their logs, while no local agent answers.
     QMetaObject::Connection m_turnLink;
