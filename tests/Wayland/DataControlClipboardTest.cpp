@@ -1,8 +1,10 @@
 #include "Platform/Wayland/DataControlClipboard.h"
 
+#include "../Platform/ScopedEnvironment.h"
 #include "HeadlessSway.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/SessionCapabilities.h"
+#include "Platform/Wayland/DataControlSelection.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -40,11 +42,11 @@ protected:
         if (x) {
             *x = fake.get();
         }
-        std::unique_ptr<DataControlSelection> selection = DataControlSelection::connect(m_display);
-        if (!selection) {
+        m_selection = DataControlSelection::connect(m_display);
+        if (!m_selection) {
             return nullptr;
         }
-        return std::make_unique<DataControlClipboard>(std::move(fake), std::move(selection));
+        return std::make_unique<DataControlClipboard>(std::move(fake), *m_selection);
     }
 
     // Runs a native client to its end while this thread's event loop runs (the clipboard answers
@@ -69,6 +71,7 @@ protected:
 
     HeadlessSway m_sway;
     QString m_display;
+    std::unique_ptr<DataControlSelection> m_selection;
 };
 
 TEST_F(DataControlClipboardTest, ANativeClientReadsTheTextInEveryTextTypeAndTheXClipboardHasItToo)
@@ -134,7 +137,8 @@ TEST_F(DataControlClipboardTest, WhatANativeClientCopiedReplacesOursAndIsReadBac
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return selection->formats().contains(QStringLiteral("text/plain;charset=utf-8")); },
         kCeilingMs));
-    const std::optional<QByteArray> read = selection->read(QStringLiteral("text/plain;charset=utf-8"));
+    const std::optional<QByteArray> read =
+        selection->read(QStringLiteral("text/plain;charset=utf-8"), QDeadlineTimer(kCeilingMs));
     ASSERT_TRUE(read);
     EXPECT_EQ(QString::fromUtf8(*read), copied);
     copier.kill();
@@ -149,21 +153,23 @@ TEST_F(DataControlClipboardTest, OutsideANativeWaylandSessionTheXClipboardStaysA
         SessionCapabilities::SessionType type;
         bool waylandDisplay;
     };
+    // Sway is reachable through $WAYLAND_DISPLAY: only the session's capabilities keep it out.
+    ScopedEnvironment environment;
+    environment.set("WAYLAND_DISPLAY", m_display.toUtf8());
     for (const Case& session :
-         {Case{"X11 session", SessionCapabilities::SessionType::X11, false},
+         {Case{"X11 session", SessionCapabilities::SessionType::X11, true},
           Case{"Wayland session without a compositor", SessionCapabilities::SessionType::Wayland, false}}) {
         SCOPED_TRACE(session.name);
         SessionCapabilities capabilities;
         capabilities.sessionType = session.type;
         capabilities.waylandDisplay = session.waylandDisplay;
-        auto x = std::make_unique<FakeClipboard>();
-        Clipboard* given = x.get();
 
-        const std::unique_ptr<Clipboard> chosen =
-            DataControlClipboard::forSession(capabilities, std::move(x));
-
-        EXPECT_EQ(chosen.get(), given);
+        EXPECT_FALSE(DataControlSelection::forSession(capabilities));
     }
+    SessionCapabilities wayland;
+    wayland.sessionType = SessionCapabilities::SessionType::Wayland;
+    wayland.waylandDisplay = true;
+    EXPECT_TRUE(DataControlSelection::forSession(wayland));
 }
 
 TEST_F(DataControlClipboardTest, AnUnreachableCompositorGivesNoDataControlClipboard)

@@ -1,11 +1,5 @@
 #include "Platform/Wayland/DataControlClipboard.h"
 
-#include "Platform/SessionCapabilities.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcDataControl)
-
 const QStringList& DataControlClipboard::textTypes()
 {
     static const QStringList types{QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING"),
@@ -14,31 +8,16 @@ const QStringList& DataControlClipboard::textTypes()
     return types;
 }
 
-DataControlClipboard::DataControlClipboard(std::unique_ptr<Clipboard> x,
-                                           std::unique_ptr<DataControlSelection> wayland, QObject* parent)
-    : Clipboard(parent), m_x(std::move(x)), m_wayland(std::move(wayland))
+DataControlClipboard::DataControlClipboard(std::unique_ptr<Clipboard> x, CompositorClipboard& wayland,
+                                           QObject* parent)
+    : Clipboard(parent), m_x(std::move(x)), m_wayland(wayland)
 {}
-
-std::unique_ptr<Clipboard> DataControlClipboard::forSession(const SessionCapabilities& session,
-                                                            std::unique_ptr<Clipboard> x)
-{
-    if (!session.isWayland() || !session.waylandDisplay) {
-        return x;
-    }
-    std::unique_ptr<DataControlSelection> wayland = DataControlSelection::connect();
-    if (!wayland) {
-        qCInfo(lcDataControl) << "The compositor offers no data-control clipboard: text reaches native "
-                                 "Wayland windows only as the compositor hands on the X clipboard";
-        return x;
-    }
-    qCInfo(lcDataControl) << "The clipboard is set on the compositor's data-control clipboard as well";
-    return std::make_unique<DataControlClipboard>(std::move(x), std::move(wayland));
-}
 
 QString DataControlClipboard::text() const
 {
-    if (m_wayland->isConnected() && m_wayland->formats().contains(textTypes().first())) {
-        if (const std::optional<QByteArray> bytes = m_wayland->read(textTypes().first())) {
+    if (m_wayland.isConnected() && m_wayland.formats().contains(textTypes().first())) {
+        if (const std::optional<QByteArray> bytes =
+                m_wayland.read(textTypes().first(), QDeadlineTimer(QDeadlineTimer::Forever))) {
             return QString::fromUtf8(*bytes);
         }
     }
@@ -48,7 +27,7 @@ QString DataControlClipboard::text() const
 void DataControlClipboard::setText(const QString& text)
 {
     m_x->setText(text);
-    m_wayland->set(textFormats(text));
+    m_wayland.set(textFormats(text));
 }
 
 void DataControlClipboard::setTransientText(const QString& text)
@@ -56,13 +35,13 @@ void DataControlClipboard::setTransientText(const QString& text)
     m_x->setTransientText(text);
     QList<SelectionFormat> formats = textFormats(text);
     formats.append({QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret")});
-    m_wayland->set(formats);
+    m_wayland.set(formats);
 }
 
 void DataControlClipboard::clear()
 {
     m_x->clear();
-    m_wayland->clear();
+    m_wayland.clear();
 }
 
 QList<SelectionFormat> DataControlClipboard::textFormats(const QString& text)

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Platform/Clipboard.h"
-#include "Platform/Wayland/DataControlSelection.h"
+#include "Platform/CompositorClipboard.h"
 
 #include <memory>
-
-struct SessionCapabilities;
 
 // The clipboard of a native Wayland session whose compositor offers the data-control protocol: a
 // text goes on the X clipboard (XWayland windows) and then on the compositor's own clipboard, so
@@ -21,13 +19,12 @@ public:
     // The MIME types a text is offered under, the first the one it is read back in.
     static const QStringList& textTypes();
 
-    DataControlClipboard(std::unique_ptr<Clipboard> x, std::unique_ptr<DataControlSelection> wayland,
+    // The compositor's clipboard (DataControlSelection) outlives this one.
+    DataControlClipboard(std::unique_ptr<Clipboard> x, CompositorClipboard& wayland,
                          QObject* parent = nullptr);
 
-    // The session's clipboard: this one in a Wayland session whose compositor offers the
-    // data-control protocol, the X clipboard given otherwise.
-    static std::unique_ptr<Clipboard> forSession(const SessionCapabilities& session,
-                                                 std::unique_ptr<Clipboard> x);
+    // The formats a text is offered in.
+    static QList<SelectionFormat> textFormats(const QString& text);
 
     QString text() const override;
     void setText(const QString& text) override;
@@ -35,8 +32,6 @@ public:
     void clear() override;
 
 private:
-    static QList<SelectionFormat> textFormats(const QString& text);
-
     std::unique_ptr<Clipboard> m_x;
-    std::unique_ptr<DataControlSelection> m_wayland;
+    CompositorClipboard& m_wayland;
 };

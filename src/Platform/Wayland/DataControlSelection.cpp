@@ -1,5 +1,6 @@
 #include "Platform/Wayland/DataControlSelection.h"
 
+#include "Platform/SessionCapabilities.h"
 #include "Platform/Wayland/PipeWriter.h"
 
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 #include <wayland-client.h>
 #include <wlr-data-control-unstable-v1-client-protocol.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -89,7 +91,6 @@ struct DataControlSelection::Events
         selection->dropOffersBut(offer);
         selection->m_selection = offer;
         ++selection->m_changeCount;
-        emit selection->changed();
     }
 
     static void finished(void* data, zwlr_data_control_device_v1*)
@@ -135,6 +136,21 @@ std::unique_ptr<DataControlSelection> DataControlSelection::connect(const QStrin
     if (!selection->bindGlobals()) {
         return nullptr;
     }
+    return selection;
+}
+
+std::unique_ptr<DataControlSelection> DataControlSelection::forSession(const SessionCapabilities& session)
+{
+    if (!session.isWayland() || !session.waylandDisplay) {
+        return nullptr;
+    }
+    std::unique_ptr<DataControlSelection> selection = connect();
+    if (!selection) {
+        qCInfo(lcDataControl) << "The compositor offers no data-control clipboard: text reaches native "
+                                 "Wayland windows only as the compositor hands on the X clipboard";
+        return nullptr;
+    }
+    qCInfo(lcDataControl) << "The clipboard is set on the compositor's data-control clipboard as well";
     return selection;
 }
 
@@ -225,7 +241,7 @@ QStringList DataControlSelection::formats() const
     return m_selection ? m_offers.value(m_selection) : QStringList();
 }
 
-std::optional<QByteArray> DataControlSelection::read(const QString& mimeType) const
+std::optional<QByteArray> DataControlSelection::read(const QString& mimeType, QDeadlineTimer deadline) const
 {
     // The application's own selection is answered here: the compositor would ask this very thread.
     if (ownsSelection()) {
@@ -246,7 +262,8 @@ std::optional<QByteArray> DataControlSelection::read(const QString& mimeType) co
     zwlr_data_control_offer_v1_receive(m_selection, mimeType.toUtf8().constData(), ends[1]);
     wl_display_flush(m_display);
     ::close(ends[1]);
-    const std::optional<QByteArray> bytes = readAll(ends[0], kMaxReadBytes, QDeadlineTimer(kReadCeilingMs));
+    const std::optional<QByteArray> bytes =
+        readAll(ends[0], kMaxReadBytes, std::min(deadline, QDeadlineTimer(kReadCeilingMs)));
     ::close(ends[0]);
     return bytes;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "Platform/CompositorClipboard.h"
+
 #include <QHash>
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -18,13 +15,7 @@ struct zwlr_data_control_device_v1;
 struct zwlr_data_control_source_v1;
 struct zwlr_data_control_offer_v1;
 class QSocketNotifier;
-
-// One format of a selection: its MIME type and its bytes.
-struct SelectionFormat
-{
-    QString mimeType;
-    QByteArray bytes;
-};
+struct SessionCapabilities;
 
 // The Wayland compositor's own clipboard (the first seat's selection) through its data-control
 // protocol (wlroots compositors, KWin): the application sets and reads it without a window in front,
@@ -32,42 +23,35 @@ struct SelectionFormat
 // has the focus. A connection of its own to the compositor, served on the main thread's event loop.
 // A selection it sets stays offered until another owner replaces it; each reader gets its bytes
 // through a pipe written as the reader drains it. Main thread only.
-class DataControlSelection : public QObject
+class DataControlSelection : public CompositorClipboard
 {
     Q_OBJECT
 
 public:
-    // How long a read waits for the selection's owner to write; the most bytes it takes.
+    // The longest a read waits for the selection's owner to write; the most bytes it takes.
     static constexpr int kReadCeilingMs = 2000;
     static constexpr qsizetype kMaxReadBytes = 8 * 1024 * 1024;
 
     // Connects to the compositor (a socket name or full path; empty: $WAYLAND_DISPLAY). Nothing
     // where none answers or it offers no data-control protocol or no seat.
     static std::unique_ptr<DataControlSelection> connect(const QString& display = {});
+    // The session's compositor clipboard: nothing outside a Wayland session or where its compositor
+    // offers no data-control protocol.
+    static std::unique_ptr<DataControlSelection> forSession(const SessionCapabilities& session);
     ~DataControlSelection() override;
     DataControlSelection(const DataControlSelection&) = delete;
     DataControlSelection& operator=(const DataControlSelection&) = delete;
 
-    // Whether the compositor is still there.
-    bool isConnected() const { return m_display != nullptr; }
-    // Makes this application the selection's owner with these formats.
-    void set(const QList<SelectionFormat>& formats);
-    // Leaves the selection empty.
-    void clear();
-    // The MIME types the selection offers; empty where there is none.
-    QStringList formats() const;
-    // The selection's bytes in one format: nothing where it does not offer it, or its owner does
-    // not write them within kReadCeilingMs.
-    std::optional<QByteArray> read(const QString& mimeType) const;
-    // How many selections the compositor announced since the connection (this application's included).
-    qint64 changeCount() const { return m_changeCount; }
+    bool isConnected() const override { return m_display != nullptr; }
+    void set(const QList<SelectionFormat>& formats) override;
+    void clear() override;
+    QStringList formats() const override;
+    // A reader waits at most kReadCeilingMs from the call.
+    std::optional<QByteArray> read(const QString& mimeType, QDeadlineTimer deadline) const override;
+    qint64 changeCount() const override { return m_changeCount; }
     // This application's selections the compositor has not cancelled yet (the one in place, and
     // replaced ones whose cancellation is still under way).
     int ownSelectionCount() const { return static_cast<int>(m_sources.size()); }
-
-signals:
-    // The compositor announced a new selection.
-    void changed();
 
 private:
     explicit DataControlSelection(wl_display* display);
