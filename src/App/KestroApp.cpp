@@ -52,6 +52,7 @@
 #include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/DataControlClipboard.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
@@ -185,6 +186,9 @@ void KestroApp::buildDesktop()
     m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(),
                                                           QDBusConnection::sessionBus());
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
+    // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
+    // where it lets a client not in front set it.
+    m_clipboard = DataControlClipboard::forSession(m_sessionProbe->probe(), std::move(m_clipboard));
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     m_accessibility = std::make_unique<AtspiAccessibility>();
     buildActiveWindowTracker();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/Clipboard.h"
+#include "Platform/Wayland/DataControlSelection.h"
+
+#include <memory>
+
+struct SessionCapabilities;
+
+// The clipboard of a native Wayland session whose compositor offers the data-control protocol: a
+// text goes on the X clipboard (XWayland windows) and then on the compositor's own clipboard, so
+// that a native window in front pastes it even while no XWayland window has the focus. Reading
+// takes the compositor's clipboard where it holds text, the X clipboard otherwise. The text is
+// offered as UTF-8 under the names native and X applications ask for; transient text also carries
+// the "x-kde-passwordManagerHint" entry clipboard managers take as "do not record".
+class DataControlClipboard : public Clipboard
+{
+    Q_OBJECT
+
+public:
+    // The MIME types a text is offered under, the first the one it is read back in.
+    static const QStringList& textTypes();
+
+    DataControlClipboard(std::unique_ptr<Clipboard> x, std::unique_ptr<DataControlSelection> wayland,
+                         QObject* parent = nullptr);
+
+    // The session's clipboard: this one in a Wayland session whose compositor offers the
+    // data-control protocol, the X clipboard given otherwise.
+    static std::unique_ptr<Clipboard> forSession(const SessionCapabilities& session,
+                                                 std::unique_ptr<Clipboard> x);
+
+    QString text() const override;
+    void setText(const QString& text) override;
+    void setTransientText(const QString& text) override;
+    void clear() override;
+
+private:
+    static QList<SelectionFormat> textFormats(const QString& text);
+
+    std::unique_ptr<Clipboard> m_x;
+    std::unique_ptr<DataControlSelection> m_wayland;
+};
