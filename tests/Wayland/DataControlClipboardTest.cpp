@@ -1,6 +1,7 @@
 #include "Platform/Wayland/DataControlClipboard.h"
 
 #include "../Platform/ScopedEnvironment.h"
+#include "BuildTreePath.h"
 #include "HeadlessSway.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/SessionCapabilities.h"
@@ -54,7 +55,9 @@ protected:
     QByteArray run(const QString& program, const QStringList& arguments)
     {
         QProcess client;
-        client.setProcessEnvironment(m_sway.clientEnvironment());
+        QProcessEnvironment environment = m_sway.clientEnvironment();
+        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+        client.setProcessEnvironment(environment);
         QEventLoop loop;
         QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(kCeilingMs, &loop, &QEventLoop::quit);
@@ -93,6 +96,21 @@ TEST_F(DataControlClipboardTest, ANativeClientReadsTheTextInEveryTextTypeAndTheX
         EXPECT_EQ(QString::fromUtf8(pasted), kText);
     }
     EXPECT_EQ(clipboard->text(), kText);
+}
+
+// The paste road's step a native window sees: the text goes on the clipboard as transient, then
+// the window in front pastes (the chord itself needs a portal or uinput, which Sway and this
+// session lack: the window pastes as Control+V would once it has the focus).
+TEST_F(DataControlClipboardTest, ANativeGtkWindowInFrontPastesTheDictatedText)
+{
+    std::unique_ptr<DataControlClipboard> clipboard = makeClipboard();
+    ASSERT_TRUE(clipboard);
+
+    clipboard->setTransientText(kText);
+
+    const QByteArray pasted =
+        run(QStringLiteral("/usr/bin/python3"), {buildTreePath(KESTRO_NATIVE_PASTE_WINDOW)});
+    EXPECT_EQ(QString::fromUtf8(pasted), kText + QLatin1Char('\n'));
 }
 
 TEST_F(DataControlClipboardTest, TransientTextAsksClipboardManagersNotToKeepIt)
