@@ -6,8 +6,10 @@
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/SessionCapabilities.h"
 #include "Platform/Wayland/DataControlSelection.h"
+#include "SeatOnlyCompositor.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -195,6 +197,22 @@ TEST_F(DataControlClipboardTest, AnUnreachableCompositorGivesNoDataControlClipbo
     EXPECT_FALSE(
         DataControlSelection::connect(m_sway.clientEnvironment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
                                       QStringLiteral("/wayland-none")));
+}
+
+// A compositor that offers a seat but no data-control protocol (as Mutter): no compositor clipboard
+// is made, so the paste and the copy shortcut keep to the X clipboard alone.
+TEST(DataControlWithoutProtocolTest, ACompositorWithoutTheProtocolLeavesTheXClipboardAlone)
+{
+    SeatOnlyCompositor compositor;
+    ASSERT_TRUE(compositor.isListening());
+    ScopedEnvironment environment;
+    environment.set("WAYLAND_DISPLAY", QFile::encodeName(compositor.socket()));
+    SessionCapabilities wayland;
+    wayland.sessionType = SessionCapabilities::SessionType::Wayland;
+    wayland.waylandDisplay = true;
+
+    EXPECT_FALSE(DataControlSelection::connect(compositor.socket()));
+    EXPECT_FALSE(DataControlSelection::forSession(wayland));
 }
 
 } // namespace
