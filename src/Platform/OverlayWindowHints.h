@@ -13,8 +13,9 @@ public:
 
     // Puts the window on every workspace and out of task bars and pagers, keeps it on screen while
     // another application is active, and, while the window lets clicks through, makes whatever the
-    // window manager puts around it let them through too. Called before every show: window
-    // managers read these hints when the window is mapped.
+    // window manager puts around it let them through too; a window that takes clicks takes them
+    // all over, whatever its size. Called before every show: window managers read these hints when
+    // the window is mapped.
     virtual void apply(QWindow& window) const = 0;
     // Asks the window manager to give the window the keyboard, as a user's click on it does: for
     // a window that takes no focus of its own until the user clicks a field in it.

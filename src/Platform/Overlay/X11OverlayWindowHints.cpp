@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <array>
@@ -71,6 +72,13 @@ void X11OverlayWindowHints::apply(QWindow& window) const
                                      atom(display, "_NET_WM_STATE_SKIP_PAGER")};
     XChangeProperty(display, id, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+    // Qt gives a window that stops letting clicks through an input area of the size it has at
+    // that moment, and keeps it when the window grows: a capsule that widens from the dictation's
+    // width to the meeting's would let the clicks on its stop button through. Back to the default,
+    // the input area is the window's whole shape at any size.
+    if (!window.flags().testFlag(Qt::WindowTransparentForInput)) {
+        XShapeCombineMask(display, id, ShapeInput, 0, 0, None, ShapeSet);
+    }
     XFlush(display);
 }
 
