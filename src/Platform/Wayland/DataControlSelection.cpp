@@ -184,7 +184,7 @@ void DataControlSelection::dispatch()
     if (!m_display) {
         return;
     }
-    if (wl_display_dispatch(m_display) < 0) {
+    if (!readAndDispatch()) {
         qCWarning(lcDataControl) << "The Wayland compositor's connection broke:" << std::strerror(errno);
         disconnectFromCompositor();
         return;
@@ -194,6 +194,36 @@ void DataControlSelection::dispatch()
         return;
     }
     flush();
+}
+
+bool DataControlSelection::readAndDispatch()
+{
+    while (wl_display_prepare_read(m_display) != 0) {
+        if (wl_display_dispatch_pending(m_display) < 0) {
+            return false;
+        }
+    }
+    // A roundtrip since the notifier fired may have read everything already: never wait here.
+    pollfd readable{wl_display_get_fd(m_display), POLLIN, 0};
+    if (::poll(&readable, 1, 0) <= 0) {
+        wl_display_cancel_read(m_display);
+        return true;
+    }
+    return wl_display_read_events(m_display) >= 0 && wl_display_dispatch_pending(m_display) >= 0;
+}
+
+void DataControlSelection::settle()
+{
+    // The compositor answers at once; a paste chord sent next, on another road (the portal's
+    // keyboard, uinput), finds the new selection in place.
+    if (wl_display_roundtrip(m_display) < 0) {
+        qCWarning(lcDataControl) << "The Wayland compositor's connection broke:" << std::strerror(errno);
+        disconnectFromCompositor();
+        return;
+    }
+    if (m_finished) {
+        disconnectFromCompositor();
+    }
 }
 
 void DataControlSelection::flush()
@@ -216,7 +246,7 @@ void DataControlSelection::set(const QList<SelectionFormat>& formats)
     m_sources.insert(source, formats);
     m_lastSource = source;
     zwlr_data_control_device_v1_set_selection(m_device, source);
-    flush();
+    settle();
 }
 
 void DataControlSelection::clear()
@@ -226,7 +256,7 @@ void DataControlSelection::clear()
     }
     m_lastSource = nullptr;
     zwlr_data_control_device_v1_set_selection(m_device, nullptr);
-    flush();
+    settle();
 }
 
 QStringList DataControlSelection::formats() const

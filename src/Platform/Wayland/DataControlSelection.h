@@ -21,7 +21,8 @@ struct SessionCapabilities;
 // protocol (wlroots compositors, KWin): the application sets and reads it without a window in front,
 // where the clipboard of its XWayland window reaches native windows only while an XWayland window
 // has the focus. A connection of its own to the compositor, served on the main thread's event loop.
-// A selection it sets stays offered until another owner replaces it; each reader gets its bytes
+// A selection it sets is in place when set() returns and stays offered until another owner
+// replaces it; each reader gets its bytes
 // through a pipe written as the reader drains it. Main thread only.
 class DataControlSelection : public CompositorClipboard
 {
@@ -58,7 +59,11 @@ private:
 
     bool bindGlobals();
     void dispatch();
+    // Reads what the compositor sent, without waiting, and dispatches it; false when the connection broke.
+    bool readAndDispatch();
     void flush();
+    // Waits for the compositor to have taken the requests sent.
+    void settle();
     void disconnectFromCompositor();
     void dropOffersBut(zwlr_data_control_offer_v1* kept);
     void destroySource(zwlr_data_control_source_v1* source);
