@@ -7,6 +7,7 @@
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopInput.h"
+#include "Platform/PointerPosition.h"
 #include "Services/CodingAgents/Memory/KesMemory.h"
 #include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 #include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
@@ -73,6 +74,8 @@ void AgentIslandAssembly::buildPanel()
     m_focusRing =
         std::make_unique<FocusRingPanel>(m_platform.activeWindow, m_platform.windowFrames, &m_platform.hints);
     m_panel->setFocusRing(m_focusRing.get());
+    if (PointerPosition* pointer = m_platform.pointer)
+        m_panel->setPointer(pointer);
     if (DesktopInput* input = m_platform.desktopInput) {
         ActiveWindowTracker* windows = &m_platform.activeWindow;
         m_panel->setKeyboard({[windows]() -> std::optional<unsigned long> {

@@ -10,6 +10,7 @@ class FocusRingPanel;
 class IslandContext;
 class LiveAgentSessions;
 class OverlayWindowHints;
+class PointerPosition;
 class QObject;
 class VoiceLayerController;
 class WindowFrameSource;
@@ -34,6 +35,8 @@ public:
         ContextEngine* context = nullptr;
         // The coding-agent sessions running now; none shows none.
         LiveAgentSessions* sessions = nullptr;
+        // The pointer the face looks at; none reads the desktop's at each look.
+        PointerPosition* pointer = nullptr;
     };
 
     AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller);

@@ -52,6 +52,8 @@
 #include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/DataControlClipboard.h"
+#include "Platform/Wayland/DataControlSelection.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
@@ -76,6 +78,7 @@
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/System/QtMicrophoneProbe.h"
+#include "Services/TextTransform/CompositorCaptureClipboard.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/VoiceLayerController.h"
@@ -185,6 +188,12 @@ void KestroApp::buildDesktop()
     m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(),
                                                           QDBusConnection::sessionBus());
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
+    // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
+    // where it lets a client not in front set it.
+    m_compositorClipboard = DataControlSelection::forSession(m_sessionProbe->probe());
+    if (m_compositorClipboard) {
+        m_clipboard = std::make_unique<DataControlClipboard>(std::move(m_clipboard), *m_compositorClipboard);
+    }
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     m_accessibility = std::make_unique<AtspiAccessibility>();
     buildActiveWindowTracker();
@@ -210,6 +219,10 @@ void KestroApp::buildDesktop()
         FeatureAvailability::developmentBuild);
     buildAgentSending();
     m_captureClipboard = std::make_unique<QtCaptureClipboard>();
+    if (m_compositorClipboard) {
+        m_captureClipboard = std::make_unique<CompositorCaptureClipboard>(std::move(m_captureClipboard),
+                                                                          *m_compositorClipboard);
+    }
     m_copyChord = m_sessionInput->takeCopyChord();
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<PulseAudioInputDevice>();

@@ -29,6 +29,7 @@ class CachedSecretStore;
 class CaptureClipboard;
 class ChildProcessLauncher;
 class Clipboard;
+class CompositorClipboard;
 class AppStyleIndex;
 class CompositorStatus;
 class ServerStatusMonitor;
@@ -111,6 +112,9 @@ private:
     std::unique_ptr<InstanceChannel> m_instanceChannel;
     std::unique_ptr<SecretStore> m_keychain;
     std::unique_ptr<CachedSecretStore> m_secrets;
+    // The compositor's own clipboard in a native Wayland session that offers one; before the
+    // clipboards that use it.
+    std::unique_ptr<CompositorClipboard> m_compositorClipboard;
     std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<ChildProcessLauncher> m_processes;
     std::unique_ptr<UrlOpener> m_urlOpener;

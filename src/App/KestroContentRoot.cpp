@@ -14,6 +14,7 @@
 #include "Features/VoiceLayerHUD/VoiceLayerHUD.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/DesktopNotifier.h"
+#include "Platform/X11/X11PointerPosition.h"
 #include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
@@ -107,6 +108,11 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     AuthService* auth = m_auth.get();
     SettingsViewModel* settings = m_settings.get();
     m_windowFrames = std::make_unique<X11WindowFrameSource>();
+    // The face follows the pointer through the X server's motion reports; a Wayland session's X
+    // server sees the pointer only over its own windows, so there the face asks at each look.
+    if (!qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        m_pointer = std::make_unique<X11PointerPosition>();
+    }
     const VoiceLayerAssembly::Platform voice{
         platform.desktop.keyEvents,     platform.desktop.activeWindow,
         platform.desktop.accessibility, platform.processes,
@@ -130,7 +136,7 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
                                       *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine(),
-                                      m_voiceLayer->liveSessions()},
+                                      m_voiceLayer->liveSessions(), m_pointer.get()},
         m_voiceLayer->controller());
     if (FeatureAvailability::developmentBuild) {
         buildVoiceLayerHUD(platform);

@@ -16,6 +16,7 @@ class LocalStore;
 class MenuBarController;
 class NetworkMonitor;
 class QtNetworkPathSource;
+class PointerPosition;
 class PastePipeline;
 class RecordingStartSound;
 class SettingsViewModel;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<MenuBarController> m_menuBar;
     // Before the voice layer, whose context engine asks it.
     std::unique_ptr<WindowFrameSource> m_windowFrames;
+    std::unique_ptr<PointerPosition> m_pointer;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<AgentIslandAssembly> m_agentIsland;
     std::unique_ptr<VoiceLayerHUD> m_voiceLayerHUD;

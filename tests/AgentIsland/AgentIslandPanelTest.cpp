@@ -1,7 +1,10 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "IslandTestSupport.h"
+#include "Platform/Fake/FakePointerPosition.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -37,6 +40,30 @@ TEST(AgentIslandPanel, HangsCentredFromTheTopAndFollowsTheVoiceLayer)
     QTest::qWait(500);
     EXPECT_TRUE(panel.isShown());
     EXPECT_TRUE(panel.view().window()->isVisible());
+}
+
+// The face looks where the pointer it is given is, and the pointer is followed only while the
+// island shows.
+TEST(AgentIslandPanel, TheFaceLooksAtThePointerFollowedWhileShown)
+{
+    VoiceLayerModel model;
+    IslandContext context;
+    Calls calls;
+    AgentIslandPanel panel(model, context, recording(calls));
+    FakePointerPosition pointer;
+    panel.setPointer(&pointer);
+    EXPECT_FALSE(pointer.isFollowing());
+    model.setPhase(VoiceLayerPhase::listening);
+    EXPECT_TRUE(pointer.isFollowing());
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointer.moveTo({screen.left(), screen.center().y()});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.view().face().pose().look.x() < -1; }, 10000));
+    pointer.moveTo({screen.right(), screen.center().y()});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.view().face().pose().look.x() > 1; }, 10000));
+
+    model.setPhase(VoiceLayerPhase::off);
+    EXPECT_FALSE(pointer.isFollowing());
 }
 
 TEST(AgentIslandPanel, TakesTheKeyboardOnlyWhileTheFieldIsUsedAndGivesItBack)

@@ -54,6 +54,11 @@ TEST(NativeWaylandStartTest, WithoutXWaylandTheWindowOpensNativelyAndTheStartSay
         log.contains(pid, QStringLiteral("kestro.App"),
                      QStringLiteral("No XWayland in this Wayland session: the overlays are native windows")))
         << log.text().toStdString();
+    // Sway offers the data-control protocol: the paste's text goes on the compositor's own clipboard.
+    EXPECT_TRUE(log.contains(
+        pid, QStringLiteral("kestro.Clipboard"),
+        QStringLiteral("The clipboard is set on the compositor's data-control clipboard as well")))
+        << log.text().toStdString();
 }
 
 } // namespace

@@ -271,7 +271,7 @@ void AgentFace::tick()
         return;
     }
     // Look again when the drawing will have moved by a visible step, at least four times a second
-    // (each look asks the X server where the pointer is) and in time for the next blink.
+    // (a look without a followed pointer asks the X server where it is) and in time for the next blink.
     const double untilStep = m_speed > 0 ? 1000 * visibleStep / m_speed : restMs;
     const int toBlink = int(m_rig.secondsToNextBlink() * 1000);
     m_frames.setInterval(std::clamp(int(untilStep), frameMs, std::max(frameMs, std::min(restMs, toBlink))));

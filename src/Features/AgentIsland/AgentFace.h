@@ -26,6 +26,8 @@ public:
     FaceEmotion emotion() const { return m_emotion; }
     void setEmotion(FaceEmotion emotion);
     void setFaceSize(int size);
+    // Where the face reads the pointer from (the desktop's pointer unless told).
+    void setPointer(FaceRig::Pointer pointer) { m_rig.setPointer(std::move(pointer)); }
     bool isAnimating() const { return m_frames.isActive(); }
     // Whether the face looks only ten times a second because nothing it draws moves.
     bool isResting() const { return m_frames.isActive() && m_frames.interval() == restMs; }

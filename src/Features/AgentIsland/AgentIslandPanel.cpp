@@ -1,8 +1,10 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
 
+#include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/FocusRing.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/OverlayWindowHints.h"
+#include "Platform/PointerPosition.h"
 #include "Shared/Styles/DSAnimation.h"
 
 #include <QGuiApplication>
@@ -58,6 +60,8 @@ void AgentIslandPanel::show()
     if (!screen)
         return;
     m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
+    if (m_pointer)
+        m_pointer->follow(true);
     m_panel->fadeIn(DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.25));
     if (m_ring)
         m_ring->start();
@@ -67,6 +71,8 @@ void AgentIslandPanel::hide()
 {
     if (m_ring)
         m_ring->stop();
+    if (m_pointer)
+        m_pointer->follow(false);
     if (!isShown())
         return;
     m_view->collapse();
@@ -76,6 +82,14 @@ void AgentIslandPanel::hide()
 bool AgentIslandPanel::isShown() const
 {
     return m_panel->isShown();
+}
+
+void AgentIslandPanel::setPointer(PointerPosition* pointer)
+{
+    m_pointer = pointer;
+    m_view->face().setPointer([pointer] { return FaceRig::onScreen(pointer->position()); });
+    if (isShown())
+        pointer->follow(true);
 }
 
 void AgentIslandPanel::setFocusRing(FocusRingPanel* ring)

@@ -11,6 +11,7 @@
 class FocusRingPanel;
 class IslandContext;
 class OverlayWindowHints;
+class PointerPosition;
 class VoiceLayerModel;
 
 // The island's owner: its window (a NotchPanel) hangs from the top edge of the primary screen,
@@ -34,6 +35,8 @@ public:
     // The ring that follows the focused window while the island is shown.
     // The island stays over it.
     void setFocusRing(FocusRingPanel* ring);
+    // The pointer the face looks at, followed while the island is shown.
+    void setPointer(PointerPosition* pointer);
     void setKeyboard(Keyboard keyboard) { m_panel->setKeyboard(std::move(keyboard)); }
     // Whether the panel may take the keyboard now.
     bool takesKeyboard() const { return m_panel->takesKeyboard(); }
@@ -51,4 +54,5 @@ private:
     std::unique_ptr<NotchPanel> m_panel;
     AgentIslandView* m_view = nullptr;
     FocusRingPanel* m_ring = nullptr;
+    PointerPosition* m_pointer = nullptr;
 };

@@ -49,11 +49,15 @@ FaceRig::FaceRig(Random random, Pointer pointer) : m_random(std::move(random)), 
 
 QPointF FaceRig::desktopPointer()
 {
+    return onScreen(QCursor::pos());
+}
+
+QPointF FaceRig::onScreen(QPointF p)
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
     const QRectF frame = screen->geometry();
-    const QPointF p = QCursor::pos();
     return {clampUnit((p.x() - frame.center().x()) / (0.5 * frame.width())),
             clampUnit((p.y() - frame.top()) / frame.height())};
 }

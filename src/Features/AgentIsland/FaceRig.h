@@ -89,6 +89,7 @@ public:
 
     FaceRig();
     FaceRig(Random random, Pointer pointer);
+    void setPointer(Pointer pointer) { m_pointer = std::move(pointer); }
 
     // One frame at time t (seconds): the new current pose.
     Pose step(FaceEmotion emotion, double t);
@@ -102,6 +103,8 @@ public:
     static Pose pose(FaceEmotion emotion, double t, double s, QPointF mouse);
     // The pointer read from the desktop, normalised as Pointer says.
     static QPointF desktopPointer();
+    // A place on the desktop normalised as Pointer says.
+    static QPointF onScreen(QPointF desktop);
 
 private:
     Random m_random;
