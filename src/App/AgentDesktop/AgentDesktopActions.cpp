@@ -34,11 +34,6 @@ std::optional<QPoint> point(const QString& text)
     return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
-AgentDesktopAnswer badArguments(const QString& message)
-{
-    return AgentDesktopAnswer::failure(QStringLiteral("BAD_ARGS"), message);
-}
-
 } // namespace
 
 AgentDesktopActions::AgentDesktopActions(Accessibility& accessibility, DesktopInput& input,
@@ -143,8 +138,9 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::onElement(AgentDesktopArgum
     const QString command = arguments.command();
     const bool takesText = command == QLatin1String("set-value") || command == QLatin1String("type");
     if (arguments.positional().size() != (takesText ? 2 : 1)) {
-        co_return badArguments(takesText ? QStringLiteral("нужно: %1 REF ТЕКСТ").arg(command)
-                                         : QStringLiteral("нужно: %1 REF").arg(command));
+        co_return AgentDesktopAnswer::badArguments(takesText
+                                                       ? QStringLiteral("нужно: %1 REF ТЕКСТ").arg(command)
+                                                       : QStringLiteral("нужно: %1 REF").arg(command));
     }
     AgentDesktopSession::Element element;
     const AgentDesktopAnswer check = co_await checked(arguments.positional().first(), element);
@@ -165,7 +161,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
     if (command == QLatin1String("get")) {
         if (arguments.value(QStringLiteral("--property")).value_or(QStringLiteral("text")) !=
             QLatin1String("text")) {
-            co_return badArguments(QStringLiteral("--property: только text"));
+            co_return AgentDesktopAnswer::badArguments(QStringLiteral("--property: только text"));
         }
         co_return answer(co_await m_elements.run(QStringLiteral("read_text"), el));
     }
@@ -202,7 +198,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
         (!amount || !QStringList{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("left"),
                                  QStringLiteral("right")}
                          .contains(direction))) {
-        co_return badArguments(
+        co_return AgentDesktopAnswer::badArguments(
             QStringLiteral("нужно: scroll REF --direction up|down|left|right --amount 0..%1")
                 .arg(kMaxScroll));
     }
@@ -236,7 +232,8 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArgumen
     QPointer self(this);
     const std::optional<QPoint> at = point(arguments.value(QStringLiteral("--xy")).value_or(QString()));
     if (!at || !arguments.positional().isEmpty()) {
-        co_return badArguments(QStringLiteral("нужно: %1 --xy X,Y").arg(arguments.command()));
+        co_return AgentDesktopAnswer::badArguments(
+            QStringLiteral("нужно: %1 --xy X,Y").arg(arguments.command()));
     }
     QJsonObject params{{QStringLiteral("x"), at->x()}, {QStringLiteral("y"), at->y()}};
     if (arguments.command() == QLatin1String("mouse-move")) {
@@ -253,11 +250,12 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArgumen
     const std::optional<int> count =
         whole(arguments.value(QStringLiteral("--count")).value_or(QStringLiteral("1")), 1, 3);
     if (!count || (button != QLatin1String("left") && button != QLatin1String("right"))) {
-        co_return badArguments(
+        co_return AgentDesktopAnswer::badArguments(
             QStringLiteral("нужно: mouse-click --xy X,Y --button left|right --count 1..3"));
     }
     if (!app) {
-        co_return badArguments(QStringLiteral("нет приложения: сначала snapshot или --app ИМЯ"));
+        co_return AgentDesktopAnswer::badArguments(
+            QStringLiteral("нет приложения: сначала snapshot или --app ИМЯ"));
     }
     if (!isInsideApp(*at, app->pid)) {
         co_return AgentDesktopAnswer::failure(
@@ -273,7 +271,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::press(QString keys, App app
 {
     QPointer self(this);
     if (!UIActionParams::parseKeys(keys)) {
-        co_return badArguments(QStringLiteral("не знаю клавишу «%1»").arg(keys.left(40)));
+        co_return AgentDesktopAnswer::badArguments(QStringLiteral("не знаю клавишу «%1»").arg(keys.left(40)));
     }
     observe(app.pid, app.name, std::nullopt);
     if (!co_await toFront(app.pid)) {

@@ -17,6 +17,11 @@ AgentDesktopAnswer AgentDesktopAnswer::failure(QString code, QString message, QJ
     return answer;
 }
 
+AgentDesktopAnswer AgentDesktopAnswer::badArguments(QString message)
+{
+    return failure(QStringLiteral("BAD_ARGS"), std::move(message));
+}
+
 QJsonObject AgentDesktopAnswer::toJson() const
 {
     if (ok) {

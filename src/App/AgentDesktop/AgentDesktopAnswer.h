@@ -17,6 +17,8 @@ struct AgentDesktopAnswer
 
     static AgentDesktopAnswer success(QJsonObject data = {});
     static AgentDesktopAnswer failure(QString code, QString message, QJsonObject disposition = {});
+    // A command line the program cannot act on: "BAD_ARGS" with what was wrong.
+    static AgentDesktopAnswer badArguments(QString message);
 
     QJsonObject toJson() const;
 };

@@ -50,8 +50,8 @@ struct FirstPicture
 AgentDesktopAnswer take(ScreenCaptureSource& windows, DesktopInput& input, qint64 pid, const QString& path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-        return AgentDesktopAnswer::failure(QStringLiteral("BAD_ARGS"),
-                                           QStringLiteral("нужно: screenshot --app ИМЯ /полный/путь.png"));
+        return AgentDesktopAnswer::badArguments(
+            QStringLiteral("нужно: screenshot --app ИМЯ /полный/путь.png"));
     }
     const std::optional<ScreenCaptureTarget> target = frontWindow(windows, input, pid);
     if (!target) {

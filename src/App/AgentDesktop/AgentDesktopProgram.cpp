@@ -12,11 +12,6 @@
 
 namespace {
 
-AgentDesktopAnswer badArguments(const QString& message)
-{
-    return AgentDesktopAnswer::failure(QStringLiteral("BAD_ARGS"), message);
-}
-
 bool isElementCommand(const QString& command)
 {
     static const QStringList commands = {QStringLiteral("click"), QStringLiteral("right-click"),
@@ -96,7 +91,7 @@ AgentDesktopAnswer AgentDesktopProgram::sessionCommand(const AgentDesktopArgumen
             {QStringLiteral("cursor"), false}});
     }
     if (arguments.positional().size() != 1 || !AgentDesktopSession::isValue(arguments.positional().first())) {
-        return badArguments(QStringLiteral("нужно: session end ЗНАЧЕНИЕ"));
+        return AgentDesktopAnswer::badArguments(QStringLiteral("нужно: session end ЗНАЧЕНИЕ"));
     }
     return AgentDesktopAnswer::success(
         QJsonObject{{QStringLiteral("ended"), AgentDesktopSession::end(arguments.positional().first())}});
@@ -108,23 +103,26 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::run(QStringList words,
     QString problem;
     const std::optional<AgentDesktopArguments> arguments = AgentDesktopArguments::parse(words, problem);
     if (!arguments) {
-        co_return badArguments(problem);
+        co_return AgentDesktopAnswer::badArguments(problem);
     }
     const QString& command = arguments->command();
     if (command.isEmpty()) {
-        co_return badArguments(QStringLiteral("нет команды (справка: agent-desktop skills get desktop)"));
+        co_return AgentDesktopAnswer::badArguments(
+            QStringLiteral("нет команды (справка: agent-desktop skills get desktop)"));
     }
     if (command == QLatin1String("skills get")) {
         const std::optional<QString> content =
             AgentDesktopReference::content(arguments->positional().value(0));
-        co_return content ? AgentDesktopAnswer::success(QJsonObject{{QStringLiteral("content"), *content}})
-                          : badArguments(QStringLiteral("нужно: skills get desktop|platform"));
+        co_return content
+            ? AgentDesktopAnswer::success(QJsonObject{{QStringLiteral("content"), *content}})
+            : AgentDesktopAnswer::badArguments(QStringLiteral("нужно: skills get desktop|platform"));
     }
     if (command == QLatin1String("session start") || command == QLatin1String("session end")) {
         co_return sessionCommand(*arguments);
     }
     if (sessionValue && !AgentDesktopSession::isValue(*sessionValue)) {
-        co_return badArguments(QStringLiteral("AGENT_DESKTOP_SESSION — не значение сеанса"));
+        co_return AgentDesktopAnswer::badArguments(
+            QStringLiteral("AGENT_DESKTOP_SESSION — не значение сеанса"));
     }
     const std::unique_ptr<AgentDesktopSession> session = AgentDesktopSession::open(sessionValue);
     if (!session) {
@@ -162,7 +160,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::inSession(AgentDesktopArgum
                                               QStringLiteral("нет команды «%1»").arg(command.left(40)));
     }
     if (!named && command != QLatin1String("press")) {
-        co_return badArguments(QStringLiteral("нужно: %1 --app ИМЯ").arg(command));
+        co_return AgentDesktopAnswer::badArguments(QStringLiteral("нужно: %1 --app ИМЯ").arg(command));
     }
     if (!app) {
         co_return named || command == QLatin1String("press")
@@ -170,11 +168,11 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::inSession(AgentDesktopArgum
                   QStringLiteral("APP_NOT_FOUND"),
                   named ? QStringLiteral("нет приложения с таким окном")
                         : QStringLiteral("нет приложения: сначала snapshot или --app ИМЯ"))
-            : badArguments(QStringLiteral("нужно: %1 --app ИМЯ").arg(command));
+            : AgentDesktopAnswer::badArguments(QStringLiteral("нужно: %1 --app ИМЯ").arg(command));
     }
     if (command == QLatin1String("press")) {
         if (arguments.positional().size() != 1) {
-            co_return badArguments(QStringLiteral("нужно: press КЛАВИШИ"));
+            co_return AgentDesktopAnswer::badArguments(QStringLiteral("нужно: press КЛАВИШИ"));
         }
         co_return co_await actions.press(arguments.positional().first(), *actedApp);
     }
@@ -184,7 +182,8 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::inSession(AgentDesktopArgum
     }
     if (command == QLatin1String("screenshot")) {
         if (arguments.positional().size() != 1) {
-            co_return badArguments(QStringLiteral("нужно: screenshot --app ИМЯ /полный/путь.png"));
+            co_return AgentDesktopAnswer::badArguments(
+                QStringLiteral("нужно: screenshot --app ИМЯ /полный/путь.png"));
         }
         co_return AgentDesktopPicture::take(m_windows, m_input, app->pid, arguments.positional().first());
     }
@@ -194,7 +193,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::inSession(AgentDesktopArgum
         bool ok = false;
         options.maxDepth = depth->toInt(&ok);
         if (!ok || options.maxDepth < 1 || options.maxDepth > 64) {
-            co_return badArguments(QStringLiteral("--max-depth: от 1 до 64"));
+            co_return AgentDesktopAnswer::badArguments(QStringLiteral("--max-depth: от 1 до 64"));
         }
     }
     if (const auto window = AgentDesktopPicture::frontWindow(m_windows, m_input, app->pid)) {
