@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 // The voice companion between dictations on each desktop a user may have, in X11 mode and with its
 // default settings: Xfce (xfwm4 with its compositor, xfce4-panel), GNOME Shell and KDE Plasma
@@ -62,6 +63,10 @@ constexpr int kInputBarFromBottom = 36 + 12 + 26 + 10 + 20;
 constexpr int kSettledMs = 500;
 constexpr int kFieldClicks = 5;
 constexpr int kFieldClickMs = 3000;
+constexpr int kApproachSteps = 4;
+constexpr int kApproachStepPx = 40;
+constexpr int kHoverAttempts = 3;
+constexpr int kHoverMs = 3000;
 
 enum class Desktop
 {
@@ -293,11 +298,8 @@ protected:
         x().movePointer(screen.center().x(), screen.bottom() - screen.height() / 4);
         QRect closed;
         ASSERT_NO_FATAL_FAILURE(settle(*islandWindow, closed));
-        x().movePointer(closed.center().x(), closed.top() + closed.height() / 2);
+        ASSERT_NO_FATAL_FAILURE(hoverOver(*islandWindow, closed));
         QRect open;
-        ASSERT_TRUE(run->waitUntil([&] {
-            return x().geometry(*islandWindow).value_or(closed).height() > closed.height();
-        })) << "the island did not open under the pointer";
         ASSERT_NO_FATAL_FAILURE(settle(*islandWindow, open));
         // The open island lies over the ring around the window in front.
         if (const std::optional<quint64> ring = ringAround(fieldWindow)) {
@@ -322,6 +324,29 @@ protected:
         ASSERT_TRUE(run->waitUntil([&] { return x().activeWindow() == fieldWindow; }))
             << "the island did not give the keyboard back";
         EXPECT_EQ(field->text().value_or(QString()), before) << "the typing landed in the text field";
+    }
+
+    // The pointer comes to the closed island as a hand brings it, in a few motions from below, and
+    // rests on it; a hover that has not opened it after a while is moved on the island again, as a
+    // user would. The island must open under it.
+    void hoverOver(quint64 islandWindow, const QRect& closed)
+    {
+        const QPoint target(closed.center().x(), closed.top() + closed.height() / 2);
+        for (int step = kApproachSteps; step >= 0; --step) {
+            x().movePointer(target.x(), target.y() + step * kApproachStepPx);
+        }
+        const auto opened = [&] {
+            return x().geometry(islandWindow).value_or(closed).height() > closed.height();
+        };
+        for (int attempt = 0; attempt < kHoverAttempts && !opened(); ++attempt) {
+            x().movePointer(target.x() + (attempt % 2 == 0 ? 1 : -1), target.y());
+            run->waitUntil(opened, kHoverMs);
+        }
+        const quint64 under = x().windowUnderPointer();
+        ASSERT_TRUE(run->waitUntil(opened))
+            << "the island did not open under the pointer; the pointer is over "
+            << (under == islandWindow ? std::string("the island") : "window " + std::to_string(under))
+            << overlayNote();
     }
 
     // Until the window has kept its place and size for a while, as after its motion has ended.

@@ -168,6 +168,27 @@ quint64 X11Desktop::focusedWindow() const
     return focused;
 }
 
+quint64 X11Desktop::windowUnderPointer() const
+{
+    Display* display = m_x.display();
+    Window window = DefaultRootWindow(display);
+    for (;;) {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        X11ErrorTrap trap(display);
+        if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) || trap.failed() ||
+            child == None) {
+            return window;
+        }
+        window = child;
+    }
+}
+
 bool X11Desktop::hasWindowManager() const
 {
     Display* display = m_x.display();

@@ -29,6 +29,9 @@ public:
     // Raises the window and gives it the input focus; true once the server reports it focused.
     bool focus(quint64 window);
     quint64 focusedWindow() const;
+    // The innermost window under the pointer, as the server delivers pointer events; the root when
+    // the pointer is over no window.
+    quint64 windowUnderPointer() const;
 
     // A window manager runs on the display (_NET_SUPPORTING_WM_CHECK is set).
     bool hasWindowManager() const;
