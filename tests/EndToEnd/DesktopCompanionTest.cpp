@@ -246,7 +246,7 @@ protected:
     // The application's other windows on screen, for failure messages.
     std::string overlayNote()
     {
-        std::string note = "; the application's other windows on screen:";
+        std::string note = run->stallNote() + "; the application's other windows on screen:";
         for (const quint64 overlay : overlays()) {
             const QRect frame = x().geometry(overlay).value_or(QRect());
             note += QStringLiteral(" %1 (%2,%3 %4x%5)")
@@ -306,7 +306,8 @@ protected:
             EXPECT_TRUE(run->waitUntil([&] {
                 return x().stackingPosition(*islandWindow).value_or(-1) >
                        x().stackingPosition(*ring).value_or(-1);
-            })) << "the focus ring lies over the open island";
+            })) << "the focus ring lies over the open island"
+                << run->stallNote();
         }
         // The body grows into the opened window on a spring: the field is there once it has settled,
         // which a user sees before clicking; a click that came too early is made again.
@@ -316,13 +317,14 @@ protected:
             x().click(open.center().x(), open.bottom() - kInputBarFromBottom);
             run->waitUntil(islandActive, kFieldClickMs);
         }
-        ASSERT_TRUE(islandActive()) << "clicking the island's field did not give it the keyboard";
+        ASSERT_TRUE(islandActive()) << "clicking the island's field did not give it the keyboard"
+                                    << run->stallNote();
         for (const quint16 key : kQuestionKeys) {
             x().tap(key);
         }
         x().tap(endKey);
         ASSERT_TRUE(run->waitUntil([&] { return x().activeWindow() == fieldWindow; }))
-            << "the island did not give the keyboard back";
+            << "the island did not give the keyboard back" << run->stallNote();
         EXPECT_EQ(field->text().value_or(QString()), before) << "the typing landed in the text field";
     }
 
@@ -345,7 +347,9 @@ protected:
         const quint64 under = x().windowUnderPointer();
         ASSERT_TRUE(run->waitUntil(opened))
             << "the island did not open under the pointer; the pointer is over "
-            << (under == islandWindow ? std::string("the island") : "window " + std::to_string(under))
+            << (under == islandWindow
+                    ? std::string("the island")
+                    : "window " + std::to_string(under) + " \"" + x().shownTitle(under).toStdString() + "\"")
             << overlayNote();
     }
 
@@ -360,7 +364,8 @@ protected:
                 still.setRemainingTime(kSettledMs);
             }
             return !frame.isEmpty() && still.hasExpired();
-        })) << "the window did not settle";
+        })) << "the window did not settle"
+            << run->stallNote();
     }
 
     bool questionReachedTheAssistant()
@@ -399,13 +404,14 @@ TEST_P(DesktopCompanionTest, TheCompanionBetweenDictations)
     ASSERT_TRUE(run->waitUntil([&] {
         fieldWindow = field->window(x()).value_or(0);
         return fieldWindow != 0 && field->text().has_value();
-    })) << "the text field is not ready";
+    })) << "the text field is not ready"
+        << run->stallNote();
     ASSERT_NO_FATAL_FAILURE(dictateIntoTheField());
     const QString dictated = field->text().value_or(QString());
 
     pressCompanionShortcut();
     ASSERT_TRUE(run->waitUntil([&] { return layerLogged(QStringLiteral("фаза: подключаюсь… → слушаю")); }))
-        << "the shortcut did not switch the companion on";
+        << "the shortcut did not switch the companion on" << run->stallNote();
 
     // The ring outlines the window in front and lets a click through to it.
     ClickTarget target(QStringLiteral("Документ"));
@@ -421,19 +427,20 @@ TEST_P(DesktopCompanionTest, TheCompanionBetweenDictations)
     const QRect targetFrame = *x().geometry(target.window());
     x().click(targetFrame.center().x(), targetFrame.center().y());
     EXPECT_TRUE(run->waitUntil([&] { return target.takeClick(); }))
-        << "the click did not pass through the ring";
+        << "the click did not pass through the ring" << run->stallNote();
 
     // A question typed in the island, sent with Enter; then typing left with Escape.
     ASSERT_NO_FATAL_FAILURE(typeInTheIsland(kReturn));
     EXPECT_TRUE(run->waitUntil([&] { return questionReachedTheAssistant(); }))
-        << "the typed question did not reach the assistant";
+        << "the typed question did not reach the assistant" << run->stallNote();
     ASSERT_NO_FATAL_FAILURE(typeInTheIsland(kEscape));
 
     pressCompanionShortcut();
     ASSERT_TRUE(run->waitUntil([&] { return layerLogged(QStringLiteral("режим собеседника выключен")); }))
-        << "the shortcut did not switch the companion off";
+        << "the shortcut did not switch the companion off" << run->stallNote();
     // Whatever the companion's end still delivers has arrived before the next dictation.
-    ASSERT_TRUE(run->waitUntil([&] { return run->overlayHidden(); })) << "the overlay still shows";
+    ASSERT_TRUE(run->waitUntil([&] { return run->overlayHidden(); }))
+        << "the overlay still shows" << run->stallNote();
     std::optional<QString> settledText;
     QDeadlineTimer still(kSettledMs);
     ASSERT_TRUE(run->waitUntil([&] {
