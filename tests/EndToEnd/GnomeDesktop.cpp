@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -33,6 +35,18 @@ void leaveOverview()
     QDBusConnection::sessionBus().call(set);
 }
 
+// Without a display manager the shell has no screen lock, and at its first start in a data folder
+// it says so in a banner at the top of the screen, where the companion's island hangs; a pointer
+// resting on a banner keeps it there. The shell shows that notice once, remembering it by a file in
+// its data folder: the session's shell has shown it already.
+bool markLockNoticeShown()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/gnome-shell");
+    QFile marker(folder + QStringLiteral("/lock-warning-shown"));
+    return QDir().mkpath(folder) && (marker.exists() || marker.open(QIODevice::WriteOnly));
+}
+
 } // namespace
 
 QString GnomeDesktop::missingProgram()
@@ -52,6 +66,9 @@ QString GnomeDesktop::start()
     setSessionVariable("XDG_SESSION_TYPE", "x11");
     if (!updateActivationEnvironment()) {
         return QStringLiteral("the session bus took no activation environment");
+    }
+    if (!markLockNoticeShown()) {
+        return QStringLiteral("the shell's data folder could not be written");
     }
     launch(QStringLiteral("gnome-shell"),
            {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
