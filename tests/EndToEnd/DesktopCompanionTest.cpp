@@ -67,6 +67,8 @@ constexpr int kApproachSteps = 4;
 constexpr int kApproachStepPx = 40;
 constexpr int kHoverAttempts = 3;
 constexpr int kHoverMs = 3000;
+// Longer than a desktop notice stays once the pointer has left it.
+constexpr int kNoticeGoesMs = 2000;
 
 enum class Desktop
 {
@@ -294,8 +296,7 @@ protected:
         std::optional<quint64> islandWindow = island();
         ASSERT_TRUE(islandWindow) << "no island on screen" << overlayNote();
         // The island is closed while the pointer is elsewhere, and opens under it.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        x().movePointer(screen.center().x(), screen.bottom() - screen.height() / 4);
+        moveAway();
         QRect closed;
         ASSERT_NO_FATAL_FAILURE(settle(*islandWindow, closed));
         ASSERT_NO_FATAL_FAILURE(hoverOver(*islandWindow, closed));
@@ -329,13 +330,23 @@ protected:
     }
 
     // The pointer comes to the closed island as a hand brings it, in a few motions from below, and
-    // rests on it; a hover that has not opened it after a while is moved on the island again, as a
-    // user would. The island must open under it.
+    // rests on it. A notice of the desktop's own may lie over the island for a while (GNOME Shell's
+    // banners hang at the top middle of the screen, and one stays while the pointer rests on it):
+    // the pointer then moves away until the notice has gone. A hover that has not opened the island
+    // after a while is moved on it again, as a user would. The island must open under it.
     void hoverOver(quint64 islandWindow, const QRect& closed)
     {
         const QPoint target(closed.center().x(), closed.top() + closed.height() / 2);
-        for (int step = kApproachSteps; step >= 0; --step) {
-            x().movePointer(target.x(), target.y() + step * kApproachStepPx);
+        QDeadlineTimer uncovered(kCeilingMs);
+        for (;;) {
+            for (int step = kApproachSteps; step >= 0; --step) {
+                x().movePointer(target.x(), target.y() + step * kApproachStepPx);
+            }
+            if (x().pointerIsWithin(islandWindow) || uncovered.hasExpired()) {
+                break;
+            }
+            moveAway();
+            run->waitUntil([] { return false; }, kNoticeGoesMs);
         }
         const auto opened = [&] {
             return x().geometry(islandWindow).value_or(closed).height() > closed.height();
@@ -347,10 +358,17 @@ protected:
         const quint64 under = x().windowUnderPointer();
         ASSERT_TRUE(run->waitUntil(opened))
             << "the island did not open under the pointer; the pointer is over "
-            << (under == islandWindow
+            << (x().pointerIsWithin(islandWindow)
                     ? std::string("the island")
                     : "window " + std::to_string(under) + " \"" + x().shownTitle(under).toStdString() + "\"")
             << overlayNote();
+    }
+
+    // The pointer in the lower half of the screen, over no overlay of the application's.
+    void moveAway()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        x().movePointer(screen.center().x(), screen.bottom() - screen.height() / 4);
     }
 
     // Until the window has kept its place and size for a while, as after its motion has ended.

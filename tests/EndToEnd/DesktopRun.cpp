@@ -119,7 +119,7 @@ void DesktopRun::activate(quint64 window)
     m_x.requestActivation(window);
     ASSERT_TRUE(waitUntil([&] { return m_x.activeWindow() == window; }))
         << "the window manager did not activate window " << window << " (the active one is "
-        << m_x.activeWindow() << ")";
+        << m_x.activeWindow() << ")" << stallNote();
 }
 
 void DesktopRun::dictate(quint16 key, bool untilHidden, const std::function<void()>& whileHeld)

@@ -38,11 +38,14 @@ void leaveOverview()
 // Without a display manager the shell has no screen lock, and at its first start in a data folder
 // it says so in a banner at the top of the screen, where the companion's island hangs; a pointer
 // resting on a banner keeps it there. The shell shows that notice once, remembering it by a file in
-// its data folder: the session's shell has shown it already.
+// its data folder (where the shell's environment puts the user's data, not where a Qt test's
+// would): the session's shell has shown it already.
 bool markLockNoticeShown()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/gnome-shell");
+    const QString dataHome = qEnvironmentVariableIsEmpty("XDG_DATA_HOME")
+                                 ? QDir::homePath() + QStringLiteral("/.local/share")
+                                 : qEnvironmentVariable("XDG_DATA_HOME");
+    const QString folder = dataHome + QStringLiteral("/gnome-shell");
     QFile marker(folder + QStringLiteral("/lock-warning-shown"));
     return QDir().mkpath(folder) && (marker.exists() || marker.open(QIODevice::WriteOnly));
 }

@@ -170,8 +170,20 @@ quint64 X11Desktop::focusedWindow() const
 
 quint64 X11Desktop::windowUnderPointer() const
 {
+    return windowsUnderPointer().constLast();
+}
+
+bool X11Desktop::pointerIsWithin(quint64 window) const
+{
+    return windowsUnderPointer().contains(window);
+}
+
+// The root and every window below it that holds the pointer, outermost first.
+QList<quint64> X11Desktop::windowsUnderPointer() const
+{
     Display* display = m_x.display();
     Window window = DefaultRootWindow(display);
+    QList<quint64> chain{window};
     for (;;) {
         Window root = 0;
         Window child = 0;
@@ -183,9 +195,10 @@ quint64 X11Desktop::windowUnderPointer() const
         X11ErrorTrap trap(display);
         if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) || trap.failed() ||
             child == None) {
-            return window;
+            return chain;
         }
         window = child;
+        chain.append(window);
     }
 }
 

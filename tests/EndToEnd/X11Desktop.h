@@ -32,6 +32,8 @@ public:
     // The innermost window under the pointer, as the server delivers pointer events; the root when
     // the pointer is over no window.
     quint64 windowUnderPointer() const;
+    // The pointer is over the window or one inside it, as the server delivers pointer events.
+    bool pointerIsWithin(quint64 window) const;
 
     // A window manager runs on the display (_NET_SUPPORTING_WM_CHECK is set).
     bool hasWindowManager() const;
@@ -56,5 +58,7 @@ public:
     void tap(quint16 keyCode) { m_x.tap(keyCode); }
 
 private:
+    QList<quint64> windowsUnderPointer() const;
+
     XTestDisplay m_x;
 };
