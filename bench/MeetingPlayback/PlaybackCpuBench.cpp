@@ -39,6 +39,8 @@ struct Pair
     // Seconds the sink baseline took against the seconds of sound it played.
     double sinkWall = 0;
     double sinkPlayed = 0;
+    // With ffmpeg's start.
+    double sinkWhole = 0;
     double null = 0;
 };
 std::map<double, std::vector<Pair>> g_pairs;
@@ -135,21 +137,25 @@ FfmpegRun runFfmpeg(double speed, int loops, const QStringList& output)
     return FfmpegRun{childrenSeconds() - cpu, wallSeconds() - wall};
 }
 
-// ffmpeg decoding and stretching the part looped to 20 s into the default PulseAudio sink, its
-// CPU milliseconds per second of playback. Its PulseAudio output blocks on the sink, so it plays
-// in real time; it is given the player's half-second buffer (with its own default of two seconds
-// it writes two seconds ahead at once and drops them at its end). The wall time it took is kept
-// to show that it played the sound in real time.
+// ffmpeg decoding and stretching the part into the default PulseAudio sink, its CPU milliseconds
+// per second of playback. Its PulseAudio output blocks on the sink, so it plays in real time; it is
+// given the player's half-second buffer (with its own default of two seconds it writes two seconds
+// ahead at once and drops them at its end). ffmpeg's start (loading its libraries, connecting) costs
+// as much as seconds of playback: the figure is what the part looped five times costs beyond the
+// part played once, per second of the wall time between them, which is kept beside the seconds of
+// sound the difference holds to show that it played in real time. The whole run's figure is kept too.
 void sinkBaseline(double speed, Pair& pair)
 {
     constexpr int kLoops = 5;
-    const FfmpegRun run =
-        runFfmpeg(speed, kLoops,
-                  {QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-buffer_duration"),
-                   QString::number(kPlayerBufferMs), QStringLiteral("default")});
-    pair.sinkWall = run.wallSeconds;
-    pair.sinkPlayed = kLoops * kPartSeconds / speed;
-    pair.sink = run.cpuSeconds * 1000 / run.wallSeconds;
+    const QStringList sink = {QStringLiteral("-f"), QStringLiteral("pulse"),
+                              QStringLiteral("-buffer_duration"), QString::number(kPlayerBufferMs),
+                              QStringLiteral("default")};
+    const FfmpegRun once = runFfmpeg(speed, 1, sink);
+    const FfmpegRun looped = runFfmpeg(speed, kLoops, sink);
+    pair.sinkWall = looped.wallSeconds - once.wallSeconds;
+    pair.sinkPlayed = (kLoops - 1) * kPartSeconds / speed;
+    pair.sink = (looped.cpuSeconds - once.cpuSeconds) * 1000 / pair.sinkWall;
+    pair.sinkWhole = looped.cpuSeconds * 1000 / looped.wallSeconds;
 }
 
 // The same into ffmpeg's null output over the part looped to a minute (so that ffmpeg's own start
@@ -206,6 +212,7 @@ struct Report
             printRow(speed, "sink baseline:", pairs, &Pair::sink);
             printRow(speed, "  its wall s:", pairs, &Pair::sinkWall);
             printRow(speed, "  sound s:", pairs, &Pair::sinkPlayed);
+            printRow(speed, "  with its start:", pairs, &Pair::sinkWhole);
             printRow(speed, "null baseline:", pairs, &Pair::null);
             const auto toSink = column(pairs, [](const Pair& p) { return p.player / p.sink; });
             const auto toNull = column(pairs, [](const Pair& p) { return p.player / p.null; });
@@ -226,7 +233,8 @@ struct Report
         }
         std::printf(
             "sink baseline: ffmpeg decoding the same part through atempo at the same speed into the same "
-            "PulseAudio sink, in real time (its wall time against the seconds of sound it played)\n");
+            "PulseAudio sink, in real time, without ffmpeg's start (the part looped five times less the part "
+            "played once; their wall times' difference beside the seconds of sound it holds)\n");
         std::printf("null baseline: the same ffmpeg into its null output (no sink)\n");
     }
 } g_report;
