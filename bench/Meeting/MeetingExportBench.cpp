@@ -10,21 +10,26 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 // A two-hour meeting's audio (twelve ten-minute AAC parts) joined into one M4A by copying packets,
 // beside the same join done by FFmpeg's own concat demuxer (the twelve parts listed in an ffconcat
 // file, every packet copied into an M4A muxer, no decoding): the same input, the same output
-// container, the same work. The ratio of the two (wall time) is printed at the end.
+// container, the same work. Each repetition runs the two joins back to back, the one going first
+// alternating, so both meet the same load of a shared machine; it prints the export's wall time,
+// the baseline's ("concat_ms") and their ratio (its CPU column covers both joins), and the median
+// ratio is printed at the end.
 // "x_real_time" is how many seconds of meeting one second of export covers.
 namespace {
 
 constexpr int kExportBenchRate = 48000;
 constexpr int kExportBenchPartSeconds = 600;
 constexpr int kExportBenchParts = 12;
+constexpr int kExportBenchPairs = 7;
 
-// The part every benchmark joins, written once per run.
+// The part the benchmark joins, written once per run.
 const QString& exportBenchPart()
 {
     static QTemporaryDir folder;
@@ -45,28 +50,6 @@ const QString& exportBenchPart()
         return file;
     }();
     return path;
-}
-
-void meetingPassthrough(benchmark::State& state)
-{
-    const QString part = exportBenchPart();
-    QTemporaryDir out;
-    MediaComposer::Plan plan;
-    plan.container = MediaComposer::Container::m4a;
-    for (int i = 0; i < kExportBenchParts; ++i) {
-        plan.audio.append(part);
-    }
-    plan.outputPath = out.filePath(QStringLiteral("meeting.m4a"));
-    const FFmpegMediaComposer composer;
-    for (auto _ : state) {
-        const auto written = composer.compose(plan, {}, CancelToken());
-        if (!written) {
-            state.SkipWithError("the export failed");
-            return;
-        }
-    }
-    state.counters["x_real_time"] =
-        benchmark::Counter(double(kExportBenchPartSeconds * kExportBenchParts), benchmark::Counter::kIsRate);
 }
 
 // Every packet of the concat demuxer's one stream into the M4A muxer; false on any failure.
@@ -108,33 +91,79 @@ bool concatJoin(const QByteArray& listPath, const QByteArray& outputPath)
     return joined;
 }
 
-void concatDemuxer(benchmark::State& state)
+// The twelve parts in an ffconcat list at the path; false when it cannot be written.
+bool writeConcatList(const QString& part, const QString& path)
+{
+    QFile list(path);
+    if (!list.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    list.write("ffconcat version 1.0\n");
+    for (int i = 0; i < kExportBenchParts; ++i) {
+        list.write("file '" + part.toUtf8() + "'\n");
+    }
+    return list.flush();
+}
+
+// Wall milliseconds of one join; negative when it failed.
+template <typename Join>
+double joinMilliseconds(const Join& join)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!join()) {
+        return -1;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void meetingExport(benchmark::State& state)
 {
     const QString part = exportBenchPart();
     QTemporaryDir out;
+    MediaComposer::Plan plan;
+    plan.container = MediaComposer::Container::m4a;
+    for (int i = 0; i < kExportBenchParts; ++i) {
+        plan.audio.append(part);
+    }
+    plan.outputPath = out.filePath(QStringLiteral("meeting.m4a"));
     const QString list = out.filePath(QStringLiteral("parts.ffconcat"));
-    QFile listFile(list);
-    if (!listFile.open(QIODevice::WriteOnly)) {
+    if (!writeConcatList(part, list)) {
         state.SkipWithError("cannot write the list");
         return;
     }
-    listFile.write("ffconcat version 1.0\n");
-    for (int i = 0; i < kExportBenchParts; ++i) {
-        listFile.write("file '" + part.toUtf8() + "'\n");
-    }
-    listFile.close();
+    const QByteArray listPath = list.toUtf8();
     const QByteArray target = out.filePath(QStringLiteral("joined.m4a")).toUtf8();
+    const FFmpegMediaComposer composer;
+    const auto exportJoin = [&] { return bool(composer.compose(plan, {}, CancelToken())); };
+    const auto concatJoined = [&] { return concatJoin(listPath, target); };
+    static int pairs = 0;
+    double exportTotal = 0;
+    double concatTotal = 0;
     for (auto _ : state) {
-        if (!concatJoin(list.toUtf8(), target)) {
-            state.SkipWithError("the concat demuxer failed");
+        const bool exportFirst = pairs++ % 2 == 0;
+        const double first = exportFirst ? joinMilliseconds(exportJoin) : joinMilliseconds(concatJoined);
+        const double second = exportFirst ? joinMilliseconds(concatJoined) : joinMilliseconds(exportJoin);
+        const double exportMs = exportFirst ? first : second;
+        const double concatMs = exportFirst ? second : first;
+        if (exportMs < 0 || concatMs < 0) {
+            state.SkipWithError(exportMs < 0 ? "the export failed" : "the concat demuxer failed");
             return;
         }
+        state.SetIterationTime(exportMs / 1000);
+        exportTotal += exportMs;
+        concatTotal += concatMs;
     }
+    const double pairsRun = double(state.iterations());
+    state.counters["concat_ms"] = concatTotal / pairsRun;
+    state.counters["ratio"] = exportTotal / concatTotal;
     state.counters["x_real_time"] =
-        benchmark::Counter(double(kExportBenchPartSeconds * kExportBenchParts), benchmark::Counter::kIsRate);
+        kExportBenchPartSeconds * kExportBenchParts * pairsRun * 1000 / exportTotal;
 }
 
 } // namespace
 
-BENCHMARK(meetingPassthrough)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(concatDemuxer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(meetingExport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kExportBenchPairs);
