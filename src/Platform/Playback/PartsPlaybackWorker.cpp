@@ -149,9 +149,11 @@ void PartsPlaybackWorker::feed()
     if (!m_outputStarted || !m_command.playing) {
         return;
     }
-    // The output asks once half of it is free; it is then filled in as few writes as the
-    // decoded blocks allow. (The output may hold less than was asked for.)
+    // The output asks once half of it is free; it is then filled in one write (each write is a
+    // message to the server and a wake-up of its thread). (The output may hold less than was asked
+    // for.)
     qint64 room = m_sink->bytesFree() / PlaybackFormat::kBytesPerFrame;
+    m_batch.clear();
     while (room > 0) {
         if (m_unwrittenFrom == m_stretched.size()) {
             m_stretched.clear();
@@ -164,10 +166,7 @@ void PartsPlaybackWorker::feed()
         const float* samples = m_stretched.data() + m_unwrittenFrom;
         const auto frames =
             std::min<qint64>(room, qint64(m_stretched.size() - m_unwrittenFrom) / PlaybackFormat::kChannels);
-        if (m_sink->write(reinterpret_cast<const char*>(samples), frames * PlaybackFormat::kBytesPerFrame) <=
-            0) {
-            break;
-        }
+        m_batch.insert(m_batch.end(), samples, samples + frames * PlaybackFormat::kChannels);
         if (m_tap) {
             m_tap(m_command.generation, samples, frames);
         }
@@ -176,6 +175,7 @@ void PartsPlaybackWorker::feed()
         m_written += frames;
         advanceCursor(frames);
     }
+    m_sink->write(reinterpret_cast<const char*>(m_batch.data()), qint64(m_batch.size() * sizeof(float)));
     followHeard();
 }
 

@@ -97,6 +97,8 @@ private:
     // Stretched samples; those from `m_unwrittenFrom` on are not written yet.
     std::vector<float> m_stretched;
     std::size_t m_unwrittenFrom = 0;
+    // What one feed writes.
+    std::vector<float> m_batch;
     int m_heardPart = -1;
     // Since when everything written counts as played; invalid while it does not.
     QElapsedTimer m_drainingSince;
