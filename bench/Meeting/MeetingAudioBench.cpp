@@ -283,6 +283,7 @@ public:
             if (!run.error_occurred && (median || single)) {
                 m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
                 m_realTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_runs[run.run_name.function_name] = run;
             }
         }
     }
@@ -296,17 +297,26 @@ public:
     }
 
 private:
+    // The export's join against the concat demuxer's in the same repetitions (MeetingExportBench).
     void printExportRatio()
     {
-        const double ours = m_realTimes["meetingPassthrough"];
-        const double concat = m_realTimes["concatDemuxer"];
-        if (ours <= 0 || concat <= 0) {
+        const auto found = m_runs.find("meetingExport");
+        if (found == m_runs.end()) {
             return;
         }
-        std::printf(
-            "\nexport join / baseline (wall time, median of the repetitions, else the one run): %.2fx\n"
-            "baseline: FFmpeg's concat demuxer copying the same parts' packets into one M4A\n",
-            ours / concat);
+        const Run& run = found->second;
+        const auto counter = [&run](const char* name) {
+            const auto value = run.counters.find(name);
+            return value == run.counters.end() ? 0.0 : double(value->second);
+        };
+        std::printf("\nexport join / baseline (wall time, median of the repetitions' ratios, else the one "
+                    "repetition): %.2fx (export %.0f ms, baseline %.0f ms, medians)\n"
+                    "baseline: FFmpeg's concat demuxer copying the same parts' packets into one M4A, run "
+                    "beside the export in every repetition\n"
+                    "export join / FFmpeg's calls alone (av_read_frame into av_interleaved_write_frame, the "
+                    "parts opened as the export opens them): %.2fx (%.0f ms)\n",
+                    counter("ratio"), run.GetAdjustedRealTime(), counter("concat_ms"), counter("to_library"),
+                    counter("library_ms"));
     }
 
     // The sum of the library steps' CPU per second of audio; 0 unless every step was measured.
@@ -364,6 +374,7 @@ private:
 
     std::map<std::string, double> m_cpuTimes;
     std::map<std::string, double> m_realTimes;
+    std::map<std::string, Run> m_runs;
 };
 
 } // namespace

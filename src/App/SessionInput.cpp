@@ -1,17 +1,34 @@
 #include "App/SessionInput.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
 #include "Platform/Wayland/RemoteDesktopVirtualKeyboard.h"
+#include "Platform/Wayland/SessionKeymap.h"
 #include "Platform/Wayland/UinputKeyboard.h"
 #include "Platform/Wayland/VirtualKeyboardCopyChordSender.h"
+#include "Platform/Wayland/VirtualKeyboardDesktopInput.h"
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
+#include "Platform/Wayland/XkbKeyLayout.h"
 #include "Platform/XTest/XTestCopyChordSender.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 
 #include <QDBusConnection>
+
+KESTRO_LOGGING_CATEGORY(lcSessionInput, "SessionInput")
+
+namespace {
+
+// The layout the compositor reads the virtual keyboard's keys through; none without its keymap.
+std::optional<XkbKeyLayout> compositorLayout(const SessionCapabilities& session)
+{
+    const std::optional<QByteArray> keymap = session.waylandDisplay ? SessionKeymap::read() : std::nullopt;
+    return keymap ? XkbKeyLayout::fromKeymap(*keymap) : std::nullopt;
+}
+
+} // namespace
 
 SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
                            const ActiveWindowTracker& front)
@@ -23,7 +40,17 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
     if (m_virtualKeyboard) {
         m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front);
         m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front);
-        m_input = std::make_unique<XTestDesktopInput>(ledger);
+        std::optional<XkbKeyLayout> layout = compositorLayout(session);
+        if (!layout) {
+            qCWarning(lcSessionInput)
+                << "The compositor's keyboard layout is unknown: the companion's typing "
+                   "and key combinations reach XWayland windows only";
+            m_input = std::make_unique<XTestDesktopInput>(ledger);
+            return;
+        }
+        m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
+        m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
+                                                                *m_x11Input, &front);
         return;
     }
     if (!session.isWayland() || session.remoteDesktopPortal == 0) {

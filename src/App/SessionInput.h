@@ -18,8 +18,9 @@ class VirtualKeyboard;
 // desktop, its keyboard (started at once, so the desktop asks the user at the first start only),
 // with XTEST through XWayland for the pointer, the window list and whatever the portal does not
 // grant; without that portal, where the user may write the uinput device, a virtual keyboard of
-// the application's own for the paste and the copy shortcut (the UI actuator's input stays
-// XTEST's). The copy shortcut goes only to an application in front the tracker `front` knows and
+// the application's own for the paste and the copy shortcut, and for the UI actuator's keys by the
+// layout of the keymap the compositor gives (without it, they stay XTEST's, for XWayland windows
+// alone). The copy shortcut goes only to an application in front the tracker `front` knows and
 // that is no terminal. A refusal, or a portal that fails or goes, reaches the probe, so the
 // permission rows say it. The process in front is the one `front` names (native Wayland windows
 // included), else the X server's.

@@ -4,10 +4,14 @@
 
 // A keyboard of the application's own that the system takes for a real one (the kernel's uinput
 // device): its keys reach whichever application has the focus, native Wayland windows included,
-// as the keyboard layout of the session reads them. Key codes are Linux input codes. Main thread.
+// as the keyboard layout of the session reads them. Key codes are Linux input codes, those of a PC
+// keyboard (Escape to the last function key). Main thread.
 class VirtualKeyboard
 {
 public:
+    // The highest key code it has (KEY_F24).
+    static constexpr quint16 kLastKey = 194;
+
     virtual ~VirtualKeyboard() = default;
 
     // The keyboard exists and takes keys.

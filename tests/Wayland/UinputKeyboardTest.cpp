@@ -1,11 +1,11 @@
 #include "Platform/Wayland/UinputKeyboard.h"
 
+#include "OpenDescriptors.h"
 #include "Platform/Fake/FakeVirtualKeyboard.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/Wayland/VirtualKeyboardCopyChordSender.h"
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -44,11 +44,6 @@ struct Pipe
     ~Pipe() { ::close(ends[0]); }
     int ends[2] = {-1, -1};
 };
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
 
 // The paste chord as the kernel's uinput device reads it: every key an EV_KEY event and a
 // SYN_REPORT, Control held around V.

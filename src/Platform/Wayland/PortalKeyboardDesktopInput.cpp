@@ -1,6 +1,5 @@
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 
-#include "Platform/ActiveWindowTracker.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
 
 namespace {
@@ -18,16 +17,8 @@ constexpr std::chrono::milliseconds kPortalSettle{20};
 
 PortalKeyboardDesktopInput::PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11,
                                                        const ActiveWindowTracker* front)
-    : m_keyboard(keyboard), m_x11(x11), m_front(front)
+    : NativeKeysDesktopInput(x11, front), m_keyboard(keyboard)
 {}
-
-qint64 PortalKeyboardDesktopInput::activeProcess()
-{
-    if (const auto window = m_front ? m_front->activeWindow() : std::nullopt; window && window->pid != 0) {
-        return window->pid;
-    }
-    return m_x11.activeProcess();
-}
 
 bool PortalKeyboardDesktopInput::isAvailable() const
 {

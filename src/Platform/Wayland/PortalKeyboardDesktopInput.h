@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Platform/DesktopInput.h"
+#include "Platform/Wayland/NativeKeysDesktopInput.h"
 
 #include <QString>
 
-class ActiveWindowTracker;
 class RemoteDesktopKeyboard;
 
 // The UI actuator's synthetic input in a Wayland session: key combinations and text go through the
@@ -12,25 +11,18 @@ class RemoteDesktopKeyboard;
 // so they reach native windows; the pointer and the window list stay with the X11 input it is given
 // (XWayland). While the portal's keyboard is not started, keys go that way too. The process in front
 // is the one the tracker `front` names (native windows included), else the X server's.
-class PortalKeyboardDesktopInput : public DesktopInput
+class PortalKeyboardDesktopInput : public NativeKeysDesktopInput
 {
 public:
     PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11,
                                const ActiveWindowTracker* front = nullptr);
 
     bool isAvailable() const override;
-    void movePointer(QPoint position) override { m_x11.movePointer(position); }
-    void button(Button button, bool pressed) override { m_x11.button(button, pressed); }
-    void wheel(int dy, int dx) override { m_x11.wheel(dy, dx); }
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
     qsizetype mapKeys(QStringView text) override;
     void typeMapped() override;
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
-    QList<Window> windows() override { return m_x11.windows(); }
-    qint64 activeProcess() override;
-    void activate(unsigned long window) override { m_x11.activate(window); }
-    void close(unsigned long window) override { m_x11.close(window); }
 
     // The keysym that types one character (a Unicode code point).
     static quint32 keysymOf(char32_t character);
@@ -39,8 +31,6 @@ private:
     void tap(quint32 keysym);
 
     RemoteDesktopKeyboard& m_keyboard;
-    DesktopInput& m_x11;
-    const ActiveWindowTracker* m_front;
     // The text taken by mapKeys() for the portal; empty while the X11 input types.
     QString m_mapped;
     bool m_mappedThroughPortal = false;

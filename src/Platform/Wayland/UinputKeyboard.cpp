@@ -17,7 +17,8 @@ KESTRO_LOGGING_CATEGORY(lcUinput, "Uinput")
 namespace {
 
 // The keys of a PC keyboard (Escape to the last function key); the device reports no others.
-constexpr int kLastKey = KEY_F24;
+constexpr int kLastKey = VirtualKeyboard::kLastKey;
+static_assert(kLastKey == KEY_F24);
 
 bool writeEvent(int fd, quint16 type, quint16 code, qint32 value)
 {

@@ -2,9 +2,12 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <wayland-server.h>
 
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,9 +17,23 @@ namespace {
 // How long one turn of the server's loop waits for its clients before it looks at the stop flag.
 constexpr int kTurnMs = 100;
 
-void bindSeat(wl_client* client, void*, uint32_t version, uint32_t id)
+void destroyResource(wl_client*, wl_resource* resource)
 {
-    wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
+    wl_resource_destroy(resource);
+}
+
+// A file that holds the bytes, for a client to map.
+int sharedFile(const QByteArray& bytes)
+{
+    const int fd = ::memfd_create("keymap", MFD_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::write(fd, bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 int listeningSocket(const QByteArray& path)
@@ -41,7 +58,51 @@ int listeningSocket(const QByteArray& path)
 
 } // namespace
 
-SeatOnlyCompositor::SeatOnlyCompositor()
+// The seat's and its keyboard's requests.
+struct SeatOnlyCompositor::Requests
+{
+    static void bindSeat(wl_client* client, void* data, uint32_t version, uint32_t id)
+    {
+        auto* compositor = static_cast<SeatOnlyCompositor*>(data);
+        wl_resource* seat = wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
+        wl_resource_set_implementation(seat, &kSeat, compositor, nullptr);
+        wl_seat_send_capabilities(seat, compositor->m_keyboard ? WL_SEAT_CAPABILITY_KEYBOARD : 0);
+    }
+
+    static void getPointer(wl_client*, wl_resource*, uint32_t) {}
+    static void getTouch(wl_client*, wl_resource*, uint32_t) {}
+
+    static void getKeyboard(wl_client* client, wl_resource* seat, uint32_t id)
+    {
+        const auto* compositor = static_cast<const SeatOnlyCompositor*>(wl_resource_get_user_data(seat));
+        wl_resource* keyboard =
+            wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
+        wl_resource_set_implementation(keyboard, &kKeyboard, nullptr, nullptr);
+        if (!compositor->m_keyboard) {
+            return;
+        }
+        const Keyboard& given = *compositor->m_keyboard;
+        const QByteArray text = given.keymap + '\0';
+        const int fd = sharedFile(text);
+        if (fd < 0) {
+            return;
+        }
+        wl_keyboard_send_keymap(keyboard, given.format, fd,
+                                given.announcedSize != 0 ? given.announcedSize : uint32_t(text.size()));
+        ::close(fd);
+    }
+
+    static constexpr struct wl_seat_interface kSeat
+    {
+        &getPointer, &getKeyboard, &getTouch, &destroyResource
+    };
+    static constexpr struct wl_keyboard_interface kKeyboard
+    {
+        &destroyResource
+    };
+};
+
+SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard) : m_keyboard(std::move(keyboard))
 {
     if (!m_dir.isValid()) {
         return;
@@ -52,7 +113,7 @@ SeatOnlyCompositor::SeatOnlyCompositor()
         return;
     }
     m_display = wl_display_create();
-    wl_global_create(m_display, &wl_seat_interface, 1, nullptr, &bindSeat);
+    wl_global_create(m_display, &wl_seat_interface, 1, this, &Requests::bindSeat);
     if (wl_display_add_socket_fd(m_display, fd) != 0) {
         ::close(fd);
         return;

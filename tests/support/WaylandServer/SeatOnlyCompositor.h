@@ -1,20 +1,33 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 struct wl_display;
 
 // A Wayland display server that offers one global, a seat (wl_seat version 1), as a compositor
-// without the data-control protocol does (Mutter). It listens on a socket of its own and serves
-// its clients on a thread of its own until destroyed.
+// without the data-control protocol does (Mutter); the seat has a keyboard when one is given. It
+// listens on a socket of its own and serves its clients on a thread of its own until destroyed.
 class SeatOnlyCompositor
 {
 public:
-    SeatOnlyCompositor();
+    // The seat's keyboard: the keymap it gives each client that takes it, in a file of its own.
+    struct Keyboard
+    {
+        // Written with a closing NUL.
+        QByteArray keymap;
+        // WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 unless told.
+        quint32 format = 1;
+        // The size announced with the file; 0 for the text's own with its NUL.
+        quint32 announcedSize = 0;
+    };
+
+    explicit SeatOnlyCompositor(std::optional<Keyboard> keyboard = std::nullopt);
     ~SeatOnlyCompositor();
     SeatOnlyCompositor(const SeatOnlyCompositor&) = delete;
     SeatOnlyCompositor& operator=(const SeatOnlyCompositor&) = delete;
@@ -25,6 +38,9 @@ public:
     QString socket() const { return m_socket; }
 
 private:
+    struct Requests;
+
+    std::optional<Keyboard> m_keyboard;
     QTemporaryDir m_dir;
     QString m_socket;
     wl_display* m_display = nullptr;

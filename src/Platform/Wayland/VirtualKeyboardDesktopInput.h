@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Wayland/NativeKeysDesktopInput.h"
+#include "Platform/Wayland/XkbKeyLayout.h"
+
+class VirtualKeyboard;
+
+// The UI actuator's synthetic input in a Wayland session without the remote desktop portal: key
+// combinations and text go through the application's virtual keyboard by key code, found in the
+// layout the compositor reads that keyboard through, so they reach native windows. Text takes the
+// characters that layout types; modifier keys the layout asks for are held around each key. While
+// the keyboard is not open, keys go through the X11 input, as the pointer and the window list do
+// (XWayland). The process in front is the one the tracker `front` names, else the X server's.
+class VirtualKeyboardDesktopInput : public NativeKeysDesktopInput
+{
+public:
+    VirtualKeyboardDesktopInput(VirtualKeyboard& keyboard, XkbKeyLayout layout, DesktopInput& x11,
+                                const ActiveWindowTracker* front = nullptr);
+
+    bool isAvailable() const override;
+    bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
+    qsizetype mapKeys(QStringView text) override;
+    void typeMapped() override;
+    void unmapKeys() override;
+    std::chrono::milliseconds mappingSettle() const override;
+
+private:
+    // The modifiers go down in order around one tap of the key and up in reverse; false when the
+    // keyboard did not take one of them.
+    bool strike(const QList<quint16>& modifiers, quint16 key);
+
+    VirtualKeyboard& m_keyboard;
+    XkbKeyLayout m_layout;
+    // The keystrokes of the text taken by mapKeys(); none while the X11 input types.
+    QList<XkbKeyLayout::Keystroke> m_mapped;
+    bool m_mappedThroughKeyboard = false;
+};
