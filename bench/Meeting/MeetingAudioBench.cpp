@@ -309,11 +309,14 @@ private:
             const auto value = run.counters.find(name);
             return value == run.counters.end() ? 0.0 : double(value->second);
         };
-        std::printf("\nexport join / baseline (wall time, median of the pairs' ratios, else the one pair): "
-                    "%.2fx (export %.0f ms, baseline %.0f ms, medians)\n"
+        std::printf("\nexport join / baseline (wall time, median of the repetitions' ratios, else the one "
+                    "repetition): %.2fx (export %.0f ms, baseline %.0f ms, medians)\n"
                     "baseline: FFmpeg's concat demuxer copying the same parts' packets into one M4A, run "
-                    "beside the export in every repetition\n",
-                    counter("ratio"), run.GetAdjustedRealTime(), counter("concat_ms"));
+                    "beside the export in every repetition\n"
+                    "export join / FFmpeg's calls alone (av_read_frame into av_interleaved_write_frame, the "
+                    "parts opened as the export opens them): %.2fx (%.0f ms)\n",
+                    counter("ratio"), run.GetAdjustedRealTime(), counter("concat_ms"), counter("to_library"),
+                    counter("library_ms"));
     }
 
     // The sum of the library steps' CPU per second of audio; 0 unless every step was measured.

@@ -10,24 +10,28 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 // A two-hour meeting's audio (twelve ten-minute AAC parts) joined into one M4A by copying packets,
 // beside the same join done by FFmpeg's own concat demuxer (the twelve parts listed in an ffconcat
 // file, every packet copied into an M4A muxer, no decoding): the same input, the same output
-// container, the same work. Each repetition runs the two joins back to back, the one going first
-// alternating, so both meet the same load of a shared machine; it prints the export's wall time,
-// the baseline's ("concat_ms") and their ratio (its CPU column covers both joins), and the median
-// ratio is printed at the end.
+// container, the same work. Each repetition runs the export, the concat demuxer and the least the
+// copying costs through FFmpeg's calls alone back to back, the one going first turning, so all meet
+// the same load of a shared machine; it prints the export's wall time, the concat demuxer's
+// ("concat_ms") and the library calls' ("library_ms") and the export's ratio to each ("ratio",
+// "to_library"; the CPU column covers all three). The median ratios are printed at the end.
 // "x_real_time" is how many seconds of meeting one second of export covers.
 namespace {
 
 constexpr int kExportBenchRate = 48000;
 constexpr int kExportBenchPartSeconds = 600;
 constexpr int kExportBenchParts = 12;
-constexpr int kExportBenchPairs = 7;
+constexpr int kExportBenchRounds = 7;
 
 // The part the benchmark joins, written once per run.
 const QString& exportBenchPart()
@@ -52,6 +56,52 @@ const QString& exportBenchPart()
     return path;
 }
 
+// The joined M4A with one stream of the given format, its header written; freed however the join
+// ends.
+struct JoinOutput
+{
+    AVFormatContext* format = nullptr;
+    AVStream* stream = nullptr;
+
+    bool open(const QByteArray& path, const AVCodecParameters* parameters)
+    {
+        if (avformat_alloc_output_context2(&format, nullptr, "ipod", path.constData()) < 0) {
+            return false;
+        }
+        stream = avformat_new_stream(format, nullptr);
+        if (!stream || avcodec_parameters_copy(stream->codecpar, parameters) < 0) {
+            return false;
+        }
+        stream->codecpar->codec_tag = 0;
+        return avio_open(&format->pb, path.constData(), AVIO_FLAG_WRITE) >= 0 &&
+               avformat_write_header(format, nullptr) >= 0;
+    }
+
+    // The packet, in the input's time base, into the file; false when the muxer refused it.
+    bool write(AVPacket* packet, AVRational timeBase)
+    {
+        av_packet_rescale_ts(packet, timeBase, stream->time_base);
+        packet->stream_index = 0;
+        const bool written = av_interleaved_write_frame(format, packet) >= 0;
+        av_packet_unref(packet);
+        return written;
+    }
+
+    ~JoinOutput()
+    {
+        if (format) {
+            avio_closep(&format->pb);
+        }
+        avformat_free_context(format);
+    }
+};
+
+struct PacketHolder
+{
+    AVPacket* packet = av_packet_alloc();
+    ~PacketHolder() { av_packet_free(&packet); }
+};
+
 // Every packet of the concat demuxer's one stream into the M4A muxer; false on any failure.
 bool concatJoin(const QByteArray& listPath, const QByteArray& outputPath)
 {
@@ -64,31 +114,68 @@ bool concatJoin(const QByteArray& listPath, const QByteArray& outputPath)
     if (!opened) {
         return false;
     }
-    AVFormatContext* output = nullptr;
+    JoinOutput output;
+    PacketHolder read;
     bool joined = avformat_find_stream_info(input, nullptr) >= 0 && input->nb_streams == 1 &&
-                  avformat_alloc_output_context2(&output, nullptr, "ipod", outputPath.constData()) >= 0;
-    AVStream* stream = joined ? avformat_new_stream(output, nullptr) : nullptr;
-    joined = stream && avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar) >= 0;
-    if (joined) {
-        stream->codecpar->codec_tag = 0;
-        joined = avio_open(&output->pb, outputPath.constData(), AVIO_FLAG_WRITE) >= 0 &&
-                 avformat_write_header(output, nullptr) >= 0;
+                  output.open(outputPath, input->streams[0]->codecpar);
+    while (joined && av_read_frame(input, read.packet) >= 0) {
+        joined = output.write(read.packet, input->streams[0]->time_base);
     }
-    AVPacket* packet = av_packet_alloc();
-    while (joined && av_read_frame(input, packet) >= 0) {
-        av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
-        packet->stream_index = 0;
-        joined = av_interleaved_write_frame(output, packet) >= 0;
-        av_packet_unref(packet);
-    }
-    joined = joined && av_write_trailer(output) >= 0;
-    av_packet_free(&packet);
-    if (output) {
-        avio_closep(&output->pb);
-        avformat_free_context(output);
-    }
+    joined = joined && av_write_trailer(output.format) >= 0;
     avformat_close_input(&input);
     return joined;
+}
+
+// The part opened as often as it is joined, each with its streams read.
+struct JoinInputs
+{
+    std::vector<AVFormatContext*> formats;
+
+    bool open(const QByteArray& part)
+    {
+        for (int i = 0; i < kExportBenchParts; ++i) {
+            AVFormatContext* input = nullptr;
+            if (avformat_open_input(&input, part.constData(), nullptr, nullptr) < 0) {
+                return false;
+            }
+            formats.push_back(input);
+            if (avformat_find_stream_info(input, nullptr) < 0 || input->nb_streams != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    ~JoinInputs()
+    {
+        for (AVFormatContext*& input : formats) {
+            avformat_close_input(&input);
+        }
+    }
+};
+
+// The same join by FFmpeg's calls alone, the least the export's copying can cost: every part
+// opened as the export opens them, then each one's packets moved on by the length of the parts
+// before it and written into the M4A muxer; false on any failure.
+bool libraryJoin(const QByteArray& part, const QByteArray& outputPath)
+{
+    JoinInputs inputs;
+    JoinOutput output;
+    PacketHolder read;
+    bool joined = inputs.open(part) && output.open(outputPath, inputs.formats.front()->streams[0]->codecpar);
+    int64_t end = 0;
+    for (AVFormatContext* input : inputs.formats) {
+        int64_t shift = AV_NOPTS_VALUE;
+        while (joined && av_read_frame(input, read.packet) >= 0) {
+            AVPacket* packet = read.packet;
+            shift = shift == AV_NOPTS_VALUE ? end - packet->pts : shift;
+            packet->pts += shift;
+            packet->dts += shift;
+            end = std::max(end, packet->pts + packet->duration);
+            joined = output.write(packet, input->streams[0]->time_base);
+        }
+    }
+    return joined && av_write_trailer(output.format) >= 0;
 }
 
 // The twelve parts in an ffconcat list at the path; false when it cannot be written.
@@ -106,8 +193,7 @@ bool writeConcatList(const QString& part, const QString& path)
 }
 
 // Wall milliseconds of one join; negative when it failed.
-template <typename Join>
-double joinMilliseconds(const Join& join)
+double joinMilliseconds(const std::function<bool()>& join)
 {
     const auto start = std::chrono::steady_clock::now();
     if (!join()) {
@@ -115,6 +201,18 @@ double joinMilliseconds(const Join& join)
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The joins of a repetition, in the order the first repetition runs them.
+enum Join
+{
+    exportJoin,
+    concatDemuxerJoin,
+    libraryCallsJoin,
+    joinCount
+};
+
+const char* const kJoinFailures[joinCount] = {"the export failed", "the concat demuxer failed",
+                                              "the library's join failed"};
 
 void meetingExport(benchmark::State& state)
 {
@@ -132,32 +230,40 @@ void meetingExport(benchmark::State& state)
         return;
     }
     const QByteArray listPath = list.toUtf8();
-    const QByteArray target = out.filePath(QStringLiteral("joined.m4a")).toUtf8();
+    const QByteArray partPath = QFile::encodeName(part);
+    const QByteArray concatTarget = out.filePath(QStringLiteral("concat.m4a")).toUtf8();
+    const QByteArray libraryTarget = out.filePath(QStringLiteral("library.m4a")).toUtf8();
     const FFmpegMediaComposer composer;
-    const auto exportJoin = [&] { return bool(composer.compose(plan, {}, CancelToken())); };
-    const auto concatJoined = [&] { return concatJoin(listPath, target); };
-    static int pairs = 0;
-    double exportTotal = 0;
-    double concatTotal = 0;
+    const std::array<std::function<bool()>, joinCount> joins = {
+        [&] { return bool(composer.compose(plan, {}, CancelToken())); },
+        [&] { return concatJoin(listPath, concatTarget); },
+        [&] { return libraryJoin(partPath, libraryTarget); },
+    };
+    static int rounds = 0;
+    std::array<double, joinCount> totals{};
     for (auto _ : state) {
-        const bool exportFirst = pairs++ % 2 == 0;
-        const double first = exportFirst ? joinMilliseconds(exportJoin) : joinMilliseconds(concatJoined);
-        const double second = exportFirst ? joinMilliseconds(concatJoined) : joinMilliseconds(exportJoin);
-        const double exportMs = exportFirst ? first : second;
-        const double concatMs = exportFirst ? second : first;
-        if (exportMs < 0 || concatMs < 0) {
-            state.SkipWithError(exportMs < 0 ? "the export failed" : "the concat demuxer failed");
-            return;
+        std::array<double, joinCount> times{};
+        for (int step = 0; step < joinCount; ++step) {
+            const int join = (step + rounds) % joinCount;
+            times[join] = joinMilliseconds(joins[join]);
+            if (times[join] < 0) {
+                state.SkipWithError(kJoinFailures[join]);
+                return;
+            }
         }
-        state.SetIterationTime(exportMs / 1000);
-        exportTotal += exportMs;
-        concatTotal += concatMs;
+        ++rounds;
+        state.SetIterationTime(times[exportJoin] / 1000);
+        for (int join = 0; join < joinCount; ++join) {
+            totals[join] += times[join];
+        }
     }
-    const double pairsRun = double(state.iterations());
-    state.counters["concat_ms"] = concatTotal / pairsRun;
-    state.counters["ratio"] = exportTotal / concatTotal;
+    const double runs = double(state.iterations());
+    state.counters["concat_ms"] = totals[concatDemuxerJoin] / runs;
+    state.counters["ratio"] = totals[exportJoin] / totals[concatDemuxerJoin];
+    state.counters["library_ms"] = totals[libraryCallsJoin] / runs;
+    state.counters["to_library"] = totals[exportJoin] / totals[libraryCallsJoin];
     state.counters["x_real_time"] =
-        kExportBenchPartSeconds * kExportBenchParts * pairsRun * 1000 / exportTotal;
+        kExportBenchPartSeconds * kExportBenchParts * runs * 1000 / totals[exportJoin];
 }
 
 } // namespace
@@ -166,4 +272,4 @@ BENCHMARK(meetingExport)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(kExportBenchPairs);
+    ->Repetitions(kExportBenchRounds);

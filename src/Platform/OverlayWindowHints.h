@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/DockWatch.h"
+
 #include <QList>
 #include <QRect>
+
+#include <memory>
 
 class QWindow;
 
@@ -29,4 +33,7 @@ public:
     // (windows of the dock type), whether or not they reserve room in the work area: a panel that
     // hides when a window covers it reserves none, yet covers what floats over it while it shows.
     virtual QList<QRect> visibleDocks() const = 0;
+    // A watch that tells when visibleDocks() may answer otherwise, or none where the desktop does
+    // not tell: the caller then reads them again whenever it needs them.
+    virtual std::unique_ptr<DockWatch> watchDocks() const = 0;
 };

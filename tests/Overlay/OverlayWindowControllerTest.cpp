@@ -5,6 +5,7 @@
 #include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/IndicatorView.h"
 #include "Features/Indicator/OverlayTextScale.h"
+#include "Platform/Fake/FakeOverlayWindowHints.h"
 #include "Platform/UserDefaults.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
@@ -304,6 +305,47 @@ TEST_F(OverlayWindowControllerTest, HiddenFadesEverythingOutAndStopsFollowingThe
     EXPECT_FALSE(m_controller.isTrackingScreen());
     EXPECT_TRUE(settles([this] { return !capsule().panel().isVisible() && !text().panel().isVisible(); }));
 }
+
+namespace {
+
+class OverlayDockFollowingTest : public OverlayWindowControllerTest,
+                                 public ::testing::WithParamInterface<bool>
+{};
+
+} // namespace
+
+// A panel that shows over the screen's bottom without reserving room lifts the shown capsule while
+// it stands and lets it down when it goes, whether the desktop tells of its docks or they are read
+// again and again.
+TEST_P(OverlayDockFollowingTest, TheShownCapsuleRisesAboveADockThatAppearsAndComesDownWhenItGoes)
+{
+    FakeOverlayWindowHints hints;
+    hints.setWatches(GetParam());
+    m_controller.setWindowHints(hints);
+    enter(OverlayState::listening());
+    const QSize size = capsule().frame().size();
+    const QRect atBottom = expectedCapsuleFrame(size);
+    ASSERT_TRUE(settles([&] { return capsule().frame() == atBottom; }));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    const QRect dock(available.center().x() - 150, available.bottom() + 1 - 60, 300, 60);
+
+    hints.setDocks({dock});
+
+    const QRect aboveDock = OverlayPlacement::capsuleFrame(
+        size, screen->geometry(), OverlayPlacement::clearOfDocks(available, {dock}), false);
+    ASSERT_LT(aboveDock.bottom(), dock.top());
+    EXPECT_TRUE(settles([&] { return capsule().frame() == aboveDock; }));
+
+    hints.setDocks({});
+
+    EXPECT_TRUE(settles([&] { return capsule().frame() == atBottom; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docks, OverlayDockFollowingTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Told" : "ReadAgain";
+                         });
 
 TEST_F(OverlayWindowControllerTest, AShowDuringAFadeOutKeepsThePanelOnScreen)
 {

@@ -79,6 +79,31 @@ TEST(CaptureBufferProcessorTest, PicksTheLoudestChannelAndTheLowerOneOnATie)
     }
 }
 
+// One louder sample decides, wherever it falls in the buffer: in any lane of a block of
+// interleaved samples or in the tail after the last whole block.
+TEST(CaptureBufferProcessorTest, OneLouderSampleAnywhereMakesItsChannelTheLoudest)
+{
+    constexpr qsizetype kFrames = 37;
+    for (const SampleFormat sampleFormat : {SampleFormat::Float32, SampleFormat::Int16}) {
+        for (const int channels : {2, 3, 4, 8}) {
+            for (qsizetype frame = 0; frame < kFrames; ++frame) {
+                for (int channel = 0; channel < channels; ++channel) {
+                    std::vector<float> samples(size_t(kFrames * channels), 0.1f);
+                    for (size_t i = 1; i < samples.size(); i += 2) {
+                        samples[i] = -0.1f;
+                    }
+                    samples[size_t(frame * channels + channel)] = -0.5f;
+                    const LoudestCase c{"", sampleFormat, channels, samples, channel};
+                    QByteArray storage;
+                    EXPECT_EQ(CaptureBufferProcessor::loudestChannel(bufferOf(c, storage)), channel)
+                        << channels << " channels, frame " << frame
+                        << (sampleFormat == SampleFormat::Int16 ? ", 16-bit" : ", float");
+                }
+            }
+        }
+    }
+}
+
 TEST(CaptureBufferProcessorTest, GainTruncatesTowardZeroAndClamps)
 {
     const std::vector<std::pair<qint16, qint16>> cases = {
@@ -169,4 +194,138 @@ TEST(CaptureBufferProcessorTest, DropsEmptyAndOversizedBuffersButPassesLongMonoF
     ASSERT_TRUE(chunk.has_value());
     EXPECT_GT(chunk->frameCount, 6000);
     EXPECT_LE(chunk->frameCount, CaptureBufferProcessor::outputCapacity(20000, 48000));
+}
+
+namespace {
+
+// The chunk of one buffer worked out step by step the plain way: the loudest channel by comparing
+// magnitudes sample after sample, that channel copied out, the converter, then peak, sum of
+// squares and gain sample after sample.
+struct PlainChunk
+{
+    std::vector<qint16> pcm;
+    float level = 0;
+    qint64 peakPreGain = 0;
+};
+
+PlainChunk plainChunk(const AudioInputBuffer& buffer, AudioFormatConverter& converter)
+{
+    const int channels = buffer.format.channelCount;
+    const bool isFloat = buffer.format.sampleFormat == SampleFormat::Float32;
+    const auto sampleAt = [&](qsizetype frame, int channel) {
+        const qsizetype index = frame * channels + channel;
+        return isFloat ? buffer.floatSamples()[index] : buffer.int16Samples()[index] * (1.0f / 32768.0f);
+    };
+    int loudest = 0;
+    float loudestPeak = 0;
+    for (int channel = 0; channel < channels; ++channel) {
+        float peak = 0;
+        for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
+            const float magnitude = std::fabs(sampleAt(frame, channel));
+            peak = magnitude > peak ? magnitude : peak;
+        }
+        if (peak > loudestPeak) {
+            loudest = channel;
+            loudestPeak = peak;
+        }
+    }
+    std::vector<float> mono;
+    for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
+        mono.push_back(sampleAt(frame, loudest));
+    }
+    PlainChunk chunk;
+    chunk.pcm.resize(
+        size_t(CaptureBufferProcessor::outputCapacity(buffer.frameCount, buffer.format.sampleRate)));
+    const int produced =
+        converter.convert(mono.data(), int(mono.size()), chunk.pcm.data(), int(chunk.pcm.size()));
+    chunk.pcm.resize(size_t(std::max(produced, 0)));
+    qint64 squares = 0;
+    for (qint16& sample : chunk.pcm) {
+        chunk.peakPreGain = std::max(chunk.peakPreGain, qint64(std::abs(int(sample))));
+        squares += qint64(sample) * sample;
+        sample = qint16(std::clamp(sample * CaptureBufferProcessor::kInputDigitalGain, -32768.0f, 32767.0f));
+    }
+    const auto sum = float(double(squares) / (32768.0 * 32768.0));
+    chunk.level = CaptureBufferProcessor::levelFromRms(std::sqrt(sum / float(chunk.pcm.size())));
+    return chunk;
+}
+
+// Interleaved noise with a louder channel, full-scale and clipping stretches and, for floats, a NaN
+// and a negative zero: every branch the per-buffer passes take.
+std::vector<float> noiseFrames(qsizetype frames, int channels, int loudChannel, quint32 seed)
+{
+    std::vector<float> samples(size_t(frames * channels));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float value = float(qint32(seed >> 8) - (1 << 23)) / float(1 << 23);
+        const bool loud = int(i % size_t(channels)) == loudChannel;
+        samples[i] = value * (loud ? 0.3f : 0.1f);
+        if (i / size_t(channels) % 97 < 5 && loud) {
+            samples[i] = value < 0 ? -1.0f : 0.99f;
+        }
+    }
+    return samples;
+}
+
+} // namespace
+
+TEST(CaptureBufferProcessorTest, ChunkLevelAndPeakMatchThePlainStepByStepWork)
+{
+    struct Case
+    {
+        const char* name;
+        AudioStreamFormat format;
+        int loudChannel;
+    };
+    const std::vector<Case> cases = {
+        {"stereo float 44.1 kHz", {44100, 2, SampleFormat::Float32}, 1},
+        {"stereo float 48 kHz, left loud", {48000, 2, SampleFormat::Float32}, 0},
+        {"stereo 16-bit 48 kHz", {48000, 2, SampleFormat::Int16}, 1},
+        {"four channels float", {48000, 4, SampleFormat::Float32}, 2},
+        {"four channels 16-bit", {44100, 4, SampleFormat::Int16}, 3},
+        {"three channels float", {32000, 3, SampleFormat::Float32}, 2},
+        {"eight channels 16-bit", {48000, 8, SampleFormat::Int16}, 5},
+        {"sixteen channels float", {16000, 16, SampleFormat::Float32}, 11},
+        {"mono 16-bit", {22050, 1, SampleFormat::Int16}, 0},
+        {"mono float", {48000, 1, SampleFormat::Float32}, 0},
+    };
+    // Lengths that end mid-way through any vector width, and a device's usual buffers.
+    const std::vector<qsizetype> lengths = {1, 7, 33, 441, 480, 1023, 8192, 16384};
+    for (const Case& c : cases) {
+        auto processor = processorFor(c.format);
+        ASSERT_TRUE(processor) << c.name;
+        auto converter =
+            AudioFormatConverter::create(c.format.sampleRate, CaptureBufferProcessor::kTargetSampleRate);
+        ASSERT_TRUE(converter) << c.name;
+        quint32 seed = 1;
+        for (const qsizetype frames : lengths) {
+            std::vector<float> samples = noiseFrames(frames, c.format.channelCount, c.loudChannel, seed++);
+            if (frames > 2) {
+                samples[1] = std::nanf("");
+                samples[2] = -0.0f;
+            }
+            QByteArray storage;
+            if (c.format.sampleFormat == SampleFormat::Float32) {
+                storage = AudioSamples::floatFrames(samples);
+            } else {
+                std::vector<qint16> ints;
+                for (const float s : samples) {
+                    ints.push_back(std::isnan(s) ? qint16(-32768) : qint16(std::lrint(s * 32767)));
+                }
+                storage = AudioSamples::int16Frames(ints);
+            }
+            const AudioInputBuffer buffer{storage.constData(), frames, c.format};
+            const PlainChunk expected = plainChunk(buffer, *converter);
+            const std::optional<CaptureBufferProcessor::Chunk> chunk = processor->process(buffer);
+            if (expected.pcm.empty()) {
+                EXPECT_FALSE(chunk.has_value()) << c.name << " " << frames;
+                continue;
+            }
+            ASSERT_TRUE(chunk.has_value()) << c.name << " " << frames;
+            EXPECT_EQ(AudioSamples::int16Samples(chunk->pcm), expected.pcm) << c.name << " " << frames;
+            EXPECT_EQ(chunk->frameCount, qsizetype(expected.pcm.size())) << c.name << " " << frames;
+            EXPECT_EQ(chunk->peakPreGain, expected.peakPreGain) << c.name << " " << frames;
+            EXPECT_EQ(chunk->level, expected.level) << c.name << " " << frames;
+        }
+    }
 }

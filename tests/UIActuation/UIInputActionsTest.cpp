@@ -216,6 +216,15 @@ TEST_F(UIActuatorTest, TypeTextTypesInChunksAndAnswersItsCases)
         EXPECT_EQ(typed.detail, c.detail) << c.name;
         EXPECT_EQ(input.events, c.events) << c.name;
     }
+    // A character the keyboard has no key for ends the typing there, and the answer names it.
+    input.events.clear();
+    input.untypeable = QStringLiteral("€");
+    const UIActionResult lacking = act(QStringLiteral("type_text"),
+                                       {{QStringLiteral("text"), "ab€c"}, {QStringLiteral("submit"), true}});
+    EXPECT_EQ(lacking.error, QStringLiteral("FAILED"));
+    EXPECT_EQ(lacking.detail, QStringLiteral("нет клавиши для «€» (набрано 2 симв.)"));
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("type ab")}) << "no Return after a failed typing";
+    input.untypeable.clear();
     // An element of the observation gets the focus before the keys.
     accessibility.tree().clearDone();
     EXPECT_TRUE(act(QStringLiteral("type_text"),

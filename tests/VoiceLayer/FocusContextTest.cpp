@@ -393,6 +393,36 @@ TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
     EXPECT_EQ(model.focusContextKey(), QStringLiteral("konsole"));
 }
 
+// While the live sessions follow themselves they look at the running agents on their own clock
+// and tell of what changed: the context's refresh on its clock takes the list they published
+// instead of looking again, and an agent that ended still reaches the assistant.
+TEST_F(FocusContextTest, WhileTheSessionsFollowThemselvesItsClockTakesTheirListAndTheirChangesStillArrive)
+{
+    record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
+    ASSERT_TRUE(waitForFocus([&] { return sessionLogs.sessions().size() == 1; }));
+    hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
+    show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
+    live.follow(true);
+    follow();
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 1; }));
+    EXPECT_EQ(lastSessionsEvent().size(), 1);
+
+    const int lookups = agentHosts.lookups;
+    EXPECT_EQ(scheduler.fireAll(std::chrono::milliseconds(FocusContext::kRefreshMs)), 1);
+    ASSERT_TRUE(delivered());
+    EXPECT_EQ(agentHosts.lookups, lookups) << "the refresh on the clock looked at the running agents again";
+    EXPECT_EQ(focus->liveSessions().size(), 1);
+
+    // The agent ends; the sessions' own refresh (what their clock runs) finds it gone.
+    hosts.clear();
+    live.current();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 2; }));
+    EXPECT_TRUE(lastSessionsEvent().isEmpty());
+    EXPECT_TRUE(focus->liveSessions().isEmpty());
+    live.follow(false);
+}
+
 // A coding agent known only through its hooks is a live session like one followed through its
 // log: the assistant hears of it, and its terminal in front names the turns.
 TEST_F(FocusContextTest, AnAgentReportingThroughHooksIsALiveSessionAndNamesTheTurnsInFront)

@@ -24,7 +24,14 @@ public:
                                 {kClaudeDesktop, QStringLiteral("Claude")}};
     QHash<qint32, int> priorities{{kTerminal, 2}, {kEditor, 2}, {kClaudeDesktop, 0}};
 
-    QHash<QString, qint32> liveAgents() override { return agents; }
+    // How many times the running agents were looked up.
+    int lookups = 0;
+
+    QHash<QString, qint32> liveAgents() override
+    {
+        ++lookups;
+        return agents;
+    }
     std::optional<qint32> hostApp(qint32 pid) override
     {
         return hostOf.contains(pid) ? std::optional(hostOf.value(pid)) : std::nullopt;

@@ -15,8 +15,6 @@
 #include "Services/CodingAgents/Choice/KesBrainPicker.h"
 #include "Shared/Panels/OverlayPlacement.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
@@ -71,8 +69,7 @@ OverlayWindowController::OverlayWindowController(RecordingOverlayModel& model, A
 {
     buildPanels();
     OverlayTextScaleMigration::migrate(m_defaults);
-    m_tracking.setInterval(kTrackingInterval);
-    connect(&m_tracking, &QTimer::timeout, this, &OverlayWindowController::trackScreen);
+    connect(&m_layout, &ScreenLayoutTracker::layoutChanged, this, &OverlayWindowController::layoutChanged);
     subscribe();
 }
 
@@ -102,6 +99,7 @@ void OverlayWindowController::followCompositor(CompositorStatus& compositor)
 void OverlayWindowController::setWindowHints(const OverlayWindowHints& hints)
 {
     m_hints = &hints;
+    m_layout.setWindowHints(m_hints);
     m_capsule.panel().setWindowHints(m_hints);
     m_text.panel().setWindowHints(m_hints);
     if (m_agentPanel) {
@@ -503,45 +501,23 @@ QSize OverlayWindowController::measureAgentCard(const AgentCardFactory& makeCard
 
 QScreen* OverlayWindowController::activeScreen()
 {
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
-        return screen;
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        return screen;
-    }
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? nullptr : screens.first();
+    return ScreenLayoutTracker::activeScreen();
 }
 
 void OverlayWindowController::startScreenTracking()
 {
-    if (m_tracking.isActive()) {
-        return;
-    }
-    QScreen* screen = activeScreen();
-    m_lastTrackedScreen = screen;
-    m_lastTrackedAvailable = availableOf(screen);
-    m_tracking.start();
+    m_layout.start();
 }
 
 void OverlayWindowController::stopScreenTracking()
 {
-    m_tracking.stop();
-    m_lastTrackedScreen = nullptr;
-    m_lastTrackedAvailable = QRect();
+    m_layout.stop();
 }
 
-void OverlayWindowController::trackScreen()
+void OverlayWindowController::layoutChanged(QScreen* screen)
 {
-    QScreen* screen = activeScreen();
-    const QRect available = availableOf(screen);
-    if (screen && screen == m_lastTrackedScreen && available == m_lastTrackedAvailable) {
-        return;
-    }
     qCDebug(lcOverlay).noquote() << QStringLiteral("layout changed: screen=%1 vf=%2")
-                                        .arg(rectText(geometryOf(screen)), rectText(available));
-    m_lastTrackedScreen = screen;
-    m_lastTrackedAvailable = available;
+                                        .arg(rectText(geometryOf(screen)), rectText(availableOf(screen)));
     repositionIfVisible(screen);
 }
 
@@ -559,22 +535,16 @@ void OverlayWindowController::settleAfterActivation()
     m_inFullScreenSpace = frontmostAppIsFullScreen();
     qCDebug(lcOverlay).noquote() << QStringLiteral("space changed -> fullScreen=%1 vf=%2")
                                         .arg(yesNo(m_inFullScreenSpace), rectText(availableOf(screen)));
-    if (!m_tracking.isActive()) {
+    if (!m_layout.isActive()) {
         return;
     }
-    m_lastTrackedScreen = screen;
-    m_lastTrackedAvailable = availableOf(screen);
+    m_layout.remember(screen);
     repositionIfVisible(screen);
 }
 
-// The screen's work area above the docks that show without reserving room in it.
 QRect OverlayWindowController::availableOf(const QScreen* screen) const
 {
-    if (!screen) {
-        return {};
-    }
-    const QRect available = screen->availableGeometry();
-    return m_hints ? OverlayPlacement::clearOfDocks(available, m_hints->visibleDocks()) : available;
+    return m_layout.availableOf(screen);
 }
 
 // Only another application in full screen moves the panels; our own windows leave them in place.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Indicator/AgentPickerCard.h"
+#include "Features/Indicator/ScreenLayoutTracker.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
 
@@ -52,7 +53,6 @@ public:
         Error,
     };
 
-    static constexpr std::chrono::milliseconds kTrackingInterval{400};
     // A workspace switch settles before the panels are placed again.
     static constexpr std::chrono::milliseconds kSettleAfterActivation{350};
     // The margin around the agent picker card in which the card draws its own shadow.
@@ -103,7 +103,7 @@ public:
     DisplayMode displayMode() const { return m_displayMode; }
     const AnimatedOverlayPanel& capsulePanel() const { return m_capsule; }
     const AnimatedOverlayPanel& textPanel() const { return m_text; }
-    bool isTrackingScreen() const { return m_tracking.isActive(); }
+    bool isTrackingScreen() const { return m_layout.isActive(); }
     // Whether a full-screen application was in front when the panels were last
     // placed after an activation.
     bool isInFullScreenSpace() const { return m_inFullScreenSpace; }
@@ -140,7 +140,7 @@ private:
     static QScreen* activeScreen();
     void startScreenTracking();
     void stopScreenTracking();
-    void trackScreen();
+    void layoutChanged(QScreen* screen);
     void relayoutAfterActivation();
     void settleAfterActivation();
     bool frontmostAppIsFullScreen() const;
@@ -157,9 +157,7 @@ private:
     std::unique_ptr<AnimatedOverlayPanel> m_agentPanel;
     QPointer<CompositorStatus> m_compositor;
     const OverlayWindowHints* m_hints = nullptr;
-    QTimer m_tracking;
-    QPointer<QScreen> m_lastTrackedScreen;
-    QRect m_lastTrackedAvailable;
+    ScreenLayoutTracker m_layout{this};
     std::optional<ContentKey> m_contentKey;
     std::optional<bool> m_sessionReady;
     DisplayMode m_displayMode = DisplayMode::Small;

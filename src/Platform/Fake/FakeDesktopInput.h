@@ -38,9 +38,16 @@ public:
     }
     // Maps at most this many UTF-16 units at a time, as a keyboard with few spare keys would.
     qsizetype spareKeys = 64;
+    // Characters it has no key for: a mapping stops before the first.
+    QString untypeable;
     qsizetype mapKeys(QStringView text) override
     {
         mapped = text.left(spareKeys).toString();
+        for (qsizetype i = 0; i < mapped.size(); ++i) {
+            if (untypeable.contains(mapped.at(i))) {
+                mapped.truncate(i);
+            }
+        }
         return mapped.size();
     }
     void typeMapped() override { events.append(QStringLiteral("type ") + mapped); }

@@ -1,6 +1,7 @@
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 
 #include "Platform/Overlay/OverlayWindowWatch.h"
+#include "Platform/Overlay/X11DockWatch.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -167,4 +168,13 @@ QList<QRect> X11OverlayWindowHints::visibleDocks() const
                          .toAlignedRect());
     }
     return docks;
+}
+
+std::unique_ptr<DockWatch> X11OverlayWindowHints::watchDocks() const
+{
+    Display* display = x11Display();
+    if (!display) {
+        return nullptr;
+    }
+    return X11DockWatch::open(DisplayString(display));
 }

@@ -19,6 +19,8 @@ public:
     void raise(QWindow& window) const override;
     bool compositorRunning() const override;
     QList<QRect> visibleDocks() const override;
+    // Over a connection of its own to Qt's display (X11DockWatch); none without X11.
+    std::unique_ptr<DockWatch> watchDocks() const override;
 
 private:
     // A request of the user (source 2) about the window to the window manager, on Qt's own

@@ -1,11 +1,9 @@
 #include "Platform/Playback/PartsPlaybackWorker.h"
 
 #include "Platform/Playback/PlaybackFormat.h"
+#include "Platform/Playback/PulsePlaybackSink.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,13 +11,11 @@
 
 namespace {
 
-// The audio output holds half a second; the decoder reads in blocks of this many frames.
-constexpr int kPlaybackBufferBytes = PlaybackFormat::kSampleRate / 2 * PlaybackFormat::kBytesPerFrame;
+// The decoder reads in blocks of this many frames.
 constexpr int kPlaybackReadFrames = 4096;
-// The output is fed when half of it has played: the feeder sleeps until then, and looks again at
-// least this often (and at most this often while the output stays full).
-constexpr int kPlaybackFeedMinMs = 10;
-constexpr int kPlaybackFeedMaxMs = 200;
+// Once everything is written, the end is looked for this often (the output says when it has run
+// dry; this covers one that never does).
+constexpr int kPlaybackDrainCheckMs = 200;
 // The output's count of frames played is rounded: this close to the end counts as the end.
 constexpr qint64 kPlaybackDrainSlack = 48;
 constexpr int kPlaybackDrainMs = 1000;
@@ -32,25 +28,36 @@ PartsPlaybackWorker::PartsPlaybackWorker(QList<QUrl> parts, QList<double> length
 
 PartsPlaybackWorker::~PartsPlaybackWorker()
 {
-    // Commands still queued for this worker go first: tearing the audio output down may dispatch
-    // events, and none may reach a worker half destroyed. Nothing posts new ones by now: the player
-    // is waiting for this thread to end.
-    QCoreApplication::removePostedEvents(this);
+    // The output goes first, so that it asks for no more feeds; then the commands and feeds still
+    // queued for this worker, none of which may reach a worker half destroyed. Nothing posts new
+    // ones by now: the player is waiting for this thread to end.
     stopOutput();
-    delete std::exchange(m_sink, nullptr);
+    m_sink.reset();
+    QCoreApplication::removePostedEvents(this);
 }
 
 PlaybackPosition PartsPlaybackWorker::position() const
 {
     QMutexLocker locker(&m_positionLock);
-    return m_position;
+    PlaybackPosition position = m_position;
+    if (m_advance.rate > 0) {
+        position.seconds = std::min(
+            position.seconds + double(m_advance.since.elapsed()) / 1000 * m_advance.rate, m_advance.until);
+    }
+    return position;
 }
 
 void PartsPlaybackWorker::publish(const PlaybackPosition& position)
 {
+    publishAdvancing(position, Advance{});
+}
+
+void PartsPlaybackWorker::publishAdvancing(const PlaybackPosition& position, const Advance& advance)
+{
     QMutexLocker locker(&m_positionLock);
     if (position.generation >= m_position.generation) {
         m_position = position;
+        m_advance = advance;
     }
 }
 
@@ -68,12 +75,12 @@ void PartsPlaybackWorker::apply(const PlaybackCommand& command)
         }
         return;
     }
+    m_sink->setPaused(!command.playing);
     if (command.playing) {
-        m_sink->resume();
         feed();
-    } else {
-        m_sink->suspend();
+        return;
     }
+    followHeard();
 }
 
 void PartsPlaybackWorker::restart(const PlaybackCommand& command)
@@ -90,7 +97,8 @@ void PartsPlaybackWorker::restart(const PlaybackCommand& command)
     m_cursorSeconds = inQueue ? std::clamp(command.seconds, 0.0, m_lengths[command.part]) : 0.0;
     m_heardPart = m_cursorPart;
     m_marks.clear();
-    m_unwritten.clear();
+    m_stretched.clear();
+    m_unwrittenFrom = 0;
     publish(PlaybackPosition{command.generation, m_cursorPart, m_cursorSeconds});
     if (command.playing && inQueue) {
         startOutput();
@@ -100,21 +108,20 @@ void PartsPlaybackWorker::restart(const PlaybackCommand& command)
 void PartsPlaybackWorker::startOutput()
 {
     if (!m_sink) {
-        QAudioFormat format;
-        format.setSampleRate(PlaybackFormat::kSampleRate);
-        format.setChannelCount(PlaybackFormat::kChannels);
-        format.setSampleFormat(QAudioFormat::Float);
-        m_sink = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
-        m_sink->setBufferSize(kPlaybackBufferBytes);
-        m_feeder = new QTimer(this);
-        m_feeder->setSingleShot(true);
-        connect(m_feeder, &QTimer::timeout, this, &PartsPlaybackWorker::feed);
+        // The output asks from PulseAudio's thread: one feed at a time is posted to this one.
+        m_sink = std::make_unique<PulsePlaybackSink>([this] {
+            if (!m_feedPosted.exchange(true)) {
+                QMetaObject::invokeMethod(this, &PartsPlaybackWorker::feedWanted, Qt::QueuedConnection);
+            }
+        });
+        m_drainCheck = new QTimer(this);
+        m_drainCheck->setSingleShot(true);
+        connect(m_drainCheck, &QTimer::timeout, this, &PartsPlaybackWorker::feed);
     }
     m_written = 0;
     m_drainingSince.invalidate();
     m_marks.clear();
-    m_output = m_sink->start();
-    m_outputStarted = m_output != nullptr;
+    m_outputStarted = m_sink->start();
     if (m_outputStarted) {
         feed();
     }
@@ -122,14 +129,19 @@ void PartsPlaybackWorker::startOutput()
 
 void PartsPlaybackWorker::stopOutput()
 {
-    if (m_feeder) {
-        m_feeder->stop();
+    if (m_drainCheck) {
+        m_drainCheck->stop();
     }
     if (m_sink && m_outputStarted) {
         m_sink->stop();
     }
-    m_output = nullptr;
     m_outputStarted = false;
+}
+
+void PartsPlaybackWorker::feedWanted()
+{
+    m_feedPosted = false;
+    feed();
 }
 
 void PartsPlaybackWorker::feed()
@@ -137,46 +149,34 @@ void PartsPlaybackWorker::feed()
     if (!m_outputStarted || !m_command.playing) {
         return;
     }
-    // The output is filled once half of it is free: between, the feeder sleeps.
-    // (The output may hold less than was asked for.)
-    const bool hungry = m_sink->bytesFree() >= m_sink->bufferSize() / 2;
-    while (hungry && m_sink->bytesFree() > 0) {
-        if (m_unwritten.isEmpty()) {
+    // The output asks once half of it is free; it is then filled in one write (each write is a
+    // message to the server and a wake-up of its thread). (The output may hold less than was asked
+    // for.)
+    qint64 room = m_sink->bytesFree() / PlaybackFormat::kBytesPerFrame;
+    m_batch.clear();
+    while (room > 0) {
+        if (m_unwrittenFrom == m_stretched.size()) {
             m_stretched.clear();
+            m_unwrittenFrom = 0;
             if (!readChunk(m_stretched)) {
                 break;
             }
-            m_unwritten = QByteArray(reinterpret_cast<const char*>(m_stretched.data()),
-                                     qsizetype(m_stretched.size() * sizeof(float)));
             continue;
         }
-        const qint64 wrote = m_output->write(m_unwritten.left(
-            m_sink->bytesFree() / PlaybackFormat::kBytesPerFrame * PlaybackFormat::kBytesPerFrame));
-        if (wrote <= 0) {
-            break;
-        }
-        const qint64 frames = wrote / PlaybackFormat::kBytesPerFrame;
+        const float* samples = m_stretched.data() + m_unwrittenFrom;
+        const auto frames =
+            std::min<qint64>(room, qint64(m_stretched.size() - m_unwrittenFrom) / PlaybackFormat::kChannels);
+        m_batch.insert(m_batch.end(), samples, samples + frames * PlaybackFormat::kChannels);
         if (m_tap) {
-            m_tap(m_command.generation, reinterpret_cast<const float*>(m_unwritten.constData()), frames);
+            m_tap(m_command.generation, samples, frames);
         }
-        m_unwritten.remove(0, wrote);
+        m_unwrittenFrom += std::size_t(frames * PlaybackFormat::kChannels);
+        room -= frames;
         m_written += frames;
         advanceCursor(frames);
     }
+    m_sink->write(reinterpret_cast<const char*>(m_batch.data()), qint64(m_batch.size() * sizeof(float)));
     followHeard();
-    scheduleFeed();
-}
-
-void PartsPlaybackWorker::scheduleFeed()
-{
-    if (!m_outputStarted || !m_command.playing) {
-        return;
-    }
-    // Until half of what is queued has played.
-    const qint64 queued = (m_sink->bufferSize() - m_sink->bytesFree()) / PlaybackFormat::kBytesPerFrame;
-    const qint64 spare = queued - m_sink->bufferSize() / PlaybackFormat::kBytesPerFrame / 2;
-    const int wait = int(spare * 1000 / PlaybackFormat::kSampleRate);
-    m_feeder->start(std::clamp(wait, kPlaybackFeedMinMs, kPlaybackFeedMaxMs));
 }
 
 bool PartsPlaybackWorker::readChunk(std::vector<float>& output)
@@ -230,8 +230,7 @@ void PartsPlaybackWorker::advanceCursor(qint64 frames)
 qint64 PartsPlaybackWorker::heardFrames() const
 {
     const qint64 processed = m_sink->processedUSecs() * PlaybackFormat::kSampleRate / 1000000;
-    const qint64 queued = (m_sink->bufferSize() - m_sink->bytesFree()) / PlaybackFormat::kBytesPerFrame;
-    return std::clamp<qint64>(std::min(processed, m_written - queued), 0, m_written);
+    return std::clamp<qint64>(processed, 0, m_written);
 }
 
 void PartsPlaybackWorker::followHeard()
@@ -242,15 +241,18 @@ void PartsPlaybackWorker::followHeard()
     }
     // Everything was handed over: the end is heard once the output has run dry (it reports being
     // idle), or, should it never say so, a second after the last frame was counted as played.
-    const bool allWritten = m_inputDone && m_unwritten.isEmpty();
+    const bool allWritten = m_inputDone && m_unwrittenFrom == m_stretched.size();
     if (!allWritten || heard + kPlaybackDrainSlack < m_written) {
         m_drainingSince.invalidate();
     } else if (!m_drainingSince.isValid()) {
         m_drainingSince.start();
     }
+    if (allWritten && m_command.playing && !m_drainCheck->isActive()) {
+        m_drainCheck->start(kPlaybackDrainCheckMs);
+    }
     const bool drained =
-        allWritten && (m_sink->state() == QAudio::IdleState ||
-                       (m_drainingSince.isValid() && m_drainingSince.elapsed() >= kPlaybackDrainMs));
+        allWritten &&
+        (m_sink->isIdle() || (m_drainingSince.isValid() && m_drainingSince.elapsed() >= kPlaybackDrainMs));
     if (drained) {
         const int last = int(m_parts.size()) - 1;
         for (int part = std::max(m_heardPart, 0); part <= last && m_heardPart >= 0; ++part) {
@@ -272,5 +274,15 @@ void PartsPlaybackWorker::followHeard()
         emit partEnded(part, m_command.generation);
     }
     m_heardPart = mark.part;
-    publish(PlaybackPosition{m_command.generation, mark.part, seconds});
+    // Between feeds the position read moves on with the clock, up to the last second of this part
+    // written.
+    Advance advance;
+    if (m_command.playing) {
+        advance.rate = m_command.rate;
+        advance.since.start();
+        const auto last = std::find_if(m_marks.rbegin(), m_marks.rend(),
+                                       [&](const Mark& written) { return written.part == mark.part; });
+        advance.until = last->seconds;
+    }
+    publishAdvancing(PlaybackPosition{m_command.generation, mark.part, seconds}, advance);
 }

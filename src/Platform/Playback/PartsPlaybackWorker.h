@@ -11,18 +11,19 @@
 #include <QObject>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
 
-class QAudioSink;
-class QIODevice;
+class PulsePlaybackSink;
 class QTimer;
 
 // The playing side of the parts player, on a thread of its own: decodes the queue's parts one
-// after another into a single stream, stretches it to the rate and keeps the audio output fed a
-// quarter of a second ahead. The position heard is published under a lock for the main thread. The
-// tap, when given, sees each block as it is written to the output.
+// after another into a single stream, stretches it to the rate and keeps the audio output fed
+// between a quarter and half a second ahead, waking only when the output asks for more. The
+// position heard is published under a lock for the main thread, and read between feeds as moving
+// on with the clock. The tap, when given, sees each block as it is written to the output.
 class PartsPlaybackWorker : public QObject
 {
     Q_OBJECT
@@ -49,12 +50,22 @@ private:
         double seconds = 0;
     };
 
+    // How the position read moves on from the one published: at `rate` seconds of the part per
+    // second since `since`, up to `until` (a rate of 0 stands still).
+    struct Advance
+    {
+        double rate = 0;
+        QElapsedTimer since;
+        double until = 0;
+    };
+
+    void publishAdvancing(const PlaybackPosition& position, const Advance& advance);
     void restart(const PlaybackCommand& command);
     void startOutput();
     void stopOutput();
     void feed();
-    // Wakes the feeder when half of what is queued will have played.
-    void scheduleFeed();
+    // A feed the output asked for.
+    void feedWanted();
     bool readChunk(std::vector<float>& output);
     void advanceCursor(qint64 frames);
     void followHeard();
@@ -66,10 +77,12 @@ private:
     PlaybackCommand m_command;
     mutable QMutex m_positionLock;
     PlaybackPosition m_position;
+    Advance m_advance;
 
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_output = nullptr;
-    QTimer* m_feeder = nullptr;
+    std::unique_ptr<PulsePlaybackSink> m_sink;
+    // Whether a feed the output asked for waits in this thread's queue.
+    std::atomic<bool> m_feedPosted{false};
+    QTimer* m_drainCheck = nullptr;
     bool m_outputStarted = false;
 
     int m_decodingPart = -1;
@@ -81,8 +94,11 @@ private:
     qint64 m_written = 0;
     std::deque<Mark> m_marks;
     std::vector<float> m_decoded;
+    // Stretched samples; those from `m_unwrittenFrom` on are not written yet.
     std::vector<float> m_stretched;
-    QByteArray m_unwritten;
+    std::size_t m_unwrittenFrom = 0;
+    // What one feed writes.
+    std::vector<float> m_batch;
     int m_heardPart = -1;
     // Since when everything written counts as played; invalid while it does not.
     QElapsedTimer m_drainingSince;

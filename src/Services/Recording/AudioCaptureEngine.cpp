@@ -93,7 +93,10 @@ void AudioCaptureEngine::recordStats(qint64 peakPreGain, qsizetype frameCount)
     if (peakPreGain > m_peakMax.load(std::memory_order_relaxed)) {
         m_peakMax.store(peakPreGain, std::memory_order_relaxed);
     }
-    m_samplesTotal.fetch_add(frameCount, std::memory_order_release);
+    // The capture thread is the only writer, so a plain store does what an atomic add would,
+    // without the bus lock.
+    m_samplesTotal.store(m_samplesTotal.load(std::memory_order_relaxed) + frameCount,
+                         std::memory_order_release);
 }
 
 // Main thread, once per display frame while capturing.

@@ -2,76 +2,130 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-// The largest magnitude of every channel in one pass over the interleaved samples, frame after
-// frame, so the loads stay sequential. Float magnitudes are compared as the bits of their absolute
-// values, which order like the values themselves for every non-NaN float; a NaN counts as silence,
-// as it never wins a float comparison either. Integer maxima let the compiler vectorise the loop.
+// The loudest channel is found in one pass over the interleaved samples, kLanes samples at a time:
+// when the channel count divides kLanes, lane j of every block holds channel j % channels, so each
+// lane keeps its own maximum and the lanes of one channel are joined at the end. The lanes are
+// independent, so the compiler turns a block into a few vector instructions.
+constexpr int kLanes = 16;
 constexpr int kMaxScannedChannels = 8;
 
-quint32 floatMagnitude(float sample)
+// Float magnitudes: the larger of two, a NaN counting as silence (it never wins the comparison).
+float louderFloat(float peak, float sample)
 {
-    const quint32 bits = std::bit_cast<quint32>(sample) & 0x7fffffffu;
-    return bits > 0x7f800000u ? 0u : bits;
+    const float magnitude = std::fabs(sample);
+    return peak < magnitude ? magnitude : peak;
 }
 
-quint32 int16Magnitude(qint16 sample)
+int louderInt16(int peak, qint16 sample)
 {
-    return quint32(std::abs(int(sample)));
+    return std::max(peak, std::abs(int(sample)));
 }
 
-template <int Channels, typename Sample, typename Magnitude>
-void scanPeaks(const Sample* samples, qsizetype frames, quint32* peaks, Magnitude magnitude)
+std::array<float, kLanes> floatLanePeaks(const float* samples, qsizetype count)
 {
-    std::array<quint32, Channels> local{};
-    for (qsizetype frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < Channels; ++channel) {
-            local[channel] = std::max(local[channel], magnitude(samples[frame * Channels + channel]));
+    std::array<float, kLanes> lanes{};
+    qsizetype i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            lanes[lane] = louderFloat(lanes[lane], samples[i + lane]);
         }
     }
-    std::copy(local.begin(), local.end(), peaks);
+    for (int lane = 0; i + lane < count; ++lane) {
+        lanes[lane] = louderFloat(lanes[lane], samples[i + lane]);
+    }
+    return lanes;
 }
 
-template <typename Sample, typename Magnitude>
-void scanPeaksAny(const Sample* samples, qsizetype frames, int channels, quint32* peaks, Magnitude magnitude)
+// 16-bit magnitudes from each lane's largest and smallest sample: the vector units have 16-bit
+// maxima and minima but no 16-bit magnitude, which -32768 would not fit.
+std::array<int, kLanes> int16LanePeaks(const qint16* samples, qsizetype count)
 {
-    for (qsizetype frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < channels; ++channel) {
-            peaks[channel] = std::max(peaks[channel], magnitude(samples[frame * channels + channel]));
+    std::array<qint16, kLanes> highest{};
+    std::array<qint16, kLanes> lowest{};
+    qsizetype i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            highest[lane] = std::max(highest[lane], samples[i + lane]);
+            lowest[lane] = std::min(lowest[lane], samples[i + lane]);
         }
     }
+    std::array<int, kLanes> lanes{};
+    for (int lane = 0; lane < kLanes; ++lane) {
+        lanes[lane] = std::max(int(highest[lane]), -int(lowest[lane]));
+    }
+    for (int lane = 0; i + lane < count; ++lane) {
+        lanes[lane] = louderInt16(lanes[lane], samples[i + lane]);
+    }
+    return lanes;
 }
 
-template <typename Sample, typename Magnitude>
-int loudestOf(const Sample* samples, qsizetype frames, int channels, Magnitude magnitude)
+// The channel with the largest magnitude; the lower one on a tie. A channel count that kLanes is
+// no multiple of (3, 5...) is scanned frame by frame.
+template <typename Sample, typename Peak, typename LanePeaks, typename Louder>
+int loudestOf(const Sample* samples, qsizetype frames, int channels, LanePeaks lanePeaks, Louder louder)
 {
+    std::vector<Peak> wide;
+    std::array<Peak, kMaxScannedChannels> few{};
+    Peak* peaks = few.data();
     if (channels > kMaxScannedChannels) {
-        std::vector<quint32> peaks(std::size_t(channels), 0);
-        scanPeaksAny(samples, frames, channels, peaks.data(), magnitude);
-        return int(std::max_element(peaks.begin(), peaks.end()) - peaks.begin());
+        wide.assign(std::size_t(channels), Peak{});
+        peaks = wide.data();
     }
-    std::array<quint32, kMaxScannedChannels> peaks{};
+    if (kLanes % channels == 0) {
+        // Halving the lanes keeps lane j on channel j % channels: the channel count is a power of
+        // two no larger than the width.
+        std::array<Peak, kLanes> lanes = lanePeaks(samples, frames * channels);
+        for (int width = kLanes / 2; width >= channels; width /= 2) {
+            for (int lane = 0; lane < width; ++lane) {
+                lanes[lane] = std::max(lanes[lane], lanes[lane + width]);
+            }
+        }
+        std::copy(lanes.begin(), lanes.begin() + channels, peaks);
+    } else {
+        for (qsizetype frame = 0; frame < frames; ++frame) {
+            for (int channel = 0; channel < channels; ++channel) {
+                peaks[channel] = louder(peaks[channel], samples[frame * channels + channel]);
+            }
+        }
+    }
+    // max_element keeps the first of equal peaks.
+    return int(std::max_element(peaks, peaks + channels) - peaks);
+}
+
+// One channel of the interleaved samples as float. With the channel count known to the compiler
+// the stride is a constant and the copy runs on vectors.
+template <int Channels, typename Sample, typename Convert>
+void copyChannelOf(const Sample* in, qsizetype frames, float* out, Convert convert)
+{
+    for (qsizetype frame = 0; frame < frames; ++frame) {
+        out[frame] = convert(in[frame * Channels]);
+    }
+}
+
+template <typename Sample, typename Convert>
+void copyChannel(const Sample* in, qsizetype frames, int channels, float* out, Convert convert)
+{
     switch (channels) {
     case 2:
-        scanPeaks<2>(samples, frames, peaks.data(), magnitude);
-        break;
+        copyChannelOf<2>(in, frames, out, convert);
+        return;
     case 4:
-        scanPeaks<4>(samples, frames, peaks.data(), magnitude);
-        break;
+        copyChannelOf<4>(in, frames, out, convert);
+        return;
     default:
-        scanPeaksAny(samples, frames, channels, peaks.data(), magnitude);
-        break;
+        for (qsizetype frame = 0; frame < frames; ++frame) {
+            out[frame] = convert(in[frame * channels]);
+        }
     }
-    // max_element keeps the first of equal peaks: the lower channel on a tie.
-    return int(std::max_element(peaks.begin(), peaks.begin() + channels) - peaks.begin());
 }
 
-// Peak and sum of squares before the gain, and the gain itself, in one pass over the samples.
+// Peak and sum of squares before the gain, then the gain. Each is its own pass over the samples:
+// so each loop runs on vectors (the samples of a chunk stay in the first-level cache).
 struct Measured
 {
     int peak = 0;
@@ -80,15 +134,27 @@ struct Measured
 
 Measured measureAndGain(qint16* samples, qsizetype count)
 {
-    // The squares of 16-bit samples add up exactly in 64 bits, in any order the compiler likes.
-    Measured measured;
+    // The peak is the larger of the largest sample and minus the smallest.
+    qint16 highest = 0;
+    qint16 lowest = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const int sample = samples[i];
-        measured.peak = std::max(measured.peak, std::abs(sample));
-        measured.squares += sample * sample;
-        samples[i] = CaptureBufferProcessor::gained(qint16(sample));
+        highest = std::max(highest, samples[i]);
+        lowest = std::min(lowest, samples[i]);
     }
-    return measured;
+    // The squares of 16-bit samples add up exactly in 64 bits, in any order the compiler likes;
+    // two of them are at most 2^31, so each pair is summed in 32 unsigned bits first, which the
+    // vector units do in one instruction.
+    const auto square = [](qint16 sample) { return quint32(int(sample) * int(sample)); };
+    quint64 squares = 0;
+    qsizetype i = 0;
+    for (; i + 2 <= count; i += 2) {
+        squares += square(samples[i]) + square(samples[i + 1]);
+    }
+    if (i < count) {
+        squares += square(samples[i]);
+    }
+    CaptureBufferProcessor::applyDigitalGain(samples, count);
+    return Measured{std::max(int(highest), -int(lowest)), qint64(squares)};
 }
 
 } // namespace
@@ -155,15 +221,11 @@ const float* CaptureBufferProcessor::monoSource(const AudioInputBuffer& buffer)
     const int channels = format.channelCount;
     const int channel = loudestChannel(buffer);
     if (isFloat) {
-        const float* in = buffer.floatSamples();
-        for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
-            m_scratch[frame] = in[frame * channels + channel];
-        }
+        copyChannel(buffer.floatSamples() + channel, buffer.frameCount, channels, m_scratch.data(),
+                    [](float sample) { return sample; });
     } else {
-        const qint16* in = buffer.int16Samples();
-        for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
-            m_scratch[frame] = in[frame * channels + channel] * (1.0f / 32768.0f);
-        }
+        copyChannel(buffer.int16Samples() + channel, buffer.frameCount, channels, m_scratch.data(),
+                    [](qint16 sample) { return sample * (1.0f / 32768.0f); });
     }
     return m_scratch.data();
 }
@@ -175,9 +237,11 @@ int CaptureBufferProcessor::loudestChannel(const AudioInputBuffer& buffer)
         return 0;
     }
     if (buffer.format.sampleFormat == AudioStreamFormat::SampleFormat::Float32) {
-        return loudestOf(buffer.floatSamples(), buffer.frameCount, channels, floatMagnitude);
+        return loudestOf<float, float>(buffer.floatSamples(), buffer.frameCount, channels, floatLanePeaks,
+                                       louderFloat);
     }
-    return loudestOf(buffer.int16Samples(), buffer.frameCount, channels, int16Magnitude);
+    return loudestOf<qint16, int>(buffer.int16Samples(), buffer.frameCount, channels, int16LanePeaks,
+                                  louderInt16);
 }
 
 void CaptureBufferProcessor::applyDigitalGain(qint16* samples, qsizetype count)

@@ -44,6 +44,15 @@ QPoint pixel(QPointF point)
     return QPoint(int(std::trunc(point.x())), int(std::trunc(point.y())));
 }
 
+// Why typing stopped at a character the keyboard has no key for, with what was typed before it.
+QString untypeable(const QString& text, qsizetype at)
+{
+    const qsizetype width = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return QStringLiteral("нет клавиши для «%1» (набрано %2 симв.)")
+        .arg(text.mid(at, width))
+        .arg(graphemeCount(text.left(at)));
+}
+
 } // namespace
 
 UIInputActions::UIInputActions(Accessibility& accessibility, DesktopInput& input,
@@ -228,8 +237,8 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     const QString text = given.toString();
-    if (!co_await type(text)) {
-        co_return UIActionResult::failure(QStringLiteral("FAILED"), QStringLiteral("ввод остановлен"));
+    if (const QString failed = co_await type(text); !failed.isEmpty()) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), failed);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
@@ -240,11 +249,12 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(graphemeCount(text)));
 }
 
-QCoro::Task<bool> UIInputActions::type(QString text)
+QCoro::Task<QString> UIInputActions::type(QString text)
 {
     QPointer self(this);
     const quint64 generation = m_typingGeneration;
     const auto going = [&] { return self && generation == m_typingGeneration; };
+    const QString stopped = QStringLiteral("ввод остановлен");
     qsizetype at = 0;
     while (at < text.size()) {
         // 16 UTF-16 units a chunk; a surrogate pair is never split between two.
@@ -255,11 +265,11 @@ QCoro::Task<bool> UIInputActions::type(QString text)
         const QStringView chunk = QStringView(text).mid(at, length);
         for (qsizetype done = 0; done < chunk.size();) {
             if (!going()) {
-                co_return false;
+                co_return stopped;
             }
             const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
             if (mapped == 0) {
-                co_return false;
+                co_return untypeable(text, at + done);
             }
             co_await pauseFor(m_input.mappingSettle());
             if (going()) {
@@ -267,7 +277,7 @@ QCoro::Task<bool> UIInputActions::type(QString text)
                 co_await pauseFor(m_input.mappingSettle());
             }
             if (!self) {
-                co_return false;
+                co_return stopped;
             }
             m_input.unmapKeys();
             done += mapped;
@@ -275,7 +285,7 @@ QCoro::Task<bool> UIInputActions::type(QString text)
         at += length;
         co_await pauseFor(m_timing.afterChunk);
     }
-    co_return going();
+    co_return going() ? QString() : stopped;
 }
 
 QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)

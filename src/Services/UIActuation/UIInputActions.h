@@ -41,9 +41,9 @@ private:
     QCoro::Task<UIActionResult> hover(QJsonObject params);
     QCoro::Task<UIActionResult> typeText(QJsonObject params);
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
-    // Types the text chunk by chunk, pausing between them without blocking; false when it was
-    // stopped or the keyboard could type nothing.
-    QCoro::Task<bool> type(QString text);
+    // Types the text chunk by chunk, pausing between them without blocking; why it ended early when
+    // it was stopped or the keyboard has no key for a character (it stops there), else empty.
+    QCoro::Task<QString> type(QString text);
 
     // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
     std::optional<QPointF> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);

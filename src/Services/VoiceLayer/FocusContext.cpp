@@ -98,7 +98,7 @@ void FocusContext::scheduleRefresh(quint64 ticket)
     m_in.scheduler(std::chrono::milliseconds(kRefreshMs), this, [this, ticket] {
         if (ticket != m_followTicket)
             return;
-        refresh();
+        refreshWith(agentsOnTheClock());
         scheduleRefresh(ticket);
     });
 }
@@ -119,6 +119,16 @@ void FocusContext::changed()
 QList<LiveAgentSession> FocusContext::liveAgents() const
 {
     return m_in.sessions ? m_in.sessions->current() : QList<LiveAgentSession>{};
+}
+
+// Sessions that follow themselves look afresh on the same period and tell of every change they
+// find (changed()), so a second look of their own on the clock would read the process table again
+// for nothing new.
+QList<LiveAgentSession> FocusContext::agentsOnTheClock() const
+{
+    if (m_in.sessions && m_in.sessions->isFollowed())
+        return m_in.sessions->sessions();
+    return liveAgents();
 }
 
 bool FocusContext::ownWindowInFront() const
@@ -151,10 +161,14 @@ std::optional<FocusInfo> FocusContext::focusInFront() const
 
 void FocusContext::refresh()
 {
+    refreshWith(liveAgents());
+}
+
+void FocusContext::refreshWith(const QList<LiveAgentSession>& live)
+{
     // Nothing about the desktop reaches the server unless the context is followed.
     if (!m_followed)
         return;
-    const QList<LiveAgentSession> live = liveAgents();
     m_sessionHosts.clear();
     for (const LiveAgentSession& session : live) {
         if (session.cwd && session.hostPid)

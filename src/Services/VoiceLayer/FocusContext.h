@@ -48,8 +48,9 @@ public:
         // The window in front; none leaves the context engine's focus in charge.
         ActiveWindowTracker* activeWindow = nullptr;
         // The coding-agent sessions running now (hooks and logs alike), read afresh at each
-        // refresh and each read of the session in front; none knows no agent. Their changes are
-        // told through changed().
+        // refresh and each read of the session in front, except the refresh on the clock while
+        // they follow themselves, which takes the list they published last; none knows no agent.
+        // Their changes are told through changed().
         LiveAgentSessions* sessions = nullptr;
         // The session logs: the sessions' activity and the logs behind finished turns; their
         // changes count as changes of the live sessions.
@@ -87,7 +88,9 @@ signals:
 
 private:
     void scheduleRefresh(quint64 ticket);
+    void refreshWith(const QList<LiveAgentSession>& live);
     QList<LiveAgentSession> liveAgents() const;
+    QList<LiveAgentSession> agentsOnTheClock() const;
     std::optional<FocusInfo> focusInFront() const;
     bool ownWindowInFront() const;
     bool isFocused(const AgentTurn& turn) const;

@@ -11,8 +11,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -243,4 +245,69 @@ TEST(OverlayDockTest, APanelThatReservesNoRoomStillKeepsThePanelsAboveItWhileItS
     dock.hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return capsule.frame().bottom() > dockFrame.top(); }, kCeilingMs))
         << "with the dock hidden the capsule rests above the screen's bottom edge";
+}
+
+// A panel that reserves room appears while the capsule shows: as the window manager lists it and
+// shrinks the work area, the capsule rises above it. With one screen nothing of the controller runs
+// on a timer meanwhile: the desktop's own notices moved it.
+TEST(OverlayDockTest, ADockThatAppearsWithAStrutMovesTheShownCapsuleAboveIt)
+{
+    if (!display()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    if (QGuiApplication::screens().size() != 1) {
+        GTEST_SKIP() << "the pointer's screen is asked for on a timer with several screens";
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::primaryScreen()->availableGeometry() == screen; }, kCeilingMs))
+        << "no work area is set";
+    const X11OverlayWindowHints hints;
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Kestro.conf"));
+    OverlayWindowController controller(model, &tracker, defaults);
+    controller.setWindowHints(hints);
+    const AnimatedOverlayPanel& capsule = controller.capsulePanel();
+    model.setState(OverlayState::transcribing("hello"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown(); }, kCeilingMs));
+    const QRect atBottom = OverlayPlacement::capsuleFrame(capsule.frame().size(), screen, screen, false);
+    ASSERT_TRUE(restsAt(capsule, atBottom));
+
+    QWidget dock(nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    dock.setAttribute(Qt::WA_ShowWithoutActivating);
+    const QRect dockFrame(screen.x(), screen.bottom() + 1 - kDockHeight, screen.width(), kDockHeight);
+    dock.setGeometry(dockFrame);
+    // What a desktop panel says of its window before it maps it: its type and the rows it reserves
+    // at the bottom (left, right, top, bottom, then the start and end of each edge's span).
+    dock.winId();
+    const Atom dockType = XInternAtom(display(), "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display(), dock.winId(), XInternAtom(display(), "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dockType), 1);
+    const unsigned long strut[12] = {0,
+                                     0,
+                                     0,
+                                     kDockHeight,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<unsigned long>(dockFrame.left()),
+                                     static_cast<unsigned long>(dockFrame.right())};
+    XChangeProperty(display(), dock.winId(), XInternAtom(display(), "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    const ClientList clients({dock.winId()});
+    const BottomDockWorkArea workArea(screen);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capsule.frame().bottom() < dockFrame.top(); }, kCeilingMs))
+        << "the capsule's bottom " << capsule.frame().bottom() << ", the dock's top " << dockFrame.top();
+    const QList<QTimer*> timers = controller.findChildren<QTimer*>();
+    EXPECT_TRUE(std::none_of(timers.begin(), timers.end(), [](const QTimer* timer) {
+        return timer->isActive();
+    })) << "a timer of the controller runs while the capsule rests on one screen";
 }

@@ -57,6 +57,7 @@ public:
                                                        std::optional<qint32> pid);
     // While on, changes are published soon after they come and the list is refreshed regularly.
     void follow(bool on);
+    bool isFollowed() const { return m_refresh.isActive(); }
 
     // Looked up afresh (the process table read once) and published: hook sessions first (newest
     // event first), then the log sessions (newest first).

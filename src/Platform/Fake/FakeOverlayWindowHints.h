@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/OverlayWindowHints.h"
+
+#include <QPointer>
+#include <QWindow>
+
+// Window hints with docks the test places: setDocks() tells every live watch, and a fake that is
+// told not to watch (as on a desktop that tells nothing of its docks) hands out none.
+class FakeOverlayWindowHints : public OverlayWindowHints
+{
+public:
+    void apply(QWindow&) const override {}
+    void activate(QWindow& window) const override { window.requestActivate(); }
+    void raise(QWindow& window) const override { window.raise(); }
+    bool compositorRunning() const override { return true; }
+    QList<QRect> visibleDocks() const override { return m_docks; }
+    std::unique_ptr<DockWatch> watchDocks() const override
+    {
+        if (!m_watches) {
+            return nullptr;
+        }
+        auto watch = std::make_unique<DockWatch>();
+        m_watchesMade.append(watch.get());
+        return watch;
+    }
+
+    void setWatches(bool watches) { m_watches = watches; }
+    void setDocks(const QList<QRect>& docks)
+    {
+        m_docks = docks;
+        for (const QPointer<DockWatch>& watch : std::as_const(m_watchesMade)) {
+            if (watch) {
+                Q_EMIT watch->docksChanged();
+            }
+        }
+    }
+
+private:
+    QList<QRect> m_docks;
+    bool m_watches = true;
+    mutable QList<QPointer<DockWatch>> m_watchesMade;
+};
