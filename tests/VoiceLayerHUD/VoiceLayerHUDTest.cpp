@@ -1,16 +1,8 @@
 #include "Features/VoiceLayerHUD/VoiceLayerHUD.h"
+#include "ContextEngineOnFakes.h"
 #include "Features/VoiceLayerHUD/ContextSection.h"
 #include "Features/VoiceLayerHUD/VoiceLayerHUDView.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
-#include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/Fake/FakeChildProcess.h"
-#include "Platform/Fake/FakeFileWatch.h"
-#include "Platform/Fake/FakeProcessTable.h"
-#include "Platform/Fake/FakeScreenCaptureSource.h"
-#include "Platform/Fake/FakeTextRecognizer.h"
-#include "Platform/FakeX11/FakeActiveWindowTracker.h"
-#include "Services/ContextEngine/ContextEngine.h"
-#include "Services/ContextEngine/ScreenReader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,26 +36,16 @@ QStringList labelTexts(const QWidget& root)
 class VoiceLayerHUDTest : public ::testing::Test
 {
 protected:
-    VoiceLayerHUDTest()
-        : reader(capture, recognizer, true),
-          engine(ContextEngine::Services{windows, accessibility, processes, files, launcher, reader})
-    {}
-
     VoiceLayerHUDView::Actions countingActions()
     {
         return {[this] { ++resumed; }, [this] { ++toggled; }};
     }
 
-    FakeActiveWindowTracker windows;
-    FakeAccessibility accessibility;
-    FakeProcessTable processes;
-    FakeFileWatch files;
-    FakeChildProcessLauncher launcher;
     // No windows to capture: the screen reading reports that it found none.
-    FakeScreenCaptureSource capture;
-    FakeTextRecognizer recognizer;
-    ScreenReader reader;
-    ContextEngine engine;
+    ContextEngineOnFakes fakes{ContextEngineOnFakes::Screen::read};
+    FakeActiveWindowTracker& windows = fakes.windows;
+    FakeAccessibility& accessibility = fakes.accessibility;
+    ContextEngine& engine = fakes.engine;
     VoiceLayerModel model;
     int resumed = 0;
     int toggled = 0;

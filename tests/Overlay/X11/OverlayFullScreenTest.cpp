@@ -104,6 +104,22 @@ protected:
     std::optional<OverlayWindowController> m_controller;
 };
 
+// A dictation's capsule shown by an overlay controller on the real X server's hints.
+struct ShownCapsule
+{
+    explicit ShownCapsule(const X11OverlayWindowHints& hints)
+    {
+        controller.setWindowHints(hints);
+        model.setState(OverlayState::transcribing("hello"));
+    }
+
+    RecordingOverlayModel model;
+    FakeActiveWindowTracker tracker;
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("Kestro.conf")};
+    OverlayWindowController controller{model, &tracker, defaults};
+};
+
 } // namespace
 
 // With a dock at the bottom, the panels rest above it; a full-screen application coming to the front
@@ -230,14 +246,8 @@ TEST(OverlayDockTest, APanelThatReservesNoRoomStillKeepsThePanelsAboveItWhileItS
     const X11OverlayWindowHints hints;
     ASSERT_TRUE(QTest::qWaitFor([&] { return hints.visibleDocks().contains(dockFrame); }, kCeilingMs))
         << "the dock is seen where it stands";
-    RecordingOverlayModel model;
-    FakeActiveWindowTracker tracker;
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("Kestro.conf"));
-    OverlayWindowController controller(model, &tracker, defaults);
-    controller.setWindowHints(hints);
-    const AnimatedOverlayPanel& capsule = controller.capsulePanel();
-    model.setState(OverlayState::transcribing("hello"));
+    ShownCapsule shown(hints);
+    const AnimatedOverlayPanel& capsule = shown.controller.capsulePanel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown(); }, kCeilingMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return capsule.frame().bottom() < dockFrame.top(); }, kCeilingMs))
         << "the capsule's bottom " << capsule.frame().bottom() << ", the dock's top " << dockFrame.top();
@@ -263,14 +273,8 @@ TEST(OverlayDockTest, ADockThatAppearsWithAStrutMovesTheShownCapsuleAboveIt)
         [&] { return QGuiApplication::primaryScreen()->availableGeometry() == screen; }, kCeilingMs))
         << "no work area is set";
     const X11OverlayWindowHints hints;
-    RecordingOverlayModel model;
-    FakeActiveWindowTracker tracker;
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("Kestro.conf"));
-    OverlayWindowController controller(model, &tracker, defaults);
-    controller.setWindowHints(hints);
-    const AnimatedOverlayPanel& capsule = controller.capsulePanel();
-    model.setState(OverlayState::transcribing("hello"));
+    ShownCapsule shown(hints);
+    const AnimatedOverlayPanel& capsule = shown.controller.capsulePanel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return capsule.isShown(); }, kCeilingMs));
     const QRect atBottom = OverlayPlacement::capsuleFrame(capsule.frame().size(), screen, screen, false);
     ASSERT_TRUE(restsAt(capsule, atBottom));
@@ -306,7 +310,7 @@ TEST(OverlayDockTest, ADockThatAppearsWithAStrutMovesTheShownCapsuleAboveIt)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return capsule.frame().bottom() < dockFrame.top(); }, kCeilingMs))
         << "the capsule's bottom " << capsule.frame().bottom() << ", the dock's top " << dockFrame.top();
-    const QList<QTimer*> timers = controller.findChildren<QTimer*>();
+    const QList<QTimer*> timers = shown.controller.findChildren<QTimer*>();
     EXPECT_TRUE(std::none_of(timers.begin(), timers.end(), [](const QTimer* timer) {
         return timer->isActive();
     })) << "a timer of the controller runs while the capsule rests on one screen";
