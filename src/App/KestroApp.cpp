@@ -43,11 +43,11 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
+#include "Platform/Pulse/PulseMicrophoneProbe.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
 #include "Platform/ScreenCast/PortalScreenContentPicker.h"
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
-#include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Platform/SessionInputNote.h"
 #include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
@@ -77,7 +77,6 @@
 #include "Services/Network/StorageTransfer.h"
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
-#include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/CompositorCaptureClipboard.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
 #include "Services/UIActuation/UIActuator.h"
@@ -241,7 +240,7 @@ void KestroApp::buildDesktop()
     m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
     m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
-    m_microphoneProbe = std::make_unique<QtMicrophoneProbe>();
+    m_microphoneProbe = std::make_unique<PulseMicrophoneProbe>();
     m_permissions =
         std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
     buildMeetingDesktop();
@@ -319,7 +318,9 @@ void KestroApp::buildMeetingDesktop()
     // Meeting media plays from https addresses or from the media cache folder.
     const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
     m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
-    m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
+    // Qt Multimedia comes with the module kestro-screen-video, at the first screen video played.
+    m_screenVideoModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-screen-video"));
+    m_meetingVideos = std::make_unique<OnDemandScreenVideoPlayerFactory>(*m_screenVideoModule, meetingMedia);
     m_meetingComposer = std::make_unique<OnDemandMediaComposer>(*m_ffmpegModule);
 }
 
