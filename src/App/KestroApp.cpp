@@ -64,6 +64,7 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
 #include "Services/CodingAgents/Choice/KesBrainSettings.h"
+#include "Services/CodingAgents/Drivers/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Programs/LoginEnvironment.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
@@ -441,13 +442,14 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
-    // The update check and the user's login shell run child processes, and Qt's network information
-    // backend loads a plugin and asks NetworkManager: the first window waits for none of them. Coding agents
-    // installed where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are
-    // found once the login environment has been read.
+    // The update check, the user's login shell and the coding agents' agent-desktop reference run child
+    // processes, and Qt's network information backend loads a plugin and asks NetworkManager: the first
+    // window waits for none of them. Coding agents installed where only the shell's start-up files put them
+    // on the PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
+        prepareAgentDesktopReference(*m_processes);
         if (content) {
             content->startAfterFirstWindow();
         }
