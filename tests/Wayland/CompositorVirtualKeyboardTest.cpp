@@ -174,6 +174,14 @@ TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboard
     EXPECT_EQ(m_field.waitForText(text), text);
 }
 
+TEST_F(CompositorVirtualKeyboardTest, AKeymapThatDoesNotCompileMakesNoKeyboard)
+{
+    auto made =
+        CompositorVirtualKeyboard::create(QByteArrayLiteral("xkb_keymap {"), m_display, kSwayAnswerCeiling);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::BadKeymap);
+}
+
 // The compositor ending mid-session closes the keyboard with its reason: a key afterwards is
 // refused, never sent into a broken connection.
 TEST_F(CompositorVirtualKeyboardTest, TheCompositorGoingAwayClosesTheKeyboardWithItsReason)
@@ -199,7 +207,7 @@ TEST_F(CompositorVirtualKeyboardTest, TheCompositorGoingAwayClosesTheKeyboardWit
     EXPECT_FALSE(keyboard->selectLayout(0));
 }
 
-TEST(CompositorVirtualKeyboardRefusalTest, NoKeyboardWhereTheCompositorOffersNoProtocolOrNoneAnswers)
+TEST(CompositorVirtualKeyboardRefusalTest, NoKeyboardWhereTheCompositorOffersNoProtocolRefusesItOrNoneAnswers)
 {
     const QByteArray keymap = compiledKeymap("us");
     {
@@ -211,6 +219,14 @@ TEST(CompositorVirtualKeyboardRefusalTest, NoKeyboardWhereTheCompositorOffersNoP
         EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::NoManager);
         EXPECT_EQ(CompositorVirtualKeyboard::describe(made.error()),
                   QStringLiteral("the compositor offers no virtual-keyboard protocol"));
+    }
+    {
+        SeatOnlyCompositor refusing({}, SeatOnlyCompositor::VirtualKeyboards::Refused);
+        ASSERT_TRUE(refusing.isListening());
+        EXPECT_TRUE(CompositorVirtualKeyboard::offered(refusing.socket(), kSwayAnswerCeiling));
+        auto made = CompositorVirtualKeyboard::create(keymap, refusing.socket(), kSwayAnswerCeiling);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::Refused);
     }
     const QTemporaryDir nowhere;
     const QString missing = nowhere.filePath(QStringLiteral("wayland-none"));

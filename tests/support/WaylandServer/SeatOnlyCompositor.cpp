@@ -12,7 +12,31 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// The protocol's interface, as the application's own client code defines it.
+extern "C" const wl_interface zwp_virtual_keyboard_manager_v1_interface;
+
 namespace {
+
+// The virtual-keyboard manager's one request and the protocol's error code answering it.
+struct VirtualKeyboardManagerRequests
+{
+    void (*createVirtualKeyboard)(wl_client* client, wl_resource* manager, wl_resource* seat, uint32_t id);
+};
+constexpr uint32_t kUnauthorized = 0;
+
+void refuseVirtualKeyboard(wl_client*, wl_resource* manager, wl_resource*, uint32_t)
+{
+    wl_resource_post_error(manager, kUnauthorized, "virtual keyboards are not for this client");
+}
+
+constexpr VirtualKeyboardManagerRequests kRefusingManager{&refuseVirtualKeyboard};
+
+void bindRefusingManager(wl_client* client, void*, uint32_t version, uint32_t id)
+{
+    wl_resource* manager =
+        wl_resource_create(client, &zwp_virtual_keyboard_manager_v1_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(manager, &kRefusingManager, nullptr, nullptr);
+}
 
 // How long one turn of the server's loop waits for its clients before it looks at the stop flag.
 constexpr int kTurnMs = 100;
@@ -102,7 +126,8 @@ struct SeatOnlyCompositor::Requests
     };
 };
 
-SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard) : m_keyboard(std::move(keyboard))
+SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard, VirtualKeyboards virtualKeyboards)
+    : m_keyboard(std::move(keyboard))
 {
     if (!m_dir.isValid()) {
         return;
@@ -114,6 +139,10 @@ SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard) : m_key
     }
     m_display = wl_display_create();
     wl_global_create(m_display, &wl_seat_interface, 1, this, &Requests::bindSeat);
+    if (virtualKeyboards == VirtualKeyboards::Refused) {
+        wl_global_create(m_display, &zwp_virtual_keyboard_manager_v1_interface, 1, nullptr,
+                         &bindRefusingManager);
+    }
     if (wl_display_add_socket_fd(m_display, fd) != 0) {
         ::close(fd);
         return;
