@@ -2873,6 +2873,18 @@ use Kestro?</translation>
         <source>Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»</source>
         <translation>The key is not assigned in the desktop yet: “Assign” on the “General” tab</translation>
     </message>
+    <message>
+        <source>Ввод текста через портал рабочего стола</source>
+        <translation>Typing through the desktop portal</translation>
+    </message>
+    <message>
+        <source>Ввод текста через виртуальную клавиатуру композитора</source>
+        <translation>Typing through the compositor&apos;s virtual keyboard</translation>
+    </message>
+    <message>
+        <source>Ввод текста через виртуальную клавиатуру uinput</source>
+        <translation>Typing through the uinput virtual keyboard</translation>
+    </message>
 </context>
 <context>
     <name>PermissionsWalkthrough</name>
@@ -3364,8 +3376,12 @@ use Kestro?</translation>
         <translation>Kestro&apos;s panels do not stay above windows</translation>
     </message>
     <message>
-        <source>В этом сеансе нет XWayland: индикатор записи и остров открываются как обычные окна там, где их поставит рабочий стол, а вставка текста работает только через портал. Установите XWayland (пакет xwayland) и войдите в сеанс заново</source>
-        <translation>This session has no XWayland: the recording indicator and the island open as ordinary windows wherever the desktop puts them, and pasting works only through the portal. Install XWayland (the xwayland package) and log in again</translation>
+        <source>Композитор закрыл виртуальную клавиатуру Kestro: перезапустите Kestro, чтобы снова вставлять текст в другие приложения</source>
+        <translation>The compositor closed Kestro&apos;s virtual keyboard: restart Kestro to paste text into other applications again</translation>
+    </message>
+    <message>
+        <source>В этом сеансе нет XWayland: индикатор записи и остров открываются как обычные окна там, где их поставит рабочий стол, а вставка текста работает только через портал рабочего стола или виртуальную клавиатуру композитора. Установите XWayland (пакет xwayland) и войдите в сеанс заново</source>
+        <translation>This session has no XWayland: the recording indicator and the island open as ordinary windows wherever the desktop puts them, and pasting works only through the desktop portal or the compositor&apos;s virtual keyboard. Install XWayland (the xwayland package) and log in again</translation>
     </message>
 </context>
 <context>

@@ -43,11 +43,11 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseAudioSourceCatalog.h"
+#include "Platform/Pulse/PulseMicrophoneProbe.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
 #include "Platform/ScreenCast/PortalScreenContentPicker.h"
 #include "Platform/ScreenCast/ScreenCastPortal.h"
 #include "Platform/ScreenPicker/ScreenPickerDialog.h"
-#include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 #include "Platform/SessionInputNote.h"
 #include "Platform/ShortcutBinding.h"
 #include "Platform/SyntheticKeyLedger.h"
@@ -64,6 +64,7 @@
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
 #include "Services/CodingAgents/Choice/KesBrainSettings.h"
+#include "Services/CodingAgents/Drivers/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Programs/LoginEnvironment.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
@@ -77,7 +78,6 @@
 #include "Services/Network/StorageTransfer.h"
 #include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
-#include "Services/System/QtMicrophoneProbe.h"
 #include "Services/TextTransform/CompositorCaptureClipboard.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
 #include "Services/UIActuation/UIActuator.h"
@@ -238,10 +238,14 @@ void KestroApp::buildDesktop()
     connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
     m_tray = std::move(tray);
     m_compositor = std::make_unique<X11CompositorStatus>();
-    m_overlayWindowHints = std::make_unique<X11OverlayWindowHints>();
+    // The XWayland window manager of wlroots compositors (the ones that offer the virtual-keyboard
+    // protocol) gives every window it maps the keyboard: there the overlays go unmanaged.
+    const SessionCapabilities session = m_sessionProbe->probe();
+    m_overlayWindowHints =
+        std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.virtualKeyboardProtocol);
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
     m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
-    m_microphoneProbe = std::make_unique<QtMicrophoneProbe>();
+    m_microphoneProbe = std::make_unique<PulseMicrophoneProbe>();
     m_permissions =
         std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
     buildMeetingDesktop();
@@ -319,7 +323,9 @@ void KestroApp::buildMeetingDesktop()
     // Meeting media plays from https addresses or from the media cache folder.
     const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
     m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
-    m_meetingVideos = std::make_unique<QtScreenVideoPlayerFactory>(meetingMedia);
+    // Qt Multimedia comes with the module kestro-screen-video, at the first screen video played.
+    m_screenVideoModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-screen-video"));
+    m_meetingVideos = std::make_unique<OnDemandScreenVideoPlayerFactory>(*m_screenVideoModule, meetingMedia);
     m_meetingComposer = std::make_unique<OnDemandMediaComposer>(*m_ffmpegModule);
 }
 
@@ -440,13 +446,14 @@ void KestroApp::showContentOnceReady()
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
-    // The update check and the user's login shell run child processes, and Qt's network information
-    // backend loads a plugin and asks NetworkManager: the first window waits for none of them. Coding agents
-    // installed where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are
-    // found once the login environment has been read.
+    // The update check, the user's login shell and the coding agents' agent-desktop reference run child
+    // processes, and Qt's network information backend loads a plugin and asks NetworkManager: the first
+    // window waits for none of them. Coding agents installed where only the shell's start-up files put them
+    // on the PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
+        prepareAgentDesktopReference(*m_processes);
         if (content) {
             content->startAfterFirstWindow();
         }

@@ -166,6 +166,7 @@ private:
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;
     std::unique_ptr<PlatformModule> m_ffmpegModule;
+    std::unique_ptr<PlatformModule> m_screenVideoModule;
     std::unique_ptr<AudioFileFactory> m_audioFiles;
     // The desktop portal's screen cast session, in a Wayland session that offers one.
     std::unique_ptr<ScreenCastPortal> m_screenCast;

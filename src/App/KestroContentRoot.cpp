@@ -14,6 +14,7 @@
 #include "Features/VoiceLayerHUD/VoiceLayerHUD.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/DesktopNotifier.h"
+#include "Platform/Pulse/PulseSpeechOutput.h"
 #include "Platform/X11/X11PointerPosition.h"
 #include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
@@ -65,7 +66,8 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     }
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
     m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
-    m_startSound = std::make_unique<RecordingStartSound>();
+    m_chimeOutput = std::make_unique<PulseSpeechOutput>("Recording chime");
+    m_startSound = std::make_unique<RecordingStartSound>(*m_chimeOutput);
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
     m_speech->setStartSound(m_startSound.get());
     m_store = std::make_unique<TranscriptionStore>();

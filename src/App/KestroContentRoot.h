@@ -19,6 +19,7 @@ class QtNetworkPathSource;
 class PointerPosition;
 class PastePipeline;
 class RecordingStartSound;
+class SpeechOutput;
 class SettingsViewModel;
 class SpeechRecordingService;
 class TokenStorage;
@@ -83,6 +84,7 @@ private:
     QtNetworkPathSource* m_networkPath = nullptr;
     std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<SettingsViewModel> m_settings;
+    std::unique_ptr<SpeechOutput> m_chimeOutput;
     std::unique_ptr<RecordingStartSound> m_startSound;
     std::unique_ptr<SpeechRecordingService> m_speech;
     std::unique_ptr<TranscriptionStore> m_store;

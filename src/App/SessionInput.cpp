@@ -1,6 +1,7 @@
 #include "App/SessionInput.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/CompositorVirtualKeyboard.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
@@ -34,31 +35,29 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
                            const ActiveWindowTracker& front)
 {
     const SessionCapabilities session = probe.probe();
-    if (session.isWayland() && session.remoteDesktopPortal == 0 && session.uinputWritable) {
+    if (session.isWayland() && session.remoteDesktopPortal > 0) {
+        takePortalKeyboard(probe, defaults, ledger, front);
+        return;
+    }
+    if (session.isWayland() && session.virtualKeyboardProtocol &&
+        takeCompositorKeyboard(probe, ledger, front)) {
+        return;
+    }
+    if (session.isWayland() && !session.virtualKeyboardProtocol && session.uinputWritable) {
         m_virtualKeyboard = UinputKeyboard::create();
     }
     if (m_virtualKeyboard) {
-        m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front);
-        m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front);
-        std::optional<XkbKeyLayout> layout = compositorLayout(session);
-        if (!layout) {
-            qCWarning(lcSessionInput)
-                << "The compositor's keyboard layout is unknown: the companion's typing "
-                   "and key combinations reach XWayland windows only";
-            m_input = std::make_unique<XTestDesktopInput>(ledger);
-            return;
-        }
-        m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
-        m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
-                                                                *m_x11Input, &front);
+        takeUinputKeyboard(session, ledger, front);
         return;
     }
-    if (!session.isWayland() || session.remoteDesktopPortal == 0) {
-        m_paste = std::make_unique<XTestPasteKeystrokePoster>(ledger);
-        m_copy = std::make_unique<XTestCopyChordSender>(ledger);
-        m_input = std::make_unique<XTestDesktopInput>(ledger);
-        return;
-    }
+    m_paste = std::make_unique<XTestPasteKeystrokePoster>(ledger);
+    m_copy = std::make_unique<XTestCopyChordSender>(ledger);
+    m_input = std::make_unique<XTestDesktopInput>(ledger);
+}
+
+void SessionInput::takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& defaults,
+                                      SyntheticKeyLedger* ledger, const ActiveWindowTracker& front)
+{
     m_keyboard = std::make_unique<RemoteDesktopKeyboard>(QDBusConnection::sessionBus(), defaults);
     QObject::connect(m_keyboard.get(), &RemoteDesktopKeyboard::stateChanged, m_keyboard.get(),
                      [&probe](RemoteDesktopKeyboard::State state) {
@@ -73,6 +72,54 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
                                                               std::make_unique<XTestCopyChordSender>(ledger));
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
     m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input, &front);
+}
+
+bool SessionInput::takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKeyLedger* ledger,
+                                          const ActiveWindowTracker& front)
+{
+    // The user's layouts where the compositor gives its seat's keymap; else the one it would make.
+    const QByteArray keymap = SessionKeymap::read().value_or(XkbKeyLayout::defaultKeymap());
+    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
+    Result<std::unique_ptr<CompositorVirtualKeyboard>, CompositorVirtualKeyboard::Failure> made =
+        makeError(CompositorVirtualKeyboard::Failure::BadKeymap);
+    if (layout) {
+        made = CompositorVirtualKeyboard::create(keymap);
+    }
+    if (!made) {
+        qCWarning(lcSessionInput) << "The compositor's virtual keyboard cannot be used:"
+                                  << qUtf8Printable(CompositorVirtualKeyboard::describe(made.error()))
+                                  << "- keys and text reach XWayland windows only";
+        probe.setVirtualKeyboardLost(true);
+        return false;
+    }
+    QObject::connect(made->get(), &CompositorVirtualKeyboard::closed, made->get(),
+                     [&probe] { probe.setVirtualKeyboardLost(true); });
+    m_virtualKeyboard = std::move(*made);
+    m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(
+        *m_virtualKeyboard, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger));
+    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front,
+                                                              std::make_unique<XTestCopyChordSender>(ledger));
+    m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
+    m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
+                                                            *m_x11Input, &front);
+    return true;
+}
+
+void SessionInput::takeUinputKeyboard(const SessionCapabilities& session, SyntheticKeyLedger* ledger,
+                                      const ActiveWindowTracker& front)
+{
+    m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front);
+    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front);
+    std::optional<XkbKeyLayout> layout = compositorLayout(session);
+    if (!layout) {
+        qCWarning(lcSessionInput) << "The compositor's keyboard layout is unknown: the companion's typing "
+                                     "and key combinations reach XWayland windows only";
+        m_input = std::make_unique<XTestDesktopInput>(ledger);
+        return;
+    }
+    m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
+    m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
+                                                            *m_x11Input, &front);
 }
 
 SessionInput::~SessionInput() = default;

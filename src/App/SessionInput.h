@@ -7,6 +7,7 @@
 #include <memory>
 
 class ActiveWindowTracker;
+struct SessionCapabilities;
 class RemoteDesktopKeyboard;
 class PortalSessionProbe;
 class SyntheticKeyLedger;
@@ -17,10 +18,13 @@ class VirtualKeyboard;
 // probe finds: XTEST in an X11 session; in a Wayland session whose desktop portal offers a remote
 // desktop, its keyboard (started at once, so the desktop asks the user at the first start only),
 // with XTEST through XWayland for the pointer, the window list and whatever the portal does not
-// grant; without that portal, where the user may write the uinput device, a virtual keyboard of
-// the application's own for the paste and the copy shortcut, and for the UI actuator's keys by the
-// layout of the keymap the compositor gives (without it, they stay XTEST's, for XWayland windows
-// alone). The copy shortcut goes only to an application in front the tracker `front` knows and
+// grant; without that portal, where the compositor offers its virtual-keyboard protocol (wlroots),
+// a keyboard of the application's own there with the compositor's keymap (else the one
+// libxkbcommon makes), every layout of it typed by selecting the layout; else, where the user may
+// write the uinput device, a uinput virtual keyboard for the paste and the copy shortcut, and for
+// the UI actuator's keys by the layout of the keymap the compositor gives (without it, they stay
+// XTEST's, for XWayland windows alone). Once the compositor's keyboard closes, XTEST takes over for
+// XWayland windows. The copy shortcut goes only to an application in front the tracker `front` knows and
 // that is no terminal. A refusal, or a portal that fails or goes, reaches the probe, so the
 // permission rows say it. The process in front is the one `front` names (native Wayland windows
 // included), else the X server's.
@@ -37,6 +41,14 @@ public:
     std::unique_ptr<CopyChordSending> takeCopyChord() { return std::move(m_copy); }
 
 private:
+    void takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
+                            const ActiveWindowTracker& front);
+    // False when the compositor's keyboard cannot be made: the probe is told.
+    bool takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKeyLedger* ledger,
+                                const ActiveWindowTracker& front);
+    void takeUinputKeyboard(const SessionCapabilities& session, SyntheticKeyLedger* ledger,
+                            const ActiveWindowTracker& front);
+
     std::unique_ptr<RemoteDesktopKeyboard> m_keyboard;
     std::unique_ptr<VirtualKeyboard> m_virtualKeyboard;
     std::unique_ptr<VirtualKeyboard> m_portalKeys;

@@ -15,9 +15,9 @@
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/Pulse/PulseSpeechOutput.h"
+#include "Platform/SessionEnvironment.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
-#include "Platform/X11/X11SessionProbe.h"
 #include "Services/CodingAgents/Choice/KesAgent.h"
 #include "Services/CodingAgents/Choice/KesBrainPicker.h"
 #include "Services/CodingAgents/Choice/KesBrainSettings.h"
@@ -123,9 +123,11 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_sessionLogFiles(std::make_unique<InotifyFileWatch>()),
       m_screens(std::make_unique<X11ScreenCaptureSource>()), m_ocrModule(QStringLiteral("kestro-ocr")),
       m_recognizer(std::make_unique<OnDemandTextRecognizer>(m_ocrModule)),
-      // Only an X11 session lets the window of another application be read.
-      m_screenReader(std::make_unique<ScreenReader>(*m_screens, *m_recognizer,
-                                                    X11SessionProbe().probe().coversWholeDesktop())),
+      // Only an X11 session lets the window of another application be read: the session's type
+      // alone says so, without asking the X server.
+      m_screenReader(std::make_unique<ScreenReader>(
+          *m_screens, *m_recognizer,
+          SessionCapabilities{.sessionType = SessionEnvironment::sessionType()}.coversWholeDesktop())),
       m_context(
           std::make_unique<ContextEngine>(ContextEngine::Services{.windows = platform.activeWindow,
                                                                   .accessibility = platform.accessibility,

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-class QVideoSink;
+class QImage;
 
 // One screen video of a recorded meeting, played muted and without waiting for buffering: a rate
 // set on it takes effect at once. Called on the main thread; its handlers are called there too.
@@ -37,8 +37,8 @@ public:
     virtual void seek(double seconds, double tolerance, std::function<void()> done) = 0;
     // Called whenever the status changes.
     virtual void setStatusHandler(std::function<void()> handler) = 0;
-    // Where the pictures go; none sends them nowhere.
-    virtual void setVideoOutput(QVideoSink* sink) = 0;
+    // Called with each new picture of the video; none sends them nowhere.
+    virtual void setPictureHandler(std::function<void(const QImage&)> handler) = 0;
 };
 
 class ScreenVideoPlayerFactory

@@ -23,6 +23,20 @@ struct SessionCapabilities
         None,
     };
 
+    // How keys and text are typed into the application in front.
+    enum class TypingRoute
+    {
+        // XTEST: every window of an X11 session, XWayland windows alone in a Wayland one.
+        X11,
+        // The desktop portal's remote desktop keyboard.
+        RemoteDesktopPortal,
+        // The compositor's virtual-keyboard protocol (wlroots compositors).
+        VirtualKeyboardProtocol,
+        // A uinput virtual keyboard of the application's own.
+        Uinput,
+        None,
+    };
+
     SessionType sessionType = SessionType::Unknown;
     // An X server is reachable ($DISPLAY); under Wayland this is XWayland.
     bool x11Display = false;
@@ -48,6 +62,11 @@ struct SessionCapabilities
     // The kernel's uinput device may be written: a virtual keyboard of the application's own types
     // into every application.
     bool uinputWritable = false;
+    // The compositor offers its virtual-keyboard protocol: a keyboard of the application's own,
+    // with its own keymap and layout, types into every application.
+    bool virtualKeyboardProtocol = false;
+    // The compositor's virtual keyboard was refused, or its connection broke, after the start.
+    bool virtualKeyboardLost = false;
 
     bool isWayland() const { return sessionType == SessionType::Wayland; }
 
@@ -62,18 +81,23 @@ struct SessionCapabilities
         return evdevReadable ? KeyRoute::Evdev : KeyRoute::None;
     }
 
-    // XTEST (under Wayland into XWayland windows only), or the portal's remote desktop keyboard unless
-    // the desktop declined it, or without that portal the virtual keyboard.
-    bool canSynthesizeInput() const
+    // The first a Wayland session offers of the portal's remote desktop keyboard, the compositor's
+    // virtual keyboard and the uinput one, else XTEST (under Wayland into XWayland windows only);
+    // none once the road taken was declined or lost.
+    TypingRoute typingRoute() const
     {
         if (isWayland() && remoteDesktopPortal > 0) {
-            return !remoteDesktopDeclined;
+            return remoteDesktopDeclined ? TypingRoute::None : TypingRoute::RemoteDesktopPortal;
+        }
+        if (isWayland() && virtualKeyboardProtocol) {
+            return virtualKeyboardLost ? TypingRoute::None : TypingRoute::VirtualKeyboardProtocol;
         }
         if (isWayland() && uinputWritable) {
-            return true;
+            return TypingRoute::Uinput;
         }
-        return x11Display && xTest;
+        return x11Display && xTest ? TypingRoute::X11 : TypingRoute::None;
     }
+    bool canSynthesizeInput() const { return typingRoute() != TypingRoute::None; }
     // A portal's shortcuts not bound yet still count: the application binds them itself (the
     // first-run wizard's key step comes after its permission step).
     bool canObserveKeys() const { return keyRoute() != KeyRoute::None; }

@@ -22,6 +22,12 @@ QString text(const SessionCapabilities& capabilities)
                                            "Клавиша видна только в окнах X11: вступите в группу input и "
                                            "войдите в сеанс заново");
     }
+    if (capabilities.virtualKeyboardProtocol && capabilities.virtualKeyboardLost) {
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Композитор закрыл виртуальную клавиатуру Kestro: "
+                                           "перезапустите Kestro, чтобы снова вставлять текст в "
+                                           "другие приложения");
+    }
     if (capabilities.remoteDesktopDeclined) {
         return QCoreApplication::translate("SessionInputNote",
                                            "Рабочий стол не разрешил вставку текста в другие приложения: "
@@ -41,7 +47,8 @@ std::optional<Notice> overlayNotice(const SessionCapabilities& capabilities, QSt
         QCoreApplication::translate("SessionInputNote",
                                     "В этом сеансе нет XWayland: индикатор записи и остров "
                                     "открываются как обычные окна там, где их поставит рабочий "
-                                    "стол, а вставка текста работает только через портал. "
+                                    "стол, а вставка текста работает только через портал "
+                                    "рабочего стола или виртуальную клавиатуру композитора. "
                                     "Установите XWayland (пакет xwayland) и войдите в сеанс заново")};
 }
 

@@ -18,4 +18,14 @@ public:
     virtual bool isOpen() const = 0;
     // One key going down or up, reported to the system at once; false when it could not be sent.
     virtual bool key(quint16 keyCode, bool pressed) = 0;
+    // Whether the keyboard chooses the layout of its keymap its keys are read in. Most cannot: the
+    // desktop reads them in the layout the user has switched to.
+    virtual bool choosesLayout() const { return false; }
+    // The keys that follow are read in the keymap's layout of that index (0: the first); false
+    // where the keyboard cannot choose it or the layout could not be set.
+    virtual bool selectLayout(quint32 layout)
+    {
+        Q_UNUSED(layout);
+        return false;
+    }
 };

@@ -59,6 +59,15 @@ TEST(NativeWaylandStartTest, WithoutXWaylandTheWindowOpensNativelyAndTheStartSay
         pid, QStringLiteral("kestro.Clipboard"),
         QStringLiteral("The clipboard is set on the compositor's data-control clipboard as well")))
         << log.text().toStdString();
+    // Sway offers no remote desktop portal but its virtual-keyboard protocol: paste and typing take
+    // a keyboard the compositor makes, with the keymap libxkbcommon makes for a seat without one.
+    EXPECT_TRUE(log.contains(pid, QStringLiteral("kestro.PortalProbe"),
+                             QStringLiteral("The compositor offers its virtual-keyboard protocol")))
+        << log.text().toStdString();
+    EXPECT_TRUE(
+        log.contains(pid, QStringLiteral("kestro.VirtualKeyboard"),
+                     QStringLiteral("The compositor's virtual keyboard is open with a keymap of 1 layouts")))
+        << log.text().toStdString();
 }
 
 } // namespace

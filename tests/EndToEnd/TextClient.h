@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// The test text client (kestro-test-text-client) as a child process: its X11 window and its text
-// as it last reported them. Destruction ends the process.
+// The test text client (kestro-test-text-client) as a child process: its window (X11's, unless
+// started as a native Wayland client) and its text as it last reported them. Destruction ends the
+// process.
 class TextClient
 {
 public:
@@ -16,6 +17,11 @@ public:
     TextClient(const TextClient&) = delete;
     TextClient& operator=(const TextClient&) = delete;
 
+    // The environment it starts in; the session's own on X11 (its X display) unless told.
+    void setEnvironment(const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+    }
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     std::optional<quint64> window() const { return m_window; }

@@ -10,6 +10,7 @@
 #include "Features/MeetingPlayback/PlayerGlyphButton.h"
 #include "Features/MeetingPlayback/SegmentTooltipView.h"
 #include "Features/MeetingPlayback/SpeakerTimeline.h"
+#include "Features/MeetingPlayback/VideoPicture.h"
 #include "Platform/Fake/FakeAudioPartsPlayer.h"
 #include "Platform/Fake/FakeScreenVideoPlayer.h"
 #include "Services/MeetingPlayback/PlaybackClock.h"
@@ -18,6 +19,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -294,4 +296,56 @@ TEST_F(MeetingPlayerViewsTest, TheCardsTooltipFadesInOverAHoveredMarkerAndOutWhe
     hover(&timeline, QPointF(990, 5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tooltip->isVisible(); }, 5000));
     EXPECT_DOUBLE_EQ(tooltip->opacity(), 0);
+}
+
+namespace {
+
+// The colour a view's picture paints at the middle of its area.
+QColor paintedMiddle(const VideoPicture& picture)
+{
+    QImage canvas(40, 30, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    picture.paint(painter, QRectF(0, 0, 40, 30));
+    painter.end();
+    return canvas.pixelColor(20, 15);
+}
+
+QImage filled(const QColor& colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+// A view shows the pictures of the player it follows; once it follows another, a picture the one
+// left behind still sends is not shown, and the view is black until the new one sends its own.
+TEST(VideoPictureTest, ShowsOnlyThePicturesOfThePlayerItFollows)
+{
+    FakeScreenVideoPlayer first(QUrl(QStringLiteral("https://media.example/screen-0.mp4")));
+    FakeScreenVideoPlayer second(QUrl(QStringLiteral("https://media.example/screen-1.mp4")));
+    VideoPicture picture;
+    int updates = 0;
+    QObject::connect(&picture, &VideoPicture::updated, [&updates] { ++updates; });
+
+    picture.follow(&first);
+    EXPECT_TRUE(picture.isShown());
+    EXPECT_EQ(paintedMiddle(picture), QColor(Qt::black));
+    first.show(filled(Qt::red));
+    EXPECT_EQ(paintedMiddle(picture), QColor(Qt::red));
+
+    picture.follow(&second);
+    EXPECT_EQ(paintedMiddle(picture), QColor(Qt::black));
+    const int updatesBefore = updates;
+    first.show(filled(Qt::blue));
+    EXPECT_EQ(updates, updatesBefore);
+    EXPECT_EQ(paintedMiddle(picture), QColor(Qt::black));
+    second.show(filled(Qt::green));
+    EXPECT_EQ(paintedMiddle(picture), QColor(Qt::green));
+
+    picture.follow(nullptr);
+    EXPECT_FALSE(picture.isShown());
+    EXPECT_EQ(paintedMiddle(picture), QColor(Qt::black));
 }

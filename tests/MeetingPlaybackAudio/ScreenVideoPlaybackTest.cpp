@@ -4,6 +4,7 @@
 #include "Services/MeetingPlayback/PlaybackClock.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,8 +12,8 @@
 
 #include <vector>
 
-// Screen videos through Qt Multimedia's player: a generated H.264 piece in the media cache plays,
-// one outside it is never opened.
+// Screen videos through Qt Multimedia's player: a generated H.264 piece in the media cache plays
+// and hands over its pictures, one outside it is never opened.
 namespace {
 
 bool writeScreenVideo(const QString& path, int seconds)
@@ -57,6 +58,14 @@ TEST(ScreenVideoPlaybackTest, AVideoInTheMediaCacheBecomesReadyAndOneOutsideItFa
     player->seek(2.0, 0.1, [&sought] { sought = true; });
     ASSERT_TRUE(QTest::qWaitFor([&sought] { return sought; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&player] { return std::abs(player->currentTime() - 2.0) <= 0.1; }, 5000));
+
+    QImage picture;
+    player->setPictureHandler([&picture](const QImage& shown) { picture = shown; });
+    player->play(1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&picture] { return !picture.isNull(); }, 10000));
+    EXPECT_EQ(picture.size(), QSize(320, 240));
+    player->pause();
+    player->setPictureHandler({});
 }
 
 TEST(ScreenVideoPlaybackTest, TheClockShowsAVideoThatCannotBeReadAsNone)

@@ -83,6 +83,20 @@ TEST(PlatformModule, TheTextRecognizerComesWithItsModule)
     EXPECT_TRUE(mapped("libtesseract"));
 }
 
+// Qt Multimedia comes with the module kestro-screen-video at the first video asked for; its player
+// keeps the media policy it was made with.
+TEST(PlatformModule, TheScreenVideoPlayerComesWithItsModule)
+{
+    PlatformModule screenVideo(QStringLiteral("kestro-screen-video"));
+    QTemporaryDir cache;
+    OnDemandScreenVideoPlayerFactory videos(screenVideo, MediaSourcePolicy(cache.path()));
+    EXPECT_FALSE(mapped("libQt6Multimedia"));
+    const auto refused = videos.create(QUrl::fromLocalFile(QStringLiteral("/tmp/elsewhere/screen-0.mp4")));
+    EXPECT_TRUE(mapped("libQt6Multimedia"));
+    EXPECT_TRUE(refused->hasItem());
+    EXPECT_EQ(refused->status(), ScreenVideoPlayer::Status::Failed);
+}
+
 // The echo canceller's library comes with the module kestro-aec at the first canceller made.
 TEST(PlatformModule, TheEchoCancellerComesWithItsModule)
 {
@@ -117,6 +131,34 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     EXPECT_FALSE(players.measure(QUrl::fromLocalFile(QStringLiteral("/tmp/part.m4a"))).has_value());
     EXPECT_FALSE(recognizer.recognize(QImage(8, 8, QImage::Format_RGB32)));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/never.wav")));
+}
+
+// Without its module a screen video is one that has failed (the meeting's clock then shows none),
+// and the log says which module could not be loaded and why.
+TEST(PlatformModule, WithoutItsModuleAScreenVideoHasFailedAndTheLogSaysWhy)
+{
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
+    PlatformModule missing(QStringLiteral("kestro-no-screen-video"));
+    OnDemandScreenVideoPlayerFactory videos(missing, MediaSourcePolicy(QStringLiteral("/tmp")));
+    const auto video = videos.create(QUrl::fromLocalFile(QStringLiteral("/tmp/screen-0.mp4")));
+    qInstallMessageHandler(previous);
+
+    ASSERT_NE(video, nullptr);
+    EXPECT_FALSE(video->hasItem());
+    EXPECT_EQ(video->status(), ScreenVideoPlayer::Status::Failed);
+    EXPECT_FALSE(video->duration().has_value());
+    bool sought = false;
+    video->seek(1, 0.1, [&sought] { sought = true; });
+    EXPECT_TRUE(sought);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages.first().startsWith(QStringLiteral("the module kestro-no-screen-video cannot be loaded: ")))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("kestro-no-screen-video.so")))
+        << messages.first().toStdString();
 }
 
 // Where the echo canceller's or the resampler's module cannot be loaded no handle is made; the

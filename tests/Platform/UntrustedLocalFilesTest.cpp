@@ -1,5 +1,5 @@
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/SampleAudio/WavFile.h"
+#include "Platform/WavFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "AudioSamples.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
-#include "Platform/SampleAudio/WavFile.h"
+#include "Platform/WavFile.h"
 
 #include <QCoreApplication>
 #include <QProcess>

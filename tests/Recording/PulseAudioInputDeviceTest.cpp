@@ -1,4 +1,5 @@
 #include "Platform/Pulse/PulseAudioInputDevice.h"
+#include "Platform/Pulse/PulseMicrophoneProbe.h"
 
 #include <QFile>
 #include <QProcess>
@@ -232,4 +233,22 @@ TEST_F(PulseAudioInputDeviceTest, AStoppedStreamIsNotReportedAsEnded)
     server.stop();
     QTest::qWait(300);
     EXPECT_EQ(ends.load(), 0);
+}
+
+// The permission check's probe finds the default input and opens a recording on it, on a
+// connection of its own that ends with the probe; with no server there is no input to find.
+TEST_F(PulseAudioInputDeviceTest, TheMicrophoneProbeOpensTheDefaultInputOnAConnectionOfItsOwn)
+{
+    PulseMicrophoneProbe probe;
+    const MicrophoneProbe::Status found = probe.probe();
+    EXPECT_TRUE(found.present);
+    EXPECT_TRUE(found.openable);
+    EXPECT_TRUE(found.usable());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.kestroClients().isEmpty(); }, kCeilingMs));
+
+    server.stop();
+    const MicrophoneProbe::Status gone = probe.probe();
+    EXPECT_FALSE(gone.present);
+    EXPECT_FALSE(gone.openable);
+    EXPECT_FALSE(gone.usable());
 }

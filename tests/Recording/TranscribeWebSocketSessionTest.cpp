@@ -1,5 +1,6 @@
 #include "Services/Recording/TranscribeWebSocketSession.h"
 
+#include "Platform/Fake/FakeSpeechOutput.h"
 #include "Services/Recording/RecordingStartSound.h"
 #include "TestServer.h"
 #include "TranscribePeer.h"
@@ -71,7 +72,8 @@ protected:
 
 TEST_F(TranscribeWebSocketSessionTest, OffersTheTokenStartsTheSessionAndPlaysTheChimeBeforeReady)
 {
-    RecordingStartSound chime;
+    FakeSpeechOutput chimeOutput;
+    RecordingStartSound chime(chimeOutput);
     sound = &chime;
     auto session = makeSession(server.wsBaseUrl());
     EXPECT_FALSE(session->canSendAudio());

@@ -77,6 +77,44 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
     }
 }
 
+TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindows)
+{
+    const QString key = QStringLiteral("Горячие клавиши через портал рабочего стола");
+    const struct
+    {
+        const char* name;
+        uint remoteDesktop;
+        bool protocol;
+        bool uinput;
+        bool granted;
+        QString description;
+        bool lost = false;
+    } cases[] = {
+        {"the portal", 1, true, true, true,
+         key + QStringLiteral(". Ввод текста через портал рабочего стола")},
+        {"the compositor", 0, true, true, true,
+         key + QStringLiteral(". Ввод текста через виртуальную клавиатуру композитора")},
+        {"uinput", 0, false, true, true,
+         key + QStringLiteral(". Ввод текста через виртуальную клавиатуру uinput")},
+        {"XWayland's windows alone", 0, false, false, true, key},
+        {"the compositor's keyboard lost", 0, true, false, false, key, true},
+    };
+    m_view.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_session.capabilities = FakeSessionProbe::x11Session();
+        m_session.capabilities.sessionType = SessionCapabilities::SessionType::Wayland;
+        m_session.capabilities.globalShortcutsPortal = 1;
+        m_session.capabilities.remoteDesktopPortal = c.remoteDesktop;
+        m_session.capabilities.virtualKeyboardProtocol = c.protocol;
+        m_session.capabilities.virtualKeyboardLost = c.lost;
+        m_session.capabilities.uinputWritable = c.uinput;
+        m_view.refresh();
+        EXPECT_EQ(m_view.inputRow()->isGranted(), c.granted);
+        EXPECT_EQ(m_view.inputRow()->description(), c.description);
+    }
+}
+
 TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections)
 {
     m_microphone.status = {true, true};

@@ -1,7 +1,10 @@
 #include "Platform/Wayland/PortalSessionProbe.h"
 
+#include "../Platform/ScopedEnvironment.h"
 #include "FakeDesktopPortal.h"
+#include "HeadlessSway.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
+#include "SeatOnlyCompositor.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -14,6 +17,7 @@
 namespace {
 
 using Route = SessionCapabilities::KeyRoute;
+using Typing = SessionCapabilities::TypingRoute;
 using Type = SessionCapabilities::SessionType;
 
 std::unique_ptr<SessionProbe> displayOf(Type type)
@@ -97,6 +101,73 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
     const PortalSessionProbe missing(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
                                      QStringLiteral("/nowhere"), dir.filePath(QStringLiteral("none")));
     EXPECT_FALSE(missing.probe().uinputWritable);
+}
+
+// A wlroots compositor offers its virtual-keyboard protocol, found once at the start; one without it
+// (as Mutter) leaves the uinput device the road.
+TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtTheStart)
+{
+    if (!HeadlessSway::installed()) {
+        GTEST_SKIP() << "sway is not installed (scripts/setup-deps installs it)";
+    }
+    HeadlessSway sway;
+    const std::optional<QString> failed = sway.start();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    auto display = [] {
+        auto wayland = std::make_unique<FakeSessionProbe>();
+        wayland->capabilities = FakeSessionProbe::x11Session();
+        wayland->capabilities.sessionType = Type::Wayland;
+        wayland->capabilities.waylandDisplay = true;
+        return wayland;
+    };
+    ScopedEnvironment environment;
+    environment.set("WAYLAND_DISPLAY",
+                    sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
+    PortalSessionProbe probe(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    EXPECT_TRUE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
+    probe.setVirtualKeyboardLost(true);
+    EXPECT_EQ(probe.probe().typingRoute(), Typing::None);
+    EXPECT_FALSE(probe.probe().canSynthesizeInput()) << "the road taken at the start is gone";
+
+    const SeatOnlyCompositor seatOnly;
+    ASSERT_TRUE(seatOnly.isListening());
+    environment.set("WAYLAND_DISPLAY", seatOnly.socket().toUtf8());
+    const PortalSessionProbe without(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    EXPECT_FALSE(without.probe().virtualKeyboardProtocol);
+    EXPECT_EQ(without.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
+}
+
+TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenUinput)
+{
+    const struct
+    {
+        const char* name;
+        Type type;
+        uint remoteDesktop;
+        bool protocol;
+        bool uinput;
+        Typing route;
+        bool declined = false;
+    } cases[] = {
+        {"x11", Type::X11, 1, true, true, Typing::X11},
+        {"all three", Type::Wayland, 1, true, true, Typing::RemoteDesktopPortal},
+        {"the portal refused", Type::Wayland, 1, true, true, Typing::None, true},
+        {"the compositor and uinput", Type::Wayland, 0, true, true, Typing::VirtualKeyboardProtocol},
+        {"the compositor's keyboard lost", Type::Wayland, 0, true, true, Typing::None, true},
+        {"uinput alone", Type::Wayland, 0, false, true, Typing::Uinput},
+        {"none: XWayland's windows", Type::Wayland, 0, false, false, Typing::X11},
+    };
+    for (const auto& c : cases) {
+        SessionCapabilities capabilities = FakeSessionProbe::x11Session();
+        capabilities.sessionType = c.type;
+        capabilities.remoteDesktopPortal = c.remoteDesktop;
+        capabilities.virtualKeyboardProtocol = c.protocol;
+        capabilities.uinputWritable = c.uinput;
+        capabilities.remoteDesktopDeclined = c.declined;
+        capabilities.virtualKeyboardLost = c.declined;
+        EXPECT_EQ(capabilities.typingRoute(), c.route) << c.name;
+    }
 }
 
 TEST(SessionCapabilitiesTest, TheKeyRouteFollowsWhatTheSessionOffers)

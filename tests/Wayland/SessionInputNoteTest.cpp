@@ -23,6 +23,8 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         uint remoteDesktop = 0;
         bool remoteDesktopDeclined = false;
         bool unbound = false;
+        bool virtualKeyboard = false;
+        bool virtualKeyboardLost = false;
     } cases[] = {
         {"x11", Type::X11, true, 0, false, false, {}},
         {"no session", Type::Unknown, false, 0, false, false, QStringLiteral("Нужен сеанс X11")},
@@ -43,6 +45,21 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
          1, true},
         // The application binds them itself: nothing keeps the key.
         {"wayland, shortcuts not bound yet", Type::Wayland, true, 1, false, false, {}, 0, false, true},
+        {"wayland without XWayland, the compositor's keyboard",
+         Type::Wayland,
+         false,
+         1,
+         false,
+         false,
+         {},
+         0,
+         false,
+         false,
+         true},
+        {"wayland, the compositor's keyboard lost", Type::Wayland, false, 1, false, false,
+         QStringLiteral("Композитор закрыл виртуальную клавиатуру Kestro: перезапустите Kestro, чтобы снова "
+                        "вставлять текст в другие приложения"),
+         0, false, false, true, true},
     };
     for (const auto& c : cases) {
         SessionCapabilities capabilities = FakeSessionProbe::x11Session();
@@ -54,6 +71,8 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         capabilities.remoteDesktopPortal = c.remoteDesktop;
         capabilities.remoteDesktopDeclined = c.remoteDesktopDeclined;
         capabilities.globalShortcutsUnbound = c.unbound;
+        capabilities.virtualKeyboardProtocol = c.virtualKeyboard;
+        capabilities.virtualKeyboardLost = c.virtualKeyboardLost;
         EXPECT_EQ(SessionInputNote::text(capabilities), c.note) << c.name;
     }
 }

@@ -42,7 +42,7 @@ std::string described(const std::optional<Keystroke>& stroke)
     for (const quint16 modifier : stroke->modifiers) {
         text += " " + std::to_string(modifier);
     }
-    return text;
+    return text + " in layout " + std::to_string(stroke->layout);
 }
 
 struct CharacterCase
@@ -142,6 +142,34 @@ TEST(XkbKeyLayoutTest, KeysOfCombinationsAreTheFirstLayoutsAndShortcutsFindLette
         EXPECT_EQ(stroke, c.expected) << c.layouts << " keysym 0x" << std::hex << c.keysym
                                       << (c.shortcut ? " in a shortcut: " : ": ") << described(stroke);
     }
+}
+
+// A keyboard that selects the layout of each key types every layout of its keymap: the first
+// layout's way wins where there are several, the others come with the layout to select.
+TEST(XkbKeyLayoutTest, AKeyboardThatChoosesItsLayoutTypesTheCharactersOfEveryLayout)
+{
+    const CharacterCase cases[] = {
+        {"ru,us", U'п', Keystroke{KEY_G, {}, 0}},
+        {"ru,us", U'w', Keystroke{KEY_W, {}, 1}},
+        {"ru,us", U'W', Keystroke{KEY_W, {KEY_LEFTSHIFT}, 1}},
+        // Both layouts have it: the first layout's key (Shift+1 in both) without a layout change.
+        {"ru,us", U'!', Keystroke{KEY_1, {KEY_LEFTSHIFT}, 0}},
+        // The Russian comma is Shift+slash; the second layout has it without Shift.
+        {"ru,us", U',', Keystroke{KEY_SLASH, {KEY_LEFTSHIFT}, 0}},
+        {"ru,us", U'{', Keystroke{KEY_LEFTBRACE, {KEY_LEFTSHIFT}, 1}},
+        {"us,ru", U'Ё', Keystroke{KEY_GRAVE, {KEY_LEFTSHIFT}, 1}},
+        {"us,de", U'€', Keystroke{KEY_E, {KEY_RIGHTALT}, 1}},
+        {"ru,us", U'€', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<XkbKeyLayout> layout =
+            XkbKeyLayout::fromKeymap(compiledKeymap(c.layouts), XkbKeyLayout::Layouts::Any);
+        ASSERT_TRUE(layout) << c.layouts;
+        const std::optional<Keystroke> stroke = layout->character(c.character);
+        EXPECT_EQ(stroke, c.expected)
+            << c.layouts << " U+" << std::hex << quint32(c.character) << ": " << described(stroke);
+    }
+    EXPECT_FALSE(layoutOf("ru,us").character(U'w')) << "the first layout alone types no Latin letter";
 }
 
 TEST(XkbKeyLayoutTest, AKeymapThatDoesNotCompileGivesNoLayout)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/AudioStreamFormat.h"
-#include "Platform/SampleAudio/WavFile.h"
+#include "Platform/WavFile.h"
 
 #include <QByteArray>
 #include <QFile>

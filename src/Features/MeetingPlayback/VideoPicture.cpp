@@ -3,15 +3,9 @@
 #include "Platform/ScreenVideoPlayer.h"
 
 #include <QPainter>
-#include <QVideoFrame>
+#include <QPointer>
 
-VideoPicture::VideoPicture(QObject* parent) : QObject(parent)
-{
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame.toImage();
-        emit updated();
-    });
-}
+VideoPicture::VideoPicture(QObject* parent) : QObject(parent) {}
 
 void VideoPicture::follow(ScreenVideoPlayer* player)
 {
@@ -19,11 +13,18 @@ void VideoPicture::follow(ScreenVideoPlayer* player)
         return;
     }
     // The clock keeps its players while the list lasts and drops them all at once: a player left
-    // behind is paused by the clock and no longer asked for anything here.
+    // behind is paused by the clock and no longer asked for anything here, and a picture it still
+    // sends is not shown.
     m_player = player;
     m_frame = QImage();
     if (player) {
-        player->setVideoOutput(&m_sink);
+        player->setPictureHandler([self = QPointer(this), player](const QImage& picture) {
+            if (!self || self->m_player != player) {
+                return;
+            }
+            self->m_frame = picture;
+            emit self->updated();
+        });
     }
     emit updated();
 }

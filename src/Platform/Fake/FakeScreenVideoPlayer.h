@@ -2,6 +2,7 @@
 
 #include "Platform/ScreenVideoPlayer.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -21,11 +22,21 @@ public:
     void pause() override { m_rate = 0; }
     void seek(double seconds, double tolerance, std::function<void()> done) override;
     void setStatusHandler(std::function<void()> handler) override { m_onStatus = std::move(handler); }
-    void setVideoOutput(QVideoSink*) override {}
+    void setPictureHandler(std::function<void(const QImage&)> handler) override
+    {
+        m_onPicture = std::move(handler);
+    }
 
     // The test's hand.
     void becomes(Status status, std::optional<double> duration = std::nullopt);
     void hear(double seconds) { m_time = seconds; }
+    // Hands a picture to whoever shows this player's pictures.
+    void show(const QImage& picture) const
+    {
+        if (m_onPicture) {
+            m_onPicture(picture);
+        }
+    }
     // Completes the oldest seek still waiting.
     void finishSeek();
 
@@ -38,6 +49,7 @@ private:
     double m_time = 0;
     double m_rate = 0;
     std::function<void()> m_onStatus;
+    std::function<void(const QImage&)> m_onPicture;
     QList<std::function<void()>> m_pendingSeeks;
 };
 

@@ -4,6 +4,7 @@
 #include "Platform/AudioPartsPlayer.h"
 #include "Platform/MediaComposer.h"
 #include "Platform/MediaSourcePolicy.h"
+#include "Platform/ScreenVideoPlayer.h"
 #include "Platform/TextRecognizer.h"
 #include "Platform/VideoEncoder.h"
 
@@ -26,4 +27,10 @@ struct FFmpegModuleEntry
 struct OcrModuleEntry
 {
     std::unique_ptr<TextRecognizer> (*textRecognizer)();
+};
+
+// "kestro-screen-video": a recorded meeting's screen videos through Qt Multimedia's player.
+struct ScreenVideoModuleEntry
+{
+    std::unique_ptr<ScreenVideoPlayerFactory> (*videoPlayers)(const MediaSourcePolicy& policy);
 };

@@ -17,6 +17,27 @@ std::function<std::unique_ptr<Interface>()> fromModule(PlatformModule& module, M
     };
 }
 
+// The video of a module that cannot be loaded: nothing to play, failed from the start.
+class UnavailableScreenVideoPlayer final : public ScreenVideoPlayer
+{
+public:
+    bool hasItem() const override { return false; }
+    Status status() const override { return Status::Failed; }
+    std::optional<double> duration() const override { return std::nullopt; }
+    double currentTime() const override { return 0; }
+    double rate() const override { return 0; }
+    void play(double) override {}
+    void pause() override {}
+    void seek(double, double, std::function<void()> done) override
+    {
+        if (done) {
+            done();
+        }
+    }
+    void setStatusHandler(std::function<void()>) override {}
+    void setPictureHandler(std::function<void(const QImage&)>) override {}
+};
+
 } // namespace
 
 OnDemandAudioFileFactory::OnDemandAudioFileFactory(PlatformModule& ffmpeg)
@@ -95,4 +116,19 @@ Result<QList<RecognizedLine>, QString> OnDemandTextRecognizer::recognize(const Q
         return makeError(unavailable(m_module));
     }
     return real->recognize(image);
+}
+
+OnDemandScreenVideoPlayerFactory::OnDemandScreenVideoPlayerFactory(PlatformModule& screenVideo,
+                                                                   MediaSourcePolicy policy)
+    : m_real(fromModule<ScreenVideoPlayerFactory, ScreenVideoModuleEntry>(
+          screenVideo, [policy](const ScreenVideoModuleEntry& entry) { return entry.videoPlayers(policy); }))
+{}
+
+std::unique_ptr<ScreenVideoPlayer> OnDemandScreenVideoPlayerFactory::create(const QUrl& url)
+{
+    ScreenVideoPlayerFactory* real = m_real.get();
+    if (!real) {
+        return std::make_unique<UnavailableScreenVideoPlayer>();
+    }
+    return real->create(url);
 }

@@ -88,3 +88,15 @@ private:
     PlatformModule& m_module;
     OnDemandImplementation<TextRecognizer> m_real;
 };
+
+// Without the module every video it is asked for is a player that has failed, which the meeting's
+// clock shows as no video.
+class OnDemandScreenVideoPlayerFactory final : public ScreenVideoPlayerFactory
+{
+public:
+    OnDemandScreenVideoPlayerFactory(PlatformModule& screenVideo, MediaSourcePolicy policy);
+    std::unique_ptr<ScreenVideoPlayer> create(const QUrl& url) override;
+
+private:
+    OnDemandImplementation<ScreenVideoPlayerFactory> m_real;
+};

@@ -51,7 +51,9 @@ std::vector<unsigned long> longs(Display* display, Window window, Atom property,
 
 } // namespace
 
-X11OverlayWindowHints::X11OverlayWindowHints() : m_watch(std::make_unique<OverlayWindowWatch>()) {}
+X11OverlayWindowHints::X11OverlayWindowHints(bool unmanaged)
+    : m_watch(std::make_unique<OverlayWindowWatch>()), m_unmanaged(unmanaged)
+{}
 
 X11OverlayWindowHints::~X11OverlayWindowHints() = default;
 
@@ -63,6 +65,11 @@ void X11OverlayWindowHints::apply(QWindow& window) const
     }
     m_watch->watch(window);
     const auto id = static_cast<Window>(window.winId());
+    if (m_unmanaged) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(display, id, CWOverrideRedirect, &attributes);
+    }
     // All workspaces, in the EWMH sense.
     const long allDesktops = 0xFFFFFFFF;
     XChangeProperty(display, id, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,

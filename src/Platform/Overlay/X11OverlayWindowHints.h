@@ -8,10 +8,13 @@ class OverlayWindowWatch;
 
 // The overlay window hints as EWMH properties on the X11 connection Qt uses. On a platform other
 // than X11 every call does nothing and compositorRunning() answers true: the platform composites.
+// Told that the window manager gives every window it maps the keyboard, whatever the window's
+// hints say (the XWayland window manager of wlroots compositors), it maps the overlays unmanaged
+// (override-redirect), so that none takes the keyboard from the application the user works in.
 class X11OverlayWindowHints : public OverlayWindowHints
 {
 public:
-    X11OverlayWindowHints();
+    explicit X11OverlayWindowHints(bool unmanaged = false);
     ~X11OverlayWindowHints() override;
 
     void apply(QWindow& window) const override;
@@ -30,4 +33,5 @@ private:
 
     // Follows what the window manager and Qt do to the windows once they are mapped.
     std::unique_ptr<OverlayWindowWatch> m_watch;
+    bool m_unmanaged;
 };

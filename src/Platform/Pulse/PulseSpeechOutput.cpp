@@ -28,8 +28,9 @@ constexpr int kTargetMs = 100;
 class PulseSpeechOutput::Session
 {
 public:
-    Session(pa_mainloop* loop, int& sampleRate, const std::function<void()>& onWritten)
-        : m_sampleRate(sampleRate), m_onWritten(onWritten)
+    Session(pa_mainloop* loop, const QByteArray& streamName, int& sampleRate,
+            const std::function<void()>& onWritten)
+        : m_streamName(streamName), m_sampleRate(sampleRate), m_onWritten(onWritten)
     {
         m_context = pa_context_new(pa_mainloop_get_api(loop), "Kestro");
         if (!m_context) {
@@ -188,7 +189,7 @@ private:
         format.format = PA_SAMPLE_S16LE;
         format.rate = uint32_t(m_sampleRate);
         format.channels = 1;
-        m_stream = pa_stream_new(m_context, "Kes", &format, nullptr);
+        m_stream = pa_stream_new(m_context, m_streamName.constData(), &format, nullptr);
         if (!m_stream) {
             fail(pa_strerror(pa_context_errno(m_context)));
             return;
@@ -271,6 +272,7 @@ private:
         m_streamRate = 0;
     }
 
+    const QByteArray& m_streamName;
     int& m_sampleRate;
     const std::function<void()>& m_onWritten;
     pa_context* m_context = nullptr;
@@ -287,7 +289,7 @@ private:
     std::deque<Pending> m_pending;
 };
 
-PulseSpeechOutput::PulseSpeechOutput() = default;
+PulseSpeechOutput::PulseSpeechOutput(QByteArray streamName) : m_streamName(std::move(streamName)) {}
 
 PulseSpeechOutput::~PulseSpeechOutput()
 {
@@ -368,7 +370,7 @@ void PulseSpeechOutput::run(pa_mainloop* loop)
 {
     nameThisThread("kestro.speech-output");
     {
-        Session session(loop, m_sampleRate, m_onWritten);
+        Session session(loop, m_streamName, m_sampleRate, m_onWritten);
         std::unique_lock lock(m_mutex);
         while (!m_quit) {
             while (!m_jobs.empty()) {

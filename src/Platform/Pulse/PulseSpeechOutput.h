@@ -14,8 +14,8 @@ struct pa_context;
 struct pa_mainloop;
 struct pa_stream;
 
-// The server voice through PulseAudio: a playback stream "Kes" on the default sink, run by the
-// output's own thread ("kestro.speech-o") on a PulseAudio main loop of its own. A chunk counts as
+// The server voice through PulseAudio: a playback stream "Kes" (or the name given) on the default sink, run
+// by the output's own thread ("kestro.speech-o") on a PulseAudio main loop of its own. A chunk counts as
 // heard once the server says it has: the stream's read position less what the sink still holds
 // (its latency), and once the stream has run dry, the silence handed to the sink since then
 // covering that latency. The position is asked for anew every 20 ms while a chunk waits, so a
@@ -31,7 +31,8 @@ public:
     static constexpr int kIdleCloseMs = 1500;
     static constexpr int kPositionPollMs = 20;
 
-    PulseSpeechOutput();
+    // `streamName` is what the desktop's sound settings show for the stream.
+    explicit PulseSpeechOutput(QByteArray streamName = "Kes");
     ~PulseSpeechOutput() override;
 
     PulseSpeechOutput(const PulseSpeechOutput&) = delete;
@@ -81,4 +82,5 @@ private:
     std::thread m_thread;
     int m_sampleRate = int(kDefaultSampleRate);
     std::function<void()> m_onWritten;
+    QByteArray m_streamName;
 };

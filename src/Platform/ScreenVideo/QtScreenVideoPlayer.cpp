@@ -1,7 +1,8 @@
 #include "Platform/ScreenVideo/QtScreenVideoPlayer.h"
 
+#include <QImage>
 #include <QTimer>
-#include <QVideoSink>
+#include <QVideoFrame>
 
 QtScreenVideoPlayer::QtScreenVideoPlayer(const QUrl& url, const MediaSourcePolicy& policy)
 {
@@ -20,6 +21,13 @@ QtScreenVideoPlayer::QtScreenVideoPlayer(const QUrl& url, const MediaSourcePolic
                              setStatus(Status::Failed);
                          }
                      });
+    // The sink's frames may come from the player's own threads; they are turned into pictures on
+    // the player's.
+    QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
+        if (m_onPicture) {
+            m_onPicture(frame.toImage());
+        }
+    });
     if (!policy.allows(url)) {
         m_status = Status::Failed;
         return;
@@ -73,9 +81,10 @@ void QtScreenVideoPlayer::seek(double seconds, double, std::function<void()> don
     });
 }
 
-void QtScreenVideoPlayer::setVideoOutput(QVideoSink* sink)
+void QtScreenVideoPlayer::setPictureHandler(std::function<void(const QImage&)> handler)
 {
-    m_player.setVideoOutput(sink);
+    m_onPicture = std::move(handler);
+    m_player.setVideoOutput(m_onPicture ? &m_sink : nullptr);
 }
 
 QtScreenVideoPlayerFactory::QtScreenVideoPlayerFactory(MediaSourcePolicy policy) : m_policy(std::move(policy))

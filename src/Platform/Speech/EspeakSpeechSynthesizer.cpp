@@ -3,8 +3,8 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
 #include "Platform/ChildProcess.h"
-#include "Platform/SampleAudio/WavFile.h"
 #include "Platform/SpeechOutput.h"
+#include "Platform/WavFile.h"
 
 #include <QDir>
 #include <QFile>

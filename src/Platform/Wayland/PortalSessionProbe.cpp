@@ -1,6 +1,7 @@
 #include "Platform/Wayland/PortalSessionProbe.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/CompositorVirtualKeyboard.h"
 #include "Platform/Wayland/EvdevKeyboards.h"
 #include "Platform/Wayland/PortalRequest.h"
 #include "Platform/Wayland/UinputKeyboard.h"
@@ -30,6 +31,11 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
     qCInfo(lcPortalProbe) << "Wayland session; the desktop portal offers global shortcuts"
                           << m_globalShortcuts << "remote desktop" << m_remoteDesktop << "screen cast"
                           << m_screenCast << "(versions, 0 where missing)";
+    if (m_display->probe().waylandDisplay) {
+        m_virtualKeyboardProtocol = CompositorVirtualKeyboard::offered();
+        qCInfo(lcPortalProbe) << "The compositor" << (m_virtualKeyboardProtocol ? "offers" : "does not offer")
+                              << "its virtual-keyboard protocol";
+    }
 }
 
 PortalSessionProbe::~PortalSessionProbe() = default;
@@ -48,6 +54,8 @@ SessionCapabilities PortalSessionProbe::probe() const
     capabilities.remoteDesktopDeclined = m_remoteDesktopDeclined;
     capabilities.evdevReadable = EvdevKeyboards::anyReadable(m_inputFolder);
     capabilities.uinputWritable = UinputKeyboard::writable(m_uinputPath);
+    capabilities.virtualKeyboardProtocol = m_virtualKeyboardProtocol;
+    capabilities.virtualKeyboardLost = m_virtualKeyboardLost;
     return capabilities;
 }
 

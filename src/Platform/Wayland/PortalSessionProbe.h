@@ -9,7 +9,8 @@
 
 // The session as a Wayland desktop offers it: what the display probe finds (XWayland among it), the
 // versions of the desktop portal's interfaces (their `version` properties on the session bus, read
-// once at start-up: the portal does not change its interfaces within a session), and whether a
+// once at start-up: the portal does not change its interfaces within a session), whether the
+// compositor offers its virtual-keyboard protocol (asked once at start-up too), and whether a
 // keyboard's evdev device may be read and the uinput device written (asked afresh on every probe: the
 // user may join the `input` group and log in again).
 class PortalSessionProbe : public SessionProbe
@@ -28,6 +29,8 @@ public:
     void setGlobalShortcutsUnbound(bool unbound) { m_globalShortcutsUnbound = unbound; }
     // Told by the remote desktop keyboard: the desktop refused it, or the portal failed or went.
     void setRemoteDesktopDeclined(bool declined) { m_remoteDesktopDeclined = declined; }
+    // Told by the compositor's virtual keyboard: the compositor refused it or its connection broke.
+    void setVirtualKeyboardLost(bool lost) { m_virtualKeyboardLost = lost; }
 
     // The `version` property of one of the portal's interfaces; 0 when the portal or the interface
     // is missing or does not answer within two seconds.
@@ -43,4 +46,6 @@ private:
     bool m_globalShortcutsDeclined = false;
     bool m_globalShortcutsUnbound = false;
     bool m_remoteDesktopDeclined = false;
+    bool m_virtualKeyboardProtocol = false;
+    bool m_virtualKeyboardLost = false;
 };

@@ -1,15 +1,14 @@
 #include "Platform/Wayland/SessionKeymap.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/WaylandRoundtrip.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 
 #include <wayland-client.h>
 
-#include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,57 +96,23 @@ struct Events
     static void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
     static void repeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-    static void done(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
-
     static constexpr wl_registry_listener kRegistry{&global, &globalRemove};
     static constexpr wl_seat_listener kSeat{&capabilities, &seatName};
     static constexpr wl_keyboard_listener kKeyboard{&keymap, &enter, &leave, &key, &modifiers, &repeatInfo};
-    static constexpr wl_callback_listener kDone{&done};
 };
-
-// Waits until the compositor has answered every request sent so far, at most until the deadline;
-// false when it did not or the connection broke.
-bool roundtrip(wl_display* display, const QDeadlineTimer& deadline)
-{
-    bool answered = false;
-    wl_callback* callback = wl_display_sync(display);
-    wl_callback_add_listener(callback, &Events::kDone, &answered);
-    bool broken = false;
-    while (!answered && !broken) {
-        if (wl_display_prepare_read(display) != 0) {
-            broken = wl_display_dispatch_pending(display) < 0;
-            continue;
-        }
-        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-            wl_display_cancel_read(display);
-            broken = true;
-            continue;
-        }
-        pollfd readable{wl_display_get_fd(display), POLLIN, 0};
-        const int ready = ::poll(&readable, 1, int(deadline.remainingTime()));
-        if (ready <= 0) {
-            wl_display_cancel_read(display);
-            broken = !(ready < 0 && errno == EINTR);
-            continue;
-        }
-        broken = wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0;
-    }
-    wl_callback_destroy(callback);
-    return answered;
-}
 
 // Binds the first seat and takes its keyboard's keymap into the state; why there is none, else empty.
 QString takeKeymap(wl_display* display, Reading& state, const QDeadlineTimer& deadline)
 {
     const QString late = QStringLiteral("the compositor did not answer within the ceiling");
     // The globals first, then the seat's capabilities that its binding brings.
-    if (!roundtrip(display, deadline)) {
+    if (!WaylandRoundtrip::within(display, deadline)) {
         return late;
     }
     if (!state.seat) {
         return QStringLiteral("the compositor offers no seat");
     }
-    if (!roundtrip(display, deadline)) {
+    if (!WaylandRoundtrip::within(display, deadline)) {
         return late;
     }
     if (!state.hasKeyboard) {
@@ -155,7 +120,7 @@ QString takeKeymap(wl_display* display, Reading& state, const QDeadlineTimer& de
     }
     state.keyboard = wl_seat_get_keyboard(state.seat);
     wl_keyboard_add_listener(state.keyboard, &Events::kKeyboard, &state);
-    if (!roundtrip(display, deadline)) {
+    if (!WaylandRoundtrip::within(display, deadline)) {
         return late;
     }
     if (!state.keymapSeen) {

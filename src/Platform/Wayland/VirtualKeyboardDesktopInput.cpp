@@ -46,8 +46,11 @@ bool VirtualKeyboardDesktopInput::isAvailable() const
     return m_keyboard.isOpen() || m_x11.isAvailable();
 }
 
-bool VirtualKeyboardDesktopInput::strike(const QList<quint16>& modifiers, quint16 key)
+bool VirtualKeyboardDesktopInput::strike(const QList<quint16>& modifiers, quint16 key, quint32 layout)
 {
+    if (m_keyboard.choosesLayout() && !m_keyboard.selectLayout(layout)) {
+        return false;
+    }
     bool taken = true;
     for (const quint16 modifier : modifiers) {
         taken = m_keyboard.key(modifier, true) && taken;
@@ -80,7 +83,7 @@ bool VirtualKeyboardDesktopInput::pressKeys(const QList<unsigned long>& modifier
         return false;
     }
     holdAlso(held, stroke->modifiers);
-    return strike(held, stroke->key);
+    return strike(held, stroke->key, stroke->layout);
 }
 
 qsizetype VirtualKeyboardDesktopInput::mapKeys(QStringView text)
@@ -113,7 +116,7 @@ void VirtualKeyboardDesktopInput::typeMapped()
         return;
     }
     for (const XkbKeyLayout::Keystroke& stroke : std::as_const(m_mapped)) {
-        strike(stroke.modifiers, stroke.key);
+        strike(stroke.modifiers, stroke.key, stroke.layout);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -29,8 +30,8 @@ State freshState(xkb_keymap* keymap)
     return State(xkb_state_new(keymap), &xkb_state_unref);
 }
 
-// A key whose press alone sets modifiers, held while it is down only: no latch, no lock, no other
-// layout.
+// A key whose press alone sets modifiers in a layout, held while it is down only: no latch, no
+// lock, no other layout.
 struct ModifierKey
 {
     xkb_keycode_t code = 0;
@@ -44,7 +45,7 @@ bool isKeyboardKey(xkb_keycode_t code)
     return code >= kEvdevOffset && key != 0 && key <= VirtualKeyboard::kLastKey && key != kUnassignedKey;
 }
 
-QList<ModifierKey> modifierKeys(xkb_keymap* keymap)
+QList<ModifierKey> modifierKeys(xkb_keymap* keymap, xkb_layout_index_t layout)
 {
     QList<ModifierKey> keys;
     for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap);
@@ -53,12 +54,13 @@ QList<ModifierKey> modifierKeys(xkb_keymap* keymap)
             continue;
         }
         const State state = freshState(keymap);
+        xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, layout);
         xkb_state_update_key(state.get(), code, XKB_KEY_DOWN);
         const xkb_mod_mask_t sets = xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_DEPRESSED);
         if (sets == 0 ||
             xkb_state_serialize_mods(
                 state.get(), xkb_state_component(XKB_STATE_MODS_LATCHED | XKB_STATE_MODS_LOCKED)) != 0 ||
-            xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE) != kFirstLayout) {
+            xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE) != layout) {
             continue;
         }
         keys.append({code, sets});
@@ -84,16 +86,18 @@ std::optional<QList<quint16>> holders(const QList<ModifierKey>& keys, xkb_mod_ma
     return covered == mask ? std::optional(held) : std::nullopt;
 }
 
-// Whether the key gives the level of the first layout with the modifier keys held, as the
-// compositor's state reads it.
-bool reaches(xkb_keymap* keymap, xkb_keycode_t code, xkb_level_index_t level, const QList<quint16>& held)
+// Whether the key gives the level of the layout with the modifier keys held, as the compositor's
+// state reads it with that layout selected.
+bool reaches(xkb_keymap* keymap, xkb_keycode_t code, xkb_layout_index_t layout, xkb_level_index_t level,
+             const QList<quint16>& held)
 {
     const State state = freshState(keymap);
+    xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, layout);
     for (const quint16 modifier : held) {
         xkb_state_update_key(state.get(), modifier + kEvdevOffset, XKB_KEY_DOWN);
     }
-    return xkb_state_key_get_layout(state.get(), code) == kFirstLayout &&
-           xkb_state_key_get_level(state.get(), code, kFirstLayout) == level;
+    return xkb_state_key_get_layout(state.get(), code) == layout &&
+           xkb_state_key_get_level(state.get(), code, layout) == level;
 }
 
 // The character a keysym types by itself; 0 for function, keypad and dead keys (a keypad key
@@ -116,53 +120,75 @@ struct XkbKeyLayout::Builder
     {
         Keystroke stroke;
         xkb_level_index_t level = 0;
+
+        // The first layout before later ones, then the lowest level, then the fewest modifier keys.
+        bool betterThan(const Ranked& other) const
+        {
+            if (stroke.layout != other.stroke.layout) {
+                return stroke.layout < other.stroke.layout;
+            }
+            if (level != other.level) {
+                return level < other.level;
+            }
+            return stroke.modifiers.size() < other.stroke.modifiers.size();
+        }
     };
 
-    explicit Builder(xkb_keymap* keymap) : keymap(keymap), modifiers(modifierKeys(keymap)) {}
+    explicit Builder(xkb_keymap* keymap) : keymap(keymap) {}
+
+    // The layout's modifier keys, found once.
+    const QList<ModifierKey>& modifiersOf(xkb_layout_index_t layout)
+    {
+        const auto found = modifiers.constFind(layout);
+        return found != modifiers.constEnd() ? *found
+                                             : *modifiers.insert(layout, modifierKeys(keymap, layout));
+    }
 
     static void offer(QHash<quint32, Ranked>& ways, quint32 key, const Ranked& way)
     {
         const auto held = ways.constFind(key);
-        if (held == ways.constEnd() || way.level < held->level ||
-            (way.level == held->level && way.stroke.modifiers.size() < held->stroke.modifiers.size())) {
+        if (held == ways.constEnd() || way.betterThan(*held)) {
             ways.insert(key, way);
         }
     }
 
-    // The modifier keys that reach the level of the key's first layout with the fewest keys.
-    std::optional<QList<quint16>> heldFor(xkb_keycode_t code, xkb_level_index_t level) const
+    // The modifier keys that reach the level of the key's layout with the fewest keys.
+    std::optional<QList<quint16>> heldFor(xkb_keycode_t code, xkb_layout_index_t layout,
+                                          xkb_level_index_t level)
     {
+        const QList<ModifierKey>& keys = modifiersOf(layout);
         xkb_mod_mask_t masks[kMaxMasks];
         const std::size_t count =
-            xkb_keymap_key_get_mods_for_level(keymap, code, kFirstLayout, level, masks, kMaxMasks);
+            xkb_keymap_key_get_mods_for_level(keymap, code, layout, level, masks, kMaxMasks);
         std::optional<QList<quint16>> best;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::optional<QList<quint16>> held = holders(modifiers, masks[i]);
-            if (held && (!best || held->size() < best->size()) && reaches(keymap, code, level, *held)) {
+            const std::optional<QList<quint16>> held = holders(keys, masks[i]);
+            if (held && (!best || held->size() < best->size()) &&
+                reaches(keymap, code, layout, level, *held)) {
                 best = held;
             }
         }
         // A first level no key type lists needs no modifier.
-        if (!best && level == 0 && reaches(keymap, code, level, {})) {
+        if (!best && level == 0 && reaches(keymap, code, layout, level, {})) {
             best = QList<quint16>();
         }
         return best;
     }
 
-    void addFirstLayout(xkb_keycode_t code)
+    void addLayout(xkb_keycode_t code, xkb_layout_index_t layout)
     {
-        const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, code, kFirstLayout);
+        const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, code, layout);
         for (xkb_level_index_t level = 0; level < levels; ++level) {
             const xkb_keysym_t* syms = nullptr;
-            const int count = xkb_keymap_key_get_syms_by_level(keymap, code, kFirstLayout, level, &syms);
+            const int count = xkb_keymap_key_get_syms_by_level(keymap, code, layout, level, &syms);
             if (count <= 0) {
                 continue;
             }
-            const std::optional<QList<quint16>> held = heldFor(code, level);
+            const std::optional<QList<quint16>> held = heldFor(code, layout, level);
             if (!held) {
                 continue;
             }
-            const Ranked way{{quint16(code - kEvdevOffset), *held}, level};
+            const Ranked way{{quint16(code - kEvdevOffset), *held, quint32(layout)}, level};
             for (int i = 0; i < count; ++i) {
                 offer(keysyms, syms[i], way);
                 if (const char32_t character = typedCharacter(syms[i])) {
@@ -187,13 +213,13 @@ struct XkbKeyLayout::Builder
     }
 
     xkb_keymap* keymap;
-    QList<ModifierKey> modifiers;
+    QHash<xkb_layout_index_t, QList<ModifierKey>> modifiers;
     QHash<quint32, Ranked> keysyms;
     QHash<quint32, Ranked> characters;
     QHash<quint32, quint16> otherLayouts;
 };
 
-std::optional<XkbKeyLayout> XkbKeyLayout::fromKeymap(const QByteArray& text)
+std::optional<XkbKeyLayout> XkbKeyLayout::fromKeymap(const QByteArray& text, Layouts layouts)
 {
     const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
         xkb_context_new(
@@ -214,7 +240,11 @@ std::optional<XkbKeyLayout> XkbKeyLayout::fromKeymap(const QByteArray& text)
         if (!isKeyboardKey(code)) {
             continue;
         }
-        builder.addFirstLayout(code);
+        const xkb_layout_index_t typed =
+            layouts == Layouts::Any ? xkb_keymap_num_layouts_for_key(keymap.get(), code) : kFirstLayout + 1;
+        for (xkb_layout_index_t layout = kFirstLayout; layout < typed; ++layout) {
+            builder.addLayout(code, layout);
+        }
         builder.addOtherLayouts(code);
     }
     XkbKeyLayout layout;
@@ -253,4 +283,21 @@ std::optional<XkbKeyLayout::Keystroke> XkbKeyLayout::shortcutKey(quint32 keysym)
     }
     const auto found = m_otherLayouts.constFind(keysym);
     return found == m_otherLayouts.constEnd() ? std::nullopt : std::optional(Keystroke{*found, {}});
+}
+
+QByteArray XkbKeyLayout::defaultKeymap()
+{
+    const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+        xkb_context_new(XKB_CONTEXT_NO_FLAGS), &xkb_context_unref);
+    if (!context) {
+        return {};
+    }
+    const Keymap keymap(xkb_keymap_new_from_names(context.get(), nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS),
+                        &xkb_keymap_unref);
+    if (!keymap) {
+        return {};
+    }
+    const std::unique_ptr<char, decltype(&std::free)> text(
+        xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
+    return text ? QByteArray(text.get()) : QByteArray();
 }

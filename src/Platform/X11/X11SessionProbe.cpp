@@ -17,13 +17,28 @@ SessionCapabilities X11SessionProbe::probe() const
     SessionCapabilities capabilities;
     capabilities.sessionType = SessionEnvironment::sessionType();
     capabilities.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
-    if (!display) {
+    const std::optional<ServerExtensions> server = serverExtensions();
+    if (!server) {
         return capabilities;
     }
     capabilities.x11Display = true;
-    capabilities.xTest = X11Queries::hasXTest(display);
-    capabilities.xInput2 = X11Queries::xInput2Opcode(display).has_value();
-    XCloseDisplay(display);
+    capabilities.xTest = server->xTest;
+    capabilities.xInput2 = server->xInput2;
     return capabilities;
+}
+
+std::optional<X11SessionProbe::ServerExtensions> X11SessionProbe::serverExtensions() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_server) {
+        return m_server;
+    }
+    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    if (!display) {
+        return std::nullopt;
+    }
+    m_server =
+        ServerExtensions{X11Queries::hasXTest(display), X11Queries::xInput2Opcode(display).has_value()};
+    XCloseDisplay(display);
+    return m_server;
 }

@@ -4,8 +4,14 @@
 
 #include <QByteArray>
 
+#include <mutex>
+#include <optional>
+
 // Asks the X server (through $DISPLAY, or the display given) which extensions it offers, and
-// reads the session type from XDG_SESSION_TYPE and WAYLAND_DISPLAY.
+// reads the session type from XDG_SESSION_TYPE and WAYLAND_DISPLAY at every probe. What a server
+// offers does not change while it runs, so it is asked once, on a connection opened for that
+// question alone: the answer of the first probe that reaches it is kept (a display that cannot be
+// opened is tried again at the next probe).
 class X11SessionProbe : public SessionProbe
 {
 public:
@@ -14,5 +20,15 @@ public:
     SessionCapabilities probe() const override;
 
 private:
+    struct ServerExtensions
+    {
+        bool xTest = false;
+        bool xInput2 = false;
+    };
+
+    std::optional<ServerExtensions> serverExtensions() const;
+
     QByteArray m_displayName;
+    mutable std::mutex m_mutex;
+    mutable std::optional<ServerExtensions> m_server;
 };

@@ -4,19 +4,12 @@
 
 #include <X11/Xlib.h>
 
-void X11WindowFrameSource::DisplayClose::operator()(_XDisplay* display) const
-{
-    XCloseDisplay(display);
-}
-
-X11WindowFrameSource::X11WindowFrameSource() : m_display(XOpenDisplay(nullptr)) {}
-
-X11WindowFrameSource::~X11WindowFrameSource() = default;
-
 std::optional<QRect> X11WindowFrameSource::frame(quint64 windowId) const
 {
-    Display* display = m_display.get();
-    if (!display || windowId == 0)
+    if (windowId == 0)
+        return std::nullopt;
+    Display* display = m_connection.display();
+    if (!display)
         return std::nullopt;
     const X11ErrorTrap trap(display);
     XWindowAttributes attributes{};

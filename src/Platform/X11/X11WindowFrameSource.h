@@ -1,25 +1,16 @@
 #pragma once
 
 #include "Platform/WindowFrameSource.h"
+#include "Platform/X11/X11OnDemandConnection.h"
 
-#include <memory>
-
-struct _XDisplay;
-
-// Window frames read from the X server (the client area placed on the root window); works for X11
-// clients, including those of an XWayland session.
+// Window frames read from the X server (the client area placed on the root window), on a
+// connection of its own opened at the first frame asked for; works for X11 clients, including
+// those of an XWayland session.
 class X11WindowFrameSource : public WindowFrameSource
 {
 public:
-    X11WindowFrameSource();
-    ~X11WindowFrameSource() override;
-
     std::optional<QRect> frame(quint64 windowId) const override;
 
 private:
-    struct DisplayClose
-    {
-        void operator()(_XDisplay* display) const;
-    };
-    std::unique_ptr<_XDisplay, DisplayClose> m_display;
+    X11OnDemandConnection m_connection;
 };

@@ -65,26 +65,17 @@ QString legacyTitle(Display* display, ::Window window)
 
 } // namespace
 
-XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger)
-    : m_ledger(ledger), m_display(XOpenDisplay(nullptr))
-{
-    if (m_display) {
-        m_hasXTest = X11Queries::hasXTest(m_display);
-    }
-}
+XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger) : m_ledger(ledger) {}
 
 XTestDesktopInput::~XTestDesktopInput()
 {
     // A typing that was cut short leaves no key mapped to a character.
     unmapKeys();
-    if (m_display) {
-        XCloseDisplay(m_display);
-    }
 }
 
 bool XTestDesktopInput::isAvailable() const
 {
-    return m_display && m_hasXTest;
+    return m_connection.hasXTest();
 }
 
 void XTestDesktopInput::movePointer(QPoint position)
@@ -92,8 +83,8 @@ void XTestDesktopInput::movePointer(QPoint position)
     if (!isAvailable()) {
         return;
     }
-    XTestFakeMotionEvent(m_display, -1, position.x(), position.y(), CurrentTime);
-    XSync(m_display, False);
+    XTestFakeMotionEvent(m_connection.display(), -1, position.x(), position.y(), CurrentTime);
+    XSync(m_connection.display(), False);
 }
 
 void XTestDesktopInput::button(Button button, bool pressed)
@@ -101,8 +92,8 @@ void XTestDesktopInput::button(Button button, bool pressed)
     if (!isAvailable()) {
         return;
     }
-    XTestFakeButtonEvent(m_display, unsigned(button), pressed ? True : False, CurrentTime);
-    XSync(m_display, False);
+    XTestFakeButtonEvent(m_connection.display(), unsigned(button), pressed ? True : False, CurrentTime);
+    XSync(m_connection.display(), False);
 }
 
 void XTestDesktopInput::wheel(int dy, int dx)
@@ -113,13 +104,13 @@ void XTestDesktopInput::wheel(int dy, int dx)
     const auto clicks = [this](int count, unsigned int forward, unsigned int backward) {
         const unsigned int button = count > 0 ? forward : backward;
         for (int i = 0; i < std::min(std::abs(count), 100); ++i) {
-            XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-            XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+            XTestFakeButtonEvent(m_connection.display(), button, True, CurrentTime);
+            XTestFakeButtonEvent(m_connection.display(), button, False, CurrentTime);
         }
     };
     clicks(dy, 5, 4);
     clicks(dx, 7, 6);
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
 }
 
 void XTestDesktopInput::key(unsigned int code, bool pressed)
@@ -130,15 +121,15 @@ void XTestDesktopInput::key(unsigned int code, bool pressed)
     if (m_ledger) {
         m_ledger->record(quint16(code - NativeKeyCode::kXkbOffset), pressed);
     }
-    XTestFakeKeyEvent(m_display, code, pressed ? True : False, CurrentTime);
+    XTestFakeKeyEvent(m_connection.display(), code, pressed ? True : False, CurrentTime);
 }
 
 void XTestDesktopInput::releaseHeldModifiers()
 {
     char keymap[32] = {};
-    XQueryKeymap(m_display, keymap);
+    XQueryKeymap(m_connection.display(), keymap);
     for (KeySym sym : kModifierKeys) {
-        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        const KeyCode code = XKeysymToKeycode(m_connection.display(), sym);
         if (isDown(keymap, code)) {
             key(code, false);
         }
@@ -152,13 +143,13 @@ bool XTestDesktopInput::pressKeys(const QList<unsigned long>& modifiers, unsigne
     }
     QList<KeyCode> held;
     for (unsigned long modifier : modifiers) {
-        const KeyCode code = XKeysymToKeycode(m_display, modifier);
+        const KeyCode code = XKeysymToKeycode(m_connection.display(), modifier);
         if (code == 0) {
             return false;
         }
         held.append(code);
     }
-    const KeyCode main = XKeysymToKeycode(m_display, keysym);
+    const KeyCode main = XKeysymToKeycode(m_connection.display(), keysym);
     if (main == 0) {
         return false;
     }
@@ -171,7 +162,7 @@ bool XTestDesktopInput::pressKeys(const QList<unsigned long>& modifiers, unsigne
     for (auto it = held.crbegin(); it != held.crend(); ++it) {
         key(*it, false);
     }
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
     return true;
 }
 
@@ -179,9 +170,10 @@ QList<unsigned int> XTestDesktopInput::spareKeyCodes()
 {
     int minCode = 0;
     int maxCode = 0;
-    XDisplayKeycodes(m_display, &minCode, &maxCode);
+    XDisplayKeycodes(m_connection.display(), &minCode, &maxCode);
     int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    KeySym* map =
+        XGetKeyboardMapping(m_connection.display(), KeyCode(minCode), maxCode - minCode + 1, &perCode);
     QList<unsigned int> spares;
     for (int code = maxCode; code >= minCode && map && spares.size() < kChunk; --code) {
         const KeySym* syms = map + (code - minCode) * perCode;
@@ -198,7 +190,7 @@ QList<unsigned int> XTestDesktopInput::spareKeyCodes()
 void XTestDesktopInput::remap(unsigned int code, unsigned long keysym)
 {
     KeySym both[2] = {keysym, keysym};
-    XChangeKeyboardMapping(m_display, int(code), 2, both, 1);
+    XChangeKeyboardMapping(m_connection.display(), int(code), 2, both, 1);
 }
 
 qsizetype XTestDesktopInput::mapKeys(QStringView text)
@@ -227,7 +219,7 @@ qsizetype XTestDesktopInput::mapKeys(QStringView text)
         m_mappedKeys.append(keyOf.value(codePoint));
         taken += pair ? 2 : 1;
     }
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
     return taken;
 }
 
@@ -241,13 +233,14 @@ void XTestDesktopInput::typeMapped()
         key(code, true);
         key(code, false);
     }
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
 }
 
 void XTestDesktopInput::unmapKeys()
 {
     m_mappedKeys.clear();
-    if (!isAvailable() || m_changedKeys.isEmpty()) {
+    // Asked in this order so that an input that never typed opens no connection here.
+    if (m_changedKeys.isEmpty() || !isAvailable()) {
         m_changedKeys.clear();
         return;
     }
@@ -255,7 +248,7 @@ void XTestDesktopInput::unmapKeys()
         remap(code, NoSymbol);
     }
     m_changedKeys.clear();
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
 }
 
 std::chrono::milliseconds XTestDesktopInput::mappingSettle() const
@@ -265,13 +258,13 @@ std::chrono::milliseconds XTestDesktopInput::mappingSettle() const
 
 unsigned long XTestDesktopInput::atom(const char* name)
 {
-    return XInternAtom(m_display, name, False);
+    return XInternAtom(m_connection.display(), name, False);
 }
 
 QList<DesktopInput::Window> XTestDesktopInput::windows()
 {
     QList<Window> result;
-    if (!m_display) {
+    if (!m_connection.display()) {
         return result;
     }
     const Atom cardinal = XA_CARDINAL;
@@ -279,16 +272,19 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
     for (const unsigned long id : frontToBack()) {
         Window window;
         window.id = id;
-        const auto pid = X11Property::read(m_display, id, atom("_NET_WM_PID"), cardinal, 1).cardinals();
+        const auto pid =
+            X11Property::read(m_connection.display(), id, atom("_NET_WM_PID"), cardinal, 1).cardinals();
         window.processId = pid.empty() ? 0 : qint64(pid.front());
         window.title =
-            X11Property::read(m_display, id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024).utf8();
+            X11Property::read(m_connection.display(), id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024)
+                .utf8();
         if (window.title.isEmpty()) {
-            window.title = legacyTitle(m_display, id);
+            window.title = legacyTitle(m_connection.display(), id);
         }
-        const QStringList names = X11Queries::windowClass(m_display, id);
+        const QStringList names = X11Queries::windowClass(m_connection.display(), id);
         window.appName = names.isEmpty() ? QString() : names.constLast();
-        const auto states = X11Property::read(m_display, id, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
+        const auto states =
+            X11Property::read(m_connection.display(), id, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
         window.minimized = std::find(states.begin(), states.end(), hidden) != states.end();
         result.append(window);
     }
@@ -300,19 +296,21 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
 // with the active window in front.
 std::vector<unsigned long> XTestDesktopInput::frontToBack()
 {
-    const ::Window root = DefaultRootWindow(m_display);
+    const ::Window root = DefaultRootWindow(m_connection.display());
     std::vector<unsigned long> windows =
-        X11Property::read(m_display, root, atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 4096).cardinals();
+        X11Property::read(m_connection.display(), root, atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 4096)
+            .cardinals();
     const bool stacked = !windows.empty();
     if (!stacked) {
-        windows = X11Property::read(m_display, root, atom("_NET_CLIENT_LIST"), XA_WINDOW, 4096).cardinals();
+        windows = X11Property::read(m_connection.display(), root, atom("_NET_CLIENT_LIST"), XA_WINDOW, 4096)
+                      .cardinals();
     }
     std::reverse(windows.begin(), windows.end());
     if (stacked) {
         return windows;
     }
     const auto active =
-        X11Property::read(m_display, root, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1).cardinals();
+        X11Property::read(m_connection.display(), root, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1).cardinals();
     if (!active.empty()) {
         const auto found = std::find(windows.begin(), windows.end(), active.front());
         if (found != windows.end()) {
@@ -324,17 +322,18 @@ std::vector<unsigned long> XTestDesktopInput::frontToBack()
 
 qint64 XTestDesktopInput::activeProcess()
 {
-    if (!m_display) {
+    if (!m_connection.display()) {
         return 0;
     }
-    const auto active =
-        X11Property::read(m_display, DefaultRootWindow(m_display), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
-            .cardinals();
+    const auto active = X11Property::read(m_connection.display(), DefaultRootWindow(m_connection.display()),
+                                          atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
+                            .cardinals();
     if (active.empty() || active.front() == 0) {
         return 0;
     }
     const auto pid =
-        X11Property::read(m_display, active.front(), atom("_NET_WM_PID"), XA_CARDINAL, 1).cardinals();
+        X11Property::read(m_connection.display(), active.front(), atom("_NET_WM_PID"), XA_CARDINAL, 1)
+            .cardinals();
     return pid.empty() ? 0 : qint64(pid.front());
 }
 
@@ -348,23 +347,23 @@ void XTestDesktopInput::sendWindowMessage(unsigned long window, const char* type
     for (int i = 0; i < 5; ++i) {
         event.xclient.data.l[i] = data[i];
     }
-    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+    XSendEvent(m_connection.display(), DefaultRootWindow(m_connection.display()), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
 }
 
 void XTestDesktopInput::activate(unsigned long window)
 {
-    if (!m_display) {
+    if (!m_connection.display()) {
         return;
     }
-    XMapRaised(m_display, window);
+    XMapRaised(m_connection.display(), window);
     sendWindowMessage(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
 }
 
 void XTestDesktopInput::close(unsigned long window)
 {
-    if (!m_display) {
+    if (!m_connection.display()) {
         return;
     }
     sendWindowMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager, 0, 0, 0});

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Platform/DesktopInput.h"
+#include "Platform/X11/X11OnDemandConnection.h"
 
 #include <QList>
 
 #include <vector>
 
-struct _XDisplay;
 class SyntheticKeyLedger;
 
-// DesktopInput over XTEST and the EWMH window properties on an X connection of its own. Unicode
+// DesktopInput over XTEST and the EWMH window properties on an X connection of its own, opened at
+// its first use. Unicode
 // text is typed by mapping a spare key code to each character's keysym in turn (and restoring
 // it), so it works under any layout without touching the clipboard. Every key it sends is
 // recorded in the ledger first, so this application's key observer never takes it for the user's.
@@ -49,8 +50,7 @@ private:
     unsigned long atom(const char* name);
 
     SyntheticKeyLedger* m_ledger = nullptr;
-    _XDisplay* m_display = nullptr;
-    bool m_hasXTest = false;
+    X11OnDemandConnection m_connection;
     // The keys mapKeys() gave the characters, in typing order, and the spare keys it changed.
     QList<unsigned int> m_mappedKeys;
     QList<unsigned int> m_changedKeys;

@@ -22,36 +22,23 @@ bool isDown(const char keymap[32], KeyCode code)
 
 } // namespace
 
-XTestKeyboard::XTestKeyboard(SyntheticKeyLedger* ledger) : m_ledger(ledger), m_display(XOpenDisplay(nullptr))
-{
-    if (!m_display) {
-        return;
-    }
-    m_hasXTest = X11Queries::hasXTest(m_display);
-}
-
-XTestKeyboard::~XTestKeyboard()
-{
-    if (m_display) {
-        XCloseDisplay(m_display);
-    }
-}
+XTestKeyboard::XTestKeyboard(SyntheticKeyLedger* ledger) : m_ledger(ledger) {}
 
 bool XTestKeyboard::isAvailable() const
 {
-    return m_display && m_hasXTest;
+    return m_connection.hasXTest();
 }
 
 QStringList XTestKeyboard::focusedWindowClass()
 {
-    if (!m_display) {
+    if (!m_connection.display()) {
         return {};
     }
     Window window = 0;
     int revert = 0;
-    XGetInputFocus(m_display, &window, &revert);
+    XGetInputFocus(m_connection.display(), &window, &revert);
     while (window != 0 && window != PointerRoot) {
-        const QStringList names = X11Queries::windowClass(m_display, window);
+        const QStringList names = X11Queries::windowClass(m_connection.display(), window);
         if (!names.isEmpty()) {
             return names;
         }
@@ -59,7 +46,7 @@ QStringList XTestKeyboard::focusedWindowClass()
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) {
+        if (XQueryTree(m_connection.display(), window, &root, &parent, &children, &count) == 0) {
             return {};
         }
         if (children) {
@@ -76,9 +63,9 @@ void XTestKeyboard::releaseHeldModifiers()
         return;
     }
     char keymap[32] = {};
-    XQueryKeymap(m_display, keymap);
+    XQueryKeymap(m_connection.display(), keymap);
     for (KeySym sym : kModifierKeys) {
-        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        const KeyCode code = XKeysymToKeycode(m_connection.display(), sym);
         if (isDown(keymap, code)) {
             send(code, false);
         }
@@ -91,9 +78,9 @@ void XTestKeyboard::tapControlChord(char letter, bool withShift)
         return;
     }
     const char name[] = {letter, '\0'};
-    const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
-    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
-    const KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(name));
+    const KeyCode control = XKeysymToKeycode(m_connection.display(), XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(m_connection.display(), XK_Shift_L);
+    const KeyCode key = XKeysymToKeycode(m_connection.display(), XStringToKeysym(name));
     send(control, true);
     if (withShift) {
         send(shift, true);
@@ -104,7 +91,7 @@ void XTestKeyboard::tapControlChord(char letter, bool withShift)
         send(shift, false);
     }
     send(control, false);
-    XSync(m_display, False);
+    XSync(m_connection.display(), False);
 }
 
 void XTestKeyboard::send(unsigned int x11Code, bool pressed)
@@ -115,5 +102,5 @@ void XTestKeyboard::send(unsigned int x11Code, bool pressed)
     if (m_ledger) {
         m_ledger->record(quint16(x11Code - NativeKeyCode::kXkbOffset), pressed);
     }
-    XTestFakeKeyEvent(m_display, x11Code, pressed ? True : False, CurrentTime);
+    XTestFakeKeyEvent(m_connection.display(), x11Code, pressed ? True : False, CurrentTime);
 }

@@ -1,24 +1,21 @@
 #pragma once
 
+#include "Platform/X11/X11OnDemandConnection.h"
+
 #include <QStringList>
 
-struct _XDisplay;
 class SyntheticKeyLedger;
 
-// Synthetic keyboard input through XTEST on an X connection of its own, shared by the paste and
-// copy shortcuts: which window has the keyboard focus, letting go of modifier keys the user still
-// holds (a push-to-talk modifier, say, which would turn Ctrl+C into another chord), and tapping a
-// Control chord. Reaches X11 clients only: under Wayland, just XWayland ones. Every key it sends is
+// Synthetic keyboard input through XTEST on an X connection of its own (opened at its first use),
+// shared by the paste and copy shortcuts: which window has the keyboard focus, letting go of modifier keys
+// the user still holds (a push-to-talk modifier, say, which would turn Ctrl+C into another chord), and
+// tapping a Control chord. Reaches X11 clients only: under Wayland, just XWayland ones. Every key it sends is
 // recorded in the ledger first (when one is given), so this application's key observer does not
 // take it for the user's.
 class XTestKeyboard
 {
 public:
     explicit XTestKeyboard(SyntheticKeyLedger* ledger = nullptr);
-    ~XTestKeyboard();
-
-    XTestKeyboard(const XTestKeyboard&) = delete;
-    XTestKeyboard& operator=(const XTestKeyboard&) = delete;
 
     // An X display is open and it has the XTEST extension.
     bool isAvailable() const;
@@ -38,6 +35,5 @@ private:
     void send(unsigned int x11Code, bool pressed);
 
     SyntheticKeyLedger* m_ledger = nullptr;
-    _XDisplay* m_display = nullptr;
-    bool m_hasXTest = false;
+    X11OnDemandConnection m_connection;
 };

@@ -1,10 +1,10 @@
 #include "Services/Recording/RecordingStartSound.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/SpeechOutput.h"
+#include "Platform/WavFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QSoundEffect>
 #include <QThread>
 
 KESTRO_LOGGING_CATEGORY(lcRecordingSound, "RecordingSound")
@@ -26,12 +26,20 @@ static void initResources()
     Q_INIT_RESOURCE(RecordingSounds);
 }
 
-RecordingStartSound::RecordingStartSound(QObject* parent, const QUrl& source)
-    : QObject(parent), m_source(source)
+RecordingStartSound::RecordingStartSound(SpeechOutput& output, QObject* parent, const QUrl& source)
+    : QObject(parent), m_output(output)
 {
     initResources();
-    m_hasSound = QFile::exists(localPath(source));
-    if (!m_hasSound) {
+    // The chime is one of the application's own resources, read whole.
+    QFile file(localPath(source));
+    const auto chime = WavFile::parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    m_hasSound = chime && chime->format().channelCount == 1 &&
+                 chime->format().sampleFormat == AudioStreamFormat::SampleFormat::Int16 &&
+                 chime->frameCount() > 0;
+    if (m_hasSound) {
+        m_samples = chime->frames();
+        m_sampleRate = chime->format().sampleRate;
+    } else {
         qCCritical(lcRecordingSound, "RecordingStartSound: звук 'laptop' не найден в ресурсах");
     }
     sharedInstance = this;
@@ -63,12 +71,8 @@ void RecordingStartSound::play()
 
 void RecordingStartSound::restart()
 {
-    if (!m_sound) {
-        // A chime asked for before its sample is loaded plays once it is.
-        m_sound = new QSoundEffect(this);
-        m_sound->setSource(m_source);
-    }
-    m_sound->stop();
-    m_sound->play();
+    m_output.stop();
+    m_output.setSampleRate(m_sampleRate);
+    m_output.play(m_samples, {});
     ++m_playCount;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QUrl>
 
-class QSoundEffect;
+class SpeechOutput;
 
 // The short chime that tells the user the server is listening. One instance per process, created
 // by the composition root and reached through shared(); play() may be called from any thread and
-// restarts the chime from its beginning on the main thread. The sound effect, and with it Qt
-// Multimedia's connection to the sound server, is made at the first chime, never at the start.
+// restarts the chime from its beginning on the main thread. The chime's samples (16-bit mono WAVE)
+// are read once at the start and played through an output of their own, which connects to the
+// sound server only while it sounds.
 //
 // The chime ("laptop", a 0.22 s C6 + G6 sine pair with a fast attack and a soft fade) was
 // generated with sox:
@@ -22,7 +24,7 @@ class RecordingStartSound : public QObject
 public:
     static constexpr auto kSoundUrl = "qrc:/sounds/laptop.wav";
 
-    explicit RecordingStartSound(QObject* parent = nullptr,
+    explicit RecordingStartSound(SpeechOutput& output, QObject* parent = nullptr,
                                  const QUrl& source = QUrl(QLatin1String(kSoundUrl)));
     ~RecordingStartSound() override;
 
@@ -38,8 +40,9 @@ public:
 private:
     void restart();
 
-    QUrl m_source;
+    SpeechOutput& m_output;
+    QByteArray m_samples;
+    int m_sampleRate = 0;
     bool m_hasSound = false;
-    QSoundEffect* m_sound = nullptr;
     int m_playCount = 0;
 };

@@ -198,3 +198,38 @@ TEST(OverlayPanelHintsTest, AClickThroughPanelsFrameLetsClicksThrough)
         EXPECT_GT(inputRectangles(DefaultRootWindow(display())), 0) << "the root lost its input shape";
     }
 }
+
+namespace {
+
+bool isOverrideRedirect(const QWidget& window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display(), window.winId(), &attributes);
+    return attributes.override_redirect != 0;
+}
+
+} // namespace
+
+// Where the window manager gives every window it maps the keyboard (wlroots' XWayland one), the
+// panels are mapped past it, each show, still with their hints; elsewhere they stay managed.
+TEST(OverlayPanelHintsTest, PanelsGoUnmanagedWhereTheWindowManagerFocusesEveryWindow)
+{
+    if (!X11FocusProbe::available()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    for (const bool unmanaged : {true, false}) {
+        SCOPED_TRACE(unmanaged ? "unmanaged" : "managed");
+        const X11OverlayWindowHints hints(unmanaged);
+        OverlayPanel panel;
+        panel.setWindowHints(&hints);
+        for (int show = 1; show <= 2; ++show) {
+            panel.showAt(QRect(20, 20, 200, 48));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+            X11FocusProbe::sync();
+            EXPECT_EQ(isOverrideRedirect(panel), unmanaged) << "show " << show;
+            EXPECT_TRUE(isOnEveryWorkspace(panel)) << "show " << show;
+            panel.hide();
+            X11FocusProbe::sync();
+        }
+    }
+}

@@ -352,6 +352,12 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
     return false;
 }
 
+void FakeDesktopPortal::remember(const QList<Shortcut>& shortcuts)
+{
+    QMutexLocker lock(&m_mutex);
+    m_remembered = shortcuts;
+}
+
 QList<QVariantMap> FakeDesktopPortal::selectDevicesCalls() const
 {
     QMutexLocker lock(&m_mutex);

@@ -57,6 +57,8 @@ public:
     // As KDE Plasma 5.27's portal answers: BindShortcuts is granted at once with no shortcut in
     // the answer and binds nothing (it only opens the desktop's shortcut settings).
     void bindNothing();
+    // The desktop holds these shortcuts bound from an earlier run, as ListShortcuts answers.
+    void remember(const QList<Shortcut>& shortcuts);
     // Reports a press or a release of a bound shortcut in the newest session.
     void activate(const QString& id);
     void deactivate(const QString& id);

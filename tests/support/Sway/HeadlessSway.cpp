@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -14,9 +15,16 @@ constexpr int kCeilingMs = 30000;
 // The user "nobody" of Debian.
 constexpr uid_t kUnprivileged = 65534;
 
+// The name of the user the test runs as.
+QString userName()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("root");
+}
+
 } // namespace
 
-HeadlessSway::HeadlessSway() = default;
+HeadlessSway::HeadlessSway(XWayland xwayland) : m_xwayland(xwayland) {}
 
 HeadlessSway::~HeadlessSway()
 {
@@ -50,7 +58,18 @@ std::optional<QString> HeadlessSway::start()
     if (!config.open(QIODevice::WriteOnly)) {
         return QStringLiteral("the configuration cannot be written");
     }
-    config.write("output HEADLESS-1 resolution 1280x720\nxwayland disable\n");
+    config.write("output HEADLESS-1 resolution 1280x720\n");
+    if (m_xwayland == XWayland::Disabled) {
+        config.write("xwayland disable\n");
+    } else {
+        // XWayland starts at its first client: this one lets the test's user in (the server admits
+        // only its own user) and then says which display it is, in the runtime folder.
+        config.write(QStringLiteral("xwayland enable\nexec sh -c 'xhost +si:localuser:%1 >/dev/null && "
+                                    "echo \"$DISPLAY\" > %2/x-display.tmp && mv %2/x-display.tmp "
+                                    "%2/x-display'\n")
+                         .arg(userName(), runtime)
+                         .toUtf8());
+    }
     config.close();
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (root) {
@@ -90,12 +109,27 @@ std::optional<QString> HeadlessSway::start()
         for (const QString& name : sockets) {
             if (!name.endsWith(QLatin1String(".lock"))) {
                 m_socket = runtime + QLatin1Char('/') + name;
-                return std::nullopt;
+                return m_xwayland == XWayland::Enabled ? waitForXWayland(runtime) : std::nullopt;
             }
         }
         QThread::msleep(50);
     }
     return QStringLiteral("sway made no Wayland socket");
+}
+
+std::optional<QString> HeadlessSway::waitForXWayland(const QString& runtime)
+{
+    QFile display(runtime + QStringLiteral("/x-display"));
+    const QDeadlineTimer deadline(kCeilingMs);
+    while (!deadline.hasExpired() && m_sway.state() == QProcess::Running) {
+        if (display.open(QIODevice::ReadOnly)) {
+            m_xDisplay = QString::fromLocal8Bit(display.readAll()).trimmed();
+            return m_xDisplay.isEmpty() ? std::optional(QStringLiteral("sway started no XWayland"))
+                                        : std::nullopt;
+        }
+        QThread::msleep(50);
+    }
+    return QStringLiteral("XWayland did not come up");
 }
 
 QProcessEnvironment HeadlessSway::clientEnvironment() const

@@ -12,15 +12,72 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace {
+// The protocol's interfaces, as the application's own client code defines them.
+extern "C" const wl_interface zwp_virtual_keyboard_manager_v1_interface;
+extern "C" const wl_interface zwp_virtual_keyboard_v1_interface;
 
-// How long one turn of the server's loop waits for its clients before it looks at the stop flag.
-constexpr int kTurnMs = 100;
+namespace {
 
 void destroyResource(wl_client*, wl_resource* resource)
 {
     wl_resource_destroy(resource);
 }
+
+// The requests of the virtual-keyboard manager and of its keyboards, and the manager's error
+// code answering an untrusted client.
+struct VirtualKeyboardManagerRequests
+{
+    void (*createVirtualKeyboard)(wl_client* client, wl_resource* manager, wl_resource* seat, uint32_t id);
+};
+struct VirtualKeyboardRequests
+{
+    void (*keymap)(wl_client*, wl_resource* keyboard, uint32_t format, int32_t fd, uint32_t size);
+    void (*key)(wl_client*, wl_resource* keyboard, uint32_t time, uint32_t key, uint32_t state);
+    void (*modifiers)(wl_client*, wl_resource* keyboard, uint32_t, uint32_t, uint32_t, uint32_t);
+    void (*destroy)(wl_client*, wl_resource* keyboard);
+};
+constexpr uint32_t kUnauthorized = 0;
+
+void refuseVirtualKeyboard(wl_client*, wl_resource* manager, wl_resource*, uint32_t)
+{
+    wl_resource_post_error(manager, kUnauthorized, "virtual keyboards are not for this client");
+}
+
+void takeKeymap(wl_client*, wl_resource*, uint32_t, int32_t fd, uint32_t)
+{
+    ::close(fd);
+}
+
+// The keyboard's first key ends the client, as a compositor that withdraws its trust.
+void refuseKey(wl_client*, wl_resource* keyboard, uint32_t, uint32_t, uint32_t)
+{
+    wl_resource_post_error(keyboard, kUnauthorized, "no more keys from this client");
+}
+
+void takeModifiers(wl_client*, wl_resource*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+
+constexpr VirtualKeyboardRequests kKeyRefusingKeyboard{&takeKeymap, &refuseKey, &takeModifiers,
+                                                       &destroyResource};
+
+void makeKeyRefusingKeyboard(wl_client* client, wl_resource* manager, wl_resource*, uint32_t id)
+{
+    wl_resource* keyboard =
+        wl_resource_create(client, &zwp_virtual_keyboard_v1_interface, wl_resource_get_version(manager), id);
+    wl_resource_set_implementation(keyboard, &kKeyRefusingKeyboard, nullptr, nullptr);
+}
+
+constexpr VirtualKeyboardManagerRequests kRefusingManager{&refuseVirtualKeyboard};
+constexpr VirtualKeyboardManagerRequests kKeyRefusingManager{&makeKeyRefusingKeyboard};
+
+void bindManager(wl_client* client, void* data, uint32_t version, uint32_t id)
+{
+    wl_resource* manager =
+        wl_resource_create(client, &zwp_virtual_keyboard_manager_v1_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(manager, data, nullptr, nullptr);
+}
+
+// How long one turn of the server's loop waits for its clients before it looks at the stop flag.
+constexpr int kTurnMs = 100;
 
 // A file that holds the bytes, for a client to map.
 int sharedFile(const QByteArray& bytes)
@@ -102,7 +159,8 @@ struct SeatOnlyCompositor::Requests
     };
 };
 
-SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard) : m_keyboard(std::move(keyboard))
+SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard, VirtualKeyboards virtualKeyboards)
+    : m_keyboard(std::move(keyboard))
 {
     if (!m_dir.isValid()) {
         return;
@@ -114,6 +172,12 @@ SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard) : m_key
     }
     m_display = wl_display_create();
     wl_global_create(m_display, &wl_seat_interface, 1, this, &Requests::bindSeat);
+    if (virtualKeyboards != VirtualKeyboards::NotOffered) {
+        const void* manager =
+            virtualKeyboards == VirtualKeyboards::Refused ? &kRefusingManager : &kKeyRefusingManager;
+        wl_global_create(m_display, &zwp_virtual_keyboard_manager_v1_interface, 1, const_cast<void*>(manager),
+                         &bindManager);
+    }
     if (wl_display_add_socket_fd(m_display, fd) != 0) {
         ::close(fd);
         return;

@@ -15,6 +15,11 @@ namespace {
 
 constexpr auto kRefreshInterval = std::chrono::milliseconds(1500);
 
+QString joinedSentences(const QString& first, const QString& second)
+{
+    return second.isEmpty() ? first : first + QStringLiteral(". ") + second;
+}
+
 } // namespace
 
 PermissionsView::PermissionsView(const SessionProbe& session, AccessibilityBus& bus,
@@ -57,7 +62,8 @@ void PermissionsView::refresh()
     // Watching keys and typing into other windows is up to the session, not to a switch: the row
     // says what keeps them and what the user can do.
     m_inputRow->setNote(SessionInputNote::text(capabilities));
-    m_inputRow->setDescription(inputDescription(capabilities));
+    m_inputRow->setDescription(
+        joinedSentences(inputDescription(capabilities), typingDescription(capabilities)));
     m_accessibilityRow->setGranted(m_bus.isEnabled());
     Q_EMIT refreshed();
 }
@@ -79,6 +85,24 @@ QString PermissionsView::inputDescription(const SessionCapabilities& capabilitie
         break;
     }
     return tr("Горячие клавиши работают в фоне");
+}
+
+// Which way text reaches native Wayland windows, where the session has one of its own; empty where
+// it is XTEST's (every window of an X11 session, XWayland windows alone in a Wayland one) or none.
+QString PermissionsView::typingDescription(const SessionCapabilities& capabilities)
+{
+    switch (capabilities.typingRoute()) {
+    case SessionCapabilities::TypingRoute::RemoteDesktopPortal:
+        return tr("Ввод текста через портал рабочего стола");
+    case SessionCapabilities::TypingRoute::VirtualKeyboardProtocol:
+        return tr("Ввод текста через виртуальную клавиатуру композитора");
+    case SessionCapabilities::TypingRoute::Uinput:
+        return tr("Ввод текста через виртуальную клавиатуру uinput");
+    case SessionCapabilities::TypingRoute::X11:
+    case SessionCapabilities::TypingRoute::None:
+        break;
+    }
+    return {};
 }
 
 void PermissionsView::showEvent(QShowEvent* event)

@@ -39,6 +39,7 @@ protected:
 private:
     void fixAccessibility();
     static QString inputDescription(const SessionCapabilities& capabilities);
+    static QString typingDescription(const SessionCapabilities& capabilities);
 
     const SessionProbe& m_session;
     AccessibilityBus& m_bus;

@@ -5,10 +5,14 @@
 #include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
 #include "Services/CodingAgents/Memory/KesMemory.h"
 
+void prepareAgentDesktopReference(ChildProcessLauncher& processes)
+{
+    AgentDesktopSkills::prepare(processes, ClaudeLaunchMaker::standard().helpersDir());
+}
+
 void registerClaudeDriver(KesAgent& agent, KesBrainSettings& settings, ChildProcessLauncher& processes)
 {
     // The working agents' prompts carry the agent-desktop reference once it has been gathered.
-    AgentDesktopSkills::prepare(processes, ClaudeLaunchMaker::standard().helpersDir());
     agent.registerBrain(KesBrainKind::claude, [&settings, &processes](AgentRole role) {
         settings.forgetLegacySession();
         auto launcher = [&settings, &processes](const ClaudeLaunchRequest& asked) -> ClaudeLaunchResult {

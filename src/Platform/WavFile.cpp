@@ -1,4 +1,4 @@
-#include "Platform/SampleAudio/WavFile.h"
+#include "Platform/WavFile.h"
 
 #include "Platform/PrivateFile.h"
 

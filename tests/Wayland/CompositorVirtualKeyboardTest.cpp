@@ -1,0 +1,270 @@
+#include "Platform/Wayland/CompositorVirtualKeyboard.h"
+
+#include "BuildTreePath.h"
+#include "CompiledKeymap.h"
+#include "HeadlessSway.h"
+#include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Wayland/DataControlSelection.h"
+#include "Platform/Wayland/VirtualKeyboardDesktopInput.h"
+#include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
+#include "Platform/Wayland/XkbKeyLayout.h"
+#include "SeatOnlyCompositor.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
+
+namespace {
+
+constexpr int kKeyboardTestCeilingMs = 30000;
+constexpr std::chrono::milliseconds kSwayAnswerCeiling{kKeyboardTestCeilingMs};
+constexpr int kFocusAttempts = 10;
+constexpr int kFocusAttemptMs = 3000;
+
+// The test text client run natively on the compositor: one focused text field that reports its
+// whole text after every change.
+class NativeTextField
+{
+public:
+    ~NativeTextField()
+    {
+        m_process.kill();
+        m_process.waitForFinished(kKeyboardTestCeilingMs);
+    }
+
+    // Starts it and waits until its window is shown.
+    bool start(const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(buildTreePath(KESTRO_TEST_TEXT_CLIENT), {});
+        return m_process.waitForStarted(kKeyboardTestCeilingMs) && waitFor([this] { return m_shown; });
+    }
+
+    // Waits until the field holds the text; the text it holds then.
+    QString waitForText(const QString& text)
+    {
+        waitFor([&] { return m_text == text; });
+        return m_text;
+    }
+
+    // Taps the key until the field shows what it typed: the window is shown before the compositor
+    // hands it the keyboard, and keys before that go nowhere. The field's text then.
+    QString tapUntilTyped(VirtualKeyboard& keyboard, quint16 key)
+    {
+        for (int attempt = 0; attempt < kFocusAttempts && m_text.isEmpty(); ++attempt) {
+            keyboard.key(key, true);
+            keyboard.key(key, false);
+            waitFor([this] { return !m_text.isEmpty(); }, kFocusAttemptMs);
+        }
+        return m_text;
+    }
+
+    QByteArray errors() { return m_process.readAllStandardError(); }
+
+private:
+    template <typename Done>
+    bool waitFor(Done done, int ceilingMs = kKeyboardTestCeilingMs)
+    {
+        const QDeadlineTimer deadline(ceilingMs);
+        while (!done() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            QTest::qWait(20);
+            readReports();
+        }
+        return done();
+    }
+
+    void readReports()
+    {
+        while (m_process.canReadLine()) {
+            const QJsonObject report = QJsonDocument::fromJson(m_process.readLine()).object();
+            m_shown = m_shown || report.contains(QStringLiteral("window"));
+            if (report.contains(QStringLiteral("text"))) {
+                m_text = report.value(QStringLiteral("text")).toString();
+            }
+        }
+    }
+
+    QProcess m_process;
+    bool m_shown = false;
+    QString m_text;
+};
+
+// Types the whole text as the UI actuator does, step by step.
+void typeAll(DesktopInput& input, QStringView text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype taken = input.mapKeys(text.mid(at));
+        ASSERT_GT(taken, 0) << "no key for " << text.mid(at).toString().toStdString();
+        input.typeMapped();
+        input.unmapKeys();
+        at += taken;
+    }
+}
+
+// A headless Sway (wlroots: it offers the virtual-keyboard protocol and, having no input device,
+// no keyboard of its own) with the test text client as a native Wayland window in front.
+class CompositorVirtualKeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HeadlessSway::installed()) {
+            GTEST_SKIP() << "sway is not installed (scripts/setup-deps installs it)";
+        }
+        m_sway.emplace();
+        const std::optional<QString> failed = m_sway->start();
+        ASSERT_FALSE(failed) << failed->toStdString();
+        m_display = m_sway->clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+
+    std::unique_ptr<CompositorVirtualKeyboard> makeKeyboard(const QByteArray& keymap)
+    {
+        auto made = CompositorVirtualKeyboard::create(keymap, m_display, kSwayAnswerCeiling);
+        EXPECT_TRUE(made) << "failed: " << CompositorVirtualKeyboard::describe(made.error()).toStdString();
+        return made ? std::move(*made) : nullptr;
+    }
+
+    bool startField()
+    {
+        const bool started = m_field.start(m_sway->clientEnvironment());
+        EXPECT_TRUE(started) << m_field.errors().toStdString();
+        return started;
+    }
+
+    std::optional<HeadlessSway> m_sway;
+    QString m_display;
+    NativeTextField m_field;
+    FakeDesktopInput m_x11;
+};
+
+// The keymap's first layout is Russian: Latin letters come from the second, selected by the
+// keyboard itself, and capitals, punctuation and "№" need Shift in theirs. The user's own keyboard
+// (another one on the seat) has the second layout switched on and typed last: the text still comes
+// out as the application's keyboard selects it.
+TEST_F(CompositorVirtualKeyboardTest, ANativeTextFieldReceivesTextOfBothLayoutsWithShift)
+{
+    const QByteArray keymap = compiledKeymap("ru,us");
+    ASSERT_FALSE(keymap.isEmpty());
+    ASSERT_TRUE(CompositorVirtualKeyboard::offered(m_display, kSwayAnswerCeiling));
+    const std::unique_ptr<CompositorVirtualKeyboard> users = makeKeyboard(keymap);
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(keymap);
+    ASSERT_TRUE(users && keyboard);
+    ASSERT_TRUE(startField());
+    ASSERT_TRUE(users->selectLayout(1));
+    const QString typed = m_field.tapUntilTyped(*users, KEY_Q);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    ASSERT_EQ(typed, QString(typed.size(), u'q')) << "the user's keyboard types its second layout";
+    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
+    ASSERT_TRUE(layout);
+    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
+
+    const QString text = QStringLiteral("Привет, World! №5 Ёж: {x}");
+    typeAll(input, text);
+
+    EXPECT_EQ(m_field.waitForText(typed + text), typed + text);
+    EXPECT_TRUE(m_x11.events.isEmpty()) << "nothing went through the X11 input";
+    EXPECT_TRUE(keyboard->isOpen());
+}
+
+// The paste chord on a keymap whose first layout has no Latin V pastes the compositor's clipboard.
+TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboardIntoANativeField)
+{
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(compiledKeymap("ru,us"));
+    ASSERT_TRUE(keyboard);
+    const std::unique_ptr<DataControlSelection> clipboard = DataControlSelection::connect(m_display);
+    ASSERT_TRUE(clipboard);
+    ASSERT_TRUE(startField());
+    const QString typed = m_field.tapUntilTyped(*keyboard, KEY_A);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    const QString text = QStringLiteral("Вставлено — pasted");
+    clipboard->set({{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}});
+
+    VirtualKeyboardPasteKeystrokePoster(*keyboard).postPaste();
+
+    EXPECT_EQ(m_field.waitForText(typed + text), typed + text);
+}
+
+TEST_F(CompositorVirtualKeyboardTest, AKeymapThatDoesNotCompileMakesNoKeyboard)
+{
+    auto made =
+        CompositorVirtualKeyboard::create(QByteArrayLiteral("xkb_keymap {"), m_display, kSwayAnswerCeiling);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::BadKeymap);
+}
+
+// The compositor ending mid-session closes the keyboard with its reason: a key afterwards is
+// refused, never sent into a broken connection.
+TEST_F(CompositorVirtualKeyboardTest, TheCompositorGoingAwayClosesTheKeyboardWithItsReason)
+{
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(compiledKeymap("us"));
+    ASSERT_TRUE(keyboard);
+    QSignalSpy closed(keyboard.get(), &CompositorVirtualKeyboard::closed);
+
+    m_sway.reset();
+    const QDeadlineTimer deadline(kKeyboardTestCeilingMs);
+    while (keyboard->isOpen() && !deadline.hasExpired()) {
+        keyboard->key(KEY_A, true);
+        keyboard->key(KEY_A, false);
+        QTest::qWait(20);
+    }
+
+    EXPECT_FALSE(keyboard->isOpen());
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.first().first().value<CompositorVirtualKeyboard::Failure>(),
+              CompositorVirtualKeyboard::Failure::ConnectionLost);
+    EXPECT_EQ(keyboard->failure(), CompositorVirtualKeyboard::Failure::ConnectionLost);
+    EXPECT_FALSE(keyboard->key(KEY_A, true));
+    EXPECT_FALSE(keyboard->selectLayout(0));
+}
+
+TEST(CompositorVirtualKeyboardRefusalTest, NoKeyboardWhereTheCompositorOffersNoProtocolRefusesItOrNoneAnswers)
+{
+    const QByteArray keymap = compiledKeymap("us");
+    {
+        SeatOnlyCompositor compositor;
+        ASSERT_TRUE(compositor.isListening());
+        EXPECT_FALSE(CompositorVirtualKeyboard::offered(compositor.socket(), kSwayAnswerCeiling));
+        auto made = CompositorVirtualKeyboard::create(keymap, compositor.socket(), kSwayAnswerCeiling);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::NoManager);
+        EXPECT_EQ(CompositorVirtualKeyboard::describe(made.error()),
+                  QStringLiteral("the compositor offers no virtual-keyboard protocol"));
+    }
+    {
+        SeatOnlyCompositor refusing({}, SeatOnlyCompositor::VirtualKeyboards::Refused);
+        ASSERT_TRUE(refusing.isListening());
+        EXPECT_TRUE(CompositorVirtualKeyboard::offered(refusing.socket(), kSwayAnswerCeiling));
+        auto made = CompositorVirtualKeyboard::create(keymap, refusing.socket(), kSwayAnswerCeiling);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::Refused);
+    }
+    {
+        SeatOnlyCompositor refusing({}, SeatOnlyCompositor::VirtualKeyboards::RefusedAtFirstKey);
+        ASSERT_TRUE(refusing.isListening());
+        auto made = CompositorVirtualKeyboard::create(keymap, refusing.socket(), kSwayAnswerCeiling);
+        ASSERT_TRUE(made);
+        const std::unique_ptr<CompositorVirtualKeyboard> keyboard = std::move(*made);
+        QSignalSpy closed(keyboard.get(), &CompositorVirtualKeyboard::closed);
+        EXPECT_TRUE(keyboard->key(KEY_A, true)) << "sent; the compositor answers later";
+        ASSERT_TRUE(closed.wait(kKeyboardTestCeilingMs)) << "the compositor's error closes the keyboard";
+        EXPECT_EQ(closed.first().first().value<CompositorVirtualKeyboard::Failure>(),
+                  CompositorVirtualKeyboard::Failure::Refused);
+        EXPECT_FALSE(keyboard->isOpen());
+        EXPECT_FALSE(keyboard->key(KEY_A, false));
+    }
+    const QTemporaryDir nowhere;
+    const QString missing = nowhere.filePath(QStringLiteral("wayland-none"));
+    EXPECT_FALSE(CompositorVirtualKeyboard::offered(missing));
+    auto made = CompositorVirtualKeyboard::create(keymap, missing);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::NoCompositor);
+}
+
+} // namespace
