@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kKeyboardTestCeilingMs = 30000;
 constexpr std::chrono::milliseconds kSwayAnswerCeiling{kKeyboardTestCeilingMs};
+constexpr int kFocusAttempts = 10;
+constexpr int kFocusAttemptMs = 3000;
 
 // The test text client run natively on the compositor: one focused text field that reports its
 // whole text after every change.
@@ -52,13 +54,25 @@ public:
         return m_text;
     }
 
+    // Taps the key until the field shows what it typed: the window is shown before the compositor
+    // hands it the keyboard, and keys before that go nowhere. The field's text then.
+    QString tapUntilTyped(VirtualKeyboard& keyboard, quint16 key)
+    {
+        for (int attempt = 0; attempt < kFocusAttempts && m_text.isEmpty(); ++attempt) {
+            keyboard.key(key, true);
+            keyboard.key(key, false);
+            waitFor([this] { return !m_text.isEmpty(); }, kFocusAttemptMs);
+        }
+        return m_text;
+    }
+
     QByteArray errors() { return m_process.readAllStandardError(); }
 
 private:
     template <typename Done>
-    bool waitFor(Done done)
+    bool waitFor(Done done, int ceilingMs = kKeyboardTestCeilingMs)
     {
-        const QDeadlineTimer deadline(kKeyboardTestCeilingMs);
+        const QDeadlineTimer deadline(ceilingMs);
         while (!done() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
             QTest::qWait(20);
             readReports();
@@ -144,8 +158,9 @@ TEST_F(CompositorVirtualKeyboardTest, ANativeTextFieldReceivesTextOfBothLayoutsW
     ASSERT_TRUE(users && keyboard);
     ASSERT_TRUE(startField());
     ASSERT_TRUE(users->selectLayout(1));
-    ASSERT_TRUE(users->key(KEY_Q, true) && users->key(KEY_Q, false));
-    ASSERT_EQ(m_field.waitForText(QStringLiteral("q")), QStringLiteral("q"));
+    const QString typed = m_field.tapUntilTyped(*users, KEY_Q);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    ASSERT_EQ(typed, QString(typed.size(), u'q')) << "the user's keyboard types its second layout";
     std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
     ASSERT_TRUE(layout);
     VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
@@ -153,7 +168,7 @@ TEST_F(CompositorVirtualKeyboardTest, ANativeTextFieldReceivesTextOfBothLayoutsW
     const QString text = QStringLiteral("Привет, World! №5 Ёж: {x}");
     typeAll(input, text);
 
-    EXPECT_EQ(m_field.waitForText(u'q' + text), u'q' + text);
+    EXPECT_EQ(m_field.waitForText(typed + text), typed + text);
     EXPECT_TRUE(m_x11.events.isEmpty()) << "nothing went through the X11 input";
     EXPECT_TRUE(keyboard->isOpen());
 }
@@ -166,12 +181,14 @@ TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboard
     const std::unique_ptr<DataControlSelection> clipboard = DataControlSelection::connect(m_display);
     ASSERT_TRUE(clipboard);
     ASSERT_TRUE(startField());
+    const QString typed = m_field.tapUntilTyped(*keyboard, KEY_A);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
     const QString text = QStringLiteral("Вставлено — pasted");
     clipboard->set({{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}});
 
     VirtualKeyboardPasteKeystrokePoster(*keyboard).postPaste();
 
-    EXPECT_EQ(m_field.waitForText(text), text);
+    EXPECT_EQ(m_field.waitForText(typed + text), typed + text);
 }
 
 TEST_F(CompositorVirtualKeyboardTest, AKeymapThatDoesNotCompileMakesNoKeyboard)
@@ -227,6 +244,20 @@ TEST(CompositorVirtualKeyboardRefusalTest, NoKeyboardWhereTheCompositorOffersNoP
         auto made = CompositorVirtualKeyboard::create(keymap, refusing.socket(), kSwayAnswerCeiling);
         ASSERT_FALSE(made);
         EXPECT_EQ(made.error(), CompositorVirtualKeyboard::Failure::Refused);
+    }
+    {
+        SeatOnlyCompositor refusing({}, SeatOnlyCompositor::VirtualKeyboards::RefusedAtFirstKey);
+        ASSERT_TRUE(refusing.isListening());
+        auto made = CompositorVirtualKeyboard::create(keymap, refusing.socket(), kSwayAnswerCeiling);
+        ASSERT_TRUE(made);
+        const std::unique_ptr<CompositorVirtualKeyboard> keyboard = std::move(*made);
+        QSignalSpy closed(keyboard.get(), &CompositorVirtualKeyboard::closed);
+        EXPECT_TRUE(keyboard->key(KEY_A, true)) << "sent; the compositor answers later";
+        ASSERT_TRUE(closed.wait(kKeyboardTestCeilingMs)) << "the compositor's error closes the keyboard";
+        EXPECT_EQ(closed.first().first().value<CompositorVirtualKeyboard::Failure>(),
+                  CompositorVirtualKeyboard::Failure::Refused);
+        EXPECT_FALSE(keyboard->isOpen());
+        EXPECT_FALSE(keyboard->key(KEY_A, false));
     }
     const QTemporaryDir nowhere;
     const QString missing = nowhere.filePath(QStringLiteral("wayland-none"));

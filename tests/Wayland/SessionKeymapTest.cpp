@@ -3,6 +3,7 @@
 #include "CompiledKeymap.h"
 #include "HeadlessSway.h"
 #include "OpenDescriptors.h"
+#include "Platform/Wayland/CompositorVirtualKeyboard.h"
 #include "Platform/Wayland/XkbKeyLayout.h"
 #include "SeatOnlyCompositor.h"
 
@@ -183,6 +184,9 @@ TEST(SessionKeymapTest, KWinsKeyboardGivesTheKeymapOfItsLayouts)
     EXPECT_EQ(layout->character(U'Ё'), (XkbKeyLayout::Keystroke{KEY_GRAVE, {KEY_LEFTSHIFT}}));
     EXPECT_FALSE(layout->character(U'z')) << "the Latin layout is the second";
     EXPECT_EQ(layout->shortcutKey(XKB_KEY_z), (XkbKeyLayout::Keystroke{KEY_Z, {}}));
+    // KWin keeps the virtual-keyboard protocol to its own input method: on KDE the road is the
+    // portal's, and the overlays stay managed.
+    EXPECT_FALSE(CompositorVirtualKeyboard::offered(kwin.socket(), kCompositorCeiling));
 }
 
 } // namespace

@@ -12,15 +12,29 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// The protocol's interface, as the application's own client code defines it.
+// The protocol's interfaces, as the application's own client code defines them.
 extern "C" const wl_interface zwp_virtual_keyboard_manager_v1_interface;
+extern "C" const wl_interface zwp_virtual_keyboard_v1_interface;
 
 namespace {
 
-// The virtual-keyboard manager's one request and the protocol's error code answering it.
+void destroyResource(wl_client*, wl_resource* resource)
+{
+    wl_resource_destroy(resource);
+}
+
+// The requests of the virtual-keyboard manager and of its keyboards, and the manager's error
+// code answering an untrusted client.
 struct VirtualKeyboardManagerRequests
 {
     void (*createVirtualKeyboard)(wl_client* client, wl_resource* manager, wl_resource* seat, uint32_t id);
+};
+struct VirtualKeyboardRequests
+{
+    void (*keymap)(wl_client*, wl_resource* keyboard, uint32_t format, int32_t fd, uint32_t size);
+    void (*key)(wl_client*, wl_resource* keyboard, uint32_t time, uint32_t key, uint32_t state);
+    void (*modifiers)(wl_client*, wl_resource* keyboard, uint32_t, uint32_t, uint32_t, uint32_t);
+    void (*destroy)(wl_client*, wl_resource* keyboard);
 };
 constexpr uint32_t kUnauthorized = 0;
 
@@ -29,22 +43,41 @@ void refuseVirtualKeyboard(wl_client*, wl_resource* manager, wl_resource*, uint3
     wl_resource_post_error(manager, kUnauthorized, "virtual keyboards are not for this client");
 }
 
-constexpr VirtualKeyboardManagerRequests kRefusingManager{&refuseVirtualKeyboard};
+void takeKeymap(wl_client*, wl_resource*, uint32_t, int32_t fd, uint32_t)
+{
+    ::close(fd);
+}
 
-void bindRefusingManager(wl_client* client, void*, uint32_t version, uint32_t id)
+// The keyboard's first key ends the client, as a compositor that withdraws its trust.
+void refuseKey(wl_client*, wl_resource* keyboard, uint32_t, uint32_t, uint32_t)
+{
+    wl_resource_post_error(keyboard, kUnauthorized, "no more keys from this client");
+}
+
+void takeModifiers(wl_client*, wl_resource*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+
+constexpr VirtualKeyboardRequests kKeyRefusingKeyboard{&takeKeymap, &refuseKey, &takeModifiers,
+                                                       &destroyResource};
+
+void makeKeyRefusingKeyboard(wl_client* client, wl_resource* manager, wl_resource*, uint32_t id)
+{
+    wl_resource* keyboard =
+        wl_resource_create(client, &zwp_virtual_keyboard_v1_interface, wl_resource_get_version(manager), id);
+    wl_resource_set_implementation(keyboard, &kKeyRefusingKeyboard, nullptr, nullptr);
+}
+
+constexpr VirtualKeyboardManagerRequests kRefusingManager{&refuseVirtualKeyboard};
+constexpr VirtualKeyboardManagerRequests kKeyRefusingManager{&makeKeyRefusingKeyboard};
+
+void bindManager(wl_client* client, void* data, uint32_t version, uint32_t id)
 {
     wl_resource* manager =
         wl_resource_create(client, &zwp_virtual_keyboard_manager_v1_interface, static_cast<int>(version), id);
-    wl_resource_set_implementation(manager, &kRefusingManager, nullptr, nullptr);
+    wl_resource_set_implementation(manager, data, nullptr, nullptr);
 }
 
 // How long one turn of the server's loop waits for its clients before it looks at the stop flag.
 constexpr int kTurnMs = 100;
-
-void destroyResource(wl_client*, wl_resource* resource)
-{
-    wl_resource_destroy(resource);
-}
 
 // A file that holds the bytes, for a client to map.
 int sharedFile(const QByteArray& bytes)
@@ -139,9 +172,11 @@ SeatOnlyCompositor::SeatOnlyCompositor(std::optional<Keyboard> keyboard, Virtual
     }
     m_display = wl_display_create();
     wl_global_create(m_display, &wl_seat_interface, 1, this, &Requests::bindSeat);
-    if (virtualKeyboards == VirtualKeyboards::Refused) {
-        wl_global_create(m_display, &zwp_virtual_keyboard_manager_v1_interface, 1, nullptr,
-                         &bindRefusingManager);
+    if (virtualKeyboards != VirtualKeyboards::NotOffered) {
+        const void* manager =
+            virtualKeyboards == VirtualKeyboards::Refused ? &kRefusingManager : &kKeyRefusingManager;
+        wl_global_create(m_display, &zwp_virtual_keyboard_manager_v1_interface, 1, const_cast<void*>(manager),
+                         &bindManager);
     }
     if (wl_display_add_socket_fd(m_display, fd) != 0) {
         ::close(fd);

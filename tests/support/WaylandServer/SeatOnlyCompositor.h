@@ -13,7 +13,8 @@ struct wl_display;
 // A Wayland display server that offers one global, a seat (wl_seat version 1), as a compositor
 // without the data-control protocol does (Mutter); the seat has a keyboard when one is given. Told
 // so, it also offers the virtual-keyboard protocol and refuses every keyboard asked of it with the
-// protocol's "unauthorized" error, as the protocol lets a compositor answer an untrusted client. It
+// protocol's "unauthorized" error, as the protocol lets a compositor answer an untrusted client, or
+// makes the keyboard and ends the client with that error at its first key. It
 // listens on a socket of its own and serves its clients on a thread of its own until destroyed.
 class SeatOnlyCompositor
 {
@@ -33,6 +34,7 @@ public:
     {
         NotOffered,
         Refused,
+        RefusedAtFirstKey,
     };
 
     explicit SeatOnlyCompositor(std::optional<Keyboard> keyboard = std::nullopt,
