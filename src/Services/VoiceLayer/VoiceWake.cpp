@@ -30,7 +30,7 @@ void VoiceWake::start(std::function<void()> onVoice)
         m_onVoice = std::move(onVoice);
         return;
     }
-    const auto format = m_device.open(kBlockFrames);
+    const auto format = m_device.open(kBufferFrames);
     if (!format) {
         qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
         return;

@@ -13,7 +13,9 @@ struct AudioInputBuffer;
 // once when two blocks of 2048 frames in a row are louder than the threshold. A block's level is
 // min(1, 15 × RMS) of its first channel. The level is computed on the capture thread without a
 // lock or an allocation; a wake-up is posted to the main thread once per arming, so nothing wakes
-// the main thread while the room is quiet.
+// the main thread while the room is quiet. The microphone is asked for two blocks at a time, the
+// most one decision needs: the capture thread wakes half as often as with one, and a voice is
+// heard at most one block later.
 //
 // Lives on the main thread; the callback comes there, after the detector has disarmed itself, so
 // the callback may arm it again.
@@ -23,6 +25,7 @@ class VoiceWake : public QObject
 
 public:
     static constexpr int kBlockFrames = 2048;
+    static constexpr int kBufferFrames = 2 * kBlockFrames;
     static constexpr float kThreshold = 0.12f;
 
     explicit VoiceWake(AudioInputDevice& device, QObject* parent = nullptr);
