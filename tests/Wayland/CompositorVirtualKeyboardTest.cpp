@@ -176,6 +176,31 @@ TEST_F(CompositorVirtualKeyboardTest, ANativeTextFieldReceivesTextOfBothLayoutsW
     EXPECT_TRUE(keyboard->isOpen());
 }
 
+// A modifier the user holds on their own keyboard is not read with the application's keys: the
+// compositor gives the window the modifiers of the keyboard that typed.
+TEST_F(CompositorVirtualKeyboardTest, AModifierTheUserHoldsIsNotReadWithTheTypedKeys)
+{
+    const QByteArray keymap = compiledKeymap("us");
+    const std::unique_ptr<CompositorVirtualKeyboard> users = makeKeyboard(keymap);
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(keymap);
+    ASSERT_TRUE(users && keyboard);
+    ASSERT_TRUE(startField());
+    const QString typed = m_field.tapUntilTyped(*users, KEY_Q);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    ASSERT_TRUE(users->key(KEY_LEFTSHIFT, true)) << "the user holds Shift";
+    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
+    ASSERT_TRUE(layout);
+    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
+
+    typeAll(input, u"lower case");
+
+    const QString lower = typed + QStringLiteral("lower case");
+    EXPECT_EQ(m_field.waitForText(lower), lower);
+    // The user's own next key is read with their Shift.
+    ASSERT_TRUE(users->key(KEY_Q, true) && users->key(KEY_Q, false));
+    EXPECT_EQ(m_field.waitForText(lower + u'Q'), lower + u'Q');
+}
+
 // The paste chord on a keymap whose first layout has no Latin V pastes the compositor's clipboard.
 TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboardIntoANativeField)
 {
