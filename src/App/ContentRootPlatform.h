@@ -11,6 +11,7 @@ class ChildProcessLauncher;
 class DesktopInput;
 class DesktopNotifier;
 class NotificationCenter;
+class PlatformModule;
 class TrayIcon;
 class UIActuator;
 
@@ -24,6 +25,8 @@ struct ContentRootPlatform
     CachedSecretStore& secrets;
     DesktopNotifier& desktopNotifier;
     AudioInputDevice& microphone;
+    // The sound server's module: the chime's and the voice layer's outputs and microphones come from it.
+    PlatformModule& pulse;
     TrayIcon& tray;
     AppDelegate& delegate;
     ChildProcessLauncher& processes;

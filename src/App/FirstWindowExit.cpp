@@ -8,17 +8,36 @@
 
 namespace {
 
+enum class When
+{
+    // On the event loop's next turn.
+    nextTurn,
+    // While the expose is handled, before the event loop runs anything queued with it.
+    atOnce,
+};
+
+void run(std::function<void()> then, When when)
+{
+    if (when == When::atOnce) {
+        then();
+        return;
+    }
+    QTimer::singleShot(0, qApp, std::move(then));
+}
+
 class OnExpose : public QObject
 {
 public:
-    OnExpose(QWindow* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) {}
+    OnExpose(QWindow* window, std::function<void()> then, When when)
+        : QObject(window), m_then(std::move(then)), m_when(when)
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, std::move(m_then));
+            run(std::move(m_then), m_when);
             deleteLater();
         }
         return false;
@@ -26,21 +45,27 @@ protected:
 
 private:
     std::function<void()> m_then;
+    When m_when;
 };
 
-} // namespace
-
-void onceExposed(QWidget& window, std::function<void()> then)
+void whenExposed(QWidget& window, std::function<void()> then, When when)
 {
     QWindow* handle = window.windowHandle();
     if (handle == nullptr) {
         return;
     }
     if (handle->isExposed()) {
-        QTimer::singleShot(0, qApp, std::move(then));
+        run(std::move(then), when);
         return;
     }
-    handle->installEventFilter(new OnExpose(handle, std::move(then)));
+    handle->installEventFilter(new OnExpose(handle, std::move(then), when));
+}
+
+} // namespace
+
+void onceExposed(QWidget& window, std::function<void()> then)
+{
+    whenExposed(window, std::move(then), When::nextTurn);
 }
 
 void exitOnceExposedIfAsked(QWidget& window)
@@ -48,5 +73,7 @@ void exitOnceExposedIfAsked(QWidget& window)
     if (qEnvironmentVariable("KESTRO_EXIT_ON_FIRST_WINDOW") != QLatin1String("1")) {
         return;
     }
-    onceExposed(window, [] { QCoreApplication::exit(0); });
+    // The timing ends at the window: nothing that waits for the first window starts.
+    whenExposed(
+        window, [] { QCoreApplication::exit(0); }, When::atOnce);
 }

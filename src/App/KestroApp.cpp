@@ -42,8 +42,6 @@
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "Platform/Pulse/PulseAudioSourceCatalog.h"
-#include "Platform/Pulse/PulseMicrophoneProbe.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
 #include "Platform/ScreenCast/PortalScreenContentPicker.h"
 #include "Platform/ScreenCast/ScreenCastPortal.h"
@@ -114,7 +112,8 @@ KestroApp::KestroApp()
       m_delegate(std::make_unique<AppDelegate>(*m_instanceChannel, *m_router, *m_defaults,
                                                AppEnvironment::oauthRedirectScheme())),
       m_agentSettings(std::make_unique<KesBrainSettings>(*m_defaults)),
-      m_fileRevealer(std::make_unique<DBusFileRevealer>(*m_urlOpener))
+      m_fileRevealer(std::make_unique<DBusFileRevealer>(*m_urlOpener)),
+      m_pulseModule(std::make_unique<PlatformModule>(QStringLiteral("kestro-pulse")))
 {}
 
 KestroApp::~KestroApp() = default;
@@ -225,12 +224,13 @@ void KestroApp::buildDesktop()
     }
     m_copyChord = m_sessionInput->takeCopyChord();
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
-    m_microphone = std::make_unique<PulseAudioInputDevice>();
-    m_audioSources = std::make_unique<PulseAudioSourceCatalog>();
-    m_onboardingSteps =
-        std::make_unique<OnboardingChecksSteps>(*m_audioSources, [](const QByteArray& sourceName) {
-            return std::make_unique<PulseAudioInputDevice>(
-                sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
+    m_microphone = std::make_unique<OnDemandAudioInputDevice>(
+        *m_pulseModule, PulseAudioInputDevice::kDefaultSource, "Dictation");
+    m_audioSources = std::make_unique<OnDemandAudioSourceCatalog>(*m_pulseModule);
+    m_onboardingSteps = std::make_unique<OnboardingChecksSteps>(
+        *m_audioSources, [pulse = m_pulseModule.get()](const QByteArray& sourceName) {
+            return std::make_unique<OnDemandAudioInputDevice>(
+                *pulse, sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
     m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S");
@@ -245,7 +245,7 @@ void KestroApp::buildDesktop()
         std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.virtualKeyboardProtocol);
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
     m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
-    m_microphoneProbe = std::make_unique<PulseMicrophoneProbe>();
+    m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(*m_pulseModule);
     m_permissions =
         std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
     buildMeetingDesktop();
@@ -317,9 +317,10 @@ void KestroApp::buildMeetingDesktop()
     m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
     m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
         MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_storage);
-    m_meeting = std::make_unique<MeetingPlatform>(MeetingPlatform{
-        *m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor, *m_desktopNotifier,
-        *m_router, *m_recordingWindow, AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
+    m_meeting = std::make_unique<MeetingPlatform>(
+        MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
+                        *m_desktopNotifier, *m_router, *m_recordingWindow, *m_pulseModule,
+                        AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
     // Meeting media plays from https addresses or from the media cache folder.
     const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
     m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
@@ -384,6 +385,7 @@ void KestroApp::buildContent()
                                        *m_secrets,
                                        *m_desktopNotifier,
                                        *m_microphone,
+                                       *m_pulseModule,
                                        *m_tray,
                                        *m_delegate,
                                        *m_processes,

@@ -123,6 +123,9 @@ private:
     std::unique_ptr<KesBrainSettings> m_agentSettings;
     std::unique_ptr<FileRevealer> m_fileRevealer;
 
+    // libpulse comes with this module at the first recording, list of microphones or sound; every
+    // part of the sound server below and in the content stands on it.
+    std::unique_ptr<PlatformModule> m_pulseModule;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<StorageTransfer> m_storage;
     std::unique_ptr<RestClient> m_rest;

@@ -14,7 +14,7 @@
 #include "Features/VoiceLayerHUD/VoiceLayerHUD.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/DesktopNotifier.h"
-#include "Platform/Pulse/PulseSpeechOutput.h"
+#include "Platform/Modules/OnDemand.h"
 #include "Platform/X11/X11PointerPosition.h"
 #include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
@@ -66,7 +66,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     }
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(QCoreApplication::applicationFilePath());
     m_settings = std::make_unique<SettingsViewModel>(platform.desktop.defaults, *m_launchAtLogin);
-    m_chimeOutput = std::make_unique<PulseSpeechOutput>("Recording chime");
+    m_chimeOutput = std::make_unique<OnDemandSpeechOutput>(platform.pulse, "Recording chime");
     m_startSound = std::make_unique<RecordingStartSound>(*m_chimeOutput);
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
     m_speech->setStartSound(m_startSound.get());
@@ -115,14 +115,21 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     if (!qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
         m_pointer = std::make_unique<X11PointerPosition>();
     }
-    const VoiceLayerAssembly::Platform voice{
-        platform.desktop.keyEvents,     platform.desktop.activeWindow,
-        platform.desktop.accessibility, platform.processes,
-        platform.desktop.urlOpener,     platform.notifications,
-        platform.desktop.defaults,      AppEnvironment::wsBaseURL(),
-        AppEnvironment::apiBaseURL(),   platform.actuator,
-        m_windowFrames.get(),           platform.agentSender,
-        platform.agentTerminalSend,     &platform.desktop.desktopEntries};
+    const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents,
+                                             platform.desktop.activeWindow,
+                                             platform.desktop.accessibility,
+                                             platform.processes,
+                                             platform.desktop.urlOpener,
+                                             platform.notifications,
+                                             platform.desktop.defaults,
+                                             AppEnvironment::wsBaseURL(),
+                                             AppEnvironment::apiBaseURL(),
+                                             platform.actuator,
+                                             m_windowFrames.get(),
+                                             platform.agentSender,
+                                             platform.agentTerminalSend,
+                                             &platform.desktop.desktopEntries,
+                                             platform.pulse};
     const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },

@@ -6,6 +6,7 @@
 #include "Composition/MainWindow/MainWindowSession.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Features/MeetingRecording/MeetingRecordingWindow.h"
+#include "Platform/Modules/OnDemand.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
@@ -29,13 +30,13 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
                          cache = platform.mediaCache](UploadMeter::Handler onProgress) {
         return std::make_unique<MeetingUploadQueue>(apiBaseURL, token, std::move(onProgress), cache);
     };
-    c.capture.makeMicrophone = [] {
-        return std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource,
-                                                       "Meeting microphone");
+    c.capture.makeMicrophone = [pulse = &platform.pulse] {
+        return std::make_unique<OnDemandAudioInputDevice>(*pulse, PulseAudioInputDevice::kDefaultSource,
+                                                          "Meeting microphone");
     };
-    c.capture.makeSystemAudio = [] {
-        return std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultMonitor,
-                                                       "Meeting system audio");
+    c.capture.makeSystemAudio = [pulse = &platform.pulse] {
+        return std::make_unique<OnDemandAudioInputDevice>(*pulse, PulseAudioInputDevice::kDefaultMonitor,
+                                                          "Meeting system audio");
     };
     c.capture.files = &platform.audioFiles;
     c.capture.picker = &platform.screenPicker;

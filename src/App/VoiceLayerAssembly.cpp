@@ -14,7 +14,6 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "Platform/Pulse/PulseSpeechOutput.h"
 #include "Platform/SessionEnvironment.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
@@ -109,11 +108,13 @@ QString VoiceLayerAssembly::conversationLanguage(const QString& setting)
 
 VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProvider token,
                                        std::function<QString()> language, AppCoordinator& coordinator)
-    : m_microphone(std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource, "Kes")),
-      m_wakeMicrophone(
-          std::make_unique<PulseAudioInputDevice>(PulseAudioInputDevice::kDefaultSource, "Kes wake")),
+    : m_microphone(std::make_unique<OnDemandAudioInputDevice>(platform.pulse,
+                                                              PulseAudioInputDevice::kDefaultSource, "Kes")),
+      m_wakeMicrophone(std::make_unique<OnDemandAudioInputDevice>(
+          platform.pulse, PulseAudioInputDevice::kDefaultSource, "Kes wake")),
       m_recorder(std::make_unique<SpeechRecordingService>(*m_microphone, platform.wsBaseURL)),
-      m_wake(std::make_unique<VoiceWake>(*m_wakeMicrophone)), m_output(std::make_unique<PulseSpeechOutput>()),
+      m_wake(std::make_unique<VoiceWake>(*m_wakeMicrophone)),
+      m_output(std::make_unique<OnDemandSpeechOutput>(platform.pulse, "Kes")),
       m_player(std::make_unique<SpeechPlayer>(platform.wsBaseURL, *m_output)),
       m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),

@@ -92,6 +92,8 @@ public:
         // Names the applications that host coding agents; with the agent sender it makes the live
         // agent sessions, none without either.
         const DesktopEntryIndex* desktopEntries = nullptr;
+        // The sound server's module: the layer's microphones and its voice's output come from it.
+        PlatformModule& pulse;
     };
 
     // What the coding agents' tool socket reads the desktop through, besides the agent sender.

@@ -8,6 +8,7 @@
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "Platform/PlatformModule.h"
 
 #include <QDateTime>
 
@@ -30,6 +31,8 @@ public:
     AppDelegate delegate{channel, router, defaults, QStringLiteral("kestro")};
     FakeTrayIcon tray;
     FakeChildProcessLauncher processes;
-    ContentRootPlatform rootPlatform{platform,   notifications, secrets,  notifier,
-                                     microphone, tray,          delegate, processes};
+    // The sound server's real module, as the application loads it.
+    PlatformModule pulse{QStringLiteral("kestro-pulse")};
+    ContentRootPlatform rootPlatform{platform, notifications, secrets,  notifier, microphone,
+                                     pulse,    tray,          delegate, processes};
 };

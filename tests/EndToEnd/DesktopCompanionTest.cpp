@@ -159,10 +159,8 @@ protected:
         assistant = server.findChild<AssistantPeer*>();
         ASSERT_NE(assistant, nullptr);
         sandbox = std::make_unique<KestroSandbox>(server);
-        sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
         // The key the first-run wizard recommends.
-        sandbox->setPreference(QStringLiteral("pushToTalkKeyCode"), kLeftCtrl);
-        sandbox->setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), true);
+        sandbox->finishSetup(kLeftCtrl, true);
         ASSERT_TRUE(sandbox->isValid());
         run = std::make_unique<DesktopRun>(server, *sandbox);
         ASSERT_TRUE(run->x().isAvailable()) << "the display offers no XTEST";

@@ -3,6 +3,7 @@
 #include "ChildProcessReaper.h"
 #include "DemoAccount.h"
 #include "EndToEndSession.h"
+#include "HeldDictation.h"
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "OidcPeer.h"
@@ -100,9 +101,7 @@ protected:
         const Result<void, QString> started = server.start();
         ASSERT_TRUE(started) << started.error().toStdString();
         sandbox = std::make_unique<KestroSandbox>(server);
-        sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
-        sandbox->setPreference(QStringLiteral("pushToTalkKeyCode"), kPushToTalkKeyCode);
-        sandbox->setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), true);
+        sandbox->finishSetup(kPushToTalkKeyCode, true);
         ASSERT_TRUE(sandbox->isValid());
         log = std::make_unique<AppLog>(sandbox->logFolder());
     }
@@ -180,21 +179,9 @@ protected:
     // and the application has read it: it pastes the transcript it holds when the key goes up.
     void dictate(int session)
     {
-        desktop.press(kPushToTalkKeyCode);
-        ASSERT_TRUE(waitUntil([&] {
-            return transcription->sessions().value(session).messageTypes.contains(
-                QStringLiteral("start_session"));
-        })) << "no transcription session started";
-        QProcess player;
-        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
-        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }));
-        ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] {
-            const TranscribePeer::Session current = transcription->sessions().value(session);
-            return current.chunkCount >= kTranscriptChunks &&
-                   current.transcriptsHeard == current.transcriptsSent;
-        }));
-        desktop.release(kPushToTalkKeyCode);
+        HeldDictation::run(
+            *transcription, session, tonePath, kTranscriptChunks, [&] { desktop.press(kPushToTalkKeyCode); },
+            [&] { desktop.release(kPushToTalkKeyCode); }, kCeilingMs);
     }
 
     qsizetype overlaysDone() const

@@ -44,6 +44,13 @@ void KestroSandbox::setPreference(const QString& key, const QVariant& value)
     m_valid = m_valid && settings.status() == QSettings::NoError;
 }
 
+void KestroSandbox::finishSetup(quint16 pushToTalkKeyCode, bool modifierKey)
+{
+    setPreference(QStringLiteral("isSetupComplete"), true);
+    setPreference(QStringLiteral("pushToTalkKeyCode"), pushToTalkKeyCode);
+    setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), modifierKey);
+}
+
 QProcessEnvironment KestroSandbox::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

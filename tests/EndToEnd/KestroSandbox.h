@@ -22,6 +22,8 @@ public:
 
     // A value of the application's preferences (the INI file it reads at launch).
     void setPreference(const QString& key, const QVariant& value);
+    // The first-run wizard done, with this push-to-talk key chosen (a modifier key is watched as one).
+    void finishSetup(quint16 pushToTalkKeyCode, bool modifierKey);
 
     // The environment a kestro process of this sandbox runs in.
     QProcessEnvironment environment() const;

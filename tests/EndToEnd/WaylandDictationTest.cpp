@@ -6,6 +6,7 @@
 #include "EndToEndSession.h"
 #include "FakeDesktopPortal.h"
 #include "HeadlessSway.h"
+#include "HeldDictation.h"
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"
@@ -13,7 +14,6 @@
 #include "TextClient.h"
 #include "TranscribePeer.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,9 +76,7 @@ protected:
         const Result<void, QString> started = server.start();
         ASSERT_TRUE(started) << started.error().toStdString();
         sandbox = std::make_unique<KestroSandbox>(server);
-        sandbox->setPreference(QStringLiteral("isSetupComplete"), true);
-        sandbox->setPreference(QStringLiteral("pushToTalkKeyCode"), kPushToTalkKeyCode);
-        sandbox->setPreference(QStringLiteral("pushToTalkUsesFlagsChanged"), true);
+        sandbox->finishSetup(kPushToTalkKeyCode, true);
         ASSERT_TRUE(sandbox->isValid());
         log = std::make_unique<AppLog>(sandbox->logFolder());
     }
@@ -160,21 +158,9 @@ protected:
             return log->contains(kestro->pid(), QStringLiteral("kestro.PortalShortcuts"),
                                  QStringLiteral("→ PortalShortcutKeySource::State::Bound"));
         })) << log->text().toStdString();
-        portal.activate(kPushToTalk);
-        ASSERT_TRUE(waitUntil([&] {
-            return transcription->sessions().value(session).messageTypes.contains(
-                QStringLiteral("start_session"));
-        })) << "no transcription session started";
-        QProcess player;
-        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=kestro_speaker"), tonePath});
-        ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }));
-        ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] {
-            const TranscribePeer::Session current = transcription->sessions().value(session);
-            return current.chunkCount >= kTranscriptChunks &&
-                   current.transcriptsHeard == current.transcriptsSent;
-        }));
-        portal.deactivate(kPushToTalk);
+        HeldDictation::run(
+            *transcription, session, tonePath, kTranscriptChunks, [&] { portal.activate(kPushToTalk); },
+            [&] { portal.deactivate(kPushToTalk); }, kCeilingMs);
     }
 
     TestServer server;

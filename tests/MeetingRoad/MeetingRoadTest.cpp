@@ -93,10 +93,10 @@ struct MeetingApp
     // Under the private data folder that each test sets first.
     MeetingMediaCache mediaCache{qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/MeetingMedia"),
                                  MeetingMediaCache::kVideoLimitBytes, harness.storage};
-    MeetingPlatform meeting{audioFiles,     screens, picker,
-                            encoders,       sleep,   harness.notifier,
-                            harness.router, window,  ApiTestServer::instance().wsBaseUrl(),
-                            &mediaCache};
+    MeetingPlatform meeting{
+        audioFiles,       screens,        picker, encoders,      sleep,
+        harness.notifier, harness.router, window, harness.pulse, ApiTestServer::instance().wsBaseUrl(),
+        &mediaCache};
     KestroContentRoot root{harness.rootPlatform};
     ServerStatusMonitor serverStatus{RestClient(harness.network, ApiTestServer::baseUrl()),
                                      std::make_unique<FakeNetworkPathSource>(),

@@ -68,9 +68,9 @@ TEST(SecretaryTabTest, TheSidebarsSecretaryTabShowsTheSessionsMeetingsAndOpensOn
     FFmpegVideoEncoderFactory encoders;
     FakeSleepMonitor sleep;
     MeetingRecordingWindow window;
-    MeetingPlatform meeting{audioFiles,     screens, picker,
-                            encoders,       sleep,   harness.notifier,
-                            harness.router, window,  ApiTestServer::instance().wsBaseUrl()};
+    MeetingPlatform meeting{
+        audioFiles,       screens,        picker, encoders,      sleep,
+        harness.notifier, harness.router, window, harness.pulse, ApiTestServer::instance().wsBaseUrl()};
     KestroContentRoot root(harness.rootPlatform);
     QCoro::waitFor(root.auth().restoreSession());
     ServerStatusMonitor serverStatus{RestClient(harness.network, ApiTestServer::baseUrl()),

@@ -97,6 +97,28 @@ TEST(PlatformModule, TheScreenVideoPlayerComesWithItsModule)
     EXPECT_EQ(refused->status(), ScreenVideoPlayer::Status::Failed);
 }
 
+// The sound server's parts load their module at their first call that needs the server; stopping,
+// a rate or an end callback set before then load nothing, and are handed on once it is loaded.
+TEST(PlatformModule, TheSoundServerComesWithItsModuleAtTheFirstCallThatNeedsIt)
+{
+    PlatformModule pulse(QStringLiteral("kestro-pulse"));
+    OnDemandAudioInputDevice microphone(pulse, "@DEFAULT_SOURCE@", "Dictation");
+    OnDemandSpeechOutput output(pulse, "Kes");
+    OnDemandAudioSourceCatalog sources(pulse);
+    microphone.setEndCallback([] {});
+    microphone.stop();
+    output.setSampleRate(16000);
+    output.stop();
+    EXPECT_FALSE(mapped("kestro-pulse.so"));
+
+    // Without a sound server the list fails as the server's client says, not for want of the module.
+    const auto listed = sources.inputSources();
+    EXPECT_TRUE(mapped("kestro-pulse.so"));
+    if (!listed) {
+        EXPECT_FALSE(listed.error().contains(QStringLiteral("kestro-pulse"))) << listed.error().toStdString();
+    }
+}
+
 // The echo canceller's library comes with the module kestro-aec at the first canceller made.
 TEST(PlatformModule, TheEchoCancellerComesWithItsModule)
 {
@@ -118,6 +140,10 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     OnDemandMediaComposer composer(missing);
     OnDemandAudioPartsPlayerFactory players(missing, MediaSourcePolicy(QStringLiteral("/tmp")));
     OnDemandTextRecognizer recognizer(missing);
+    OnDemandAudioInputDevice microphone(missing, "@DEFAULT_SOURCE@", "Dictation");
+    OnDemandAudioSourceCatalog sources(missing);
+    OnDemandSpeechOutput output(missing, "Kes");
+    OnDemandMicrophoneProbe probe(missing);
 
     const auto file = files.create(QStringLiteral("/tmp/never.wav"), AudioFileFactory::Format::Wav, 16000, 0);
     ASSERT_FALSE(file);
@@ -131,6 +157,26 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     EXPECT_FALSE(players.measure(QUrl::fromLocalFile(QStringLiteral("/tmp/part.m4a"))).has_value());
     EXPECT_FALSE(recognizer.recognize(QImage(8, 8, QImage::Format_RGB32)));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/never.wav")));
+
+    // No sound server without its module: no input to open or start, no microphones, no sound.
+    EXPECT_FALSE(microphone.hasDefaultInput());
+    const auto opened = microphone.open(480);
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("kestro-no-such-module")));
+    const auto started = microphone.start([](const AudioInputBuffer&) {});
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.error().contains(QStringLiteral("kestro-no-such-module")));
+    microphone.stop();
+    const auto listed = sources.inputSources();
+    ASSERT_FALSE(listed);
+    EXPECT_TRUE(listed.error().contains(QStringLiteral("kestro-no-such-module")));
+    EXPECT_TRUE(sources.defaultSourceName().isEmpty());
+    bool heard = false;
+    output.play(QByteArray(480, '\0'), [&heard] { heard = true; });
+    output.stop();
+    EXPECT_FALSE(heard);
+    EXPECT_FALSE(probe.probe().present);
+    EXPECT_FALSE(probe.probe().usable());
 }
 
 // Without its module a screen video is one that has failed (the meeting's clock then shows none),

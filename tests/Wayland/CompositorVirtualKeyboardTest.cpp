@@ -4,7 +4,9 @@
 #include "CompiledKeymap.h"
 #include "HeadlessSway.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/Wayland/DataControlSelection.h"
+#include "Platform/Wayland/VirtualKeyboardCopyChordSender.h"
 #include "Platform/Wayland/VirtualKeyboardDesktopInput.h"
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
 #include "Platform/Wayland/XkbKeyLayout.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
 
@@ -173,6 +176,31 @@ TEST_F(CompositorVirtualKeyboardTest, ANativeTextFieldReceivesTextOfBothLayoutsW
     EXPECT_TRUE(keyboard->isOpen());
 }
 
+// A modifier the user holds on their own keyboard is not read with the application's keys: the
+// compositor gives the window the modifiers of the keyboard that typed.
+TEST_F(CompositorVirtualKeyboardTest, AModifierTheUserHoldsIsNotReadWithTheTypedKeys)
+{
+    const QByteArray keymap = compiledKeymap("us");
+    const std::unique_ptr<CompositorVirtualKeyboard> users = makeKeyboard(keymap);
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(keymap);
+    ASSERT_TRUE(users && keyboard);
+    ASSERT_TRUE(startField());
+    const QString typed = m_field.tapUntilTyped(*users, KEY_Q);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    ASSERT_TRUE(users->key(KEY_LEFTSHIFT, true)) << "the user holds Shift";
+    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
+    ASSERT_TRUE(layout);
+    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
+
+    typeAll(input, u"lower case");
+
+    const QString lower = typed + QStringLiteral("lower case");
+    EXPECT_EQ(m_field.waitForText(lower), lower);
+    // The user's own next key is read with their Shift.
+    ASSERT_TRUE(users->key(KEY_Q, true) && users->key(KEY_Q, false));
+    EXPECT_EQ(m_field.waitForText(lower + u'Q'), lower + u'Q');
+}
+
 // The paste chord on a keymap whose first layout has no Latin V pastes the compositor's clipboard.
 TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboardIntoANativeField)
 {
@@ -189,6 +217,38 @@ TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboard
     VirtualKeyboardPasteKeystrokePoster(*keyboard).postPaste();
 
     EXPECT_EQ(m_field.waitForText(typed + text), typed + text);
+}
+
+// The copy shortcut copies the native field's selection onto the compositor's clipboard.
+TEST_F(CompositorVirtualKeyboardTest, TheCopyChordCopiesTheNativeFieldsSelection)
+{
+    const QByteArray keymap = compiledKeymap("ru,us");
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(keymap);
+    ASSERT_TRUE(keyboard);
+    const std::unique_ptr<DataControlSelection> clipboard = DataControlSelection::connect(m_display);
+    ASSERT_TRUE(clipboard);
+    ASSERT_TRUE(startField());
+    const QString typed = m_field.tapUntilTyped(*keyboard, KEY_A);
+    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
+    ASSERT_TRUE(layout);
+    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
+    typeAll(input, u"Скопировано, copied!");
+    const QString text = typed + QStringLiteral("Скопировано, copied!");
+    ASSERT_EQ(m_field.waitForText(text), text);
+    ASSERT_TRUE(input.pressKeys({XKB_KEY_Control_L}, XKB_KEY_a)) << "select all";
+    FakeActiveWindowTracker front;
+    ActiveWindowInfo editor;
+    editor.wmClassName = QStringLiteral("kestro-test-text-client");
+    front.setActiveWindow(editor);
+
+    VirtualKeyboardCopyChordSender(*keyboard, front).sendCopyChord();
+
+    const QString mime = QStringLiteral("text/plain;charset=utf-8");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->formats().contains(mime); }, kKeyboardTestCeilingMs));
+    const std::optional<QByteArray> copied = clipboard->read(mime, QDeadlineTimer(kKeyboardTestCeilingMs));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(QString::fromUtf8(*copied), text);
 }
 
 TEST_F(CompositorVirtualKeyboardTest, AKeymapThatDoesNotCompileMakesNoKeyboard)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Platform/AudioFileWriter.h"
+#include "Platform/AudioInputDevice.h"
 #include "Platform/AudioPartsPlayer.h"
+#include "Platform/AudioSourceCatalog.h"
 #include "Platform/MediaComposer.h"
 #include "Platform/MediaSourcePolicy.h"
+#include "Platform/MicrophoneProbe.h"
 #include "Platform/ScreenVideoPlayer.h"
+#include "Platform/SpeechOutput.h"
 #include "Platform/TextRecognizer.h"
 #include "Platform/VideoEncoder.h"
 
@@ -33,4 +37,15 @@ struct OcrModuleEntry
 struct ScreenVideoModuleEntry
 {
     std::unique_ptr<ScreenVideoPlayerFactory> (*videoPlayers)(const MediaSourcePolicy& policy);
+};
+
+// "kestro-pulse": the sound server's inputs (a source by name, the recording's stream name), its
+// list of microphones, playback outputs (by stream name) and the microphone probe, over libpulse.
+struct PulseModuleEntry
+{
+    std::unique_ptr<AudioInputDevice> (*inputDevice)(const QByteArray& sourceName,
+                                                     const QByteArray& streamName);
+    std::unique_ptr<AudioSourceCatalog> (*sourceCatalog)();
+    std::unique_ptr<SpeechOutput> (*speechOutput)(const QByteArray& streamName);
+    std::unique_ptr<MicrophoneProbe> (*microphoneProbe)();
 };

@@ -132,3 +132,125 @@ std::unique_ptr<ScreenVideoPlayer> OnDemandScreenVideoPlayerFactory::create(cons
     }
     return real->create(url);
 }
+
+OnDemandAudioInputDevice::OnDemandAudioInputDevice(PlatformModule& pulse, QByteArray sourceName,
+                                                   QByteArray streamName)
+    : m_module(pulse), m_real([this, &pulse, sourceName = std::move(sourceName),
+                               streamName = std::move(streamName)]() -> std::unique_ptr<AudioInputDevice> {
+          const PulseModuleEntry* entry = pulse.entry<PulseModuleEntry>();
+          if (!entry) {
+              return nullptr;
+          }
+          std::unique_ptr<AudioInputDevice> device = entry->inputDevice(sourceName, streamName);
+          if (m_onEnded) {
+              device->setEndCallback(m_onEnded);
+          }
+          return device;
+      })
+{}
+
+bool OnDemandAudioInputDevice::hasDefaultInput()
+{
+    AudioInputDevice* real = m_real.get();
+    return real && real->hasDefaultInput();
+}
+
+Result<AudioStreamFormat, QString> OnDemandAudioInputDevice::open(int framesPerBuffer)
+{
+    AudioInputDevice* real = m_real.get();
+    if (!real) {
+        return makeError(unavailable(m_module));
+    }
+    return real->open(framesPerBuffer);
+}
+
+Result<void, QString> OnDemandAudioInputDevice::start(BufferCallback onBuffer)
+{
+    AudioInputDevice* real = m_real.get();
+    if (!real) {
+        return makeError(unavailable(m_module));
+    }
+    return real->start(std::move(onBuffer));
+}
+
+void OnDemandAudioInputDevice::stop()
+{
+    if (AudioInputDevice* real = m_real.made()) {
+        real->stop();
+    }
+}
+
+void OnDemandAudioInputDevice::setEndCallback(EndCallback onEnded)
+{
+    m_onEnded = onEnded;
+    if (AudioInputDevice* real = m_real.made()) {
+        real->setEndCallback(std::move(onEnded));
+    }
+}
+
+OnDemandAudioSourceCatalog::OnDemandAudioSourceCatalog(PlatformModule& pulse)
+    : m_module(pulse), m_real(fromModule<AudioSourceCatalog, PulseModuleEntry>(
+                           pulse, [](const PulseModuleEntry& entry) { return entry.sourceCatalog(); }))
+{}
+
+Result<QList<AudioSourceCatalog::Source>, QString> OnDemandAudioSourceCatalog::inputSources()
+{
+    AudioSourceCatalog* real = m_real.get();
+    if (!real) {
+        return makeError(unavailable(m_module));
+    }
+    return real->inputSources();
+}
+
+QByteArray OnDemandAudioSourceCatalog::defaultSourceName()
+{
+    AudioSourceCatalog* real = m_real.get();
+    return real ? real->defaultSourceName() : QByteArray();
+}
+
+OnDemandSpeechOutput::OnDemandSpeechOutput(PlatformModule& pulse, QByteArray streamName)
+    : m_real([this, &pulse, streamName = std::move(streamName)]() -> std::unique_ptr<SpeechOutput> {
+          const PulseModuleEntry* entry = pulse.entry<PulseModuleEntry>();
+          if (!entry) {
+              return nullptr;
+          }
+          std::unique_ptr<SpeechOutput> output = entry->speechOutput(streamName);
+          if (const double rate = m_sampleRate.load(); rate > 0) {
+              output->setSampleRate(rate);
+          }
+          return output;
+      })
+{}
+
+void OnDemandSpeechOutput::setSampleRate(double sampleRate)
+{
+    m_sampleRate.store(sampleRate);
+    if (SpeechOutput* real = m_real.made()) {
+        real->setSampleRate(sampleRate);
+    }
+}
+
+void OnDemandSpeechOutput::play(QByteArray chunk, PlayedCallback onPlayed)
+{
+    if (SpeechOutput* real = m_real.get()) {
+        real->play(std::move(chunk), std::move(onPlayed));
+    }
+}
+
+void OnDemandSpeechOutput::stop()
+{
+    if (SpeechOutput* real = m_real.made()) {
+        real->stop();
+    }
+}
+
+OnDemandMicrophoneProbe::OnDemandMicrophoneProbe(PlatformModule& pulse)
+    : m_real(fromModule<MicrophoneProbe, PulseModuleEntry>(
+          pulse, [](const PulseModuleEntry& entry) { return entry.microphoneProbe(); }))
+{}
+
+MicrophoneProbe::Status OnDemandMicrophoneProbe::probe()
+{
+    MicrophoneProbe* real = m_real.get();
+    return real ? real->probe() : Status{};
+}

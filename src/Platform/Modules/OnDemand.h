@@ -3,6 +3,7 @@
 #include "Platform/Modules/ModuleEntries.h"
 #include "Platform/PlatformModule.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,14 +21,21 @@ public:
 
     Interface* get() const
     {
-        std::call_once(m_made, [this] { m_real = m_make(); });
+        std::call_once(m_made, [this] {
+            m_real = m_make();
+            m_done.store(true, std::memory_order_release);
+        });
         return m_real.get();
     }
+
+    // The implementation if it has been made already; never makes it.
+    Interface* made() const { return m_done.load(std::memory_order_acquire) ? m_real.get() : nullptr; }
 
 private:
     Make m_make;
     mutable std::once_flag m_made;
     mutable std::unique_ptr<Interface> m_real;
+    mutable std::atomic<bool> m_done = false;
 };
 
 class OnDemandAudioFileFactory final : public AudioFileFactory
@@ -99,4 +107,60 @@ public:
 
 private:
     OnDemandImplementation<ScreenVideoPlayerFactory> m_real;
+};
+
+// The sound server's parts over the module kestro-pulse. Each is made at its first call that needs
+// the server; a call that needs none before then (stopping, setting a rate or a callback) is kept
+// for it or does nothing. Without the module there is no input, no microphone and no sound: opening
+// and listing fail naming the module, chunks to play are dropped.
+class OnDemandAudioInputDevice final : public AudioInputDevice
+{
+public:
+    OnDemandAudioInputDevice(PlatformModule& pulse, QByteArray sourceName, QByteArray streamName);
+    bool hasDefaultInput() override;
+    Result<AudioStreamFormat, QString> open(int framesPerBuffer) override;
+    Result<void, QString> start(BufferCallback onBuffer) override;
+    void stop() override;
+    void setEndCallback(EndCallback onEnded) override;
+
+private:
+    PlatformModule& m_module;
+    EndCallback m_onEnded;
+    OnDemandImplementation<AudioInputDevice> m_real;
+};
+
+class OnDemandAudioSourceCatalog final : public AudioSourceCatalog
+{
+public:
+    explicit OnDemandAudioSourceCatalog(PlatformModule& pulse);
+    Result<QList<Source>, QString> inputSources() override;
+    QByteArray defaultSourceName() override;
+
+private:
+    PlatformModule& m_module;
+    OnDemandImplementation<AudioSourceCatalog> m_real;
+};
+
+class OnDemandSpeechOutput final : public SpeechOutput
+{
+public:
+    OnDemandSpeechOutput(PlatformModule& pulse, QByteArray streamName);
+    void setSampleRate(double sampleRate) override;
+    void play(QByteArray chunk, PlayedCallback onPlayed) override;
+    void stop() override;
+
+private:
+    // The rate set before the output was made, handed to it when it is.
+    std::atomic<double> m_sampleRate = 0;
+    OnDemandImplementation<SpeechOutput> m_real;
+};
+
+class OnDemandMicrophoneProbe final : public MicrophoneProbe
+{
+public:
+    explicit OnDemandMicrophoneProbe(PlatformModule& pulse);
+    Status probe() override;
+
+private:
+    OnDemandImplementation<MicrophoneProbe> m_real;
 };
