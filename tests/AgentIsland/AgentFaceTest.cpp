@@ -131,6 +131,43 @@ TEST(AgentFace, RestsWhileNothingMovesAndWakesForANewExpression)
     EXPECT_FALSE(f.face.isAnimating());
 }
 
+TEST(AgentFace, APointerThatReportsItsMovesLetsTheFaceRestUntilItMoves)
+{
+    QPointF pointer;
+    double now = 100;
+    AgentFace face(22, false, FaceRig([] { return 0.0; }, [&pointer] { return pointer; }),
+                   [&now] { return now; });
+    face.setPointerReportsMoves(true);
+    face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+    const auto run = [&](double seconds) {
+        int looks = 0;
+        for (double end = now + seconds; now < end; ++looks) {
+            now += face.nextFrameMs() / 1000.0;
+            face.tick();
+        }
+        return looks;
+    };
+    run(4);
+    // Between blinks a still face looks in far less often than four times a second.
+    bool restedLonger = false;
+    for (int look = 0; look < 40 && !restedLonger; ++look) {
+        restedLonger = face.nextFrameMs() > AgentFace::restMs;
+        now += face.nextFrameMs() / 1000.0;
+        face.tick();
+    }
+    EXPECT_TRUE(restedLonger);
+
+    // The pointer moves to the lower right: the face looks within a frame and its eyes follow.
+    pointer = QPointF(1, 1);
+    face.pointerMoved();
+    EXPECT_EQ(face.nextFrameMs(), AgentFace::frameMs);
+    const double lookBefore = face.pose().look.x();
+    run(1);
+    EXPECT_GT(face.pose().look.x(), lookBefore + 1);
+    face.hide();
+}
+
 TEST(AgentFace, BlinksOnTimeWhileResting)
 {
     ClockedFace f(64);
@@ -145,6 +182,31 @@ TEST(AgentFace, BlinksOnTimeWhileResting)
         lowest = std::min(lowest, f.face.pose().blink);
     }
     EXPECT_LT(lowest, 0.3);
+}
+
+TEST(AgentFace, KeepsBlinkingAtItsPaceWhileResting)
+{
+    // Blink gaps of 1.8 s: about ten blinks in 20 s, however seldom a resting face looks in.
+    for (const bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "the pointer reports its moves" : "the face looks for the pointer");
+        double now = 100;
+        AgentFace face(22, false, FaceRig([] { return 0.0; }, [] { return QPointF(); }),
+                       [&now] { return now; });
+        face.setPointerReportsMoves(reported);
+        face.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+        int blinks = 0;
+        bool closed = false;
+        for (double end = now + 20; now < end;) {
+            now += face.nextFrameMs() / 1000.0;
+            face.tick();
+            const bool closing = face.pose().blink < 0.5;
+            blinks += closing && !closed ? 1 : 0;
+            closed = closing;
+        }
+        EXPECT_GE(blinks, 9);
+        face.hide();
+    }
 }
 
 TEST(AgentFace, VisibleChangeMeasuresPixelsOfTheFace)
