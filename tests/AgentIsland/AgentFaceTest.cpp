@@ -7,15 +7,27 @@
 
 namespace {
 
-// A face on a clock the test moves, with no phase shift and the pointer at the top centre.
+// A face on a clock the test moves, with no phase shift (and blinks 1.8 s apart) and the pointer
+// where the test puts it, at first the top centre.
 struct ClockedFace
 {
     double now = 100;
+    QPointF pointer;
     AgentFace face;
 
     explicit ClockedFace(int size, bool withHand = false)
-        : face(size, withHand, FaceRig([] { return 0.0; }, [] { return QPointF(); }), [this] { return now; })
+        : face(size, withHand, FaceRig([] { return 0.0; }, [this] { return pointer; }),
+               [this] { return now; })
     {}
+
+    // Looks in at the face's own pace for that many seconds.
+    void run(double seconds)
+    {
+        for (double end = now + seconds; now < end;) {
+            now += face.nextFrameMs() / 1000.0;
+            face.tick();
+        }
+    }
 
     QImage settle(FaceEmotion emotion, double seconds)
     {
@@ -133,39 +145,28 @@ TEST(AgentFace, RestsWhileNothingMovesAndWakesForANewExpression)
 
 TEST(AgentFace, APointerThatReportsItsMovesLetsTheFaceRestUntilItMoves)
 {
-    QPointF pointer;
-    double now = 100;
-    AgentFace face(22, false, FaceRig([] { return 0.0; }, [&pointer] { return pointer; }),
-                   [&now] { return now; });
-    face.setPointerReportsMoves(true);
-    face.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
-    const auto run = [&](double seconds) {
-        int looks = 0;
-        for (double end = now + seconds; now < end; ++looks) {
-            now += face.nextFrameMs() / 1000.0;
-            face.tick();
-        }
-        return looks;
-    };
-    run(4);
+    ClockedFace f(22);
+    f.face.setPointerReportsMoves(true);
+    f.face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.face));
+    f.run(4);
     // Between blinks a still face looks in far less often than four times a second.
     bool restedLonger = false;
     for (int look = 0; look < 40 && !restedLonger; ++look) {
-        restedLonger = face.nextFrameMs() > AgentFace::restMs;
-        now += face.nextFrameMs() / 1000.0;
-        face.tick();
+        restedLonger = f.face.nextFrameMs() > AgentFace::restMs;
+        f.now += f.face.nextFrameMs() / 1000.0;
+        f.face.tick();
     }
     EXPECT_TRUE(restedLonger);
 
     // The pointer moves to the lower right: the face looks within a frame and its eyes follow.
-    pointer = QPointF(1, 1);
-    face.pointerMoved();
-    EXPECT_EQ(face.nextFrameMs(), AgentFace::frameMs);
-    const double lookBefore = face.pose().look.x();
-    run(1);
-    EXPECT_GT(face.pose().look.x(), lookBefore + 1);
-    face.hide();
+    f.pointer = QPointF(1, 1);
+    f.face.pointerMoved();
+    EXPECT_EQ(f.face.nextFrameMs(), AgentFace::frameMs);
+    const double lookBefore = f.face.pose().look.x();
+    f.run(1);
+    EXPECT_GT(f.face.pose().look.x(), lookBefore + 1);
+    f.face.hide();
 }
 
 TEST(AgentFace, BlinksOnTimeWhileResting)
@@ -189,23 +190,21 @@ TEST(AgentFace, KeepsBlinkingAtItsPaceWhileResting)
     // Blink gaps of 1.8 s: about ten blinks in 20 s, however seldom a resting face looks in.
     for (const bool reported : {false, true}) {
         SCOPED_TRACE(reported ? "the pointer reports its moves" : "the face looks for the pointer");
-        double now = 100;
-        AgentFace face(22, false, FaceRig([] { return 0.0; }, [] { return QPointF(); }),
-                       [&now] { return now; });
-        face.setPointerReportsMoves(reported);
-        face.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+        ClockedFace f(22);
+        f.face.setPointerReportsMoves(reported);
+        f.face.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.face));
         int blinks = 0;
         bool closed = false;
-        for (double end = now + 20; now < end;) {
-            now += face.nextFrameMs() / 1000.0;
-            face.tick();
-            const bool closing = face.pose().blink < 0.5;
+        for (double end = f.now + 20; f.now < end;) {
+            f.now += f.face.nextFrameMs() / 1000.0;
+            f.face.tick();
+            const bool closing = f.face.pose().blink < 0.5;
             blinks += closing && !closed ? 1 : 0;
             closed = closing;
         }
         EXPECT_GE(blinks, 9);
-        face.hide();
+        f.face.hide();
     }
 }
 
