@@ -7,15 +7,27 @@
 
 namespace {
 
-// A face on a clock the test moves, with no phase shift and the pointer at the top centre.
+// A face on a clock the test moves, with no phase shift (and blinks 1.8 s apart) and the pointer
+// where the test puts it, at first the top centre.
 struct ClockedFace
 {
     double now = 100;
+    QPointF pointer;
     AgentFace face;
 
     explicit ClockedFace(int size, bool withHand = false)
-        : face(size, withHand, FaceRig([] { return 0.0; }, [] { return QPointF(); }), [this] { return now; })
+        : face(size, withHand, FaceRig([] { return 0.0; }, [this] { return pointer; }),
+               [this] { return now; })
     {}
+
+    // Looks in at the face's own pace for that many seconds.
+    void run(double seconds)
+    {
+        for (double end = now + seconds; now < end;) {
+            now += face.nextFrameMs() / 1000.0;
+            face.tick();
+        }
+    }
 
     QImage settle(FaceEmotion emotion, double seconds)
     {
@@ -131,6 +143,32 @@ TEST(AgentFace, RestsWhileNothingMovesAndWakesForANewExpression)
     EXPECT_FALSE(f.face.isAnimating());
 }
 
+TEST(AgentFace, APointerThatReportsItsMovesLetsTheFaceRestUntilItMoves)
+{
+    ClockedFace f(22);
+    f.face.setPointerReportsMoves(true);
+    f.face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.face));
+    f.run(4);
+    // Between blinks a still face looks in far less often than four times a second.
+    bool restedLonger = false;
+    for (int look = 0; look < 40 && !restedLonger; ++look) {
+        restedLonger = f.face.nextFrameMs() > AgentFace::restMs;
+        f.now += f.face.nextFrameMs() / 1000.0;
+        f.face.tick();
+    }
+    EXPECT_TRUE(restedLonger);
+
+    // The pointer moves to the lower right: the face looks within a frame and its eyes follow.
+    f.pointer = QPointF(1, 1);
+    f.face.pointerMoved();
+    EXPECT_EQ(f.face.nextFrameMs(), AgentFace::frameMs);
+    const double lookBefore = f.face.pose().look.x();
+    f.run(1);
+    EXPECT_GT(f.face.pose().look.x(), lookBefore + 1);
+    f.face.hide();
+}
+
 TEST(AgentFace, BlinksOnTimeWhileResting)
 {
     ClockedFace f(64);
@@ -145,6 +183,29 @@ TEST(AgentFace, BlinksOnTimeWhileResting)
         lowest = std::min(lowest, f.face.pose().blink);
     }
     EXPECT_LT(lowest, 0.3);
+}
+
+TEST(AgentFace, KeepsBlinkingAtItsPaceWhileResting)
+{
+    // Blink gaps of 1.8 s: about ten blinks in 20 s, however seldom a resting face looks in.
+    for (const bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "the pointer reports its moves" : "the face looks for the pointer");
+        ClockedFace f(22);
+        f.face.setPointerReportsMoves(reported);
+        f.face.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.face));
+        int blinks = 0;
+        bool closed = false;
+        for (double end = f.now + 20; f.now < end;) {
+            f.now += f.face.nextFrameMs() / 1000.0;
+            f.face.tick();
+            const bool closing = f.face.pose().blink < 0.5;
+            blinks += closing && !closed ? 1 : 0;
+            closed = closing;
+        }
+        EXPECT_GE(blinks, 9);
+        f.face.hide();
+    }
 }
 
 TEST(AgentFace, VisibleChangeMeasuresPixelsOfTheFace)

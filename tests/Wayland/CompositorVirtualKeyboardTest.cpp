@@ -134,11 +134,26 @@ protected:
         return made ? std::move(*made) : nullptr;
     }
 
-    bool startField()
+    // The UI actuator's input over the keyboard, with every layout of its keymap.
+    std::unique_ptr<DesktopInput> typingOn(CompositorVirtualKeyboard& keyboard, const QByteArray& keymap)
     {
-        const bool started = m_field.start(m_sway->clientEnvironment());
-        EXPECT_TRUE(started) << m_field.errors().toStdString();
-        return started;
+        std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
+        EXPECT_TRUE(layout);
+        return layout ? std::make_unique<VirtualKeyboardDesktopInput>(keyboard, std::move(*layout), m_x11)
+                      : nullptr;
+    }
+
+    // Starts the field and taps the key until it has the keyboard; what the key typed there, empty
+    // when it never got the keyboard.
+    QString startFocusedField(VirtualKeyboard& keyboard, quint16 key)
+    {
+        if (!m_field.start(m_sway->clientEnvironment())) {
+            ADD_FAILURE() << "the text field did not start: " << m_field.errors().toStdString();
+            return {};
+        }
+        const QString typed = m_field.tapUntilTyped(keyboard, key);
+        EXPECT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+        return typed;
     }
 
     std::optional<HeadlessSway> m_sway;
@@ -159,17 +174,15 @@ TEST_F(CompositorVirtualKeyboardTest, ANativeTextFieldReceivesTextOfBothLayoutsW
     const std::unique_ptr<CompositorVirtualKeyboard> users = makeKeyboard(keymap);
     const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(keymap);
     ASSERT_TRUE(users && keyboard);
-    ASSERT_TRUE(startField());
     ASSERT_TRUE(users->selectLayout(1));
-    const QString typed = m_field.tapUntilTyped(*users, KEY_Q);
-    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    const QString typed = startFocusedField(*users, KEY_Q);
+    ASSERT_FALSE(typed.isEmpty());
     ASSERT_EQ(typed, QString(typed.size(), u'q')) << "the user's keyboard types its second layout";
-    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
-    ASSERT_TRUE(layout);
-    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
+    const std::unique_ptr<DesktopInput> input = typingOn(*keyboard, keymap);
+    ASSERT_TRUE(input);
 
     const QString text = QStringLiteral("Привет, World! №5 Ёж: {x}");
-    typeAll(input, text);
+    typeAll(*input, text);
 
     EXPECT_EQ(m_field.waitForText(typed + text), typed + text);
     EXPECT_TRUE(m_x11.events.isEmpty()) << "nothing went through the X11 input";
@@ -184,15 +197,13 @@ TEST_F(CompositorVirtualKeyboardTest, AModifierTheUserHoldsIsNotReadWithTheTyped
     const std::unique_ptr<CompositorVirtualKeyboard> users = makeKeyboard(keymap);
     const std::unique_ptr<CompositorVirtualKeyboard> keyboard = makeKeyboard(keymap);
     ASSERT_TRUE(users && keyboard);
-    ASSERT_TRUE(startField());
-    const QString typed = m_field.tapUntilTyped(*users, KEY_Q);
-    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    const QString typed = startFocusedField(*users, KEY_Q);
+    ASSERT_FALSE(typed.isEmpty());
     ASSERT_TRUE(users->key(KEY_LEFTSHIFT, true)) << "the user holds Shift";
-    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
-    ASSERT_TRUE(layout);
-    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
+    const std::unique_ptr<DesktopInput> input = typingOn(*keyboard, keymap);
+    ASSERT_TRUE(input);
 
-    typeAll(input, u"lower case");
+    typeAll(*input, u"lower case");
 
     const QString lower = typed + QStringLiteral("lower case");
     EXPECT_EQ(m_field.waitForText(lower), lower);
@@ -208,9 +219,8 @@ TEST_F(CompositorVirtualKeyboardTest, ThePasteChordPastesTheCompositorsClipboard
     ASSERT_TRUE(keyboard);
     const std::unique_ptr<DataControlSelection> clipboard = DataControlSelection::connect(m_display);
     ASSERT_TRUE(clipboard);
-    ASSERT_TRUE(startField());
-    const QString typed = m_field.tapUntilTyped(*keyboard, KEY_A);
-    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
+    const QString typed = startFocusedField(*keyboard, KEY_A);
+    ASSERT_FALSE(typed.isEmpty());
     const QString text = QStringLiteral("Вставлено — pasted");
     clipboard->set({{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}});
 
@@ -227,16 +237,14 @@ TEST_F(CompositorVirtualKeyboardTest, TheCopyChordCopiesTheNativeFieldsSelection
     ASSERT_TRUE(keyboard);
     const std::unique_ptr<DataControlSelection> clipboard = DataControlSelection::connect(m_display);
     ASSERT_TRUE(clipboard);
-    ASSERT_TRUE(startField());
-    const QString typed = m_field.tapUntilTyped(*keyboard, KEY_A);
-    ASSERT_FALSE(typed.isEmpty()) << "the field never got the keyboard";
-    std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
-    ASSERT_TRUE(layout);
-    VirtualKeyboardDesktopInput input(*keyboard, std::move(*layout), m_x11);
-    typeAll(input, u"Скопировано, copied!");
+    const QString typed = startFocusedField(*keyboard, KEY_A);
+    ASSERT_FALSE(typed.isEmpty());
+    const std::unique_ptr<DesktopInput> input = typingOn(*keyboard, keymap);
+    ASSERT_TRUE(input);
+    typeAll(*input, u"Скопировано, copied!");
     const QString text = typed + QStringLiteral("Скопировано, copied!");
     ASSERT_EQ(m_field.waitForText(text), text);
-    ASSERT_TRUE(input.pressKeys({XKB_KEY_Control_L}, XKB_KEY_a)) << "select all";
+    ASSERT_TRUE(input->pressKeys({XKB_KEY_Control_L}, XKB_KEY_a)) << "select all";
     FakeActiveWindowTracker front;
     ActiveWindowInfo editor;
     editor.wmClassName = QStringLiteral("kestro-test-text-client");

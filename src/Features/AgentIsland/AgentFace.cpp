@@ -248,7 +248,7 @@ void AgentFace::tick()
 {
     const double before = m_t;
     m_t = m_clock();
-    const FaceRig::Pose& pose = m_rig.step(m_emotion, m_t);
+    const FaceRig::Pose pose = m_rig.stepTo(m_emotion, m_t);
     // How fast the drawing moves, in pixels a second, from the last look at it.
     const double elapsed = std::max(m_t - before, 1.0 / 60);
     // The fastest recent speed, halving every half second, so a motion that turns back is not
@@ -270,11 +270,19 @@ void AgentFace::tick()
         m_frames.setInterval(frameMs);
         return;
     }
-    // Look again when the drawing will have moved by a visible step, at least four times a second
-    // (a look without a followed pointer asks the X server where it is) and in time for the next blink.
-    const double untilStep = m_speed > 0 ? 1000 * visibleStep / m_speed : restMs;
+    // Look again when the drawing will have moved by a visible step and in time for the next blink;
+    // at least four times a second unless the pointer tells of its moves itself.
+    const int longest = m_pointerReportsMoves ? quietMs : restMs;
+    const double untilStep = m_speed > 0 ? 1000 * visibleStep / m_speed : longest;
     const int toBlink = int(m_rig.secondsToNextBlink() * 1000);
-    m_frames.setInterval(std::clamp(int(untilStep), frameMs, std::max(frameMs, std::min(restMs, toBlink))));
+    m_frames.setInterval(std::clamp(int(std::min<double>(untilStep, longest)), frameMs,
+                                    std::max(frameMs, std::min(longest, toBlink))));
+}
+
+void AgentFace::pointerMoved()
+{
+    if (m_frames.isActive() && m_frames.remainingTime() > frameMs)
+        m_frames.start(frameMs);
 }
 
 void AgentFace::paintEvent(QPaintEvent*)

@@ -10,8 +10,10 @@
 // The companion's animated face: two white eyes, a lavender mouth, a hand and thinking dots on the
 // host's dark background, drawn at any size. While shown it steps its rig as often as its drawing
 // moves by a visible step, at most sixty times a second, and repaints only then; a face at rest
-// (settled, between blinks, the pointer still) looks again ten times a second and in time for its
-// next blink. Hidden, it stands still.
+// (settled, between blinks, the pointer still) looks again four times a second, to see whether the
+// pointer moved, and in time for its next blink. A pointer that reports its moves spares those
+// looks: the face then rests until its drawing or its next blink needs it, or the pointer moves.
+// Hidden, it stands still.
 class AgentFace : public QWidget
 {
     Q_OBJECT
@@ -28,9 +30,13 @@ public:
     void setFaceSize(int size);
     // Where the face reads the pointer from (the desktop's pointer unless told).
     void setPointer(FaceRig::Pointer pointer) { m_rig.setPointer(std::move(pointer)); }
+    // Whether the pointer calls pointerMoved() whenever it moves.
+    void setPointerReportsMoves(bool reports) { m_pointerReportsMoves = reports; }
+    // The pointer moved: a resting face looks within a frame.
+    void pointerMoved();
     bool isAnimating() const { return m_frames.isActive(); }
-    // Whether the face looks only ten times a second because nothing it draws moves.
-    bool isResting() const { return m_frames.isActive() && m_frames.interval() == restMs; }
+    // Whether the face looks at most four times a second because nothing it draws moves.
+    bool isResting() const { return m_frames.isActive() && m_frames.interval() >= restMs; }
     // Milliseconds until the face looks again.
     int nextFrameMs() const { return m_frames.interval(); }
     // Steps the rig at the clock's time, repaints when the drawing moved and sets when to look again.
@@ -40,6 +46,8 @@ public:
 
     static constexpr int frameMs = 16;
     static constexpr int restMs = 250;
+    // The longest rest between looks when the pointer reports its moves.
+    static constexpr int quietMs = 2000;
     // The largest move, in pixels of a face of that side, of any part between two poses.
     static double visibleChange(const FaceRig::Pose& a, const FaceRig::Pose& b, double size);
     const FaceRig::Pose& pose() const { return m_rig.current(); }
@@ -62,6 +70,7 @@ private:
     FaceEmotion m_emotion = FaceEmotion::idle;
     int m_size = 22;
     bool m_withHand = false;
+    bool m_pointerReportsMoves = false;
     double m_t = 0;
     FaceRig::Pose m_painted;
     FaceRig::Pose m_looked;

@@ -87,7 +87,10 @@ bool AgentIslandPanel::isShown() const
 void AgentIslandPanel::setPointer(PointerPosition* pointer)
 {
     m_pointer = pointer;
-    m_view->face().setPointer([pointer] { return FaceRig::onScreen(pointer->position()); });
+    AgentFace& face = m_view->face();
+    face.setPointer([pointer] { return FaceRig::onScreen(pointer->position()); });
+    face.setPointerReportsMoves(true);
+    connect(pointer, &PointerPosition::moved, &face, &AgentFace::pointerMoved);
     if (isShown())
         pointer->follow(true);
 }

@@ -138,13 +138,28 @@ FaceRig::Pose FaceRig::pose(FaceEmotion emotion, double t, double s, QPointF mou
 
 FaceRig::Pose FaceRig::step(FaceEmotion emotion, double t)
 {
+    return advance(emotion, t, m_pointer());
+}
+
+FaceRig::Pose FaceRig::stepTo(FaceEmotion emotion, double t)
+{
+    if (m_lastT == 0 || t - m_lastT <= longestStep)
+        return step(emotion, t);
+    const QPointF mouse = m_pointer();
+    for (double at = std::max(m_lastT, t - longestCatchUp) + longestStep; at < t; at += longestStep)
+        advance(emotion, at, mouse);
+    return advance(emotion, t, mouse);
+}
+
+FaceRig::Pose FaceRig::advance(FaceEmotion emotion, double t, QPointF mouse)
+{
     if (m_lastEmotion != emotion) {
         m_lastEmotion = emotion;
         m_emotionStart = t;
     }
-    const double dt = m_lastT == 0 ? 1.0 / 60 : std::min(0.1, std::max(0.0, t - m_lastT));
+    const double dt = m_lastT == 0 ? 1.0 / 60 : std::min(longestStep, std::max(0.0, t - m_lastT));
     m_lastT = t;
-    const Pose target = pose(emotion, t + m_phaseShift, t - m_emotionStart, m_pointer());
+    const Pose target = pose(emotion, t + m_phaseShift, t - m_emotionStart, mouse);
 
     m_blinkT += dt;
     if (m_blinkT > m_blinkNext) {

@@ -91,8 +91,15 @@ public:
     FaceRig(Random random, Pointer pointer);
     void setPointer(Pointer pointer) { m_pointer = std::move(pointer); }
 
-    // One frame at time t (seconds): the new current pose.
+    // One frame at time t (seconds): the new current pose. A pause longer than longestStep counts
+    // as longestStep.
     Pose step(FaceEmotion emotion, double t);
+    // The same after a pause of any length: the rig steps through it longestStep at a time (the
+    // last longestCatchUp seconds of it at most), reading the pointer once, so that its blinks and
+    // its easing keep the clock's pace.
+    Pose stepTo(FaceEmotion emotion, double t);
+    static constexpr double longestStep = 0.1;
+    static constexpr double longestCatchUp = 6;
     const Pose& current() const { return m_cur; }
     // Seconds until the next blink begins, and whether one is under way now.
     double secondsToNextBlink() const { return m_blinkNext - m_blinkT; }
@@ -107,6 +114,8 @@ public:
     static QPointF onScreen(QPointF desktop);
 
 private:
+    Pose advance(FaceEmotion emotion, double t, QPointF mouse);
+
     Random m_random;
     Pointer m_pointer;
     Pose m_cur;

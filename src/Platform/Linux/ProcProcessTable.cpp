@@ -1,10 +1,15 @@
 #include "Platform/Linux/ProcProcessTable.h"
 
-#include <QDir>
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,27 +23,60 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 bound)
 }
 
 // "pid (name) state ppid ...": the name may hold blanks and parentheses, so it ends at the last ")".
-std::optional<ProcessRow> parseStat(const QByteArray& stat)
+std::optional<ProcessRow> parseStat(QByteArrayView stat)
 {
     const qsizetype open = stat.indexOf('(');
     const qsizetype close = stat.lastIndexOf(')');
-    if (open < 0 || close < open) {
+    // After the name: a blank, the one-letter state, a blank, then the parent.
+    if (open < 0 || close < open || stat.size() < close + 4) {
         return std::nullopt;
     }
-    const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
-    if (rest.size() < 2) {
-        return std::nullopt;
-    }
+    const QByteArrayView rest = stat.sliced(close + 4);
     bool pidOk = false;
     bool ppidOk = false;
     ProcessRow row;
-    row.pid = stat.left(open).trimmed().toInt(&pidOk);
-    row.ppid = rest.at(1).toInt(&ppidOk);
-    row.name = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+    row.pid = stat.first(open).trimmed().toInt(&pidOk);
+    const qsizetype parentEnd = rest.indexOf(' ');
+    row.ppid = rest.first(parentEnd < 0 ? rest.size() : parentEnd).toInt(&ppidOk);
+    row.name = QString::fromUtf8(stat.sliced(open + 1, close - open - 1));
     if (!pidOk || !ppidOk) {
         return std::nullopt;
     }
     return row;
+}
+
+bool isNumber(const char* name)
+{
+    if (*name == '\0') {
+        return false;
+    }
+    for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The start of a process's stat, read with plain calls: the table reads one for every process of
+// the machine each time it is asked.
+std::optional<ProcessRow> readStat(int folder, const char* pid)
+{
+    char path[32];
+    if (std::snprintf(path, sizeof path, "%s/stat", pid) >= int(sizeof path)) {
+        return std::nullopt;
+    }
+    const int file = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    char buffer[4096];
+    const ssize_t length = ::read(file, buffer, sizeof buffer);
+    ::close(file);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    return parseStat(QByteArrayView(buffer, length));
 }
 
 } // namespace
@@ -48,21 +86,19 @@ ProcProcessTable::ProcProcessTable(QString root) : m_root(std::move(root)) {}
 QList<ProcessRow> ProcProcessTable::rows()
 {
     QList<ProcessRow> rows;
-    const QStringList entries = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        entry.toInt(&numeric);
-        if (!numeric) {
+    DIR* folder = ::opendir(QFile::encodeName(m_root).constData());
+    if (!folder) {
+        return rows;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isNumber(entry->d_name)) {
             continue;
         }
-        const auto stat = readBounded(m_root + QLatin1Char('/') + entry + QStringLiteral("/stat"), 4096);
-        if (!stat) {
-            continue;
-        }
-        if (auto row = parseStat(*stat)) {
+        if (auto row = readStat(::dirfd(folder), entry->d_name)) {
             rows.append(*row);
         }
     }
+    ::closedir(folder);
     std::sort(rows.begin(), rows.end(),
               [](const ProcessRow& a, const ProcessRow& b) { return a.pid < b.pid; });
     return rows;

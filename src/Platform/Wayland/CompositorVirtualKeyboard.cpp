@@ -317,8 +317,12 @@ void CompositorVirtualKeyboard::disconnectFromCompositor()
     if (!m_display) {
         return;
     }
-    delete m_notifier;
-    m_notifier = nullptr;
+    // The notifier may be the one whose signal is being handled.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
     if (m_keyboard) {
         zwp_virtual_keyboard_v1_destroy(m_keyboard);
     }

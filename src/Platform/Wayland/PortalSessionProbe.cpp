@@ -22,7 +22,8 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
     : m_display(std::move(display)), m_inputFolder(std::move(inputFolder)),
       m_uinputPath(std::move(uinputPath))
 {
-    if (m_display->probe().sessionType != SessionCapabilities::SessionType::Wayland) {
+    const SessionCapabilities session = m_display->probe();
+    if (!session.isWayland()) {
         return;
     }
     m_globalShortcuts = portalVersion(bus, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
@@ -31,7 +32,7 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
     qCInfo(lcPortalProbe) << "Wayland session; the desktop portal offers global shortcuts"
                           << m_globalShortcuts << "remote desktop" << m_remoteDesktop << "screen cast"
                           << m_screenCast << "(versions, 0 where missing)";
-    if (m_display->probe().waylandDisplay) {
+    if (session.waylandDisplay) {
         m_virtualKeyboardProtocol = CompositorVirtualKeyboard::offered();
         qCInfo(lcPortalProbe) << "The compositor" << (m_virtualKeyboardProtocol ? "offers" : "does not offer")
                               << "its virtual-keyboard protocol";

@@ -3,6 +3,7 @@
 #include "DSBlur.h"
 
 #include <QCache>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,9 +14,28 @@ namespace {
 
 constexpr int kMaxEntries = 256;
 
-QCache<QString, QPixmap>& cache()
+// What the blurred image depends on; looked up on every paint of a shadow, so it is a plain value
+// rather than text put together each time.
+struct ShadowKey
 {
-    static QCache<QString, QPixmap> instance(kMaxEntries);
+    double width;
+    double height;
+    double radius;
+    double blur;
+    QRgb color;
+    qreal dpr;
+
+    bool operator==(const ShadowKey&) const = default;
+};
+
+size_t qHash(const ShadowKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.width, key.height, key.radius, key.blur, key.color, key.dpr);
+}
+
+QCache<ShadowKey, QPixmap>& cache()
+{
+    static QCache<ShadowKey, QPixmap> instance(kMaxEntries);
     return instance;
 }
 
@@ -59,13 +79,7 @@ QPixmap DSShadowCache::pixmap(const QSizeF& size, double radius, const DSShadow&
     if (origin) {
         *origin = QPointF(-margin, -margin + shadow.y);
     }
-    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(radius)
-                            .arg(shadow.blur)
-                            .arg(shadow.color.rgba())
-                            .arg(dpr);
+    const ShadowKey key{size.width(), size.height(), radius, shadow.blur, shadow.color.rgba(), dpr};
     if (QPixmap* cached = cache().object(key)) {
         return *cached;
     }
