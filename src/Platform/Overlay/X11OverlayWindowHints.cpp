@@ -2,6 +2,7 @@
 
 #include "Platform/Overlay/OverlayWindowWatch.h"
 #include "Platform/Overlay/X11DockWatch.h"
+#include "Platform/X11/X11PropertyBatch.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -156,10 +157,20 @@ QList<QRect> X11OverlayWindowHints::visibleDocks() const
     const Atom dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
     const qreal ratio = qGuiApp->devicePixelRatio();
     QList<QRect> docks;
-    // A window that goes away meanwhile fails its requests, which Qt's error handler ignores.
-    for (const unsigned long client : longs(display, root, atom(display, "_NET_CLIENT_LIST"), XA_WINDOW)) {
-        const std::vector<unsigned long> types =
-            longs(display, client, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM);
+    // Every client's type is asked for before the first answer: one wait for the server, not one a
+    // window. A window that goes away meanwhile fails its requests, which read as no type here and
+    // which Qt's error handler ignores below.
+    const std::vector<unsigned long> clients =
+        longs(display, root, atom(display, "_NET_CLIENT_LIST"), XA_WINDOW);
+    X11PropertyBatch batch(display);
+    std::vector<int> typeReads;
+    typeReads.reserve(clients.size());
+    for (const unsigned long client : clients) {
+        typeReads.push_back(batch.add(client, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 64));
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const unsigned long client = clients[i];
+        const std::vector<unsigned long> types = batch.take(typeReads[i]).cardinals();
         if (std::find(types.begin(), types.end(), dock) == types.end()) {
             continue;
         }

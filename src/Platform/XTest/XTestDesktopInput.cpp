@@ -3,7 +3,7 @@
 #include "Platform/NativeKeyCode.h"
 #include "Platform/SyntheticKeyLedger.h"
 #include "Platform/X11/X11Property.h"
-#include "Platform/X11/X11Queries.h"
+#include "Platform/X11/X11PropertyBatch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -264,27 +264,41 @@ unsigned long XTestDesktopInput::atom(const char* name)
 QList<DesktopInput::Window> XTestDesktopInput::windows()
 {
     QList<Window> result;
-    if (!m_connection.display()) {
+    Display* display = m_connection.display();
+    if (!display) {
         return result;
     }
-    const Atom cardinal = XA_CARDINAL;
     const Atom hidden = atom("_NET_WM_STATE_HIDDEN");
+    // Each window's four properties are asked for at once, all windows' before the first answer:
+    // one wait for the server instead of four a window.
+    struct Reads
+    {
+        unsigned long id;
+        int pid;
+        int title;
+        int names;
+        int states;
+    };
+    X11PropertyBatch batch(display);
+    std::vector<Reads> reads;
     for (const unsigned long id : frontToBack()) {
+        reads.push_back({id, batch.add(id, atom("_NET_WM_PID"), XA_CARDINAL, 1),
+                         batch.add(id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024),
+                         batch.add(id, XA_WM_CLASS, XA_STRING, 1024),
+                         batch.add(id, atom("_NET_WM_STATE"), XA_ATOM, 64)});
+    }
+    for (const Reads& read : reads) {
         Window window;
-        window.id = id;
-        const auto pid =
-            X11Property::read(m_connection.display(), id, atom("_NET_WM_PID"), cardinal, 1).cardinals();
+        window.id = read.id;
+        const auto pid = batch.take(read.pid).cardinals();
         window.processId = pid.empty() ? 0 : qint64(pid.front());
-        window.title =
-            X11Property::read(m_connection.display(), id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024)
-                .utf8();
+        window.title = batch.take(read.title).utf8();
         if (window.title.isEmpty()) {
-            window.title = legacyTitle(m_connection.display(), id);
+            window.title = legacyTitle(display, read.id);
         }
-        const QStringList names = X11Queries::windowClass(m_connection.display(), id);
-        window.appName = names.isEmpty() ? QString() : names.constLast();
-        const auto states =
-            X11Property::read(m_connection.display(), id, atom("_NET_WM_STATE"), XA_ATOM, 64).cardinals();
+        const QStringList names = batch.take(read.names).localStrings();
+        window.appName = names.size() < 2 ? QString() : names.at(1);
+        const auto states = batch.take(read.states).cardinals();
         window.minimized = std::find(states.begin(), states.end(), hidden) != states.end();
         result.append(window);
     }
