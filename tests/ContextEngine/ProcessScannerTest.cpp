@@ -107,7 +107,8 @@ TEST(ProcessScannerTest, FindsARealShellAndTheCommandRunningInIt)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             found = ProcessScanner(table).terminalProcesses(self);
-            return found.size() >= 2;
+            // The shell's child is a copy of the shell until it has started the command.
+            return found.size() >= 2 && found[1].name != QStringLiteral("sh");
         },
         10000));
     shell.kill();
