@@ -6,6 +6,16 @@
 
 #include <cmath>
 
+namespace {
+
+// The step of its cycle a look of the ring falls in.
+qint64 stepOf(qint64 look)
+{
+    return ((look % PulseRing::kSteps) + PulseRing::kSteps) % PulseRing::kSteps;
+}
+
+} // namespace
+
 PulseLooks::PulseLooks(std::unique_ptr<WindowLooks> looks, Render render)
     : m_looks(std::move(looks)), m_render(std::move(render))
 {}
@@ -38,8 +48,7 @@ bool PulseLooks::show(const QWindow& window, const QRect& area, qint64 look)
             return false;
         }
     }
-    const qint64 step = ((look % PulseRing::kSteps) + PulseRing::kSteps) % PulseRing::kSteps;
-    if (!m_looks->show(window, step)) {
+    if (!m_looks->show(window, stepOf(look))) {
         invalidate();
         return false;
     }
@@ -53,7 +62,7 @@ bool PulseLooks::keep(const QWindow& window, qint64 look)
         return false;
     }
     const double stepLength = PulseRing::kPeriod / PulseRing::kSteps;
-    const qint64 cycleStart = look - ((look % PulseRing::kSteps) + PulseRing::kSteps) % PulseRing::kSteps;
+    const qint64 cycleStart = look - stepOf(look);
     QList<QImage> pictures;
     m_rendering = true;
     for (int step = 0; step < PulseRing::kSteps; ++step) {
