@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 class ExitOnExpose : public QObject
@@ -38,5 +41,12 @@ int main(int argc, char** argv)
     if (!QApplication::arguments().contains(QStringLiteral("--stay"))) {
         window.windowHandle()->installEventFilter(new ExitOnExpose(window.windowHandle()));
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // As the application does when its start is timed: the process ends at the window, without
+    // taking its objects down.
+    if (!QApplication::arguments().contains(QStringLiteral("--stay"))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -68,9 +68,14 @@ void onceExposed(QWidget& window, std::function<void()> then)
     whenExposed(window, std::move(then), When::nextTurn);
 }
 
+bool exitOnFirstWindowAsked()
+{
+    return qEnvironmentVariable("KESTRO_EXIT_ON_FIRST_WINDOW") == QLatin1String("1");
+}
+
 void exitOnceExposedIfAsked(QWidget& window)
 {
-    if (qEnvironmentVariable("KESTRO_EXIT_ON_FIRST_WINDOW") != QLatin1String("1")) {
+    if (!exitOnFirstWindowAsked()) {
         return;
     }
     // The timing ends at the window: nothing that waits for the first window starts.

@@ -12,3 +12,7 @@ void onceExposed(QWidget& window, std::function<void()> then);
 // any of the work that waits for the first window (onceExposed()) starts. Without the variable this
 // does nothing.
 void exitOnceExposedIfAsked(QWidget& window);
+// Whether KESTRO_EXIT_ON_FIRST_WINDOW=1 asks for that exit. The timing ends at the window, so the
+// process then ends without taking its objects down (main() calls std::_Exit): what the teardown
+// costs is not part of the start.
+bool exitOnFirstWindowAsked();

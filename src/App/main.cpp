@@ -1,3 +1,4 @@
+#include "App/FirstWindowExit.h"
 #include "App/KestroApp.h"
 #include "Core/LogFile.h"
 #include "Platform/AppPaths.h"
@@ -7,6 +8,9 @@
 #include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -31,5 +35,10 @@ int main(int argc, char** argv)
     DSControlStyle::install();
 
     KestroApp kestro;
-    return kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));
+    const int code = kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));
+    if (exitOnFirstWindowAsked()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

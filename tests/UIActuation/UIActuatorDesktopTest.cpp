@@ -143,6 +143,11 @@ protected:
         blocker->setWindowTitle(QStringLiteral("In front"));
         blocker->resize(300, 80);
         ASSERT_TRUE(X11FocusProbe::focusClient(*blocker));
+        // The window manager names the active window a little after it moved the focus; an
+        // action that asked before would find the fixture still in front and move nothing.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return input.activeProcess() == QCoreApplication::applicationPid(); }, kCeilingMs))
+            << "the window manager never named the window in front";
     }
 
     static inline AccessibilityBusSession a11yBus;
@@ -196,7 +201,8 @@ TEST_P(UIActuatorDesktopTest, TypesIntoAFieldWithTheKeyboard)
         act(QStringLiteral("type_text"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), "Ёж 42"}});
     EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
     EXPECT_EQ(typed.detail, QStringLiteral("5 симв."));
-    EXPECT_TRUE(waitForLine("text Ёж 42")) << output.toStdString();
+    EXPECT_TRUE(waitForLine("text Ёж 42"))
+        << output.toStdString() << client.readAllStandardError().toStdString();
     EXPECT_TRUE(blocker->text().isEmpty()) << blocker->text().toStdString();
 
     putAnotherWindowInFront();
