@@ -46,11 +46,11 @@ private:
         QString text;
     };
 
-    QCoro::Task<Result<QString, SecretStoreError>> readItem(QString service, QString key);
-    QCoro::Task<Result<void, SecretStoreError>> writeItem(QString service, QString key, QString value);
-    QCoro::Task<Result<void, SecretStoreError>> removeItem(QString service, QString key);
+    static QCoro::Task<Result<QString, SecretStoreError>> readItem(QString service, QString key);
+    static QCoro::Task<Result<void, SecretStoreError>> writeItem(QString service, QString key, QString value);
+    static QCoro::Task<Result<void, SecretStoreError>> removeItem(QString service, QString key);
     // Makes the job on the jobs' thread, starts it there and waits for its end.
-    QCoro::Task<Outcome> run(std::function<QKeychain::Job*(QObject* parent)> make);
+    static QCoro::Task<Outcome> run(std::function<QKeychain::Job*(QObject* parent)> make);
     static QCoro::Task<SecretStoreError> classify(Outcome outcome);
     static QCoro::Task<bool> secretServiceRunning();
 
