@@ -79,6 +79,7 @@ void AppCoordinator::buildDictationRoad(const CoordinatorPlatform& platform)
         m_stateController->model(), &platform.activeWindow, platform.defaults);
     m_overlayController->followCompositor(platform.compositor);
     m_overlayController->setWindowHints(platform.overlayWindowHints);
+    m_overlayController->setWindowLooks(platform.windowLooks);
     m_meetingIndicator = std::make_unique<MeetingIndicator>();
 
     m_dictationOverlay = std::make_unique<DictationOverlayAdapter>(*m_stateController);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/WindowLooks.h"
+
 #include <functional>
 
 class Accessibility;
@@ -42,6 +44,8 @@ struct CoordinatorPlatform
     ScriptConfirming& scriptConfirmation;
     CompositorStatus& compositor;
     const OverlayWindowHints& overlayWindowHints;
+    // Looks of windows the display server keeps (none where it keeps none).
+    WindowLooksFactory windowLooks;
     AppStyleIndex& appStyles;
     // Brings the main window forward (the delegate's window handler).
     std::function<void()> openMainWindow;

@@ -40,6 +40,7 @@
 #include "Platform/MergedActiveWindowTracker.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
+#include "Platform/Overlay/X11WindowLooks.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
@@ -381,6 +382,7 @@ void KestroApp::buildContent()
                                       *m_scriptConfirmation,
                                       *m_compositor,
                                       *m_overlayWindowHints,
+                                      &X11WindowLooks::create,
                                       *m_appStyles,
                                       [delegate = m_delegate.get()] { delegate->openMainWindow(); }};
     const ContentRootPlatform platform{desktop,

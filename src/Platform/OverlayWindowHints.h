@@ -24,6 +24,9 @@ public:
     // Asks the window manager to give the window the keyboard, as a user's click on it does: for
     // a window that takes no focus of its own until the user clicks a field in it.
     virtual void activate(QWindow& window) const = 0;
+    // The window lets go of the keyboard activate() gave it. True where the desktop then gives it
+    // back by itself to the window that had it; false where the caller activates that window.
+    virtual bool releaseKeyboard(QWindow& window) const = 0;
     // Asks the window manager to put the window above the other windows of its layer, as a pager
     // does: for an overlay that must stay over another one shown or moved after it.
     virtual void raise(QWindow& window) const = 0;

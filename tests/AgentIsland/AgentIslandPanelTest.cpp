@@ -1,5 +1,6 @@
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "IslandTestSupport.h"
+#include "Platform/Fake/FakeOverlayWindowHints.h"
 #include "Platform/Fake/FakePointerPosition.h"
 
 #include <QGuiApplication>
@@ -95,4 +96,29 @@ TEST(AgentIslandPanel, TakesTheKeyboardOnlyWhileTheFieldIsUsedAndGivesItBack)
     EXPECT_LE(activated.size(), 1);
     if (!activated.isEmpty())
         EXPECT_EQ(activated.first(), 42u);
+}
+
+// Where the desktop gives the keyboard back by itself once the field lets it go (the keyboard hold
+// of unmanaged overlays), the panel leaves it there and activates no window of its own accord.
+TEST(AgentIslandPanel, LeavesTheKeyboardToTheDesktopThatGivesItBack)
+{
+    VoiceLayerModel model;
+    IslandContext context;
+    Calls calls;
+    FakeOverlayWindowHints hints;
+    hints.setReturnsKeyboard(true);
+    AgentIslandPanel panel(model, context, recording(calls), &hints);
+    QList<unsigned long> activated;
+    panel.setKeyboard({[] { return std::optional<unsigned long>(42); },
+                       [&activated](unsigned long window) { activated << window; }});
+    model.setPhase(VoiceLayerPhase::listening);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.view().window()));
+
+    panel.view().setHover(true);
+    QTest::mouseClick(&panel.view().input(), Qt::LeftButton);
+    ASSERT_TRUE(panel.takesKeyboard());
+    QTest::keyClick(&panel.view().input(), Qt::Key_Escape);
+    EXPECT_FALSE(panel.takesKeyboard());
+    EXPECT_EQ(hints.keyboardReleases(), 1);
+    EXPECT_TRUE(activated.isEmpty());
 }

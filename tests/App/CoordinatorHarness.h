@@ -187,6 +187,7 @@ public:
                                  confirmation,
                                  compositor,
                                  overlayWindowHints,
+                                 {},
                                  appStyles,
                                  [this] { ++mainWindowOpened; }};
 

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 KESTRO_LOGGING_CATEGORY(lcIsland, "Island")
@@ -49,8 +51,11 @@ void NotchPanel::giveKeyboardBack()
     qCInfo(lcIsland) << "the field lets the keyboard go"
                      << (stillOurs ? "back to the window it came from" : "");
     window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    const std::optional<unsigned long> returnTo = std::exchange(m_returnTo, std::nullopt);
+    // Where the desktop gives the keyboard back by itself, it knows where it came from.
+    if (m_hints && m_hints->releaseKeyboard(*window))
+        return;
     // A user who clicked into another window chose where the keyboard goes.
-    if (stillOurs && m_returnTo && m_keyboard.activate)
-        m_keyboard.activate(*m_returnTo);
-    m_returnTo.reset();
+    if (stillOurs && returnTo && m_keyboard.activate)
+        m_keyboard.activate(*returnTo);
 }

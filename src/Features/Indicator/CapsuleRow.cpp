@@ -3,6 +3,7 @@
 #include "Features/Indicator/CapsuleComposition.h"
 #include "Features/Indicator/MeetingTimer.h"
 #include "Features/Indicator/Pill.h"
+#include "Features/Indicator/PulseLooks.h"
 #include "Features/Indicator/PulseRing.h"
 #include "Features/Indicator/RoundButton.h"
 #include "Models/Indicator/IndicatorStyle.h"
@@ -20,6 +21,7 @@
 #include <QRegion>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -86,10 +88,22 @@ CapsuleRow::CapsuleRow(RecordingOverlayModel& model, QWidget* parent)
     rebuild(false);
 }
 
+CapsuleRow::~CapsuleRow() = default;
+
 void CapsuleRow::setClock(Clock clock)
 {
     m_clock = std::move(clock);
     redrawAll();
+}
+
+void CapsuleRow::setWindowLooks(std::unique_ptr<WindowLooks> looks)
+{
+    if (!looks) {
+        m_pulseLooks.reset();
+        return;
+    }
+    m_pulseLooks = std::make_unique<PulseLooks>(
+        std::move(looks), [this](const QRect& area, double time) { return renderedAt(area, time); });
 }
 
 void CapsuleRow::setDelay(Delay delay)
@@ -369,10 +383,32 @@ std::chrono::milliseconds CapsuleRow::frameInterval() const
 
 void CapsuleRow::frameTick()
 {
-    const QRegion moving = m_scene.movedAt(m_clock());
-    if (!moving.isEmpty()) {
-        update(moving);
+    const double now = m_clock();
+    const CapsuleScene::Moved moved = m_scene.movedAt(now);
+    QRegion redraw = moved.area;
+    if (!moved.pulse.isEmpty()) {
+        const QRect inWindow =
+            QRect(mapTo(window(), moved.pulse.topLeft()), moved.pulse.size()).intersected(window()->rect());
+        const QWindow* shown = window()->windowHandle();
+        if (!m_pulseLooks || !shown || !m_pulseLooks->show(*shown, inWindow, PulseRing::look(now))) {
+            redraw += moved.pulse;
+        }
     }
+    if (!redraw.isEmpty()) {
+        update(redraw);
+    }
+}
+
+QImage CapsuleRow::renderedAt(const QRect& area, double time)
+{
+    const qreal ratio = window()->devicePixelRatio();
+    QImage picture((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    m_renderTime = time;
+    window()->render(&picture, QPoint(), QRegion(area));
+    m_renderTime.reset();
+    return picture;
 }
 
 void CapsuleRow::updateFrameTimer()
@@ -406,10 +442,13 @@ void CapsuleRow::pointerAt(const QPointF& position)
 void CapsuleRow::paintEvent(QPaintEvent* event)
 {
     refresh();
+    if (m_pulseLooks) {
+        m_pulseLooks->painted(event->region().translated(mapTo(window(), QPoint())));
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    m_scene.paint(painter, event->region(), size(), devicePixelRatio(), m_clock());
+    m_scene.paint(painter, event->region(), size(), devicePixelRatio(), m_renderTime.value_or(m_clock()));
 }
 
 bool CapsuleRow::event(QEvent* event)

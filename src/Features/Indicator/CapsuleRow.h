@@ -4,6 +4,7 @@
 #include "Features/Indicator/CapsuleItem.h"
 #include "Features/Indicator/CapsuleScene.h"
 #include "Models/Indicator/OverlayApp.h"
+#include "Platform/WindowLooks.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 class CapsuleComposition;
 class DSTween;
+class PulseLooks;
 class RecordingOverlayModel;
 
 // The dictation capsule: a dark pill whose look follows the overlay's phase, with round buttons
@@ -53,8 +55,13 @@ public:
     static constexpr double kBottomPadding = 9;
 
     explicit CapsuleRow(RecordingOverlayModel& model, QWidget* parent = nullptr);
+    ~CapsuleRow() override;
 
     void setClock(Clock clock);
+    // Where the display server keeps looks of the window: the stop button's pulse ring, alone in
+    // motion, then steps from looks made once and copied by the server, and is drawn only when
+    // something under it changed. Without them (none) the row draws every step.
+    void setWindowLooks(std::unique_ptr<WindowLooks> looks);
     void setDelay(Delay delay);
 
     // Meeting before agent before the overlay state.
@@ -117,6 +124,8 @@ private:
     void settleScreenDot(bool animate);
     void updateFrameTimer();
     void frameTick();
+    // The row's window as drawn at `time` in `area`, in the window's coordinates.
+    QImage renderedAt(const QRect& area, double time);
     // Everything changed that the clock does not change: the whole row is drawn again.
     void redrawAll();
     void setHoveredItem(std::optional<Item> item);
@@ -126,6 +135,9 @@ private:
     Clock m_clock;
     Delay m_delay;
     QTimer m_frames;
+    std::unique_ptr<PulseLooks> m_pulseLooks;
+    // The moment a drawing for the pulse's kept looks shows, in place of the clock's.
+    std::optional<double> m_renderTime;
 
     bool m_hovered = false;
     std::optional<Item> m_hoveredItem;

@@ -196,11 +196,12 @@ std::optional<qint64> CapsuleScene::lookAt(const Shown& shown, double time) cons
     return std::nullopt;
 }
 
-QRegion CapsuleScene::movedAt(double time)
+CapsuleScene::Moved CapsuleScene::movedAt(double time)
 {
     // Only what moves on its own is drawn again, and what moves in steps only when its step
     // changed; the still buttons beside it keep their pixels.
-    QRegion moving;
+    Moved moved;
+    QList<QRect> pulses;
     for (Shown& shown : m_shown) {
         if (shown.element.motion == CapsuleElement::Motion::Still) {
             continue;
@@ -214,9 +215,24 @@ QRegion CapsuleScene::movedAt(double time)
         // stay as they are.
         const QRectF area =
             shown.element.motion == CapsuleElement::Motion::Frames ? scaledFrame(shown) : drawnBounds(shown);
-        moving += area.toAlignedRect();
+        if (shown.element.motion == CapsuleElement::Motion::Pulse) {
+            pulses.append(area.toAlignedRect());
+            continue;
+        }
+        moved.area += area.toAlignedRect();
     }
-    return moving;
+    const bool onlyRing =
+        pulses.size() == 1 && std::count_if(m_shown.begin(), m_shown.end(), [](const Shown& shown) {
+                                  return shown.element.motion == CapsuleElement::Motion::Pulse;
+                              }) == 1;
+    if (onlyRing) {
+        moved.pulse = pulses.front();
+        return moved;
+    }
+    for (const QRect& pulse : pulses) {
+        moved.area += pulse;
+    }
+    return moved;
 }
 
 void CapsuleScene::invalidate()

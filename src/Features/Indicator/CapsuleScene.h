@@ -50,9 +50,15 @@ public:
 
     // How often the quickest motion on show needs a frame; zero while nothing moves.
     std::chrono::milliseconds frameInterval() const;
-    // The area a frame at `time` draws again: what moves every frame, and what moves in steps
-    // only when its step changed since the last frame.
-    QRegion movedAt(double time);
+    // What a frame at `time` draws again: what moves every frame, and what moves in steps only
+    // when its step changed since the last frame. The area of a pulse ring whose look changed is
+    // apart when it is the only ring on show; everything else is in `area`.
+    struct Moved
+    {
+        QRegion area;
+        QRect pulse;
+    };
+    Moved movedAt(double time);
 
     // The still layer is drawn again at the next paint: something it shows changed.
     void invalidate();

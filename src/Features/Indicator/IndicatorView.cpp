@@ -44,6 +44,14 @@ CapsuleRow* IndicatorView::capsuleRow() const
     return m_branch == Branch::Capsule ? qobject_cast<CapsuleRow*>(m_content.data()) : nullptr;
 }
 
+void IndicatorView::setWindowLooks(WindowLooksFactory windowLooks)
+{
+    m_windowLooks = std::move(windowLooks);
+    if (CapsuleRow* row = capsuleRow()) {
+        row->setWindowLooks(m_windowLooks ? m_windowLooks() : nullptr);
+    }
+}
+
 void IndicatorView::stateChanged(const OverlayState& state)
 {
     switch (state.kind()) {
@@ -91,7 +99,11 @@ void IndicatorView::showCapsule()
         return;
     }
     m_shows.next();
-    replaceContent(new CapsuleRow(*m_model), Branch::Capsule);
+    auto* row = new CapsuleRow(*m_model);
+    if (m_windowLooks) {
+        row->setWindowLooks(m_windowLooks());
+    }
+    replaceContent(row, Branch::Capsule);
 }
 
 void IndicatorView::replaceContent(QWidget* content, Branch branch)

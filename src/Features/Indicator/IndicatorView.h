@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Platform/WindowLooks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,6 +38,8 @@ public:
     ResultOverlayView* resultPanel() const;
     CapsuleRow* capsuleRow() const;
     OverlayTextScale& textScale() const { return *m_textScale; }
+    // Where the display server keeps looks of windows for the capsule rows this view shows.
+    void setWindowLooks(WindowLooksFactory windowLooks);
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -55,4 +58,5 @@ private:
     QPointer<QWidget> m_content;
     Branch m_branch = Branch::Nothing;
     Generation m_shows;
+    WindowLooksFactory m_windowLooks;
 };

@@ -107,6 +107,11 @@ void OverlayWindowController::setWindowHints(const OverlayWindowHints& hints)
     }
 }
 
+void OverlayWindowController::setWindowLooks(const WindowLooksFactory& windowLooks)
+{
+    m_indicator->setWindowLooks(windowLooks);
+}
+
 void OverlayWindowController::applyCompositor()
 {
     if (!m_compositor) {

@@ -3,6 +3,7 @@
 #include "Features/Indicator/AgentPickerCard.h"
 #include "Features/Indicator/ScreenLayoutTracker.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "Platform/WindowLooks.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
 
 #include <QObject>
@@ -83,6 +84,8 @@ public:
     void followCompositor(CompositorStatus& compositor);
     // The window manager hints every panel states when it shows. They must outlive the controller.
     void setWindowHints(const OverlayWindowHints& hints);
+    // Where the display server keeps looks of the capsule panel's window (the stop button's pulse).
+    void setWindowLooks(const WindowLooksFactory& windowLooks);
     void hideBubble();
     // On the next turn of the event loop, shows the agent capsule if the agent is
     // still active and no meeting records; a meeting that ends while the agent is

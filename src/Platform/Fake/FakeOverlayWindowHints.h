@@ -12,6 +12,11 @@ class FakeOverlayWindowHints : public OverlayWindowHints
 public:
     void apply(QWindow&) const override {}
     void activate(QWindow& window) const override { window.requestActivate(); }
+    bool releaseKeyboard(QWindow&) const override
+    {
+        ++m_keyboardReleases;
+        return m_returnsKeyboard;
+    }
     void raise(QWindow& window) const override { window.raise(); }
     bool compositorRunning() const override { return true; }
     QList<QRect> visibleDocks() const override { return m_docks; }
@@ -26,6 +31,9 @@ public:
     }
 
     void setWatches(bool watches) { m_watches = watches; }
+    // As a desktop that gives the keyboard back by itself once a window lets it go.
+    void setReturnsKeyboard(bool returns) { m_returnsKeyboard = returns; }
+    int keyboardReleases() const { return m_keyboardReleases; }
     void setDocks(const QList<QRect>& docks)
     {
         m_docks = docks;
@@ -39,5 +47,7 @@ public:
 private:
     QList<QRect> m_docks;
     bool m_watches = true;
+    bool m_returnsKeyboard = false;
+    mutable int m_keyboardReleases = 0;
     mutable QList<QPointer<DockWatch>> m_watchesMade;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Overlay/OverlayWindowWatch.h"
 #include "Platform/Overlay/X11DockWatch.h"
+#include "Platform/Overlay/X11KeyboardHold.h"
 #include "Platform/X11/X11PropertyBatch.h"
 
 #include <QGuiApplication>
@@ -53,7 +54,8 @@ std::vector<unsigned long> longs(Display* display, Window window, Atom property,
 } // namespace
 
 X11OverlayWindowHints::X11OverlayWindowHints(bool unmanaged)
-    : m_watch(std::make_unique<OverlayWindowWatch>()), m_unmanaged(unmanaged)
+    : m_watch(std::make_unique<OverlayWindowWatch>()), m_unmanaged(unmanaged),
+      m_keyboardHold(unmanaged ? std::make_unique<X11KeyboardHold>() : nullptr)
 {}
 
 X11OverlayWindowHints::~X11OverlayWindowHints() = default;
@@ -67,9 +69,7 @@ void X11OverlayWindowHints::apply(QWindow& window) const
     m_watch->watch(window);
     const auto id = static_cast<Window>(window.winId());
     if (m_unmanaged) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        XChangeWindowAttributes(display, id, CWOverrideRedirect, &attributes);
+        keepUnmanaged(window);
     }
     // All workspaces, in the EWMH sense.
     const long allDesktops = 0xFFFFFFFF;
@@ -97,7 +97,31 @@ void X11OverlayWindowHints::activate(QWindow& window) const
         window.requestActivate();
         return;
     }
+    if (m_keyboardHold) {
+        keepUnmanaged(window);
+        m_keyboardHold->take(window);
+        return;
+    }
     askWindowManager(window, "_NET_ACTIVE_WINDOW", CurrentTime, None);
+}
+
+bool X11OverlayWindowHints::releaseKeyboard(QWindow& window) const
+{
+    if (!m_keyboardHold || !x11Display()) {
+        return false;
+    }
+    keepUnmanaged(window);
+    m_keyboardHold->release();
+    return true;
+}
+
+void X11OverlayWindowHints::keepUnmanaged(QWindow& window) const
+{
+    Display* display = x11Display();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, static_cast<Window>(window.winId()), CWOverrideRedirect, &attributes);
+    XFlush(display);
 }
 
 void X11OverlayWindowHints::raise(QWindow& window) const
