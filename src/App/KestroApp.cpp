@@ -135,6 +135,9 @@ int KestroApp::run(const QList<QUrl>& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
+        // The stored session decides the first window: its secrets are read on the secret store's
+        // own thread while the desktop services and the content are built.
+        QCoro::connect(m_secrets->preload(TokenStorage::storedSecretNames()), this, [] {});
         logOwnFiles();
         buildDesktop();
         buildContent();

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcSecrets, "kestro.SecretStore", QtInfoMsg)
 
 CachedSecretStore::CachedSecretStore(SecretStore& backend, QObject* parent)
@@ -11,6 +13,12 @@ CachedSecretStore::CachedSecretStore(SecretStore& backend, QObject* parent)
 CachedSecretStore::~CachedSecretStore()
 {
     m_closing = true;
+    const auto readers = std::exchange(m_readers, {});
+    for (const std::vector<std::coroutine_handle<>>& waiting : readers) {
+        for (const std::coroutine_handle<> reader : waiting) {
+            reader.resume();
+        }
+    }
     while (!m_waiting.empty()) {
         const std::coroutine_handle<> waiting = m_waiting.front();
         m_waiting.pop_front();
@@ -31,6 +39,25 @@ QCoro::Task<Result<QString, SecretStoreError>> CachedSecretStore::read(QString k
     if (m_absent.contains(key)) {
         co_return makeError(SecretStoreError::NotFound);
     }
+    QPointer self(this);
+    // A read of the key already at the backend answers this one too.
+    if (m_reading.contains(key)) {
+        co_await ReadAwaiter{*this, key};
+        if (!self || m_closing) {
+            co_return makeError(SecretStoreError::Failed);
+        }
+        co_return co_await read(key);
+    }
+    m_reading.insert(key);
+    auto result = co_await readFromBackend(key);
+    if (self) {
+        endReading(key);
+    }
+    co_return result;
+}
+
+QCoro::Task<Result<QString, SecretStoreError>> CachedSecretStore::readFromBackend(QString key)
+{
     QPointer self(this);
     const quint64 changesBefore = m_changes.value(key);
     auto result = co_await m_backend->read(key);
@@ -105,6 +132,17 @@ QCoro::Task<Result<void, SecretStoreError>> CachedSecretStore::remove(QString ke
     }
     passBackendTurn();
     co_return result;
+}
+
+// The read of the key at the backend has ended and its answer is in memory (unless it failed):
+// the reads that waited for it go on.
+void CachedSecretStore::endReading(const QString& key)
+{
+    m_reading.remove(key);
+    const std::vector<std::coroutine_handle<>> waiting = m_readers.take(key);
+    for (const std::coroutine_handle<> reader : waiting) {
+        reader.resume();
+    }
 }
 
 // Waits until every backend change made before this one has ended. False when this change does

@@ -8,10 +8,12 @@
 
 #include <coroutine>
 #include <deque>
+#include <vector>
 
 // Write-through cache in front of a backend store. Reads are answered from memory once a key was
-// read or written; writes and removals update memory at once and then reach the backend one at a
-// time, in the order they were made, so that the outcome of one is known before the next starts.
+// read or written, and reads of a key already on its way from the backend wait for that answer; writes and
+// removals update memory at once and then reach the backend one at a time, in the order they were made, so
+// that the outcome of one is known before the next starts.
 //
 // When the backend reports that no secret service exists, the store switches for good to
 // memory-only mode: secrets then live for the life of the process only, which is logged once and
@@ -66,6 +68,18 @@ private:
         void await_resume() const noexcept {}
     };
 
+    // Suspends a read until the read of the same key already at the backend has ended.
+    struct ReadAwaiter
+    {
+        CachedSecretStore& store;
+        QString key;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) { store.m_readers[key].push_back(waiting); }
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<Result<QString, SecretStoreError>> readFromBackend(QString key);
+    void endReading(const QString& key);
     QCoro::Task<bool> awaitBackendTurn();
     void passBackendTurn();
     Result<void, SecretStoreError> keptInMemoryOnly() const;
@@ -83,5 +97,8 @@ private:
     // A change is at the backend; the ones after it wait here in the order they were made.
     bool m_backendBusy = false;
     std::deque<std::coroutine_handle<>> m_waiting;
+    // The keys being read at the backend, and the reads of them that wait for that answer.
+    QSet<QString> m_reading;
+    QHash<QString, std::vector<std::coroutine_handle<>>> m_readers;
     bool m_closing = false;
 };

@@ -149,6 +149,32 @@ TEST_F(CachedSecretStoreTest, AReadInFlightDoesNotPutBackAnOlderValue)
     EXPECT_EQ(m_store.cachedValue(kOther), QString());
 }
 
+// The start-up reads the session's keys early, and the account service reads them again while
+// that read is still on its way: the backend is asked once per key.
+TEST_F(CachedSecretStoreTest, ReadsOfAKeyOnItsWayWaitForThatAnswer)
+{
+    m_backend.setStoredValue(kToken, QStringLiteral("secret"));
+
+    auto preloading = m_store.preload({kToken, kOther});
+    auto again = m_store.read(kToken);
+    auto other = m_store.read(kOther);
+    EXPECT_EQ(QCoro::waitFor(std::move(again)), QStringLiteral("secret"));
+    EXPECT_EQ(QCoro::waitFor(std::move(other)).error(), SecretStoreError::NotFound);
+    QCoro::waitFor(std::move(preloading));
+    EXPECT_EQ(m_backend.readCount(), 2);
+}
+
+TEST_F(CachedSecretStoreTest, AReadThatWaitedForAFailedOneAsksTheBackendItself)
+{
+    m_backend.failEveryCall(SecretStoreError::Failed);
+
+    auto first = m_store.read(kToken);
+    auto second = m_store.read(kToken);
+    EXPECT_EQ(QCoro::waitFor(std::move(first)).error(), SecretStoreError::Failed);
+    EXPECT_EQ(QCoro::waitFor(std::move(second)).error(), SecretStoreError::Failed);
+    EXPECT_EQ(m_backend.readCount(), 2);
+}
+
 TEST(CachedSecretStoreLifetimeTest, DestroyingTheStoreWhileACallWaitsIsHarmless)
 {
     MemorySecretStore backend;
@@ -157,10 +183,12 @@ TEST(CachedSecretStoreLifetimeTest, DestroyingTheStoreWhileACallWaitsIsHarmless)
     backend.failEveryCall(SecretStoreError::Unavailable);
 
     auto reading = store->read(kToken);
+    auto readingAgain = store->read(kToken);
     auto writing = store->write(kOther, QStringLiteral("v"));
     store.reset();
 
     EXPECT_EQ(QCoro::waitFor(std::move(reading)).error(), SecretStoreError::Unavailable);
+    EXPECT_EQ(QCoro::waitFor(std::move(readingAgain)).error(), SecretStoreError::Failed);
     EXPECT_EQ(QCoro::waitFor(std::move(writing)).error(), SecretStoreError::Unavailable);
 }
 

@@ -6,13 +6,15 @@
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QEventLoop>
-
-#include <qt6keychain/keychain.h>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
+
+constexpr int kToolCeilingMs = 20000;
 
 const QStringList kSecretServiceNames{QStringLiteral("org.freedesktop.secrets"),
                                       QStringLiteral("org.kde.kwalletd6"),
@@ -60,31 +62,49 @@ TEST(KeychainSecretStoreTest, WritesReadsAndRemovesAnItemInTheSecretService)
     EXPECT_TRUE(QCoro::waitFor(store.remove(key))) << "removing what is not there succeeds";
 }
 
-// One item read or written straight through qtkeychain, under the given service, as the desktop's
-// prompts and an earlier build see it.
+// A store that goes while its job is still at the service answers its caller all the same, and a
+// store made afterwards works on.
+TEST(KeychainSecretStoreTest, AStoreThatGoesWhileItsJobRunsAnswersAndTheNextOneWorks)
+{
+    if (!secretServiceRuns()) {
+        GTEST_SKIP() << "no Secret Service on the session bus";
+    }
+    const QString key = QStringLiteral("io.kestro.test.p%1.gone").arg(QCoreApplication::applicationPid());
+    auto store = std::make_unique<KeychainSecretStore>();
+    auto reading = store->read(key);
+    store.reset();
+    EXPECT_FALSE(QCoro::waitFor(std::move(reading))) << "nothing is stored under the key";
+
+    KeychainSecretStore next;
+    ASSERT_TRUE(QCoro::waitFor(next.write(key, QStringLiteral("v"))));
+    EXPECT_EQ(QCoro::waitFor(next.read(key)), QStringLiteral("v"));
+    EXPECT_TRUE(QCoro::waitFor(next.remove(key)));
+}
+
+// One item read or written straight in the Secret Service with libsecret's own tool, as qtkeychain
+// keeps it (its schema and attributes), so as the desktop's prompts and an earlier build see it.
+// Not through qtkeychain in this process: the store's jobs use libsecret on a thread of their own.
 std::optional<QString> rawRead(const QString& service, const QString& key)
 {
-    QKeychain::ReadPasswordJob job(service);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError ? std::optional(job.textData()) : std::nullopt;
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("lookup"), QStringLiteral("server"), service, QStringLiteral("user"), key});
+    if (!tool.waitForFinished(kToolCeilingMs) || tool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 bool rawWrite(const QString& service, const QString& key, const QString& value)
 {
-    QKeychain::WritePasswordJob job(service);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    job.setTextData(value);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError;
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("store"), QStringLiteral("--label=") + service, QStringLiteral("xdg:schema"),
+                QStringLiteral("org.qt.keychain"), QStringLiteral("server"), service, QStringLiteral("user"),
+                key, QStringLiteral("type"), QStringLiteral("plaintext")});
+    tool.write(value.toUtf8());
+    tool.closeWriteChannel();
+    return tool.waitForFinished(kToolCeilingMs) && tool.exitCode() == 0;
 }
 
 // The items go under the application's name, which a wallet's prompt shows ("Kestro"), and an

@@ -33,16 +33,22 @@ QString TokenStorage::storedName(const QString& key)
     return QLatin1String(kPrefix) + key;
 }
 
+QStringList TokenStorage::storedSecretNames()
+{
+    QStringList names;
+    for (const QString& key : secretKeys()) {
+        names.append(storedName(key));
+    }
+    return names;
+}
+
 QCoro::Task<> TokenStorage::preload()
 {
     QPointer self(this);
     if (!m_secrets) {
         co_return;
     }
-    QStringList names;
-    for (const QString& key : secretKeys()) {
-        names.append(storedName(key));
-    }
+    const QStringList names = storedSecretNames();
     co_await m_secrets->preload(names);
     for (const QString& name : names) {
         if (!self) {

@@ -47,6 +47,8 @@ public:
     static const QStringList& secretKeys();
     static bool isSecretKey(const QString& key);
     static QString storedName(const QString& key);
+    // The names the secret keys are kept under in the secret store.
+    static QStringList storedSecretNames();
 
     QCoro::Task<> preload();
 

@@ -150,6 +150,16 @@ protected:
         return row;
     }
 
+    // The capsule with looks the X server keeps, recorded as the row uses them.
+    CapsuleRow* showCapsuleWithServerLooks(RecordedLooks*& looks)
+    {
+        return showCapsule([&looks] {
+            auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
+            looks = made.get();
+            return made;
+        });
+    }
+
     static double timeOf(qint64 look)
     {
         return (double(look) + 0.5) * PulseRing::kPeriod / PulseRing::kSteps;
@@ -232,11 +242,7 @@ protected:
 TEST_F(CapsulePulseLooksTest, TheKeptLooksShowTheRingAsTheWindowDrawsIt)
 {
     RecordedLooks* looks = nullptr;
-    CapsuleRow* row = showCapsule([&looks] {
-        auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
-        looks = made.get();
-        return made;
-    });
+    CapsuleRow* row = showCapsuleWithServerLooks(looks);
     ASSERT_TRUE(row);
     ASSERT_TRUE(looks);
     expectKeptLooksDrawnAsTheWindowDrawsThem(*looks);
@@ -248,11 +254,7 @@ TEST_F(CapsulePulseLooksTest, TheKeptLooksShowTheRingAsTheWindowDrawsIt)
 TEST_F(CapsulePulseLooksTest, AChangeUnderTheRingMakesItsLooksAgain)
 {
     RecordedLooks* looks = nullptr;
-    CapsuleRow* row = showCapsule([&looks] {
-        auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
-        looks = made.get();
-        return made;
-    });
+    CapsuleRow* row = showCapsuleWithServerLooks(looks);
     ASSERT_TRUE(row);
     expectKeptLooksDrawnAsTheWindowDrawsThem(*looks);
 
@@ -295,11 +297,7 @@ TEST_F(CapsulePulseLooksTest, APanelCutToItsOutlineDrawsTheRingItself)
     FakeCompositorStatus compositor(false);
     m_overlay.followCompositor(compositor);
     RecordedLooks* looks = nullptr;
-    CapsuleRow* row = showCapsule([&looks] {
-        auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
-        looks = made.get();
-        return made;
-    });
+    CapsuleRow* row = showCapsuleWithServerLooks(looks);
     ASSERT_TRUE(row);
     ASSERT_TRUE(m_overlay.capsulePanel().panel().isShaped());
     expectEveryStepDrawn();
