@@ -163,6 +163,10 @@ protected:
     {
         const std::optional<QPoint> field = openIsland();
         ASSERT_TRUE(field) << "the island showed no field under the pointer";
+        // Qt tells the island that its window lost the focus a tenth of a second after the field
+        // let the keyboard go; a click before that news came loses the keyboard at once (the
+        // README says so): the click comes once the island is no longer the active window.
+        ASSERT_TRUE(m_island.waitFor([&] { return !m_island.latest(QStringLiteral("active")).toBool(); }));
         ASSERT_TRUE(m_pointer->moveTo(*field + QPoint(offset, 0)) && m_pointer->click());
         ASSERT_TRUE(m_island.waitFor([&] { return m_island.latest(QStringLiteral("keyboard")).toBool(); }))
             << "the click did not give the field the keyboard";
