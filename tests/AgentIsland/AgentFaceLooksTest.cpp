@@ -71,6 +71,15 @@ struct ShownFace
         face->installEventFilter(&paints);
     }
 
+    // The looks the X server keeps, recorded as the face uses them.
+    RecordedLooks* withServerLooks()
+    {
+        auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
+        RecordedLooks* looks = made.get();
+        face->setWindowLooks(std::move(made));
+        return looks;
+    }
+
     bool show()
     {
         host.show();
@@ -113,9 +122,7 @@ TEST(AgentFaceLooks, TheKeptLooksShowTheRestingFaceAsTheWindowDrawsIt)
     if (!qtXcb())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     ShownFace f;
-    auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
-    RecordedLooks* looks = made.get();
-    f.face->setWindowLooks(std::move(made));
+    RecordedLooks* looks = f.withServerLooks();
     ASSERT_TRUE(f.show());
     f.run(3);
     ASSERT_TRUE(f.face->restingLook()) << "settled in idle with the pointer still, the face rests";
@@ -173,9 +180,7 @@ TEST(AgentFaceLooks, AFaceThatMovedMakesItsLooksAgainOnceAtRest)
     if (!qtXcb())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     ShownFace f;
-    auto made = std::make_unique<RecordedLooks>(X11WindowLooks::create());
-    RecordedLooks* looks = made.get();
-    f.face->setWindowLooks(std::move(made));
+    RecordedLooks* looks = f.withServerLooks();
     ASSERT_TRUE(f.show());
     f.run(4);
     ASSERT_EQ(looks->keeps, 1);
