@@ -20,8 +20,8 @@ extern "C" {
 // A two-hour meeting's audio (twelve ten-minute AAC parts) joined into one M4A by copying packets,
 // beside the same join done by FFmpeg's own concat demuxer (the twelve parts listed in an ffconcat
 // file, every packet copied into an M4A muxer, no decoding): the same input, the same output
-// container, the same work. Each repetition runs the export, the concat demuxer and the least the
-// copying costs through FFmpeg's calls alone back to back, the one going first turning, so all meet
+// container, the same work. Each repetition runs the export, the concat demuxer and the same copying
+// through FFmpeg's packet calls alone back to back, the one going first turning, so all meet
 // the same load of a shared machine; it prints the export's wall time, the concat demuxer's
 // ("concat_ms") and the library calls' ("library_ms") and the export's ratio to each ("ratio",
 // "to_library"; the CPU column covers all three). The median ratios are printed at the end.
@@ -154,7 +154,7 @@ struct JoinInputs
     }
 };
 
-// The same join by FFmpeg's calls alone, the least the export's copying can cost: every part
+// The same join by FFmpeg's packet calls alone, every packet read with av_read_frame: every part
 // opened as the export opens them, then each one's packets moved on by the length of the parts
 // before it and written into the M4A muxer; false on any failure.
 bool libraryJoin(const QByteArray& part, const QByteArray& outputPath)

@@ -1,4 +1,5 @@
 #include "AppLog.h"
+#include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "ChildProcessReaper.h"
 #include "CompiledKeymap.h"
@@ -13,7 +14,9 @@
 #include "TestServer.h"
 #include "TextClient.h"
 #include "TranscribePeer.h"
+#include "VirtualPointer.h"
 
+#include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,12 +26,16 @@
 #include <iostream>
 #include <linux/input-event-codes.h>
 
+// Last: Xlib's macros (None, Bool, True, ...) must not reach the headers above.
+#include <X11/Xlib.h>
+
 // The application in a Wayland session of a wlroots compositor, as a Sway user meets it: a headless
 // Sway with XWayland, where the application's windows are XWayland's; the push-to-talk key from
 // the desktop portal's global shortcuts (the test's portal on the session bus, holding the binding
 // from an earlier run), and the dictated text pasted into a native Wayland window through the
-// compositor's own clipboard and the virtual keyboard it offers. The desktop has no remote desktop
-// portal and no uinput device.
+// compositor's own clipboard and the virtual keyboard it offers; the companion's island clicked and
+// typed into through a mouse and a keyboard of the test's own on the compositor's seat. The desktop
+// has no remote desktop portal and no uinput device.
 // A namespace of its own: this file shares a batch with the folder's other suites.
 namespace WaylandDictation {
 
@@ -46,6 +53,25 @@ constexpr double kToneSeconds = 0.5;
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kPushToTalk = QStringLiteral("push-to-talk-%1").arg(kPushToTalkKeyCode);
+const auto kCompanion = QStringLiteral("companion");
+const auto kIsland = QStringLiteral("kestro.Island");
+const auto kFieldTakes = QStringLiteral("the field takes the keyboard");
+const auto kFieldLetsGo = QStringLiteral("the field lets the keyboard go");
+constexpr QSize kOutput{1280, 720};
+constexpr quint16 kQuestionKeys[] = {KEY_H, KEY_E, KEY_L, KEY_L, KEY_O};
+const auto kQuestion = QStringLiteral("hello");
+// How far above the bottom of the open island's window the middle of its input bar lies: the
+// shadow's margin, the body's bottom margin, the footer, the rows' spacing and half the bar.
+constexpr int kInputBarFromBottom = 36 + 12 + 26 + 10 + 20;
+// A click that came while the island still grew may miss the field: the island is opened and
+// clicked again, this far to the right each time, so that two clicks never read as a double click.
+constexpr int kFieldClicks = 5;
+constexpr int kFieldClickMs = 5000;
+constexpr int kClickSpacing = 40;
+// How long the island's window keeps its frame before it counts as grown.
+constexpr int kSettledMs = 500;
+// Where the pointer rests off the island, which closes: over the main window, which Sway then focuses.
+constexpr QPoint kAway{100, 600};
 
 bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingMs)
 {
@@ -69,7 +95,7 @@ protected:
         ASSERT_TRUE(forgetStoredSession());
         ASSERT_TRUE(portal.isRegistered()) << "another desktop portal holds the name";
         // Both of the application's shortcuts, bound at an earlier start.
-        portal.remember({{kPushToTalk, {}, {}}, {QStringLiteral("companion"), {}, {}}});
+        portal.remember({{kPushToTalk, {}, {}}, {kCompanion, {}, {}}});
         const std::optional<QString> failed = sway.start();
         ASSERT_FALSE(failed) << failed->toStdString();
         DemoAccount(server).install();
@@ -163,6 +189,154 @@ protected:
             [&] { portal.deactivate(kPushToTalk); }, kCeilingMs);
     }
 
+    struct TopLevel
+    {
+        unsigned long window = 0;
+        QRect frame;
+    };
+
+    // The shown top-level X windows of the compositor's XWayland, bottom first: the unmanaged ones
+    // or the others.
+    std::vector<TopLevel> topLevels(bool unmanaged) const
+    {
+        Display* display = XOpenDisplay(sway.xDisplay().toLocal8Bit().constData());
+        if (!display) {
+            return {};
+        }
+        std::vector<TopLevel> found;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable && bool(attributes.override_redirect) == unmanaged) {
+                    found.push_back({children[i],
+                                     QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
+                }
+            }
+            XFree(children);
+        }
+        XCloseDisplay(display);
+        return found;
+    }
+
+    // The application's window that hangs from the middle of the output's top edge; none while it
+    // does not show.
+    std::optional<TopLevel> island() const
+    {
+        for (const TopLevel& window : topLevels(true)) {
+            if (window.frame.y() == 0 && window.frame.width() > 1 &&
+                std::abs(window.frame.center().x() - kOutput.width() / 2) <= 1) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Whether the X pointer, which XWayland moves only while the compositor has the pointer over
+    // one of its windows, is at the point over the window, as XWayland stacks its windows.
+    bool pointerOver(unsigned long window, QPoint point) const
+    {
+        Display* display = XOpenDisplay(sway.xDisplay().toLocal8Bit().constData());
+        if (!display) {
+            return false;
+        }
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        const bool over = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY,
+                                        &x, &y, &mask) &&
+                          child == window && QPoint(rootX, rootY) == point;
+        XCloseDisplay(display);
+        return over;
+    }
+
+    int islandLogged(const QString& message) const
+    {
+        return int(log->messages(kestro->pid(), kIsland).filter(message).size());
+    }
+
+    int questionsAsked() const
+    {
+        int asked = 0;
+        for (const AssistantPeer::Connection& connection :
+             server.findChild<AssistantPeer*>()->connections()) {
+            for (const QJsonObject& utterance : connection.ofType(QStringLiteral("utterance"))) {
+                asked += utterance.value(QLatin1String("text")).toString() == kQuestion ? 1 : 0;
+            }
+        }
+        return asked;
+    }
+
+    // The island's frame once it has kept it a while; none when it does not.
+    std::optional<QRect> settledIsland()
+    {
+        std::optional<QRect> frame;
+        QDeadlineTimer still(kSettledMs);
+        const bool settled = waitUntil([&] {
+            const std::optional<TopLevel> now = island();
+            const std::optional<QRect> seen = now ? std::optional(now->frame) : std::nullopt;
+            if (seen != frame) {
+                frame = seen;
+                still.setRemainingTime(kSettledMs);
+            }
+            return frame && still.hasExpired();
+        });
+        return settled ? frame : std::nullopt;
+    }
+
+    // The pointer comes from off the island to the closed island, which opens under it; the open
+    // island's frame once it has grown, as a user sees it before clicking.
+    std::optional<QRect> openIsland(VirtualPointer& pointer)
+    {
+        if (!pointer.moveTo(kAway)) {
+            return std::nullopt;
+        }
+        const std::optional<QRect> closed = settledIsland();
+        if (!closed || !pointer.moveTo(closed->center())) {
+            return std::nullopt;
+        }
+        std::optional<QRect> open;
+        waitUntil([&] {
+            open = settledIsland();
+            return open && open->height() > closed->height();
+        });
+        return open && open->height() > closed->height() ? open : std::nullopt;
+    }
+
+    // Opens the island and clicks into its field until the field takes the keyboard for the
+    // `hold`-th time; the field's keyboard is held once that is logged.
+    void clickIntoField(VirtualPointer& pointer, int hold)
+    {
+        for (int attempt = 0; attempt < kFieldClicks && islandLogged(kFieldTakes) < hold; ++attempt) {
+            const std::optional<QRect> open = openIsland(pointer);
+            ASSERT_TRUE(open) << "the island did not open under the pointer";
+            const QPoint field{open->center().x() + attempt * kClickSpacing,
+                               open->bottom() - kInputBarFromBottom};
+            ASSERT_TRUE(pointer.moveTo(field));
+            ASSERT_TRUE(waitUntil([&] { return island() && pointerOver(island()->window, field); }))
+                << "XWayland has no pointer over the island's field";
+            ASSERT_TRUE(pointer.click());
+            waitUntil([&] { return islandLogged(kFieldTakes) >= hold; }, kFieldClickMs);
+        }
+        ASSERT_EQ(islandLogged(kFieldTakes), hold)
+            << "clicking the island's field did not give it the keyboard";
+        // The compositor gives the keyboard to the hold a moment after the click: keys before that
+        // went to the window that had it.
+        ASSERT_TRUE(waitUntil([&] {
+            return log->messages(kestro->pid(), QStringLiteral("kestro.KeyboardHold"))
+                       .filter(QStringLiteral("The keyboard is held for the window"))
+                       .size() >= hold;
+        }));
+    }
+
     TestServer server;
     FakeDesktopPortal portal{{{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}}};
     HeadlessSway sway{HeadlessSway::XWayland::Enabled};
@@ -202,6 +376,70 @@ TEST_F(WaylandDictationTest, TheDesktopsShortcutDictatesIntoANativeWaylandTextFi
     EXPECT_TRUE(log->contains(kestro->pid(), QStringLiteral("kestro.VirtualKeyboard"),
                               QStringLiteral("The compositor's virtual keyboard is open")))
         << log->text().toStdString();
+}
+
+// The companion's island over the application's own main window, which Sway floats and, focused as
+// the pointer passes over it, raises above every other X window, the island too: clicks into the
+// island's field, each after the main window got the keyboard again, reach the field, and the
+// question typed there reaches the assistant; the native window gets none of the typing.
+TEST_F(WaylandDictationTest, TheIslandsFieldTakesClicksOverTheMainWindowSwayFocused)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(startNativeField());
+    const QString display = sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY"));
+    auto made = CompositorVirtualKeyboard::create(compiledKeymap("us"), display);
+    ASSERT_TRUE(made) << CompositorVirtualKeyboard::describe(made.error()).toStdString();
+    const std::unique_ptr<CompositorVirtualKeyboard> keyboard = std::move(*made);
+    const std::unique_ptr<VirtualPointer> pointer = VirtualPointer::create(display, kOutput);
+    ASSERT_TRUE(pointer) << "the compositor took no virtual pointer";
+    const auto tap = [&](quint16 key) {
+        keyboard->key(key, true);
+        keyboard->key(key, false);
+    };
+
+    ASSERT_TRUE(waitUntil([&] {
+        return log->contains(kestro->pid(), QStringLiteral("kestro.PortalShortcuts"),
+                             QStringLiteral("→ PortalShortcutKeySource::State::Bound"));
+    })) << log->text().toStdString();
+    portal.activate(kCompanion);
+    portal.deactivate(kCompanion);
+    ASSERT_TRUE(waitUntil([&] {
+        return log->contains(kestro->pid(), QStringLiteral("kestro.VoiceLayer"),
+                             QStringLiteral("фаза: подключаюсь… → слушаю"));
+    })) << "the companion's shortcut did not switch it on";
+    // Straight onto the island: the pointer passes over no window on its way.
+    const std::optional<QRect> closed = settledIsland();
+    ASSERT_TRUE(closed) << "the island did not show";
+    ASSERT_TRUE(pointer->moveTo(closed->center()));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<QRect> open = settledIsland();
+        return open && open->height() > closed->height();
+    })) << "the island did not open under the pointer";
+    tap(KEY_A);
+    ASSERT_TRUE(waitUntil([&] { return client.text() == QLatin1String("a"); }))
+        << "the shown island took the keyboard: " << client.text().toStdString();
+
+    // The main window floats over the native one and lies under the island and where the pointer
+    // rests off it.
+    const std::vector<TopLevel> managed = topLevels(false);
+    ASSERT_FALSE(managed.empty());
+    const QRect mainWindow = managed.back().frame;
+    ASSERT_TRUE(mainWindow.contains(kAway) && mainWindow.contains(closed->center()))
+        << "the main window is not under the island";
+    for (int hold = 1; hold <= 2; ++hold) {
+        SCOPED_TRACE(hold);
+        ASSERT_NO_FATAL_FAILURE(clickIntoField(*pointer, hold));
+        for (const quint16 key : kQuestionKeys) {
+            tap(key);
+        }
+        tap(KEY_ENTER);
+        EXPECT_TRUE(waitUntil([&] { return questionsAsked() == hold; }))
+            << "the question typed in the island did not reach the assistant";
+        // The field gives the keyboard back to the main window, which Sway raises again.
+        ASSERT_TRUE(waitUntil([&] { return islandLogged(kFieldLetsGo) == hold; }));
+    }
+    EXPECT_EQ(client.text(), QLatin1String("a")) << "the typing landed in the native window";
 }
 
 } // namespace WaylandDictation

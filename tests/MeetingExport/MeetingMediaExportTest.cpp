@@ -32,11 +32,11 @@ namespace {
 constexpr int kExportRate = 48000;
 constexpr int kExportFps = 15;
 
-bool writeAudioPart(const QString& path, double seconds, int rate = kExportRate)
+bool writeAudioPart(const QString& path, double seconds, int rate = kExportRate, double frequency = 440.0)
 {
     std::vector<float> samples(std::size_t(seconds * rate));
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = 0.4f * float(std::sin(2 * M_PI * 440.0 * double(i) / rate));
+        samples[i] = 0.4f * float(std::sin(2 * M_PI * frequency * double(i) / rate));
     }
     FFmpegAudioFileFactory files;
     auto writer = files.create(path, AudioFileFactory::Format::Aac, rate, 128000);
@@ -155,6 +155,82 @@ bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
     return written;
 }
 
+// A copy of the audio part as one unfragmented M4A whose track says that its first `priming`
+// samples are the encoder's delay.
+bool writeUnfragmentedCopy(const QString& from, const QString& to, int priming)
+{
+    AVFormatContext* input = nullptr;
+    const QByteArray source = QFile::encodeName(from);
+    if (avformat_open_input(&input, source.constData(), nullptr, nullptr) < 0) {
+        return false;
+    }
+    AVFormatContext* output = nullptr;
+    const QByteArray target = QFile::encodeName(to);
+    bool written = avformat_find_stream_info(input, nullptr) >= 0 &&
+                   avformat_alloc_output_context2(&output, nullptr, "ipod", target.constData()) >= 0;
+    AVStream* stream = written ? avformat_new_stream(output, nullptr) : nullptr;
+    if (stream) {
+        avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar);
+        stream->codecpar->codec_tag = 0;
+        stream->codecpar->initial_padding = priming;
+        stream->time_base = input->streams[0]->time_base;
+        written = avio_open(&output->pb, target.constData(), AVIO_FLAG_WRITE) >= 0 &&
+                  avformat_write_header(output, nullptr) >= 0;
+    }
+    AVPacket* packet = av_packet_alloc();
+    while (written && av_read_frame(input, packet) >= 0) {
+        av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
+        packet->pos = -1;
+        written = av_interleaved_write_frame(output, packet) >= 0;
+        av_packet_unref(packet);
+    }
+    written = written && av_write_trailer(output) >= 0;
+    av_packet_free(&packet);
+    if (output) {
+        avio_closep(&output->pb);
+    }
+    avformat_free_context(output);
+    avformat_close_input(&input);
+    return written;
+}
+
+// One packet of a file's audio track as FFmpeg's demuxer reads it, its times in `timeBase`.
+struct AudioPacket
+{
+    int64_t pts = 0;
+    int64_t dts = 0;
+    int64_t duration = 0;
+    bool key = false;
+    QByteArray data;
+};
+
+std::vector<AudioPacket> audioPackets(const QString& path, AVRational timeBase)
+{
+    std::vector<AudioPacket> packets;
+    AVFormatContext* format = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0) {
+        return packets;
+    }
+    const int audio = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)
+                          : -1;
+    AVPacket* packet = av_packet_alloc();
+    while (audio >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == audio) {
+            const AVRational from = format->streams[audio]->time_base;
+            packets.push_back(
+                {av_rescale_q(packet->pts, from, timeBase), av_rescale_q(packet->dts, from, timeBase),
+                 av_rescale_q(packet->duration, from, timeBase), (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                 QByteArray(reinterpret_cast<const char*>(packet->data), packet->size)});
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
+}
+
 std::size_t videoTimesWithin(const ExportedFile& file, double from, double to)
 {
     return std::size_t(std::count_if(file.videoTimes.begin(), file.videoTimes.end(),
@@ -245,6 +321,52 @@ TEST_F(MeetingMediaExportTest, AudioPartsAreJoinedBackToBackIntoOneAacTrack)
     ASSERT_FALSE(m_shares.empty());
     EXPECT_DOUBLE_EQ(m_shares.back(), 1.0);
     expectNothingLeft();
+}
+
+TEST_F(MeetingMediaExportTest, AJoinedTrackHoldsEveryPacketOfEachPartInTurn)
+{
+    // Parts as the recorder writes them (one of them ending within a frame), parts written in one
+    // piece, with and without the encoder's delay at the start of their track, and a part given
+    // twice.
+    ASSERT_TRUE(writeAudioPart(media("a.m4a"), 2.0, kExportRate, 440.0));
+    ASSERT_TRUE(writeAudioPart(media("b.m4a"), 1.3, kExportRate, 660.0));
+    ASSERT_TRUE(writeAudioPart(media("c.m4a"), 3.7, kExportRate, 880.0));
+    ASSERT_TRUE(writeUnfragmentedCopy(media("b.m4a"), media("delayed.m4a"), 1024));
+    ASSERT_TRUE(writeUnfragmentedCopy(media("c.m4a"), media("whole.m4a"), 0));
+    const QStringList parts{QStringLiteral("a.m4a"),       QStringLiteral("b.m4a"),
+                            QStringLiteral("delayed.m4a"), QStringLiteral("whole.m4a"),
+                            QStringLiteral("c.m4a"),       QStringLiteral("a.m4a")};
+    MeetingPlayback playback;
+    for (const QString& part : parts) {
+        playback.audio.append(local(part));
+    }
+
+    ASSERT_TRUE(run(playback, MeetingMediaExport::Kind::audio, out("meeting.m4a")));
+
+    // Each part's packets in turn, its first one where the part before it ended (the first at zero),
+    // with their times, key flags and bytes as the part holds them.
+    const AVRational timeBase{1, kExportRate};
+    std::vector<AudioPacket> expected;
+    int64_t end = 0;
+    for (const QString& part : parts) {
+        const std::vector<AudioPacket> packets = audioPackets(media(part), timeBase);
+        ASSERT_FALSE(packets.empty()) << part.toStdString();
+        const int64_t shift = end - packets.front().pts;
+        for (AudioPacket packet : packets) {
+            packet.pts += shift;
+            packet.dts += shift;
+            end = std::max(end, packet.pts + packet.duration);
+            expected.push_back(packet);
+        }
+    }
+    const std::vector<AudioPacket> joined = audioPackets(out("meeting.m4a"), timeBase);
+    ASSERT_EQ(joined.size(), expected.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        EXPECT_EQ(joined[i].pts, expected[i].pts) << "packet " << i;
+        EXPECT_EQ(joined[i].dts, expected[i].dts) << "packet " << i;
+        EXPECT_EQ(joined[i].key, expected[i].key) << "packet " << i;
+        EXPECT_EQ(joined[i].data, expected[i].data) << "packet " << i;
+    }
 }
 
 TEST_F(MeetingMediaExportTest, AudioPartsOfDifferentRatesAreEncodedAgainAtTheFirstOnesRate)

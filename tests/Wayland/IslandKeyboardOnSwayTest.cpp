@@ -163,6 +163,10 @@ protected:
     {
         const std::optional<QPoint> field = openIsland();
         ASSERT_TRUE(field) << "the island showed no field under the pointer";
+        // Qt tells the island that its window lost the focus a tenth of a second after the field
+        // let the keyboard go; a click before that news came loses the keyboard at once (the
+        // README says so): the click comes once the island is no longer the active window.
+        ASSERT_TRUE(m_island.waitFor([&] { return !m_island.latest(QStringLiteral("active")).toBool(); }));
         ASSERT_TRUE(m_pointer->moveTo(*field + QPoint(offset, 0)) && m_pointer->click());
         ASSERT_TRUE(m_island.waitFor([&] { return m_island.latest(QStringLiteral("keyboard")).toBool(); }))
             << "the click did not give the field the keyboard";
@@ -243,6 +247,42 @@ TEST_F(IslandKeyboardOnSwayTest, TheKeyboardGoesBackToTheXWindowThatHadIt)
         << "the X window did not get the keyboard back";
     EXPECT_EQ(m_island.text(), QStringLiteral("c"));
 }
+// An X window under the island's field, which the compositor raises above every other X window, the
+// island too, as it gives it the keyboard: once as it opens after the island, again each time the
+// field gives the keyboard back. Each click into the field reaches the field, and the keys typed
+// there arrive in it, not in the X window.
+TEST_F(IslandKeyboardOnSwayTest, ClicksReachTheFieldOverTheXWindowTheCompositorFocused)
+{
+    ReportingProgram x11Field;
+    ASSERT_TRUE(x11Field.start(KESTRO_TEST_TEXT_CLIENT, m_x11));
+    ASSERT_TRUE(tapUntil(x11Field, KEY_A, QStringLiteral("a")));
+    // Floating over the whole output, as a dialog or a floating main window may be.
+    const std::optional<QString> failed = m_sway.command(
+        QStringLiteral("[class=\"kestro-test-text-client\"] floating enable, border none, resize set %1 %2, "
+                       "move position 0 0")
+            .arg(kLayout.width())
+            .arg(kLayout.height()));
+    ASSERT_FALSE(failed) << failed->toStdString();
+    const std::optional<QPoint> field = openIsland();
+    ASSERT_TRUE(field) << "the island showed no field under the pointer";
+    ASSERT_TRUE(x11Field.waitFor([&] {
+        return x11Field.frameOf(QStringLiteral("frame")).value_or(QRect()).contains(*field);
+    })) << "the X window is not under the field";
+
+    QString typed;
+    QString x11Typed = x11Field.text();
+    for (int hold = 0; hold < 3; ++hold) {
+        SCOPED_TRACE(hold);
+        typed += QLatin1Char('c');
+        ASSERT_NO_FATAL_FAILURE(clickIntoField(KEY_C, typed, hold * kClickSpacing));
+        tap(KEY_ESC);
+        ASSERT_TRUE(m_island.waitFor([&] { return !m_island.latest(QStringLiteral("keyboard")).toBool(); }));
+        x11Typed += QLatin1Char('b');
+        ASSERT_TRUE(tapUntil(x11Field, KEY_B, x11Typed)) << "the X window did not get the keyboard back";
+        EXPECT_EQ(m_island.text(), typed);
+    }
+}
+
 // An X window that opens while the field has the keyboard gets it, as the compositor gives every new
 // window: none of its keys reach the field, which lets the keyboard go.
 TEST_F(IslandKeyboardOnSwayTest, AnXWindowOpeningTakesTheKeyboardFromTheField)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FFmpeg/ComposerInputFile.h"
 #include "Platform/FFmpeg/ComposerSource.h"
 
 #include <memory>
@@ -36,20 +37,28 @@ public:
     const AVStream* orientationSource() const override;
     AVRational timeBase() const override;
     qint64 expectedLengthUs() const override;
-    // In the time base of the first source.
+    // In the time base of the first source. A packet read from the index borrows the lane's
+    // bytes: it has no buffer of its own and holds until the next call.
     Result<bool, QString> next(AVPacket* packet) override;
 
 private:
     struct Input
     {
+        std::unique_ptr<ComposerInputFile> file;
         AVFormatContext* format = nullptr;
         int stream = -1;
         std::optional<double> start;
+        // Whether the samples after the first are read straight from the demuxer's index, and the
+        // next one to read so.
+        bool indexed = false;
+        int nextSample = 0;
     };
 
     explicit ComposerLane(AVMediaType type) : m_type(type) {}
     AVStream* stream(const Input& input) const { return input.format->streams[input.stream]; }
     void beginInput();
+    int readPacket(Input& input, AVPacket* packet);
+    int readIndexed(Input& input, int index, AVPacket* packet);
     bool place(AVPacket* packet);
     bool keepsHeadBeforeZero() const;
 
@@ -67,4 +76,6 @@ private:
     qint64 m_cursor = 0;
     qint64 m_end = 0;
     qint64 m_lastDts = AV_NOPTS_VALUE;
+    // The bytes of the last sample read from the index, which its packet borrows.
+    std::vector<uint8_t> m_sampleBytes;
 };

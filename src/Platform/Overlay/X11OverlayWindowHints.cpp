@@ -3,6 +3,7 @@
 #include "Platform/Overlay/OverlayWindowWatch.h"
 #include "Platform/Overlay/X11DockWatch.h"
 #include "Platform/Overlay/X11KeyboardHold.h"
+#include "Platform/Overlay/X11OverlayStacking.h"
 #include "Platform/X11/X11PropertyBatch.h"
 
 #include <QGuiApplication>
@@ -56,7 +57,11 @@ std::vector<unsigned long> longs(Display* display, Window window, Atom property,
 X11OverlayWindowHints::X11OverlayWindowHints(bool unmanaged)
     : m_watch(std::make_unique<OverlayWindowWatch>()), m_unmanaged(unmanaged),
       m_keyboardHold(unmanaged ? std::make_unique<X11KeyboardHold>() : nullptr)
-{}
+{
+    if (Display* display = x11Display(); unmanaged && display) {
+        m_stacking = X11OverlayStacking::open(DisplayString(display));
+    }
+}
 
 X11OverlayWindowHints::~X11OverlayWindowHints() = default;
 
@@ -70,6 +75,9 @@ void X11OverlayWindowHints::apply(QWindow& window) const
     const auto id = static_cast<Window>(window.winId());
     if (m_unmanaged) {
         keepUnmanaged(window);
+    }
+    if (m_stacking) {
+        m_stacking->keep(id);
     }
     // All workspaces, in the EWMH sense.
     const long allDesktops = 0xFFFFFFFF;

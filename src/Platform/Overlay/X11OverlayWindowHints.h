@@ -6,6 +6,7 @@
 
 class OverlayWindowWatch;
 class X11KeyboardHold;
+class X11OverlayStacking;
 
 // The overlay window hints as EWMH properties on the X11 connection Qt uses. On a platform other
 // than X11 every call does nothing and compositorRunning() answers true: the platform composites.
@@ -13,7 +14,9 @@ class X11KeyboardHold;
 // hints say (the XWayland window manager of wlroots compositors), it maps the overlays unmanaged
 // (override-redirect), so that none takes the keyboard from the application the user works in;
 // the window manager then gives them none when asked, so a window that asks for it gets it through
-// a keyboard hold (X11KeyboardHold) until it lets it go.
+// a keyboard hold (X11KeyboardHold) until it lets it go. That window manager also raises every window
+// it focuses above the unmanaged overlays, where the clicks on them would reach the window under
+// them: the overlays are put back on top each time (X11OverlayStacking).
 class X11OverlayWindowHints : public OverlayWindowHints
 {
 public:
@@ -45,4 +48,5 @@ private:
     bool m_unmanaged;
     // Only for unmanaged overlays.
     std::unique_ptr<X11KeyboardHold> m_keyboardHold;
+    std::unique_ptr<X11OverlayStacking> m_stacking;
 };

@@ -50,6 +50,7 @@ std::optional<QString> HeadlessSway::start()
     }
     const bool root = ::geteuid() == 0;
     const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    m_runtime = runtime;
     QDir().mkpath(runtime);
     QDir().mkpath(m_dir.filePath(QStringLiteral("client")));
     QFile::setPermissions(m_dir.filePath(QStringLiteral("client")),
@@ -140,4 +141,22 @@ QProcessEnvironment HeadlessSway::clientEnvironment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("client")));
     return environment;
+}
+
+std::optional<QString> HeadlessSway::command(const QString& commands) const
+{
+    const QStringList sockets =
+        QDir(m_runtime).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System, QDir::Time);
+    if (sockets.isEmpty()) {
+        return QStringLiteral("sway made no IPC socket");
+    }
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"),
+                  {QStringLiteral("-s"), m_runtime + QLatin1Char('/') + sockets.first(), commands});
+    if (!swaymsg.waitForFinished(kCeilingMs) || swaymsg.exitStatus() != QProcess::NormalExit ||
+        swaymsg.exitCode() != 0) {
+        return QStringLiteral("swaymsg failed: ") + QString::fromLocal8Bit(swaymsg.readAll()) +
+               QString::fromLocal8Bit(swaymsg.readAllStandardError());
+    }
+    return std::nullopt;
 }

@@ -35,6 +35,9 @@ public:
     // The environment of a native Wayland client of it: the socket, Qt's Wayland platform, a
     // runtime folder of the client's own and no X display.
     QProcessEnvironment clientEnvironment() const;
+    // Runs the commands through the compositor's IPC socket (swaymsg), as a user's key binding
+    // would; the reason when they are not all carried out.
+    std::optional<QString> command(const QString& commands) const;
 
 private:
     std::optional<QString> waitForXWayland(const QString& runtime);
@@ -42,6 +45,7 @@ private:
     XWayland m_xwayland;
     QTemporaryDir m_dir;
     QProcess m_sway;
+    QString m_runtime;
     QString m_socket;
     QString m_xDisplay;
 };

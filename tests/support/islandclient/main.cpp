@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -16,7 +17,8 @@
 // reports on stdout, one compact JSON object a line: {"island": [x, y, width, height]} with the
 // island's frame on screen and {"field": [x, y, width, height]} with the text field's whenever they
 // show somewhere new, {"keyboard": true|false} when the island
-// takes the keyboard or lets it go, {"text": "..."} after every change of the field's text and
+// takes the keyboard or lets it go, {"active": true|false} when Qt makes the island's window the
+// active one or another (or none), {"text": "..."} after every change of the field's text and
 // {"sent": "..."} with each message sent.
 namespace {
 
@@ -52,6 +54,9 @@ int main(int argc, char** argv)
         report({{QStringLiteral("text"), text}});
     });
     model.setPhase(VoiceLayerPhase::listening);
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &field, [&panel](QWindow* focused) {
+        report({{QStringLiteral("active"), focused && focused == panel.view().window()->windowHandle()}});
+    });
 
     // The field shows once the pointer opens the island, and moves while the island grows.
     QRect islandAt;
