@@ -76,6 +76,7 @@ void AgentIslandAssembly::buildPanel()
     m_panel->setFocusRing(m_focusRing.get());
     if (PointerPosition* pointer = m_platform.pointer)
         m_panel->setPointer(pointer);
+    m_panel->setWindowLooks(m_platform.windowLooks);
     if (DesktopInput* input = m_platform.desktopInput) {
         ActiveWindowTracker* windows = &m_platform.activeWindow;
         m_panel->setKeyboard({[windows]() -> std::optional<unsigned long> {

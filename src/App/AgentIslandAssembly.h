@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/WindowLooks.h"
+
 #include <memory>
 
 class ActiveWindowTracker;
@@ -37,6 +39,8 @@ public:
         LiveAgentSessions* sessions = nullptr;
         // The pointer the face looks at; none reads the desktop's at each look.
         PointerPosition* pointer = nullptr;
+        // Where the face's resting looks are kept; none draws every look.
+        WindowLooksFactory windowLooks;
     };
 
     AgentIslandAssembly(const Platform& platform, VoiceLayerController& controller);

@@ -145,7 +145,8 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
                                       *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine(),
-                                      m_voiceLayer->liveSessions(), m_pointer.get()},
+                                      m_voiceLayer->liveSessions(), m_pointer.get(),
+                                      platform.desktop.windowLooks},
         m_voiceLayer->controller());
     if (FeatureAvailability::developmentBuild) {
         buildVoiceLayerHUD(platform);

@@ -84,6 +84,38 @@ TEST(FocusRingPanel, OutlinesOnlyAnotherApplicationsWindowLargerThanTheLimit)
     EXPECT_FALSE(ring.isVisible());
 }
 
+// The ring follows the focus as the tracker reports it, and the focused window as it moves while
+// it has the focus.
+TEST(FocusRingPanel, FollowsTheFocusAsReportedAndTheFocusedWindowAsItMoves)
+{
+    FakeActiveWindowTracker windows;
+    FakeWindowFrameSource frames;
+    FocusRingPanel ring(windows, frames);
+    ring.start();
+    EXPECT_FALSE(ring.isVisible());
+
+    ActiveWindowInfo editor;
+    editor.windowId = 7;
+    frames.setFrame(7, QRect(100, 200, 800, 600));
+    windows.setActiveWindow(editor);
+    EXPECT_TRUE(ring.isVisible()) << "outlined as soon as it has the focus";
+    EXPECT_EQ(ring.frame(), QRect(94, 194, 812, 612));
+
+    frames.setFrame(7, QRect(300, 250, 800, 600));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ring.frame() == QRect(294, 244, 812, 612); }, 10000))
+        << "the ring follows the focused window as it moves";
+
+    ActiveWindowInfo own = editor;
+    own.windowId = 8;
+    own.isOwnProcess = true;
+    windows.setActiveWindow(own);
+    EXPECT_FALSE(ring.isVisible()) << "hidden as soon as the focus moves to one of ours";
+
+    ring.stop();
+    windows.setActiveWindow(editor);
+    EXPECT_FALSE(ring.isVisible()) << "stopped, it follows nothing";
+}
+
 TEST(FocusRingView, RedrawsOnlyWhileShown)
 {
     FocusRingView view([] { return 0.0; });

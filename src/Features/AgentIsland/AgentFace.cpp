@@ -2,10 +2,13 @@
 
 #include "Features/AgentIsland/IslandStyle.h"
 #include "Models/VoiceLayer/VoiceLayerState.h"
+#include "Shared/Panels/AreaLooks.h"
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +18,19 @@ namespace {
 
 // A part that moved less than this many pixels since the last repaint is not drawn again.
 constexpr double visibleStep = 0.25;
+// A face whose pose, but for its breath and blink, is this close to where it settles is at rest.
+constexpr double restTolerance = 0.02;
+constexpr double blinkFramesPerSecond = 60;
 constexpr double faceLidMinSize = 40;
+
+// The pose without its breath and blink: what a resting face keeps while it breathes and blinks.
+FaceRig::Pose stillPart(FaceRig::Pose pose)
+{
+    pose.body.y = 0;
+    pose.body.r = 0;
+    pose.blink = 1;
+    return pose;
+}
 
 double steadySeconds()
 {
@@ -186,11 +201,25 @@ AgentFace::AgentFace(int size, bool withHand, FaceRig rig, Clock clock, QWidget*
     connect(&m_frames, &QTimer::timeout, this, &AgentFace::tick);
 }
 
+AgentFace::~AgentFace() = default;
+
 void AgentFace::setFaceSize(int size)
 {
     m_size = size;
     setFixedSize(size, size);
+    m_restBase.reset();
+    m_restLook.reset();
     update();
+}
+
+void AgentFace::setWindowLooks(std::unique_ptr<WindowLooks> looks)
+{
+    if (!looks) {
+        m_looks.reset();
+        return;
+    }
+    m_looks = std::make_unique<AreaLooks>(
+        std::move(looks), [this](const QRect& area, int look) { return renderedLook(area, look); });
 }
 
 FaceEmotion AgentFace::forPhase(int islandPhase, bool dropTargeted)
@@ -259,7 +288,14 @@ void AgentFace::tick()
     m_looked = pose;
     // The thinking dots hop on the clock itself, so they move on every frame they are drawn in.
     const bool hopping = pose.dots > 0.01;
-    if (hopping || visibleChange(pose, m_painted, m_size) >= visibleStep) {
+    if (const std::optional<int> look = restingLookFor(pose)) {
+        if (look != m_restLook) {
+            m_restLook = look;
+            m_painted = pose;
+            showRestingLook();
+        }
+    } else if (m_restLook || hopping || visibleChange(pose, m_painted, m_size) >= visibleStep) {
+        m_restLook.reset();
         m_painted = pose;
         ++m_repaints;
         update();
@@ -279,15 +315,79 @@ void AgentFace::tick()
                                     std::max(frameMs, std::min(longest, toBlink))));
 }
 
+int AgentFace::breathSteps() const
+{
+    return std::max(1, int(std::lround(FaceRig::breathRise * m_size / 100 / visibleStep)));
+}
+
+std::optional<int> AgentFace::restingLookFor(const FaceRig::Pose& pose)
+{
+    if (m_emotion != FaceEmotion::idle) {
+        m_restBase.reset();
+        return std::nullopt;
+    }
+    const FaceRig::Pose settled = stillPart(m_rig.target());
+    if (!m_restBase || visibleChange(settled, *m_restBase, m_size) >= restTolerance) {
+        // A new resting pose: the looks of the last one show it no more.
+        m_restBase = settled;
+        if (m_looks)
+            m_looks->invalidate();
+    }
+    if (visibleChange(stillPart(pose), *m_restBase, m_size) >= restTolerance)
+        return std::nullopt;
+    const int steps = breathSteps();
+    const int breath = std::clamp(int(std::lround(pose.body.y * m_size / 100 / visibleStep)), -steps, steps);
+    const int blink = m_rig.isBlinking()
+                          ? std::clamp(int(std::lround(m_rig.secondsIntoBlink() * blinkFramesPerSecond)), 0,
+                                       blinkFrames - 1)
+                          : 0;
+    return (breath + steps) * blinkFrames + blink;
+}
+
+FaceRig::Pose AgentFace::restingPose(int look) const
+{
+    FaceRig::Pose pose = *m_restBase;
+    const double rise = (look / blinkFrames - breathSteps()) * visibleStep * 100 / m_size;
+    pose.body.y = rise;
+    pose.body.r = rise * FaceRig::breathTilt / FaceRig::breathRise;
+    pose.blink = FaceRig::blinkAt((look % blinkFrames) / blinkFramesPerSecond);
+    return pose;
+}
+
+// Copies the look from the kept ones where it can; otherwise draws it.
+void AgentFace::showRestingLook()
+{
+    const QWidget* host = window();
+    const QWindow* shown = host->windowHandle();
+    if (m_looks && shown && isVisible()) {
+        const QRect area = QRect(mapTo(host, QPoint()), size()).intersected(host->rect());
+        if (m_looks->show(*shown, area, *m_restLook, lookCount()))
+            return;
+    }
+    ++m_repaints;
+    update();
+}
+
+QImage AgentFace::renderedLook(const QRect& area, int look)
+{
+    m_renderLook = look;
+    QImage picture = AreaLooks::drawnBy(*window(), area);
+    m_renderLook.reset();
+    return picture;
+}
+
 void AgentFace::pointerMoved()
 {
     if (m_frames.isActive() && m_frames.remainingTime() > frameMs)
         m_frames.start(frameMs);
 }
 
-void AgentFace::paintEvent(QPaintEvent*)
+void AgentFace::paintEvent(QPaintEvent* event)
 {
-    const FaceRig::Pose& pose = m_rig.current();
+    if (m_looks)
+        m_looks->painted(event->region().translated(mapTo(window(), QPoint())));
+    const std::optional<int> look = m_renderLook ? m_renderLook : m_restLook;
+    const FaceRig::Pose pose = look ? restingPose(*look) : m_rig.current();
     const double u = m_size / 100.0;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -321,4 +421,6 @@ void AgentFace::showEvent(QShowEvent*)
 void AgentFace::hideEvent(QHideEvent*)
 {
     m_frames.stop();
+    if (m_looks)
+        m_looks->invalidate();
 }

@@ -95,6 +95,11 @@ void AgentIslandPanel::setPointer(PointerPosition* pointer)
         pointer->follow(true);
 }
 
+void AgentIslandPanel::setWindowLooks(const WindowLooksFactory& looks)
+{
+    m_view->face().setWindowLooks(looks ? looks() : nullptr);
+}
+
 void AgentIslandPanel::setFocusRing(FocusRingPanel* ring)
 {
     if (m_ring)

@@ -2,6 +2,7 @@
 
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/NotchPanel.h"
+#include "Platform/WindowLooks.h"
 
 #include <QObject>
 #include <QRect>
@@ -37,6 +38,8 @@ public:
     void setFocusRing(FocusRingPanel* ring);
     // The pointer the face looks at, followed while the island is shown.
     void setPointer(PointerPosition* pointer);
+    // Where the face's resting looks are kept; none draws every look.
+    void setWindowLooks(const WindowLooksFactory& looks);
     void setKeyboard(Keyboard keyboard) { m_panel->setKeyboard(std::move(keyboard)); }
     // Whether the panel may take the keyboard now.
     bool takesKeyboard() const { return m_panel->takesKeyboard(); }

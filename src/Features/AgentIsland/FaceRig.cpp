@@ -75,7 +75,7 @@ FaceRig::Pose FaceRig::pose(FaceEmotion emotion, double t, double s, QPointF mou
     pose.L = eye(1, 1, -3, 0, 0);
     pose.R = eye(1, 1, 4, 0, 0);
     pose.look = {3 * mouse.x(), 2.5 * mouse.y()};
-    pose.body = {0, 1.2 * b, 0.6 * b};
+    pose.body = {0, breathRise * b, breathTilt * b};
     switch (emotion) {
     case FaceEmotion::idle:
         break;
@@ -159,16 +159,14 @@ FaceRig::Pose FaceRig::advance(FaceEmotion emotion, double t, QPointF mouse)
     }
     const double dt = m_lastT == 0 ? 1.0 / 60 : std::min(longestStep, std::max(0.0, t - m_lastT));
     m_lastT = t;
-    const Pose target = pose(emotion, t + m_phaseShift, t - m_emotionStart, mouse);
+    m_target = pose(emotion, t + m_phaseShift, t - m_emotionStart, mouse);
+    const Pose& target = m_target;
 
     m_blinkT += dt;
     if (m_blinkT > m_blinkNext) {
         m_blinkT = 0;
         m_blinkNext = 1.8 + 3.4 * m_random();
     }
-    const double half = blinkSeconds / 2;
-    const double m = m_blinkT < blinkSeconds ? std::max(0.0, 1 - std::abs(m_blinkT - half) / half) : 0.0;
-
     const double frames = 60 * dt;
     const auto k = [frames](double rate) { return 1 - std::pow(1 - rate, frames); };
     const bool lively = emotion == FaceEmotion::listening || emotion == FaceEmotion::speaking;
@@ -195,6 +193,13 @@ FaceRig::Pose FaceRig::advance(FaceEmotion emotion, double t, QPointF mouse)
     m_cur.dots = approach(m_cur.dots, target.dots, k(0.1));
     const bool openEyed = emotion == FaceEmotion::happy || emotion == FaceEmotion::sleeping ||
                           emotion == FaceEmotion::surprised;
-    m_cur.blink = openEyed ? 1 : 1 - 0.9 * m;
+    m_cur.blink = openEyed ? 1 : blinkAt(m_blinkT);
     return m_cur;
+}
+
+double FaceRig::blinkAt(double secondsIn)
+{
+    const double half = blinkSeconds / 2;
+    const double m = secondsIn < blinkSeconds ? std::max(0.0, 1 - std::abs(secondsIn - half) / half) : 0.0;
+    return 1 - 0.9 * m;
 }

@@ -101,10 +101,19 @@ public:
     static constexpr double longestStep = 0.1;
     static constexpr double longestCatchUp = 6;
     const Pose& current() const { return m_cur; }
+    // The pose the current one moves towards, as of the last frame.
+    const Pose& target() const { return m_target; }
     // Seconds until the next blink begins, and whether one is under way now.
     double secondsToNextBlink() const { return m_blinkNext - m_blinkT; }
     bool isBlinking() const { return m_blinkT < blinkSeconds; }
+    // Seconds since the last blink began.
+    double secondsIntoBlink() const { return m_blinkT; }
     static constexpr double blinkSeconds = 0.14;
+    // How open the eyes are that many seconds into a blink: 1 open, 0.1 at its deepest.
+    static double blinkAt(double secondsIn);
+    // The body's rise and tilt at the top of an idle breath.
+    static constexpr double breathRise = 1.2;
+    static constexpr double breathTilt = 0.6;
 
     // The wanted pose for the emotion at phase time t, s seconds after it began, with the pointer.
     static Pose pose(FaceEmotion emotion, double t, double s, QPointF mouse);
@@ -119,6 +128,7 @@ private:
     Random m_random;
     Pointer m_pointer;
     Pose m_cur;
+    Pose m_target;
     std::optional<FaceEmotion> m_lastEmotion;
     double m_emotionStart = 0;
     double m_lastT = 0;

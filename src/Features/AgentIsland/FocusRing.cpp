@@ -146,6 +146,10 @@ FocusRingPanel::FocusRingPanel(const ActiveWindowTracker& windows, const WindowF
 {
     m_poll.setInterval(ringPollMs);
     connect(&m_poll, &QTimer::timeout, this, &FocusRingPanel::update);
+    connect(&m_windows, &ActiveWindowTracker::activeWindowChanged, this, [this] {
+        if (m_started)
+            update();
+    });
 }
 
 FocusRingPanel::~FocusRingPanel() = default;
@@ -172,12 +176,13 @@ void FocusRingPanel::start()
         m_panel->winId();
         m_panel->windowHandle()->installEventFilter(this);
     }
-    m_poll.start();
+    m_started = true;
     update();
 }
 
 void FocusRingPanel::stop()
 {
+    m_started = false;
     m_poll.stop();
     if (m_panel)
         m_panel->hide();
@@ -188,7 +193,14 @@ void FocusRingPanel::update()
     if (!m_panel)
         return;
     const auto window = m_windows.activeWindow();
-    const auto frame = window && !window->isOwnProcess ? m_frames.frame(window->windowId) : std::nullopt;
+    const bool another = window && !window->isOwnProcess;
+    // Another application's window may move or grow under the ring; without one there is nothing
+    // to follow until the tracker tells of the next.
+    if (m_started && another && !m_poll.isActive())
+        m_poll.start();
+    else if (!another)
+        m_poll.stop();
+    const auto frame = another ? m_frames.frame(window->windowId) : std::nullopt;
     const auto ring = frame ? ringFrame(*frame) : std::nullopt;
     if (!ring) {
         m_panel->hide();

@@ -61,8 +61,9 @@ private:
 };
 
 // Keeps a click-through ring over the focused window of another application while started,
-// checking where it is three times a second; hidden while no window larger than 120 × 80 has
-// the focus.
+// following the focus as the tracker reports it and, while another application's window has it,
+// checking where that window is three times a second; hidden while no window larger than
+// 120 × 80 has the focus.
 class FocusRingPanel : public QObject
 {
     Q_OBJECT
@@ -76,7 +77,7 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return m_poll.isActive(); }
+    bool isRunning() const { return m_started; }
     // Follows the focused window now.
     void update();
     bool isVisible() const;
@@ -98,5 +99,6 @@ private:
     const WindowFrameSource& m_frames;
     const OverlayWindowHints* m_hints;
     std::unique_ptr<OverlayPanel> m_panel;
+    bool m_started = false;
     QTimer m_poll;
 };

@@ -8,6 +8,7 @@
 #include "Features/Indicator/RoundButton.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "Shared/Panels/AreaLooks.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSPulseClock.h"
 #include "Shared/Styles/DSReduceMotion.h"
@@ -401,12 +402,8 @@ void CapsuleRow::frameTick()
 
 QImage CapsuleRow::renderedAt(const QRect& area, double time)
 {
-    const qreal ratio = window()->devicePixelRatio();
-    QImage picture((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
     m_renderTime = time;
-    window()->render(&picture, QPoint(), QRegion(area));
+    QImage picture = AreaLooks::drawnBy(*window(), area);
     m_renderTime.reset();
     return picture;
 }

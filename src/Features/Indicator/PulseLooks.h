@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WindowLooks.h"
+#include "Shared/Panels/AreaLooks.h"
 
 #include <QRect>
 #include <QRegion>
@@ -30,22 +30,12 @@ public:
     bool show(const QWindow& window, const QRect& area, qint64 look);
     // The window drew `region` (its coordinates) itself; a drawing it was not asked for by show()
     // means that what lies under the ring may have changed.
-    void painted(const QRegion& region);
+    void painted(const QRegion& region) { m_looks.painted(region); }
     // Something under the ring changed.
-    void invalidate();
+    void invalidate() { m_looks.invalidate(); }
 
 private:
-    bool keep(const QWindow& window, qint64 look);
-
-    std::unique_ptr<WindowLooks> m_looks;
-    Render m_render;
-    QRect m_area;
-    bool m_kept = false;
-    // Something changed since the last step.
-    bool m_changed = true;
-    // The window draws the ring's area because show() asked it to.
-    bool m_drawingAsked = false;
-    bool m_rendering = false;
-    // The window takes no kept looks (of a depth they do not fit, or on a fractional scale).
-    bool m_refused = false;
+    AreaLooks m_looks;
+    // The first look of the cycle the looks are made from.
+    qint64 m_cycleStart = 0;
 };

@@ -2,13 +2,14 @@
 
 #include "Platform/FFmpeg/PrivateFile.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+// The reading buffer of each source (FFmpeg's own file reader has 32 KiB).
+constexpr int kInputBufferBytes = 128 * 1024;
 
 bool sameExtradata(const AVCodecParameters* a, const AVCodecParameters* b)
 {
@@ -50,10 +51,13 @@ bool indexDescribesThePackets(const AVFormatContext* format, int streamIndex)
         av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr)) {
         return false;
     }
+    // A sample must lie within the file, as the demuxer's own reads are kept to it.
+    const int64_t fileSize = avio_size(format->pb);
     int64_t previous = AV_NOPTS_VALUE;
     for (int i = 0; i < count; ++i) {
         const AVIndexEntry* sample = avformat_index_get_entry(stream, i);
         if (sample->flags != AVINDEX_KEYFRAME || sample->size <= 0 || sample->pos < 0 ||
+            sample->pos > fileSize - sample->size ||
             (previous != AV_NOPTS_VALUE && sample->timestamp - previous != codec->frame_size)) {
             return false;
         }
@@ -81,35 +85,29 @@ Result<std::unique_ptr<ComposerLane>, QString> ComposerLane::open(const std::vec
         const Source& source = sources[index];
         Input input;
         input.start = source.start;
-        const QByteArray path = QFile::encodeName(source.path);
-        int rc = avformat_open_input(&input.format, path.constData(), nullptr, nullptr);
+        input.file = std::make_unique<ComposerInputFile>();
+        int rc = input.file->open(source.path, kInputBufferBytes);
+        input.format = input.file->format();
         if (rc >= 0) {
             rc = avformat_find_stream_info(input.format, nullptr);
         }
         if (rc < 0) {
-            avformat_close_input(&input.format);
             return makeError(QStringLiteral("%1: %2").arg(source.path, ffmpegErrorText(rc)));
         }
         input.stream = av_find_best_stream(input.format, type, -1, -1, nullptr, 0);
         if (input.stream < 0) {
-            avformat_close_input(&input.format);
             continue;
         }
         input.indexed = indexDescribesThePackets(input.format, input.stream);
         if (index == 0) {
             lane->m_firstSourceKept = true;
         }
-        lane->m_inputs.push_back(input);
+        lane->m_inputs.push_back(std::move(input));
     }
     return lane;
 }
 
-ComposerLane::~ComposerLane()
-{
-    for (Input& input : m_inputs) {
-        avformat_close_input(&input.format);
-    }
-}
+ComposerLane::~ComposerLane() = default;
 
 bool ComposerLane::isUniform() const
 {

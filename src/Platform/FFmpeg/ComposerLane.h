@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FFmpeg/ComposerInputFile.h"
 #include "Platform/FFmpeg/ComposerSource.h"
 
 #include <memory>
@@ -43,6 +44,7 @@ public:
 private:
     struct Input
     {
+        std::unique_ptr<ComposerInputFile> file;
         AVFormatContext* format = nullptr;
         int stream = -1;
         std::optional<double> start;

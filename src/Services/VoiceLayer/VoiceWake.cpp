@@ -14,14 +14,11 @@ VoiceWake::~VoiceWake()
     stop();
 }
 
-float VoiceWake::blockLevel(const float* samples, int count)
+float VoiceWake::blockLevel(float sumOfSquares, int count)
 {
     if (count <= 0)
         return 0;
-    float sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum += samples[i] * samples[i];
-    return std::min(1.0f, 15.0f * std::sqrt(sum / float(count)));
+    return std::min(1.0f, 15.0f * std::sqrt(sumOfSquares / float(count)));
 }
 
 void VoiceWake::start(std::function<void()> onVoice)
@@ -40,6 +37,7 @@ void VoiceWake::start(std::function<void()> onVoice)
         return;
     }
     m_filled = 0;
+    m_sumOfSquares = 0;
     m_loudInRow = 0;
     m_woke = false;
     const auto started = m_device.start([this](const AudioInputBuffer& buffer) { consume(buffer); });
@@ -64,15 +62,26 @@ void VoiceWake::stop()
 void VoiceWake::consume(const AudioInputBuffer& buffer)
 {
     const int channels = buffer.format.channelCount;
-    for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
-        const qsizetype at = frame * channels;
-        m_block[size_t(m_filled++)] = buffer.format.sampleFormat == AudioStreamFormat::SampleFormat::Float32
-                                          ? buffer.floatSamples()[at]
-                                          : float(buffer.int16Samples()[at]) / 32768.0f;
-        if (m_filled < kBlockFrames)
+    if (buffer.format.sampleFormat == AudioStreamFormat::SampleFormat::Float32) {
+        take(buffer.floatSamples(), buffer.frameCount, channels, [](float sample) { return sample; });
+        return;
+    }
+    take(buffer.int16Samples(), buffer.frameCount, channels,
+         [](qint16 sample) { return float(sample) / 32768.0f; });
+}
+
+template <typename Sample, typename ToFloat>
+void VoiceWake::take(const Sample* samples, qsizetype frames, int channels, ToFloat toFloat)
+{
+    for (qsizetype frame = 0; frame < frames; ++frame) {
+        const float sample = toFloat(samples[frame * channels]);
+        m_sumOfSquares += sample * sample;
+        if (++m_filled < kBlockFrames)
             continue;
+        const bool loud = blockLevel(m_sumOfSquares, kBlockFrames) > kThreshold;
         m_filled = 0;
-        m_loudInRow = blockLevel(m_block.data(), kBlockFrames) > kThreshold ? m_loudInRow + 1 : 0;
+        m_sumOfSquares = 0;
+        m_loudInRow = loud ? m_loudInRow + 1 : 0;
         // One call per arming; a call that arrives after the detector was stopped (or stopped and
         // armed again) finds nothing to do, and one still queued when it is destroyed is dropped.
         if (m_loudInRow >= 2 && !m_woke.exchange(true, std::memory_order_acq_rel))
