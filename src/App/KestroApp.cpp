@@ -174,6 +174,10 @@ void KestroApp::noticeNativeOverlays()
 // session allows dictation.
 void KestroApp::buildDesktop()
 {
+    // The installed applications are read on a thread of their own while the rest is built; the
+    // first question asked of the index (the application in front, at the tracker's start) waits
+    // for that reading to end.
+    m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::loadInBackground());
     m_network = std::make_unique<QNetworkAccessManager>();
     m_storage = std::make_unique<StorageTransfer>();
     // A token the API refuses goes to the account service, which renews it or ends the session.
@@ -197,7 +201,6 @@ void KestroApp::buildDesktop()
     if (m_compositorClipboard) {
         m_clipboard = std::make_unique<DataControlClipboard>(std::move(m_clipboard), *m_compositorClipboard);
     }
-    m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::load());
     m_accessibility = std::make_unique<AtspiAccessibility>();
     buildActiveWindowTracker();
     m_sessionInput =

@@ -185,14 +185,17 @@ Result<void, SecretStoreError> CachedSecretStore::keptInMemoryOnly() const
     return {};
 }
 
+// Every key is asked for at once: the backend has them all in hand before the first answer, so no
+// answer waits for a turn of this thread to ask for the next key.
 QCoro::Task<> CachedSecretStore::preload(QStringList keys)
 {
-    QPointer self(this);
+    std::vector<QCoro::Task<Result<QString, SecretStoreError>>> reads;
+    reads.reserve(keys.size());
     for (const QString& key : keys) {
-        co_await read(key);
-        if (!self) {
-            co_return;
-        }
+        reads.push_back(read(key));
+    }
+    for (auto& reading : reads) {
+        co_await std::move(reading);
     }
 }
 

@@ -41,7 +41,8 @@ public:
     QCoro::Task<Result<void, SecretStoreError>> write(QString key, QString value) override;
     QCoro::Task<Result<void, SecretStoreError>> remove(QString key) override;
 
-    // Loads every key into memory; afterwards cachedValue() answers for them.
+    // Loads every key into memory, asking the backend for all of them at once; afterwards
+    // cachedValue() answers for them.
     QCoro::Task<> preload(QStringList keys);
 
     // The value when known: std::nullopt when the key was never loaded, the empty text when it

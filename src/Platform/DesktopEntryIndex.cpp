@@ -128,6 +128,25 @@ DesktopEntryIndex DesktopEntryIndex::load()
 DesktopEntryIndex DesktopEntryIndex::load(const QStringList& applicationFolders)
 {
     DesktopEntryIndex index;
+    index.m_entries = read(applicationFolders);
+    return index;
+}
+
+DesktopEntryIndex DesktopEntryIndex::loadInBackground()
+{
+    return loadInBackground(standardApplicationFolders());
+}
+
+DesktopEntryIndex DesktopEntryIndex::loadInBackground(const QStringList& applicationFolders)
+{
+    DesktopEntryIndex index;
+    index.m_reading = std::async(std::launch::async, &DesktopEntryIndex::read, applicationFolders).share();
+    return index;
+}
+
+std::vector<DesktopEntryIndex::Entry> DesktopEntryIndex::read(const QStringList& applicationFolders)
+{
+    std::vector<Entry> entries;
     QSet<QString> seen;
     for (const QString& folder : applicationFolders) {
         const QDir root(folder);
@@ -142,18 +161,24 @@ DesktopEntryIndex DesktopEntryIndex::load(const QStringList& applicationFolders)
             }
             seen.insert(id);
             if (auto entry = readEntry(path, id)) {
-                index.m_entries.push_back(std::move(*entry));
+                entries.push_back(std::move(*entry));
             }
         }
     }
-    return index;
+    return entries;
+}
+
+const std::vector<DesktopEntryIndex::Entry>& DesktopEntryIndex::entries() const
+{
+    return m_reading.valid() ? m_reading.get() : m_entries;
 }
 
 const DesktopEntryIndex::Entry* DesktopEntryIndex::entryWithId(const QString& id) const
 {
-    const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&id](const Entry& candidate) { return candidate.id == id; });
-    return entry == m_entries.end() ? nullptr : &*entry;
+    const std::vector<Entry>& all = entries();
+    const auto entry =
+        std::find_if(all.begin(), all.end(), [&id](const Entry& candidate) { return candidate.id == id; });
+    return entry == all.end() ? nullptr : &*entry;
 }
 
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::find(const QString& wmClassInstance,
@@ -177,7 +202,7 @@ std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findByWmClass(const Q
     if (wmClass.isEmpty()) {
         return std::nullopt;
     }
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : entries()) {
         if (entry.startupWmClass.compare(wmClass, Qt::CaseInsensitive) == 0) {
             return entry;
         }
@@ -191,7 +216,7 @@ std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findById(const QStrin
         return std::nullopt;
     }
     const QString suffix = QLatin1Char('.') + wmClass;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : entries()) {
         if (entry.id.compare(wmClass, Qt::CaseInsensitive) == 0 ||
             entry.id.endsWith(suffix, Qt::CaseInsensitive)) {
             return entry;
@@ -205,7 +230,7 @@ std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::findByProgram(const Q
     if (program.isEmpty()) {
         return std::nullopt;
     }
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : entries()) {
         if (entry.program == program) {
             return entry;
         }

@@ -27,6 +27,11 @@ public:
     // The window lets go of the keyboard activate() gave it. True where the desktop then gives it
     // back by itself to the window that had it; false where the caller activates that window.
     virtual bool releaseKeyboard(QWindow& window) const = 0;
+    // Whether the keyboard activate() gave the window still reaches it, whatever Qt last said of
+    // the window's activation: where it is held past the window manager, Qt tells a window it went
+    // inactive a moment after the X server told it so, and that late word may come after the window
+    // took the keyboard again. False where the window manager gives the keyboard.
+    virtual bool holdsKeyboard(QWindow& window) const = 0;
     // Asks the window manager to put the window above the other windows of its layer, as a pager
     // does: for an overlay that must stay over another one shown or moved after it.
     virtual void raise(QWindow& window) const = 0;

@@ -131,6 +131,37 @@ TEST_F(CachedSecretStoreTest, PreloadMakesCachedValueAnswerForEveryKey)
     EXPECT_TRUE(m_store.isLoaded(kOther));
 }
 
+// The start-up waits for the session's keys: each is asked for before the first answer comes,
+// so the answers do not wait for one another.
+TEST_F(CachedSecretStoreTest, PreloadAsksForEveryKeyBeforeTheFirstAnswer)
+{
+    m_backend.setStoredValue(kOther, QStringLiteral("refresh"));
+
+    auto preloading = m_store.preload({kToken, kOther});
+    EXPECT_EQ(m_backend.readCount(), 2);
+    EXPECT_FALSE(m_store.isLoaded(kToken));
+
+    QCoro::waitFor(std::move(preloading));
+    EXPECT_EQ(m_store.cachedValue(kToken), QString());
+    EXPECT_EQ(m_store.cachedValue(kOther), QStringLiteral("refresh"));
+    EXPECT_EQ(m_backend.readCount(), 2);
+}
+
+// Where no Secret Service runs, every key of the preload ends known to hold nothing, and the loss
+// is announced once.
+TEST_F(CachedSecretStoreTest, PreloadWithoutAServiceAnnouncesTheLossOnce)
+{
+    m_backend.failEveryCall(SecretStoreError::Unavailable);
+    QSignalSpy lost(&m_store, &CachedSecretStore::persistenceLost);
+
+    QCoro::waitFor(m_store.preload({kToken, kOther}));
+
+    EXPECT_TRUE(m_store.isMemoryOnly());
+    EXPECT_EQ(m_store.cachedValue(kToken), QString());
+    EXPECT_EQ(m_store.cachedValue(kOther), QString());
+    EXPECT_EQ(lost.count(), 1);
+}
+
 TEST_F(CachedSecretStoreTest, AReadInFlightDoesNotPutBackAnOlderValue)
 {
     m_backend.setStoredValue(kToken, QStringLiteral("old"));

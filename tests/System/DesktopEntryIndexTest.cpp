@@ -61,6 +61,31 @@ TEST_F(DesktopEntryIndexTest, ReadsEntriesWithUserEntriesHidingSystemOnes)
                                   QStringLiteral("org.mozilla.firefox=Firefox/firefox")}));
 }
 
+// The application's own index is read on a thread of its own: asked at once, it answers as the
+// one read in place, and so do its copies.
+TEST_F(DesktopEntryIndexTest, AnIndexReadInTheBackgroundAnswersAsOneReadAtOnce)
+{
+    const DesktopEntryIndex background =
+        DesktopEntryIndex::loadInBackground({m_user.path(), m_system.path()});
+    const DesktopEntryIndex copy = background;
+    const auto chat = background.find(QStringLiteral("chat"), QStringLiteral("chatclient"), 0);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->name, QStringLiteral("Chat (user copy)"));
+    ASSERT_NE(copy.entryWithId(QStringLiteral("kde-editor")), nullptr);
+    EXPECT_EQ(copy.entryWithId(QStringLiteral("kde-editor"))->program, QStringLiteral("editor"));
+    EXPECT_EQ(background.entryWithId(QStringLiteral("gone")), nullptr);
+
+    const auto idsOf = [](const DesktopEntryIndex& index) {
+        QStringList ids;
+        for (const auto& entry : index.entries()) {
+            ids << entry.id;
+        }
+        return ids;
+    };
+    EXPECT_EQ(idsOf(background), idsOf(m_index));
+    EXPECT_EQ(idsOf(copy), idsOf(m_index));
+}
+
 TEST_F(DesktopEntryIndexTest, FindsTheEntryOfAWindow)
 {
     EXPECT_EQ(idFor(QStringLiteral("chat"), QStringLiteral("chatclient")), QStringLiteral("chat"));

@@ -59,6 +59,38 @@ TEST(X11ActiveWindowTrackerTest, ReportsAWindowOpenedByTheTestWithItsDesktopId)
     EXPECT_EQ(changes.count(), 3);
 }
 
+// At the application's start the installed applications are still being read on their own thread
+// while the tracker looks at the window already in front: it is named by its entry all the same.
+TEST(X11ActiveWindowTrackerTest, NamesTheWindowInFrontAtStartWhileTheEntriesAreStillBeingRead)
+{
+    XTestDisplay x;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isUsable()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
+    }
+    QTemporaryDir applications;
+    for (int i = 0; i < 200; ++i) {
+        QFile other(applications.filePath(QStringLiteral("org.example.Other%1.desktop").arg(i)));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=other\n");
+    }
+    QFile entry(applications.filePath(QStringLiteral("zz.example.Front.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Front\nExec=front\nStartupWMClass=KestroFront\n");
+    entry.close();
+    const quint64 front = x.openWindow(QStringLiteral("front"), QStringLiteral("KestroFront"), 4243);
+    x.setActiveWindow(front);
+
+    const DesktopEntryIndex index = DesktopEntryIndex::loadInBackground({applications.path()});
+    X11ActiveWindowTracker tracker(index);
+    ASSERT_TRUE(tracker.start());
+    ASSERT_TRUE(tracker.activeWindow().has_value());
+    EXPECT_EQ(tracker.activeWindow()->windowId, front);
+    EXPECT_EQ(tracker.activeWindow()->desktopId, QStringLiteral("zz.example.Front"));
+
+    x.closeWindow(front);
+    x.setActiveWindow(0);
+}
+
 // A window manager marks a full-screen window in its _NET_WM_STATE; the tracker reads the mark of a
 // window that becomes active and follows the active window entering and leaving full screen.
 TEST(X11ActiveWindowTrackerTest, ReportsWhetherTheActiveWindowIsFullScreen)

@@ -161,17 +161,28 @@ protected:
     // shows what it typed. Clicks in a row land apart: two at one place read as a double click.
     void clickIntoField(quint16 key, const QString& typed, int offset = 0)
     {
-        const std::optional<QPoint> field = openIsland();
-        ASSERT_TRUE(field) << "the island showed no field under the pointer";
-        // Qt tells the island that its window lost the focus a tenth of a second after the field
-        // let the keyboard go; a click before that news came loses the keyboard at once (the
-        // README says so): the click comes once the island is no longer the active window.
-        ASSERT_TRUE(m_island.waitFor([&] { return !m_island.latest(QStringLiteral("active")).toBool(); }));
-        ASSERT_TRUE(m_pointer->moveTo(*field + QPoint(offset, 0)) && m_pointer->click());
+        // The compositor sends the click where it last sent the pointer: to the island once it
+        // knows the island's new size there. Before, the island saw no move there (it may even
+        // have seen the pointer leave as the compositor raised another X window over it, and
+        // closed): it is opened again and the pointer comes again from aside.
+        std::optional<QPoint> at;
+        const auto reached = [&] {
+            const QJsonArray pointer = m_island.latest(QStringLiteral("pointer")).toArray();
+            return at && pointer.size() == 2 && QPoint(pointer[0].toInt(), pointer[1].toInt()) == *at;
+        };
+        for (int attempt = 0; attempt < kTapAttempts && !reached(); ++attempt) {
+            const std::optional<QPoint> field = openIsland();
+            ASSERT_TRUE(field) << "the island showed no field under the pointer";
+            at = *field + QPoint(offset, 0);
+            ASSERT_TRUE(m_pointer->moveTo(*at + QPoint(0, 1)) && m_pointer->moveTo(*at));
+            m_island.waitFor(reached, kTapAttemptMs);
+        }
+        ASSERT_TRUE(reached()) << "the pointer did not reach the island's field";
+        ASSERT_TRUE(m_pointer->click());
         ASSERT_TRUE(m_island.waitFor([&] { return m_island.latest(QStringLiteral("keyboard")).toBool(); }))
-            << "the click did not give the field the keyboard";
+            << "the click did not give the field the keyboard: " << m_island.errors().toStdString();
         ASSERT_TRUE(tapUntil(m_island, key, typed))
-            << "the field got no key: " << m_island.text().toStdString();
+            << "the field got no key: " << m_island.text().toStdString() << m_island.errors().toStdString();
     }
 
     HeadlessSway m_sway{HeadlessSway::XWayland::Enabled};

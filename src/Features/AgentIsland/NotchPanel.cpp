@@ -4,6 +4,7 @@
 
 #include "Core/Base/LogCategory.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,6 +47,13 @@ void NotchPanel::giveKeyboardBack()
     QWindow* window = panel().windowHandle();
     if (!window || !m_takesKeyboard)
         return;
+    // Qt tells a window it went inactive a moment after the X server told it the keyboard left:
+    // coming while the keyboard is held for the island again, that late word is not the keyboard
+    // leaving, and Qt gives the field its focus back as it makes the window active again.
+    if (!QGuiApplication::focusWindow() && m_hints && m_hints->holdsKeyboard(*window)) {
+        qCInfo(lcIsland) << "the field keeps the keyboard held for it";
+        return;
+    }
     m_takesKeyboard = false;
     const bool stillOurs = window->isActive();
     qCInfo(lcIsland) << "the field lets the keyboard go"

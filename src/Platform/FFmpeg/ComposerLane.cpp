@@ -51,10 +51,13 @@ bool indexDescribesThePackets(const AVFormatContext* format, int streamIndex)
         av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr)) {
         return false;
     }
+    // A sample must lie within the file, as the demuxer's own reads are kept to it.
+    const int64_t fileSize = avio_size(format->pb);
     int64_t previous = AV_NOPTS_VALUE;
     for (int i = 0; i < count; ++i) {
         const AVIndexEntry* sample = avformat_index_get_entry(stream, i);
         if (sample->flags != AVINDEX_KEYFRAME || sample->size <= 0 || sample->pos < 0 ||
+            sample->pos > fileSize - sample->size ||
             (previous != AV_NOPTS_VALUE && sample->timestamp - previous != codec->frame_size)) {
             return false;
         }

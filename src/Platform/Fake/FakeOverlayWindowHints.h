@@ -17,6 +17,7 @@ public:
         ++m_keyboardReleases;
         return m_returnsKeyboard;
     }
+    bool holdsKeyboard(QWindow&) const override { return m_holdsKeyboard; }
     void raise(QWindow& window) const override { window.raise(); }
     bool compositorRunning() const override { return true; }
     QList<QRect> visibleDocks() const override { return m_docks; }
@@ -34,6 +35,8 @@ public:
     // As a desktop that gives the keyboard back by itself once a window lets it go.
     void setReturnsKeyboard(bool returns) { m_returnsKeyboard = returns; }
     int keyboardReleases() const { return m_keyboardReleases; }
+    // As a keyboard hold that still holds the keyboard for the window.
+    void setHoldsKeyboard(bool holds) { m_holdsKeyboard = holds; }
     void setDocks(const QList<QRect>& docks)
     {
         m_docks = docks;
@@ -48,6 +51,7 @@ private:
     QList<QRect> m_docks;
     bool m_watches = true;
     bool m_returnsKeyboard = false;
+    bool m_holdsKeyboard = false;
     mutable int m_keyboardReleases = 0;
     mutable QList<QPointer<DockWatch>> m_watchesMade;
 };

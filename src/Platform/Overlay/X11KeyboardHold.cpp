@@ -96,6 +96,18 @@ void X11KeyboardHold::release()
     XFlush(display);
 }
 
+// Grabbing again what this client holds for the same window changes nothing; it fails once the
+// server has ended the grab.
+bool X11KeyboardHold::holds(QWindow& window) const
+{
+    Display* display = qtDisplay();
+    const auto id = static_cast<unsigned long>(window.winId());
+    if (!display || !m_holding || m_held != id) {
+        return false;
+    }
+    return XGrabKeyboard(display, id, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+}
+
 bool X11KeyboardHold::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (!m_holding || eventType != "xcb_generic_event_t") {

@@ -26,6 +26,9 @@ public:
     void take(QWindow& window);
     // Lets it go: the compositor gives it back to the window that had it.
     void release();
+    // Whether the hold still gives the window the keyboard: taken for it and neither let go nor
+    // ended by the server (the window unmapped).
+    bool holds(QWindow& window) const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -123,6 +123,11 @@ bool X11OverlayWindowHints::releaseKeyboard(QWindow& window) const
     return true;
 }
 
+bool X11OverlayWindowHints::holdsKeyboard(QWindow& window) const
+{
+    return m_keyboardHold && x11Display() && m_keyboardHold->holds(window);
+}
+
 void X11OverlayWindowHints::keepUnmanaged(QWindow& window) const
 {
     Display* display = x11Display();

@@ -26,6 +26,7 @@ public:
     void apply(QWindow& window) const override;
     void activate(QWindow& window) const override;
     bool releaseKeyboard(QWindow& window) const override;
+    bool holdsKeyboard(QWindow& window) const override;
     void raise(QWindow& window) const override;
     bool compositorRunning() const override;
     QList<QRect> visibleDocks() const override;

@@ -233,3 +233,61 @@ TEST(OverlayPanelHintsTest, PanelsGoUnmanagedWhereTheWindowManagerFocusesEveryWi
         }
     }
 }
+
+namespace {
+
+// Where the window is among the display's top-level windows, from the bottom; -1 when it is none.
+qsizetype stackingPlace(unsigned long window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
+        return -1;
+    }
+    const QList<Window> order(children, children + count);
+    XFree(children);
+    return order.indexOf(window);
+}
+
+} // namespace
+
+// Where the panels go unmanaged, a managed window that is raised over the shown ones (as Sway's
+// XWayland window manager raises each window it focuses, so that XWayland gave the panels' clicks
+// to it) has them put back above it, in the order they had, each time.
+TEST(OverlayPanelHintsTest, UnmanagedPanelsComeBackAboveAManagedWindowRaisedOverThem)
+{
+    if (!X11FocusProbe::available()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+    const X11OverlayWindowHints hints(true);
+    OverlayPanel first;
+    OverlayPanel second;
+    for (OverlayPanel* panel : {&first, &second}) {
+        panel->setWindowHints(&hints);
+        panel->showAt(QRect(20, 20, 200, 48));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    }
+    X11FocusProbe::sync();
+    const bool secondOnTop = stackingPlace(second.winId()) > stackingPlace(first.winId());
+
+    // Another client's window, neither unmanaged nor one of the panels.
+    Display* other = XOpenDisplay(DisplayString(display()));
+    ASSERT_NE(other, nullptr);
+    const Window managed = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 400, 300, 0, 0, 0);
+    const auto panelsOnTop = [&] {
+        const qsizetype under = stackingPlace(managed);
+        const qsizetype firstAt = stackingPlace(first.winId());
+        const qsizetype secondAt = stackingPlace(second.winId());
+        return firstAt > under && secondAt > under && (secondAt > firstAt) == secondOnTop;
+    };
+    XMapRaised(other, managed);
+    XSync(other, False);
+    EXPECT_TRUE(QTest::qWaitFor(panelsOnTop, 10000)) << "mapped over the panels";
+    XRaiseWindow(other, managed);
+    XSync(other, False);
+    EXPECT_TRUE(QTest::qWaitFor(panelsOnTop, 10000)) << "raised over the panels again";
+    XDestroyWindow(other, managed);
+    XCloseDisplay(other);
+}

@@ -8,8 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -17,9 +17,9 @@
 // reports on stdout, one compact JSON object a line: {"island": [x, y, width, height]} with the
 // island's frame on screen and {"field": [x, y, width, height]} with the text field's whenever they
 // show somewhere new, {"keyboard": true|false} when the island
-// takes the keyboard or lets it go, {"active": true|false} when Qt makes the island's window the
-// active one or another (or none), {"text": "..."} after every change of the field's text and
-// {"sent": "..."} with each message sent.
+// takes the keyboard or lets it go, {"pointer": [x, y]} where the X server last moved the pointer
+// over the island, {"text": "..."} after every change of the field's text and {"sent": "..."} with
+// each message sent.
 namespace {
 
 void report(const QJsonObject& object)
@@ -31,12 +31,28 @@ void report(const QJsonObject& object)
 
 constexpr int kWatchMs = 50;
 
+// Reports each move of the pointer over the application's windows, as the X server reports it.
+class PointerReport : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove && watched->isWindowType()) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            report({{QStringLiteral("pointer"), QJsonArray{at.x(), at.y()}}});
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestro-test-island"));
+    PointerReport pointer;
+    app.installEventFilter(&pointer);
 
     VoiceLayerModel model;
     IslandContext context;
@@ -54,9 +70,6 @@ int main(int argc, char** argv)
         report({{QStringLiteral("text"), text}});
     });
     model.setPhase(VoiceLayerPhase::listening);
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &field, [&panel](QWindow* focused) {
-        report({{QStringLiteral("active"), focused && focused == panel.view().window()->windowHandle()}});
-    });
 
     // The field shows once the pointer opens the island, and moves while the island grows.
     QRect islandAt;
