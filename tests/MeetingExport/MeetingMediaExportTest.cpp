@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 extern "C" {
@@ -113,8 +114,10 @@ std::optional<ExportedFile> readExported(const QString& path)
     return file;
 }
 
-// A copy of the video file whose stream carries a display matrix turning it by `degrees`.
-bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
+// A copy of the first stream of a file into a new file of the muxer `format`, its stream's
+// parameters adjusted by `adjust` before the header is written.
+bool writeFirstStreamCopy(const QString& from, const QString& to, const char* format,
+                          const std::function<void(AVStream&)>& adjust)
 {
     AVFormatContext* input = nullptr;
     const QByteArray source = QFile::encodeName(from);
@@ -124,15 +127,13 @@ bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
     AVFormatContext* output = nullptr;
     const QByteArray target = QFile::encodeName(to);
     bool written = avformat_find_stream_info(input, nullptr) >= 0 &&
-                   avformat_alloc_output_context2(&output, nullptr, "mp4", target.constData()) >= 0;
+                   avformat_alloc_output_context2(&output, nullptr, format, target.constData()) >= 0;
     AVStream* stream = written ? avformat_new_stream(output, nullptr) : nullptr;
     if (stream) {
         avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar);
         stream->codecpar->codec_tag = 0;
         stream->time_base = input->streams[0]->time_base;
-        auto* matrix = reinterpret_cast<int32_t*>(
-            av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
-        av_display_rotation_set(matrix, degrees);
+        adjust(*stream);
         written = avio_open(&output->pb, target.constData(), AVIO_FLAG_WRITE) >= 0 &&
                   avformat_write_header(output, nullptr) >= 0;
     }
@@ -155,43 +156,22 @@ bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
     return written;
 }
 
+// A copy of the video file whose stream carries a display matrix turning it by `degrees`.
+bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
+{
+    return writeFirstStreamCopy(from, to, "mp4", [degrees](AVStream& stream) {
+        auto* matrix = reinterpret_cast<int32_t*>(
+            av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+        av_display_rotation_set(matrix, degrees);
+    });
+}
+
 // A copy of the audio part as one unfragmented M4A whose track says that its first `priming`
 // samples are the encoder's delay.
 bool writeUnfragmentedCopy(const QString& from, const QString& to, int priming)
 {
-    AVFormatContext* input = nullptr;
-    const QByteArray source = QFile::encodeName(from);
-    if (avformat_open_input(&input, source.constData(), nullptr, nullptr) < 0) {
-        return false;
-    }
-    AVFormatContext* output = nullptr;
-    const QByteArray target = QFile::encodeName(to);
-    bool written = avformat_find_stream_info(input, nullptr) >= 0 &&
-                   avformat_alloc_output_context2(&output, nullptr, "ipod", target.constData()) >= 0;
-    AVStream* stream = written ? avformat_new_stream(output, nullptr) : nullptr;
-    if (stream) {
-        avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar);
-        stream->codecpar->codec_tag = 0;
-        stream->codecpar->initial_padding = priming;
-        stream->time_base = input->streams[0]->time_base;
-        written = avio_open(&output->pb, target.constData(), AVIO_FLAG_WRITE) >= 0 &&
-                  avformat_write_header(output, nullptr) >= 0;
-    }
-    AVPacket* packet = av_packet_alloc();
-    while (written && av_read_frame(input, packet) >= 0) {
-        av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
-        packet->pos = -1;
-        written = av_interleaved_write_frame(output, packet) >= 0;
-        av_packet_unref(packet);
-    }
-    written = written && av_write_trailer(output) >= 0;
-    av_packet_free(&packet);
-    if (output) {
-        avio_closep(&output->pb);
-    }
-    avformat_free_context(output);
-    avformat_close_input(&input);
-    return written;
+    return writeFirstStreamCopy(from, to, "ipod",
+                                [priming](AVStream& stream) { stream.codecpar->initial_padding = priming; });
 }
 
 // One packet of a file's audio track as FFmpeg's demuxer reads it, its times in `timeBase`.
