@@ -193,7 +193,8 @@ void KestroApp::buildDesktop()
     m_syntheticKeys = std::make_unique<SyntheticKeyLedger>();
     // The session is probed once at start-up: what it offers decides how keys are observed.
     m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(),
-                                                          QDBusConnection::sessionBus());
+                                                          QDBusConnection::sessionBus(),
+                                                          QLatin1String(AppPaths::bundleIdentifier));
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
     // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
     // where it lets a client not in front set it.
