@@ -457,13 +457,15 @@ void KestroApp::showContentOnceReady()
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
     // The update check, the user's login shell and the coding agents' agent-desktop reference run child
-    // processes, and Qt's network information backend loads a plugin and asks NetworkManager: the first
-    // window waits for none of them. Coding agents installed where only the shell's start-up files put them
-    // on the PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
+    // processes, Qt's network information backend loads a plugin and asks NetworkManager, and following
+    // suspend connects to the system bus: the first window waits for none of them. Coding agents installed
+    // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
+    // the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
+        m_sleepMonitor->follow();
         if (content) {
             content->startAfterFirstWindow();
         }

@@ -47,7 +47,7 @@ class MeetingRecordingWindow;
 class ScreenCastPortal;
 class ScreenCaptureSource;
 class ScreenContentPicker;
-class SystemSleepMonitor;
+class LogindSleepMonitor;
 class VideoEncoderFactory;
 struct MeetingPlatform;
 class AudioPartsPlayerFactory;
@@ -176,7 +176,8 @@ private:
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;
     std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
-    std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
+    // Suspend and resume, followed from the first window on.
+    std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
     std::unique_ptr<MeetingMediaCache> m_meetingMediaCache;
     std::unique_ptr<MeetingPlatform> m_meeting;
