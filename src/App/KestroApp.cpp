@@ -412,6 +412,9 @@ void KestroApp::buildContent()
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
     m_window = std::make_unique<RootWindow>();
     connect(m_window.get(), &RootWindow::quitRequested, qApp, &QApplication::quit);
+    // The window's own X window (its properties, its icon drawn for the window manager) is made while
+    // the Secret Service is still being asked; what it shows comes once the answer is there.
+    m_window->winId();
     QCoro::connect(m_content->auth().restoreSession(), this, [this] {
         m_sessionRestored = true;
         showContentOnceReady();
