@@ -206,8 +206,8 @@ void KestroApp::buildDesktop()
     }
     m_accessibility = std::make_unique<AtspiAccessibility>();
     buildActiveWindowTracker();
-    m_sessionInput =
-        std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(), *m_activeWindow);
+    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(),
+                                                    *m_activeWindow, m_keyEvents.get());
     m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.

@@ -74,6 +74,9 @@ public:
 
     bool isOpen() const override { return m_display != nullptr; }
     bool key(quint16 keyCode, bool pressed) override;
+    // The compositor keeps the keyboard's state apart from the user's keyboards: a Shift held
+    // there does not reach its keys.
+    bool sharesUserModifiers() const override { return false; }
     bool choosesLayout() const override { return true; }
     bool selectLayout(quint32 layout) override;
 
