@@ -2,6 +2,7 @@
 
 #include "../Platform/ScopedEnvironment.h"
 #include "FakeDesktopPortal.h"
+#include "HeadlessCage.h"
 #include "HeadlessSway.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
 #include "SeatOnlyCompositor.h"
@@ -104,7 +105,8 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
 }
 
 // A wlroots compositor offers its virtual-keyboard protocol, found once at the start; one without it
-// (as Mutter) leaves the uinput device the road.
+// (as Mutter) leaves the uinput device the road. Sway is a wlroots compositor, whose XWayland window
+// manager gives every window it maps the keyboard; the seat-only compositor is none.
 TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtTheStart)
 {
     if (!HeadlessSway::installed()) {
@@ -125,6 +127,7 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
                     sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
     PortalSessionProbe probe(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
     EXPECT_TRUE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
     probe.setVirtualKeyboardLost(true);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::None);
@@ -135,7 +138,32 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     environment.set("WAYLAND_DISPLAY", seatOnly.socket().toUtf8());
     const PortalSessionProbe without(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
     EXPECT_FALSE(without.probe().virtualKeyboardProtocol);
+    EXPECT_FALSE(without.probe().wlrootsCompositor);
     EXPECT_EQ(without.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
+}
+
+// Cage, a wlroots compositor that offers no virtual keyboard: a wlroots one all the same, and text
+// reaches its XWayland windows alone.
+TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
+{
+    if (!HeadlessCage::installed()) {
+        GTEST_SKIP() << "cage is not installed (scripts/setup-deps installs it)";
+    }
+    HeadlessCage cage;
+    const std::optional<QString> failed = cage.start();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    auto display = std::make_unique<FakeSessionProbe>();
+    display->capabilities = FakeSessionProbe::x11Session();
+    display->capabilities.sessionType = Type::Wayland;
+    display->capabilities.waylandDisplay = true;
+    ScopedEnvironment environment;
+    environment.set("WAYLAND_DISPLAY",
+                    cage.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
+    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(),
+                                   QStringLiteral("/nowhere"), QStringLiteral("/nowhere/uinput"));
+    EXPECT_TRUE(probe.probe().wlrootsCompositor);
+    EXPECT_FALSE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_EQ(probe.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
 }
 
 TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenUinput)
