@@ -9,9 +9,11 @@
 #         -D SERIAL_SUITES=<suite,suite,...> -D ALONE_SUITES=<suite,suite,...> -D GROUP=<count>
 #         -P KestroDiscoverSuites.cmake
 # SLOTS is the one resource group every test takes from the test session's pools.
-# CTest starts the tests in order of their COST, highest first: those named in ALONE_SUITES (they
-# are the long ones; started early, they run beside the rest), then the groups by their number of
-# cases, and last those that run with no other test beside them. Those judge real-time audio, and
+# CTest starts the tests in order of their COST, highest first: those that hold a lock (LOCKS: the
+# accessibility switch, the desktop portal's name), whose suites run one after another whatever the
+# number of cores, so that their chain starts at once and never ends after the rest; then those
+# named in ALONE_SUITES (they are the long ones; started early, they run beside the rest), then the
+# groups by their number of cases, and last those that run with no other test beside them. Those judge real-time audio, and
 # the first recording of a freshly started PulseAudio server hears the echo of its loopback far
 # more faintly than the later ones (127 against about 720 in the echo canceller's suite, whose
 # floor is 100), so they come after the other audio suites, which have used the servers by then.
@@ -69,8 +71,13 @@ function(add_suite_test)
     endforeach()
     if(serial)
         set(cost 0)
-    elseif(cost EQUAL 0)
-        set(cost ${count})
+    else()
+        if(cost EQUAL 0)
+            set(cost ${count})
+        endif()
+        if(locks)
+            math(EXPR cost "${cost} + 10000")
+        endif()
     endif()
     math(EXPR timeout "${TIMEOUT} * ${count}")
     if(timeout GREATER 1500)

@@ -386,6 +386,16 @@ function(kestro_add_test target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
 endfunction()
 
+# kestro_test_programs(<test-target> <program>...)
+# The programs a test executable starts when it runs (the application, its installed tree's
+# files): built by every build, in a target of their own, rather than as dependencies of the
+# executable, which would hold every compile of the test folder until they are linked. The
+# application links last; its tests' compiles otherwise waited for it at the end of a build.
+function(kestro_test_programs target)
+    add_custom_target(${target}_programs ALL)
+    add_dependencies(${target}_programs ${ARGN})
+endfunction()
+
 # kestro_add_fuzz_target(<name> [SOURCES <file>...] DEPS <target>...)
 # One fuzz target per folder of fuzz/: the folder's source defines LLVMFuzzerTestOneInput, and
 # fuzz/corpus/<name> holds its corpus. With KESTRO_BUILD_FUZZ the target is the libFuzzer
