@@ -29,6 +29,16 @@ std::unique_ptr<SessionProbe> displayOf(Type type)
     return display;
 }
 
+// A Wayland session's display with a Wayland socket: the probe asks the compositor there.
+std::unique_ptr<SessionProbe> waylandDisplay()
+{
+    auto wayland = std::make_unique<FakeSessionProbe>();
+    wayland->capabilities = FakeSessionProbe::x11Session();
+    wayland->capabilities.sessionType = Type::Wayland;
+    wayland->capabilities.waylandDisplay = true;
+    return wayland;
+}
+
 class PortalSessionProbeTest : public ::testing::Test
 {
 protected:
@@ -115,17 +125,10 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     HeadlessSway sway;
     const std::optional<QString> failed = sway.start();
     ASSERT_FALSE(failed) << failed->toStdString();
-    auto display = [] {
-        auto wayland = std::make_unique<FakeSessionProbe>();
-        wayland->capabilities = FakeSessionProbe::x11Session();
-        wayland->capabilities.sessionType = Type::Wayland;
-        wayland->capabilities.waylandDisplay = true;
-        return wayland;
-    };
     ScopedEnvironment environment;
     environment.set("WAYLAND_DISPLAY",
                     sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
-    PortalSessionProbe probe(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
     EXPECT_TRUE(probe.probe().virtualKeyboardProtocol);
     EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
@@ -136,7 +139,8 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     const SeatOnlyCompositor seatOnly;
     ASSERT_TRUE(seatOnly.isListening());
     environment.set("WAYLAND_DISPLAY", seatOnly.socket().toUtf8());
-    const PortalSessionProbe without(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    const PortalSessionProbe without(waylandDisplay(), QDBusConnection::sessionBus(),
+                                     QStringLiteral("/nowhere"));
     EXPECT_FALSE(without.probe().virtualKeyboardProtocol);
     EXPECT_FALSE(without.probe().wlrootsCompositor);
     EXPECT_EQ(without.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
@@ -152,14 +156,10 @@ TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
     HeadlessCage cage;
     const std::optional<QString> failed = cage.start();
     ASSERT_FALSE(failed) << failed->toStdString();
-    auto display = std::make_unique<FakeSessionProbe>();
-    display->capabilities = FakeSessionProbe::x11Session();
-    display->capabilities.sessionType = Type::Wayland;
-    display->capabilities.waylandDisplay = true;
     ScopedEnvironment environment;
     environment.set("WAYLAND_DISPLAY",
                     cage.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
-    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(),
                                    QStringLiteral("/nowhere"), QStringLiteral("/nowhere/uinput"));
     EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_FALSE(probe.probe().virtualKeyboardProtocol);
