@@ -248,11 +248,11 @@ void KestroApp::buildDesktop()
     connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
     m_tray = std::move(tray);
     m_compositor = std::make_unique<X11CompositorStatus>(*m_x11);
-    // The XWayland window manager of wlroots compositors (the ones that offer the virtual-keyboard
-    // protocol) gives every window it maps the keyboard: there the overlays go unmanaged.
+    // The XWayland window manager of wlroots compositors gives every window it maps the keyboard, and
+    // places it its own way (cage centres or maximises it): there the overlays go unmanaged.
     const SessionCapabilities session = m_sessionProbe->probe();
     m_overlayWindowHints =
-        std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.virtualKeyboardProtocol);
+        std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.wlrootsCompositor);
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
     m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
     m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(*m_pulseModule);

@@ -50,6 +50,10 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
         takeUinputKeyboard(session, ledger, front, userKeys);
         return;
     }
+    if (session.isWayland()) {
+        qCWarning(lcSessionInput) << "No way to type into native Wayland windows: paste and typing reach "
+                                     "XWayland windows only";
+    }
     m_paste = std::make_unique<XTestPasteKeystrokePoster>(ledger);
     m_copy = std::make_unique<XTestCopyChordSender>(ledger);
     m_input = std::make_unique<XTestDesktopInput>(ledger);

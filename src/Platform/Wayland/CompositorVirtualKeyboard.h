@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -63,6 +64,8 @@ public:
     // Whether the compositor (a socket name or full path; empty: $WAYLAND_DISPLAY) offers the
     // virtual-keyboard protocol, asked within the ceiling.
     static bool offered(const QString& display = {}, std::chrono::milliseconds ceiling = kCeiling);
+    // Whether the protocol is among the interfaces a compositor announced (CompositorGlobals).
+    static bool offeredAmong(const QSet<QByteArray>& interfaces);
     // Makes the keyboard on the compositor's first seat with the keymap's XKB text and waits until
     // the compositor took it; why not, else.
     static Result<std::unique_ptr<CompositorVirtualKeyboard>, Failure>
