@@ -2,6 +2,7 @@
 
 #include "../Platform/ScopedEnvironment.h"
 #include "FakeDesktopPortal.h"
+#include "HeadlessCage.h"
 #include "HeadlessSway.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
 #include "SeatOnlyCompositor.h"
@@ -29,6 +30,16 @@ std::unique_ptr<SessionProbe> displayOf(Type type)
     display->capabilities = FakeSessionProbe::x11Session();
     display->capabilities.sessionType = type;
     return display;
+}
+
+// A Wayland session's display with a Wayland socket: the probe asks the compositor there.
+std::unique_ptr<SessionProbe> waylandDisplay()
+{
+    auto wayland = std::make_unique<FakeSessionProbe>();
+    wayland->capabilities = FakeSessionProbe::x11Session();
+    wayland->capabilities.sessionType = Type::Wayland;
+    wayland->capabilities.waylandDisplay = true;
+    return wayland;
 }
 
 class PortalSessionProbeTest : public ::testing::Test
@@ -136,7 +147,8 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
 }
 
 // A wlroots compositor offers its virtual-keyboard protocol, found once at the start; one without it
-// (as Mutter) leaves the uinput device the road.
+// (as Mutter) leaves the uinput device the road. Sway is a wlroots compositor, whose XWayland window
+// manager gives every window it maps the keyboard; the seat-only compositor is none.
 TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtTheStart)
 {
     if (!HeadlessSway::installed()) {
@@ -145,19 +157,13 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     HeadlessSway sway;
     const std::optional<QString> failed = sway.start();
     ASSERT_FALSE(failed) << failed->toStdString();
-    auto display = [] {
-        auto wayland = std::make_unique<FakeSessionProbe>();
-        wayland->capabilities = FakeSessionProbe::x11Session();
-        wayland->capabilities.sessionType = Type::Wayland;
-        wayland->capabilities.waylandDisplay = true;
-        return wayland;
-    };
     ScopedEnvironment environment;
     environment.set("WAYLAND_DISPLAY",
                     sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
-    PortalSessionProbe probe(display(), QDBusConnection::sessionBus(), kApplication,
+    PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
                              QStringLiteral("/nowhere"));
     EXPECT_TRUE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
     probe.setVirtualKeyboardLost(true);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::None);
@@ -166,10 +172,31 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     const SeatOnlyCompositor seatOnly;
     ASSERT_TRUE(seatOnly.isListening());
     environment.set("WAYLAND_DISPLAY", seatOnly.socket().toUtf8());
-    const PortalSessionProbe without(display(), QDBusConnection::sessionBus(), kApplication,
+    const PortalSessionProbe without(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
                                      QStringLiteral("/nowhere"));
     EXPECT_FALSE(without.probe().virtualKeyboardProtocol);
+    EXPECT_FALSE(without.probe().wlrootsCompositor);
     EXPECT_EQ(without.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
+}
+
+// Cage, a wlroots compositor that offers no virtual keyboard: a wlroots one all the same, and text
+// reaches its XWayland windows alone.
+TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
+{
+    if (!HeadlessCage::installed()) {
+        GTEST_SKIP() << "cage is not installed (scripts/setup-deps installs it)";
+    }
+    HeadlessCage cage;
+    const std::optional<QString> failed = cage.start();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    ScopedEnvironment environment;
+    environment.set("WAYLAND_DISPLAY",
+                    cage.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
+    const PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
+                                   QStringLiteral("/nowhere"), QStringLiteral("/nowhere/uinput"));
+    EXPECT_TRUE(probe.probe().wlrootsCompositor);
+    EXPECT_FALSE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_EQ(probe.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
 }
 
 TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenUinput)

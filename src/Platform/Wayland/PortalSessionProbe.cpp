@@ -1,6 +1,7 @@
 #include "Platform/Wayland/PortalSessionProbe.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/CompositorGlobals.h"
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"
 #include "Platform/Wayland/EvdevKeyboards.h"
 #include "Platform/Wayland/PortalRequest.h"
@@ -34,9 +35,12 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
                           << m_globalShortcuts << "remote desktop" << m_remoteDesktop << "screen cast"
                           << m_screenCast << "(versions, 0 where missing)";
     if (session.waylandDisplay) {
-        m_virtualKeyboardProtocol = CompositorVirtualKeyboard::offered();
+        const QSet<QByteArray> interfaces = CompositorGlobals::read().value_or(QSet<QByteArray>());
+        m_virtualKeyboardProtocol = CompositorVirtualKeyboard::offeredAmong(interfaces);
+        m_wlrootsCompositor = CompositorGlobals::areWlroots(interfaces);
         qCInfo(lcPortalProbe) << "The compositor" << (m_virtualKeyboardProtocol ? "offers" : "does not offer")
-                              << "its virtual-keyboard protocol";
+                              << "its virtual-keyboard protocol; it"
+                              << (m_wlrootsCompositor ? "is" : "is not") << "a wlroots compositor";
     }
 }
 
@@ -57,6 +61,7 @@ SessionCapabilities PortalSessionProbe::probe() const
     capabilities.evdevReadable = EvdevKeyboards::anyReadable(m_inputFolder);
     capabilities.uinputWritable = UinputKeyboard::writable(m_uinputPath);
     capabilities.virtualKeyboardProtocol = m_virtualKeyboardProtocol;
+    capabilities.wlrootsCompositor = m_wlrootsCompositor;
     capabilities.virtualKeyboardLost = m_virtualKeyboardLost;
     return capabilities;
 }

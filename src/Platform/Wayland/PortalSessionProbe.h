@@ -10,7 +10,8 @@
 // The session as a Wayland desktop offers it: what the display probe finds (XWayland among it), the
 // versions of the desktop portal's interfaces (their `version` properties on the session bus, read
 // once at start-up: the portal does not change its interfaces within a session), whether the
-// compositor offers its virtual-keyboard protocol (asked once at start-up too), and whether a
+// compositor offers its virtual-keyboard protocol and is a wlroots one (asked once at start-up
+// too), and whether a
 // keyboard's evdev device may be read and the uinput device written (asked afresh on every probe: the
 // user may join the `input` group and log in again). Before it asks the portal anything, it names
 // the application to it by its desktop entry's id (`applicationId`), through the portal's registry
@@ -53,5 +54,6 @@ private:
     bool m_globalShortcutsUnbound = false;
     bool m_remoteDesktopDeclined = false;
     bool m_virtualKeyboardProtocol = false;
+    bool m_wlrootsCompositor = false;
     bool m_virtualKeyboardLost = false;
 };
