@@ -17,6 +17,7 @@
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/KeyEventSource.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/UrlOpener.h"
 #include "Services/AppStyles/AppStyleIndex.h"
@@ -213,6 +214,13 @@ void AppCoordinator::startHotkeyIfNeeded()
 std::unique_ptr<OnboardingDictation> AppCoordinator::makeOnboardingDictation()
 {
     auto bridge = std::make_unique<OnboardingDictation>();
+    // Keys the desktop holds for the application reach the trial from the session's key source.
+    connect(&m_platform.keyEvents, &KeyEventSource::keyEvent, bridge.get(),
+            [bridge = bridge.get()](const KeyEvent& event) {
+                if (!event.autoRepeat) {
+                    Q_EMIT bridge->desktopKey(event.keyCode, event.pressed);
+                }
+            });
     if (!m_speech) {
         return bridge;
     }

@@ -178,6 +178,29 @@ TEST(TrialViewTest, ThePushToTalkKeyDrivesTheDemonstration)
     EXPECT_FALSE(view.trial().isWatchingKey());
 }
 
+// Where the desktop holds the push-to-talk key (a portal's global shortcut: GNOME and KDE grab it),
+// no key event reaches the window; the session's key source reports it through the bridge.
+TEST(TrialViewTest, TheKeyTheDesktopHoldsDrivesTheTrialThroughTheSessionsKeySource)
+{
+    OnboardingDictation demo;
+    OnboardingTryView view(
+        Kind::dictation, QStringLiteral("F8"), 66, false, demo, [] {}, [] {}, [] {});
+    view.resize(1080, 664);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Q_EMIT demo.desktopKey(30, true);
+    EXPECT_EQ(view.trial().phase(), Phase::idle) << "another key";
+    Q_EMIT demo.desktopKey(66, true);
+    EXPECT_EQ(view.trial().phase(), Phase::listening);
+    Q_EMIT demo.desktopKey(66, false);
+    EXPECT_EQ(view.trial().phase(), Phase::typing);
+    ASSERT_TRUE(waitFor([&] { return view.trial().phase() == Phase::done; }));
+
+    view.hide();
+    Q_EMIT demo.desktopKey(66, true);
+    EXPECT_EQ(view.trial().phase(), Phase::done) << "a trial off the screen watches no key";
+}
+
 TEST(TrialViewTest, MouseHoldOnTheDrawnKeyIsAHold)
 {
     OnboardingDictation demo;

@@ -42,6 +42,10 @@ signals:
     void transcriptChanged(const QString& transcript);
     void amplitudeChanged(float amplitude);
     void errorChanged(const std::optional<QString>& error);
+    // The session's key source saw a key go down or up. Where the desktop holds the push-to-talk
+    // key for the application (a desktop portal's global shortcut), the key reaches no window of
+    // the application, so the trial learns of it only so.
+    void desktopKey(quint16 keyCode, bool pressed);
 
 private:
     void setTranscript(const QString& value);

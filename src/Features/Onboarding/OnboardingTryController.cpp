@@ -138,6 +138,12 @@ void OnboardingTryController::appear()
             connect(m_dictation, &OnboardingDictation::transcriptChanged, this,
                     &OnboardingTryController::onTranscript),
             connect(m_dictation, &OnboardingDictation::errorChanged, this, &OnboardingTryController::onError),
+            connect(m_dictation, &OnboardingDictation::desktopKey, this,
+                    [this](quint16 keyCode, bool pressed) {
+                        if (keyCode == m_keyCode) {
+                            setKey(pressed);
+                        }
+                    }),
         };
     }
 }
