@@ -7,12 +7,16 @@
 #   cmake -D EXECUTABLE=<file> -D OUTPUT=<file> -D WORKING_DIRECTORY=<dir> -D TIMEOUT=<seconds>
 #         -D LOCKS=<lock,lock,...> -D SLOTS=<type:count+type:count...> -D SERIAL=<bool>
 #         -D SERIAL_SUITES=<suite,suite,...> -D ALONE_SUITES=<suite,suite,...> -D GROUP=<count>
-#         -P KestroDiscoverSuites.cmake
-# SLOTS is the one resource group every test takes from the test session's pools.
-# CTest starts the tests in order of their COST, highest first: those named in ALONE_SUITES (they
-# are the long ones; started early, they run beside the rest), then the groups by their number of
-# cases, and last those that run with no other test beside them. Those judge real-time audio, and
-# the first recording of a freshly started PulseAudio server hears the echo of its loopback far
+#         -D A11Y_SUITES=<suite,suite,...> -P KestroDiscoverSuites.cmake
+# SLOTS is the one resource group every test takes from the test session's pools. With
+# A11Y_SUITES, only the suites it names hold the accessibility lock of LOCKS; the others are
+# grouped apart and run without it, off the accessibility bus.
+# CTest starts the tests in order of their COST, highest first: those that hold a lock (LOCKS: the
+# accessibility switch, the desktop portal's name), whose suites run one after another whatever the
+# number of cores, so that their chain starts at once and never ends after the rest; then those
+# named in ALONE_SUITES (they are the long ones; started early, they run beside the rest), then the
+# groups by their number of cases, and last those that run with no other test beside them. Those
+# judge real-time audio, and the first recording of a freshly started PulseAudio server hears the echo of its loopback far
 # more faintly than the later ones (127 against about 720 in the echo canceller's suite, whose
 # floor is 100), so they come after the other audio suites, which have used the servers by then.
 # A test's time-out is the per-case time-out times its number of cases, at most 1,500 s.
@@ -44,14 +48,31 @@ string(REPLACE "," ";" locks "${LOCKS}")
 string(REPLACE "+" "," slots "${SLOTS}")
 string(REPLACE "," ";" serial_suites "${SERIAL_SUITES}")
 string(REPLACE "," ";" alone_suites "${ALONE_SUITES}")
+string(REPLACE "," ";" a11y_suites "${A11Y_SUITES}")
 if(NOT GROUP)
     set(GROUP 1)
 endif()
 set(content "")
 
-# Writes one test that runs the given suites in one process.
+# Whether the suite holds every lock of LOCKS (with A11Y_SUITES, only its suites hold the
+# accessibility lock).
+function(holds_every_lock out suite)
+    if("a11y" IN_LIST locks AND a11y_suites AND NOT suite IN_LIST a11y_suites)
+        set(${out} FALSE PARENT_SCOPE)
+    else()
+        set(${out} TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Writes one test that runs the given suites in one process; the suites of a group either all
+# hold every lock or none holds the accessibility lock.
 function(add_suite_test)
     set(group ${ARGN})
+    list(GET group 0 first)
+    holds_every_lock(every "${first}")
+    if(NOT every)
+        list(REMOVE_ITEM locks "a11y")
+    endif()
     list(JOIN group "+" name)
     list(TRANSFORM group APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
@@ -69,8 +90,13 @@ function(add_suite_test)
     endforeach()
     if(serial)
         set(cost 0)
-    elseif(cost EQUAL 0)
-        set(cost ${count})
+    else()
+        if(cost EQUAL 0)
+            set(cost ${count})
+        endif()
+        if(locks)
+            math(EXPR cost "${cost} + 10000")
+        endif()
     endif()
     math(EXPR timeout "${TIMEOUT} * ${count}")
     if(timeout GREATER 1500)
@@ -104,7 +130,8 @@ function(add_suite_test)
     set(content "${content}" PARENT_SCOPE)
 endfunction()
 
-set(group "")
+set(group_TRUE "")
+set(group_FALSE "")
 foreach(suite IN LISTS suites)
     if(cases_${suite} EQUAL 0)
         continue()
@@ -113,14 +140,17 @@ foreach(suite IN LISTS suites)
         add_suite_test(${suite})
         continue()
     endif()
-    list(APPEND group "${suite}")
-    list(LENGTH group size)
+    holds_every_lock(kind "${suite}")
+    list(APPEND group_${kind} "${suite}")
+    list(LENGTH group_${kind} size)
     if(size GREATER_EQUAL GROUP)
-        add_suite_test(${group})
-        set(group "")
+        add_suite_test(${group_${kind}})
+        set(group_${kind} "")
     endif()
 endforeach()
-if(group)
-    add_suite_test(${group})
-endif()
+foreach(kind IN ITEMS TRUE FALSE)
+    if(group_${kind})
+        add_suite_test(${group_${kind}})
+    endif()
+endforeach()
 file(WRITE "${OUTPUT}" "${content}")

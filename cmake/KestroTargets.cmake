@@ -112,7 +112,9 @@ function(kestro_batch_sources out target)
     set(_batchable "")
     set(_closing "")
     foreach(_file IN LISTS ARG_UNPARSED_ARGUMENTS)
-        if(NOT KESTRO_UNITY_BUILD OR NOT _file MATCHES "\\.cpp$")
+        # Files made at build time (Qt 6.8's resource sources among them) are compiled as they are.
+        get_source_file_property(_generated "${_file}" GENERATED)
+        if(NOT KESTRO_UNITY_BUILD OR NOT _file MATCHES "\\.cpp$" OR _generated)
             list(APPEND _kept "${_file}")
             continue()
         endif()
@@ -316,7 +318,8 @@ set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_D
 file(MD5 "${KESTRO_DISCOVER_SUITES}" KESTRO_DISCOVER_SUITES_SUM)
 
 # kestro_add_test(<target> [SUBDIRS <dir>...] [SESSION <resource>...] [TIMEOUT <seconds>] [SERIAL]
-#                  [SERIAL_SUITES <suite>...] [ALONE_SUITES <suite>...] DEPS <target>...)
+#                  [SERIAL_SUITES <suite>...] [ALONE_SUITES <suite>...] [A11Y_SUITES <suite>...]
+#                  DEPS <target>...)
 # One executable per test folder; CTest runs its GoogleTest suites in groups of up to eight, a
 # process per group: a sanitized Qt process's start costs more than most suites. A suite that runs
 # for long (several seconds on two cores) is named in ALONE_SUITES and runs in a process of its
@@ -326,12 +329,15 @@ file(MD5 "${KESTRO_DISCOVER_SUITES}" KESTRO_DISCOVER_SUITES_SUM)
 # PulseAudio server: its default devices and the null sink's monitor) are handed out by CTest as
 # slots of a pool (tests/test-resources.json), so several such suites run at once, each on its own
 # display or server; "a11y" (the one accessibility bus's switch) and "portal" (the session bus's one
-# desktop portal name, taken by the fake portal of the portal clients' tests) are locks.
+# desktop portal name, taken by the fake portal of the portal clients' tests) are locks. With
+# A11Y_SUITES, only the suites it names hold the accessibility lock: the folder's other suites
+# (over the fake accessibility) run beside the suites that hold it, off the accessibility bus.
 # TIMEOUT raises the ceiling of each test case (120 s) for suites that run whole processes. SERIAL
 # runs each suite with no other test beside it, for suites that judge real-time work (an echo
 # canceller's result) that a loaded machine would starve; SERIAL_SUITES only the suites it names.
 function(kestro_add_test target)
-    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION;SERIAL_SUITES;ALONE_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SUBDIRS;DEPS;SESSION;SERIAL_SUITES;ALONE_SUITES;A11Y_SUITES"
+                          ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kestro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -372,11 +378,13 @@ function(kestro_add_test target)
     string(REPLACE ";" "+" _slots "${_slots}")
     string(REPLACE ";" "," _serial_suites "${ARG_SERIAL_SUITES}")
     string(REPLACE ";" "," _alone_suites "${ARG_ALONE_SUITES}")
+    string(REPLACE ";" "," _a11y_suites "${ARG_A11Y_SUITES}")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "OUTPUT=${_suites_file}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "TIMEOUT=${_timeout}"
                 -D "LOCKS=${_locks}" -D "SLOTS=${_slots}" -D "SERIAL=${ARG_SERIAL}"
-                -D "SERIAL_SUITES=${_serial_suites}" -D "ALONE_SUITES=${_alone_suites}" -D GROUP=8
+                -D "SERIAL_SUITES=${_serial_suites}" -D "ALONE_SUITES=${_alone_suites}"
+                -D "A11Y_SUITES=${_a11y_suites}" -D GROUP=8
                 -D "SCRIPT_SUM=${KESTRO_DISCOVER_SUITES_SUM}" -P "${KESTRO_DISCOVER_SUITES}"
         BYPRODUCTS "${_suites_file}"
         VERBATIM)
@@ -384,6 +392,16 @@ function(kestro_add_test target)
     file(WRITE "${_include_file}"
         "if(EXISTS \"${_suites_file}\")\n  include(\"${_suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
+endfunction()
+
+# kestro_test_programs(<test-target> <program>...)
+# The programs a test executable starts when it runs (the application, its installed tree's
+# files): built by every build, in a target of their own, rather than as dependencies of the
+# executable, which would hold every compile of the test folder until they are linked. The
+# application links last; its tests' compiles otherwise waited for it at the end of a build.
+function(kestro_test_programs target)
+    add_custom_target(${target}_programs ALL)
+    add_dependencies(${target}_programs ${ARGN})
 endfunction()
 
 # kestro_add_fuzz_target(<name> [SOURCES <file>...] DEPS <target>...)

@@ -2885,6 +2885,10 @@ use Kestro?</translation>
         <source>Ввод текста через виртуальную клавиатуру uinput</source>
         <translation>Typing through the uinput virtual keyboard</translation>
     </message>
+    <message>
+        <source>Вставка текста только в окна XWayland</source>
+        <translation>Text is pasted into XWayland windows only</translation>
+    </message>
 </context>
 <context>
     <name>PermissionsWalkthrough</name>

@@ -56,6 +56,7 @@
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
+#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
@@ -191,9 +192,12 @@ void KestroApp::buildDesktop()
     // The paste and copy keystrokes are recorded for the key source, which never takes them for
     // the user's push-to-talk key.
     m_syntheticKeys = std::make_unique<SyntheticKeyLedger>();
-    // The session is probed once at start-up: what it offers decides how keys are observed.
-    m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(),
-                                                          QDBusConnection::sessionBus());
+    // The session is probed once at start-up: what it offers decides how keys are observed. The probe,
+    // the active window, the tray's manager and the compositor ask the X server over one connection.
+    m_x11 = std::make_unique<X11Connection>();
+    m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(*m_x11),
+                                                          QDBusConnection::sessionBus(),
+                                                          QLatin1String(AppPaths::bundleIdentifier));
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
     // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
     // where it lets a client not in front set it.
@@ -203,8 +207,8 @@ void KestroApp::buildDesktop()
     }
     m_accessibility = std::make_unique<AtspiAccessibility>();
     buildActiveWindowTracker();
-    m_sessionInput =
-        std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(), *m_activeWindow);
+    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(),
+                                                    *m_activeWindow, m_keyEvents.get());
     m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.
@@ -240,16 +244,16 @@ void KestroApp::buildDesktop()
                 *pulse, sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
-    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S");
+    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S", *m_x11);
     auto tray = std::make_unique<QtTrayIcon>([manager = m_trayManager.get()] { return manager->isOwned(); });
     connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
     m_tray = std::move(tray);
-    m_compositor = std::make_unique<X11CompositorStatus>();
-    // The XWayland window manager of wlroots compositors (the ones that offer the virtual-keyboard
-    // protocol) gives every window it maps the keyboard: there the overlays go unmanaged.
+    m_compositor = std::make_unique<X11CompositorStatus>(*m_x11);
+    // The XWayland window manager of wlroots compositors gives every window it maps the keyboard, and
+    // places it its own way (cage centres or maximises it): there the overlays go unmanaged.
     const SessionCapabilities session = m_sessionProbe->probe();
     m_overlayWindowHints =
-        std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.virtualKeyboardProtocol);
+        std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.wlrootsCompositor);
     m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
     m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
     m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(*m_pulseModule);
@@ -265,7 +269,7 @@ void KestroApp::buildDesktop()
 // XWayland windows, so the applications' own reports on the accessibility bus name the native ones.
 void KestroApp::buildActiveWindowTracker()
 {
-    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries);
+    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries, *m_x11);
     if (!m_sessionProbe->probe().isWayland()) {
         windowSystem->start();
         m_activeWindow = std::move(windowSystem);
@@ -409,6 +413,9 @@ void KestroApp::buildContent()
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
     m_window = std::make_unique<RootWindow>();
     connect(m_window.get(), &RootWindow::quitRequested, qApp, &QApplication::quit);
+    // The window's own X window (its properties, its icon drawn for the window manager) is made while
+    // the Secret Service is still being asked; what it shows comes once the answer is there.
+    m_window->winId();
     QCoro::connect(m_content->auth().restoreSession(), this, [this] {
         m_sessionRestored = true;
         showContentOnceReady();
@@ -457,13 +464,15 @@ void KestroApp::showContentOnceReady()
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
     // The update check, the user's login shell and the coding agents' agent-desktop reference run child
-    // processes, and Qt's network information backend loads a plugin and asks NetworkManager: the first
-    // window waits for none of them. Coding agents installed where only the shell's start-up files put them
-    // on the PATH (nvm, a per-user npm prefix) are found once the login environment has been read.
+    // processes, Qt's network information backend loads a plugin and asks NetworkManager, and following
+    // suspend connects to the system bus: the first window waits for none of them. Coding agents installed
+    // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
+    // the login environment has been read.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
+        m_sleepMonitor->follow();
         if (content) {
             content->startAfterFirstWindow();
         }

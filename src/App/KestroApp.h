@@ -47,7 +47,7 @@ class MeetingRecordingWindow;
 class ScreenCastPortal;
 class ScreenCaptureSource;
 class ScreenContentPicker;
-class SystemSleepMonitor;
+class LogindSleepMonitor;
 class VideoEncoderFactory;
 struct MeetingPlatform;
 class AudioPartsPlayerFactory;
@@ -63,6 +63,7 @@ class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class PlatformModule;
 class RestClient;
+class X11Connection;
 class X11SelectionOwner;
 class StorageTransfer;
 class RootWindow;
@@ -126,6 +127,9 @@ private:
     // libpulse comes with this module at the first recording, list of microphones or sound; every
     // part of the sound server below and in the content stands on it.
     std::unique_ptr<PlatformModule> m_pulseModule;
+    // The X connection of the desktop watchers below (the session probe, the active window, the tray's
+    // manager, the compositor): it goes after them.
+    std::unique_ptr<X11Connection> m_x11;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<StorageTransfer> m_storage;
     std::unique_ptr<RestClient> m_rest;
@@ -176,7 +180,8 @@ private:
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;
     std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
-    std::unique_ptr<SystemSleepMonitor> m_sleepMonitor;
+    // Suspend and resume, followed from the first window on.
+    std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
     std::unique_ptr<MeetingMediaCache> m_meetingMediaCache;
     std::unique_ptr<MeetingPlatform> m_meeting;

@@ -32,11 +32,11 @@ std::optional<XkbKeyLayout> compositorLayout(const SessionCapabilities& session)
 } // namespace
 
 SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
-                           const ActiveWindowTracker& front)
+                           const ActiveWindowTracker& front, const KeyEventSource* userKeys)
 {
     const SessionCapabilities session = probe.probe();
     if (session.isWayland() && session.remoteDesktopPortal > 0) {
-        takePortalKeyboard(probe, defaults, ledger, front);
+        takePortalKeyboard(probe, defaults, ledger, front, userKeys);
         return;
     }
     if (session.isWayland() && session.virtualKeyboardProtocol &&
@@ -47,8 +47,12 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
         m_virtualKeyboard = UinputKeyboard::create();
     }
     if (m_virtualKeyboard) {
-        takeUinputKeyboard(session, ledger, front);
+        takeUinputKeyboard(session, ledger, front, userKeys);
         return;
+    }
+    if (session.isWayland()) {
+        qCWarning(lcSessionInput) << "No way to type into native Wayland windows: paste and typing reach "
+                                     "XWayland windows only";
     }
     m_paste = std::make_unique<XTestPasteKeystrokePoster>(ledger);
     m_copy = std::make_unique<XTestCopyChordSender>(ledger);
@@ -56,7 +60,8 @@ SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, Sy
 }
 
 void SessionInput::takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& defaults,
-                                      SyntheticKeyLedger* ledger, const ActiveWindowTracker& front)
+                                      SyntheticKeyLedger* ledger, const ActiveWindowTracker& front,
+                                      const KeyEventSource* userKeys)
 {
     m_keyboard = std::make_unique<RemoteDesktopKeyboard>(QDBusConnection::sessionBus(), defaults);
     QObject::connect(m_keyboard.get(), &RemoteDesktopKeyboard::stateChanged, m_keyboard.get(),
@@ -67,11 +72,11 @@ void SessionInput::takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& d
     m_keyboard->start();
     m_portalKeys = std::make_unique<RemoteDesktopVirtualKeyboard>(*m_keyboard);
     m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(
-        *m_portalKeys, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger));
-    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_portalKeys, front,
-                                                              std::make_unique<XTestCopyChordSender>(ledger));
+        *m_portalKeys, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger), userKeys);
+    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(
+        *m_portalKeys, front, std::make_unique<XTestCopyChordSender>(ledger), userKeys);
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
-    m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input, &front);
+    m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input, &front, userKeys);
 }
 
 bool SessionInput::takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKeyLedger* ledger,
@@ -106,10 +111,11 @@ bool SessionInput::takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKe
 }
 
 void SessionInput::takeUinputKeyboard(const SessionCapabilities& session, SyntheticKeyLedger* ledger,
-                                      const ActiveWindowTracker& front)
+                                      const ActiveWindowTracker& front, const KeyEventSource* userKeys)
 {
-    m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front);
-    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front);
+    m_paste =
+        std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front, nullptr, userKeys);
+    m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front, nullptr, userKeys);
     std::optional<XkbKeyLayout> layout = compositorLayout(session);
     if (!layout) {
         qCWarning(lcSessionInput) << "The compositor's keyboard layout is unknown: the companion's typing "
@@ -119,7 +125,7 @@ void SessionInput::takeUinputKeyboard(const SessionCapabilities& session, Synthe
     }
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
     m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
-                                                            *m_x11Input, &front);
+                                                            *m_x11Input, &front, userKeys);
 }
 
 SessionInput::~SessionInput() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ActiveWindowTracker;
+class KeyEventSource;
 struct SessionCapabilities;
 class RemoteDesktopKeyboard;
 class PortalSessionProbe;
@@ -27,12 +28,14 @@ class VirtualKeyboard;
 // XWayland windows. The copy shortcut goes only to an application in front the tracker `front` knows and
 // that is no terminal. A refusal, or a portal that fails or goes, reaches the probe, so the
 // permission rows say it. The process in front is the one `front` names (native Wayland windows
-// included), else the X server's.
+// included), else the X server's. Where the desktop reads the keys together with the modifier keys
+// the user holds (the portal's keyboard, uinput), `userKeys` (the push-to-talk key's source) tells
+// which are held, so the keys wait until they are up.
 class SessionInput
 {
 public:
     SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
-                 const ActiveWindowTracker& front);
+                 const ActiveWindowTracker& front, const KeyEventSource* userKeys);
     ~SessionInput();
 
     std::unique_ptr<PasteKeystrokePoster> takePasteKeystrokes() { return std::move(m_paste); }
@@ -42,12 +45,12 @@ public:
 
 private:
     void takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
-                            const ActiveWindowTracker& front);
+                            const ActiveWindowTracker& front, const KeyEventSource* userKeys);
     // False when the compositor's keyboard cannot be made: the probe is told.
     bool takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKeyLedger* ledger,
                                 const ActiveWindowTracker& front);
     void takeUinputKeyboard(const SessionCapabilities& session, SyntheticKeyLedger* ledger,
-                            const ActiveWindowTracker& front);
+                            const ActiveWindowTracker& front, const KeyEventSource* userKeys);
 
     std::unique_ptr<RemoteDesktopKeyboard> m_keyboard;
     std::unique_ptr<VirtualKeyboard> m_virtualKeyboard;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/HeldModifiers.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -41,19 +43,23 @@ public:
     virtual void wheel(int dy, int dx) = 0;
 
     // One key combination: the modifiers (X keysym names "Control_L", "Shift_L", "Alt_L",
-    // "Super_L") held around one tap of the key keysym. Keys the user holds are let go of first.
-    // False when a keysym has no key on this keyboard.
+    // "Super_L") held around one tap of the key keysym. Keys the user holds are let go of first
+    // where the road can (see heldModifiers()). False when a keysym has no key on this keyboard.
     virtual bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) = 0;
     // Typing any text whatever the keyboard layout, in steps, so that the caller waits between
     // them without blocking: mapKeys() gives the characters at the start of `text` a key each for
     // a moment (as many as the keyboard has spare keys for) and answers how many UTF-16 units it
     // took, 0 when it can type nothing; typeMapped() taps those keys in order, with the modifiers
-    // the user holds let go of first; unmapKeys() gives the keys back. Toolkits read a changed
-    // mapping a little later: wait mappingSettle() after mapKeys() and after typeMapped().
+    // the user holds let go of first where the road can; unmapKeys() gives the keys back. Toolkits read a
+    // changed mapping a little later: wait mappingSettle() after mapKeys() and after typeMapped().
     virtual qsizetype mapKeys(QStringView text) = 0;
     virtual void typeMapped() = 0;
     virtual void unmapKeys() = 0;
     virtual std::chrono::milliseconds mappingSettle() const = 0;
+    // Whether modifier keys the user holds would arrive with pressKeys()' and typeMapped()'s keys:
+    // None where they are let go of first (XTEST does). The caller waits while they are Held
+    // (HeldModifierWait).
+    virtual HeldModifiers heldModifiers() { return HeldModifiers::None; }
 
     // Managed top-level windows, the frontmost first.
     virtual QList<Window> windows() = 0;

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 // Observes key presses and releases in every application of the session without grabbing any
 // key, so the focused application still receives them. Events arrive on the thread that owns
 // this object, in the order they happened.
@@ -40,6 +42,11 @@ public:
     }
 
     bool isListening() const { return m_listening; }
+
+    // The modifier flags (ModifierKeyMapping) of the modifier keys the user holds down now, as far
+    // as this source sees them; none where it cannot tell (while it does not listen, or where the
+    // desktop shows it the keys of its own shortcuts alone).
+    virtual std::optional<quint32> heldModifiers() const { return std::nullopt; }
 
 Q_SIGNALS:
     void keyEvent(const KeyEvent& event);

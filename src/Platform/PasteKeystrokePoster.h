@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/HeldModifiers.h"
+
 // Posts the desktop's paste chord to the focused window as synthetic input, the way a user
 // pressing it would. Main thread.
 class PasteKeystrokePoster
@@ -11,4 +13,7 @@ public:
     virtual bool isSyntheticInputAvailable() = 0;
 
     virtual void postPaste() = 0;
+    // Whether modifier keys the user holds would arrive with the chord: None where it lets go of
+    // them itself first (XTEST does). The caller waits while they are Held (HeldModifierWait).
+    virtual HeldModifiers heldModifiers() { return HeldModifiers::None; }
 };

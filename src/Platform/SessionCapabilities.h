@@ -67,6 +67,9 @@ struct SessionCapabilities
     bool virtualKeyboardProtocol = false;
     // The compositor's virtual keyboard was refused, or its connection broke, after the start.
     bool virtualKeyboardLost = false;
+    // The compositor is built on wlroots (Sway, cage...): its XWayland window manager gives every
+    // window it maps the keyboard and places windows its own way.
+    bool wlrootsCompositor = false;
 
     bool isWayland() const { return sessionType == SessionType::Wayland; }
 

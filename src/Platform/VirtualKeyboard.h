@@ -18,6 +18,10 @@ public:
     virtual bool isOpen() const = 0;
     // One key going down or up, reported to the system at once; false when it could not be sent.
     virtual bool key(quint16 keyCode, bool pressed) = 0;
+    // Whether the desktop reads its keys together with the modifier keys the user holds on the other
+    // keyboards (one keyboard state for the seat), so a Control held there reaches them too. Most
+    // do; a keyboard whose state the compositor keeps apart does not.
+    virtual bool sharesUserModifiers() const { return true; }
     // Whether the keyboard chooses the layout of its keymap its keys are read in. Most cannot: the
     // desktop reads them in the layout the user has switched to.
     virtual bool choosesLayout() const { return false; }

@@ -10,6 +10,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace IslandTest;
 
@@ -120,5 +123,62 @@ TEST(AgentIslandPanel, LeavesTheKeyboardToTheDesktopThatGivesItBack)
     QTest::keyClick(&panel.view().input(), Qt::Key_Escape);
     EXPECT_FALSE(panel.takesKeyboard());
     EXPECT_EQ(hints.keyboardReleases(), 1);
+    EXPECT_TRUE(activated.isEmpty());
+}
+
+namespace {
+
+// Takes the keyboard focus from every window of the display, as another client of the X server
+// may: Qt then tells the island's window it went inactive.
+void takeXFocusAway()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    // A round trip: the server has done it when the answer comes.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+}
+
+} // namespace
+
+// Where the keyboard is held for the island past the window manager, the word that the island's
+// window went inactive lets the field's keyboard go only once the hold no longer holds it: a word
+// that comes while the hold still holds it is late, and the field keeps the keyboard.
+TEST(AgentIslandPanel, KeepsTheKeyboardWhileItsHoldStillHoldsIt)
+{
+    VoiceLayerModel model;
+    IslandContext context;
+    Calls calls;
+    FakeOverlayWindowHints hints;
+    hints.setReturnsKeyboard(true);
+    hints.setHoldsKeyboard(true);
+    AgentIslandPanel panel(model, context, recording(calls), &hints);
+    QList<unsigned long> activated;
+    panel.setKeyboard({[] { return std::optional<unsigned long>(42); },
+                       [&activated](unsigned long window) { activated << window; }});
+    model.setPhase(VoiceLayerPhase::listening);
+    QWidget* window = panel.view().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    panel.view().setHover(true);
+    QTest::mouseClick(&panel.view().input(), Qt::LeftButton);
+    ASSERT_TRUE(panel.takesKeyboard());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    takeXFocusAway();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 10000));
+    EXPECT_TRUE(panel.takesKeyboard());
+    EXPECT_EQ(hints.keyboardReleases(), 0);
+    EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    // The window active again, the hold over: the same word now lets the keyboard go.
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    hints.setHoldsKeyboard(false);
+    takeXFocusAway();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.takesKeyboard(); }, 10000));
+    EXPECT_EQ(hints.keyboardReleases(), 1);
+    EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(activated.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "DemoAccount.h"
 #include "EndToEndSession.h"
 #include "FakeDesktopPortal.h"
+#include "HeadlessCage.h"
 #include "HeadlessSway.h"
 #include "HeldDictation.h"
 #include "KestroProcess.h"
@@ -15,6 +16,7 @@
 #include "TextClient.h"
 #include "TranscribePeer.h"
 #include "VirtualPointer.h"
+#include "XTestDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
@@ -81,22 +83,43 @@ bool waitUntil(const std::function<bool()>& condition, int ceilingMs = kCeilingM
 class WaylandDictationTest : public ::testing::Test
 {
 protected:
+    explicit WaylandDictationTest(std::unique_ptr<HeadlessWlroots> made =
+                                      std::make_unique<HeadlessSway>(HeadlessSway::XWayland::Enabled))
+        : m_compositor(std::move(made)), compositor(*m_compositor)
+    {}
+
+    virtual bool compositorInstalled() const { return HeadlessSway::installed(); }
+
+    // Return as the user's keyboard presses it: a keyboard of the test's own on the compositor's seat.
+    virtual void pressReturn()
+    {
+        if (!m_keyboard) {
+            auto made = CompositorVirtualKeyboard::create(
+                compiledKeymap("us"),
+                compositor.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")));
+            ASSERT_TRUE(made) << CompositorVirtualKeyboard::describe(made.error()).toStdString();
+            m_keyboard = std::move(*made);
+        }
+        m_keyboard->key(KEY_ENTER, true);
+        m_keyboard->key(KEY_ENTER, false);
+    }
+
     void SetUp() override
     {
         if (const QString missing = missingPart(); !missing.isEmpty()) {
             GTEST_SKIP() << missing.toStdString();
         }
-        if (!HeadlessSway::installed() ||
-            QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
+        if (!compositorInstalled() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty()) {
-            GTEST_SKIP() << "sway, xwayland or xhost is not installed (scripts/setup-deps installs them)";
+            GTEST_SKIP() << "the compositor, xwayland or xhost is not installed (scripts/setup-deps installs "
+                            "them)";
         }
         ASSERT_TRUE(reaper.isActive());
         ASSERT_TRUE(forgetStoredSession());
         ASSERT_TRUE(portal.isRegistered()) << "another desktop portal holds the name";
         // Both of the application's shortcuts, bound at an earlier start.
         portal.remember({{kPushToTalk, {}, {}}, {kCompanion, {}, {}}});
-        const std::optional<QString> failed = sway.start();
+        const std::optional<QString> failed = compositor.start();
         ASSERT_FALSE(failed) << failed->toStdString();
         DemoAccount(server).install();
         const Result<void, QString> started = server.start();
@@ -118,9 +141,9 @@ protected:
     QProcessEnvironment waylandEnvironment() const
     {
         QProcessEnvironment environment = sandbox->environment();
-        const QProcessEnvironment wayland = sway.clientEnvironment();
+        const QProcessEnvironment wayland = compositor.clientEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("DISPLAY"), sway.xDisplay());
+        environment.insert(QStringLiteral("DISPLAY"), compositor.xDisplay());
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
             environment.insert(QLatin1String(name), wayland.value(QLatin1String(name)));
@@ -143,17 +166,12 @@ protected:
     // way, so the key is pressed again until a sign-in starts.
     void signIn()
     {
-        auto made = CompositorVirtualKeyboard::create(
-            compiledKeymap("us"), sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")));
-        ASSERT_TRUE(made) << CompositorVirtualKeyboard::describe(made.error()).toStdString();
-        const std::unique_ptr<CompositorVirtualKeyboard> keyboard = std::move(*made);
         const auto signInStarted = [&] {
             return log->contains(kestro->pid(), kAuth,
                                  QStringLiteral("AuthService: открываем OAuth session"));
         };
         for (int attempt = 0; attempt < kSignInAttempts && !signInStarted(); ++attempt) {
-            keyboard->key(KEY_ENTER, true);
-            keyboard->key(KEY_ENTER, false);
+            ASSERT_NO_FATAL_FAILURE(pressReturn());
             waitUntil(signInStarted, kSignInAttemptMs);
         }
         ASSERT_TRUE(signInStarted()) << "Return on the main window started no sign-in";
@@ -165,7 +183,7 @@ protected:
     // The native text field, the newest window: the compositor gives it the keyboard.
     void startNativeField()
     {
-        QProcessEnvironment environment = sway.clientEnvironment();
+        QProcessEnvironment environment = compositor.clientEnvironment();
         client.setEnvironment(environment);
         ASSERT_TRUE(client.start());
         ASSERT_TRUE(waitUntil([&] { return client.window().has_value(); })) << client.errors().toStdString();
@@ -199,7 +217,7 @@ protected:
     // or the others.
     std::vector<TopLevel> topLevels(bool unmanaged) const
     {
-        Display* display = XOpenDisplay(sway.xDisplay().toLocal8Bit().constData());
+        Display* display = XOpenDisplay(compositor.xDisplay().toLocal8Bit().constData());
         if (!display) {
             return {};
         }
@@ -240,7 +258,7 @@ protected:
     // one of its windows, is at the point over the window, as XWayland stacks its windows.
     bool pointerOver(unsigned long window, QPoint point) const
     {
-        Display* display = XOpenDisplay(sway.xDisplay().toLocal8Bit().constData());
+        Display* display = XOpenDisplay(compositor.xDisplay().toLocal8Bit().constData());
         if (!display) {
             return false;
         }
@@ -339,7 +357,9 @@ protected:
 
     TestServer server;
     FakeDesktopPortal portal{{{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}}};
-    HeadlessSway sway{HeadlessSway::XWayland::Enabled};
+    std::unique_ptr<HeadlessWlroots> m_compositor;
+    HeadlessWlroots& compositor;
+    std::unique_ptr<CompositorVirtualKeyboard> m_keyboard;
     std::unique_ptr<KestroSandbox> sandbox;
     std::unique_ptr<AppLog> log;
     // Before the processes: it ends what they leave behind once they are gone.
@@ -387,7 +407,7 @@ TEST_F(WaylandDictationTest, TheIslandsFieldTakesClicksOverTheMainWindowSwayFocu
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(startNativeField());
-    const QString display = sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY"));
+    const QString display = compositor.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY"));
     auto made = CompositorVirtualKeyboard::create(compiledKeymap("us"), display);
     ASSERT_TRUE(made) << CompositorVirtualKeyboard::describe(made.error()).toStdString();
     const std::unique_ptr<CompositorVirtualKeyboard> keyboard = std::move(*made);
@@ -440,6 +460,70 @@ TEST_F(WaylandDictationTest, TheIslandsFieldTakesClicksOverTheMainWindowSwayFocu
         ASSERT_TRUE(waitUntil([&] { return islandLogged(kFieldLetsGo) == hold; }));
     }
     EXPECT_EQ(client.text(), QLatin1String("a")) << "the typing landed in the native window";
+}
+
+namespace {
+
+// Cage, the kiosk compositor on wlroots: neither a virtual keyboard nor a data-control clipboard,
+// and its XWayland window manager maximises or centres every window it maps and gives it the
+// keyboard. The user's keys reach its XWayland windows (a keyboard of the test's own through
+// XTEST), and text can reach them alone.
+class CageDictationTest : public WaylandDictationTest
+{
+protected:
+    CageDictationTest() : WaylandDictationTest(std::make_unique<HeadlessCage>()) {}
+
+    bool compositorInstalled() const override { return HeadlessCage::installed(); }
+
+    void pressReturn() override
+    {
+        if (!m_xKeys) {
+            const QByteArray previous = qgetenv("DISPLAY");
+            qputenv("DISPLAY", compositor.xDisplay().toLocal8Bit());
+            m_xKeys = std::make_unique<XTestDisplay>();
+            qputenv("DISPLAY", previous);
+            ASSERT_TRUE(m_xKeys->isUsable()) << "no XTEST on the compositor's XWayland";
+        }
+        m_xKeys->tap(KEY_ENTER);
+    }
+
+    // The text field as an X11 window of the compositor's XWayland, the newest window: the
+    // compositor gives it the keyboard.
+    void startXWaylandField()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), compositor.xDisplay());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        client.setEnvironment(environment);
+        ASSERT_TRUE(client.start());
+        ASSERT_TRUE(waitUntil([&] { return client.window().has_value(); })) << client.errors().toStdString();
+    }
+
+    std::unique_ptr<XTestDisplay> m_xKeys;
+};
+
+} // namespace
+
+// Managed, the recording indicator would come up in the middle of the screen and take the keyboard,
+// and the paste go into it: the overlays go unmanaged on cage as on Sway, and the dictated text
+// reaches the XWayland text field, the one window text can reach there, which the log says.
+TEST_F(CageDictationTest, TheDesktopsShortcutDictatesIntoAnXWaylandTextFieldUnderUnmanagedOverlays)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(startXWaylandField());
+    const std::size_t managed = topLevels(false).size();
+
+    ASSERT_NO_FATAL_FAILURE(dictate(0));
+    ASSERT_TRUE(waitUntil([&] { return client.text() == QStringLiteral("Проверка диктовки."); }))
+        << client.text().toStdString();
+    EXPECT_EQ(topLevels(false).size(), managed) << "an overlay came up as a managed window";
+    EXPECT_TRUE(log->contains(kestro->pid(), QStringLiteral("kestro.OverlayState"),
+                              QStringLiteral("overlay listening")));
+    EXPECT_TRUE(log->contains(kestro->pid(), QStringLiteral("kestro.SessionInput"),
+                              QStringLiteral("paste and typing reach XWayland windows only")))
+        << log->text().toStdString();
 }
 
 } // namespace WaylandDictation

@@ -83,3 +83,26 @@ TEST_F(TranscriptPasteUseCaseTest, NothingIsPostedOnceTheUseCaseIsGone)
 
     EXPECT_EQ(log, (QStringList{"pause:gone", "pause:other", "paste:other", "resume:other"}));
 }
+
+// Where the paste chord cannot let go of modifier keys the user still holds (a Wayland desktop
+// reads them with it), the chord waits until they are up, and goes anyway at the ceiling.
+TEST_F(TranscriptPasteUseCaseTest, TheKeystrokeWaitsWhileTheUserHoldsModifierKeys)
+{
+    poster.held = HeldModifiers::Held;
+    useCase->pasteTranscript(QStringLiteral("held"), logging("held"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.heldLooks >= 5; }, kCeilingMs));
+    EXPECT_EQ(poster.pastes, 0);
+    poster.held = HeldModifiers::None;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.pastes == 1; }, kCeilingMs));
+    EXPECT_EQ(poster.pasted, QStringList{QStringLiteral("held")});
+
+    // Keys still down at the ceiling: the chord goes with them rather than never.
+    poster.held = HeldModifiers::Held;
+    invoker.invokeSyntheticPaste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.pastes == 2; }, kCeilingMs));
+
+    // Where nothing can be told, at once.
+    poster.held = HeldModifiers::Unknown;
+    invoker.invokeSyntheticPaste();
+    EXPECT_EQ(poster.pastes, 3);
+}

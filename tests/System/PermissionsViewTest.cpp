@@ -46,6 +46,8 @@ TEST_F(PermissionsViewTest, RowsStartUngrantedAndFollowTheChecksOnceShown)
 
 TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
 {
+    // The session has no way of its own to type into native windows: the row says that too.
+    const QString typing = QStringLiteral(". Вставка текста только в окна XWayland");
     const struct
     {
         const char* name;
@@ -55,13 +57,15 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
         QString description;
         bool unbound = false;
     } cases[] = {
-        {"the portal", 1, true, true, QStringLiteral("Горячие клавиши через портал рабочего стола")},
+        {"the portal", 1, true, true, QStringLiteral("Горячие клавиши через портал рабочего стола") + typing},
         // Not blocking: the first-run wizard binds the key after its permission step.
         {"the portal, the key not bound yet", 1, false, true,
-         QStringLiteral("Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»"), true},
+         QStringLiteral("Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»") +
+             typing,
+         true},
         {"the input group", 0, true, true,
-         QStringLiteral("Горячие клавиши через устройства ввода (группа input)")},
-        {"neither", 0, false, false, QStringLiteral("Горячие клавиши работают в фоне")},
+         QStringLiteral("Горячие клавиши через устройства ввода (группа input)") + typing},
+        {"neither", 0, false, false, QStringLiteral("Горячие клавиши работают в фоне") + typing},
     };
     m_view.show();
     for (const auto& c : cases) {
@@ -96,7 +100,8 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
          key + QStringLiteral(". Ввод текста через виртуальную клавиатуру композитора")},
         {"uinput", 0, false, true, true,
          key + QStringLiteral(". Ввод текста через виртуальную клавиатуру uinput")},
-        {"XWayland's windows alone", 0, false, false, true, key},
+        {"XWayland's windows alone", 0, false, false, true,
+         key + QStringLiteral(". Вставка текста только в окна XWayland")},
         {"the compositor's keyboard lost", 0, true, false, false, key, true},
     };
     m_view.show();

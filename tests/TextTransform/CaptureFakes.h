@@ -34,6 +34,11 @@ public:
         ++count;
         contents = snapshot.isEmpty() ? std::nullopt : std::optional(snapshot);
     }
+    HeldModifiers heldModifiers() override
+    {
+        ++heldLooks;
+        return held;
+    }
     void sendCopyChord() override
     {
         ++chords;
@@ -48,4 +53,7 @@ public:
     std::optional<ClipboardSnapshot> copied;
     int chords = 0;
     int restores = 0;
+    // What heldModifiers() answers, and how often it was asked.
+    HeldModifiers held = HeldModifiers::None;
+    int heldLooks = 0;
 };

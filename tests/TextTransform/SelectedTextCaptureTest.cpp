@@ -8,6 +8,7 @@
 #include "Services/TextTransform/FrontmostApplicationProviding.h"
 
 #include <QPromise>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -210,3 +211,23 @@ TEST_F(SelectedTextCaptureTest, AnEditorWithABuiltInTerminalIsAskedOverTheAccess
 }
 
 } // namespace
+
+// The shortcut that asked for the selection may still be held when the copy shortcut goes: where
+// that cannot let go of the user's modifier keys (a Wayland desktop reads them with it), it waits
+// until they are up, and the selection is read then.
+TEST_F(SelectedTextCaptureTest, TheCopyShortcutWaitsWhileTheUserHoldsModifierKeys)
+{
+    editorInFront();
+    accessibility.selection = selection(AccessibleSelection::Status::Unavailable);
+    clipboard.contents = kUserContents;
+    clipboard.copied = kCopiedText;
+    clipboard.held = HeldModifiers::Held;
+    SelectedTextCapture capture(frontmost, accessibility, clipboard, clipboard);
+    QCoro::Task<std::optional<QString>> captured = capture.capture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.heldLooks >= 5; }, 10000));
+    EXPECT_EQ(clipboard.chords, 0);
+    clipboard.held = HeldModifiers::None;
+    EXPECT_EQ(QCoro::waitFor(std::move(captured)), QStringLiteral("  скопировано  "));
+    EXPECT_EQ(clipboard.chords, 1);
+    EXPECT_EQ(clipboard.contents, kUserContents);
+}

@@ -224,10 +224,18 @@ protected:
         return lines;
     }
 
+    // The fake tree is whole from the start: the second reading of a window with few elements,
+    // which waits for an application that builds its tree lazily, needs no pause here.
+    static UIActuator::Timing timing()
+    {
+        UIActuator::Timing timing;
+        timing.reread = 1ms;
+        return timing;
+    }
+
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, kOwnPid,
-                        UIActuator::Timing{}};
+    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, kOwnPid, timing()};
 };
 
 TEST_F(UITreeRulesTest, ElementsStayOrGiveWayToTheirChildrenAsTheRulesSay)

@@ -259,6 +259,31 @@ TEST_F(UIActuatorTest, TypingRunsBesideOtherWorkAndAStopEndsItBetweenChunks)
     EXPECT_EQ(input.events, QStringList{QStringLiteral("type ok")});
 }
 
+// Where the keys cannot let go of modifier keys the user still holds (a Wayland desktop reads them
+// with the keys), typed text, the Return of a submit and key combinations wait until they are up.
+TEST_F(UIActuatorTest, KeysWaitWhileTheUserHoldsModifierKeys)
+{
+    observe();
+    input.held = HeldModifiers::Held;
+    auto typing = actuator.run(QStringLiteral("type_text"),
+                               {{QStringLiteral("text"), "ok"}, {QStringLiteral("submit"), true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.heldLooks >= 5; }, 20000));
+    EXPECT_TRUE(input.events.isEmpty());
+    input.held = HeldModifiers::None;
+    EXPECT_TRUE(QCoro::waitFor(std::move(typing)).ok);
+    EXPECT_EQ(input.events, (QStringList{QStringLiteral("type ok"), QStringLiteral("keys 65293")}));
+
+    input.events.clear();
+    input.held = HeldModifiers::Held;
+    const int looks = input.heldLooks;
+    auto pressing = actuator.run(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "ctrl+s"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.heldLooks >= looks + 5; }, 20000));
+    EXPECT_TRUE(input.events.isEmpty());
+    input.held = HeldModifiers::Unknown;
+    EXPECT_TRUE(QCoro::waitFor(std::move(pressing)).ok);
+    EXPECT_EQ(input.events, QStringList{QStringLiteral("keys 65507+115")});
+}
+
 // press_keys: its argument cases, the parsing of combinations (the last key token wins, a string
 // is one combination) and the detail naming a combination as it came.
 TEST_F(UIActuatorTest, PressKeysPressesCombinationsInOrderAndAnswersItsCases)

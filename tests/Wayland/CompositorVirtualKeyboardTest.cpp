@@ -5,6 +5,8 @@
 #include "HeadlessSway.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/FakeX11/FakeKeyEventSource.h"
+#include "Platform/ModifierKeyMapping.h"
 #include "Platform/Wayland/DataControlSelection.h"
 #include "Platform/Wayland/VirtualKeyboardCopyChordSender.h"
 #include "Platform/Wayland/VirtualKeyboardDesktopInput.h"
@@ -135,11 +137,13 @@ protected:
     }
 
     // The UI actuator's input over the keyboard, with every layout of its keymap.
-    std::unique_ptr<DesktopInput> typingOn(CompositorVirtualKeyboard& keyboard, const QByteArray& keymap)
+    std::unique_ptr<DesktopInput> typingOn(CompositorVirtualKeyboard& keyboard, const QByteArray& keymap,
+                                           const KeyEventSource* userKeys = nullptr)
     {
         std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
         EXPECT_TRUE(layout);
-        return layout ? std::make_unique<VirtualKeyboardDesktopInput>(keyboard, std::move(*layout), m_x11)
+        return layout ? std::make_unique<VirtualKeyboardDesktopInput>(keyboard, std::move(*layout), m_x11,
+                                                                      nullptr, userKeys)
                       : nullptr;
     }
 
@@ -200,8 +204,14 @@ TEST_F(CompositorVirtualKeyboardTest, AModifierTheUserHoldsIsNotReadWithTheTyped
     const QString typed = startFocusedField(*users, KEY_Q);
     ASSERT_FALSE(typed.isEmpty());
     ASSERT_TRUE(users->key(KEY_LEFTSHIFT, true)) << "the user holds Shift";
-    const std::unique_ptr<DesktopInput> input = typingOn(*keyboard, keymap);
+    // So the keys need not wait for the user's Shift to go up, though the user's keys show it.
+    FakeKeyEventSource usersKeys;
+    usersKeys.setHeldModifiers(ModifierKeyMapping::kShiftFlag);
+    const std::unique_ptr<DesktopInput> input = typingOn(*keyboard, keymap, &usersKeys);
     ASSERT_TRUE(input);
+    EXPECT_EQ(input->heldModifiers(), HeldModifiers::None);
+    EXPECT_EQ(VirtualKeyboardPasteKeystrokePoster(*keyboard, nullptr, nullptr, &usersKeys).heldModifiers(),
+              HeldModifiers::None);
 
     typeAll(*input, u"lower case");
 

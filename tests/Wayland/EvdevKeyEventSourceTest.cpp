@@ -168,6 +168,37 @@ TEST_F(EvdevKeyEventSourceTest, AKeyboardPluggedInLaterIsRead)
     source->release();
 }
 
+// The modifier keys the user holds now are those down on any keyboard read: a push-to-talk
+// combination's Control on one keyboard and AltGr on another, up again one by one or with their
+// keyboard unplugged; nothing can be told while the source does not listen.
+TEST_F(EvdevKeyEventSourceTest, TheModifiersHeldNowAreThoseDownOnAnyKeyboard)
+{
+    const int first = plugIn("event1");
+    const int second = plugIn("event2");
+    const auto source = makeSource();
+    EXPECT_EQ(source->heldModifiers(), std::nullopt);
+    ASSERT_TRUE(source->acquire());
+    EXPECT_EQ(source->heldModifiers(), 0u);
+
+    write(first, key(kCtrlKey, 1) + key(kSpaceKey, 1));
+    ASSERT_TRUE(eventsArrive(2));
+    EXPECT_EQ(source->heldModifiers(), ModifierKeyMapping::kControlFlag) << "Space is no modifier";
+    write(second, key(ModifierKeyMapping::kRightAlt, 1));
+    ASSERT_TRUE(eventsArrive(3));
+    EXPECT_EQ(source->heldModifiers(), ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag);
+    write(first, key(kSpaceKey, 0) + key(kCtrlKey, 0));
+    ASSERT_TRUE(eventsArrive(5));
+    EXPECT_EQ(source->heldModifiers(), ModifierKeyMapping::kAltFlag);
+    unplug("event2");
+    ASSERT_TRUE(eventsArrive(6));
+    EXPECT_EQ(source->heldModifiers(), 0u);
+
+    write(first, key(ModifierKeyMapping::kLeftShift, 1));
+    ASSERT_TRUE(eventsArrive(7));
+    source->release();
+    EXPECT_EQ(source->heldModifiers(), std::nullopt);
+}
+
 TEST_F(EvdevKeyEventSourceTest, WithoutAReadableKeyboardNothingIsListenedTo)
 {
     const auto source = std::make_unique<EvdevKeyEventSource>(folder.path(), [](int) { return false; });

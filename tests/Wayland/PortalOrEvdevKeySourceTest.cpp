@@ -119,6 +119,7 @@ TEST_F(PortalOrEvdevKeySourceTest, ABoundShortcutIsTheOnlyRoad)
     desktop.activate(kHeldKey.id);
     ASSERT_TRUE(eventsArrive(1));
     EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(source->heldModifiers(), std::nullopt) << "the desktop's shortcuts show no other key";
     source->release();
 }
 
@@ -128,9 +129,11 @@ TEST_F(PortalOrEvdevKeySourceTest, WithoutAPortalTheDevicesAreRead)
     ASSERT_TRUE(source->acquire());
     EXPECT_EQ(source->portal().state(), State::Unavailable);
     EXPECT_TRUE(source->readsDevices());
+    EXPECT_EQ(source->heldModifiers(), 0u) << "the devices show the keys held";
     pressOnTheKeyboard();
     ASSERT_TRUE(eventsArrive(1));
     source->release();
+    EXPECT_EQ(source->heldModifiers(), std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "../Platform/ScopedEnvironment.h"
 #include "FakeDesktopPortal.h"
+#include "HeadlessCage.h"
 #include "HeadlessSway.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
 #include "SeatOnlyCompositor.h"
@@ -20,12 +21,25 @@ using Route = SessionCapabilities::KeyRoute;
 using Typing = SessionCapabilities::TypingRoute;
 using Type = SessionCapabilities::SessionType;
 
+const QString kApplication = QStringLiteral("io.kestro.Kestro");
+const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
+
 std::unique_ptr<SessionProbe> displayOf(Type type)
 {
     auto display = std::make_unique<FakeSessionProbe>();
     display->capabilities = FakeSessionProbe::x11Session();
     display->capabilities.sessionType = type;
     return display;
+}
+
+// A Wayland session's display with a Wayland socket: the probe asks the compositor there.
+std::unique_ptr<SessionProbe> waylandDisplay()
+{
+    auto wayland = std::make_unique<FakeSessionProbe>();
+    wayland->capabilities = FakeSessionProbe::x11Session();
+    wayland->capabilities.sessionType = Type::Wayland;
+    wayland->capabilities.waylandDisplay = true;
+    return wayland;
 }
 
 class PortalSessionProbeTest : public ::testing::Test
@@ -44,7 +58,7 @@ TEST_F(PortalSessionProbeTest, AWaylandSessionReadsThePortalsVersions)
     const FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1},
                                     {QStringLiteral("org.freedesktop.portal.RemoteDesktop"), 2}});
     ASSERT_TRUE(portal.isRegistered());
-    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"));
     const SessionCapabilities capabilities = probe.probe();
     EXPECT_EQ(capabilities.globalShortcutsPortal, 1u);
@@ -53,21 +67,50 @@ TEST_F(PortalSessionProbeTest, AWaylandSessionReadsThePortalsVersions)
     EXPECT_FALSE(capabilities.evdevReadable);
     EXPECT_EQ(capabilities.keyRoute(), Route::GlobalShortcutsPortal);
     EXPECT_TRUE(capabilities.canObserveKeys());
+    // A portal older than its registry names no program.
+    EXPECT_FALSE(PortalSessionProbe::registerApplication(QDBusConnection::sessionBus(), kApplication));
+}
+
+// Programs the desktop does not sandbox are told apart by the desktop entry they name to the
+// portal's registry; GNOME binds no shortcut for one it cannot name.
+TEST_F(PortalSessionProbeTest, AWaylandSessionNamesTheApplicationToThePortalByItsDesktopEntry)
+{
+    FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}, {kRegistry, 1}});
+    ASSERT_TRUE(portal.isRegistered());
+    portal.install(kApplication);
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
+                                   QStringLiteral("/nowhere"));
+    EXPECT_EQ(portal.registeredApplications(), QStringList{kApplication});
+    EXPECT_EQ(probe.probe().globalShortcutsPortal, 1u);
+}
+
+TEST_F(PortalSessionProbeTest, ARegistryThatRefusesTheNameLeavesThePortalsInUse)
+{
+    FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}, {kRegistry, 1}});
+    ASSERT_TRUE(portal.isRegistered());
+    // Not installed: the registry knows no desktop entry of that name.
+    EXPECT_FALSE(PortalSessionProbe::registerApplication(QDBusConnection::sessionBus(), kApplication));
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
+                                   QStringLiteral("/nowhere"));
+    EXPECT_TRUE(portal.registeredApplications().isEmpty());
+    EXPECT_EQ(probe.probe().globalShortcutsPortal, 1u);
 }
 
 TEST_F(PortalSessionProbeTest, AnX11SessionLeavesThePortalAlone)
 {
-    const FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}});
-    const PortalSessionProbe probe(displayOf(Type::X11), QDBusConnection::sessionBus(),
+    FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}, {kRegistry, 1}});
+    portal.install(kApplication);
+    const PortalSessionProbe probe(displayOf(Type::X11), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"));
     const SessionCapabilities capabilities = probe.probe();
     EXPECT_EQ(capabilities.globalShortcutsPortal, 0u);
     EXPECT_EQ(capabilities.keyRoute(), Route::X11);
+    EXPECT_TRUE(portal.registeredApplications().isEmpty());
 }
 
 TEST_F(PortalSessionProbeTest, WithoutThePortalAWaylandSessionSeesNoKeysInNativeWindows)
 {
-    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"));
     const SessionCapabilities capabilities = probe.probe();
     EXPECT_EQ(capabilities.globalShortcutsPortal, 0u);
@@ -85,7 +128,7 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     device.close();
     auto display = displayOf(Type::Wayland);
-    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"), device.fileName());
     SessionCapabilities capabilities = probe.probe();
     EXPECT_TRUE(capabilities.uinputWritable);
@@ -98,13 +141,14 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
     if (::geteuid() != 0) {
         EXPECT_FALSE(probe.probe().uinputWritable) << "a device the user may not write";
     }
-    const PortalSessionProbe missing(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+    const PortalSessionProbe missing(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
                                      QStringLiteral("/nowhere"), dir.filePath(QStringLiteral("none")));
     EXPECT_FALSE(missing.probe().uinputWritable);
 }
 
 // A wlroots compositor offers its virtual-keyboard protocol, found once at the start; one without it
-// (as Mutter) leaves the uinput device the road.
+// (as Mutter) leaves the uinput device the road. Sway is a wlroots compositor, whose XWayland window
+// manager gives every window it maps the keyboard; the seat-only compositor is none.
 TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtTheStart)
 {
     if (!HeadlessSway::installed()) {
@@ -113,18 +157,13 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     HeadlessSway sway;
     const std::optional<QString> failed = sway.start();
     ASSERT_FALSE(failed) << failed->toStdString();
-    auto display = [] {
-        auto wayland = std::make_unique<FakeSessionProbe>();
-        wayland->capabilities = FakeSessionProbe::x11Session();
-        wayland->capabilities.sessionType = Type::Wayland;
-        wayland->capabilities.waylandDisplay = true;
-        return wayland;
-    };
     ScopedEnvironment environment;
     environment.set("WAYLAND_DISPLAY",
                     sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
-    PortalSessionProbe probe(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
+                             QStringLiteral("/nowhere"));
     EXPECT_TRUE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
     probe.setVirtualKeyboardLost(true);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::None);
@@ -133,9 +172,31 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     const SeatOnlyCompositor seatOnly;
     ASSERT_TRUE(seatOnly.isListening());
     environment.set("WAYLAND_DISPLAY", seatOnly.socket().toUtf8());
-    const PortalSessionProbe without(display(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    const PortalSessionProbe without(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
+                                     QStringLiteral("/nowhere"));
     EXPECT_FALSE(without.probe().virtualKeyboardProtocol);
+    EXPECT_FALSE(without.probe().wlrootsCompositor);
     EXPECT_EQ(without.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
+}
+
+// Cage, a wlroots compositor that offers no virtual keyboard: a wlroots one all the same, and text
+// reaches its XWayland windows alone.
+TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
+{
+    if (!HeadlessCage::installed()) {
+        GTEST_SKIP() << "cage is not installed (scripts/setup-deps installs it)";
+    }
+    HeadlessCage cage;
+    const std::optional<QString> failed = cage.start();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    ScopedEnvironment environment;
+    environment.set("WAYLAND_DISPLAY",
+                    cage.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
+    const PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
+                                   QStringLiteral("/nowhere"), QStringLiteral("/nowhere/uinput"));
+    EXPECT_TRUE(probe.probe().wlrootsCompositor);
+    EXPECT_FALSE(probe.probe().virtualKeyboardProtocol);
+    EXPECT_EQ(probe.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
 }
 
 TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenUinput)

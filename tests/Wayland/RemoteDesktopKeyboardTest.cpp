@@ -4,11 +4,14 @@
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/ModifierKeyMapping.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/EvdevKeyEventSource.h"
 #include "Platform/Wayland/PortalKeyboardDesktopInput.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopVirtualKeyboard.h"
 #include "Platform/Wayland/VirtualKeyboardPasteKeystrokePoster.h"
+#include "Services/Paste/KeystrokePasteCommandInvoker.h"
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
@@ -16,11 +19,44 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kRemoteDesktopWaitMs = 20000;
 using Key = FakeDesktopPortal::Key;
 using RemoteState = RemoteDesktopKeyboard::State;
+
+// A key going down or up as a keyboard's evdev device reports it.
+QByteArray evdevKey(quint16 code, int value)
+{
+    input_event events[2]{};
+    events[0].type = EV_KEY;
+    events[0].code = code;
+    events[0].value = value;
+    events[1].type = EV_SYN;
+    events[1].code = SYN_REPORT;
+    return QByteArray(reinterpret_cast<const char*>(events), sizeof(events));
+}
+
+// The keyboards' devices as the push-to-talk key's source reads them, counting how often it was
+// asked which modifier keys are held.
+class CountingDevices : public EvdevKeyEventSource
+{
+public:
+    using EvdevKeyEventSource::EvdevKeyEventSource;
+
+    std::optional<quint32> heldModifiers() const override
+    {
+        ++looks;
+        return EvdevKeyEventSource::heldModifiers();
+    }
+
+    mutable int looks = 0;
+};
 
 const QHash<QString, uint> kRemoteDesktopPortal{{QStringLiteral("org.freedesktop.portal.RemoteDesktop"), 2}};
 
@@ -133,6 +169,57 @@ TEST_F(RemoteDesktopKeyboardTest, TypedTextReachesTheDesktopAsKeysymsInAnyLayout
         EXPECT_EQ(keys[i].state, i % 2 == 0 ? 1u : 0u);
     }
     EXPECT_TRUE(x11.events.isEmpty());
+}
+
+// After a push-to-talk combination the user may still hold its Control and Alt: the desktop reads
+// the portal's keys together with them (Ctrl+Alt+V), and drops a release of a key the portal's
+// keyboard never pressed. The paste chord, and the companion's keys, wait until the keyboards'
+// devices show them up, and the chord then goes alone.
+TEST_F(RemoteDesktopKeyboardTest, ThePasteChordWaitsUntilTheUserLetsGoOfTheModifiers)
+{
+    const auto keyboard = startedKeyboard();
+    QTemporaryDir devices;
+    ASSERT_TRUE(devices.isValid());
+    const QByteArray path = QFile::encodeName(devices.filePath(QStringLiteral("event3")));
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    const int device = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(device, 0);
+    const auto press = [device](const QByteArray& bytes) {
+        ASSERT_EQ(::write(device, bytes.constData(), size_t(bytes.size())), bytes.size());
+    };
+    CountingDevices userKeys(devices.path(), [](int) { return true; });
+    ASSERT_TRUE(userKeys.acquire());
+    press(evdevKey(ModifierKeyMapping::kLeftCtrl, 1) + evdevKey(ModifierKeyMapping::kLeftAlt, 1));
+    constexpr quint32 held = ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userKeys.heldModifiers() == held; }, kRemoteDesktopWaitMs));
+
+    RemoteDesktopVirtualKeyboard keys(*keyboard);
+    FakeActiveWindowTracker front;
+    VirtualKeyboardPasteKeystrokePoster poster(keys, &front, nullptr, &userKeys);
+    FakeDesktopInput x11;
+    PortalKeyboardDesktopInput input(*keyboard, x11, &front, &userKeys);
+    EXPECT_EQ(input.heldModifiers(), HeldModifiers::Held);
+    KeystrokePasteCommandInvoker invoker(poster);
+    const int looksBefore = userKeys.looks;
+    invoker.invokeSyntheticPaste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userKeys.looks >= looksBefore + 5; }, kRemoteDesktopWaitMs));
+    // Keys sent before this call would have reached the portal before its answer.
+    PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
+                                      QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
+    EXPECT_TRUE(portal->keys().isEmpty()) << "no key while Control and Alt are down";
+
+    press(evdevKey(ModifierKeyMapping::kLeftAlt, 0) + evdevKey(ModifierKeyMapping::kLeftCtrl, 0));
+    ASSERT_TRUE(keysArrive(4));
+    const QList<Key> chord{{QStringLiteral("keycode"), 29, 1},
+                           {QStringLiteral("keycode"), 47, 1},
+                           {QStringLiteral("keycode"), 47, 0},
+                           {QStringLiteral("keycode"), 29, 0}};
+    PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
+                                      QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
+    EXPECT_EQ(portal->keys(), chord);
+    EXPECT_EQ(input.heldModifiers(), HeldModifiers::None);
+    userKeys.release();
+    ::close(device);
 }
 
 // The companion's checks that an application is in front see native windows through the tracker,

@@ -3,6 +3,7 @@
 #include "CompiledKeymap.h"
 #include "HeadlessSway.h"
 #include "OpenDescriptors.h"
+#include "Platform/Wayland/CompositorGlobals.h"
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"
 #include "Platform/Wayland/XkbKeyLayout.h"
 #include "SeatOnlyCompositor.h"
@@ -185,8 +186,13 @@ TEST(SessionKeymapTest, KWinsKeyboardGivesTheKeymapOfItsLayouts)
     EXPECT_FALSE(layout->character(U'z')) << "the Latin layout is the second";
     EXPECT_EQ(layout->shortcutKey(XKB_KEY_z), (XkbKeyLayout::Keystroke{KEY_Z, {}}));
     // KWin keeps the virtual-keyboard protocol to its own input method: on KDE the road is the
-    // portal's, and the overlays stay managed.
+    // portal's; it is no wlroots compositor, and the overlays stay managed.
     EXPECT_FALSE(CompositorVirtualKeyboard::offered(kwin.socket(), kCompositorCeiling));
+    const std::optional<QSet<QByteArray>> interfaces =
+        CompositorGlobals::read(kwin.socket(), kCompositorCeiling);
+    ASSERT_TRUE(interfaces);
+    EXPECT_TRUE(interfaces->contains("wl_seat"));
+    EXPECT_FALSE(CompositorGlobals::areWlroots(*interfaces));
 }
 
 } // namespace

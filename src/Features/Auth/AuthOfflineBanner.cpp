@@ -28,7 +28,6 @@ AuthOfflineBanner::AuthOfflineBanner(QWidget* parent)
 {
     setAccessibleName(m_text);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(sizeHint());
 }
 
 QSize AuthOfflineBanner::sizeHint() const
@@ -47,8 +46,8 @@ void AuthOfflineBanner::paintEvent(QPaintEvent*)
     painter.setBrush(Color::hex(0xD9822B));
     painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
 
-    DSIcon::paint(painter, QRectF(kBannerInset, 0, kSymbolSize, bounds.height()), kSymbol, kSymbolSize, Qt::white,
-                  QFont::Medium);
+    DSIcon::paint(painter, QRectF(kBannerInset, 0, kSymbolSize, bounds.height()), kSymbol, kSymbolSize,
+                  Qt::white, QFont::Medium);
     painter.setFont(bannerFont());
     painter.setPen(Qt::white);
     const QRectF textRect(kBannerInset + kSymbolSize + kBannerGap, 0, bounds.width(), bounds.height());

@@ -320,8 +320,12 @@ void AuthView::focusMainButtonIfIdle()
     m_mainButton->setFocus(Qt::OtherFocusReason);
 }
 
+// A hidden banner is sized and placed once it shows: measuring its text loads its font.
 void AuthView::placeBanner()
 {
+    if (m_banner->isHidden()) {
+        return;
+    }
     m_banner->resize(m_banner->sizeHint());
     m_banner->move((width() - m_banner->width()) / 2, kBannerTop);
     m_banner->raise();

@@ -53,6 +53,14 @@ public:
     void typeMapped() override { events.append(QStringLiteral("type ") + mapped); }
     void unmapKeys() override { mapped.clear(); }
     std::chrono::milliseconds mappingSettle() const override { return std::chrono::milliseconds(1); }
+    // What heldModifiers() answers, and how often it was asked.
+    HeldModifiers held = HeldModifiers::None;
+    int heldLooks = 0;
+    HeldModifiers heldModifiers() override
+    {
+        ++heldLooks;
+        return held;
+    }
     QList<Window> windows() override { return desktopWindows; }
     qint64 activeProcess() override { return active; }
     void activate(unsigned long window) override

@@ -24,8 +24,16 @@ public:
     bool available = true;
     int pastes = 0;
     QStringList pasted;
+    // What heldModifiers() answers, and how often it was asked.
+    HeldModifiers held = HeldModifiers::None;
+    int heldLooks = 0;
 
     bool isSyntheticInputAvailable() override { return available; }
+    HeldModifiers heldModifiers() override
+    {
+        ++heldLooks;
+        return held;
+    }
     void postPaste() override
     {
         ++pastes;

@@ -17,6 +17,7 @@ public:
     };
 
     bool isOpen() const override { return open; }
+    bool sharesUserModifiers() const override { return sharesModifiers; }
     bool key(quint16 keyCode, bool pressed) override
     {
         if (!open) {
@@ -27,5 +28,7 @@ public:
     }
 
     bool open = true;
+    // As a keyboard whose state the compositor keeps apart, when false.
+    bool sharesModifiers = true;
     QList<Key> keys;
 };

@@ -11,6 +11,9 @@ public:
     using KeyEventSource::KeyEventSource;
 
     void setAvailable(bool available) { m_available = available; }
+    // What heldModifiers() answers: none (cannot tell) until set.
+    void setHeldModifiers(std::optional<quint32> held) { m_held = held; }
+    std::optional<quint32> heldModifiers() const override { return m_held; }
     int startCount() const { return m_startCount; }
 
     // Emits the event when listening and returns whether it was delivered.
@@ -23,4 +26,5 @@ protected:
 private:
     bool m_available = true;
     int m_startCount = 0;
+    std::optional<quint32> m_held;
 };

@@ -16,18 +16,30 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 } // namespace
 
+LogindSleepMonitor::LogindSleepMonitor(QObject* parent) : SystemSleepMonitor(parent) {}
+
 LogindSleepMonitor::LogindSleepMonitor(QDBusConnection connection, QObject* parent)
     : SystemSleepMonitor(parent), m_connection(std::move(connection))
+{}
+
+void LogindSleepMonitor::follow()
 {
-    if (!m_connection.isConnected()) {
+    if (m_following) {
+        return;
+    }
+    m_following = true;
+    if (!m_connection) {
+        m_connection = QDBusConnection::systemBus();
+    }
+    if (!m_connection->isConnected()) {
         qCInfo(lcSleep) << "No system bus: suspend is not followed";
         return;
     }
-    const bool connected = m_connection.connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"),
-                                                this, SLOT(prepareForSleep(bool)));
+    const bool connected = m_connection->connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"),
+                                                 this, SLOT(prepareForSleep(bool)));
     if (!connected) {
         qCInfo(lcSleep) << "logind's PrepareForSleep cannot be followed:"
-                        << m_connection.lastError().message();
+                        << m_connection->lastError().message();
         return;
     }
     takeInhibitor();
@@ -50,7 +62,7 @@ void LogindSleepMonitor::takeInhibitor()
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QStringLiteral("Kestro")
          << QStringLiteral("Pausing a meeting recording") << QStringLiteral("delay");
-    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_connection->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;

@@ -5,17 +5,22 @@
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 
+#include <optional>
+
 // Suspend and resume from systemd-logind on the system bus: the manager's PrepareForSleep(true)
 // before suspending, PrepareForSleep(false) after resuming. A delay inhibitor is held while awake so
 // that logind waits for willSleep() to be handled; it is let go right after, and taken again on
-// wake. Without logind (no system bus, another init system) nothing is ever reported.
+// wake. Without logind (no system bus, another init system) nothing is ever reported. Nothing is
+// followed before follow(); made without a connection, it connects to the system bus there.
 class LogindSleepMonitor : public SystemSleepMonitor
 {
     Q_OBJECT
 
 public:
-    explicit LogindSleepMonitor(QDBusConnection connection = QDBusConnection::systemBus(),
-                                QObject* parent = nullptr);
+    explicit LogindSleepMonitor(QObject* parent = nullptr);
+    explicit LogindSleepMonitor(QDBusConnection connection, QObject* parent = nullptr);
+
+    void follow();
 
 private slots:
     void prepareForSleep(bool sleeping);
@@ -23,6 +28,7 @@ private slots:
 private:
     void takeInhibitor();
 
-    QDBusConnection m_connection;
+    std::optional<QDBusConnection> m_connection;
+    bool m_following = false;
     QDBusUnixFileDescriptor m_inhibitor;
 };

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/CompositorGlobals.h"
 #include "Platform/Wayland/WaylandRoundtrip.h"
 
 #include <QDeadlineTimer>
@@ -37,20 +38,14 @@ struct Globals
 {
     wl_seat* seat = nullptr;
     zwp_virtual_keyboard_manager_v1* manager = nullptr;
-    // Only looked for, never bound.
-    bool managerOffered = false;
-    bool bind = true;
 
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
     {
         Globals& globals = *static_cast<Globals*>(data);
-        if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
-            globals.managerOffered = true;
-            if (globals.bind && !globals.manager) {
-                globals.manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
-                    wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
-            }
-        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals.bind && !globals.seat) {
+        if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0 && !globals.manager) {
+            globals.manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals.seat) {
             globals.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
         }
     }
@@ -85,19 +80,12 @@ QString CompositorVirtualKeyboard::describe(Failure failure)
 
 bool CompositorVirtualKeyboard::offered(const QString& display, std::chrono::milliseconds ceiling)
 {
-    const QDeadlineTimer deadline(ceiling);
-    wl_display* connection = connectTo(display);
-    if (!connection) {
-        return false;
-    }
-    Globals globals;
-    globals.bind = false;
-    wl_registry* registry = wl_display_get_registry(connection);
-    wl_registry_add_listener(registry, &Globals::kListener, &globals);
-    const bool answered = WaylandRoundtrip::within(connection, deadline);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(connection);
-    return answered && globals.managerOffered;
+    return offeredAmong(CompositorGlobals::read(display, ceiling).value_or(QSet<QByteArray>()));
+}
+
+bool CompositorVirtualKeyboard::offeredAmong(const QSet<QByteArray>& interfaces)
+{
+    return interfaces.contains(QByteArray(zwp_virtual_keyboard_manager_v1_interface.name));
 }
 
 Result<std::unique_ptr<CompositorVirtualKeyboard>, CompositorVirtualKeyboard::Failure>

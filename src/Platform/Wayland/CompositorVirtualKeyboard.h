@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -63,6 +64,8 @@ public:
     // Whether the compositor (a socket name or full path; empty: $WAYLAND_DISPLAY) offers the
     // virtual-keyboard protocol, asked within the ceiling.
     static bool offered(const QString& display = {}, std::chrono::milliseconds ceiling = kCeiling);
+    // Whether the protocol is among the interfaces a compositor announced (CompositorGlobals).
+    static bool offeredAmong(const QSet<QByteArray>& interfaces);
     // Makes the keyboard on the compositor's first seat with the keymap's XKB text and waits until
     // the compositor took it; why not, else.
     static Result<std::unique_ptr<CompositorVirtualKeyboard>, Failure>
@@ -74,6 +77,9 @@ public:
 
     bool isOpen() const override { return m_display != nullptr; }
     bool key(quint16 keyCode, bool pressed) override;
+    // The compositor keeps the keyboard's state apart from the user's keyboards: a Shift held
+    // there does not reach its keys.
+    bool sharesUserModifiers() const override { return false; }
     bool choosesLayout() const override { return true; }
     bool selectLayout(quint32 layout) override;
 

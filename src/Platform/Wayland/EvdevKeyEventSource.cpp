@@ -159,7 +159,7 @@ void EvdevKeyEventSource::readDevice(Device& device)
 
 std::optional<KeyEvent> EvdevKeyEventSource::handleKey(Device& device, quint16 keyCode, int value)
 {
-    const quint32 held = heldModifiers();
+    const quint32 held = downModifiers();
     if (value == kReleased) {
         if (!device.down.remove(keyCode)) {
             return std::nullopt;
@@ -196,12 +196,20 @@ QList<KeyEvent> EvdevKeyEventSource::closeDevice(const QString& path)
             continue;
         }
         m_down.remove(keyCode);
-        releases.append(KeyEvent{keyCode, false, false, heldModifiers(), false});
+        releases.append(KeyEvent{keyCode, false, false, downModifiers(), false});
     }
     return releases;
 }
 
-quint32 EvdevKeyEventSource::heldModifiers() const
+std::optional<quint32> EvdevKeyEventSource::heldModifiers() const
+{
+    if (!isListening()) {
+        return std::nullopt;
+    }
+    return downModifiers();
+}
+
+quint32 EvdevKeyEventSource::downModifiers() const
 {
     quint32 flags = 0;
     for (auto it = m_down.cbegin(); it != m_down.cend(); ++it) {

@@ -34,6 +34,8 @@ public:
 
     // The devices read at the moment (their paths).
     QStringList devices() const;
+    // Those of the keys down on any keyboard read; none while it does not listen.
+    std::optional<quint32> heldModifiers() const override;
 
 protected:
     bool startListening() override;
@@ -47,7 +49,7 @@ private:
     std::optional<KeyEvent> handleKey(Device& device, quint16 keyCode, int value);
     // Forgets the device; answers the releases of the keys only it held down.
     QList<KeyEvent> closeDevice(const QString& path);
-    quint32 heldModifiers() const;
+    quint32 downModifiers() const;
 
     QString m_folder;
     EvdevKeyboards::KeyboardCheck m_check;

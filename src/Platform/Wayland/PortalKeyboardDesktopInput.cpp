@@ -16,8 +16,9 @@ constexpr std::chrono::milliseconds kPortalSettle{20};
 } // namespace
 
 PortalKeyboardDesktopInput::PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11,
-                                                       const ActiveWindowTracker* front)
-    : NativeKeysDesktopInput(x11, front), m_keyboard(keyboard)
+                                                       const ActiveWindowTracker* front,
+                                                       const KeyEventSource* userKeys)
+    : NativeKeysDesktopInput(x11, front), m_keyboard(keyboard), m_user(userKeys)
 {}
 
 bool PortalKeyboardDesktopInput::isAvailable() const
@@ -99,4 +100,9 @@ void PortalKeyboardDesktopInput::unmapKeys()
 std::chrono::milliseconds PortalKeyboardDesktopInput::mappingSettle() const
 {
     return m_mappedThroughPortal ? kPortalSettle : m_x11.mappingSettle();
+}
+
+HeldModifiers PortalKeyboardDesktopInput::heldModifiers()
+{
+    return m_keyboard.isStarted() ? m_user.look() : m_x11.heldModifiers();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Wayland/NativeKeysDesktopInput.h"
+#include "Platform/Wayland/UserModifierKeys.h"
 
 #include <QString>
 
@@ -10,12 +11,14 @@ class RemoteDesktopKeyboard;
 // remote desktop portal's keyboard by keysym (any layout; characters outside it as Unicode keysyms),
 // so they reach native windows; the pointer and the window list stay with the X11 input it is given
 // (XWayland). While the portal's keyboard is not started, keys go that way too. The process in front
-// is the one the tracker `front` names (native windows included), else the X server's.
+// is the one the tracker `front` names (native windows included), else the X server's. The desktop
+// reads the portal's keys with the modifier keys the user holds, which `userKeys` tells.
 class PortalKeyboardDesktopInput : public NativeKeysDesktopInput
 {
 public:
     PortalKeyboardDesktopInput(RemoteDesktopKeyboard& keyboard, DesktopInput& x11,
-                               const ActiveWindowTracker* front = nullptr);
+                               const ActiveWindowTracker* front = nullptr,
+                               const KeyEventSource* userKeys = nullptr);
 
     bool isAvailable() const override;
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
@@ -23,6 +26,7 @@ public:
     void typeMapped() override;
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
+    HeldModifiers heldModifiers() override;
 
     // The keysym that types one character (a Unicode code point).
     static quint32 keysymOf(char32_t character);
@@ -34,4 +38,5 @@ private:
     // The text taken by mapKeys() for the portal; empty while the X11 input types.
     QString m_mapped;
     bool m_mappedThroughPortal = false;
+    UserModifierKeys m_user;
 };

@@ -21,6 +21,12 @@ public:
 
     PortalShortcutKeySource& portal() { return *m_portal; }
     bool readsDevices() const { return m_evdevAcquired; }
+    // The devices' while they are read; none while the portal gives the keys (it shows only those
+    // of its shortcuts).
+    std::optional<quint32> heldModifiers() const override
+    {
+        return m_evdevAcquired ? m_evdev->heldModifiers() : std::nullopt;
+    }
 
 protected:
     bool startListening() override;

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/PortalSessionProbe.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/CompositorGlobals.h"
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"
 #include "Platform/Wayland/EvdevKeyboards.h"
 #include "Platform/Wayland/PortalRequest.h"
@@ -18,7 +19,7 @@ constexpr int kPortalAnswerMs = 2000;
 } // namespace
 
 PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
-                                       QString inputFolder, QString uinputPath)
+                                       QString applicationId, QString inputFolder, QString uinputPath)
     : m_display(std::move(display)), m_inputFolder(std::move(inputFolder)),
       m_uinputPath(std::move(uinputPath))
 {
@@ -26,6 +27,7 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
     if (!session.isWayland()) {
         return;
     }
+    registerApplication(bus, applicationId);
     m_globalShortcuts = portalVersion(bus, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
     m_remoteDesktop = portalVersion(bus, QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
     m_screenCast = portalVersion(bus, QStringLiteral("org.freedesktop.portal.ScreenCast"));
@@ -33,9 +35,12 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
                           << m_globalShortcuts << "remote desktop" << m_remoteDesktop << "screen cast"
                           << m_screenCast << "(versions, 0 where missing)";
     if (session.waylandDisplay) {
-        m_virtualKeyboardProtocol = CompositorVirtualKeyboard::offered();
+        const QSet<QByteArray> interfaces = CompositorGlobals::read().value_or(QSet<QByteArray>());
+        m_virtualKeyboardProtocol = CompositorVirtualKeyboard::offeredAmong(interfaces);
+        m_wlrootsCompositor = CompositorGlobals::areWlroots(interfaces);
         qCInfo(lcPortalProbe) << "The compositor" << (m_virtualKeyboardProtocol ? "offers" : "does not offer")
-                              << "its virtual-keyboard protocol";
+                              << "its virtual-keyboard protocol; it"
+                              << (m_wlrootsCompositor ? "is" : "is not") << "a wlroots compositor";
     }
 }
 
@@ -56,6 +61,7 @@ SessionCapabilities PortalSessionProbe::probe() const
     capabilities.evdevReadable = EvdevKeyboards::anyReadable(m_inputFolder);
     capabilities.uinputWritable = UinputKeyboard::writable(m_uinputPath);
     capabilities.virtualKeyboardProtocol = m_virtualKeyboardProtocol;
+    capabilities.wlrootsCompositor = m_wlrootsCompositor;
     capabilities.virtualKeyboardLost = m_virtualKeyboardLost;
     return capabilities;
 }
@@ -71,4 +77,21 @@ uint PortalSessionProbe::portalVersion(const QDBusConnection& bus, const QString
         return 0;
     }
     return answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+}
+
+bool PortalSessionProbe::registerApplication(const QDBusConnection& bus, const QString& applicationId)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(PortalRequest::kService), QLatin1String(PortalRequest::kPath),
+        QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+    call << applicationId << QVariantMap();
+    const QDBusMessage answer = bus.call(call, QDBus::Block, kPortalAnswerMs);
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+        qCInfo(lcPortalProbe) << "The desktop portal knows the application as" << applicationId;
+        return true;
+    }
+    qCWarning(lcPortalProbe) << "The desktop portal did not register the application as" << applicationId
+                             << "(" << answer.errorName() << answer.errorMessage()
+                             << "): desktops that name programs by it (GNOME) bind no global shortcut for it";
+    return false;
 }

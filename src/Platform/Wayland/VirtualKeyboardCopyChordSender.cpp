@@ -15,8 +15,9 @@ constexpr quint16 kCopyKeyCode = 46;
 
 VirtualKeyboardCopyChordSender::VirtualKeyboardCopyChordSender(VirtualKeyboard& keyboard,
                                                                const ActiveWindowTracker& front,
-                                                               std::unique_ptr<CopyChordSending> fallback)
-    : m_keyboard(keyboard), m_front(front), m_fallback(std::move(fallback))
+                                                               std::unique_ptr<CopyChordSending> fallback,
+                                                               const KeyEventSource* userKeys)
+    : m_keyboard(keyboard), m_front(front), m_fallback(std::move(fallback)), m_user(userKeys)
 {}
 
 VirtualKeyboardCopyChordSender::~VirtualKeyboardCopyChordSender() = default;
@@ -38,4 +39,12 @@ void VirtualKeyboardCopyChordSender::sendCopyChord()
         return;
     }
     ControlChord::tap(m_keyboard, kCopyKeyCode, false);
+}
+
+HeldModifiers VirtualKeyboardCopyChordSender::heldModifiers()
+{
+    if (!m_keyboard.isOpen()) {
+        return m_fallback ? m_fallback->heldModifiers() : HeldModifiers::None;
+    }
+    return m_user.lookFor(m_keyboard);
 }

@@ -37,8 +37,9 @@ void holdAlso(QList<quint16>& held, const QList<quint16>& more)
 } // namespace
 
 VirtualKeyboardDesktopInput::VirtualKeyboardDesktopInput(VirtualKeyboard& keyboard, XkbKeyLayout layout,
-                                                         DesktopInput& x11, const ActiveWindowTracker* front)
-    : NativeKeysDesktopInput(x11, front), m_keyboard(keyboard), m_layout(std::move(layout))
+                                                         DesktopInput& x11, const ActiveWindowTracker* front,
+                                                         const KeyEventSource* userKeys)
+    : NativeKeysDesktopInput(x11, front), m_keyboard(keyboard), m_layout(std::move(layout)), m_user(userKeys)
 {}
 
 bool VirtualKeyboardDesktopInput::isAvailable() const
@@ -132,4 +133,9 @@ void VirtualKeyboardDesktopInput::unmapKeys()
 std::chrono::milliseconds VirtualKeyboardDesktopInput::mappingSettle() const
 {
     return m_mappedThroughKeyboard ? kKeyboardSettle : m_x11.mappingSettle();
+}
+
+HeldModifiers VirtualKeyboardDesktopInput::heldModifiers()
+{
+    return m_keyboard.isOpen() ? m_user.lookFor(m_keyboard) : m_x11.heldModifiers();
 }

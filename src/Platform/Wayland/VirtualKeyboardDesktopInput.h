@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Wayland/NativeKeysDesktopInput.h"
+#include "Platform/Wayland/UserModifierKeys.h"
 #include "Platform/Wayland/XkbKeyLayout.h"
 
 class VirtualKeyboard;
@@ -12,11 +13,13 @@ class VirtualKeyboard;
 // key); modifier keys the layout asks for are held around each key. While
 // the keyboard is not open, keys go through the X11 input, as the pointer and the window list do
 // (XWayland). The process in front is the one the tracker `front` names, else the X server's.
+// Modifier keys the user holds are told by `userKeys` where the keyboard shares them.
 class VirtualKeyboardDesktopInput : public NativeKeysDesktopInput
 {
 public:
     VirtualKeyboardDesktopInput(VirtualKeyboard& keyboard, XkbKeyLayout layout, DesktopInput& x11,
-                                const ActiveWindowTracker* front = nullptr);
+                                const ActiveWindowTracker* front = nullptr,
+                                const KeyEventSource* userKeys = nullptr);
 
     bool isAvailable() const override;
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
@@ -24,6 +27,7 @@ public:
     void typeMapped() override;
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
+    HeldModifiers heldModifiers() override;
 
 private:
     // The modifiers go down in order around one tap of the key and up in reverse, read in the
@@ -36,4 +40,5 @@ private:
     // The keystrokes of the text taken by mapKeys(); none while the X11 input types.
     QList<XkbKeyLayout::Keystroke> m_mapped;
     bool m_mappedThroughKeyboard = false;
+    UserModifierKeys m_user;
 };

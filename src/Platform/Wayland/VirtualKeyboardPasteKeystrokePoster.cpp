@@ -14,8 +14,8 @@ constexpr quint16 kPasteKeyCode = 47;
 
 VirtualKeyboardPasteKeystrokePoster::VirtualKeyboardPasteKeystrokePoster(
     VirtualKeyboard& keyboard, const ActiveWindowTracker* front,
-    std::unique_ptr<PasteKeystrokePoster> fallback)
-    : m_keyboard(keyboard), m_front(front), m_fallback(std::move(fallback))
+    std::unique_ptr<PasteKeystrokePoster> fallback, const KeyEventSource* userKeys)
+    : m_keyboard(keyboard), m_front(front), m_fallback(std::move(fallback)), m_user(userKeys)
 {}
 
 VirtualKeyboardPasteKeystrokePoster::~VirtualKeyboardPasteKeystrokePoster() = default;
@@ -35,4 +35,12 @@ void VirtualKeyboardPasteKeystrokePoster::postPaste()
     if (!ControlChord::tap(m_keyboard, kPasteKeyCode, terminal)) {
         qCWarning(lcVirtualPaste) << "The keyboard took no key: nothing pasted";
     }
+}
+
+HeldModifiers VirtualKeyboardPasteKeystrokePoster::heldModifiers()
+{
+    if (!m_keyboard.isOpen()) {
+        return m_fallback ? m_fallback->heldModifiers() : HeldModifiers::None;
+    }
+    return m_user.lookFor(m_keyboard);
 }

@@ -6,12 +6,9 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -25,16 +22,17 @@ namespace {
 
 constexpr unsigned long kNoWindow = 0;
 
-Display* asDisplay(void* display)
-{
-    return static_cast<Display*>(display);
-}
-
 } // namespace
+
+X11ActiveWindowTracker::X11ActiveWindowTracker(const DesktopEntryIndex& index, X11Connection& connection,
+                                               QObject* parent)
+    : ActiveWindowTracker(parent), m_index(index), m_connection(connection)
+{}
 
 X11ActiveWindowTracker::X11ActiveWindowTracker(const DesktopEntryIndex& index, QByteArray displayName,
                                                QObject* parent)
-    : ActiveWindowTracker(parent), m_index(index), m_displayName(std::move(displayName))
+    : ActiveWindowTracker(parent), m_index(index),
+      m_ownConnection(std::make_unique<X11Connection>(std::move(displayName))), m_connection(*m_ownConnection)
 {}
 
 X11ActiveWindowTracker::~X11ActiveWindowTracker()
@@ -47,31 +45,34 @@ bool X11ActiveWindowTracker::start()
     if (m_display) {
         return true;
     }
-    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    Display* display = m_connection.display();
     if (!display) {
         qCInfo(lcActiveWindow) << "No X display: the active window cannot be followed";
         return false;
     }
-    X11ErrorTrap::install();
     m_display = display;
+    m_activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    m_stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XFlush(display);
-    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11ActiveWindowTracker::processEvents);
+    m_connection.addListener(this);
     m_active = readActiveWindow();
     return true;
 }
 
+// The connection may stay open for other watchers: the windows stop reporting to it.
 void X11ActiveWindowTracker::stop()
 {
     if (!m_display) {
         return;
     }
-    m_notifier.reset();
-    XCloseDisplay(asDisplay(m_display));
+    m_connection.removeListener(this);
+    watchWindow(kNoWindow);
+    XSelectInput(m_display, DefaultRootWindow(m_display), NoEventMask);
+    XFlush(m_display);
     m_display = nullptr;
     m_active.reset();
-    m_watchedWindow = kNoWindow;
+    m_activeChanged = false;
 }
 
 std::optional<ActiveWindowInfo> X11ActiveWindowTracker::activeWindow() const
@@ -79,31 +80,24 @@ std::optional<ActiveWindowInfo> X11ActiveWindowTracker::activeWindow() const
     return m_active;
 }
 
-void X11ActiveWindowTracker::processEvents()
+void X11ActiveWindowTracker::handleEvent(const _XEvent& event)
 {
-    Display* display = asDisplay(m_display);
-    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    const Atom stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
-    // Reading the new window's properties may pull further events into Xlib's queue without the
-    // socket becoming readable again, so drain until nothing is left behind.
-    do {
-        bool activeChanged = false;
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != PropertyNotify) {
-                continue;
-            }
-            const XPropertyEvent& property = event.xproperty;
-            const bool rootActive =
-                property.window == DefaultRootWindow(display) && property.atom == activeAtom;
-            const bool activeState = property.window == m_watchedWindow && property.atom == stateAtom;
-            activeChanged = activeChanged || rootActive || activeState;
-        }
-        if (activeChanged) {
-            refresh();
-        }
-    } while (XEventsQueued(display, QueuedAlready) > 0);
+    if (event.type != PropertyNotify) {
+        return;
+    }
+    const XPropertyEvent& property = event.xproperty;
+    const bool rootActive = property.window == DefaultRootWindow(m_display) && property.atom == m_activeAtom;
+    const bool activeState = property.window == m_watchedWindow && property.atom == m_stateAtom;
+    m_activeChanged = m_activeChanged || rootActive || activeState;
+}
+
+void X11ActiveWindowTracker::eventsHandled()
+{
+    if (!m_activeChanged) {
+        return;
+    }
+    m_activeChanged = false;
+    refresh();
 }
 
 void X11ActiveWindowTracker::refresh()
@@ -124,7 +118,7 @@ void X11ActiveWindowTracker::watchWindow(unsigned long window)
     if (window == m_watchedWindow) {
         return;
     }
-    Display* display = asDisplay(m_display);
+    Display* display = m_display;
     if (m_watchedWindow != kNoWindow) {
         XSelectInput(display, m_watchedWindow, NoEventMask);
     }
@@ -136,10 +130,9 @@ void X11ActiveWindowTracker::watchWindow(unsigned long window)
 
 std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow()
 {
-    Display* display = asDisplay(m_display);
-    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    Display* display = m_display;
     const auto active =
-        X11Property::read(display, DefaultRootWindow(display), activeAtom, XA_WINDOW, 16).cardinals();
+        X11Property::read(display, DefaultRootWindow(display), m_activeAtom, XA_WINDOW, 16).cardinals();
     const Window window = active.empty() ? kNoWindow : active.front();
     watchWindow(window);
     if (window == kNoWindow) {
@@ -162,9 +155,7 @@ std::optional<ActiveWindowInfo> X11ActiveWindowTracker::readActiveWindow()
     info.title = X11Property::read(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                                    XInternAtom(display, "UTF8_STRING", False), 1024)
                      .utf8();
-    const auto states =
-        X11Property::read(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 16)
-            .cardinals();
+    const auto states = X11Property::read(display, window, m_stateAtom, XA_ATOM, 16).cardinals();
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     info.isFullScreen = std::find(states.begin(), states.end(), fullScreen) != states.end();
     if (trap.failed()) {

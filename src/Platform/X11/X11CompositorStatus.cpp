@@ -14,6 +14,17 @@ X11CompositorStatus::X11CompositorStatus(QByteArray displayName, QObject* parent
     : CompositorStatus(parent),
       m_selection(new X11SelectionOwner("_NET_WM_CM_S", std::move(displayName), this))
 {
+    follow();
+}
+
+X11CompositorStatus::X11CompositorStatus(X11Connection& connection, QObject* parent)
+    : CompositorStatus(parent), m_selection(new X11SelectionOwner("_NET_WM_CM_S", connection, this))
+{
+    follow();
+}
+
+void X11CompositorStatus::follow()
+{
     if (!m_selection->hasDisplay()) {
         qCInfo(lcCompositor) << "No X display: windows are taken as composited";
         return;

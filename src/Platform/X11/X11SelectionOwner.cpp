@@ -1,29 +1,40 @@
 #include "X11SelectionOwner.h"
 
-#include "X11ErrorTrap.h"
-
-#include <QSocketNotifier>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
-namespace {
-
-Display* asDisplay(void* display)
+X11SelectionOwner::X11SelectionOwner(const QByteArray& prefix, X11Connection& connection, QObject* parent)
+    : QObject(parent), m_connection(connection)
 {
-    return static_cast<Display*>(display);
+    follow(prefix);
 }
 
-} // namespace
-
 X11SelectionOwner::X11SelectionOwner(const QByteArray& prefix, QByteArray displayName, QObject* parent)
-    : QObject(parent)
+    : X11SelectionOwner(prefix, std::make_unique<X11Connection>(std::move(displayName)), parent)
+{}
+
+X11SelectionOwner::X11SelectionOwner(const QByteArray& prefix, std::unique_ptr<X11Connection> own,
+                                     QObject* parent)
+    : QObject(parent), m_ownConnection(std::move(own)), m_connection(*m_ownConnection)
 {
-    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    follow(prefix);
+}
+
+X11SelectionOwner::~X11SelectionOwner()
+{
+    if (!m_following) {
+        return;
+    }
+    m_connection.removeListener(this);
+    XFixesSelectSelectionInput(m_display, DefaultRootWindow(m_display), m_selection, 0);
+}
+
+void X11SelectionOwner::follow(const QByteArray& prefix)
+{
+    Display* display = m_connection.display();
     if (!display) {
         return;
     }
-    X11ErrorTrap::install();
     m_display = display;
     const QByteArray name = prefix + QByteArray::number(DefaultScreen(display));
     m_selection = XInternAtom(display, name.constData(), False);
@@ -40,41 +51,36 @@ X11SelectionOwner::X11SelectionOwner(const QByteArray& prefix, QByteArray displa
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
     XFlush(display);
-    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11SelectionOwner::processEvents);
+    m_following = true;
+    m_connection.addListener(this);
     // The owner may have changed between the first reading and the subscription.
     m_owned = readOwner();
 }
 
-X11SelectionOwner::~X11SelectionOwner()
-{
-    m_notifier.reset();
-    if (m_display) {
-        XCloseDisplay(asDisplay(m_display));
-    }
-}
-
 bool X11SelectionOwner::readOwner() const
 {
-    return XGetSelectionOwner(asDisplay(m_display), m_selection) != 0;
+    return XGetSelectionOwner(m_display, m_selection) != 0;
 }
 
-void X11SelectionOwner::processEvents()
+void X11SelectionOwner::handleEvent(const _XEvent& event)
 {
-    Display* display = asDisplay(m_display);
-    // Reading the owner is a round trip that may pull later events into Xlib's queue without the
-    // socket becoming readable again, so drain until nothing is left behind.
-    while (XPending(display) > 0) {
-        bool selectionChanged = false;
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            selectionChanged = selectionChanged || event.type == m_fixesEventBase + XFixesSelectionNotify;
-        }
-        const bool owned = selectionChanged ? readOwner() : m_owned;
-        if (owned != m_owned) {
-            m_owned = owned;
-            Q_EMIT ownedChanged(owned);
-        }
+    if (event.type != m_fixesEventBase + XFixesSelectionNotify) {
+        return;
     }
+    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    m_changed = m_changed || notify.selection == m_selection;
+}
+
+void X11SelectionOwner::eventsHandled()
+{
+    if (!m_changed) {
+        return;
+    }
+    m_changed = false;
+    const bool owned = readOwner();
+    if (owned == m_owned) {
+        return;
+    }
+    m_owned = owned;
+    Q_EMIT ownedChanged(owned);
 }

@@ -1,5 +1,6 @@
 #include "X11SessionProbe.h"
 
+#include "X11Connection.h"
 #include "X11Queries.h"
 
 #include "Platform/SessionEnvironment.h"
@@ -11,6 +12,8 @@
 #undef Status
 
 X11SessionProbe::X11SessionProbe(QByteArray displayName) : m_displayName(std::move(displayName)) {}
+
+X11SessionProbe::X11SessionProbe(X11Connection& connection) : m_connection(&connection) {}
 
 SessionCapabilities X11SessionProbe::probe() const
 {
@@ -33,12 +36,15 @@ std::optional<X11SessionProbe::ServerExtensions> X11SessionProbe::serverExtensio
     if (m_server) {
         return m_server;
     }
-    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    std::optional<X11Connection> ownConnection;
+    if (!m_connection) {
+        ownConnection.emplace(m_displayName);
+    }
+    Display* display = m_connection ? m_connection->display() : ownConnection->display();
     if (!display) {
         return std::nullopt;
     }
     m_server =
         ServerExtensions{X11Queries::hasXTest(display), X11Queries::xInput2Opcode(display).has_value()};
-    XCloseDisplay(display);
     return m_server;
 }

@@ -7,15 +7,19 @@
 #include <mutex>
 #include <optional>
 
+class X11Connection;
+
 // Asks the X server (through $DISPLAY, or the display given) which extensions it offers, and
 // reads the session type from XDG_SESSION_TYPE and WAYLAND_DISPLAY at every probe. What a server
-// offers does not change while it runs, so it is asked once, on a connection opened for that
-// question alone: the answer of the first probe that reaches it is kept (a display that cannot be
-// opened is tried again at the next probe).
+// offers does not change while it runs, so it is asked once, on a connection shared with other
+// watchers or one opened for that question alone: the answer of the first probe that reaches it is
+// kept (a display that cannot be opened is tried again at the next probe).
 class X11SessionProbe : public SessionProbe
 {
 public:
     explicit X11SessionProbe(QByteArray displayName = {});
+    // The connection must outlive the probe.
+    explicit X11SessionProbe(X11Connection& connection);
 
     SessionCapabilities probe() const override;
 
@@ -29,6 +33,7 @@ private:
     std::optional<ServerExtensions> serverExtensions() const;
 
     QByteArray m_displayName;
+    X11Connection* m_connection = nullptr;
     mutable std::mutex m_mutex;
     mutable std::optional<ServerExtensions> m_server;
 };

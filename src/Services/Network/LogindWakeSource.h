@@ -4,14 +4,18 @@
 
 #include <QDBusConnection>
 
+#include <optional>
+
 // Wake from sleep as logind announces it: org.freedesktop.login1.Manager's PrepareForSleep signal
-// with false. Without the bus (containers, some CI) there are no wake events.
+// with false. Without the bus (containers, some CI) there are no wake events. Made without a bus,
+// it connects to the system bus only once it starts.
 class LogindWakeSource : public WakeSource
 {
     Q_OBJECT
 
 public:
-    explicit LogindWakeSource(QDBusConnection bus = QDBusConnection::systemBus(), QObject* parent = nullptr);
+    explicit LogindWakeSource(QObject* parent = nullptr);
+    explicit LogindWakeSource(QDBusConnection bus, QObject* parent = nullptr);
 
     void start() override;
 
@@ -19,6 +23,6 @@ private slots:
     void onPrepareForSleep(bool sleeping);
 
 private:
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     bool m_started = false;
 };

@@ -5,6 +5,7 @@
 #include "Core/Base/PauseFor.h"
 #include "Platform/Accessibility.h"
 #include "Platform/CopyChordSending.h"
+#include "Platform/HeldModifierWait.h"
 #include "Platform/TerminalWindowClass.h"
 #include "Services/TextTransform/CaptureClipboard.h"
 #include "Services/TextTransform/FrontmostApplicationProviding.h"
@@ -173,6 +174,13 @@ SelectedTextCapture::readViaClipboard(std::optional<FrontmostApplication> applic
         co_return std::nullopt;
     }
     QPointer self(this);
+    // Modifier keys the user still holds (those of the shortcut that asked) would change the chord
+    // where the keys cannot let go of them.
+    co_await HeldModifierWait::untilUp(
+        [self] { return self ? self->m_copyChord.heldModifiers() : HeldModifiers::None; });
+    if (!self) {
+        co_return std::nullopt;
+    }
     const qint64 savedCount = m_clipboard.changeCount();
     const std::optional<ClipboardSnapshot> saved = m_clipboard.snapshot();
     m_copyChord.sendCopyChord();

@@ -3,6 +3,7 @@
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/PauseFor.h"
 #include "Platform/AccessibleActions.h"
+#include "Platform/HeldModifierWait.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
 
@@ -244,6 +245,10 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
+        co_await modifiersUp();
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
         m_input.pressKeys({}, kReturnKeysym);
     }
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(graphemeCount(text)));
@@ -272,6 +277,9 @@ QCoro::Task<QString> UIInputActions::type(QString text)
                 co_return untypeable(text, at + done);
             }
             co_await pauseFor(m_input.mappingSettle());
+            if (going()) {
+                co_await modifiersUp();
+            }
             if (going()) {
                 m_input.typeMapped();
                 co_await pauseFor(m_input.mappingSettle());
@@ -322,6 +330,10 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
             co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
                                               QStringLiteral("не знаю клавишу «%1»").arg(combination));
         }
+        co_await modifiersUp();
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
         if (!m_input.pressKeys(parsed->modifiers, parsed->key)) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"),
                                               QStringLiteral("нет клавиши для «%1»").arg(combination));
@@ -329,4 +341,11 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
         co_await pauseFor(m_timing.betweenKeys);
     }
     co_return UIActionResult::success();
+}
+
+QCoro::Task<> UIInputActions::modifiersUp()
+{
+    QPointer self(this);
+    co_await HeldModifierWait::untilUp(
+        [self] { return self ? self->m_input.heldModifiers() : HeldModifiers::None; });
 }

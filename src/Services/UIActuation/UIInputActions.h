@@ -44,6 +44,8 @@ private:
     // Types the text chunk by chunk, pausing between them without blocking; why it ended early when
     // it was stopped or the keyboard has no key for a character (it stops there), else empty.
     QCoro::Task<QString> type(QString text);
+    // Waits while the user holds modifier keys the keys would arrive with (within a ceiling).
+    QCoro::Task<> modifiersUp();
 
     // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
     std::optional<QPointF> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);

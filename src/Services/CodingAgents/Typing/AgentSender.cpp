@@ -4,6 +4,7 @@
 #include "Core/Base/PauseFor.h"
 #include "Platform/Clipboard.h"
 #include "Platform/DesktopInput.h"
+#include "Platform/HeldModifierWait.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/ProcessScanner.h"
@@ -145,6 +146,12 @@ QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostA
             co_return false;
         }
     }
+    // Modifier keys the user still holds would change the chord where the keys cannot let go of them.
+    co_await HeldModifierWait::untilUp(
+        [self] { return self ? self->m_platform.paste.heldModifiers() : HeldModifiers::None; });
+    if (!self) {
+        co_return false;
+    }
     // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
     if (to && !isActive(*to)) {
         qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
@@ -160,6 +167,11 @@ QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostA
     if (!stillInFront) {
         qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
     } else if (pressReturn) {
+        co_await HeldModifierWait::untilUp(
+            [self] { return self ? self->m_platform.desktop.heldModifiers() : HeldModifiers::None; });
+        if (!self) {
+            co_return false;
+        }
         m_platform.desktop.pressKeys({}, kReturnKeysym);
     }
     const QString target = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");

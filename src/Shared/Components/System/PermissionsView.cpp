@@ -87,8 +87,10 @@ QString PermissionsView::inputDescription(const SessionCapabilities& capabilitie
     return tr("Горячие клавиши работают в фоне");
 }
 
-// Which way text reaches native Wayland windows, where the session has one of its own; empty where
-// it is XTEST's (every window of an X11 session, XWayland windows alone in a Wayland one) or none.
+// Which way text reaches native Wayland windows, where the session has one of its own; in a Wayland
+// session whose only way is XTEST's, that it reaches XWayland windows alone (native ones get nothing,
+// and nothing else would say so); empty in an X11 session, where XTEST reaches every window, and
+// where there is none (the row's note says why).
 QString PermissionsView::typingDescription(const SessionCapabilities& capabilities)
 {
     switch (capabilities.typingRoute()) {
@@ -99,6 +101,10 @@ QString PermissionsView::typingDescription(const SessionCapabilities& capabiliti
     case SessionCapabilities::TypingRoute::Uinput:
         return tr("Ввод текста через виртуальную клавиатуру uinput");
     case SessionCapabilities::TypingRoute::X11:
+        if (capabilities.isWayland()) {
+            return tr("Вставка текста только в окна XWayland");
+        }
+        break;
     case SessionCapabilities::TypingRoute::None:
         break;
     }

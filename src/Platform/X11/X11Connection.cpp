@@ -1,0 +1,65 @@
+#include "X11Connection.h"
+
+#include "X11ErrorTrap.h"
+
+#include <QSocketNotifier>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+X11Connection::X11Connection(QByteArray displayName) : m_displayName(std::move(displayName)) {}
+
+X11Connection::~X11Connection()
+{
+    m_notifier.reset();
+    if (m_display) {
+        XCloseDisplay(m_display);
+    }
+}
+
+_XDisplay* X11Connection::display()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_display) {
+        m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+        if (m_display) {
+            X11ErrorTrap::install();
+        }
+    }
+    return m_display;
+}
+
+void X11Connection::addListener(Listener* listener)
+{
+    m_listeners.push_back(listener);
+    if (m_notifier || !m_display) {
+        return;
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { dispatch(); });
+}
+
+void X11Connection::removeListener(Listener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+// A listener's round trips may pull later events into Xlib's queue without the socket becoming
+// readable again, so the passes go on until nothing is left behind.
+void X11Connection::dispatch()
+{
+    do {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            // By index: a listener may go while the events are handed out.
+            for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+                m_listeners[i]->handleEvent(event);
+            }
+        }
+        for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+            m_listeners[i]->eventsHandled();
+        }
+    } while (XEventsQueued(m_display, QueuedAlready) > 0);
+}
