@@ -1,7 +1,8 @@
 # The Debian package (cpack -G DEB in the build folder; scripts/package makes it from a Release
 # build). Its version is the project's; its dependencies are what dpkg-shlibdeps finds the
 # programs linked against, and what they load or run by name: Qt's SQLite driver (the local
-# cache), the recognition languages, xdg-open (the browser of the sign-in) and the icon theme the
+# cache), the cursor library Qt's X11 platform loads from Qt 6.5 on (without it no window opens),
+# the recognition languages, xdg-open (the browser of the sign-in) and the icon theme the
 # icons go into. What only some features use is recommended. The desktop's caches of application entries, scheme handlers and icons
 # are brought up to date by the triggers of desktop-file-utils and of the icon theme, so the
 # package has no maintainer scripts.
@@ -27,7 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, tesseract-ocr-eng, tesseract-ocr-rus, xdg-utils, hicolor-icon-theme")
+    "libqt6sql6-sqlite, libxcb-cursor0, tesseract-ocr-eng, tesseract-ocr-rus, xdg-utils, hicolor-icon-theme")
 # The meeting videos' player, the desktop voice, the interface font, Qt's own texts in Russian, the
 # keyring of the session's tokens, the accessibility bus and a sound server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -17,9 +17,9 @@ QByteArray sessionsReply(int count)
         if (index > 0) {
             body += ',';
         }
-        body += "{\"id\":\"s" + QByteArray::number(index)
-                + "\",\"created_at\":\"2026-12-16T10:00:00Z\",\"duration_seconds\":42,"
-                  "\"minutes_consumed\":\"0.70\",\"language\":\"ru\"}";
+        body += "{\"id\":\"s" + QByteArray::number(index) +
+                "\",\"created_at\":\"2026-12-16T10:00:00Z\",\"duration_seconds\":42,"
+                "\"minutes_consumed\":\"0.70\",\"language\":\"ru\"}";
     }
     return body + "],\"total\":" + QByteArray::number(count) + "}";
 }
@@ -28,7 +28,7 @@ void decodeSummary(benchmark::State& state)
 {
     const QByteArray reply = R"({"data":{"words_used":1234,"words_limit":-1,"days_until_reset":12}})";
     for (auto _ : state) {
-        const auto decoded =
+        auto decoded =
             APIResponse<UsageSummary>::decode(QJsonDocument::fromJson(reply).object(), &UsageSummary::decode);
         benchmark::DoNotOptimize(decoded);
     }
@@ -39,9 +39,10 @@ void decodeSessions(benchmark::State& state)
 {
     const QByteArray reply = sessionsReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const auto decoded = APIResponse<QList<UsageSession>>::decode(
-            QJsonDocument::fromJson(reply).object(),
-            [](const QJsonValue& value) { return decodeJsonList<UsageSession>(value, &UsageSession::decode); });
+        auto decoded = APIResponse<QList<UsageSession>>::decode(
+            QJsonDocument::fromJson(reply).object(), [](const QJsonValue& value) {
+                return decodeJsonList<UsageSession>(value, &UsageSession::decode);
+            });
         benchmark::DoNotOptimize(decoded);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

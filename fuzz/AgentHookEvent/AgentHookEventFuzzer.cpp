@@ -2,6 +2,7 @@
 // agent's name, the rest its JSON. The reader never crashes, reads the same text the same way
 // twice, keeps the agent's name, and an event folded into a fresh record leaves a record that the
 // event's key finds and whose state follows the event's kind.
+#include "Core/Base/UtcZone.h"
 #include "QuietLogs.h"
 #include "Services/CodingAgents/Hooks/AgentHookEvent.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((event->sessionID && event->sessionID->isEmpty()) || (event->text && event->text->isEmpty())) {
         std::abort();
     }
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, utcZone());
     HookSessionState state{event->agent, event->sessionID, event->cwd};
     state.apply(*event, now);
     if (state.key() != HookSessionState::key(*event) || state.updatedAt != now) {

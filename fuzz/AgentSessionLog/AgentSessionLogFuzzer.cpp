@@ -1,6 +1,7 @@
 // What a coding agent appends to its session log. Following the log never crashes, keeps at most
 // the bounded activity, keys every session by its log, and ends the same whether the bytes came
 // in one write or in two cut anywhere (the first byte of the input chooses where).
+#include "Core/Base/UtcZone.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "QuietLogs.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
@@ -27,7 +28,7 @@ Followed follow(const QString& root, const QList<QByteArray>& writes)
     const QString path = root + QStringLiteral("/fuzz.jsonl");
     QFile::remove(path);
     FakeFileWatch files;
-    const QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), utcZone());
     // Finished turns are handed out at once: the same in both runs.
     AgentSessionWatcher watcher(files, {root, [now] { return now; },
                                         [](std::function<void()> fire) {

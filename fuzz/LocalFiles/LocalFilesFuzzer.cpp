@@ -5,6 +5,7 @@
 // folder and read back through the real reader: a bad file gives an empty or partial result, and
 // a cached index never names a file outside its meeting's folder.
 
+#include "Core/Base/UtcZone.h"
 #include "Core/InfoPlist.h"
 #include "NamedDecoder.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -54,7 +55,7 @@ void history(const QByteArray& body)
 {
     const QTemporaryDir dir;
     put(dir.filePath(QLatin1String(TranscriptionStore::kFileName)), body);
-    const QDateTime now(QDate(2026, 3, 31), QTime(12, 0), Qt::UTC);
+    const QDateTime now(QDate(2026, 3, 31), QTime(12, 0), utcZone());
     const TranscriptionStore store(dir.path(), [now] { return now; });
     for (const TranscriptionRecord& record : store.records()) {
         if (record.text.isNull()) {

@@ -3,6 +3,7 @@
 // when mapped again, every author has initials, and an attachment keeps only an https address
 // (plain http only to this machine).
 
+#include "Core/Base/UtcZone.h"
 #include "NamedDecoder.h"
 #include "Services/Support/SupportTicketsAPIClient.h"
 #include "Services/Support/SupportWireTicket.h"
@@ -17,7 +18,7 @@ namespace {
 
 QDateTime fixedDate(const QString&)
 {
-    return QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    return QDateTime(QDate(2026, 1, 1), QTime(0, 0), utcZone());
 }
 
 void check(const SupportWireTicket& wire)

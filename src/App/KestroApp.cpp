@@ -196,7 +196,8 @@ void KestroApp::buildDesktop()
     // the active window, the tray's manager and the compositor ask the X server over one connection.
     m_x11 = std::make_unique<X11Connection>();
     m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(*m_x11),
-                                                          QDBusConnection::sessionBus());
+                                                          QDBusConnection::sessionBus(),
+                                                          QLatin1String(AppPaths::bundleIdentifier));
     m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
     // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
     // where it lets a client not in front set it.

@@ -1,12 +1,11 @@
+#include "Core/Base/UtcZone.h"
 #include "Services/ContextEngine/ContextRecords.h"
-
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'800'000'000, utcZone());
 
 ProcessInfoLite process(qint32 pid, qint32 ppid, const QString& name, const QString& command,
                         qint64 depth = 0)

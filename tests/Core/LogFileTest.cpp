@@ -1,4 +1,5 @@
 #include "Core/LogFile.h"
+#include "Core/Base/UtcZone.h"
 #include "Core/LogReader.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ QString lineAt(const QDateTime& time, const QString& message)
 
 TEST(LogFileTest, FormatsOneLinePerMessage)
 {
-    const QDateTime time(QDate(2026, 12, 16), QTime(21, 34, 54, 123), Qt::UTC);
+    const QDateTime time(QDate(2026, 12, 16), QTime(21, 34, 54, 123), utcZone());
     EXPECT_EQ(LogFile::formatLine(time, 4242, QtWarningMsg, "kestro.Paste", QStringLiteral("two\nlines")),
               QStringLiteral("2026-12-16T21:34:54.123Z 4242 W kestro.Paste: two\\nlines"));
 }
@@ -106,7 +107,7 @@ TEST(LogFileTest, ALinkAtTheDaysNameIsReplacedNotFollowed)
 TEST(LogReaderTest, ReturnsTheLastDayOrTheWholeLaunchWhicheverIsLonger)
 {
     QTemporaryDir dir;
-    const QDateTime now(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC);
+    const QDateTime now(QDate(2026, 12, 16), QTime(12, 0), utcZone());
     writeLines(dir.path(), now.date().addDays(-3),
                {lineAt(now.addDays(-3), QStringLiteral("three days ago"))});
     writeLines(dir.path(), now.date().addDays(-1),

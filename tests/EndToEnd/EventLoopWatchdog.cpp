@@ -1,4 +1,5 @@
 #include "EventLoopWatchdog.h"
+#include "Core/Base/UtcZone.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -219,7 +220,7 @@ void EventLoopWatchdog::note(qint64 stallNs, qint64 runningNs, qint64 sentAtMs)
         QStringLiteral("the event loop stalled for %1 ms from %2 (%3 ms of it on a processor; the main "
                        "thread waits in %4, system call %5)")
             .arg(stallNs / 1000000)
-            .arg(QDateTime::fromMSecsSinceEpoch(sentAtMs, Qt::UTC).toString(Qt::ISODateWithMs))
+            .arg(QDateTime::fromMSecsSinceEpoch(sentAtMs, utcZone()).toString(Qt::ISODateWithMs))
             .arg(runningNs / 1000000)
             .arg(QString::fromUtf8(waitsIn), QString::fromUtf8(inCall.trimmed()));
 }

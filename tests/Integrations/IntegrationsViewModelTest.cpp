@@ -4,6 +4,7 @@
 #include "Services/Storage/LocalStore.h"
 
 #include "ApiTestServer.h"
+#include "Core/Base/UtcZone.h"
 #include "FixedTokenSource.h"
 #include "IntegrationsPeer.h"
 #include "LogCapture.h"
@@ -245,7 +246,7 @@ TEST_F(IntegrationsViewModelTest, LoadIfNeededWaitsThirtySecondsFromTheLastSucce
 {
     const auto peer = install(QJsonArray{catalogEntry("notes", "Заметки")});
     const auto viewModel = makeViewModel();
-    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, utcZone());
     viewModel->setClock([&now] { return now; });
 
     QCoro::waitFor(viewModel->loadIfNeeded());

@@ -3,6 +3,7 @@
 #include "Services/Usage/UsageSessionFormatting.h"
 
 #include "ApiTestServer.h"
+#include "Core/Base/UtcZone.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Storage/LocalStore.h"
@@ -121,7 +122,7 @@ TEST(UsageSessionFormattingTest, MinutesWordsAndTimestamps)
               QStringLiteral("Resets on Jan 1"));
     QLocale::setDefault(QLocale::system());
 
-    const QDateTime expected(QDate(2025, 3, 14), QTime(9, 26, 53), Qt::UTC);
+    const QDateTime expected(QDate(2025, 3, 14), QTime(9, 26, 53), utcZone());
     EXPECT_EQ(UsageSessionFormatting::parseISO8601(QStringLiteral("2025-03-14T09:26:53.120Z")),
               expected.addMSecs(120));
     EXPECT_EQ(UsageSessionFormatting::parseISO8601(QStringLiteral("2025-03-14T09:26:53Z")), expected);

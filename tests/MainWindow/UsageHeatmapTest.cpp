@@ -3,6 +3,7 @@
 #include "Services/Usage/MonthlyDictationStatsViewModel.h"
 
 #include "ApiTestServer.h"
+#include "Core/Base/UtcZone.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/UsageDailyPointCache.h"
 
@@ -296,7 +297,7 @@ TEST_F(UsageHeatmapTest, LastMonthIsFetchedOnceMoreAfterTheMonthTurns)
 
 TEST_F(UsageHeatmapTest, MonthsAndDaysFollowTheSystemTimeZone)
 {
-    const QDateTime instant(QDate(2026, 3, 31), QTime(20, 0), Qt::UTC);
+    const QDateTime instant(QDate(2026, 3, 31), QTime(20, 0), utcZone());
     {
         TimeZoneScope zone("UTC");
         EXPECT_EQ(MonthlyDictationStatsViewModel::monthKeys(instant).current, QStringLiteral("2026-03"));

@@ -9,6 +9,7 @@
 #include "Services/Usage/StatisticsViewModel.h"
 
 #include "ApiTestServer.h"
+#include "Core/Base/UtcZone.h"
 #include "Core/Protocols/MeetingsListing.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
@@ -232,8 +233,8 @@ TEST_F(UsageScreenTest, TheMeetingsSectionCountsThisMonthByRangesOfDays)
 TEST(SecretaryUsageSectionTest, DaysOfTheMonthFollowTheSystemTimeZone)
 {
     const QByteArray previous = qgetenv("TZ");
-    const QDateTime startedAt(QDate(2026, 5, 7), QTime(23, 30), Qt::UTC);
-    const QDateTime now(QDate(2026, 5, 20), QTime(12, 0), Qt::UTC);
+    const QDateTime startedAt(QDate(2026, 5, 7), QTime(23, 30), utcZone());
+    const QDateTime now(QDate(2026, 5, 20), QTime(12, 0), utcZone());
     const QList<Meeting> meetings{meetingAt(startedAt, 60)};
     qputenv("TZ", "UTC");
     tzset();

@@ -2,6 +2,7 @@
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
+#include "Platform/FFmpeg/StreamSideData.h"
 
 #include "MediaProbe.h"
 #include "Services/Network/StorageTransfer.h"
@@ -94,7 +95,7 @@ std::optional<ExportedFile> readExported(const QString& path)
                 ++file.videoStreams;
                 file.videoWidth = codec->width;
                 const uint8_t* matrix =
-                    av_stream_get_side_data(format->streams[i], AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+                    StreamSideData::find(format->streams[i], AV_PKT_DATA_DISPLAYMATRIX, nullptr);
                 if (matrix) {
                     file.videoRotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
                 }
@@ -161,7 +162,7 @@ bool writeRotatedCopy(const QString& from, const QString& to, double degrees)
 {
     return writeFirstStreamCopy(from, to, "mp4", [degrees](AVStream& stream) {
         auto* matrix = reinterpret_cast<int32_t*>(
-            av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+            StreamSideData::add(&stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
         av_display_rotation_set(matrix, degrees);
     });
 }

@@ -3,6 +3,7 @@
 #include "Services/MeetingUpload/MeetingUploadProgress.h"
 #include "Services/MeetingUpload/UploadMeter.h"
 
+#include "Core/Base/UtcZone.h"
 #include "SmallDisk.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ TEST_F(MeetingUploadManifestTest, SavingReplacesTheFileAndNeverCreatesTheFolder)
 TEST_F(MeetingUploadManifestTest, PendingListsReadableFoldersNewestFirst)
 {
     Manifest morning = firstManifest();
-    morning.createdAt = Manifest::secondsSince2001(QDateTime(QDate(2026, 12, 17), QTime(10, 0), Qt::UTC));
+    morning.createdAt = Manifest::secondsSince2001(QDateTime(QDate(2026, 12, 17), QTime(10, 0), utcZone()));
     Manifest noon = morning;
     noon.createdAt += 3600;
     noon.title = QString();
@@ -178,7 +179,7 @@ TEST_F(MeetingUploadManifestTest, PendingListsReadableFoldersNewestFirst)
     ASSERT_EQ(pending.size(), 2);
     EXPECT_EQ(pending.at(0), (PendingMeetingUpload{".hidden", "", noon.createdAtTime(), true, std::nullopt}));
     EXPECT_EQ(pending.at(1).id, "a");
-    EXPECT_EQ(pending.at(1).createdAt, QDateTime(QDate(2026, 12, 17), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(pending.at(1).createdAt, QDateTime(QDate(2026, 12, 17), QTime(10, 0), utcZone()));
 }
 
 TEST(MeetingUploadProgressTest, PercentTruncatesAndEqualityComparesStageAndPercent)

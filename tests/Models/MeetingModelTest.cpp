@@ -1,3 +1,4 @@
+#include "Core/Base/UtcZone.h"
 #include "Models/Meetings/ChatMessage.h"
 #include "Models/Meetings/Meeting.h"
 #include "Models/Meetings/MeetingPlayback.h"
@@ -15,7 +16,7 @@ Meeting meeting()
     Meeting value;
     value.id = QStringLiteral("m-1");
     value.title = QStringLiteral("Планёрка");
-    value.startedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    value.startedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, utcZone());
     return value;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ApiTestServer.h"
 #include "CommandsPeer.h"
+#include "Core/Base/UtcZone.h"
 #include "FixedTokenSource.h"
 
 #include <QCoroTask>
@@ -80,7 +81,7 @@ protected:
 
     LocalStore m_store{QStringLiteral(":memory:")};
     std::shared_ptr<CommandsPeer> m_peer;
-    QDateTime m_now = QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC);
+    QDateTime m_now = QDateTime(QDate(2026, 12, 1), QTime(12, 0), utcZone());
 };
 
 TEST_F(VoiceCommandsViewModelTest, StartsFromTheCacheBySortOrderThenTakesTheServersOrder)

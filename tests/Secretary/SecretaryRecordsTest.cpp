@@ -1,3 +1,4 @@
+#include "Core/Base/UtcZone.h"
 #include "Services/Secretary/SecretaryEnvelope.h"
 #include "Services/Secretary/SecretaryMeetingMapping.h"
 #include "Services/Secretary/SecretaryMeetingRecord.h"
@@ -38,7 +39,7 @@ SecretaryMeetingRecord decoded(const QJsonObject& object)
 
 Meeting mapped(const QJsonObject& object)
 {
-    return Mapping::meeting(decoded(object), QDateTime::fromSecsSinceEpoch(42, Qt::UTC));
+    return Mapping::meeting(decoded(object), QDateTime::fromSecsSinceEpoch(42, utcZone()));
 }
 
 } // namespace
@@ -218,17 +219,17 @@ TEST(SecretaryRecordsTest, StatusTitleSharingAndStartFollowTheRecord)
     object.remove("shared_by");
     EXPECT_EQ(mapped(object).sharedBy, QStringLiteral("Автор записи"));
     object.insert("started_at", "not a date");
-    EXPECT_EQ(mapped(object).startedAt, QDateTime::fromSecsSinceEpoch(42, Qt::UTC));
+    EXPECT_EQ(mapped(object).startedAt, QDateTime::fromSecsSinceEpoch(42, utcZone()));
     object.remove("started_at");
-    EXPECT_EQ(mapped(object).startedAt, QDateTime(QDate(2026, 12, 17), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(mapped(object).startedAt, QDateTime(QDate(2026, 12, 17), QTime(10, 0), utcZone()));
 }
 
 TEST(SecretaryRecordsTest, DatesNeedAZoneAndMayCarryAFraction)
 {
     EXPECT_EQ(Mapping::parseDate("2026-03-01T12:30:15.250Z"),
-              QDateTime(QDate(2026, 3, 1), QTime(12, 30, 15, 250), Qt::UTC));
+              QDateTime(QDate(2026, 3, 1), QTime(12, 30, 15, 250), utcZone()));
     EXPECT_EQ(Mapping::parseDate("2026-03-01T12:30:15+03:00"),
-              QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15), Qt::UTC));
+              QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15), utcZone()));
     EXPECT_FALSE(Mapping::parseDate("2026-03-01T12:30:15"));
     EXPECT_FALSE(Mapping::parseDate("2026-02-30T12:30:15Z"));
     EXPECT_FALSE(Mapping::parseDate("2026-03-01 12:30:15Z"));

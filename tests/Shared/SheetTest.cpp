@@ -27,7 +27,7 @@ protected:
         layout->addWidget(m_hostField);
         m_host.resize(900, 700);
         m_host.show();
-        QApplication::setActiveWindow(&m_host);
+        m_host.activateWindow();
         m_hostField->setFocus();
         ASSERT_TRUE(eventually([&] { return m_hostField->hasFocus(); }));
         m_presenter = new DSSheetPresenter(&m_host, 480, std::nullopt, [this] {

@@ -2,6 +2,7 @@
 
 #include "ApiTestServer.h"
 #include "Core/Base/PauseFor.h"
+#include "Core/Base/UtcZone.h"
 #include "Services/Network/StorageTransfer.h"
 #include "SupportPeer.h"
 
@@ -110,7 +111,7 @@ TEST_F(SupportAPIClientTest, TicketsAreReadAndMapped)
     EXPECT_EQ(ticket.status, SupportTicket::Status::waitingForYou);
     EXPECT_FALSE(ticket.isClosed);
     EXPECT_TRUE(ticket.hasUnread);
-    EXPECT_EQ(ticket.updatedAt, QDateTime(QDate(2026, 12, 2), QTime(10, 0, 0, 250), Qt::UTC));
+    EXPECT_EQ(ticket.updatedAt, QDateTime(QDate(2026, 12, 2), QTime(10, 0, 0, 250), utcZone()));
     ASSERT_EQ(ticket.messages.size(), 1);
     EXPECT_TRUE(ticket.messages.first().fromSupport);
     EXPECT_EQ(ticket.messages.first().initials, QStringLiteral("СК"));

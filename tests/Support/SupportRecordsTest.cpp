@@ -1,6 +1,7 @@
 #include "Services/Support/SupportDiagnostics.h"
 #include "Services/Support/SupportWireTicket.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Core/LogFile.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ SupportWireTicket::Message message(const QString& authorType, std::optional<QStr
 
 QDateTime fixedFallback(const QString&)
 {
-    return QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    return QDateTime(QDate(2026, 1, 1), QTime(0, 0), utcZone());
 }
 
 } // namespace
@@ -82,7 +83,7 @@ TEST(SupportWireTicketTest, StatusesCategoriesAndAuthors)
 TEST(SupportWireTicketTest, DatesAndAttachmentAddresses)
 {
     EXPECT_EQ(SupportWireTicket::parseDate(QStringLiteral("2024-05-01T13:00:00+03:00")),
-              QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+              QDateTime(QDate(2024, 5, 1), QTime(10, 0), utcZone()));
     EXPECT_TRUE(SupportWireTicket::parseDate(QStringLiteral("2024-05-01T10:00:00.250Z")));
     EXPECT_FALSE(SupportWireTicket::parseDate(QStringLiteral("01.05.2024 10:00")));
     EXPECT_FALSE(SupportWireTicket::parseDate(QStringLiteral("2024-05-01")));

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The socket's error signal (Qt 6.5 renamed it).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+constexpr auto kSocketError = &QWebSocket::errorOccurred;
+#else
+constexpr auto kSocketError = qOverload<QAbstractSocket::SocketError>(&QWebSocket::error);
+#endif
+
 constexpr int kSocketCeilingMs = 10000;
 const QString kToken = QStringLiteral("valid-token");
 const QString kAuthProtocol = QStringLiteral("kestro.auth.valid-token");
@@ -186,7 +193,7 @@ TEST_F(TestServerWebSocketTest, ServerCloseCodeReachesTheClient)
     WebSocketConversation* conversation = conversationOn(QStringLiteral("/ws/transcribe"));
     ASSERT_NE(conversation, nullptr);
     QSignalSpy disconnected(client.get(), &QWebSocket::disconnected);
-    QSignalSpy errors(client.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
+    QSignalSpy errors(client.get(), kSocketError);
 
     conversation->close(4001, QStringLiteral("session over"));
 
@@ -202,7 +209,7 @@ TEST_F(TestServerWebSocketTest, DropCutsTheConnectionWithoutACloseFrame)
     WebSocketConversation* conversation = conversationOn(QStringLiteral("/ws/transcribe"));
     ASSERT_NE(conversation, nullptr);
     QSignalSpy disconnected(client.get(), &QWebSocket::disconnected);
-    QSignalSpy errors(client.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
+    QSignalSpy errors(client.get(), kSocketError);
 
     conversation->drop();
 

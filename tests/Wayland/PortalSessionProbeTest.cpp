@@ -21,6 +21,9 @@ using Route = SessionCapabilities::KeyRoute;
 using Typing = SessionCapabilities::TypingRoute;
 using Type = SessionCapabilities::SessionType;
 
+const QString kApplication = QStringLiteral("io.kestro.Kestro");
+const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
+
 std::unique_ptr<SessionProbe> displayOf(Type type)
 {
     auto display = std::make_unique<FakeSessionProbe>();
@@ -55,7 +58,7 @@ TEST_F(PortalSessionProbeTest, AWaylandSessionReadsThePortalsVersions)
     const FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1},
                                     {QStringLiteral("org.freedesktop.portal.RemoteDesktop"), 2}});
     ASSERT_TRUE(portal.isRegistered());
-    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"));
     const SessionCapabilities capabilities = probe.probe();
     EXPECT_EQ(capabilities.globalShortcutsPortal, 1u);
@@ -64,21 +67,50 @@ TEST_F(PortalSessionProbeTest, AWaylandSessionReadsThePortalsVersions)
     EXPECT_FALSE(capabilities.evdevReadable);
     EXPECT_EQ(capabilities.keyRoute(), Route::GlobalShortcutsPortal);
     EXPECT_TRUE(capabilities.canObserveKeys());
+    // A portal older than its registry names no program.
+    EXPECT_FALSE(PortalSessionProbe::registerApplication(QDBusConnection::sessionBus(), kApplication));
+}
+
+// Programs the desktop does not sandbox are told apart by the desktop entry they name to the
+// portal's registry; GNOME binds no shortcut for one it cannot name.
+TEST_F(PortalSessionProbeTest, AWaylandSessionNamesTheApplicationToThePortalByItsDesktopEntry)
+{
+    FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}, {kRegistry, 1}});
+    ASSERT_TRUE(portal.isRegistered());
+    portal.install(kApplication);
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
+                                   QStringLiteral("/nowhere"));
+    EXPECT_EQ(portal.registeredApplications(), QStringList{kApplication});
+    EXPECT_EQ(probe.probe().globalShortcutsPortal, 1u);
+}
+
+TEST_F(PortalSessionProbeTest, ARegistryThatRefusesTheNameLeavesThePortalsInUse)
+{
+    FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}, {kRegistry, 1}});
+    ASSERT_TRUE(portal.isRegistered());
+    // Not installed: the registry knows no desktop entry of that name.
+    EXPECT_FALSE(PortalSessionProbe::registerApplication(QDBusConnection::sessionBus(), kApplication));
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
+                                   QStringLiteral("/nowhere"));
+    EXPECT_TRUE(portal.registeredApplications().isEmpty());
+    EXPECT_EQ(probe.probe().globalShortcutsPortal, 1u);
 }
 
 TEST_F(PortalSessionProbeTest, AnX11SessionLeavesThePortalAlone)
 {
-    const FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}});
-    const PortalSessionProbe probe(displayOf(Type::X11), QDBusConnection::sessionBus(),
+    FakeDesktopPortal portal({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}, {kRegistry, 1}});
+    portal.install(kApplication);
+    const PortalSessionProbe probe(displayOf(Type::X11), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"));
     const SessionCapabilities capabilities = probe.probe();
     EXPECT_EQ(capabilities.globalShortcutsPortal, 0u);
     EXPECT_EQ(capabilities.keyRoute(), Route::X11);
+    EXPECT_TRUE(portal.registeredApplications().isEmpty());
 }
 
 TEST_F(PortalSessionProbeTest, WithoutThePortalAWaylandSessionSeesNoKeysInNativeWindows)
 {
-    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"));
     const SessionCapabilities capabilities = probe.probe();
     EXPECT_EQ(capabilities.globalShortcutsPortal, 0u);
@@ -96,7 +128,7 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     device.close();
     auto display = displayOf(Type::Wayland);
-    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(std::move(display), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"), device.fileName());
     SessionCapabilities capabilities = probe.probe();
     EXPECT_TRUE(capabilities.uinputWritable);
@@ -109,7 +141,7 @@ TEST_F(PortalSessionProbeTest, AWritableUinputDeviceTypesWhereNoPortalDoes)
     if (::geteuid() != 0) {
         EXPECT_FALSE(probe.probe().uinputWritable) << "a device the user may not write";
     }
-    const PortalSessionProbe missing(displayOf(Type::Wayland), QDBusConnection::sessionBus(),
+    const PortalSessionProbe missing(displayOf(Type::Wayland), QDBusConnection::sessionBus(), kApplication,
                                      QStringLiteral("/nowhere"), dir.filePath(QStringLiteral("none")));
     EXPECT_FALSE(missing.probe().uinputWritable);
 }
@@ -128,7 +160,8 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     ScopedEnvironment environment;
     environment.set("WAYLAND_DISPLAY",
                     sway.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
-    PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), QStringLiteral("/nowhere"));
+    PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
+                             QStringLiteral("/nowhere"));
     EXPECT_TRUE(probe.probe().virtualKeyboardProtocol);
     EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
@@ -139,7 +172,7 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     const SeatOnlyCompositor seatOnly;
     ASSERT_TRUE(seatOnly.isListening());
     environment.set("WAYLAND_DISPLAY", seatOnly.socket().toUtf8());
-    const PortalSessionProbe without(waylandDisplay(), QDBusConnection::sessionBus(),
+    const PortalSessionProbe without(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
                                      QStringLiteral("/nowhere"));
     EXPECT_FALSE(without.probe().virtualKeyboardProtocol);
     EXPECT_FALSE(without.probe().wlrootsCompositor);
@@ -159,7 +192,7 @@ TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
     ScopedEnvironment environment;
     environment.set("WAYLAND_DISPLAY",
                     cage.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
-    const PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(),
+    const PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"), QStringLiteral("/nowhere/uinput"));
     EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_FALSE(probe.probe().virtualKeyboardProtocol);

@@ -185,6 +185,59 @@ TEST_F(PortalShortcutKeySourceTest, ARefusalIsReportedAndNoKeyArrives)
 
 // KDE Plasma 5.27's portal grants BindShortcuts at once with an empty list and binds nothing: the
 // key must not be taken for bound, at this start or the next.
+// GNOME 48's portal binds only for a program that named itself to the portal's registry first (a
+// program it cannot name gets response 2 at once and no dialog); the start-up probe names it.
+TEST_F(PortalShortcutKeySourceTest, ADesktopThatBindsOnlyNamedProgramsBindsOnceTheProbeNamedTheApplication)
+{
+    const QString application = QStringLiteral("io.kestro.Kestro");
+    auto versions = kShortcutsPortal;
+    versions.insert(QStringLiteral("org.freedesktop.host.portal.Registry"), 1);
+    const auto portal = startPortal(versions);
+    portal->bindOnlyNamedApplications();
+    portal->install(application);
+
+    const auto unnamed = makeSource();
+    ASSERT_TRUE(unnamed->acquire());
+    ASSERT_TRUE(reaches(*unnamed, State::Unbound));
+    unnamed->bind();
+    ASSERT_TRUE(reaches(*unnamed, State::Unavailable));
+    unnamed->release();
+
+    ASSERT_TRUE(PortalSessionProbe::registerApplication(QDBusConnection::sessionBus(), application));
+    const auto named = makeSource();
+    ASSERT_TRUE(named->acquire());
+    ASSERT_TRUE(reaches(*named, State::Unbound));
+    named->bind();
+    ASSERT_TRUE(reaches(*named, State::Bound));
+    portal->activate(kPushToTalk.id);
+    portal->deactivate(kPushToTalk.id);
+    ASSERT_TRUE(eventsArrive(2)) << events.size();
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_FALSE(events[1].pressed);
+}
+
+// GNOME 48.0's portal binds the keys, announces them, then answers the request with response 2
+// whose results still name them; ListShortcuts holds them. The keys work: they count as bound.
+TEST_F(PortalShortcutKeySourceTest, ABindingTheDesktopAnswersAsFailedButHoldsIsBound)
+{
+    const auto portal = startPortal();
+    portal->answerBoundShortcutsAsFailed();
+    const auto source = makeSource();
+    ASSERT_TRUE(source->acquire());
+    ASSERT_TRUE(reaches(*source, State::Unbound));
+    source->bind();
+    ASSERT_TRUE(reaches(*source, State::Bound));
+    EXPECT_EQ(portal->bindCalls().size(), 1);
+    EXPECT_EQ(source->triggers().value(QStringLiteral("push-to-talk")), QStringLiteral("space"));
+    portal->activate(kPushToTalk.id);
+    portal->activate(kPushToTalk.id);
+    portal->deactivate(kPushToTalk.id);
+    ASSERT_TRUE(eventsArrive(3)) << events.size();
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_TRUE(events[1].autoRepeat) << "GNOME repeats Activated while the key is held";
+    EXPECT_FALSE(events[2].pressed);
+}
+
 TEST_F(PortalShortcutKeySourceTest, ABindingGrantedWithoutOurShortcutsIsReportedRefused)
 {
     const auto portal = startPortal();

@@ -446,7 +446,7 @@ void FilesStrip::setListShown(bool shown)
     if (!shown) {
         if (m_list)
             m_list->hide();
-    } else if (IslandButton* button = counter()) {
+    } else if (counter()) {
         if (!m_list) {
             // A popup: a click outside closes it, as the platform does.
             m_list = new FilesPopover(this);

@@ -16,6 +16,8 @@ class VideoPicture;
 // the bottom 200 pt. A click outside the controls plays or pauses.
 class MeetingFullscreenView : public QWidget
 {
+    Q_OBJECT
+
 public:
     MeetingFullscreenView(Meeting meeting, PlaybackClock& clock, std::function<void()> onExit,
                           QWidget* parent = nullptr);

@@ -241,7 +241,8 @@ void MeetingRow::setValues(const Meeting& meeting, const std::optional<MeetingUp
     m_status = MeetingRowStatus::of(meeting, upload, uploadStalled);
     m_title->setText(meeting.title);
     m_meta->setText(MeetingFormat::rowMeta(meeting));
-    findChild<MeetingRowTile*>(QStringLiteral("tile"))->setHasReport(meeting.report.has_value());
+    static_cast<MeetingRowTile*>(findChild<QWidget*>(QStringLiteral("tile")))
+        ->setHasReport(meeting.report.has_value());
     using Kind = MeetingRowStatus::Kind;
     m_activity->setVisible(m_status.kind == Kind::activity);
     m_activityText->setText(m_status.activity.value_or(QString()));

@@ -1,5 +1,6 @@
 #include "Features/Onboarding/OnbDictationPill.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Shared/Components/WaveCanvas.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Styles/DSAnimation.h"
@@ -32,7 +33,7 @@ QColor pillDotColor()
 
 double pillSecondsSinceReference()
 {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), utcZone());
     return double(reference.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
 }
 

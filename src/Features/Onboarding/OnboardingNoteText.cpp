@@ -1,5 +1,6 @@
 #include "Features/Onboarding/OnboardingNoteText.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Shared/Extensions/Color.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/Onb.h"
@@ -22,7 +23,7 @@ const QString kNoteTypingGlyph = QStringLiteral("▍");
 
 qint64 noteMsSinceReference()
 {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), utcZone());
     return reference.msecsTo(QDateTime::currentDateTimeUtc());
 }
 

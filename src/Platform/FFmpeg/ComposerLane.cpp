@@ -1,6 +1,7 @@
 #include "Platform/FFmpeg/ComposerLane.h"
 
 #include "Platform/FFmpeg/PrivateFile.h"
+#include "Platform/FFmpeg/StreamSideData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ bool indexDescribesThePackets(const AVFormatContext* format, int streamIndex)
     if (std::strcmp(format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") != 0 || format->nb_streams != 1 ||
         codec->codec_type != AVMEDIA_TYPE_AUDIO || codec->frame_size <= 0 ||
         count <= kSamplesCheckedAgainstTheIndex + 1 ||
-        av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr)) {
+        StreamSideData::find(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr)) {
         return false;
     }
     // A sample must lie within the file, as the demuxer's own reads are kept to it.

@@ -2,6 +2,7 @@
 
 #include "Platform/FFmpeg/ComposerEncoderPump.h"
 #include "Platform/FFmpeg/PrivateFile.h"
+#include "Platform/FFmpeg/StreamSideData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,9 +176,9 @@ Result<bool, QString> ComposerVideoReencodeLane::placeFrame(const Piece& piece)
         m_shiftUs = atUs - timeUs;
     }
     const qint64 outUs = timeUs + m_shiftUs;
-    const qint64 durationUs = m_decoded->pkt_duration > 0
-                                  ? av_rescale_q(m_decoded->pkt_duration, stream->time_base, kMicroseconds)
-                                  : kReencodeFrameUs;
+    const int64_t duration = StreamSideData::frameDuration(m_decoded);
+    const qint64 durationUs =
+        duration > 0 ? av_rescale_q(duration, stream->time_base, kMicroseconds) : kReencodeFrameUs;
     // A frame that mostly lies past the track's end still shows, from the end on.
     if (outUs + durationUs / 2 < m_cursorUs) {
         return false;

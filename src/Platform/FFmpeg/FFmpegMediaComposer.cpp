@@ -4,6 +4,7 @@
 #include "Platform/FFmpeg/ComposerLane.h"
 #include "Platform/FFmpeg/ComposerVideoReencodeLane.h"
 #include "Platform/FFmpeg/PrivateFile.h"
+#include "Platform/FFmpeg/StreamSideData.h"
 
 #include <QFile>
 
@@ -69,9 +70,8 @@ Result<void, QString> addTrack(AVFormatContext* output, ComposerTrack& track)
     track.stream->time_base = track.lane->timeBase();
     if (const AVStream* oriented = track.lane->orientationSource()) {
         std::size_t size = 0;
-        const uint8_t* matrix = av_stream_get_side_data(oriented, AV_PKT_DATA_DISPLAYMATRIX, &size);
-        uint8_t* copy =
-            matrix ? av_stream_new_side_data(track.stream, AV_PKT_DATA_DISPLAYMATRIX, size) : nullptr;
+        const uint8_t* matrix = StreamSideData::find(oriented, AV_PKT_DATA_DISPLAYMATRIX, &size);
+        uint8_t* copy = matrix ? StreamSideData::add(track.stream, AV_PKT_DATA_DISPLAYMATRIX, size) : nullptr;
         if (copy) {
             std::copy(matrix, matrix + size, copy);
         }

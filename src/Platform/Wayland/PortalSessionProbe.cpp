@@ -19,7 +19,7 @@ constexpr int kPortalAnswerMs = 2000;
 } // namespace
 
 PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
-                                       QString inputFolder, QString uinputPath)
+                                       QString applicationId, QString inputFolder, QString uinputPath)
     : m_display(std::move(display)), m_inputFolder(std::move(inputFolder)),
       m_uinputPath(std::move(uinputPath))
 {
@@ -27,6 +27,7 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
     if (!session.isWayland()) {
         return;
     }
+    registerApplication(bus, applicationId);
     m_globalShortcuts = portalVersion(bus, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
     m_remoteDesktop = portalVersion(bus, QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
     m_screenCast = portalVersion(bus, QStringLiteral("org.freedesktop.portal.ScreenCast"));
@@ -76,4 +77,21 @@ uint PortalSessionProbe::portalVersion(const QDBusConnection& bus, const QString
         return 0;
     }
     return answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+}
+
+bool PortalSessionProbe::registerApplication(const QDBusConnection& bus, const QString& applicationId)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(PortalRequest::kService), QLatin1String(PortalRequest::kPath),
+        QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+    call << applicationId << QVariantMap();
+    const QDBusMessage answer = bus.call(call, QDBus::Block, kPortalAnswerMs);
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+        qCInfo(lcPortalProbe) << "The desktop portal knows the application as" << applicationId;
+        return true;
+    }
+    qCWarning(lcPortalProbe) << "The desktop portal did not register the application as" << applicationId
+                             << "(" << answer.errorName() << answer.errorMessage()
+                             << "): desktops that name programs by it (GNOME) bind no global shortcut for it";
+    return false;
 }

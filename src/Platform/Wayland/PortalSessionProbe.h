@@ -13,11 +13,14 @@
 // compositor offers its virtual-keyboard protocol and is a wlroots one (asked once at start-up
 // too), and whether a
 // keyboard's evdev device may be read and the uinput device written (asked afresh on every probe: the
-// user may join the `input` group and log in again).
+// user may join the `input` group and log in again). Before it asks the portal anything, it names
+// the application to it by its desktop entry's id (`applicationId`), through the portal's registry
+// of programs the desktop does not sandbox (xdg-desktop-portal 1.19 and later): the desktops tell
+// such programs apart only so, and GNOME binds no global shortcut for a program it cannot name.
 class PortalSessionProbe : public SessionProbe
 {
 public:
-    PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus,
+    PortalSessionProbe(std::unique_ptr<SessionProbe> display, QDBusConnection bus, QString applicationId,
                        QString inputFolder = QStringLiteral("/dev/input"),
                        QString uinputPath = QStringLiteral("/dev/uinput"));
     ~PortalSessionProbe() override;
@@ -36,6 +39,9 @@ public:
     // The `version` property of one of the portal's interfaces; 0 when the portal or the interface
     // is missing or does not answer within two seconds.
     static uint portalVersion(const QDBusConnection& bus, const QString& interface);
+    // Names the application to the portal's registry; false (logged) where the portal has no
+    // registry or refuses the id (its desktop entry is not installed).
+    static bool registerApplication(const QDBusConnection& bus, const QString& applicationId);
 
 private:
     std::unique_ptr<SessionProbe> m_display;

@@ -46,9 +46,15 @@ Q_DECLARE_METATYPE(ShortcutEntry)
 
 namespace {
 
-QList<ShortcutEntry> entries(const QVariantMap& results)
+// The shortcuts a portal's answer names, by id, with the desktop's description of their trigger.
+QHash<QString, QString> namedTriggers(const QVariantMap& results)
 {
-    return qdbus_cast<QList<ShortcutEntry>>(results.value(QStringLiteral("shortcuts")));
+    QHash<QString, QString> named;
+    const auto entries = qdbus_cast<QList<ShortcutEntry>>(results.value(QStringLiteral("shortcuts")));
+    for (const ShortcutEntry& entry : entries) {
+        named.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
+    }
+    return named;
 }
 
 QDBusMessage portalCall(const QString& method)
@@ -187,10 +193,7 @@ void PortalShortcutKeySource::listShortcuts()
             bindOrWait();
             return;
         }
-        QHash<QString, QString> held;
-        for (const ShortcutEntry& entry : entries(results)) {
-            held.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
-        }
+        const QHash<QString, QString> held = namedTriggers(results);
         if (!holdsEvery(held)) {
             bindOrWait();
             return;
@@ -232,14 +235,15 @@ void PortalShortcutKeySource::bindShortcuts()
     QDBusMessage call = portalCall(QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(wanted) << QString();
     PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
-        if (response != PortalRequest::kGranted) {
+        if (response == PortalRequest::kCancelled) {
             sessionRefused(response, results, "the shortcuts");
             return;
         }
-        QHash<QString, QString> bound;
-        for (const ShortcutEntry& entry : entries(results)) {
-            bound.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
+        if (response != PortalRequest::kGranted) {
+            confirmFailedBinding(response, results);
+            return;
         }
+        const QHash<QString, QString> bound = namedTriggers(results);
         m_bindWanted = false;
         // Some desktops grant the call and bind nothing (KDE Plasma 5.27 only opens its shortcut
         // settings, where our shortcuts do not appear): no key would ever arrive.
@@ -252,6 +256,26 @@ void PortalShortcutKeySource::bindShortcuts()
         m_triggers = bound;
         setState(State::Bound);
     });
+}
+
+// GNOME 48.0's portal answers a binding it made with a failure (its answer's code is left unset)
+// while its answer and its ListShortcuts name the bound keys: the desktop's own list decides.
+void PortalShortcutKeySource::confirmFailedBinding(uint response, const QVariantMap& results)
+{
+    QDBusMessage call = portalCall(QStringLiteral("ListShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session));
+    PortalRequest::send(m_bus, call, {}, m_requests,
+                        [this, response, results](uint listed, const QVariantMap& held) {
+                            const QHash<QString, QString> bound = namedTriggers(held);
+                            if (listed != PortalRequest::kGranted || !holdsEvery(bound)) {
+                                sessionRefused(response, results, "the shortcuts");
+                                return;
+                            }
+                            qCWarning(lcPortalShortcuts) << "The desktop answered the binding with response"
+                                                         << response << "but holds our shortcuts:" << bound;
+                            m_triggers = bound;
+                            setState(State::Bound);
+                        });
 }
 
 void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& results, const char* step)

@@ -80,6 +80,8 @@ private:
     bool holdsEvery(const QHash<QString, QString>& bound) const;
     // Binds the keys when asked to, else waits Unbound for bind().
     void bindOrWait();
+    // A binding the desktop did not grant: bound after all when the desktop lists every key.
+    void confirmFailedBinding(uint response, const QVariantMap& results);
     void sessionRefused(uint response, const QVariantMap& results, const char* step);
     void portalGone();
     void closeSession();

@@ -1,5 +1,6 @@
 #include "Services/MeetingUpload/MeetingUploadManifest.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Services/Network/JsonReader.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ double MeetingUploadManifest::secondsSince2001(const QDateTime& time)
 QDateTime MeetingUploadManifest::createdAtTime() const
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((createdAt + kSecondsFrom1970To2001) * 1000.0)),
-                                          Qt::UTC);
+                                          utcZone());
 }
 
 std::optional<QByteArray> MeetingUploadManifest::encode() const

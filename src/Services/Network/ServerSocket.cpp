@@ -88,8 +88,12 @@ void ServerSocket::open(const QUrl& url, const QString& accessToken)
     connect(m_socket, &QWebSocket::connected, this, &ServerSocket::handleConnected);
     connect(m_socket, &QWebSocket::disconnected, this, &ServerSocket::handleDisconnected);
     connect(m_socket, &QWebSocket::aboutToClose, this, &ServerSocket::handleClosingHandshake);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(m_socket, &QWebSocket::errorOccurred, this, &ServerSocket::handleSocketError);
+#else
     connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &ServerSocket::handleSocketError);
+#endif
     connect(m_socket, &QWebSocket::textMessageReceived, this, &ServerSocket::handleText);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &ServerSocket::handleBinary);
     connect(m_socket, &QWebSocket::pong, this, [this] { m_lastHeard.restart(); });

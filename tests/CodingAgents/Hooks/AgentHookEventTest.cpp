@@ -1,4 +1,5 @@
 #include "Services/CodingAgents/Hooks/AgentHookEvent.h"
+#include "Core/Base/UtcZone.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HookSessionStateTest, FoldsEventsIntoTheRecord)
 {
-    const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, utcZone());
     HookSessionState state{QStringLiteral("claude"), QStringLiteral("s1")};
     EXPECT_EQ(state.key(), QStringLiteral("claude:s1"));
     EXPECT_EQ(state.project(), QStringLiteral("claude"));

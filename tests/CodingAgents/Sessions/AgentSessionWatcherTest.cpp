@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Linux/InotifyFileWatch.h"
 #include "Services/ContextEngine/SecretMasker.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const QString kMaskedWord = SecretMasker::kMask.toString();
-const QDateTime kLogNow = QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
+const QDateTime kLogNow = QDateTime(QDate(2026, 12, 18), QTime(12, 0), utcZone());
 
 QString logTime(int secondsAfterNow)
 {

@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/ContextEngine/SecretMasker.h"
@@ -98,7 +99,7 @@ public:
             flush();
     }
 
-    QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
+    QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(12, 0), utcZone());
     QTemporaryDir root;
     FakeFileWatch files;
     std::vector<std::function<void()>> flushes;

@@ -24,6 +24,7 @@
 #include "Services/Paste/ClipboardTurns.h"
 #include "TableAgentHosts.h"
 
+#include "Core/Base/UtcZone.h"
 #include "ScriptedAgentBrain.h"
 
 #include <QDir>
@@ -165,7 +166,7 @@ protected:
         return QCoro::waitFor(work->wait(found(project), seconds, std::nullopt));
     }
 
-    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, utcZone());
     int looks = 0;
     TableAgentHosts hosts;
     TableLogSessions logs;

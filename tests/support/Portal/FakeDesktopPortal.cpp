@@ -22,6 +22,7 @@ const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalSh
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 // The portal's entries of a key and its properties: (sa{sv}) of one shortcut, (ua{sv}) of one
 // screen cast stream.
@@ -253,6 +254,9 @@ bool FakeDesktopPortal::handleMessage(const QDBusMessage& message, const QDBusCo
     if (message.interface() == kGlobalShortcuts) {
         return handleGlobalShortcuts(message);
     }
+    if (message.interface() == kRegistry) {
+        return handleRegistry(message);
+    }
     if (message.interface() == kRemoteDesktop) {
         return handleRemoteDesktop(message);
     }
@@ -330,12 +334,19 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
         return true;
     }
     if (message.member() == QLatin1String("BindShortcuts")) {
+        if (!named(message.service())) {
+            // GNOME's portal hands the binding to the desktop's settings, which bind nothing for a
+            // program without a name: the request fails at once with no shortcut.
+            respond(message, request, 2, {});
+            return true;
+        }
         const QList<WireShortcut> asked = qdbus_cast<QList<WireShortcut>>(message.arguments().value(1));
         QList<Shortcut> shortcuts;
         for (const WireShortcut& wire : asked) {
             shortcuts.append({wire.key, wire.properties.value(QStringLiteral("description")).toString(),
                               wire.properties.value(QStringLiteral("preferred_trigger")).toString()});
         }
+        bool failsBound = false;
         {
             QMutexLocker lock(&m_mutex);
             m_bindCalls.append(shortcuts);
@@ -345,11 +356,77 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
             if (response == 0) {
                 m_remembered = shortcuts;
             }
+            failsBound = m_failsBound;
+        }
+        if (response == 0 && failsBound) {
+            // GNOME 48.0: the keys are bound and announced, then the answer says failed and still
+            // names them.
+            QDBusMessage changed =
+                QDBusMessage::createSignal(kPath, kGlobalShortcuts, QStringLiteral("ShortcutsChanged"));
+            changed << message.arguments().value(0) << boundList(shortcuts);
+            m_connection.send(changed);
+            m_connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+            QDBusMessage answer = QDBusMessage::createSignal(
+                request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            answer << 2u << QVariantMap{{QStringLiteral("shortcuts"), boundList(shortcuts)}};
+            m_connection.send(answer);
+            return true;
         }
         respond(message, request, response, {{QStringLiteral("shortcuts"), boundList(shortcuts)}});
         return true;
     }
     return false;
+}
+
+bool FakeDesktopPortal::handleRegistry(const QDBusMessage& message)
+{
+    if (!offers(kRegistry) || message.member() != QLatin1String("Register")) {
+        return false;
+    }
+    const QString application = message.arguments().value(0).toString();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_installed.contains(application)) {
+            lock.unlock();
+            m_connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                QStringLiteral("Could not register app ID: App info not found for '%1'").arg(application)));
+            return true;
+        }
+        m_applications.insert(message.service(), application);
+    }
+    m_connection.send(message.createReply());
+    return true;
+}
+
+bool FakeDesktopPortal::named(const QString& sender) const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_bindsOnlyNamed || m_applications.contains(sender);
+}
+
+void FakeDesktopPortal::install(const QString& application)
+{
+    QMutexLocker lock(&m_mutex);
+    m_installed.append(application);
+}
+
+QStringList FakeDesktopPortal::registeredApplications() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_applications.values();
+}
+
+void FakeDesktopPortal::answerBoundShortcutsAsFailed()
+{
+    QMutexLocker lock(&m_mutex);
+    m_failsBound = true;
+}
+
+void FakeDesktopPortal::bindOnlyNamedApplications()
+{
+    QMutexLocker lock(&m_mutex);
+    m_bindsOnlyNamed = true;
 }
 
 void FakeDesktopPortal::remember(const QList<Shortcut>& shortcuts)

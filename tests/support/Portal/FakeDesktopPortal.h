@@ -57,6 +57,19 @@ public:
     // As KDE Plasma 5.27's portal answers: BindShortcuts is granted at once with no shortcut in
     // the answer and binds nothing (it only opens the desktop's shortcut settings).
     void bindNothing();
+    // As GNOME 48's portal answers: BindShortcuts fails at once (response 2, no shortcut) for a
+    // program that did not register its application id first.
+    void bindOnlyNamedApplications();
+    // As GNOME 48.0's portal answers a binding it made: ShortcutsChanged with the bound keys, then
+    // the request's Response 2 whose results still name them; ListShortcuts answers 0 with them.
+    void answerBoundShortcutsAsFailed();
+    // The host registry (org.freedesktop.host.portal.Registry, offered with a version like the
+    // other interfaces): Register succeeds for an application whose desktop entry is installed and
+    // fails with "Could not register app ID: App info not found for '<id>'" otherwise, as
+    // xdg-desktop-portal 1.20 answers.
+    void install(const QString& application);
+    // The application ids registered, one per connection.
+    QStringList registeredApplications() const;
     // The desktop holds these shortcuts bound from an earlier run, as ListShortcuts answers.
     void remember(const QList<Shortcut>& shortcuts);
     // Reports a press or a release of a bound shortcut in the newest session.
@@ -107,6 +120,10 @@ private:
     uint nextResponse(const QString& method);
     bool handleProperties(const QDBusMessage& message);
     bool handleGlobalShortcuts(const QDBusMessage& message);
+    bool handleRegistry(const QDBusMessage& message);
+    // Whether the connection may bind shortcuts: it registered an application id, or the desktop
+    // does not ask for one.
+    bool named(const QString& sender) const;
     bool handleRemoteDesktop(const QDBusMessage& message);
     bool handleScreenCast(const QDBusMessage& message);
     // CreateSession's answer; a granted session made `listed` goes into sessions() at once.
@@ -129,6 +146,11 @@ private:
     // What the desktop holds bound for the application, across sessions.
     QList<Shortcut> m_remembered;
     bool m_bindsNothing = false;
+    bool m_bindsOnlyNamed = false;
+    bool m_failsBound = false;
+    QStringList m_installed;
+    // Application ids by the unique name of the connection that registered them.
+    QHash<QString, QString> m_applications;
     QStringList m_sessions;
     QStringList m_closed;
     QList<QVariantMap> m_selectDevices;

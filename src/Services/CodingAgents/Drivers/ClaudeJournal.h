@@ -20,7 +20,8 @@ public:
 
     static constexpr qint64 kKeepSeconds = 7 * 86400;
 
-    explicit ClaudeJournal(QString dir, Clock clock = &QDateTime::currentDateTime);
+    explicit ClaudeJournal(
+        QString dir, Clock clock = [] { return QDateTime::currentDateTime(); });
 
     void raw(const QByteArray& line);
     void note(const QString& event, const QVariantMap& fields = {});

@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/Sessions/AgentSession.h"
 
+#include "Core/Base/UtcZone.h"
 #include "Services/ContextEngine/ContextRecords.h"
 
 QString agentProjectName(const std::optional<QString>& cwd)
@@ -14,5 +15,5 @@ AgentTurn::AgentTurn(QString text, std::optional<QString> cwd, QString sessionID
 
 QDateTime AgentSession::distantPast()
 {
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), utcZone());
 }
