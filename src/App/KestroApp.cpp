@@ -198,7 +198,7 @@ void KestroApp::buildDesktop()
     m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(*m_x11),
                                                           QDBusConnection::sessionBus(),
                                                           QLatin1String(AppPaths::bundleIdentifier));
-    m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get());
+    m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get(), *m_defaults);
     // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
     // where it lets a client not in front set it.
     m_compositorClipboard = DataControlSelection::forSession(m_sessionProbe->probe());

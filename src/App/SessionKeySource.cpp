@@ -43,12 +43,13 @@ PortalShortcutKeySource* portalOf(KeyEventSource& source)
 
 namespace SessionKeySource {
 
-std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger)
+std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger,
+                                     UserDefaults& defaults)
 {
     switch (probe.probe().keyRoute()) {
     case SessionCapabilities::KeyRoute::GlobalShortcutsPortal: {
         qCInfo(lcSessionKeys) << "Keys through the desktop portal's global shortcuts";
-        auto portal = std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus());
+        auto portal = std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus(), &defaults);
         if (!probe.probe().evdevReadable) {
             return portal;
         }

@@ -9,13 +9,16 @@ class SessionProbe;
 class SettingsViewModel;
 class ShortcutBinding;
 class SyntheticKeyLedger;
+class UserDefaults;
 
 // The push-to-talk key's source for the session the probe finds: XInput2 in an X11 session; in a
 // Wayland session the desktop portal's global shortcuts, else the keyboards' evdev devices where
 // the user may read them, else XInput2 through XWayland (which sees only X11 applications' keys).
 namespace SessionKeySource {
 
-std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger);
+// A portal's source keeps in `defaults` whether the user had the desktop bind the keys.
+std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedger* ledger,
+                                     UserDefaults& defaults);
 
 // A portal's source is told the keys to bind: the push-to-talk key the preferences hold (bound again
 // when it changes) and the voice companion's Control+Alt+Space; a refusal or a portal that fails

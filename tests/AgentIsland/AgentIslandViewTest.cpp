@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -470,6 +471,79 @@ TEST(AgentIslandView, AShownIslandComesToRestInEveryLook)
     EXPECT_EQ(requestsAtRest(), 0) << "notice";
     view.setHover(true);
     EXPECT_EQ(requestsAtRest(), 0) << "open";
+}
+
+// Counts the paints of any widget of one window that reach outside an area of it (in the window's
+// coordinates).
+class PaintsOutside : public QObject
+{
+public:
+    PaintsOutside(QWidget* window, const QRect& area) : m_window(window), m_area(area)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintsOutside() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget || widget->window() != m_window)
+            return false;
+        const QRegion painted =
+            static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(m_window, QPoint()));
+        if (!(painted - QRegion(m_area)).isEmpty())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QRect m_area;
+};
+
+// The focus context and the live sessions tell the island what it shows again and again, most of
+// the time unchanged: an island at rest is drawn again only for what changed. Its face, which
+// blinks and breathes on its own, is left out of the count.
+TEST(AgentIslandView, AShownIslandAtRestIsDrawnAgainOnlyForWhatChanged)
+{
+    Island island;
+    AgentIslandView& view = island.view;
+    const QList<LiveAgentSession> sessions{session(QStringLiteral("/home/u/api")),
+                                           session(QStringLiteral("/home/u/web"), true)};
+    const FocusInfo focus{42, QStringLiteral("Code"), QStringLiteral("code"), QStringLiteral("main.cpp")};
+    island.context.setSessions(sessions);
+    island.context.setFocus(focus);
+    island.model.setFocusContextKey(QStringLiteral("api"));
+    enter(island.model, IslandPhase::idle);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto turns = [] {
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+    };
+    turns();
+    view.motion().settle();
+    turns();
+    const QRect face(view.face().mapTo(&view, QPoint()), view.face().size());
+    PaintsOutside paints(&view, face);
+
+    island.model.setFocusContextKey(QStringLiteral("api"));
+    island.model.setFocusedProject(std::nullopt);
+    island.model.setPhase(VoiceLayerPhase::listening);
+    island.model.setAgentWorking(false);
+    island.model.setRunningTasks(0);
+    island.model.setMuted(false);
+    island.context.setSessions(sessions);
+    island.context.setFocus(focus);
+    turns();
+    EXPECT_EQ(paints.count, 0) << "the same told again";
+
+    enter(island.model, IslandPhase::thinking);
+    turns();
+    EXPECT_GT(paints.count, 0) << "a new phase";
 }
 
 TEST(AgentIslandView, MemoryToggleLoadsTheVaultGraphForTheConversation)

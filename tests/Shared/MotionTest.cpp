@@ -144,6 +144,15 @@ TEST(DSPulseClock, CycleFollowsTheClockFrom2001)
     EXPECT_NEAR(DSPulseClock::weight(later, 1.2, 0), 1, 1e-6);
 }
 
+TEST(DSPulseClock, PresentMomentCountsFrom2001LikeTheDateOfNow)
+{
+    const double before = DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc());
+    const double now = DSPulseClock::nowSeconds();
+    const double after = DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc());
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+}
+
 TEST(DSReduceMotion, PortalValueMapsToReducedMotion)
 {
     EXPECT_EQ(DSReduceMotion::fromEnableAnimations(QVariant(false)), std::optional<bool>(true));

@@ -2,12 +2,14 @@
 
 #include "FakeDesktopPortal.h"
 #include "Platform/ModifierKeyMapping.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/PortalShortcutBinding.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,9 +44,9 @@ protected:
         return portal;
     }
 
-    std::unique_ptr<PortalShortcutKeySource> makeSource()
+    std::unique_ptr<PortalShortcutKeySource> makeSource(UserDefaults* defaults = nullptr)
     {
-        auto source = std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus());
+        auto source = std::make_unique<PortalShortcutKeySource>(QDBusConnection::sessionBus(), defaults);
         source->setShortcuts({kPushToTalk, kCompanion});
         QObject::connect(source.get(), &KeyEventSource::keyEvent, source.get(),
                          [this](const KeyEvent& event) { events.append(event); });
@@ -236,6 +238,49 @@ TEST_F(PortalShortcutKeySourceTest, ABindingTheDesktopAnswersAsFailedButHoldsIsB
     EXPECT_TRUE(events[0].pressed);
     EXPECT_TRUE(events[1].autoRepeat) << "GNOME repeats Activated while the key is held";
     EXPECT_FALSE(events[2].pressed);
+}
+
+// GNOME 48 lists only the running session's bindings: a start after the user bound the keys finds
+// none and binds them again at once (the desktop knows them and asks nothing); a start of a user
+// who never bound them, or who declined the dialog, waits for the user.
+TEST_F(PortalShortcutKeySourceTest, KeysTheUserBoundOnceAreBoundAgainAtTheNextStartWhereTheDesktopListsNone)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("Kestro.conf")));
+    const auto portal = startPortal();
+    portal->listOnlyTheSessionsBindings();
+    {
+        const auto first = makeSource(&defaults);
+        ASSERT_TRUE(first->acquire());
+        ASSERT_TRUE(reaches(*first, State::Unbound));
+        first->bind();
+        ASSERT_TRUE(reaches(*first, State::Bound));
+        first->release();
+    }
+    const auto next = makeSource(&defaults);
+    ASSERT_TRUE(next->acquire());
+    ASSERT_TRUE(reaches(*next, State::Bound));
+    EXPECT_EQ(portal->bindCalls().size(), 2);
+    portal->activate(kPushToTalk.id);
+    ASSERT_TRUE(eventsArrive(1));
+    next->release();
+
+    UserDefaults never(dir.filePath(QStringLiteral("Never.conf")));
+    const auto unbound = makeSource(&never);
+    ASSERT_TRUE(unbound->acquire());
+    ASSERT_TRUE(reaches(*unbound, State::Unbound));
+    EXPECT_EQ(portal->bindCalls().size(), 2) << "nobody asked for the dialog";
+    unbound->release();
+
+    portal->answer(QStringLiteral("BindShortcuts"), 1);
+    const auto declined = makeSource(&defaults);
+    ASSERT_TRUE(declined->acquire());
+    ASSERT_TRUE(reaches(*declined, State::Refused));
+    declined->release();
+    const auto afterDecline = makeSource(&defaults);
+    ASSERT_TRUE(afterDecline->acquire());
+    ASSERT_TRUE(reaches(*afterDecline, State::Unbound));
+    EXPECT_EQ(portal->bindCalls().size(), 3);
 }
 
 TEST_F(PortalShortcutKeySourceTest, ABindingGrantedWithoutOurShortcutsIsReportedRefused)

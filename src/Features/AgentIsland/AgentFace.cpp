@@ -303,7 +303,7 @@ void AgentFace::tick()
     if (!m_frames.isActive())
         return;
     if (hopping || m_rig.isBlinking()) {
-        m_frames.setInterval(frameMs);
+        lookAgainIn(frameMs);
         return;
     }
     // Look again when the drawing will have moved by a visible step and in time for the next blink;
@@ -311,8 +311,16 @@ void AgentFace::tick()
     const int longest = m_pointerReportsMoves ? quietMs : restMs;
     const double untilStep = m_speed > 0 ? 1000 * visibleStep / m_speed : longest;
     const int toBlink = int(m_rig.secondsToNextBlink() * 1000);
-    m_frames.setInterval(std::clamp(int(std::min<double>(untilStep, longest)), frameMs,
-                                    std::max(frameMs, std::min(longest, toBlink))));
+    lookAgainIn(std::clamp(int(std::min<double>(untilStep, longest)), frameMs,
+                           std::max(frameMs, std::min(longest, toBlink))));
+}
+
+// The running clock keeps its pace when the wait stays the same: set again, it would be stopped
+// and started on every look.
+void AgentFace::lookAgainIn(int ms)
+{
+    if (m_frames.interval() != ms)
+        m_frames.setInterval(ms);
 }
 
 int AgentFace::breathSteps() const

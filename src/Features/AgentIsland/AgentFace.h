@@ -87,6 +87,7 @@ private:
     int breathSteps() const;
     int lookCount() const { return (2 * breathSteps() + 1) * blinkFrames; }
     void showRestingLook();
+    void lookAgainIn(int ms);
     QImage renderedLook(const QRect& area, int look);
 
     FaceRig m_rig;

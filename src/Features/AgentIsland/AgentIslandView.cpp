@@ -330,12 +330,17 @@ void AgentIslandView::applySize()
     m_clip->setGeometry(isOpen() ? shadowPad : earWidth, 0, width, height);
     m_column->setGeometry(0, 0, width, std::max(height, naturalHeight(width)));
     const QSize size = sizeHint();
-    if (size == this->size() && size == minimumSize()) {
-        update();
-        return;
+    const bool resized = size != this->size() || size != minimumSize();
+    if (resized) {
+        setFixedSize(size);
+        emit sizeChanged();
     }
-    setFixedSize(size);
-    emit sizeChanged();
+    // The body is drawn from its size, its shape and whether it is open: asked again for the same,
+    // it is not drawn again (a drawing over the face would make its kept looks again).
+    const DrawnBody drawn{shape, isOpen()};
+    if (!resized && m_drawnBody == drawn)
+        return;
+    m_drawnBody = drawn;
     update();
 }
 

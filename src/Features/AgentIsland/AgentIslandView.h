@@ -215,6 +215,14 @@ private:
     bool m_dropHot = false;
     bool m_memory = false;
     bool m_lastOpen = false;
+    struct DrawnBody
+    {
+        IslandMotion::Shape shape;
+        bool open = false;
+
+        friend bool operator==(const DrawnBody&, const DrawnBody&) = default;
+    };
+    std::optional<DrawnBody> m_drawnBody;
     QTimer m_collapse;
     IslandWatch m_watched;
     IslandMotion* m_motion = nullptr;

@@ -75,6 +75,8 @@ void IslandText::setText(const QString& text)
 
 void IslandText::setColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }
@@ -212,6 +214,8 @@ void IslandButton::setFontStyle(qreal size, QFont::Weight weight)
 
 void IslandButton::setLook(const Look& look)
 {
+    if (look == m_look)
+        return;
     m_look = look;
     update();
 }
@@ -341,6 +345,8 @@ IslandDot::IslandDot(const QColor& color, qreal diameter, qreal margin, QWidget*
 
 void IslandDot::setColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }

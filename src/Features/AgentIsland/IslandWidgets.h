@@ -80,6 +80,8 @@ public:
         QList<qreal> dashes;
         // A shadow under the face, transparent for none.
         QColor shadow = Qt::transparent;
+
+        friend bool operator==(const Look&, const Look&) = default;
     };
     // Draws a symbol in the rectangle with the colour.
     using Symbol = std::function<void(QPainter&, const QRectF&, const QColor&)>;

@@ -59,8 +59,7 @@ QString errorText(const OverlayError& error)
 } // namespace
 
 CapsuleRow::CapsuleRow(RecordingOverlayModel& model, QWidget* parent)
-    : QWidget(parent), m_model(&model),
-      m_clock([] { return DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc()); }),
+    : QWidget(parent), m_model(&model), m_clock([] { return DSPulseClock::nowSeconds(); }),
       m_delay([this](std::chrono::milliseconds delay, std::function<void()> then) {
           QTimer::singleShot(delay, this, std::move(then));
       }),

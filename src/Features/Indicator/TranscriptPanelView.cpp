@@ -7,7 +7,6 @@
 #include "Shared/Panels/PanelShadow.h"
 #include "Shared/Styles/DSPulseClock.h"
 
-#include <QDateTime>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,7 +25,7 @@ constexpr int kOverhangY = int(HighlightedText::kVerticalPadding);
 
 double secondsNow()
 {
-    return DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc());
+    return DSPulseClock::nowSeconds();
 }
 
 } // namespace

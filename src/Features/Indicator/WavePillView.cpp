@@ -3,7 +3,6 @@
 #include "Shared/Components/WaveCanvas.h"
 #include "Shared/Styles/DSPulseClock.h"
 
-#include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,6 +37,6 @@ void WavePillView::paintEvent(QPaintEvent*)
     capsule.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     painter.setClipPath(capsule);
     painter.fillRect(frame, Qt::black);
-    const double time = DSPulseClock::referenceSeconds(QDateTime::currentDateTimeUtc());
+    const double time = DSPulseClock::nowSeconds();
     WaveCanvas(m_micAmplitude, time).paint(painter, frame);
 }

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/PortalShortcutKeySource.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -16,6 +17,7 @@ KESTRO_LOGGING_CATEGORY(lcPortalShortcuts, "PortalShortcuts")
 namespace {
 
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kBoundOnceKey = QStringLiteral("globalShortcutsBoundOnce");
 
 // A shortcut as the portal's a(sa{sv}) carries it.
 struct ShortcutEntry
@@ -64,8 +66,8 @@ QDBusMessage portalCall(const QString& method)
 
 } // namespace
 
-PortalShortcutKeySource::PortalShortcutKeySource(QDBusConnection bus, QObject* parent)
-    : KeyEventSource(parent), m_bus(std::move(bus))
+PortalShortcutKeySource::PortalShortcutKeySource(QDBusConnection bus, UserDefaults* defaults, QObject* parent)
+    : KeyEventSource(parent), m_bus(std::move(bus)), m_defaults(defaults)
 {
     // The activation slots take an object path: its type is known before they are connected, or
     // the bus would find no slot to deliver to.
@@ -212,7 +214,7 @@ bool PortalShortcutKeySource::holdsEvery(const QHash<QString, QString>& bound) c
 
 void PortalShortcutKeySource::bindOrWait()
 {
-    if (m_bindWanted) {
+    if (m_bindWanted || (m_defaults && m_defaults->boolValue(kBoundOnceKey, false))) {
         bindShortcuts();
         return;
     }
@@ -254,6 +256,7 @@ void PortalShortcutKeySource::bindShortcuts()
             return;
         }
         m_triggers = bound;
+        setBoundOnce(true);
         setState(State::Bound);
     });
 }
@@ -274,8 +277,21 @@ void PortalShortcutKeySource::confirmFailedBinding(uint response, const QVariant
                             qCWarning(lcPortalShortcuts) << "The desktop answered the binding with response"
                                                          << response << "but holds our shortcuts:" << bound;
                             m_triggers = bound;
+                            setBoundOnce(true);
                             setState(State::Bound);
                         });
+}
+
+void PortalShortcutKeySource::setBoundOnce(bool bound)
+{
+    if (!m_defaults) {
+        return;
+    }
+    if (bound) {
+        m_defaults->setValue(kBoundOnceKey, true);
+        return;
+    }
+    m_defaults->remove(kBoundOnceKey);
 }
 
 void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& results, const char* step)
@@ -283,6 +299,10 @@ void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& r
     qCWarning(lcPortalShortcuts) << "The desktop did not grant" << step << "(response" << response << ")"
                                  << results.value(QStringLiteral("error")).toString();
     m_bindWanted = false;
+    if (response == PortalRequest::kCancelled) {
+        // The user said no: the next start asks no more until the user asks again.
+        setBoundOnce(false);
+    }
     setState(response == PortalRequest::kCancelled ? State::Refused : State::Unavailable);
 }
 

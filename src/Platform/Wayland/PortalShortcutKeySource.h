@@ -22,6 +22,8 @@ class QDBusServiceWatcher;
 // The desktop keeps the keys of a bound shortcut from the focused application. A refusal, a portal
 // that is missing or goes away are reported through state(); shortcuts down when the portal goes
 // are released, and a portal that comes back is asked again. Main thread.
+class UserDefaults;
+
 class PortalShortcutKeySource : public KeyEventSource
 {
     Q_OBJECT
@@ -43,7 +45,11 @@ public:
     };
     Q_ENUM(State)
 
-    explicit PortalShortcutKeySource(QDBusConnection bus, QObject* parent = nullptr);
+    // With `defaults`, the source keeps there that the user had the desktop bind the keys: a later
+    // start whose desktop lists none of them (GNOME lists only what the running session bound)
+    // binds them again at once, which such a desktop does without a dialog for keys it knows.
+    explicit PortalShortcutKeySource(QDBusConnection bus, UserDefaults* defaults = nullptr,
+                                     QObject* parent = nullptr);
     ~PortalShortcutKeySource() override;
 
     // The keys to observe. Changing them while listening reads the desktop's bindings again, and
@@ -80,6 +86,8 @@ private:
     bool holdsEvery(const QHash<QString, QString>& bound) const;
     // Binds the keys when asked to, else waits Unbound for bind().
     void bindOrWait();
+    // Bound through the desktop (kept in the defaults) or refused by the user (forgotten there).
+    void setBoundOnce(bool bound);
     // A binding the desktop did not grant: bound after all when the desktop lists every key.
     void confirmFailedBinding(uint response, const QVariantMap& results);
     void sessionRefused(uint response, const QVariantMap& results, const char* step);
@@ -97,6 +105,7 @@ private:
     QSet<QString> m_down;
     // The desktop is to be asked once the session's bindings are read.
     bool m_bindWanted = false;
+    UserDefaults* m_defaults = nullptr;
     QDBusServiceWatcher* m_watcher = nullptr;
     // Parent of the requests in flight: a session given up drops their answers with it.
     QPointer<QObject> m_requests;

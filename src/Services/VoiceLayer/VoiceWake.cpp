@@ -73,20 +73,27 @@ void VoiceWake::consume(const AudioInputBuffer& buffer)
 template <typename Sample, typename ToFloat>
 void VoiceWake::take(const Sample* samples, qsizetype frames, int channels, ToFloat toFloat)
 {
+    // The block so far lives in locals for the length of the buffer: kept in members, every sample
+    // would store the sum and load it back (the samples might alias it), which was most of the
+    // capture thread's own time. The sum is the same float sum in the same order.
+    int filled = m_filled;
+    float sumOfSquares = m_sumOfSquares;
     for (qsizetype frame = 0; frame < frames; ++frame) {
         const float sample = toFloat(samples[frame * channels]);
-        m_sumOfSquares += sample * sample;
-        if (++m_filled < kBlockFrames)
+        sumOfSquares += sample * sample;
+        if (++filled < kBlockFrames)
             continue;
-        const bool loud = blockLevel(m_sumOfSquares, kBlockFrames) > kThreshold;
-        m_filled = 0;
-        m_sumOfSquares = 0;
+        const bool loud = blockLevel(sumOfSquares, kBlockFrames) > kThreshold;
+        filled = 0;
+        sumOfSquares = 0;
         m_loudInRow = loud ? m_loudInRow + 1 : 0;
         // One call per arming; a call that arrives after the detector was stopped (or stopped and
         // armed again) finds nothing to do, and one still queued when it is destroyed is dropped.
         if (m_loudInRow >= 2 && !m_woke.exchange(true, std::memory_order_acq_rel))
             QMetaObject::invokeMethod(this, &VoiceWake::wakeUp, Qt::QueuedConnection);
     }
+    m_filled = filled;
+    m_sumOfSquares = sumOfSquares;
 }
 
 void VoiceWake::wakeUp()

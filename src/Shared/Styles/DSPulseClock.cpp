@@ -11,6 +11,13 @@ double DSPulseClock::referenceSeconds(const QDateTime& now)
     return static_cast<double>(reference.msecsTo(now)) / 1000.0;
 }
 
+double DSPulseClock::nowSeconds()
+{
+    static const qint64 reference =
+        QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
+}
+
 double DSPulseClock::weight(const QDateTime& now, double period, double phase)
 {
     if (period <= 0) {

@@ -8,6 +8,9 @@
 struct DSPulseClock
 {
     static double referenceSeconds(const QDateTime& now);
+    // The same for the present moment, read without making a QDateTime (the pulses read it on
+    // every frame).
+    static double nowSeconds();
     // w = (1 - cos 2*pi*x) / 2 with x = (t / period + phase) mod 1: 0 at a cycle's start, 1 at
     // its middle.
     static double weight(const QDateTime& now, double period, double phase);

@@ -328,7 +328,8 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
         QList<Shortcut> remembered;
         {
             QMutexLocker lock(&m_mutex);
-            remembered = m_remembered;
+            const QString session = message.arguments().value(0).value<QDBusObjectPath>().path();
+            remembered = m_listsSessionOnly ? m_sessionBound.value(session) : m_remembered;
         }
         respond(message, request, response, {{QStringLiteral("shortcuts"), boundList(remembered)}});
         return true;
@@ -355,6 +356,8 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
             }
             if (response == 0) {
                 m_remembered = shortcuts;
+                m_sessionBound.insert(message.arguments().value(0).value<QDBusObjectPath>().path(),
+                                      shortcuts);
             }
             failsBound = m_failsBound;
         }
@@ -415,6 +418,12 @@ QStringList FakeDesktopPortal::registeredApplications() const
 {
     QMutexLocker lock(&m_mutex);
     return m_applications.values();
+}
+
+void FakeDesktopPortal::listOnlyTheSessionsBindings()
+{
+    QMutexLocker lock(&m_mutex);
+    m_listsSessionOnly = true;
 }
 
 void FakeDesktopPortal::answerBoundShortcutsAsFailed()

@@ -63,6 +63,9 @@ public:
     // As GNOME 48.0's portal answers a binding it made: ShortcutsChanged with the bound keys, then
     // the request's Response 2 whose results still name them; ListShortcuts answers 0 with them.
     void answerBoundShortcutsAsFailed();
+    // As GNOME 48's portal lists: ListShortcuts names only what BindShortcuts bound in the same
+    // session, none of an earlier run's (BindShortcuts binds those again without asking).
+    void listOnlyTheSessionsBindings();
     // The host registry (org.freedesktop.host.portal.Registry, offered with a version like the
     // other interfaces): Register succeeds for an application whose desktop entry is installed and
     // fails with "Could not register app ID: App info not found for '<id>'" otherwise, as
@@ -148,6 +151,9 @@ private:
     bool m_bindsNothing = false;
     bool m_bindsOnlyNamed = false;
     bool m_failsBound = false;
+    bool m_listsSessionOnly = false;
+    // What BindShortcuts bound, by session.
+    QHash<QString, QList<Shortcut>> m_sessionBound;
     QStringList m_installed;
     // Application ids by the unique name of the connection that registered them.
     QHash<QString, QString> m_applications;
