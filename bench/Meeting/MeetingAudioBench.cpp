@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "BenchRunOutcome.h"
+
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -280,7 +282,7 @@ public:
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (!run.error_occurred && (median || single)) {
+            if (!benchRunGivenUp(run) && (median || single)) {
                 m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
                 m_realTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
                 m_runs[run.run_name.function_name] = run;

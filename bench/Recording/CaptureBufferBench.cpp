@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include "BenchRunOutcome.h"
+
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -99,7 +101,7 @@ void capturePath(benchmark::State& state)
     QByteArray chunk;
     for (auto _ : state) {
         device.deliver(buffer);
-        const bool popped = queue.popInto(chunk);
+        bool popped = queue.popInto(chunk);
         benchmark::DoNotOptimize(popped);
         benchmark::DoNotOptimize(chunk.data());
     }
@@ -124,8 +126,7 @@ void bareConversion(benchmark::State& state)
     const auto* input = reinterpret_cast<const uint8_t*>(stereo.loudest.data());
     auto* output = reinterpret_cast<uint8_t*>(samples.data());
     for (auto _ : state) {
-        const int produced =
-            swr_convert(context, &output, int(samples.size()), &input, int(stereo.frameCount()));
+        int produced = swr_convert(context, &output, int(samples.size()), &input, int(stereo.frameCount()));
         benchmark::DoNotOptimize(produced);
         benchmark::ClobberMemory();
     }
@@ -142,7 +143,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) {
+            if (benchRunGivenUp(run)) {
                 continue;
             }
             // With repetitions the median stands for the benchmark; without, its one run does.

@@ -21,6 +21,7 @@
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
+#include "ReadyFuture.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
@@ -48,10 +49,10 @@
 class GatedAccessibility : public Accessibility
 {
 public:
-    QFuture<bool> isBusEnabled() override { return QtFuture::makeReadyFuture(true); }
+    QFuture<bool> isBusEnabled() override { return readyFuture(true); }
     QFuture<std::optional<AccessibleObject>> focusedObject(qint64) override
     {
-        return QtFuture::makeReadyFuture(std::optional<AccessibleObject>());
+        return readyFuture(std::optional<AccessibleObject>());
     }
     QFuture<AccessibleSelection> focusedSelection(qint64) override
     {

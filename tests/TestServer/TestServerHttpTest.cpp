@@ -5,10 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kHttpSocketCeilingMs = 10000;
 
 class TestServerHttpTest : public ::testing::Test
 {
@@ -241,6 +245,40 @@ TEST_F(TestServerHttpTest, RequestsAreKeptInArrivalOrderUntilCleared)
     server.clearRequests();
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(server.lastRequest(QStringLiteral("/a")));
+}
+
+TEST_F(TestServerHttpTest, OneConnectionCarriesSeveralRequestsAnsweredInTheOrderTheyCame)
+{
+    server.route("POST", QStringLiteral("/upload"), [](const RecordedRequest& request) {
+        return ScriptedResponse::raw(200, "got " + request.body, "text/plain").withDelay(50);
+    });
+    server.route("GET", QStringLiteral("/quick"),
+                 [](const RecordedRequest&) { return ScriptedResponse::raw(200, "quick", "text/plain"); });
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), QUrl(server.httpBaseUrl()).port());
+    ASSERT_TRUE(socket.waitForConnected(kHttpSocketCeilingMs));
+
+    // Both requests at once, the first with a chunked body; the slower first answer comes first.
+    socket.write("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                 "5\r\nhello\r\n6;part=2\r\n world\r\n0\r\n\r\n"
+                 "GET /quick HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answers;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            answers += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        kHttpSocketCeilingMs));
+    answers += socket.readAll();
+
+    const qsizetype first = answers.indexOf("\r\n\r\ngot hello world");
+    const qsizetype second = answers.indexOf("\r\n\r\nquick");
+    EXPECT_TRUE(answers.startsWith("HTTP/1.1 200 ")) << answers.constData();
+    EXPECT_GE(first, 0) << answers.constData();
+    EXPECT_GT(second, first) << answers.constData();
+    EXPECT_TRUE(answers.endsWith("quick")) << answers.constData();
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().at(0).body, "hello world");
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "CaptureFakes.h"
 #include "Platform/Accessibility.h"
 #include "Platform/CopyChordSending.h"
+#include "ReadyFuture.h"
 #include "Services/TextTransform/CaptureClipboard.h"
 #include "Services/TextTransform/FrontmostApplicationProviding.h"
 
-#include <QPromise>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -16,29 +16,19 @@
 
 namespace {
 
-template <typename T>
-QFuture<T> ready(T value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
-}
-
 class FakeAccessibility : public Accessibility
 {
 public:
-    QFuture<bool> isBusEnabled() override { return ready(true); }
+    QFuture<bool> isBusEnabled() override { return readyFuture(true); }
     QFuture<std::optional<AccessibleObject>> focusedObject(qint64) override
     {
-        return ready(std::optional<AccessibleObject>(selection.object));
+        return readyFuture(std::optional<AccessibleObject>(selection.object));
     }
     QFuture<AccessibleSelection> focusedSelection(qint64 processId) override
     {
         ++reads;
         askedProcessId = processId;
-        return ready(selection);
+        return readyFuture(selection);
     }
 
     AccessibleSelection selection;

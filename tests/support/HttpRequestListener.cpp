@@ -1,80 +1,235 @@
 #include "HttpRequestListener.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonObject>
-#include <QMetaEnum>
+#include <QPair>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
-RecordedRequest record(const QHttpServerRequest& request)
+// A request larger than this is not one the client under test would send.
+constexpr qsizetype kMaxRequestBytes = 256 * 1024 * 1024;
+constexpr QByteArrayView kEndOfRequestHead = "\r\n\r\n";
+
+// Where a request's body ends in the buffered bytes, and the body itself.
+struct RequestBody
 {
-    RecordedRequest recorded;
-    const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    recorded.method = QByteArray(methods.valueToKey(int(request.method()))).toUpper();
-    recorded.path = request.url().path();
-    recorded.encodedPath = request.url().path(QUrl::FullyEncoded);
-    recorded.query = request.query();
-    for (const auto& [name, value] : request.headers()) {
-        QByteArray& stored = recorded.headers[name.toLower()];
-        stored = stored.isEmpty() ? value : stored + ", " + value;
+    qsizetype end = 0;
+    QByteArray bytes;
+};
+
+enum class BodyState
+{
+    complete,
+    incomplete,
+    malformed,
+};
+
+// Decodes a chunked body that starts at `from`; `body.end` is then just past its last chunk.
+BodyState readChunkedBody(const QByteArray& buffered, qsizetype from, RequestBody& body)
+{
+    qsizetype at = from;
+    for (;;) {
+        const qsizetype lineEnd = buffered.indexOf("\r\n", at);
+        if (lineEnd < 0) {
+            return BodyState::incomplete;
+        }
+        const QByteArray sizeField = buffered.mid(at, lineEnd - at).split(';').constFirst().trimmed();
+        bool ok = false;
+        const qsizetype size = sizeField.toLongLong(&ok, 16);
+        if (!ok || size < 0) {
+            return BodyState::malformed;
+        }
+        at = lineEnd + 2;
+        if (size == 0) {
+            // No trailer fields are sent by the clients under test: the body ends with an empty line.
+            if (buffered.size() < at + 2) {
+                return BodyState::incomplete;
+            }
+            body.end = at + 2;
+            return BodyState::complete;
+        }
+        if (buffered.size() < at + size + 2) {
+            return BodyState::incomplete;
+        }
+        body.bytes += buffered.mid(at, size);
+        at += size + 2;
     }
-    recorded.body = request.body();
-    return recorded;
+}
+
+BodyState readBody(const RecordedRequest& head, const QByteArray& buffered, qsizetype from, RequestBody& body)
+{
+    if (head.header("transfer-encoding").toLower().contains("chunked")) {
+        return readChunkedBody(buffered, from, body);
+    }
+    const QByteArray lengthField = head.header("content-length");
+    bool ok = true;
+    const qsizetype length = lengthField.isEmpty() ? 0 : lengthField.trimmed().toLongLong(&ok);
+    if (!ok || length < 0) {
+        return BodyState::malformed;
+    }
+    if (buffered.size() < from + length) {
+        return BodyState::incomplete;
+    }
+    body.end = from + length;
+    body.bytes = buffered.mid(from, length);
+    return BodyState::complete;
+}
+
+bool wantsClose(const QByteArray& version, const RecordedRequest& request)
+{
+    const QByteArray connection = request.header("connection").toLower();
+    if (version == "HTTP/1.0") {
+        return !connection.contains("keep-alive");
+    }
+    return connection.contains("close");
 }
 
 QByteArray reasonPhrase(int status)
 {
-    const QMetaEnum codes = QMetaEnum::fromType<QHttpServerResponder::StatusCode>();
-    const char* key = codes.valueToKey(status);
-    return key ? QByteArray(key) : QByteArray("Status");
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
 }
 
-QByteArray serialize(const ScriptedResponse& response)
+bool scriptsClose(const ScriptedResponse& response)
 {
-    QByteArray message =
+    return std::any_of(response.headers.cbegin(), response.headers.cend(), [](const auto& header) {
+        return header.first.toLower() == "connection" && header.second.toLower().contains("close");
+    });
+}
+
+QByteArray serializeHead(const ScriptedResponse& response, bool closeAfter)
+{
+    QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty()) {
-        message += "Content-Type: " + response.contentType + "\r\n";
+        head += "Content-Type: " + response.contentType + "\r\n";
     }
-    message += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers) {
-        message += name + ": " + value + "\r\n";
+        head += name + ": " + value + "\r\n";
     }
-    return message + "\r\n" + response.body;
+    if (closeAfter && !scriptsClose(response)) {
+        head += "Connection: close\r\n";
+    }
+    return head + "\r\n";
+}
+
+ScriptedResponse missingRoute(const RecordedRequest& request)
+{
+    const QJsonObject body{{QStringLiteral("error"), QStringLiteral("not_found")},
+                           {QStringLiteral("path"), request.path}};
+    return ScriptedResponse::json(404, body);
 }
 
 } // namespace
 
 HttpRequestListener::HttpRequestListener(Dispatcher dispatcher, QObject* parent)
-    : QAbstractHttpServer(parent), m_dispatcher(std::move(dispatcher))
-{}
-
-bool HttpRequestListener::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+    : QObject(parent), m_dispatcher(std::move(dispatcher)), m_server(new QTcpServer(this))
 {
-    const std::optional<ScriptedResponse> response = m_dispatcher(record(request));
-    if (!response) {
-        return false;
+    connect(m_server, &QTcpServer::newConnection, this, &HttpRequestListener::accept);
+}
+
+HttpRequestListener::~HttpRequestListener() = default;
+
+quint16 HttpRequestListener::listen(const QHostAddress& address, quint16 port)
+{
+    if (!m_server->listen(address, port)) {
+        return 0;
     }
-    deliver(socket, *response);
-    return true;
+    return m_server->serverPort();
 }
 
-void HttpRequestListener::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+void HttpRequestListener::accept()
 {
-    const QJsonObject body{{QStringLiteral("error"), QStringLiteral("not_found")},
-                           {QStringLiteral("path"), request.url().path()}};
-    deliver(socket, ScriptedResponse::json(404, body));
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serveNext(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_answering.remove(socket);
+            socket->deleteLater();
+        });
+    }
 }
 
-void HttpRequestListener::deliver(QTcpSocket* socket, const ScriptedResponse& response)
+void HttpRequestListener::serveNext(QTcpSocket* socket)
 {
-    // The client may give up (time-out) before a delayed answer is due; QtHttpServer then
-    // deletes the socket, so it is only reached through a guard.
-    auto send = [socket = QPointer<QTcpSocket>(socket), response] {
+    if (m_answering.contains(socket) || socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    const QByteArray buffered = socket->peek(socket->bytesAvailable());
+    const qsizetype endOfHead = buffered.indexOf(kEndOfRequestHead);
+    if (endOfHead < 0) {
+        if (buffered.size() > kMaxRequestBytes) {
+            socket->abort();
+        }
+        return;
+    }
+    const QByteArray head = buffered.left(endOfHead);
+    std::optional<RecordedRequest> request = RecordedRequest::parseHead(head);
+    RequestBody body;
+    const BodyState state = request ? readBody(*request, buffered, endOfHead + kEndOfRequestHead.size(), body)
+                                    : BodyState::malformed;
+    if (state == BodyState::malformed) {
+        m_answering.insert(socket);
+        deliver(socket,
+                ScriptedResponse::json(400,
+                                       QJsonObject{{QStringLiteral("error"), QStringLiteral("bad_request")}}),
+                true, true);
+        return;
+    }
+    if (state == BodyState::incomplete) {
+        if (buffered.size() > kMaxRequestBytes) {
+            socket->abort();
+        }
+        return;
+    }
+    socket->read(body.end);
+    request->body = body.bytes;
+    const QByteArray version = head.left(head.indexOf("\r\n")).split(' ').constLast().trimmed();
+    m_answering.insert(socket);
+    answer(socket, *request, wantsClose(version, *request));
+}
+
+void HttpRequestListener::answer(QTcpSocket* socket, const RecordedRequest& request, bool closeAfter)
+{
+    const bool withBody = request.method != "HEAD";
+    const std::optional<ScriptedResponse> response = m_dispatcher(request);
+    deliver(socket, response ? *response : missingRoute(request), closeAfter, withBody);
+}
+
+void HttpRequestListener::deliver(QTcpSocket* socket, const ScriptedResponse& response, bool closeAfter,
+                                  bool withBody)
+{
+    closeAfter = closeAfter || scriptsClose(response);
+    // The client may give up (time-out) before a delayed answer is due and close the connection,
+    // which then is deleted, so it is only reached through a guard.
+    auto send = [this, socket = QPointer<QTcpSocket>(socket), response, closeAfter, withBody] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
             return;
         }
@@ -82,13 +237,19 @@ void HttpRequestListener::deliver(QTcpSocket* socket, const ScriptedResponse& re
             socket->abort();
             return;
         }
-        const QByteArray message = serialize(response);
+        const QByteArray head = serializeHead(response, closeAfter);
         if (response.bodyBytesSent >= 0) {
-            socket->write(message.left(message.size() - response.body.size() + response.bodyBytesSent));
+            socket->write(head + response.body.left(response.bodyBytesSent));
             socket->disconnectFromHost();
             return;
         }
-        socket->write(message);
+        socket->write(withBody ? head + response.body : head);
+        if (closeAfter) {
+            socket->disconnectFromHost();
+            return;
+        }
+        m_answering.remove(socket);
+        serveNext(socket);
     };
     if (response.delayMs <= 0) {
         send();

@@ -25,4 +25,8 @@ struct RecordedRequest
     std::optional<QJsonObject> jsonObject() const;
     // The body as an application/x-www-form-urlencoded form ("+" is a space).
     QMap<QString, QString> form() const;
+
+    // The request line and header fields of a request head (the text before the empty line),
+    // or nothing when it is not one. The body is left empty.
+    static std::optional<RecordedRequest> parseHead(const QByteArray& head);
 };

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -16,30 +15,6 @@ namespace {
 // A handshake head larger than this is not a handshake the client under test would send.
 constexpr qsizetype kMaxHandshakeBytes = 64 * 1024;
 constexpr QByteArrayView kEndOfHandshakeHead = "\r\n\r\n";
-
-std::optional<RecordedRequest> parseHandshake(const QByteArray& head)
-{
-    QList<QByteArray> lines = head.split('\n');
-    const QList<QByteArray> requestLine = lines.takeFirst().trimmed().split(' ');
-    if (requestLine.size() != 3) {
-        return std::nullopt;
-    }
-    const QUrl target = QUrl::fromEncoded(requestLine.at(1));
-    RecordedRequest handshake;
-    handshake.method = requestLine.at(0);
-    handshake.path = target.path();
-    handshake.query = QUrlQuery(target);
-    for (const QByteArray& line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) {
-            return std::nullopt;
-        }
-        QByteArray& stored = handshake.headers[line.left(colon).trimmed().toLower()];
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        stored = stored.isEmpty() ? value : stored + ", " + value;
-    }
-    return handshake;
-}
 
 QString refusalError(int status)
 {
@@ -98,7 +73,7 @@ void WebSocketListener::inspect(QTcpSocket* socket)
         }
         return;
     }
-    const std::optional<RecordedRequest> handshake = parseHandshake(buffered.left(endOfHead));
+    const std::optional<RecordedRequest> handshake = RecordedRequest::parseHead(buffered.left(endOfHead));
     if (!handshake) {
         refuse(socket, 400);
         return;

@@ -71,7 +71,13 @@ std::unique_ptr<GalleryStage> ScreenshotWriter::present(const GalleryEntry& entr
     stage->show();
     // The stage holds the focus, so only an entry that focuses a control shows it focused.
     stage->setFocus();
+    // The stage is made the active window at once, not when the window manager gets round to it,
+    // so its first picture already shows the active look. Qt 6.5 deprecated this setter in favour
+    // of asking the window manager, which an offscreen or bare display never answers.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(stage.get());
+    QT_WARNING_POP
     settle(stage.get());
     if (entry.prepare) {
         entry.prepare(stage->control());
