@@ -84,9 +84,13 @@ FirstInstance& firstInstance()
     static int argc = 1;
     static char name[] = "kestro-fuzz-forwarded-url";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    static FirstInstance instance;
-    return instance;
+    // Both live as long as the process and are never destroyed: static objects go after Qt's own
+    // global ones, and a QCoreApplication destroyed then takes the network module's already
+    // destroyed objects with it (a crash at exit with Qt 6.8).
+    static auto* application = new QCoreApplication(argc, argv);
+    static auto* instance = new FirstInstance;
+    static_cast<void>(application);
+    return *instance;
 }
 
 } // namespace

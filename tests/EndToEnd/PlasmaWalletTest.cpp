@@ -31,10 +31,14 @@ QString missingSuitePart()
         return missing;
     }
     QString program = PlasmaDesktop::missingProgram();
-    for (const char* needed : {"kwalletd5", "dbus-monitor"}) {
-        if (program.isEmpty() && QStandardPaths::findExecutable(QLatin1String(needed)).isEmpty()) {
-            program = QLatin1String(needed);
-        }
+    // Plasma 5's wallet is kwalletd5, Plasma 6's kwalletd6.
+    const bool wallet = !QStandardPaths::findExecutable(QStringLiteral("kwalletd6")).isEmpty() ||
+                        !QStandardPaths::findExecutable(QStringLiteral("kwalletd5")).isEmpty();
+    if (program.isEmpty() && !wallet) {
+        program = QStringLiteral("kwalletd6 or kwalletd5");
+    }
+    if (program.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("dbus-monitor")).isEmpty()) {
+        program = QStringLiteral("dbus-monitor");
     }
     return program.isEmpty() ? QString() : QStringLiteral("needs %1 (scripts/setup-deps)").arg(program);
 }

@@ -507,7 +507,9 @@ protected:
 
 // Managed, the recording indicator would come up in the middle of the screen and take the keyboard,
 // and the paste go into it: the overlays go unmanaged on cage as on Sway, and the dictated text
-// reaches the XWayland text field, the one window text can reach there, which the log says.
+// reaches the XWayland text field. A cage without the virtual-keyboard protocol (before 0.2) leaves
+// XWayland windows the only ones text can reach, which the log says; one with it is typed into
+// through that keyboard.
 TEST_F(CageDictationTest, TheDesktopsShortcutDictatesIntoAnXWaylandTextFieldUnderUnmanagedOverlays)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -521,8 +523,10 @@ TEST_F(CageDictationTest, TheDesktopsShortcutDictatesIntoAnXWaylandTextFieldUnde
     EXPECT_EQ(topLevels(false).size(), managed) << "an overlay came up as a managed window";
     EXPECT_TRUE(log->contains(kestro->pid(), QStringLiteral("kestro.OverlayState"),
                               QStringLiteral("overlay listening")));
-    EXPECT_TRUE(log->contains(kestro->pid(), QStringLiteral("kestro.SessionInput"),
-                              QStringLiteral("paste and typing reach XWayland windows only")))
+    const bool xwaylandOnly = !compositor.offersGlobal("zwp_virtual_keyboard_manager_v1");
+    EXPECT_EQ(log->contains(kestro->pid(), QStringLiteral("kestro.SessionInput"),
+                            QStringLiteral("paste and typing reach XWayland windows only")),
+              xwaylandOnly)
         << log->text().toStdString();
 }
 

@@ -55,15 +55,16 @@ bool mapped(const char* library)
 
 // libcurl is not in the process while the road only exists (it is made at the start); it comes
 // with the module kestro-storage at the first transfer. First in the file: the other transfers
-// load it.
+// load it. The file name is the build the module links: Qt's network module can bring libcurl's
+// GnuTLS build (libcurl-gnutls, through libproxy) into every process.
 TEST_F(StorageTransferTest, LibcurlComesWithTheFirstTransfer)
 {
-    EXPECT_FALSE(mapped("libcurl"));
+    EXPECT_FALSE(mapped("/libcurl.so"));
     server().route("PUT", kStorePath, [](const RecordedRequest&) { return ScriptedResponse::raw(201, {}); });
     const auto answer = QCoro::waitFor(m_storage.putBytes(address(), "bytes"));
     ASSERT_TRUE(answer) << answer.error().detail.toStdString();
     EXPECT_EQ(answer->status, 201);
-    EXPECT_TRUE(mapped("libcurl"));
+    EXPECT_TRUE(mapped("/libcurl.so"));
 }
 
 // A PUT sends exactly the range of the file asked for, with its type and nothing of the REST

@@ -120,12 +120,18 @@ TEST(PlatformModule, TheSoundServerComesWithItsModuleAtTheFirstCallThatNeedsIt)
 }
 
 // The echo canceller's library comes with the module kestro-aec at the first canceller made.
+// Release 0.3 of the library is libwebrtc_audio_processing, 1.x libwebrtc-audio-processing-1.
+bool echoCancellerLibraryMapped()
+{
+    return mapped("libwebrtc_audio_processing") || mapped("libwebrtc-audio-processing");
+}
+
 TEST(PlatformModule, TheEchoCancellerComesWithItsModule)
 {
-    EXPECT_FALSE(mapped("libwebrtc_audio_processing"));
+    EXPECT_FALSE(echoCancellerLibraryMapped());
     ks_aec* aec = ks_aec_create(16000);
     ASSERT_NE(aec, nullptr);
-    EXPECT_TRUE(mapped("libwebrtc_audio_processing"));
+    EXPECT_TRUE(echoCancellerLibraryMapped());
     EXPECT_EQ(ks_aec_frame_size(aec), 160);
     ks_aec_destroy(aec);
 }

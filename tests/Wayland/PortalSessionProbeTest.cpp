@@ -179,9 +179,10 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     EXPECT_EQ(without.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
 }
 
-// Cage, a wlroots compositor that offers no virtual keyboard: a wlroots one all the same, and text
-// reaches its XWayland windows alone.
-TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
+// Cage, a wlroots compositor whose releases before 0.2 offer no virtual keyboard: a wlroots one all
+// the same; without the protocol text reaches its XWayland windows alone, with it the compositor's
+// virtual keyboard types.
+TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWhoseVirtualKeyboardIsSeenWhenItHasOne)
 {
     if (!HeadlessCage::installed()) {
         GTEST_SKIP() << "cage is not installed (scripts/setup-deps installs it)";
@@ -194,9 +195,11 @@ TEST_F(PortalSessionProbeTest, CageIsAWlrootsCompositorWithoutAVirtualKeyboard)
                     cage.clientEnvironment().value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
     const PortalSessionProbe probe(waylandDisplay(), QDBusConnection::sessionBus(), kApplication,
                                    QStringLiteral("/nowhere"), QStringLiteral("/nowhere/uinput"));
+    const bool offered = cage.offersGlobal("zwp_virtual_keyboard_manager_v1");
     EXPECT_TRUE(probe.probe().wlrootsCompositor);
-    EXPECT_FALSE(probe.probe().virtualKeyboardProtocol);
-    EXPECT_EQ(probe.probe().typingRoute(), Typing::X11) << "XWayland windows alone";
+    EXPECT_EQ(probe.probe().virtualKeyboardProtocol, offered);
+    EXPECT_EQ(probe.probe().typingRoute(), offered ? Typing::VirtualKeyboardProtocol : Typing::X11)
+        << (offered ? "the compositor's virtual keyboard" : "XWayland windows alone");
 }
 
 TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenUinput)

@@ -1,12 +1,16 @@
 #include "HeadlessWlroots.h"
 
+#include "Platform/Wayland/WaylandRoundtrip.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 
+#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 namespace {
 
@@ -20,6 +24,23 @@ QString userName()
     const passwd* user = ::getpwuid(::geteuid());
     return user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("root");
 }
+
+// Collects whether the registry announces one interface.
+struct AnnouncedGlobal
+{
+    const char* interface = nullptr;
+    bool announced = false;
+
+    static void global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t)
+    {
+        auto& wanted = *static_cast<AnnouncedGlobal*>(data);
+        wanted.announced = wanted.announced || std::strcmp(interface, wanted.interface) == 0;
+    }
+
+    static void globalRemove(void*, wl_registry*, uint32_t) {}
+
+    static constexpr wl_registry_listener kListener{&global, &globalRemove};
+};
 
 } // namespace
 
@@ -125,4 +146,19 @@ QProcessEnvironment HeadlessWlroots::clientEnvironment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("client")));
     return environment;
+}
+
+bool HeadlessWlroots::offersGlobal(const char* interface) const
+{
+    wl_display* connection = wl_display_connect(QFile::encodeName(m_socket).constData());
+    if (!connection) {
+        return false;
+    }
+    AnnouncedGlobal wanted{interface};
+    wl_registry* registry = wl_display_get_registry(connection);
+    wl_registry_add_listener(registry, &AnnouncedGlobal::kListener, &wanted);
+    const bool answered = WaylandRoundtrip::within(connection, QDeadlineTimer(kCeilingMs));
+    wl_registry_destroy(registry);
+    wl_display_disconnect(connection);
+    return answered && wanted.announced;
 }
