@@ -2518,10 +2518,6 @@ the notes for you</translation>
         <translation>Pasting text into any field</translation>
     </message>
     <message>
-        <source>Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор</source>
-        <translation>Accessibility and an X11 session — so Kestro can put text wherever your cursor is</translation>
-    </message>
-    <message>
         <source>Микрофон</source>
         <translation>Microphone</translation>
     </message>
@@ -3386,6 +3382,22 @@ use Kestro?</translation>
     <message>
         <source>В этом сеансе нет XWayland: индикатор записи и остров открываются как обычные окна там, где их поставит рабочий стол, а вставка текста работает только через портал рабочего стола или виртуальную клавиатуру композитора. Установите XWayland (пакет xwayland) и войдите в сеанс заново</source>
         <translation>This session has no XWayland: the recording indicator and the island open as ordinary windows wherever the desktop puts them, and pasting works only through the desktop portal or the compositor&apos;s virtual keyboard. Install XWayland (the xwayland package) and log in again</translation>
+    </message>
+    <message>
+        <source>Специальные возможности и портал рабочего стола — чтобы Kestro ставил текст туда, где курсор</source>
+        <translation>Accessibility and the desktop portal — so Kestro can put text wherever your cursor is</translation>
+    </message>
+    <message>
+        <source>Специальные возможности и виртуальная клавиатура композитора — чтобы Kestro ставил текст туда, где курсор</source>
+        <translation>Accessibility and the compositor&apos;s virtual keyboard — so Kestro can put text wherever your cursor is</translation>
+    </message>
+    <message>
+        <source>Специальные возможности и виртуальная клавиатура /dev/uinput — чтобы Kestro ставил текст туда, где курсор</source>
+        <translation>Accessibility and a /dev/uinput virtual keyboard — so Kestro can put text wherever your cursor is</translation>
+    </message>
+    <message>
+        <source>Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор</source>
+        <translation>Accessibility and an X11 session — so Kestro can put text wherever your cursor is</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,30 @@ QString text(const SessionCapabilities& capabilities)
                                        "Вставка текста в другие приложения требует XWayland");
 }
 
+QString road(const SessionCapabilities& capabilities)
+{
+    switch (capabilities.typingRoute()) {
+    case SessionCapabilities::TypingRoute::RemoteDesktopPortal:
+        return QCoreApplication::translate(
+            "SessionInputNote",
+            "Специальные возможности и портал рабочего стола — чтобы Kestro ставил текст туда, где курсор");
+    case SessionCapabilities::TypingRoute::VirtualKeyboardProtocol:
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Специальные возможности и виртуальная клавиатура композитора — "
+                                           "чтобы Kestro ставил текст туда, где курсор");
+    case SessionCapabilities::TypingRoute::Uinput:
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Специальные возможности и виртуальная клавиатура /dev/uinput — "
+                                           "чтобы Kestro ставил текст туда, где курсор");
+    case SessionCapabilities::TypingRoute::X11:
+    case SessionCapabilities::TypingRoute::None:
+        break;
+    }
+    return QCoreApplication::translate(
+        "SessionInputNote",
+        "Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор");
+}
+
 std::optional<Notice> overlayNotice(const SessionCapabilities& capabilities, QStringView platformName)
 {
     if (!capabilities.isWayland() || platformName == u"xcb") {

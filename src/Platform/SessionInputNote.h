@@ -14,6 +14,10 @@ namespace SessionInputNote {
 
 QString text(const SessionCapabilities& capabilities);
 
+// What the first-run permission row names as the road the paste takes into other applications in
+// this session (the accessibility bus and the session's typing road), in the interface language.
+QString road(const SessionCapabilities& capabilities);
+
 // The title and sentence of the one notice a Wayland session without XWayland gets at the start:
 // the application's windows run natively there (`platformName` is Qt's platform plug-in), and the
 // desktop decides where the overlays (the recording capsule, the island) go and whether they stay

@@ -6,6 +6,7 @@
 #include "Services/System/DictationPermissions.h"
 #include "Shared/OnboardingKit/OnbPermissionRow.h"
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,45 @@ TEST(OnboardingSetupPermissionsView, AWaylandDesktopWithTheKeyNotBoundYetLetsThe
     EXPECT_TRUE(step.view.accessibilityRow()->isGranted());
     step.view.continueButton()->click();
     EXPECT_EQ(step.nexts, 1);
+}
+
+// The row names the road the paste takes in this session: on Wayland the desktop's portal or a
+// virtual keyboard carries it, not an X11 session the newcomer does not have.
+TEST(OnboardingSetupPermissionsView, ThePasteRowNamesTheSessionsRoad)
+{
+    const QString tail = QStringLiteral(" — чтобы Kestro ставил текст туда, где курсор");
+    const struct
+    {
+        const char* name;
+        bool wayland;
+        uint remoteDesktop;
+        bool virtualKeyboard;
+        bool uinput;
+        QString description;
+    } cases[] = {
+        {"x11", false, 0, false, false, QStringLiteral("Специальные возможности и сеанс X11") + tail},
+        {"wayland, remote desktop portal", true, 2, false, false,
+         QStringLiteral("Специальные возможности и портал рабочего стола") + tail},
+        {"wayland, the compositor's keyboard", true, 0, true, false,
+         QStringLiteral("Специальные возможности и виртуальная клавиатура композитора") + tail},
+        {"wayland, uinput", true, 0, false, true,
+         QStringLiteral("Специальные возможности и виртуальная клавиатура /dev/uinput") + tail},
+        {"wayland, nothing but XWayland", true, 0, false, false,
+         QStringLiteral("Специальные возможности и сеанс X11") + tail},
+    };
+    for (const auto& c : cases) {
+        SessionCapabilities session = FakeSessionProbe::x11Session();
+        if (c.wayland) {
+            session.sessionType = SessionCapabilities::SessionType::Wayland;
+            session.globalShortcutsPortal = 1;
+        }
+        session.remoteDesktopPortal = c.remoteDesktop;
+        session.virtualKeyboardProtocol = c.virtualKeyboard;
+        session.uinputWritable = c.uinput;
+        PermissionStep step(true, true, session);
+        step.show();
+        EXPECT_EQ(step.view.accessibilityRow()->descriptionLabel()->text(), c.description) << c.name;
+    }
 }
 
 TEST(OnboardingSetupPermissionsView, ThePollFindsTheMissingPermissionAndStops)

@@ -10,6 +10,7 @@
 #include "Shared/OnboardingKit/OnbPermissionRow.h"
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "Shared/OnboardingKit/OnbTitle.h"
+#include "Shared/Styles/Controls/DSLabel.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -22,10 +23,9 @@ OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissi
                                                                std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_permissions(permissions),
       m_walkthrough(new PermissionsWalkthrough([this] { return m_granted; }, {}, this)),
-      m_accessibilityRow(new OnbPermissionRow(
-          QStringLiteral("character.cursor.ibeam"), tr("Вставка текста в любое поле"),
-          tr("Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор"), false,
-          [this] { requestAccessibility(); })),
+      m_accessibilityRow(new OnbPermissionRow(QStringLiteral("character.cursor.ibeam"),
+                                              tr("Вставка текста в любое поле"), QString(), false,
+                                              [this] { requestAccessibility(); })),
       m_microphoneRow(new OnbPermissionRow(QStringLiteral("mic"), tr("Микрофон"),
                                            tr("Чтобы Kestro слышал ваш голос и превращал его в текст"), false,
                                            [this] { requestMicrophone(); })),
@@ -103,6 +103,7 @@ void OnboardingSetupPermissionsView::checkCurrentStatus()
 void OnboardingSetupPermissionsView::refreshGranted()
 {
     const DictationPermissions::Status status = m_permissions.check();
+    m_accessibilityRow->descriptionLabel()->setText(status.sessionInputRoad);
     if (status.accessibility()) {
         m_granted[0] = true;
     }

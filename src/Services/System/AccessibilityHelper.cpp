@@ -19,6 +19,11 @@ QString AccessibilityHelper::untrustedNote() const
     return SessionInputNote::text(m_session.probe());
 }
 
+QString AccessibilityHelper::inputRoad() const
+{
+    return SessionInputNote::road(m_session.probe());
+}
+
 bool AccessibilityHelper::isAccessibilityBusEnabled() const
 {
     return m_bus.isEnabled();

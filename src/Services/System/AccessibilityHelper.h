@@ -19,6 +19,8 @@ public:
     bool isTrusted() const;
     // What keeps the session from trusting this application, as the permission rows say it.
     QString untrustedNote() const;
+    // The road the paste takes in this session, as the first-run permission row names it.
+    QString inputRoad() const;
     bool isAccessibilityBusEnabled() const;
     // Switches the accessibility bus on when it is off; nothing else can be granted from inside the
     // session.

@@ -13,6 +13,7 @@ DictationPermissions::Status DictationPermissions::check()
     status.microphone = m_microphone.probe().usable();
     status.sessionInput = m_accessibility.isTrusted();
     status.sessionInputNote = m_accessibility.untrustedNote();
+    status.sessionInputRoad = m_accessibility.inputRoad();
     status.accessibilityBus = m_accessibility.isAccessibilityBusEnabled();
     return status;
 }

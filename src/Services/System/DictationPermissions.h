@@ -24,6 +24,8 @@ public:
         bool sessionInput = false;
         // Why not, and what the user can do, in the interface language.
         QString sessionInputNote;
+        // The road the paste takes in this session (the portal, a virtual keyboard, X11).
+        QString sessionInputRoad;
         bool accessibilityBus = false;
 
         bool accessibility() const { return sessionInput && accessibilityBus; }
