@@ -25,10 +25,12 @@ struct LogSink
     QFile file;
 };
 
+// Never destroyed: Qt still logs while the process ends (a thread's storage let go, the X11
+// connection lost inside Qt's own exit()), after the program's statics are gone.
 LogSink& sink()
 {
-    static LogSink instance;
-    return instance;
+    static auto* instance = new LogSink;
+    return *instance;
 }
 
 char levelLetter(QtMsgType type)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 void writeLines(const QString& folder, const QDate& day, const QStringList& lines)
@@ -70,6 +73,33 @@ TEST(LogFileTest, InstalledHandlerWritesAPrivateFile)
     EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
     EXPECT_EQ(QFileInfo(path).permissions() & groupOrOther, 0);
     EXPECT_EQ(QFileInfo(folder).permissions() & groupOrOther, 0);
+}
+
+// Lines logged while the process ends, after the program's statics are gone, still reach the day's
+// file, and the process still ends well.
+TEST(LogFileTest, LinesLoggedWhileTheProcessEndsStillReachTheFile)
+{
+    const char* folderVariable = "KESTRO_LOGFILE_TEST_FOLDER";
+    std::optional<QTemporaryDir> dir;
+    if (qEnvironmentVariableIsEmpty(folderVariable)) {
+        dir.emplace();
+        qputenv(folderVariable, QFile::encodeName(dir->filePath(QStringLiteral("logs"))));
+    }
+    const QString folder = qEnvironmentVariable(folderVariable);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+
+    EXPECT_EXIT(
+        {
+            std::atexit([] { qWarning("logged while the process ends"); });
+            LogFile::install(folder);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+
+    qunsetenv(folderVariable);
+    QFile file(folder + QLatin1Char('/') + LogFile::fileNameFor(QDateTime::currentDateTimeUtc().date()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("logged while the process ends"));
 }
 
 // A link planted at the day's name is never followed: the file it names keeps its bytes and its
