@@ -467,12 +467,14 @@ void KestroApp::showContentOnceReady()
     // processes, Qt's network information backend loads a plugin and asks NetworkManager, and following
     // suspend connects to the system bus: the first window waits for none of them. Coding agents installed
     // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
-    // the login environment has been read.
+    // the login environment has been read. The desktop portal's keyboard starts then too, so the dialog in
+    // which the desktop asks the user for it at the first start opens above the window, not behind it.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
         m_sleepMonitor->follow();
+        m_sessionInput->startAfterFirstWindow(*m_window);
         if (content) {
             content->startAfterFirstWindow();
         }
