@@ -254,4 +254,6 @@ TEST(PortalScreenRecording, APictureThatDoesNotComeInTenSecondsEndsThePieceWithA
         QTest::qWaitFor([&] { return pictures.load() > before || ended.load(); }, kRecordingCeilingMs));
     EXPECT_FALSE(ended.load()) << "the ceiling ended a capture that had its first picture";
     stream->stop();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended.load()) << "the capture's own stop was reported as the desktop's";
 }

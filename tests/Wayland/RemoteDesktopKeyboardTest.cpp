@@ -143,6 +143,34 @@ TEST_F(RemoteDesktopKeyboardTest, ThePasteChordReachesTheDesktopByKeyCode)
     EXPECT_EQ(portal->keys().mid(4), shifted);
 }
 
+// The portal handles every call on a thread of its own: keys in flight together may reach the
+// desktop in either order, and a release overtaken by its press leaves the key down, which the
+// desktop then repeats. A key goes only once the portal has answered the one before, whatever the
+// answer.
+TEST_F(RemoteDesktopKeyboardTest, AKeyGoesOnlyOnceThePortalHasAnsweredTheOneBefore)
+{
+    const auto keyboard = startedKeyboard();
+    portal->holdKeyAnswers();
+    RemoteDesktopVirtualKeyboard keys(*keyboard);
+    FakeActiveWindowTracker front;
+    VirtualKeyboardPasteKeystrokePoster poster(keys, &front);
+    poster.postPaste();
+    const QList<Key> chord{{QStringLiteral("keycode"), 29, 1},
+                           {QStringLiteral("keycode"), 47, 1},
+                           {QStringLiteral("keycode"), 47, 0},
+                           {QStringLiteral("keycode"), 29, 0}};
+    for (qsizetype sent = 1; sent <= chord.size(); ++sent) {
+        SCOPED_TRACE(sent);
+        ASSERT_TRUE(keysArrive(sent));
+        // A key sent before this call would have reached the portal before its answer.
+        PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
+                                          QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
+        EXPECT_EQ(portal->keys(), chord.mid(0, sent));
+        // The first key is turned down: the ones after it still go.
+        portal->answerHeldKey(sent == 1);
+    }
+}
+
 TEST_F(RemoteDesktopKeyboardTest, TypedTextReachesTheDesktopAsKeysymsInAnyLayout)
 {
     const auto keyboard = startedKeyboard();

@@ -154,6 +154,8 @@ const pw_stream_events kStreamEvents = {
 
 PipeWireScreenCaptureStream::Loop::~Loop()
 {
+    // The stream disconnects as it is taken down: that end is ours, not the desktop's.
+    ended.store(true);
     if (thread) {
         pw_thread_loop_stop(thread);
     }

@@ -6,6 +6,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 
 KESTRO_LOGGING_CATEGORY(lcRemoteDesktop, "RemoteDesktop")
@@ -48,6 +49,9 @@ void RemoteDesktopKeyboard::setState(State state)
     }
     qCInfo(lcRemoteDesktop) << "Remote desktop keyboard:" << m_state << "→" << state;
     m_state = state;
+    if (state != State::Started) {
+        m_keys.clear();
+    }
     Q_EMIT stateChanged(state);
 }
 
@@ -153,5 +157,27 @@ void RemoteDesktopKeyboard::notify(const char* method, qint32 key, bool pressed)
     }
     QDBusMessage call = remoteDesktopCall(QLatin1String(method));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << key << uint(pressed ? 1 : 0);
-    m_bus.asyncCall(call);
+    m_keys.enqueue(call);
+    if (!m_keyInFlight) {
+        sendNextKey();
+    }
+}
+
+void RemoteDesktopKeyboard::sendNextKey()
+{
+    if (m_keys.isEmpty()) {
+        return;
+    }
+    m_keyInFlight = true;
+    auto* answer = new QDBusPendingCallWatcher(m_bus.asyncCall(m_keys.dequeue()), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+        answered->deleteLater();
+        m_keyInFlight = false;
+        // A key the desktop turns down is logged once per run of failures; the next keys still go.
+        if (answered->isError() && !m_keyFailed) {
+            qCWarning(lcRemoteDesktop) << "The desktop did not take a key:" << answered->error().message();
+        }
+        m_keyFailed = answered->isError();
+        sendNextKey();
+    });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 
 #include <functional>
@@ -15,8 +17,11 @@ class UserDefaults;
 // Start): the desktop asks the user the first time, and the restore token it answers with is kept
 // in the preferences, so later starts are granted without asking again. Keys go by their evdev key
 // code (NotifyKeyboardKeycode: chords such as the paste keys) or by keysym (NotifyKeyboardKeysym:
-// text, whatever the keyboard layout). A refusal, a portal that is missing or goes away end the
-// session and are reported through state(). Main thread.
+// text, whatever the keyboard layout). The portal handles every call on a thread of its own, so two
+// keys in flight could reach the desktop in either order (a release overtaken by its press leaves
+// the key down, and the desktop repeats it): each key is sent once the portal has answered the one
+// before. A refusal, a portal that is missing or goes away end the session and are reported through
+// state(). Main thread.
 class RemoteDesktopKeyboard : public QObject
 {
     Q_OBJECT
@@ -60,6 +65,7 @@ private:
     void declined(uint response, const QVariantMap& results, const char* step);
     void portalGone();
     void notify(const char* method, qint32 key, bool pressed);
+    void sendNextKey();
 
     QDBusConnection m_bus;
     UserDefaults& m_defaults;
@@ -67,4 +73,8 @@ private:
     State m_state = State::Idle;
     QString m_session;
     QPointer<QObject> m_requests;
+    // Keys not yet sent, and whether the portal has yet to answer the last one sent.
+    QQueue<QDBusMessage> m_keys;
+    bool m_keyInFlight = false;
+    bool m_keyFailed = false;
 };

@@ -468,6 +468,25 @@ QList<FakeDesktopPortal::Key> FakeDesktopPortal::keys() const
     return m_keys;
 }
 
+void FakeDesktopPortal::holdKeyAnswers()
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdsKeyAnswers = true;
+}
+
+void FakeDesktopPortal::answerHeldKey(bool refused)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_heldKeys.isEmpty()) {
+        return;
+    }
+    const QDBusMessage key = m_heldKeys.takeFirst();
+    m_connection.send(
+        refused ? key.createErrorReply(QDBusError::Failed, QStringLiteral("Session is not allowed to call "
+                                                                          "NotifyKeyboard methods"))
+                : key.createReply());
+}
+
 bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
 {
     if (!offers(kRemoteDesktop)) {
@@ -483,6 +502,10 @@ bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
                 m_keys.append({member == QLatin1String("NotifyKeyboardKeycode") ? QStringLiteral("keycode")
                                                                                 : QStringLiteral("keysym"),
                                arguments.value(2).toInt(), arguments.value(3).toUInt()});
+            }
+            if (m_holdsKeyAnswers) {
+                m_heldKeys.append(message);
+                return true;
             }
         }
         m_connection.send(message.createReply());

@@ -96,6 +96,11 @@ public:
     };
     QList<QVariantMap> selectDevicesCalls() const;
     QList<Key> keys() const;
+    // As a busy xdg-desktop-portal, which handles every call on a thread of its own: the answers
+    // to keys are held from now on, and answerHeldKey() lets the oldest go, as an error when
+    // `refused` (as the portal answers a key of a session it no longer allows).
+    void holdKeyAnswers();
+    void answerHeldKey(bool refused = false);
     // Every Start grants the keyboard and answers a new restore token: "token-1", "token-2", ...
 
     // ScreenCast: every granted Start hands back this one stream and a new restore token
@@ -166,6 +171,8 @@ private:
     QStringList m_closed;
     QList<QVariantMap> m_selectDevices;
     QList<Key> m_keys;
+    bool m_holdsKeyAnswers = false;
+    QList<QDBusMessage> m_heldKeys;
     int m_tokens = 0;
     Stream m_stream;
     uint m_cursorModes = 7;
