@@ -137,8 +137,11 @@ int KestroApp::run(const QList<QUrl>& urls)
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
         // The stored session decides the first window: its secrets are read on the secret store's
-        // own thread while the desktop services and the content are built.
-        QCoro::connect(m_secrets->preload(TokenStorage::storedSecretNames()), this, [] {});
+        // own thread while the desktop services and the content are built. A profile that never
+        // kept one leaves the secret store alone until the sign-in saves it.
+        if (TokenStorage::mayHoldSession(*m_defaults)) {
+            QCoro::connect(m_secrets->preload(TokenStorage::storedSecretNames()), this, [] {});
+        }
         logOwnFiles();
         buildDesktop();
         buildContent();
