@@ -137,8 +137,11 @@ int KestroApp::run(const QList<QUrl>& urls)
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
         // The stored session decides the first window: its secrets are read on the secret store's
-        // own thread while the desktop services and the content are built.
-        QCoro::connect(m_secrets->preload(TokenStorage::storedSecretNames()), this, [] {});
+        // own thread while the desktop services and the content are built. A profile that never
+        // kept one leaves the secret store alone until the sign-in saves it.
+        if (TokenStorage::mayHoldSession(*m_defaults)) {
+            QCoro::connect(m_secrets->preload(TokenStorage::storedSecretNames()), this, [] {});
+        }
         logOwnFiles();
         buildDesktop();
         buildContent();
@@ -467,12 +470,14 @@ void KestroApp::showContentOnceReady()
     // processes, Qt's network information backend loads a plugin and asks NetworkManager, and following
     // suspend connects to the system bus: the first window waits for none of them. Coding agents installed
     // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
-    // the login environment has been read.
+    // the login environment has been read. The desktop portal's keyboard starts then too, so the dialog in
+    // which the desktop asks the user for it at the first start opens above the window, not behind it.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
         m_sleepMonitor->follow();
+        m_sessionInput->startAfterFirstWindow(*m_window);
         if (content) {
             content->startAfterFirstWindow();
         }

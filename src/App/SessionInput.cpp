@@ -17,6 +17,8 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
+#include <QWidget>
 
 KESTRO_LOGGING_CATEGORY(lcSessionInput, "SessionInput")
 
@@ -27,6 +29,16 @@ std::optional<XkbKeyLayout> compositorLayout(const SessionCapabilities& session)
 {
     const std::optional<QByteArray> keymap = session.waylandDisplay ? SessionKeymap::read() : std::nullopt;
     return keymap ? XkbKeyLayout::fromKeymap(*keymap) : std::nullopt;
+}
+
+// The window as the desktop portal names a dialog's parent: "x11:" and the X window's id in
+// hexadecimal where the window is an X window; none for a native Wayland window.
+QString portalParentWindow(const QWidget& window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return QString();
+    }
+    return QStringLiteral("x11:%1").arg(window.winId(), 0, 16);
 }
 
 } // namespace
@@ -69,7 +81,6 @@ void SessionInput::takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& d
                          probe.setRemoteDesktopDeclined(state == RemoteDesktopKeyboard::State::Refused ||
                                                         state == RemoteDesktopKeyboard::State::Unavailable);
                      });
-    m_keyboard->start();
     m_portalKeys = std::make_unique<RemoteDesktopVirtualKeyboard>(*m_keyboard);
     m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(
         *m_portalKeys, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger), userKeys);
@@ -126,6 +137,14 @@ void SessionInput::takeUinputKeyboard(const SessionCapabilities& session, Synthe
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
     m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
                                                             *m_x11Input, &front, userKeys);
+}
+
+void SessionInput::startAfterFirstWindow(const QWidget& window)
+{
+    if (!m_keyboard) {
+        return;
+    }
+    m_keyboard->start(portalParentWindow(window));
 }
 
 SessionInput::~SessionInput() = default;

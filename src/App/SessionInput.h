@@ -11,24 +11,25 @@ class KeyEventSource;
 struct SessionCapabilities;
 class RemoteDesktopKeyboard;
 class PortalSessionProbe;
+class QWidget;
 class SyntheticKeyLedger;
 class UserDefaults;
 class VirtualKeyboard;
 
 // The paste keystroke, the copy shortcut and the UI actuator's synthetic input for the session the
 // probe finds: XTEST in an X11 session; in a Wayland session whose desktop portal offers a remote
-// desktop, its keyboard (started at once, so the desktop asks the user at the first start only),
-// with XTEST through XWayland for the pointer, the window list and whatever the portal does not
-// grant; without that portal, where the compositor offers its virtual-keyboard protocol (wlroots),
-// a keyboard of the application's own there with the compositor's keymap (else the one
-// libxkbcommon makes), every layout of it typed by selecting the layout; else, where the user may
-// write the uinput device, a uinput virtual keyboard for the paste and the copy shortcut, and for
-// the UI actuator's keys by the layout of the keymap the compositor gives (without it, they stay
-// XTEST's, for XWayland windows alone). Once the compositor's keyboard closes, XTEST takes over for
-// XWayland windows. The copy shortcut goes only to an application in front the tracker `front` knows and
-// that is no terminal. A refusal, or a portal that fails or goes, reaches the probe, so the
-// permission rows say it. The process in front is the one `front` names (native Wayland windows
-// included), else the X server's. Where the desktop reads the keys together with the modifier keys
+// desktop, its keyboard (started once the first window is on screen, startAfterFirstWindow(), so
+// the desktop asks the user at the first start only, in a dialog above that window), with XTEST
+// through XWayland for the pointer, the window list and whatever the portal does not grant; without that
+// portal, where the compositor offers its virtual-keyboard protocol (wlroots), a keyboard of the
+// application's own there with the compositor's keymap (else the one libxkbcommon makes), every layout of it
+// typed by selecting the layout; else, where the user may write the uinput device, a uinput virtual keyboard
+// for the paste and the copy shortcut, and for the UI actuator's keys by the layout of the keymap the
+// compositor gives (without it, they stay XTEST's, for XWayland windows alone). Once the compositor's
+// keyboard closes, XTEST takes over for XWayland windows. The copy shortcut goes only to an application in
+// front the tracker `front` knows and that is no terminal. A refusal, or a portal that fails or goes, reaches
+// the probe, so the permission rows say it. The process in front is the one `front` names (native Wayland
+// windows included), else the X server's. Where the desktop reads the keys together with the modifier keys
 // the user holds (the portal's keyboard, uinput), `userKeys` (the push-to-talk key's source) tells
 // which are held, so the keys wait until they are up.
 class SessionInput
@@ -42,6 +43,14 @@ public:
     std::unique_ptr<DesktopInput> takeDesktopInput() { return std::move(m_input); }
     // The copy shortcut that reads a selection, on the same keyboard as the paste.
     std::unique_ptr<CopyChordSending> takeCopyChord() { return std::move(m_copy); }
+
+    // Starts the desktop portal's keyboard, where the session types through it. The desktop may ask
+    // the user first, in a dialog of its own: started before the first window is on screen, that
+    // dialog opened behind it. The window is named to the portal as the dialog's parent where it is
+    // an X window (XWayland); a native Wayland window is not, as the portal knows one only by a
+    // handle the compositor exports for it. Until the keyboard is started the paste, the copy
+    // shortcut and the typing go through XTEST (XWayland windows only).
+    void startAfterFirstWindow(const QWidget& window);
 
 private:
     void takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,

@@ -187,6 +187,15 @@ Result<void, SecretStoreError> CachedSecretStore::keptInMemoryOnly() const
 
 // Every key is asked for at once: the backend has them all in hand before the first answer, so no
 // answer waits for a turn of this thread to ask for the next key.
+void CachedSecretStore::assumeAbsent(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        if (!isLoaded(key) && !m_reading.contains(key)) {
+            m_absent.insert(key);
+        }
+    }
+}
+
 QCoro::Task<> CachedSecretStore::preload(QStringList keys)
 {
     std::vector<QCoro::Task<Result<QString, SecretStoreError>>> reads;

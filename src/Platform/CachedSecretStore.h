@@ -44,6 +44,9 @@ public:
     // Loads every key into memory, asking the backend for all of them at once; afterwards
     // cachedValue() answers for them.
     QCoro::Task<> preload(QStringList keys);
+    // Takes the keys not yet loaded, nor being read, as holding nothing, without asking the backend:
+    // for a caller that knows nothing was ever stored under them.
+    void assumeAbsent(const QStringList& keys);
 
     // The value when known: std::nullopt when the key was never loaded, the empty text when it
     // is known to hold nothing.

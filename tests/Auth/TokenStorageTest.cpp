@@ -62,6 +62,8 @@ TEST_F(TokenStorageTest, AnEmptyTextIsAValueAndRemovingTheAbsentIsNoError)
 
 TEST_F(TokenStorageTest, PreloadRestoresWhatTheSecretServiceHolds)
 {
+    // As the run that saved them left the preferences.
+    m_defaults.setValue(QStringLiteral("io.kestro.macos.sessionKept"), true);
     m_keychain.setStoredValue(kRefresh, QStringLiteral("stored"));
     m_keychain.setStoredValue(QStringLiteral("io.kestro.macos.tokenExpiry"), QStringLiteral("1.0"));
 
@@ -70,6 +72,55 @@ TEST_F(TokenStorageTest, PreloadRestoresWhatTheSecretServiceHolds)
     EXPECT_EQ(m_storage.load(QStringLiteral("refreshToken")), QStringLiteral("stored"));
     EXPECT_EQ(m_storage.load(QStringLiteral("tokenExpiry")), QStringLiteral("1.0"));
     EXPECT_FALSE(m_storage.load(QStringLiteral("accessToken")));
+}
+
+// On KDE the first touch of a new profile's wallet opens its set-up wizard: a profile that never kept
+// a session leaves the secret store alone until the sign-in saves one.
+TEST_F(TokenStorageTest, AProfileThatNeverKeptASessionLeavesTheSecretServiceAloneUntilTheFirstSave)
+{
+    m_keychain.setStoredValue(kRefresh, QStringLiteral("of another profile"));
+    QCoro::waitFor(m_storage.preload());
+    EXPECT_EQ(m_keychain.readCount(), 0);
+    EXPECT_FALSE(m_storage.load(QStringLiteral("refreshToken")));
+    EXPECT_FALSE(m_storage.load(QStringLiteral("accessToken")));
+
+    m_storage.save(QStringLiteral("r1"), QStringLiteral("refreshToken"));
+    EXPECT_EQ(settledSecret(kRefresh), QStringLiteral("r1"));
+
+    // The next start reads the session back.
+    {
+        CachedSecretStore secrets(m_keychain);
+        TokenStorage next(secrets, m_defaults, m_notifier);
+        QCoro::waitFor(next.preload());
+        EXPECT_GT(m_keychain.readCount(), 0);
+        EXPECT_EQ(next.load(QStringLiteral("refreshToken")), QStringLiteral("r1"));
+        next.remove(QStringLiteral("refreshToken"));
+        EXPECT_TRUE(QTest::qWaitFor([&secrets] { return !secrets.isWritingThrough(); }));
+    }
+
+    // Signed out: the start after leaves the service alone again.
+    const int reads = m_keychain.readCount();
+    CachedSecretStore secrets(m_keychain);
+    TokenStorage afterSignOut(secrets, m_defaults, m_notifier);
+    QCoro::waitFor(afterSignOut.preload());
+    EXPECT_EQ(m_keychain.readCount(), reads);
+}
+
+// Earlier builds left no mark of their own: the account's e-mail or name in the preferences shows
+// that one of them kept a session.
+TEST_F(TokenStorageTest, ASessionOfAnEarlierBuildIsReadWhereItsAccountIsInThePreferences)
+{
+    for (const char* key : {"userEmail", "userName", "userNameSource"}) {
+        SCOPED_TRACE(key);
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("Kestro.conf")));
+        defaults.setValue(QStringLiteral("io.kestro.macos.") + QLatin1String(key), QStringLiteral("x"));
+        m_keychain.setStoredValue(kRefresh, QStringLiteral("stored"));
+        CachedSecretStore secrets(m_keychain);
+        TokenStorage storage(secrets, defaults, m_notifier);
+        QCoro::waitFor(storage.preload());
+        EXPECT_EQ(storage.load(QStringLiteral("refreshToken")), QStringLiteral("stored"));
+    }
 }
 
 TEST_F(TokenStorageTest, MovesAPlainValueOfAnOlderBuildIntoTheSecretService)

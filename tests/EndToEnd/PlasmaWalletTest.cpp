@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-// A fresh KDE profile, whose wallet asks to be set up the first time an application opens it: the
-// application's window comes first, whatever the wallet waits for, and the wallet's question names
-// the application.
+// A fresh KDE profile, whose wallet asks to be set up the first time an application opens it, and
+// the preferences of a run that kept a session: the application's window comes first, whatever the
+// wallet waits for, and the wallet's question names the application.
 namespace PlasmaWallet {
 
 namespace {
@@ -67,6 +67,7 @@ TEST(PlasmaWalletTest, TheWindowComesFirstAndTheWalletNamesTheApplication)
     ASSERT_TRUE(server.start());
     KestroSandbox sandbox(server);
     sandbox.setPreference(QStringLiteral("isSetupComplete"), true);
+    sandbox.setPreference(QStringLiteral("io.kestro.macos.sessionKept"), true);
     ASSERT_TRUE(sandbox.isValid());
     AppLog log(sandbox.logFolder());
     KestroProcess kestro(sandbox);

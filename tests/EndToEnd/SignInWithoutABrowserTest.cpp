@@ -186,51 +186,95 @@ private:
     QProcess m_daemon;
 };
 
+// The application started on a session bus whose Secret Service holds every answer, with the
+// preferences of a profile that kept a session or of one that never did.
+struct HeldSecretServiceStart
+{
+    // False (with the test failed) when the bus, the service or the application did not come up.
+    bool start(bool sessionKept)
+    {
+        EXPECT_TRUE(reaper.isActive());
+        EXPECT_FALSE(bus.address.isEmpty());
+        QDBusConnection connection = bus.connection();
+        EXPECT_TRUE(connection.isConnected());
+        EXPECT_TRUE(
+            connection.registerVirtualObject(QStringLiteral("/"), &secrets, QDBusConnection::SubPath));
+        EXPECT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+        DemoAccount(server).install();
+        EXPECT_TRUE(server.start());
+        sandbox.setPreference(QStringLiteral("isSetupComplete"), true);
+        if (sessionKept) {
+            sandbox.setPreference(QStringLiteral("io.kestro.macos.sessionKept"), true);
+        }
+        EXPECT_TRUE(sandbox.isValid());
+        QProcessEnvironment environment = sandbox.environment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+        kestro.setEnvironment(environment);
+        EXPECT_TRUE(kestro.start());
+        return !::testing::Test::HasFailure();
+    }
+
+    bool showsTheSignInScreen()
+    {
+        X11Desktop desktop;
+        return waitUntil([&] { return !desktop.windowsOf(kestro.pid()).isEmpty(); }) && waitUntil([&] {
+                   return log.contains(kestro.pid(), QStringLiteral("kestro.RootScenes"),
+                                       QStringLiteral("showing the sign-in screen"));
+               });
+    }
+
+    ChildProcessReaper reaper;
+    PrivateSessionBus bus;
+    HeldSecretService secrets;
+    TestServer server;
+    KestroSandbox sandbox{server};
+    AppLog log{sandbox.logFolder()};
+    KestroProcess kestro{sandbox};
+};
+
+// Why the window tests cannot run here; empty when they can.
+QString missingForWindowTest()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return QStringLiteral("needs an X11 display (run under xvfb-run)");
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+        return QStringLiteral("needs dbus-daemon");
+    }
+    return QString();
+}
+
 } // namespace
 
 // A Secret Service that holds its answer keeps no window from coming up: the window shows the
-// sign-in screen while the first read still waits.
+// sign-in screen while the first read of the session an earlier run kept still waits.
 TEST(WindowBeforeTheSecretServiceTest, TheWindowComesWhileTheSecretServiceHoldsItsAnswer)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+    if (const QString missing = missingForWindowTest(); !missing.isEmpty()) {
+        GTEST_SKIP() << missing.toStdString();
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
-        GTEST_SKIP() << "needs dbus-daemon";
-    }
-    ChildProcessReaper reaper;
-    ASSERT_TRUE(reaper.isActive());
-    PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address.isEmpty());
-    QDBusConnection connection = bus.connection();
-    ASSERT_TRUE(connection.isConnected());
-    HeldSecretService secrets;
-    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &secrets, QDBusConnection::SubPath));
-    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
-
-    TestServer server;
-    DemoAccount(server).install();
-    ASSERT_TRUE(server.start());
-    KestroSandbox sandbox(server);
-    sandbox.setPreference(QStringLiteral("isSetupComplete"), true);
-    ASSERT_TRUE(sandbox.isValid());
-    AppLog log(sandbox.logFolder());
-    KestroProcess kestro(sandbox);
-    QProcessEnvironment environment = sandbox.environment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
-    kestro.setEnvironment(environment);
-    ASSERT_TRUE(kestro.start());
-
-    X11Desktop desktop;
-    ASSERT_TRUE(waitUntil([&] { return !desktop.windowsOf(kestro.pid()).isEmpty(); }))
-        << "no window while the Secret Service holds its answer\n"
-        << kestro.output().toStdString();
+    HeldSecretServiceStart app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_TRUE(app.showsTheSignInScreen()) << "no window while the Secret Service holds its answer\n"
+                                            << app.kestro.output().toStdString();
     // It came up before the stored session was read, not after the service gave up on a read.
-    EXPECT_TRUE(log.contains(kestro.pid(), QStringLiteral("kestro.App"),
-                             QStringLiteral("The Secret Service has not answered yet")));
-    EXPECT_TRUE(log.contains(kestro.pid(), QStringLiteral("kestro.RootScenes"),
-                             QStringLiteral("showing the sign-in screen")));
-    EXPECT_FALSE(secrets.held.isEmpty()) << "the application never asked the Secret Service";
+    EXPECT_TRUE(app.log.contains(app.kestro.pid(), QStringLiteral("kestro.App"),
+                                 QStringLiteral("The Secret Service has not answered yet")));
+    EXPECT_FALSE(app.secrets.held.isEmpty()) << "the application never asked the Secret Service";
+}
+
+// A profile that never kept a session has nothing to read: its start leaves the Secret Service
+// alone (on KDE the first touch of a new wallet opens the wallet's set-up wizard, which opened
+// behind the window that came up a moment later).
+TEST(WindowBeforeTheSecretServiceTest, AProfileThatNeverKeptASessionAsksTheSecretServiceNothingAtItsStart)
+{
+    if (const QString missing = missingForWindowTest(); !missing.isEmpty()) {
+        GTEST_SKIP() << missing.toStdString();
+    }
+    HeldSecretServiceStart app;
+    ASSERT_TRUE(app.start(false));
+    ASSERT_TRUE(app.showsTheSignInScreen()) << app.kestro.output().toStdString();
+    EXPECT_TRUE(app.secrets.held.isEmpty()) << "asked: " << app.secrets.held.value(0).member().toStdString();
 }
 
 } // namespace SignInWithoutABrowser

@@ -55,11 +55,12 @@ void RemoteDesktopKeyboard::setState(State state)
     Q_EMIT stateChanged(state);
 }
 
-void RemoteDesktopKeyboard::start()
+void RemoteDesktopKeyboard::start(const QString& parentWindow)
 {
     if (m_state == State::Starting || m_state == State::Started) {
         return;
     }
+    m_parentWindow = parentWindow;
     if (!m_bus.interface() ||
         !m_bus.interface()->isServiceRegistered(QLatin1String(PortalRequest::kService))) {
         setState(State::Unavailable);
@@ -101,7 +102,7 @@ void RemoteDesktopKeyboard::selectDevices()
 void RemoteDesktopKeyboard::startSession()
 {
     QDBusMessage call = remoteDesktopCall(QStringLiteral("Start"));
-    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QString();
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << m_parentWindow;
     PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
         if (response != PortalRequest::kGranted) {
             declined(response, results, "the session's start");

@@ -44,8 +44,10 @@ public:
     RemoteDesktopKeyboard(QDBusConnection bus, UserDefaults& defaults, QObject* parent = nullptr);
     ~RemoteDesktopKeyboard() override;
 
-    // Makes and starts the session unless one is started or starting.
-    void start();
+    // Makes and starts the session unless one is started or starting. `parentWindow` names the
+    // application's window the desktop's question belongs to, as the portal names windows ("x11:"
+    // and the X window's id in hexadecimal); empty for none.
+    void start(const QString& parentWindow = QString());
     State state() const { return m_state; }
     bool isStarted() const { return m_state == State::Started; }
 
@@ -67,6 +69,7 @@ private:
 
     QDBusConnection m_bus;
     UserDefaults& m_defaults;
+    QString m_parentWindow;
     State m_state = State::Idle;
     QString m_session;
     QPointer<QObject> m_requests;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 KESTRO_LOGGING_CATEGORY(lcTokenStorage, "Auth")
 
 TokenStorage::TokenStorage(CachedSecretStore& secrets, UserDefaults& defaults, DesktopNotifier& notifier,
@@ -18,7 +20,7 @@ TokenStorage::TokenStorage(CachedSecretStore& secrets, UserDefaults& defaults, D
 
 const QStringList& TokenStorage::secretKeys()
 {
-    static const QStringList keys{QStringLiteral("accessToken"), QStringLiteral("refreshToken"),
+    static const QStringList keys{QStringLiteral("accessToken"), QLatin1String(kRefreshTokenKey),
                                   QStringLiteral("idToken"), QStringLiteral("tokenExpiry")};
     return keys;
 }
@@ -42,6 +44,16 @@ QStringList TokenStorage::storedSecretNames()
     return names;
 }
 
+bool TokenStorage::mayHoldSession(const UserDefaults& defaults)
+{
+    QStringList kept = storedSecretNames();
+    for (const char* key : {kSessionKeptKey, kUserEmailKey, kUserNameKey, kUserNameSourceKey}) {
+        kept.append(storedName(QLatin1String(key)));
+    }
+    return std::any_of(kept.begin(), kept.end(),
+                       [&defaults](const QString& name) { return defaults.contains(name); });
+}
+
 QCoro::Task<> TokenStorage::preload()
 {
     QPointer self(this);
@@ -49,6 +61,10 @@ QCoro::Task<> TokenStorage::preload()
         co_return;
     }
     const QStringList names = storedSecretNames();
+    if (!mayHoldSession(m_defaults)) {
+        m_secrets->assumeAbsent(names);
+        co_return;
+    }
     co_await m_secrets->preload(names);
     for (const QString& name : names) {
         if (!self) {
@@ -91,6 +107,7 @@ void TokenStorage::save(const QString& value, const QString& key)
         return;
     }
     removePlainCopy(name);
+    m_defaults.setValue(storedName(QLatin1String(kSessionKeptKey)), true);
     if (m_secrets) {
         reportFailure(m_secrets->write(name, value), key);
     }
@@ -113,6 +130,9 @@ void TokenStorage::remove(const QString& key)
         return;
     }
     removePlainCopy(name);
+    if (key == QLatin1String(kRefreshTokenKey)) {
+        m_defaults.remove(storedName(QLatin1String(kSessionKeptKey)));
+    }
     if (m_secrets) {
         reportFailure(m_secrets->remove(name), key);
     }

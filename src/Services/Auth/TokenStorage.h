@@ -29,6 +29,13 @@ class UserDefaults;
 // logged once. Without a Secret Service the session lives in memory only, the user is told so
 // once, and nothing secret is ever written to a plain file.
 //
+// The secret store is not touched at all at the start of a profile that never kept a session
+// (mayHoldSession()): on KDE the first touch of a new profile's wallet opens the wallet's set-up
+// wizard, which, opened before the main window, ended up behind it, and the wallet answered
+// nothing until it was found. Its first touch is then the sign-in's first save, with the window on
+// screen. A preference (never a secret) marks that a secret was saved and the refresh token not
+// removed since.
+//
 // Older builds kept secrets in the preferences. preload() moves such a value into the Secret
 // Service and removes the plain copy once the service holds it; a save or remove of a secret key
 // also removes any plain copy. Nothing here ever writes a secret to the preferences. Main thread
@@ -39,6 +46,8 @@ class TokenStorage : public QObject
 
 public:
     static constexpr auto kPrefix = "io.kestro.macos.";
+    // The preference that marks a session saved in the secret store.
+    static constexpr auto kSessionKeptKey = "sessionKept";
 
     // The stores and the notifier are not owned and must outlive this object.
     TokenStorage(CachedSecretStore& secrets, UserDefaults& defaults, DesktopNotifier& notifier,
@@ -50,6 +59,13 @@ public:
     // The names the secret keys are kept under in the secret store.
     static QStringList storedSecretNames();
 
+    // Whether an earlier run may have left a session in the secret store: the marker a save of a
+    // secret leaves, or, from builds before it, the account's e-mail or name or a secret kept in
+    // the preferences.
+    static bool mayHoldSession(const UserDefaults& defaults);
+
+    // Reads the secret keys into the secret store's memory where mayHoldSession(); else takes
+    // them as holding nothing.
     QCoro::Task<> preload();
 
     void save(const QString& value, const QString& key);
@@ -59,6 +75,12 @@ public:
     void remove(const QString& key);
 
 private:
+    static constexpr auto kRefreshTokenKey = "refreshToken";
+    // The preferences a signed-in session of earlier builds left.
+    static constexpr auto kUserEmailKey = "userEmail";
+    static constexpr auto kUserNameKey = "userName";
+    static constexpr auto kUserNameSourceKey = "userNameSource";
+
     QCoro::Task<> moveIntoSecretService(QString name);
     void removePlainCopy(const QString& name);
     void reportFailure(QCoro::Task<Result<void, SecretStoreError>> write, const QString& key);

@@ -444,6 +444,18 @@ void FakeDesktopPortal::remember(const QList<Shortcut>& shortcuts)
     m_remembered = shortcuts;
 }
 
+QStringList FakeDesktopPortal::remoteDesktopCalls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_remoteDesktopCalls;
+}
+
+QStringList FakeDesktopPortal::remoteDesktopParentWindows() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_remoteDesktopParents;
+}
+
 QList<QVariantMap> FakeDesktopPortal::selectDevicesCalls() const
 {
     QMutexLocker lock(&m_mutex);
@@ -498,6 +510,13 @@ bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
         }
         m_connection.send(message.createReply());
         return true;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_remoteDesktopCalls.append(member);
+        if (member == QLatin1String("Start")) {
+            m_remoteDesktopParents.append(message.arguments().value(1).toString());
+        }
     }
     const QVariantMap options = optionsArgument(message);
     const QString request = requestPath(message, options);

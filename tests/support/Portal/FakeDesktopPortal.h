@@ -79,6 +79,11 @@ public:
     void activate(const QString& id);
     void deactivate(const QString& id);
 
+    // RemoteDesktop: the session's calls in turn (CreateSession, SelectDevices, Start; not the keys),
+    // and the parent window each Start named.
+    QStringList remoteDesktopCalls() const;
+    QStringList remoteDesktopParentWindows() const;
+
     // RemoteDesktop: the options of each SelectDevices call, and the keys sent, in order.
     struct Key
     {
@@ -173,4 +178,6 @@ private:
     uint m_cursorModes = 7;
     QString m_pipeWireSocket;
     QList<QVariantMap> m_selectSources;
+    QStringList m_remoteDesktopCalls;
+    QStringList m_remoteDesktopParents;
 };
