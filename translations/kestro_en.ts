@@ -2858,14 +2858,6 @@ use Kestro?</translation>
         <translation>Reads text fields in other apps</translation>
     </message>
     <message>
-        <source>Горячие клавиши через портал рабочего стола</source>
-        <translation>Hotkeys through the desktop portal</translation>
-    </message>
-    <message>
-        <source>Горячие клавиши через устройства ввода (группа input)</source>
-        <translation>Hotkeys from the input devices (input group)</translation>
-    </message>
-    <message>
         <source>Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»</source>
         <translation>The key is not assigned in the desktop yet: “Assign” on the “General” tab</translation>
     </message>
@@ -3398,6 +3390,14 @@ use Kestro?</translation>
     <message>
         <source>Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор</source>
         <translation>Accessibility and an X11 session — so Kestro can put text wherever your cursor is</translation>
+    </message>
+    <message>
+        <source>Горячие клавиши через портал рабочего стола</source>
+        <translation>Hotkeys through the desktop portal</translation>
+    </message>
+    <message>
+        <source>Горячие клавиши через устройства ввода (группа input)</source>
+        <translation>Hotkeys from the input devices (input group)</translation>
     </message>
 </context>
 <context>

@@ -37,7 +37,9 @@ QString text(const SessionCapabilities& capabilities)
                                        "Вставка текста в другие приложения требует XWayland");
 }
 
-QString road(const SessionCapabilities& capabilities)
+namespace {
+
+QString typingRoad(const SessionCapabilities& capabilities)
 {
     switch (capabilities.typingRoute()) {
     case SessionCapabilities::TypingRoute::RemoteDesktopPortal:
@@ -59,6 +61,32 @@ QString road(const SessionCapabilities& capabilities)
     return QCoreApplication::translate(
         "SessionInputNote",
         "Специальные возможности и сеанс X11 — чтобы Kestro ставил текст туда, где курсор");
+}
+
+} // namespace
+
+QString road(const SessionCapabilities& capabilities)
+{
+    const QString key = keyRoad(capabilities);
+    return key.isEmpty() ? typingRoad(capabilities) : typingRoad(capabilities) + QStringLiteral(". ") + key;
+}
+
+QString keyRoad(const SessionCapabilities& capabilities)
+{
+    if (!capabilities.isWayland()) {
+        return {};
+    }
+    switch (capabilities.keyRoute()) {
+    case SessionCapabilities::KeyRoute::GlobalShortcutsPortal:
+        return QCoreApplication::translate("SessionInputNote", "Горячие клавиши через портал рабочего стола");
+    case SessionCapabilities::KeyRoute::Evdev:
+        return QCoreApplication::translate("SessionInputNote",
+                                           "Горячие клавиши через устройства ввода (группа input)");
+    case SessionCapabilities::KeyRoute::X11:
+    case SessionCapabilities::KeyRoute::None:
+        break;
+    }
+    return {};
 }
 
 std::optional<Notice> overlayNotice(const SessionCapabilities& capabilities, QStringView platformName)

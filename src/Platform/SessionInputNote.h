@@ -14,9 +14,15 @@ namespace SessionInputNote {
 
 QString text(const SessionCapabilities& capabilities);
 
-// What the first-run permission row names as the road the paste takes into other applications in
-// this session (the accessibility bus and the session's typing road), in the interface language.
+// What the first-run permission row names as the roads in this session, in the interface language:
+// the one the paste takes into other applications (the accessibility bus and the session's typing
+// road) and, in a Wayland session, the one the push-to-talk key is seen by.
 QString road(const SessionCapabilities& capabilities);
+
+// Which of a Wayland session's two ways sees the push-to-talk key (the desktop portal's global
+// shortcuts, the keyboards' devices); empty elsewhere and where neither does (`text` says what the
+// user can do then).
+QString keyRoad(const SessionCapabilities& capabilities);
 
 // The title and sentence of the one notice a Wayland session without XWayland gets at the start:
 // the application's windows run natively there (`platformName` is Qt's platform plug-in), and the

@@ -69,6 +69,7 @@ TEST(OnboardingSetupPermissionsView, AWaylandDesktopWithTheKeyNotBoundYetLetsThe
 TEST(OnboardingSetupPermissionsView, ThePasteRowNamesTheSessionsRoad)
 {
     const QString tail = QStringLiteral(" — чтобы Kestro ставил текст туда, где курсор");
+    const QString portalKey = QStringLiteral(". Горячие клавиши через портал рабочего стола");
     const struct
     {
         const char* name;
@@ -80,13 +81,13 @@ TEST(OnboardingSetupPermissionsView, ThePasteRowNamesTheSessionsRoad)
     } cases[] = {
         {"x11", false, 0, false, false, QStringLiteral("Специальные возможности и сеанс X11") + tail},
         {"wayland, remote desktop portal", true, 2, false, false,
-         QStringLiteral("Специальные возможности и портал рабочего стола") + tail},
+         QStringLiteral("Специальные возможности и портал рабочего стола") + tail + portalKey},
         {"wayland, the compositor's keyboard", true, 0, true, false,
-         QStringLiteral("Специальные возможности и виртуальная клавиатура композитора") + tail},
+         QStringLiteral("Специальные возможности и виртуальная клавиатура композитора") + tail + portalKey},
         {"wayland, uinput", true, 0, false, true,
-         QStringLiteral("Специальные возможности и виртуальная клавиатура /dev/uinput") + tail},
+         QStringLiteral("Специальные возможности и виртуальная клавиатура /dev/uinput") + tail + portalKey},
         {"wayland, nothing but XWayland", true, 0, false, false,
-         QStringLiteral("Специальные возможности и сеанс X11") + tail},
+         QStringLiteral("Специальные возможности и сеанс X11") + tail + portalKey},
     };
     for (const auto& c : cases) {
         SessionCapabilities session = FakeSessionProbe::x11Session();
@@ -101,6 +102,31 @@ TEST(OnboardingSetupPermissionsView, ThePasteRowNamesTheSessionsRoad)
         step.show();
         EXPECT_EQ(step.view.accessibilityRow()->descriptionLabel()->text(), c.description) << c.name;
     }
+}
+
+// A Wayland session without the desktop's global shortcuts: the row says the key is read from the
+// keyboards' devices while the user may read them, and what to do where no way sees it.
+TEST(OnboardingSetupPermissionsView, TheInputRowSaysHowTheKeyIsSeenOrWhatToDo)
+{
+    SessionCapabilities sway = FakeSessionProbe::x11Session();
+    sway.sessionType = SessionCapabilities::SessionType::Wayland;
+    sway.virtualKeyboardProtocol = true;
+    sway.evdevReadable = true;
+    PermissionStep devices(true, true, sway);
+    devices.show();
+    EXPECT_TRUE(devices.view.accessibilityRow()->isGranted());
+    EXPECT_EQ(devices.view.accessibilityRow()->descriptionLabel()->text(),
+              QStringLiteral("Специальные возможности и виртуальная клавиатура композитора — чтобы Kestro "
+                             "ставил текст туда, где курсор. Горячие клавиши через устройства ввода (группа "
+                             "input)"));
+
+    sway.evdevReadable = false;
+    PermissionStep none(true, true, sway);
+    none.show();
+    EXPECT_FALSE(none.view.accessibilityRow()->isGranted());
+    EXPECT_EQ(none.view.accessibilityRow()->descriptionLabel()->text(),
+              QStringLiteral("Клавиша видна только в окнах X11: вступите в группу input и войдите в сеанс "
+                             "заново"));
 }
 
 TEST(OnboardingSetupPermissionsView, ThePollFindsTheMissingPermissionAndStops)

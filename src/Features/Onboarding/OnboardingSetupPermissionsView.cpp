@@ -103,7 +103,10 @@ void OnboardingSetupPermissionsView::checkCurrentStatus()
 void OnboardingSetupPermissionsView::refreshGranted()
 {
     const DictationPermissions::Status status = m_permissions.check();
-    m_accessibilityRow->descriptionLabel()->setText(status.sessionInputRoad);
+    // Where the session keeps the key or the paste from other applications, the row says what the
+    // user can do about it (there is no switch to grant); otherwise the roads it takes.
+    const bool kept = !status.sessionInput && !status.sessionInputNote.isEmpty();
+    m_accessibilityRow->descriptionLabel()->setText(kept ? status.sessionInputNote : status.sessionInputRoad);
     if (status.accessibility()) {
         m_granted[0] = true;
     }

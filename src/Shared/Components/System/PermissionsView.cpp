@@ -72,19 +72,12 @@ void PermissionsView::refresh()
 // desktop holds no binding of it yet, where to bind it.
 QString PermissionsView::inputDescription(const SessionCapabilities& capabilities)
 {
-    switch (capabilities.keyRoute()) {
-    case SessionCapabilities::KeyRoute::GlobalShortcutsPortal:
-        if (capabilities.globalShortcutsUnbound) {
-            return tr("Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»");
-        }
-        return tr("Горячие клавиши через портал рабочего стола");
-    case SessionCapabilities::KeyRoute::Evdev:
-        return tr("Горячие клавиши через устройства ввода (группа input)");
-    case SessionCapabilities::KeyRoute::X11:
-    case SessionCapabilities::KeyRoute::None:
-        break;
+    if (capabilities.keyRoute() == SessionCapabilities::KeyRoute::GlobalShortcutsPortal &&
+        capabilities.globalShortcutsUnbound) {
+        return tr("Клавиша ещё не назначена в рабочем столе: «Назначить» на вкладке «Основные»");
     }
-    return tr("Горячие клавиши работают в фоне");
+    const QString road = SessionInputNote::keyRoad(capabilities);
+    return road.isEmpty() ? tr("Горячие клавиши работают в фоне") : road;
 }
 
 // Which way text reaches native Wayland windows, where the session has one of its own; in a Wayland
