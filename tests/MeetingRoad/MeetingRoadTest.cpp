@@ -230,6 +230,16 @@ TEST_F(MeetingRoadTest, AScreenRecordingThatDoesNotStartSaysWhyInTheRecordingWin
     EXPECT_TRUE(waitUntil([&] { return app.window.view().recordingErrorText() == refused; }));
     EXPECT_FALSE(store->isScreenRecording());
     EXPECT_TRUE(store->isRecording());
+
+    // The next try that starts takes the refusal away: the screen is being recorded now.
+    store->toggleScreenRecording();
+    ASSERT_TRUE(app.picker.isUp());
+    ScreenCaptureTarget screen;
+    screen.geometry = QRect(0, 0, 640, 480);
+    app.picker.choose(screen);
+    ASSERT_TRUE(waitUntil([&] { return store->isScreenRecording(); }));
+    EXPECT_EQ(store->recordingError(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return app.window.view().recordingErrorText().isEmpty(); }));
     store->stopRecording();
 }
 

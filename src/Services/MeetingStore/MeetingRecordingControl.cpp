@@ -206,10 +206,18 @@ void MeetingRecordingControl::startScreen()
         if (m_indicator) {
             m_indicator->setScreenRecording(recording);
         }
+        if (recording && m_screenError && m_recordingError == m_screenError) {
+            setRecordingError(std::nullopt);
+        }
+        if (recording) {
+            m_screenError.reset();
+        }
         emit isScreenRecordingChanged(recording);
     });
-    connect(m_screenRecorder.get(), &MeetingScreenRecorder::failed, this,
-            [this](const QString& message) { setRecordingError(message); });
+    connect(m_screenRecorder.get(), &MeetingScreenRecorder::failed, this, [this](const QString& message) {
+        m_screenError = message;
+        setRecordingError(message);
+    });
 }
 
 void MeetingRecordingControl::startLiveSessions()

@@ -143,6 +143,9 @@ private:
     std::optional<QDateTime> m_recordingStartedAt;
     std::optional<QString> m_recordingPublicRef;
     std::optional<QString> m_recordingError;
+    // What the screen's last try that did not start said, while it is the error shown: a later try
+    // that starts takes it away.
+    std::optional<QString> m_screenError;
     std::optional<MeetingAudioRecorder::Result> m_lastRecordedAudio;
     bool m_isPausedForSleep = false;
     std::optional<QDateTime> m_resumedAfterSleepAt;
