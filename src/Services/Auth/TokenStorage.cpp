@@ -107,7 +107,7 @@ void TokenStorage::save(const QString& value, const QString& key)
         return;
     }
     removePlainCopy(name);
-    m_defaults.setValue(storedName(QLatin1String(kSessionKeptKey)), true);
+    markSessionKept();
     if (m_secrets) {
         reportFailure(m_secrets->write(name, value), key);
     }
@@ -135,6 +135,15 @@ void TokenStorage::remove(const QString& key)
     }
     if (m_secrets) {
         reportFailure(m_secrets->remove(name), key);
+    }
+}
+
+// Set once: every token refresh saves the secrets again.
+void TokenStorage::markSessionKept()
+{
+    const QString marker = storedName(QLatin1String(kSessionKeptKey));
+    if (!m_defaults.contains(marker)) {
+        m_defaults.setValue(marker, true);
     }
 }
 

@@ -82,6 +82,7 @@ private:
     static constexpr auto kUserNameSourceKey = "userNameSource";
 
     QCoro::Task<> moveIntoSecretService(QString name);
+    void markSessionKept();
     void removePlainCopy(const QString& name);
     void reportFailure(QCoro::Task<Result<void, SecretStoreError>> write, const QString& key);
     void tellSessionNotKept();
