@@ -1,11 +1,9 @@
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
-#include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -27,52 +25,23 @@ private:
     bool m_enabled = false;
 };
 
-// A private session bus: a real dbus-daemon for this test only, with no activatable services, so
-// the desktop's own accessibility bus launcher is never started.
+// A private session bus for this test only, with no activatable services, so the desktop's own
+// accessibility bus launcher is never started.
 class AtSpiAccessibilityBusTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) {
-            GTEST_SKIP() << "needs dbus-daemon";
+        if (!PrivateSessionBus::available()) {
+            GTEST_SKIP() << "needs dbus-daemon and the D-Bus session configuration";
         }
-        // The system's session configuration without its service folders.
-        QFile system(QStringLiteral("/usr/share/dbus-1/session.conf"));
-        if (!system.open(QIODevice::ReadOnly)) {
-            GTEST_SKIP() << "needs the D-Bus session configuration";
-        }
-        ASSERT_TRUE(m_folder.isValid());
-        QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        for (const QByteArray& line : system.readAll().split('\n')) {
-            if (!line.contains("servicedir") && !line.contains("includedir")) {
-                config.write(line + '\n');
-            }
-        }
-        config.close();
-        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config.fileName(),
-                                QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(m_daemon.waitForStarted());
-        ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        ASSERT_FALSE(m_address.isEmpty());
+        const std::optional<QString> failed = m_bus.start();
+        ASSERT_FALSE(failed) << failed->toStdString();
     }
 
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("a11y-service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("a11y-client"));
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
+    QDBusConnection connect(const QString& name) { return m_bus.connect(name); }
 
-    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(m_address, name); }
-
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
-    QString m_address;
+    PrivateSessionBus m_bus;
 };
 
 TEST_F(AtSpiAccessibilityBusTest, ReadsAndSwitchesOnTheBusStatus)

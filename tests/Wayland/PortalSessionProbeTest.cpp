@@ -1,10 +1,12 @@
 #include "Platform/Wayland/PortalSessionProbe.h"
 
 #include "../Platform/ScopedEnvironment.h"
+#include "BuildTreePath.h"
 #include "FakeDesktopPortal.h"
 #include "HeadlessCage.h"
 #include "HeadlessSway.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
+#include "PrivateSessionBus.h"
 #include "SeatOnlyCompositor.h"
 
 #include <QDBusConnection>
@@ -94,6 +96,35 @@ TEST_F(PortalSessionProbeTest, ARegistryThatRefusesTheNameLeavesThePortalsInUse)
                                    QStringLiteral("/nowhere"));
     EXPECT_TRUE(portal.registeredApplications().isEmpty());
     EXPECT_EQ(probe.probe().globalShortcutsPortal, 1u);
+}
+
+// The bus starts the desktop portal at the first call to it. At a first login on a busy machine the
+// portal took its name seven seconds later, longer than the answers to the registry and to two
+// interfaces were waited for: those read as missing for the whole run. The probe waits for the start
+// and then asks.
+TEST(PortalSessionProbeStartTest, APortalTheBusStartsSlowlyIsAskedOnceItHasStarted)
+{
+    if (!PrivateSessionBus::available()) {
+        GTEST_SKIP() << "needs dbus-daemon and the D-Bus session configuration";
+    }
+    QTemporaryDir services;
+    QFile service(services.filePath(QStringLiteral("org.freedesktop.portal.Desktop.service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=" +
+                  buildTreePath(KESTRO_TEST_PORTAL).toUtf8() +
+                  " --take-name-after-ms 7000 org.freedesktop.portal.GlobalShortcuts=1"
+                  " org.freedesktop.portal.RemoteDesktop=2 org.freedesktop.portal.ScreenCast=5\n");
+    service.close();
+    PrivateSessionBus bus;
+    const std::optional<QString> failed = bus.start(services.path());
+    ASSERT_FALSE(failed) << failed->toStdString();
+
+    const PortalSessionProbe probe(displayOf(Type::Wayland), bus.connect(QStringLiteral("probe")),
+                                   kApplication, QStringLiteral("/nowhere"));
+    const SessionCapabilities capabilities = probe.probe();
+    EXPECT_EQ(capabilities.globalShortcutsPortal, 1u);
+    EXPECT_EQ(capabilities.remoteDesktopPortal, 2u);
+    EXPECT_EQ(capabilities.screenCastPortal, 5u);
 }
 
 TEST_F(PortalSessionProbeTest, AnX11SessionLeavesThePortalAlone)

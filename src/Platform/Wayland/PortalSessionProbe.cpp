@@ -7,6 +7,7 @@
 #include "Platform/Wayland/PortalRequest.h"
 #include "Platform/Wayland/UinputKeyboard.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -15,6 +16,8 @@ KESTRO_LOGGING_CATEGORY(lcPortalProbe, "PortalProbe")
 namespace {
 
 constexpr int kPortalAnswerMs = 2000;
+// The portal's start at a first login on a busy machine: several seconds (seven seen).
+constexpr int kPortalStartMs = 20000;
 
 } // namespace
 
@@ -27,10 +30,12 @@ PortalSessionProbe::PortalSessionProbe(std::unique_ptr<SessionProbe> display, QD
     if (!session.isWayland()) {
         return;
     }
-    registerApplication(bus, applicationId);
-    m_globalShortcuts = portalVersion(bus, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
-    m_remoteDesktop = portalVersion(bus, QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
-    m_screenCast = portalVersion(bus, QStringLiteral("org.freedesktop.portal.ScreenCast"));
+    if (startPortal(bus)) {
+        registerApplication(bus, applicationId);
+        m_globalShortcuts = portalVersion(bus, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"));
+        m_remoteDesktop = portalVersion(bus, QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
+        m_screenCast = portalVersion(bus, QStringLiteral("org.freedesktop.portal.ScreenCast"));
+    }
     qCInfo(lcPortalProbe) << "Wayland session; the desktop portal offers global shortcuts"
                           << m_globalShortcuts << "remote desktop" << m_remoteDesktop << "screen cast"
                           << m_screenCast << "(versions, 0 where missing)";
@@ -77,6 +82,30 @@ uint PortalSessionProbe::portalVersion(const QDBusConnection& bus, const QString
         return 0;
     }
     return answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+}
+
+// The bus starts the portal at its first call and holds every call until the portal has taken its
+// name. A start longer than one answer's ceiling would read the interfaces asked meanwhile as
+// missing for the whole run (no remote desktop: nothing pasted into native windows), so the start
+// has a ceiling of its own and the interfaces are asked once the portal is there.
+bool PortalSessionProbe::startPortal(const QDBusConnection& bus)
+{
+    const QDBusConnectionInterface* daemon = bus.interface();
+    if (daemon && daemon->isServiceRegistered(QLatin1String(PortalRequest::kService))) {
+        return true;
+    }
+    QDBusMessage start = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("StartServiceByName"));
+    start << QLatin1String(PortalRequest::kService) << 0u;
+    const QDBusMessage answer = bus.call(start, QDBus::Block, kPortalStartMs);
+    if (answer.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(lcPortalProbe) << "The desktop portal did not start (" << answer.errorName()
+                                 << answer.errorMessage() << ")";
+        return false;
+    }
+    qCInfo(lcPortalProbe) << "The desktop portal was started for the application";
+    return true;
 }
 
 bool PortalSessionProbe::registerApplication(const QDBusConnection& bus, const QString& applicationId)

@@ -17,6 +17,7 @@
 // the application to it by its desktop entry's id (`applicationId`), through the portal's registry
 // of programs the desktop does not sandbox (xdg-desktop-portal 1.19 and later): the desktops tell
 // such programs apart only so, and GNOME binds no global shortcut for a program it cannot name.
+// A portal the bus has not started yet is started first, and waited for up to twenty seconds.
 class PortalSessionProbe : public SessionProbe
 {
 public:
@@ -39,6 +40,9 @@ public:
     // The `version` property of one of the portal's interfaces; 0 when the portal or the interface
     // is missing or does not answer within two seconds.
     static uint portalVersion(const QDBusConnection& bus, const QString& interface);
+    // Has the bus start the desktop portal where no program holds its name yet, and waits for it to
+    // take the name (twenty seconds at most); false (logged) where it cannot start or is not there.
+    static bool startPortal(const QDBusConnection& bus);
     // Names the application to the portal's registry; false (logged) where the portal has no
     // registry or refuses the id (its desktop entry is not installed).
     static bool registerApplication(const QDBusConnection& bus, const QString& applicationId);
