@@ -22,6 +22,7 @@
 #include "TestKeys.h"
 #include "XTestDisplay.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -94,6 +95,37 @@ TEST_F(SettingsSheetTest, EverySwitchBuildsTheTabAnewWithItsOwnState)
     EXPECT_NE(sheet->tabContent(), firstGeneral.data());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_scans == 2; }, kSheetWaitMs))
         << "the application scan runs again";
+}
+
+// Where the session keeps the push-to-talk key from other applications, the permissions tab says
+// what the user can do in a sentence as long as a line of the sheet: it is shown whole, inside the
+// sheet (whose tab area does not scroll sideways).
+TEST_F(SettingsSheetTest, ThePermissionsTabShowsTheSessionsLongNoteWithinTheSheet)
+{
+    SessionCapabilities wayland;
+    wayland.sessionType = SessionCapabilities::SessionType::Wayland;
+    wayland.x11Display = true;
+    m_platform.session().capabilities = wayland;
+    auto sheet = openSheet(context());
+    sheet->selectTab(SettingsTab::permissions);
+    const QString note =
+        QStringLiteral("Клавиша видна только в окнах X11: вступите в группу input и войдите в сеанс заново");
+    const DSLabel* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const DSLabel* label : sheet->tabContent()->findChildren<DSLabel*>()) {
+                if (label->text() == note && label->isVisible()) {
+                    shown = label;
+                }
+            }
+            return shown != nullptr;
+        },
+        kSheetWaitMs));
+    QApplication::processEvents();
+    const QRect inSheet(shown->mapTo(sheet.get(), QPoint(0, 0)), shown->size());
+    EXPECT_TRUE(sheet->rect().contains(inSheet)) << "the note lies at " << inSheet.x() << "," << inSheet.y()
+                                                 << " " << inSheet.width() << "x" << inSheet.height();
+    EXPECT_GE(shown->height(), shown->heightForWidth(shown->width())) << "every line of it";
 }
 
 TEST_F(SettingsSheetTest, TheCloseButtonClosesTheSheet)

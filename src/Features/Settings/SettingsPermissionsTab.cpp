@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kMicrophoneRow = 0;
 constexpr int kAccessibilityRow = 1;
+// A note of what the user can do is a sentence; wrapped at this width it leaves the row's title
+// and hint their room in the sheet.
+constexpr double kNoteWidth = 240;
 
 void clear(QLayout* layout)
 {
@@ -119,7 +122,9 @@ void SettingsPermissionsTab::showRow(int row, bool granted, const QString& note,
     layout->setSpacing(12);
     layout->addWidget(new DSStatusDot(status, granted), 0, Qt::AlignVCenter);
     if (!granted && !note.isEmpty()) {
-        layout->addWidget(new DSLabel(note, DSTextStyle::hint, DSColors::dsSecondary()), 0, Qt::AlignVCenter);
+        auto* noteLabel = new DSLabel(note, DSTextStyle::hint, DSColors::dsSecondary());
+        noteLabel->setWrapping(true, kNoteWidth);
+        layout->addWidget(noteLabel, 0, Qt::AlignVCenter);
     } else if (!granted) {
         auto* open = new DSButton(texts.last(), DSPrimaryButtonStyle{DSButtonSize::compact});
         open->setObjectName(QStringLiteral("fixButton"));
