@@ -111,7 +111,8 @@ TEST_F(KWinScriptWindowsTest, ListsNativeAndXWindowsWithTheirTitlesAndFramesTheA
         << x11.errors().toStdString();
     ASSERT_TRUE(waitFor([&] {
         return titled(windows, QStringLiteral("Native field")) && titled(windows, QStringLiteral("X field"));
-    })) << native.errors().toStdString() << s_kwin->said().toStdString();
+    })) << native.errors().toStdString()
+        << s_kwin->said().toStdString();
 
     const Window nativeWindow = *titled(windows, QStringLiteral("Native field"));
     EXPECT_TRUE(CompositorWindows::isNative(nativeWindow.id));
