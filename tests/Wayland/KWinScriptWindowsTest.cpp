@@ -94,6 +94,23 @@ protected:
         return QTest::qWaitFor(condition, kCeilingMs);
     }
 
+    // Starts a native and an X client under the titles and waits until the list names both.
+    static ::testing::AssertionResult startListed(const CompositorWindows& windows, ReportingProgram& native,
+                                                  const QString& nativeTitle, ReportingProgram& x11,
+                                                  const QString& xTitle)
+    {
+        if (!startClient(native, nativeTitle, true) || !startClient(x11, xTitle, false)) {
+            return ::testing::AssertionFailure() << "the test text client did not start";
+        }
+        if (!x11.waitFor([&] { return x11.latest(QStringLiteral("window")).isString(); }) ||
+            !waitFor([&] { return titled(windows, nativeTitle) && titled(windows, xTitle); })) {
+            return ::testing::AssertionFailure()
+                   << native.errors().toStdString() << x11.errors().toStdString()
+                   << s_kwin->said().toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     static inline HeadlessKWin* s_kwin = nullptr;
     static inline std::optional<QString> s_failure;
     QDBusConnection m_bus{QString()};
@@ -105,14 +122,7 @@ TEST_F(KWinScriptWindowsTest, ListsNativeAndXWindowsWithTheirTitlesAndFramesTheA
     ASSERT_TRUE(windows.start());
     ReportingProgram native;
     ReportingProgram x11;
-    ASSERT_TRUE(startClient(native, QStringLiteral("Native field"), true));
-    ASSERT_TRUE(startClient(x11, QStringLiteral("X field"), false));
-    ASSERT_TRUE(x11.waitFor([&] { return x11.latest(QStringLiteral("window")).isString(); }))
-        << x11.errors().toStdString();
-    ASSERT_TRUE(waitFor([&] {
-        return titled(windows, QStringLiteral("Native field")) && titled(windows, QStringLiteral("X field"));
-    })) << native.errors().toStdString()
-        << s_kwin->said().toStdString();
+    ASSERT_TRUE(startListed(windows, native, QStringLiteral("Native field"), x11, QStringLiteral("X field")));
 
     const Window nativeWindow = *titled(windows, QStringLiteral("Native field"));
     EXPECT_TRUE(CompositorWindows::isNative(nativeWindow.id));
@@ -150,11 +160,7 @@ TEST_F(KWinScriptWindowsTest, ReportsEveryTitleChangeKeepsTheLastAndClosesWindow
     ASSERT_TRUE(windows.start());
     ReportingProgram native;
     ReportingProgram x11;
-    ASSERT_TRUE(startClient(native, QStringLiteral("Before"), true));
-    ASSERT_TRUE(startClient(x11, QStringLiteral("X to close"), false));
-    ASSERT_TRUE(waitFor([&] {
-        return titled(windows, QStringLiteral("Before")) && titled(windows, QStringLiteral("X to close"));
-    }));
+    ASSERT_TRUE(startListed(windows, native, QStringLiteral("Before"), x11, QStringLiteral("X to close")));
     const quint64 nativeId = titled(windows, QStringLiteral("Before"))->id;
     const quint64 xId = titled(windows, QStringLiteral("X to close"))->id;
 

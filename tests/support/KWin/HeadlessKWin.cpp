@@ -1,5 +1,7 @@
 #include "HeadlessKWin.h"
 
+#include "../WaylandClientEnvironment.h"
+
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -120,12 +122,7 @@ QDBusConnection HeadlessKWin::bus(const QString& name) const
 
 QProcessEnvironment HeadlessKWin::nativeEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("client")));
-    return environment;
+    return waylandClientEnvironment(m_socket, m_dir.filePath(QStringLiteral("client")));
 }
 
 QProcessEnvironment HeadlessKWin::x11Environment() const
