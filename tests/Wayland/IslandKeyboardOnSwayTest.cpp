@@ -1,4 +1,3 @@
-#include "BuildTreePath.h"
 #include "CompiledKeymap.h"
 #include "HeadlessSway.h"
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"

@@ -168,7 +168,7 @@ TEST_F(SwayWindowsTest, FollowsNativeAndXWaylandWindowsAndActivatesAndClosesThem
     EXPECT_EQ(windows.windows().first().id, native.id);
 
     windows.close(x11Id);
-    EXPECT_TRUE(x11.waitFor([&] { return !x11.isRunning(); }))
+    EXPECT_TRUE(x11.waitFor([&] { return !x11.running(); }))
         << "the X client closed its only window and quit";
     EXPECT_TRUE(waitFor([&] { return !windowOf(windows, x11.processId()); }));
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 // A test program that reports on stdout, one JSON object a line (the test text client, the test
-// island): the latest value of each key it reported. Destruction ends it.
+// island): the latest value of each key it reported. It is killed at destruction.
 class ReportingProgram
 {
 public:
@@ -26,10 +26,11 @@ public:
         m_process.waitForFinished(kCeilingMs);
     }
 
-    bool start(const char* program, const QProcessEnvironment& environment)
+    // Starts the program, a path relative to the test's executable.
+    bool start(const char* program, const QProcessEnvironment& environment, const QStringList& arguments = {})
     {
         m_process.setProcessEnvironment(environment);
-        m_process.start(buildTreePath(program), {});
+        m_process.start(buildTreePath(program), arguments);
         return m_process.waitForStarted(kCeilingMs);
     }
 
@@ -45,6 +46,12 @@ public:
         return done();
     }
 
+    // Writes one JSON object as a line to the program's standard input.
+    void tell(const QJsonObject& object)
+    {
+        m_process.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    }
+
     QJsonValue latest(const QString& key) const { return m_latest.value(key); }
     QString text() const { return latest(QStringLiteral("text")).toString(); }
     // A frame reported as [x, y, width, height]; none before the first report.
@@ -58,7 +65,7 @@ public:
     }
     QByteArray errors() { return m_process.readAllStandardError(); }
     qint64 processId() const { return m_process.processId(); }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    bool running() const { return m_process.state() == QProcess::Running; }
 
 private:
     void readReports()

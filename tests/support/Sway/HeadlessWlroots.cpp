@@ -1,5 +1,6 @@
 #include "HeadlessWlroots.h"
 
+#include "../WaylandClientEnvironment.h"
 #include "Platform/Wayland/WaylandRoundtrip.h"
 
 #include <QDeadlineTimer>
@@ -140,12 +141,7 @@ std::optional<QString> HeadlessWlroots::waitForXWayland()
 
 QProcessEnvironment HeadlessWlroots::clientEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("client")));
-    return environment;
+    return waylandClientEnvironment(m_socket, m_dir.filePath(QStringLiteral("client")));
 }
 
 bool HeadlessWlroots::offersGlobal(const char* interface) const

@@ -2,14 +2,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSocketNotifier>
 #include <QTextEdit>
 
 #include <cstdio>
+#include <unistd.h>
 
 // One text field in a window of its own. It reports on stdout, one compact JSON object a line:
 // {"window": "<X11 window id>"} once the window is shown, then {"text": "..."} with the whole
 // text after every change, so a test can give it the keyboard focus and read what arrived, and
 // {"frame": [x, y, width, height]} with the window's place on screen whenever it moves or resizes.
+// `--title TITLE` names the window; each line {"title": "..."} on its standard input renames it.
 namespace {
 
 void report(const QJsonObject& object)
@@ -42,6 +45,29 @@ private:
     }
 };
 
+// Renames the window after each line {"title": "..."} read from the standard input.
+void followTitles(QSocketNotifier& input, QTextEdit& editor)
+{
+    QObject::connect(
+        &input, &QSocketNotifier::activated, &editor, [&input, &editor, pending = QByteArray()]() mutable {
+            char chunk[4096];
+            const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0) {
+                input.setEnabled(false);
+                return;
+            }
+            pending.append(chunk, got);
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                const QJsonValue title =
+                    QJsonDocument::fromJson(pending.left(end)).object().value(QStringLiteral("title"));
+                pending.remove(0, end + 1);
+                if (title.isString()) {
+                    editor.setWindowTitle(title.toString());
+                }
+            }
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,7 +76,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kestro-test-text-client"));
 
     Editor editor;
-    editor.setWindowTitle(QStringLiteral("Kestro test text client"));
+    const QStringList arguments = QApplication::arguments();
+    const qsizetype titleAt = arguments.indexOf(QStringLiteral("--title"));
+    editor.setWindowTitle(titleAt > 0 && titleAt + 1 < arguments.size()
+                              ? arguments.at(titleAt + 1)
+                              : QStringLiteral("Kestro test text client"));
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    followTitles(input, editor);
     editor.setAcceptRichText(false);
     editor.resize(640, 240);
     QObject::connect(&editor, &QTextEdit::textChanged, &editor, [&editor] {
