@@ -145,8 +145,10 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("DISPLAY"), compositor.xDisplay());
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-            environment.insert(QLatin1String(name), wayland.value(QLatin1String(name)));
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SWAYSOCK"}) {
+            if (wayland.contains(QLatin1String(name))) {
+                environment.insert(QLatin1String(name), wayland.value(QLatin1String(name)));
+            }
         }
         return environment;
     }
