@@ -152,6 +152,41 @@ TEST_F(KWinScriptWindowsTest, ListsNativeAndXWindowsWithTheirTitlesAndFramesTheA
             << "KWin reported " << windows.activeWindow() << " active, not " << wanted;
         EXPECT_EQ(windows.windows().first().id, wanted);
     }
+    const KWinScripting scripting(m_bus);
+    EXPECT_TRUE(waitFor([&] {
+        return !scripting.isLoaded(KWinScriptWindows::commandPlugin(1)) &&
+               !scripting.isLoaded(KWinScriptWindows::commandPlugin(2));
+    })) << "the one-shot scripts stay loaded after they called back";
+}
+
+TEST_F(KWinScriptWindowsTest, ReportsFullScreenAndMinimisedWindows)
+{
+    KWinScriptWindows windows(m_bus);
+    ASSERT_TRUE(windows.start());
+    ReportingProgram native;
+    ReportingProgram x11;
+    ASSERT_TRUE(startListed(windows, native, QStringLiteral("Full"), x11, QStringLiteral("Minimised")));
+    const quint64 nativeId = titled(windows, QStringLiteral("Full"))->id;
+    const quint64 xId = titled(windows, QStringLiteral("Minimised"))->id;
+    const QRect before = byId(windows, nativeId)->frame;
+
+    native.tell({{QStringLiteral("state"), QStringLiteral("fullScreen")}});
+    x11.tell({{QStringLiteral("state"), QStringLiteral("minimized")}});
+    EXPECT_TRUE(waitFor([&] {
+        const std::optional<Window> full = byId(windows, nativeId);
+        const std::optional<Window> minimised = byId(windows, xId);
+        return full && full->fullScreen && minimised && minimised->minimized;
+    }));
+    const std::optional<Window> full = byId(windows, nativeId);
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(full->minimized);
+    EXPECT_GT(full->frame.width(), before.width()) << "a full-screen window's frame is the screen's";
+
+    native.tell({{QStringLiteral("state"), QStringLiteral("normal")}});
+    EXPECT_TRUE(waitFor([&] {
+        const std::optional<Window> window = byId(windows, nativeId);
+        return window && !window->fullScreen && window->frame.size() == before.size();
+    }));
 }
 
 TEST_F(KWinScriptWindowsTest, ReportsEveryTitleChangeKeepsTheLastAndClosesWindows)
@@ -248,6 +283,32 @@ TEST_F(KWinScriptWindowsTest, DoesNotStartWithoutKWin)
     EXPECT_TRUE(windows.windows().isEmpty());
     EXPECT_EQ(windows.activeWindow(), 0u);
     EXPECT_TRUE(KWinScriptWindows::available(m_bus));
+}
+
+// After a crash KWin comes back with the session's clients gone or reconnected: the list is
+// emptied while it is away, and its new instance runs the script again. It restarts the suite's
+// compositor.
+TEST_F(KWinScriptWindowsTest, EmptiesTheListWhileKWinIsGoneAndReportsAgainOnceItIsBack)
+{
+    KWinScriptWindows windows(m_bus);
+    ASSERT_TRUE(windows.start());
+    bool emptied = false;
+    QObject::connect(&windows, &CompositorWindows::windowsChanged, [&] {
+        emptied = emptied || (windows.windows().isEmpty() && windows.activeWindow() == 0);
+    });
+    {
+        ReportingProgram native;
+        ASSERT_TRUE(startClient(native, QStringLiteral("Before the crash"), true));
+        ASSERT_TRUE(waitFor([&] { return titled(windows, QStringLiteral("Before the crash")).has_value(); }));
+        const std::optional<QString> failed = s_kwin->restartCompositor();
+        ASSERT_FALSE(failed) << failed->toStdString();
+    }
+    ReportingProgram native;
+    ASSERT_TRUE(startClient(native, QStringLiteral("After the crash"), true));
+    EXPECT_TRUE(waitFor([&] { return titled(windows, QStringLiteral("After the crash")).has_value(); }))
+        << s_kwin->said().toStdString();
+    EXPECT_TRUE(emptied) << "the list of the KWin that went was kept";
+    EXPECT_FALSE(titled(windows, QStringLiteral("Before the crash")));
 }
 
 } // namespace

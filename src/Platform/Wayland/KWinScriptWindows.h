@@ -31,6 +31,8 @@ class KWinScriptWindows : public CompositorWindows, protected QDBusContext
 public:
     // The plugin name the long-lived script is loaded under.
     static constexpr const char* kPluginName = "kestro-windows";
+    // The plugin name of the one-shot script of that number (the first activate() or close() is 1).
+    static QString commandPlugin(int number);
 
     explicit KWinScriptWindows(QDBusConnection bus = QDBusConnection::sessionBus(),
                                QObject* parent = nullptr);
@@ -60,7 +62,6 @@ private:
     void finishCommand(int number);
     std::optional<KWinWindowScripts::Target> targetOf(quint64 id) const;
     quint64 idOf(quint32 x11, const QUuid& uuid, QHash<QUuid, quint64>& kept);
-    static QString commandPlugin(int number);
     QString commandFile(int number) const;
 
     QDBusConnection m_bus;

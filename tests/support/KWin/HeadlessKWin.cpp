@@ -65,6 +65,20 @@ std::optional<QString> HeadlessKWin::start()
     if (const std::optional<QString> failed = startBus()) {
         return failed;
     }
+    return startCompositor();
+}
+
+std::optional<QString> HeadlessKWin::restartCompositor()
+{
+    end(m_kwin);
+    QFile::remove(m_dir.filePath(QStringLiteral("run/x-display")));
+    m_xDisplay.clear();
+    return startCompositor();
+}
+
+std::optional<QString> HeadlessKWin::startCompositor()
+{
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     environment.insert(QStringLiteral("HOME"), m_dir.path());
@@ -80,9 +94,10 @@ std::optional<QString> HeadlessKWin::start()
     const QString announce =
         QStringLiteral("echo \"$DISPLAY\" > %1/x-display.tmp && mv %1/x-display.tmp %1/x-display")
             .arg(runtime);
-    m_kwin.start(copy, {QStringLiteral("--virtual"), QStringLiteral("--no-lockscreen"),
-                        QStringLiteral("--xwayland"), QStringLiteral("--socket"),
-                        QStringLiteral("wayland-kwin"), QStringLiteral("sh -c '%1'").arg(announce)});
+    m_kwin.start(m_dir.filePath(QStringLiteral("kwin_wayland")),
+                 {QStringLiteral("--virtual"), QStringLiteral("--no-lockscreen"),
+                  QStringLiteral("--xwayland"), QStringLiteral("--socket"), QStringLiteral("wayland-kwin"),
+                  QStringLiteral("sh -c '%1'").arg(announce)});
     m_socket = runtime + QStringLiteral("/wayland-kwin");
     return waitForCompositor();
 }

@@ -26,6 +26,9 @@ public:
     // Starts the bus and the compositor, and waits for its Wayland socket, its XWayland display and
     // its name on the bus; the reason when one does not come up.
     std::optional<QString> start();
+    // Ends the compositor (its clients lose their connection) and starts it again on the same bus, as
+    // KWin restarted after a crash; the reason when it does not come up.
+    std::optional<QString> restartCompositor();
     // A connection of the test's own to the compositor's bus (a new one for each name).
     QDBusConnection bus(const QString& name) const;
     QString busAddress() const { return m_busAddress; }
@@ -40,6 +43,7 @@ public:
 
 private:
     std::optional<QString> startBus();
+    std::optional<QString> startCompositor();
     std::optional<QString> waitForCompositor();
 
     QTemporaryDir m_dir;
