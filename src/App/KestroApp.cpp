@@ -279,17 +279,20 @@ void KestroApp::buildDesktop()
 // terminals (found through the process table, their windows brought forward through EWMH, the
 // focus inside an editor checked over the accessibility bus).
 // The X server names the active window of an X11 session. In a Wayland session it knows only the
-// XWayland windows: there the compositor's own reports name the window in front where it gives them,
-// else the applications' own reports on the accessibility bus name the native ones.
+// XWayland windows: there the compositor's own reports name the window in front where it gives them
+// (with the X server's id of an XWayland window the compositor does not give), else the applications'
+// own reports on the accessibility bus name the native ones.
 void KestroApp::buildActiveWindowTracker()
 {
+    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries, *m_x11);
     if (m_compositorWindows) {
+        m_x11ActiveWindow = std::move(windowSystem);
         m_activeWindow = std::make_unique<CompositorActiveWindowTracker>(
-            *m_compositorWindows, *m_desktopEntries, QCoreApplication::applicationPid());
+            *m_compositorWindows, *m_desktopEntries, QCoreApplication::applicationPid(),
+            m_x11ActiveWindow.get());
         m_activeWindow->start();
         return;
     }
-    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries, *m_x11);
     if (!m_sessionProbe->probe().isWayland()) {
         windowSystem->start();
         m_activeWindow = std::move(windowSystem);

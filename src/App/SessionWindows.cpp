@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/SessionCapabilities.h"
+#include "Platform/Wayland/KWinScriptWindows.h"
 #include "Platform/Wayland/SwayIpcChannel.h"
 #include "Platform/Wayland/SwayWindows.h"
 
@@ -17,6 +18,12 @@ std::unique_ptr<CompositorWindows> make(const SessionCapabilities& session,
     }
     if (const std::optional<QString> socket = SwayIpcChannel::socketPath(environment)) {
         auto windows = std::make_unique<SwayWindows>(*socket);
+        if (windows->start()) {
+            return windows;
+        }
+    }
+    if (KWinScriptWindows::available()) {
+        auto windows = std::make_unique<KWinScriptWindows>();
         if (windows->start()) {
             return windows;
         }

@@ -5,8 +5,10 @@
 
 CompositorActiveWindowTracker::CompositorActiveWindowTracker(const CompositorWindows& windows,
                                                              const DesktopEntryIndex& index, qint64 ownPid,
+                                                             ActiveWindowTracker* windowSystem,
                                                              QObject* parent)
-    : ActiveWindowTracker(parent), m_windows(windows), m_index(index), m_ownPid(ownPid)
+    : ActiveWindowTracker(parent), m_windows(windows), m_index(index), m_ownPid(ownPid),
+      m_windowSystem(windowSystem)
 {}
 
 bool CompositorActiveWindowTracker::start()
@@ -15,6 +17,11 @@ bool CompositorActiveWindowTracker::start()
         m_changes = connect(&m_windows, &CompositorWindows::windowsChanged, this,
                             &CompositorActiveWindowTracker::update);
     }
+    if (m_windowSystem && !m_windowSystemChanges) {
+        m_windowSystem->start();
+        m_windowSystemChanges = connect(m_windowSystem, &ActiveWindowTracker::activeWindowChanged, this,
+                                        &CompositorActiveWindowTracker::update);
+    }
     update();
     return true;
 }
@@ -22,7 +29,12 @@ bool CompositorActiveWindowTracker::start()
 void CompositorActiveWindowTracker::stop()
 {
     disconnect(m_changes);
+    disconnect(m_windowSystemChanges);
     m_changes = {};
+    m_windowSystemChanges = {};
+    if (m_windowSystem) {
+        m_windowSystem->stop();
+    }
 }
 
 void CompositorActiveWindowTracker::update()
@@ -44,6 +56,9 @@ void CompositorActiveWindowTracker::update()
         if (const auto entry = m_index.find(info.wmClassInstance, info.wmClassName, info.pid)) {
             info.desktopId = entry->id;
         }
+        if (CompositorWindows::isNative(info.windowId)) {
+            info.windowId = windowSystemId(info);
+        }
         shown = info;
         break;
     }
@@ -52,4 +67,14 @@ void CompositorActiveWindowTracker::update()
     }
     m_window = shown;
     Q_EMIT activeWindowChanged();
+}
+
+quint64 CompositorActiveWindowTracker::windowSystemId(const ActiveWindowInfo& info) const
+{
+    const std::optional<ActiveWindowInfo> x11 =
+        m_windowSystem ? m_windowSystem->activeWindow() : std::nullopt;
+    if (!x11 || x11->windowId == 0 || x11->pid != info.pid) {
+        return info.windowId;
+    }
+    return x11->windowId;
 }

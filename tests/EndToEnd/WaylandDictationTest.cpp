@@ -19,7 +19,6 @@
 #include "XTestDisplay.h"
 
 #include <QDeadlineTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,8 +108,7 @@ protected:
         if (const QString missing = missingPart(); !missing.isEmpty()) {
             GTEST_SKIP() << missing.toStdString();
         }
-        if (!compositorInstalled() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty()) {
+        if (!compositorInstalled() || !HeadlessWlroots::xwaylandInstalled()) {
             GTEST_SKIP() << "the compositor, xwayland or xhost is not installed (scripts/setup-deps installs "
                             "them)";
         }

@@ -3,6 +3,7 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeCompositorWindows.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/FakeX11/FakeActiveWindowTracker.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -80,6 +81,37 @@ TEST(CompositorActiveWindowTracker, NamesTheReportedActiveWindowAndSaysOnceWhenI
     tracker.stop();
     windows.setWindows({editor});
     EXPECT_FALSE(tracker.activeWindow()) << "stopped, it follows nothing";
+}
+
+// KWin 6 gives an XWayland window no X id: the X server's tracker, which names the same process in
+// front, gives it.
+TEST(CompositorActiveWindowTracker, TakesTheXIdOfAWindowTheCompositorReportsAsNativeFromTheXServer)
+{
+    const DesktopEntryIndex index = DesktopEntryIndex::load(QStringList{});
+    FakeCompositorWindows windows;
+    FakeActiveWindowTracker x11;
+    CompositorActiveWindowTracker tracker(windows, index, kOwnPid, &x11);
+    ASSERT_TRUE(tracker.start());
+    QSignalSpy changes(&tracker, &ActiveWindowTracker::activeWindowChanged);
+
+    windows.setWindows({window(kEditor, 100, QStringLiteral("notes"), QStringLiteral("gedit"))});
+    EXPECT_EQ(tracker.activeWindow()->windowId, kEditor) << "the X server names nothing in front";
+
+    ActiveWindowInfo xterm;
+    xterm.windowId = kXTerm;
+    xterm.pid = 200;
+    x11.setActiveWindow(xterm);
+    EXPECT_EQ(tracker.activeWindow()->windowId, kEditor) << "another process's window";
+
+    xterm.pid = 100;
+    x11.setActiveWindow(xterm);
+    EXPECT_EQ(tracker.activeWindow()->windowId, kXTerm);
+    EXPECT_EQ(tracker.activeWindow()->title, QStringLiteral("notes"))
+        << "the rest as the compositor reports it";
+    EXPECT_EQ(changes.size(), 2);
+
+    windows.setWindows({window(kXTerm + 1, 100, QStringLiteral("notes"), QStringLiteral("gedit"))});
+    EXPECT_EQ(tracker.activeWindow()->windowId, kXTerm + 1) << "an X id the compositor gives is kept";
 }
 
 TEST(CompositorWindowsDesktopInput, ListsActivatesAndClosesTheReportedWindowsAndLeavesTheRestToTheInput)

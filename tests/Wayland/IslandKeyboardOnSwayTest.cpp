@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,9 +36,7 @@ class IslandKeyboardOnSwayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!HeadlessSway::installed() ||
-            QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty()) {
+        if (!HeadlessSway::installed() || !HeadlessWlroots::xwaylandInstalled()) {
             GTEST_SKIP() << "sway, xwayland or xhost is not installed (scripts/setup-deps installs them)";
         }
         const std::optional<QString> failed = m_sway.start();

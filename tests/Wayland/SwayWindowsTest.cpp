@@ -11,7 +11,6 @@
 #include <QLocalServer>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,9 +97,7 @@ class SwayWindowsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!HeadlessSway::installed() ||
-            QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty()) {
+        if (!HeadlessSway::installed() || !HeadlessWlroots::xwaylandInstalled()) {
             GTEST_SKIP() << "sway, xwayland or xhost is not installed (scripts/setup-deps installs them)";
         }
         m_sway = std::make_unique<HeadlessSway>(HeadlessWlroots::XWayland::Enabled);

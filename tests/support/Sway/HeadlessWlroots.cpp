@@ -1,5 +1,7 @@
 #include "HeadlessWlroots.h"
 
+#include <QStandardPaths>
+
 #include "../WaylandClientEnvironment.h"
 #include "Platform/Wayland/WaylandRoundtrip.h"
 
@@ -44,6 +46,12 @@ struct AnnouncedGlobal
 };
 
 } // namespace
+
+bool HeadlessWlroots::xwaylandInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty();
+}
 
 HeadlessWlroots::~HeadlessWlroots()
 {

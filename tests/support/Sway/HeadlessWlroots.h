@@ -22,6 +22,9 @@ public:
     };
 
     virtual ~HeadlessWlroots();
+
+    // Whether XWayland and xhost, which lets the test's user into it, are installed.
+    static bool xwaylandInstalled();
     HeadlessWlroots(const HeadlessWlroots&) = delete;
     HeadlessWlroots& operator=(const HeadlessWlroots&) = delete;
 
