@@ -147,8 +147,12 @@ bool KWinScriptWindows::fromKWin() const
 void KWinScriptWindows::Report(const QString& report)
 {
     if (!fromKWin()) {
-        qCWarning(lcKWinWindows) << "Ignored a window list from" << message().service()
-                                 << "which is not KWin";
+        // Logged once: any client of the bus may call as often as it likes.
+        if (!m_strangerLogged) {
+            m_strangerLogged = true;
+            qCWarning(lcKWinWindows) << "Ignored a window list from" << message().service()
+                                     << "which is not KWin";
+        }
         return;
     }
     const QJsonDocument document =

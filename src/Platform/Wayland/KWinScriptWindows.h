@@ -71,6 +71,7 @@ private:
     QString m_owner;
     bool m_started = false;
     bool m_failureLogged = false;
+    bool m_strangerLogged = false;
     QList<Window> m_windows;
     quint64 m_active = 0;
     QHash<QUuid, quint64> m_nativeIds;
