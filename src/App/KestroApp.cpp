@@ -11,6 +11,7 @@
 #include "App/RootWindow.h"
 #include "App/SessionInput.h"
 #include "App/SessionKeySource.h"
+#include "App/SessionWindows.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
@@ -27,6 +28,9 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Atspi/AtspiActiveWindowTracker.h"
 #include "Platform/CachedSecretStore.h"
+#include "Platform/CompositorActiveWindowTracker.h"
+#include "Platform/CompositorWindows.h"
+#include "Platform/CompositorWindowsDesktopInput.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusFileRevealer.h"
@@ -209,6 +213,7 @@ void KestroApp::buildDesktop()
         m_clipboard = std::make_unique<DataControlClipboard>(std::move(m_clipboard), *m_compositorClipboard);
     }
     m_accessibility = std::make_unique<AtspiAccessibility>();
+    m_compositorWindows = SessionWindows::make(m_sessionProbe->probe());
     buildActiveWindowTracker();
     m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(),
                                                     *m_activeWindow, m_keyEvents.get());
@@ -216,6 +221,11 @@ void KestroApp::buildDesktop()
     // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
     // titles and menu labels leave with their secrets masked.
     m_desktopInput = m_sessionInput->takeDesktopInput();
+    if (m_compositorWindows) {
+        m_sessionDesktopInput = std::move(m_desktopInput);
+        m_desktopInput =
+            std::make_unique<CompositorWindowsDesktopInput>(*m_sessionDesktopInput, *m_compositorWindows);
+    }
     m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
                                                 QCoreApplication::applicationPid(), UIActuator::Timing{});
     // The desktop tool observes and acts first while its preference is on and it is installed;
@@ -269,10 +279,20 @@ void KestroApp::buildDesktop()
 // terminals (found through the process table, their windows brought forward through EWMH, the
 // focus inside an editor checked over the accessibility bus).
 // The X server names the active window of an X11 session. In a Wayland session it knows only the
-// XWayland windows, so the applications' own reports on the accessibility bus name the native ones.
+// XWayland windows: there the compositor's own reports name the window in front where it gives them
+// (with the X server's id of an XWayland window the compositor does not give), else the applications'
+// own reports on the accessibility bus name the native ones.
 void KestroApp::buildActiveWindowTracker()
 {
     auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries, *m_x11);
+    if (m_compositorWindows) {
+        m_x11ActiveWindow = std::move(windowSystem);
+        m_activeWindow = std::make_unique<CompositorActiveWindowTracker>(
+            *m_compositorWindows, *m_desktopEntries, QCoreApplication::applicationPid(),
+            m_x11ActiveWindow.get());
+        m_activeWindow->start();
+        return;
+    }
     if (!m_sessionProbe->probe().isWayland()) {
         windowSystem->start();
         m_activeWindow = std::move(windowSystem);

@@ -11,6 +11,7 @@ class AgentSender;
 class AgentTerminalSend;
 class ClipboardTurns;
 class ProcessTable;
+class CompositorWindows;
 class DesktopInput;
 class UIActuator;
 class DesktopToolRunner;
@@ -141,6 +142,9 @@ private:
     std::unique_ptr<ShortcutBinding> m_shortcutBinding;
     // The trackers below read it.
     std::unique_ptr<Accessibility> m_accessibility;
+    // The compositor's own reports of its windows in a Wayland session that gives them: the tracker,
+    // the desktop input and the focus ring read them.
+    std::unique_ptr<CompositorWindows> m_compositorWindows;
     // In a Wayland session, the X server's and the accessibility bus's trackers the merged one reads.
     std::unique_ptr<ActiveWindowTracker> m_x11ActiveWindow;
     std::unique_ptr<ActiveWindowTracker> m_accessibleActiveWindow;
@@ -148,6 +152,8 @@ private:
     // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
     std::unique_ptr<SessionInput> m_sessionInput;
     std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
+    // The session's own input, which the compositor's windows wrap where it reports them.
+    std::unique_ptr<DesktopInput> m_sessionDesktopInput;
     std::unique_ptr<DesktopInput> m_desktopInput;
     // The outside desktop tool outlives the actuator that asks it first.
     std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;

@@ -19,7 +19,6 @@
 #include "XTestDisplay.h"
 
 #include <QDeadlineTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,8 +108,7 @@ protected:
         if (const QString missing = missingPart(); !missing.isEmpty()) {
             GTEST_SKIP() << missing.toStdString();
         }
-        if (!compositorInstalled() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty()) {
+        if (!compositorInstalled() || !HeadlessWlroots::xwaylandInstalled()) {
             GTEST_SKIP() << "the compositor, xwayland or xhost is not installed (scripts/setup-deps installs "
                             "them)";
         }
@@ -145,8 +143,10 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("DISPLAY"), compositor.xDisplay());
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-            environment.insert(QLatin1String(name), wayland.value(QLatin1String(name)));
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SWAYSOCK"}) {
+            if (wayland.contains(QLatin1String(name))) {
+                environment.insert(QLatin1String(name), wayland.value(QLatin1String(name)));
+            }
         }
         return environment;
     }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <X11/Xlib.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,8 +45,24 @@ TEST(X11OnDemandConnectionTest, TheSyntheticInputAndTheWindowFramesConnectAtThei
     EXPECT_EQ(openSockets(), before + 2);
     EXPECT_EQ(frames.frame(0), std::nullopt);
     EXPECT_EQ(openSockets(), before + 2);
-    EXPECT_EQ(frames.frame(0x7fffffff), std::nullopt);
+    EXPECT_EQ(frames.frame(0x1fffffff), std::nullopt);
     EXPECT_EQ(openSockets(), before + 3);
+}
+
+// A compositor's id of a native Wayland window whose low 32 bits are a real X window's names no X
+// window.
+TEST(X11WindowFrameSourceTest, AnIdBeyondTheXProtocolsNamesNoWindow)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const quint64 root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    const X11WindowFrameSource frames;
+    ASSERT_TRUE(frames.frame(root).has_value()) << "the root window has a frame";
+    EXPECT_EQ(frames.frame((quint64(1) << 40) | root), std::nullopt);
 }
 
 } // namespace

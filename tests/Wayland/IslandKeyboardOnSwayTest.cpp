@@ -1,7 +1,7 @@
-#include "BuildTreePath.h"
 #include "CompiledKeymap.h"
 #include "HeadlessSway.h"
 #include "Platform/Wayland/CompositorVirtualKeyboard.h"
+#include "ReportingProgram.h"
 #include "VirtualPointer.h"
 
 #include <QDeadlineTimer>
@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,72 +31,12 @@ constexpr int kTapAttemptMs = 3000;
 constexpr QSize kLayout{1280, 720};
 constexpr int kClickSpacing = 40;
 
-// A test program that reports on stdout, one JSON object a line (the test text client, the test
-// island): the latest value of each key it reported.
-class ReportingProgram
-{
-public:
-    ~ReportingProgram()
-    {
-        m_process.kill();
-        m_process.waitForFinished(kCeilingMs);
-    }
-
-    bool start(const char* program, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.start(buildTreePath(program), {});
-        return m_process.waitForStarted(kCeilingMs);
-    }
-
-    // Waits until the condition holds, reading the reports meanwhile; whether it came to hold.
-    bool waitFor(const std::function<bool()>& done, int ceilingMs = kCeilingMs)
-    {
-        const QDeadlineTimer deadline(ceilingMs);
-        while (!done() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            QTest::qWait(20);
-            readReports();
-        }
-        readReports();
-        return done();
-    }
-
-    QJsonValue latest(const QString& key) const { return m_latest.value(key); }
-    QString text() const { return latest(QStringLiteral("text")).toString(); }
-    // A frame reported as [x, y, width, height]; none before the first report.
-    std::optional<QRect> frameOf(const QString& key) const
-    {
-        const QJsonArray frame = latest(key).toArray();
-        if (frame.size() != 4) {
-            return std::nullopt;
-        }
-        return QRect(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(), frame[3].toInt());
-    }
-    QByteArray errors() { return m_process.readAllStandardError(); }
-
-private:
-    void readReports()
-    {
-        while (m_process.canReadLine()) {
-            const QJsonObject report = QJsonDocument::fromJson(m_process.readLine()).object();
-            for (auto it = report.begin(); it != report.end(); ++it) {
-                m_latest.insert(it.key(), it.value());
-            }
-        }
-    }
-
-    QProcess m_process;
-    QJsonObject m_latest;
-};
-
 class IslandKeyboardOnSwayTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!HeadlessSway::installed() ||
-            QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty()) {
+        if (!HeadlessSway::installed() || !HeadlessWlroots::xwaylandInstalled()) {
             GTEST_SKIP() << "sway, xwayland or xhost is not installed (scripts/setup-deps installs them)";
         }
         const std::optional<QString> failed = m_sway.start();

@@ -4,9 +4,17 @@
 
 #include <X11/Xlib.h>
 
+namespace {
+
+constexpr quint64 kMaxWindowId = 0x1FFFFFFF;
+
+} // namespace
+
 std::optional<QRect> X11WindowFrameSource::frame(quint64 windowId) const
 {
-    if (windowId == 0)
+    // An X window's id has 29 bits; a larger one (a native Wayland window's, as the compositor
+    // reports it) would name another window once cut to the protocol's 32 bits.
+    if (windowId == 0 || windowId > kMaxWindowId)
         return std::nullopt;
     Display* display = m_connection.display();
     if (!display)

@@ -34,16 +34,33 @@ std::optional<QStringList> HeadlessSway::commandLine(const QTemporaryDir& folder
     return QStringList{QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
 }
 
-std::optional<QString> HeadlessSway::command(const QString& commands) const
+QProcessEnvironment HeadlessSway::clientEnvironment() const
+{
+    QProcessEnvironment environment = HeadlessWlroots::clientEnvironment();
+    if (const std::optional<QString> socket = ipcSocket()) {
+        environment.insert(QStringLiteral("SWAYSOCK"), *socket);
+    }
+    return environment;
+}
+
+std::optional<QString> HeadlessSway::ipcSocket() const
 {
     const QStringList sockets =
         QDir(runtime()).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System, QDir::Time);
     if (sockets.isEmpty()) {
+        return std::nullopt;
+    }
+    return runtime() + QLatin1Char('/') + sockets.first();
+}
+
+std::optional<QString> HeadlessSway::command(const QString& commands) const
+{
+    const std::optional<QString> socket = ipcSocket();
+    if (!socket) {
         return QStringLiteral("sway made no IPC socket");
     }
     QProcess swaymsg;
-    swaymsg.start(QStringLiteral("swaymsg"),
-                  {QStringLiteral("-s"), runtime() + QLatin1Char('/') + sockets.first(), commands});
+    swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("-s"), *socket, commands});
     if (!swaymsg.waitForFinished(kSwaymsgCeilingMs) || swaymsg.exitStatus() != QProcess::NormalExit ||
         swaymsg.exitCode() != 0) {
         return QStringLiteral("swaymsg failed: ") + QString::fromLocal8Bit(swaymsg.readAll()) +

@@ -1,5 +1,8 @@
 #include "HeadlessWlroots.h"
 
+#include <QStandardPaths>
+
+#include "../WaylandClientEnvironment.h"
 #include "Platform/Wayland/WaylandRoundtrip.h"
 
 #include <QDeadlineTimer>
@@ -43,6 +46,12 @@ struct AnnouncedGlobal
 };
 
 } // namespace
+
+bool HeadlessWlroots::xwaylandInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xhost")).isEmpty();
+}
 
 HeadlessWlroots::~HeadlessWlroots()
 {
@@ -140,12 +149,7 @@ std::optional<QString> HeadlessWlroots::waitForXWayland()
 
 QProcessEnvironment HeadlessWlroots::clientEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("client")));
-    return environment;
+    return waylandClientEnvironment(m_socket, m_dir.filePath(QStringLiteral("client")));
 }
 
 bool HeadlessWlroots::offersGlobal(const char* interface) const

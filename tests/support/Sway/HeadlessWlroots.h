@@ -22,6 +22,9 @@ public:
     };
 
     virtual ~HeadlessWlroots();
+
+    // Whether XWayland and xhost, which lets the test's user into it, are installed.
+    static bool xwaylandInstalled();
     HeadlessWlroots(const HeadlessWlroots&) = delete;
     HeadlessWlroots& operator=(const HeadlessWlroots&) = delete;
 
@@ -32,7 +35,7 @@ public:
     QString xDisplay() const { return m_xDisplay; }
     // The environment of a native Wayland client of it: the socket, Qt's Wayland platform, a
     // runtime folder of the client's own and no X display.
-    QProcessEnvironment clientEnvironment() const;
+    virtual QProcessEnvironment clientEnvironment() const;
     // Whether the compositor announces the global of this interface ("zwp_virtual_keyboard_manager_v1")
     // to its clients: what a compositor offers changes with its release.
     bool offersGlobal(const char* interface) const;

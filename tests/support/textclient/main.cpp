@@ -2,14 +2,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSocketNotifier>
 #include <QTextEdit>
 
 #include <cstdio>
+#include <unistd.h>
 
 // One text field in a window of its own. It reports on stdout, one compact JSON object a line:
 // {"window": "<X11 window id>"} once the window is shown, then {"text": "..."} with the whole
 // text after every change, so a test can give it the keyboard focus and read what arrived, and
 // {"frame": [x, y, width, height]} with the window's place on screen whenever it moves or resizes.
+// `--title TITLE` names the window; each line {"title": "..."} on its standard input renames it, and
+// {"state": "minimized"}, {"state": "fullScreen"} or {"state": "normal"} shows it so.
 namespace {
 
 void report(const QJsonObject& object)
@@ -42,6 +46,36 @@ private:
     }
 };
 
+// Renames the window or changes its state after each line read from the standard input.
+void followCommands(QSocketNotifier& input, QTextEdit& editor)
+{
+    QObject::connect(&input, &QSocketNotifier::activated, &editor,
+                     [&input, &editor, pending = QByteArray()]() mutable {
+                         char chunk[4096];
+                         const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+                         if (got <= 0) {
+                             input.setEnabled(false);
+                             return;
+                         }
+                         pending.append(chunk, got);
+                         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                             const QJsonObject command = QJsonDocument::fromJson(pending.left(end)).object();
+                             pending.remove(0, end + 1);
+                             if (command.value(QStringLiteral("title")).isString()) {
+                                 editor.setWindowTitle(command.value(QStringLiteral("title")).toString());
+                             }
+                             const QString state = command.value(QStringLiteral("state")).toString();
+                             if (state == QLatin1String("minimized")) {
+                                 editor.showMinimized();
+                             } else if (state == QLatin1String("fullScreen")) {
+                                 editor.showFullScreen();
+                             } else if (state == QLatin1String("normal")) {
+                                 editor.showNormal();
+                             }
+                         }
+                     });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,7 +84,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kestro-test-text-client"));
 
     Editor editor;
-    editor.setWindowTitle(QStringLiteral("Kestro test text client"));
+    const QStringList arguments = QApplication::arguments();
+    const qsizetype titleAt = arguments.indexOf(QStringLiteral("--title"));
+    editor.setWindowTitle(titleAt > 0 && titleAt + 1 < arguments.size()
+                              ? arguments.at(titleAt + 1)
+                              : QStringLiteral("Kestro test text client"));
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    followCommands(input, editor);
     editor.setAcceptRichText(false);
     editor.resize(640, 240);
     QObject::connect(&editor, &QTextEdit::textChanged, &editor, [&editor] {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocalSocket>
+#include <QObject>
+#include <QProcessEnvironment>
+
+#include <optional>
+
+// One connection to Sway's IPC socket, which speaks i3's protocol: every message is the magic
+// "i3-ipc", the payload's length and the message's type (32 bits each, in the host's order), then
+// the payload, JSON. Replies come in the order the requests went; a subscribed connection also gets
+// events, whose type has the top bit set. Main thread.
+class SwayIpcChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Type : quint32
+    {
+        RunCommand = 0,
+        Subscribe = 2,
+        GetTree = 4,
+    };
+    static constexpr quint32 kEvent = 0x80000000U;
+
+    explicit SwayIpcChannel(QObject* parent = nullptr);
+    // Closing its own connection is no end the owner hears of.
+    ~SwayIpcChannel() override { m_socket.disconnect(this); }
+
+    // The socket of the compositor running this session: $SWAYSOCK, else the one socket Sway made
+    // for this user in the runtime folder; none outside Sway.
+    static std::optional<QString> socketPath(const QProcessEnvironment& environment);
+
+    // Connects; false when nothing listens there. A local socket answers the connection at once.
+    bool open(const QString& path);
+    void send(quint32 type, const QByteArray& payload);
+
+Q_SIGNALS:
+    void received(quint32 type, const QByteArray& payload);
+    // The compositor closed the connection (it quit) or sent what is not its protocol.
+    void closed();
+
+private:
+    void readMessages();
+    void drop(const char* why);
+
+    QLocalSocket m_socket;
+    QByteArray m_buffer;
+    bool m_dropped = false;
+};

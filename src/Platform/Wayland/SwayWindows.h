@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/CompositorWindows.h"
+#include "Platform/Wayland/SwayIpcChannel.h"
+#include "Platform/Wayland/SwayTree.h"
+
+// Sway's windows from its IPC socket: one connection subscribed to the window and workspace events,
+// each of which has the whole tree read again on a second connection (one read at a time, the last
+// event's read after it), and Sway's own commands to focus and close a window. Once the compositor
+// quits, the list is empty.
+class SwayWindows : public CompositorWindows
+{
+    Q_OBJECT
+
+public:
+    explicit SwayWindows(QString socketPath, QObject* parent = nullptr);
+    ~SwayWindows() override;
+
+    bool start() override;
+    QList<Window> windows() const override { return m_tree.windows; }
+    quint64 activeWindow() const override { return m_tree.active; }
+    void activate(quint64 id) override;
+    void close(quint64 id) override;
+
+private:
+    void eventArrived(quint32 type);
+    void replyArrived(quint32 type, const QByteArray& payload);
+    void askTree();
+    void treeArrived(const QByteArray& payload);
+    void command(quint64 id, const QString& what);
+    void ended();
+
+    QString m_socketPath;
+    SwayIpcChannel m_events;
+    SwayIpcChannel m_requests;
+    SwayTree m_tree;
+    bool m_treeAsked = false;
+    bool m_treeStale = false;
+};
