@@ -3643,8 +3643,8 @@ use Kestro?</translation>
         <translation>Needed to hear the hotkey and paste text into any app</translation>
     </message>
     <message>
-        <source>Кнопка включит специальные возможности рабочего стола или снова проверит микрофон. Горячая клавиша и вставка работают в сеансе X11.</source>
-        <translation>The button turns on the desktop’s accessibility or checks the microphone again. The hotkey and pasting work in an X11 session.</translation>
+        <source>Кнопка включит специальные возможности рабочего стола или снова проверит микрофон.</source>
+        <translation>The button turns on the desktop’s accessibility or checks the microphone again.</translation>
     </message>
     <message>
         <source>Доступ к системе</source>

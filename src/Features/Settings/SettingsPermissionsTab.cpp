@@ -51,8 +51,9 @@ SettingsPermissionsTab::SettingsPermissionsTab(DictationPermissions& permissions
         new DSFormRow(tr("Универсальный доступ"),
                       tr("Нужен, чтобы слышать горячую клавишу и вставлять текст в любое приложение"),
                       m_controlHolders[kAccessibilityRow]);
+    // What a Wayland session lacks for the key and the paste is said in the access row itself.
     auto* note = new DSLabel(tr("Кнопка включит специальные возможности рабочего стола или снова проверит "
-                                "микрофон. Горячая клавиша и вставка работают в сеансе X11."),
+                                "микрофон."),
                              DSTextStyle::hint, DSColors::dsTertiary());
     note->setWrapping(true);
     note->setContentsMargins(4, 0, 4, 0);
