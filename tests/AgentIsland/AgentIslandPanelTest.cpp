@@ -1,3 +1,4 @@
+#include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/AgentIslandPanel.h"
 #include "IslandTestSupport.h"
 #include "Platform/Fake/FakeOverlayWindowHints.h"

@@ -3,6 +3,7 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/PrivateFile.h"
 
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFile>
