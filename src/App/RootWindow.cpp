@@ -12,7 +12,6 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent), m_stack(new QStac
 {
     setObjectName(QLatin1String(DockVisibilityService::mainWindowName));
     setWindowTitle(QStringLiteral("Kestro"));
-    setWindowIcon(QIcon(QStringLiteral(":/kestro/kestro.svg")));
     setCentralWidget(m_stack);
     resize(defaultSize);
     auto* quit = new QAction(this);

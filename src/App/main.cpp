@@ -1,5 +1,7 @@
+#include "App/CommandLine.h"
 #include "App/FirstWindowExit.h"
 #include "App/KestroApp.h"
+#include "App/OwnIdentity.h"
 #include "Core/LogFile.h"
 #include "Platform/AppPaths.h"
 #include "Platform/SessionEnvironment.h"
@@ -8,6 +10,7 @@
 #include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +22,18 @@ int main(int argc, char** argv)
     // Everything the application creates is the user's alone: history, settings, caches, meetings
     // and logs (files 0600, folders 0700), exported files included.
     ::umask(077);
+    // Help and version need no display; without a graphical session the user is told so.
+    if (const auto answer = CommandLine::answerBeforeStart(CommandLine::fromArgv(argc, argv),
+                                                           QProcessEnvironment::systemEnvironment(),
+                                                           QStringLiteral(KESTRO_VERSION))) {
+        std::fputs(answer->text.toLocal8Bit().constData(), answer->toStandardError ? stderr : stdout);
+        return answer->exitCode;
+    }
     // In a Wayland session the windows and overlays stay on XWayland, where they can float above
     // every window and be shaped without a compositor.
     SessionEnvironment::preferXWaylandWindows();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestro"));
-    QApplication::setOrganizationName(QStringLiteral("Kestro"));
-    QApplication::setApplicationVersion(QStringLiteral(KESTRO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("io.kestro.Kestro"));
+    OwnIdentity::apply(QStringLiteral(KESTRO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     AppPaths::makeOwnFoldersPrivate();
     LogFile::install(LogFile::folder());

@@ -6,12 +6,14 @@
 #include "KestroSandbox.h"
 #include "TestServer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +163,97 @@ TEST_F(InstalledTreeTest, TheDesktopEntryAndTheAppStreamDescriptionPassTheirVali
         runToEnd(QStringLiteral("appstreamcli"),
                  {QStringLiteral("validate"), QStringLiteral("--no-net"), path(kMetainfo)});
     EXPECT_EQ(description.exitCode, 0) << description.output.toStdString();
+}
+
+// Help and version are answered in a terminal without any display; without a graphical session
+// the program says so plainly instead of failing in the windowing system's start (which tells the
+// user to reinstall).
+TEST_F(InstalledTreeTest, AnswersHelpAndVersionWithoutADisplayAndSaysWhenThereIsNoGraphicalSession)
+{
+    QProcessEnvironment terminal = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        terminal.remove(QLatin1String(name));
+    }
+    const QString program = path(QStringLiteral("bin/kestro"));
+
+    const ProgramRun help = runToEnd(program, {QStringLiteral("--help")}, terminal);
+    EXPECT_EQ(help.exitCode, 0) << help.output.toStdString();
+    EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: kestro [URL...]")))
+        << help.output.toStdString();
+
+    const ProgramRun version = runToEnd(program, {QStringLiteral("--version")}, terminal);
+    EXPECT_EQ(version.exitCode, 0) << version.output.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Kestro \\d+\\.\\d+\\.\\d+\n$")).match(version.output).hasMatch())
+        << version.output.toStdString();
+
+    const ProgramRun bare = runToEnd(program, {}, terminal);
+    EXPECT_EQ(bare.exitCode, 1) << bare.output.toStdString();
+    EXPECT_TRUE(bare.output.contains(QStringLiteral("no graphical session"))) << bare.output.toStdString();
+    EXPECT_FALSE(bare.output.contains(QStringLiteral("einstall"))) << bare.output.toStdString();
+}
+
+// Every program and on-demand module binds its symbols at load and keeps its relocated data
+// read-only afterwards (full RELRO), the package's hardening.
+TEST_F(InstalledTreeTest, EveryProgramAndModuleIsLinkedWithFullRelro)
+{
+    QStringList binaries{path(QStringLiteral("bin/kestro"))};
+    const QDir helpers(path(QStringLiteral("libexec/kestro")));
+    for (const QString& name : helpers.entryList(QDir::Files | QDir::Executable)) {
+        binaries.append(helpers.filePath(name));
+    }
+    for (const QString& name : helpers.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+        if (!binaries.contains(helpers.filePath(name))) {
+            binaries.append(helpers.filePath(name));
+        }
+    }
+    ASSERT_GE(helpers.entryList({QStringLiteral("*.so")}, QDir::Files).size(), 7)
+        << helpers.entryList(QDir::Files).join(' ').toStdString();
+    for (const QString& binary : binaries) {
+        SCOPED_TRACE(binary.toStdString());
+        const ProgramRun program =
+            runToEnd(QStringLiteral("readelf"),
+                     {QStringLiteral("-W"), QStringLiteral("-l"), QStringLiteral("-d"), binary});
+        ASSERT_EQ(program.exitCode, 0) << program.output.toStdString();
+        EXPECT_TRUE(program.output.contains(QStringLiteral("GNU_RELRO"))) << "no read-only relocations";
+        EXPECT_TRUE(program.output.contains(
+            QRegularExpression(QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW|\\(FLAGS_1\\)\\s+Flags:.*\\bNOW\\b"))))
+            << "symbols bound lazily";
+    }
+}
+
+// The software centres' list of releases is the package's changelog: the same versions with the
+// same days, newest first.
+TEST_F(InstalledTreeTest, TheAppStreamReleasesAreTheChangelogsEntries)
+{
+    const ProgramRun changelog =
+        runToEnd(QStringLiteral("gzip"),
+                 {QStringLiteral("-dc"), path(QStringLiteral("share/doc/kestro/changelog.gz"))});
+    ASSERT_EQ(changelog.exitCode, 0) << changelog.output.toStdString();
+    QStringList expected;
+    QString version;
+    const QRegularExpression heading(QStringLiteral("^kestro \\(([^)]+)\\)"));
+    const QRegularExpression trailer(QStringLiteral("^ -- .*>  (.+)$"));
+    for (const QString& line : changelog.output.split(QLatin1Char('\n'))) {
+        if (const auto match = heading.match(line); match.hasMatch()) {
+            version = match.captured(1);
+        } else if (const auto match = trailer.match(line); match.hasMatch() && !version.isEmpty()) {
+            const QDate day = QDateTime::fromString(match.captured(1), Qt::RFC2822Date).date();
+            expected.append(version + QLatin1Char(' ') + day.toString(Qt::ISODate));
+            version.clear();
+        }
+    }
+    ASSERT_FALSE(expected.isEmpty()) << changelog.output.toStdString();
+
+    QFile metainfo(path(kMetainfo));
+    ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
+    QStringList releases;
+    const QRegularExpression release(QStringLiteral("<release version=\"([^\"]+)\" date=\"([^\"]+)\""));
+    for (auto it = release.globalMatch(QString::fromUtf8(metainfo.readAll())); it.hasNext();) {
+        const auto match = it.next();
+        releases.append(match.captured(1) + QLatin1Char(' ') + match.captured(2));
+    }
+    EXPECT_EQ(releases, expected);
 }
 
 class InstalledApplicationTest : public InstalledTreeTest

@@ -8,8 +8,8 @@
 
 #include "ApiTestServer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
-#include "Services/Network/StorageTransfer.h"
 #include "PreviewSupport/Main/MockSupportTicketsProvider.h"
+#include "Services/Network/StorageTransfer.h"
 #include "Services/Support/SupportTicketsAPIClient.h"
 #include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
@@ -65,6 +65,24 @@ TEST(TicketFormatTest, TodayYesterdayAndEarlierDays)
     EXPECT_TRUE(TicketFormat::updated(now.addDays(-1), now).startsWith(QStringLiteral("вчера, ")));
     EXPECT_EQ(TicketFormat::updated(now.addDays(-5), now), TicketFormat::day(now.addDays(-5)));
     EXPECT_EQ(TicketFormat::updated(now.addDays(2), now), TicketFormat::day(now.addDays(2)));
+}
+
+// A day is written in the order of the user's locale, the same way the meetings write it.
+TEST(TicketFormatTest, WritesADayInTheOrderOfTheLocale)
+{
+    const QLocale before;
+    const QDateTime day(QDate(2026, 12, 27), QTime(12, 0));
+    const struct
+    {
+        const char* locale;
+        const char* expected;
+    } cases[] = {{"en_US", "Dec 27"}, {"ru_RU", "27 дек."}, {"de_DE", "27. Dez."}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.locale);
+        QLocale::setDefault(QLocale(QLatin1String(item.locale)));
+        EXPECT_EQ(TicketFormat::day(day), QString::fromUtf8(item.expected));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(SupportScreenTest, ListsTheTabsTicketsLatestFirstAndOpensAThread)

@@ -2,6 +2,7 @@
 
 #include "Platform/UrlOpener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,6 +61,49 @@ TEST_F(LaunchAtLoginServiceTest, WritesAndRemovesTheAutostartEntry)
     EXPECT_FALSE(QFileInfo::exists(LaunchAtLoginService::entryPath()));
     EXPECT_FALSE(service.isEnabled());
     EXPECT_TRUE(service.setEnabled(false)) << "removing an absent entry is no failure";
+}
+
+// Whether the desktop's own library (GLib, which GNOME's and Xfce's session managers start the
+// login items with) takes the entry as a program it can start.
+bool desktopTakesEntry(const QString& entry)
+{
+    QProcess gio;
+    gio.setProcessChannelMode(QProcess::MergedChannels);
+    gio.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"),
+               QStringLiteral("import sys, gi\n"
+                              "gi.require_version('Gio', '2.0')\n"
+                              "from gi.repository import Gio\n"
+                              "try:\n"
+                              "    taken = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])\n"
+                              "except TypeError:\n"
+                              "    taken = None\n"
+                              "sys.exit(0 if taken else 3)\n"),
+               entry});
+    EXPECT_TRUE(gio.waitForFinished(kValidatorCeilingMs));
+    EXPECT_TRUE(gio.exitCode() == 0 || gio.exitCode() == 3) << gio.readAll().toStdString();
+    return gio.exitCode() == 0;
+}
+
+TEST_F(LaunchAtLoginServiceTest, TheDesktopSkipsTheEntryOnceTheProgramIsRemoved)
+{
+    const QString program = m_config.filePath(QStringLiteral("Kestro App/kestro"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    LaunchAtLoginService service(program);
+    ASSERT_TRUE(service.setEnabled(true));
+    EXPECT_TRUE(entryText().contains(QStringLiteral("\nTryExec=") + program + QLatin1Char('\n')))
+        << entryText().toStdString();
+    EXPECT_TRUE(desktopTakesEntry(LaunchAtLoginService::entryPath()));
+
+    ASSERT_TRUE(QFile::remove(program));
+    EXPECT_FALSE(desktopTakesEntry(LaunchAtLoginService::entryPath()))
+        << "a login item that outlives its program";
 }
 
 TEST_F(LaunchAtLoginServiceTest, AnEntrySwitchedOffByTheDesktopIsNotEnabled)

@@ -1,7 +1,10 @@
 #include "Features/Support/TicketFormat.h"
 
+#include "Platform/LocaleDateText.h"
+
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTimeZone>
 
 QString TicketFormat::updated(const QDateTime& date, const QDateTime& now)
 {
@@ -19,7 +22,8 @@ QString TicketFormat::updated(const QDateTime& date, const QDateTime& now)
 
 QString TicketFormat::day(const QDateTime& date)
 {
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM"));
+    // The locale's own order, as the meetings write a day: "27 дек." in Russian, "Dec 27" in English.
+    return LocaleDateText::format(date, QStringLiteral("dMMM"), QLocale(), QTimeZone::systemTimeZone());
 }
 
 QString TicketFormat::messageTime(const QDateTime& date)

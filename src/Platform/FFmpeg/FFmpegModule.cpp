@@ -1,6 +1,7 @@
 // The entry of the module kestro-ffmpeg: the FFmpeg implementations, loaded with FFmpeg's
 // libraries the first time the application uses one of them (Platform/Modules).
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
+#include "Platform/FFmpeg/FFmpegLog.h"
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/Modules/ModuleEntries.h"
@@ -8,6 +9,8 @@
 
 extern "C" __attribute__((visibility("default"))) const void* kestro_module_entry()
 {
+    static const bool routed = (FFmpegLog::route(), true);
+    (void)routed;
     static const FFmpegModuleEntry entry{
         []() -> std::unique_ptr<AudioFileFactory> { return std::make_unique<FFmpegAudioFileFactory>(); },
         []() -> std::unique_ptr<VideoEncoderFactory> {

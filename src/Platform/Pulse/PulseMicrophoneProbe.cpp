@@ -1,6 +1,9 @@
 #include "Platform/Pulse/PulseMicrophoneProbe.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
+
+KESTRO_LOGGING_CATEGORY(lcMicrophoneProbe, "MicrophoneProbe")
 
 namespace {
 
@@ -13,11 +16,28 @@ MicrophoneProbe::Status PulseMicrophoneProbe::probe()
 {
     Status status;
     PulseAudioInputDevice device(PulseAudioInputDevice::kDefaultSource, "Microphone check");
-    if (!device.open(kFramesPerBuffer)) {
+    const auto opened = device.open(kFramesPerBuffer);
+    if (!opened) {
+        noteOutcome(QStringLiteral("no microphone to open: ") + opened.error());
         return status;
     }
     status.present = true;
-    status.openable = device.start([](const AudioInputBuffer&) {}).has_value();
+    const auto started = device.start([](const AudioInputBuffer&) {});
+    status.openable = started.has_value();
     device.stop();
+    noteOutcome(started ? QString() : QStringLiteral("the microphone does not record: ") + started.error());
     return status;
+}
+
+void PulseMicrophoneProbe::noteOutcome(const QString& failure)
+{
+    if (failure == m_lastFailure) {
+        return;
+    }
+    if (failure.isEmpty()) {
+        qCInfo(lcMicrophoneProbe) << "The microphone records again";
+    } else {
+        qCWarning(lcMicrophoneProbe).noquote() << "Microphone check failed:" << failure;
+    }
+    m_lastFailure = failure;
 }

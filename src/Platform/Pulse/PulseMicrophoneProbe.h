@@ -2,11 +2,19 @@
 
 #include "Platform/MicrophoneProbe.h"
 
+#include <QString>
+
 // Looks for the PulseAudio server's default source and opens a recording on it for a moment, in
 // the source's own format, on a connection of the probe's own (a dictation's recording is never
-// touched); the connection ends with the probe.
+// touched); the connection ends with the probe. Why a probe failed is logged once for each new
+// reason (the permission views probe every few seconds), and again when the microphone is back.
 class PulseMicrophoneProbe : public MicrophoneProbe
 {
 public:
     Status probe() override;
+
+private:
+    void noteOutcome(const QString& failure);
+
+    QString m_lastFailure;
 };

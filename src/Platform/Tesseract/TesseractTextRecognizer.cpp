@@ -25,6 +25,9 @@ Result<QList<RecognizedLine>, QString> TesseractTextRecognizer::recognize(const 
     omp_set_max_active_levels(0);
     if (!m_api && !m_failed) {
         auto api = std::make_unique<tesseract::TessBaseAPI>();
+        // Tesseract prints its notes ("Estimating resolution as ...") and a failed start to the
+        // terminal; what matters is reported here, in the application's own words.
+        api->SetVariable("debug_file", "/dev/null");
         if (api->Init(nullptr, m_languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0) {
             m_failed = true;
         } else {

@@ -92,14 +92,19 @@ bool LaunchAtLoginService::setEnabled(bool enabled)
     if (exec.isEmpty() || !AppPaths::ensureFolder(QFileInfo(path).path())) {
         return false;
     }
+    // TryExec makes the desktop skip the entry once the program is gone (the package removed):
+    // a plain string, where only the backslash is escaped.
+    QString tryExec = m_executablePath;
+    tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     const QString body = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Kestro\n"
-                                        "Exec=%1\n"
-                                        "Icon=%2\n"
+                                        "TryExec=%1\n"
+                                        "Exec=%2\n"
+                                        "Icon=%3\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(exec, QLatin1String(AppPaths::bundleIdentifier));
+                             .arg(tryExec, exec, QLatin1String(AppPaths::bundleIdentifier));
     const auto written = PrivateFile::write(path, body.toUtf8());
     if (!written) {
         qCWarning(lcLaunchAtLogin).noquote()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What kestro answers from its command line alone, before it becomes a desktop application: its
+// help and its version need no display, and without a graphical session it says so plainly instead
+// of failing inside the windowing system's start.
+namespace CommandLine {
+
+struct Answer
+{
+    int exitCode = 0;
+    QString text;
+    bool toStandardError = false;
+};
+
+// The answer to print and the code to exit with, or nothing when the application starts. The
+// arguments are the program's own, its name first; Qt's options (-platform, -display, ...) and the
+// kestro:// addresses are left to the application.
+std::optional<Answer> answerBeforeStart(const QStringList& arguments, const QProcessEnvironment& environment,
+                                        const QString& version);
+
+// The process's arguments as the system passed them, before any QCoreApplication exists.
+QStringList fromArgv(int argc, char** argv);
+
+} // namespace CommandLine
