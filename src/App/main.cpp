@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     ::umask(077);
     // In a Wayland session the windows and overlays stay on XWayland, where they can float above
     // every window and be shaped without a compositor.
-    SessionEnvironment::preferXWaylandWindows();
+    SessionEnvironment::preferXWaylandWindows(SessionEnvironment::sessionType());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestro"));
     QApplication::setOrganizationName(QStringLiteral("Kestro"));
