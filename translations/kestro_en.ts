@@ -1704,6 +1704,10 @@
         <source>На весь экран</source>
         <translation>Full screen</translation>
     </message>
+    <message>
+        <source>Воспроизведение недоступно: %1</source>
+        <translation>Playback is not available: %1</translation>
+    </message>
 </context>
 <context>
     <name>MeetingRecordingControl</name>
@@ -2988,6 +2992,13 @@ use Kestro?</translation>
     <message>
         <source>Запись экрана недоступна: рабочий стол не прислал изображение</source>
         <translation>Screen recording unavailable: the desktop sent no picture</translation>
+    </message>
+</context>
+<context>
+    <name>PlatformModule</name>
+    <message>
+        <source>модуль %1 недоступен</source>
+        <translation>the module %1 is not available</translation>
     </message>
 </context>
 <context>
