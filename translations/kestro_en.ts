@@ -1681,6 +1681,10 @@
         <source>Не удалось собрать файл</source>
         <translation>Could not put the file together</translation>
     </message>
+    <message>
+        <source>Не удалось собрать файл: %1</source>
+        <translation>Could not put the file together: %1</translation>
+    </message>
 </context>
 <context>
     <name>MeetingPlayer</name>

@@ -161,7 +161,7 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     EXPECT_EQ(encoder.error(), reason);
     const auto composed = composer.compose(MediaComposer::Plan(), {}, CancelToken());
     ASSERT_FALSE(composed);
-    EXPECT_EQ(composed.error().failure, MediaComposer::Failure::failed);
+    EXPECT_EQ(composed.error().failure, MediaComposer::Failure::unavailable);
     EXPECT_EQ(composed.error().detail, reason);
     EXPECT_FALSE(players.measure(QUrl::fromLocalFile(QStringLiteral("/tmp/part.m4a"))).has_value());
     EXPECT_EQ(players.unavailable(), reason);

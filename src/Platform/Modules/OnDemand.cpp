@@ -83,7 +83,7 @@ OnDemandMediaComposer::compose(const Plan& plan, const Progress& progress, const
 {
     const MediaComposer* real = m_real.get();
     if (!real) {
-        return makeError(Error{Failure::failed, unavailable(m_module)});
+        return makeError(Error{Failure::unavailable, unavailable(m_module)});
     }
     return real->compose(plan, progress, cancel);
 }
