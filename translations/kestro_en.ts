@@ -1681,6 +1681,10 @@
         <source>Не удалось собрать файл</source>
         <translation>Could not put the file together</translation>
     </message>
+    <message>
+        <source>Не удалось собрать файл: %1</source>
+        <translation>Could not put the file together: %1</translation>
+    </message>
 </context>
 <context>
     <name>MeetingPlayer</name>
@@ -1703,6 +1707,10 @@
     <message>
         <source>На весь экран</source>
         <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Воспроизведение недоступно: %1</source>
+        <translation>Playback is not available: %1</translation>
     </message>
 </context>
 <context>
@@ -2988,6 +2996,13 @@ use Kestro?</translation>
     <message>
         <source>Запись экрана недоступна: рабочий стол не прислал изображение</source>
         <translation>Screen recording unavailable: the desktop sent no picture</translation>
+    </message>
+</context>
+<context>
+    <name>PlatformModule</name>
+    <message>
+        <source>модуль %1 недоступен</source>
+        <translation>the module %1 is not available</translation>
     </message>
 </context>
 <context>

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     }
     // In a Wayland session the windows and overlays stay on XWayland, where they can float above
     // every window and be shaped without a compositor.
-    SessionEnvironment::preferXWaylandWindows();
+    SessionEnvironment::preferXWaylandWindows(SessionEnvironment::sessionType());
     QApplication app(argc, argv);
     OwnIdentity::apply(QStringLiteral(KESTRO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -41,6 +42,11 @@ class AudioPartsPlayerFactory
 {
 public:
     virtual ~AudioPartsPlayerFactory() = default;
+
+    // Why no part can be played at all (what the player needs is not installed), in the
+    // interface's language; none when parts can be measured and played. Asked after a measure, when
+    // the answer costs nothing.
+    virtual std::optional<QString> unavailable() const { return std::nullopt; }
 
     // The part's length in seconds, none when it cannot be opened or read. Blocks: called on a
     // worker thread, any number at a time.

@@ -43,7 +43,9 @@ public:
     enum class Failure
     {
         cancelled,
-        failed
+        failed,
+        // What composes is not installed: `detail` says so in the interface's language.
+        unavailable
     };
     struct Error
     {

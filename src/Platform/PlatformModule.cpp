@@ -7,11 +7,17 @@
 
 KESTRO_LOGGING_CATEGORY(lcPlatformModule, "PlatformModule")
 
-PlatformModule::PlatformModule(QString name) : m_name(std::move(name)) {}
+PlatformModule::PlatformModule(QString name)
+    : PlatformModule(std::move(name), InstallLayout::current().helpersDir())
+{}
+
+PlatformModule::PlatformModule(QString name, QString folder)
+    : m_name(std::move(name)), m_folder(std::move(folder))
+{}
 
 QString PlatformModule::path() const
 {
-    return InstallLayout::current().helpersDir() + QLatin1Char('/') + m_name + QStringLiteral(".so");
+    return m_folder + QLatin1Char('/') + m_name + QStringLiteral(".so");
 }
 
 const void* PlatformModule::load()

@@ -15,8 +15,10 @@ class PlatformModule
 public:
     static constexpr auto kEntrySymbol = "kestro_module_entry";
 
-    // `name` is the module's file name without its folder and suffix ("kestro-ffmpeg").
+    // `name` is the module's file name without its folder and suffix ("kestro-ffmpeg"), looked for
+    // in the helpers folder of the tree the program runs from, or in `folder`.
     explicit PlatformModule(QString name);
+    PlatformModule(QString name, QString folder);
 
     // The module's table, nothing when it cannot be loaded.
     template <typename Entry>
@@ -32,6 +34,7 @@ private:
     const void* load();
 
     QString m_name;
+    QString m_folder;
     std::once_flag m_loaded;
     const void* m_entry = nullptr;
 };

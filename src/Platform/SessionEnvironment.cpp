@@ -1,26 +1,79 @@
 #include "Platform/SessionEnvironment.h"
 
-#include <QByteArray>
 #include <QtGlobal>
+
+#include <systemd/sd-login.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace SessionEnvironment {
 
-SessionCapabilities::SessionType sessionType()
+namespace {
+
+using SessionType = SessionCapabilities::SessionType;
+
+std::optional<SessionType> graphicalKind(const QByteArray& declared)
 {
-    const QByteArray declared = qgetenv("XDG_SESSION_TYPE");
-    if (declared == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return SessionCapabilities::SessionType::Wayland;
+    if (declared == "wayland") {
+        return SessionType::Wayland;
     }
-    if (declared == "x11" || !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        return SessionCapabilities::SessionType::X11;
+    if (declared == "x11") {
+        return SessionType::X11;
     }
-    return SessionCapabilities::SessionType::Unknown;
+    return std::nullopt;
 }
 
-bool preferXWaylandWindows()
+// sd-login's strings are the caller's to free.
+QByteArray taken(char* text)
 {
-    if (sessionType() != SessionCapabilities::SessionType::Wayland ||
-        qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    QByteArray copy(text);
+    std::free(text);
+    return copy;
+}
+
+} // namespace
+
+QByteArray logindSessionType()
+{
+    char* session = nullptr;
+    if (sd_pid_get_session(0, &session) < 0 && sd_uid_get_display(::getuid(), &session) < 0) {
+        return {};
+    }
+    const QByteArray id = taken(session);
+    char* type = nullptr;
+    if (sd_session_get_type(id.constData(), &type) < 0) {
+        return {};
+    }
+    return taken(type);
+}
+
+SessionType sessionType(const std::function<QByteArray()>& logindType)
+{
+    if (const auto declared = graphicalKind(qgetenv("XDG_SESSION_TYPE"))) {
+        return *declared;
+    }
+    if (const auto held = graphicalKind(logindType())) {
+        return *held;
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return SessionType::Wayland;
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return SessionType::X11;
+    }
+    return SessionType::Unknown;
+}
+
+SessionType sessionType()
+{
+    return sessionType(&logindSessionType);
+}
+
+bool preferXWaylandWindows(SessionType session)
+{
+    if (session != SessionType::Wayland || qEnvironmentVariableIsEmpty("DISPLAY") ||
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         return false;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -1,6 +1,7 @@
 #include "Services/Meeting/MeetingAudioRecorder.h"
 #include "ManualAudioInputDevice.h"
 #include "Platform/Fake/FakeAudioFileFactory.h"
+#include "Platform/Modules/OnDemand.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,28 @@ TEST(MeetingAudioRecorder, AFileThatCannotBeCreatedFailsTheStart)
     EXPECT_EQ(f.files.createdPaths(), QStringList({f.path("audio-0.m4a"), f.path("mic-0.m4a")}));
     EXPECT_TRUE(f.files.file(f.path("audio-0.m4a")).closed);
     EXPECT_FALSE(f.mic->isRunning());
+}
+
+// Where the module that writes the files is missing (the loader pointed at a folder without it),
+// the start fails in the interface's language, naming the module, and leaves nothing behind.
+TEST(MeetingAudioRecorder, WithoutTheFilesModuleTheStartSaysSoInTheInterfacesLanguage)
+{
+    QTemporaryDir empty;
+    PlatformModule ffmpeg(QStringLiteral("kestro-ffmpeg"), empty.path());
+    OnDemandAudioFileFactory files(ffmpeg);
+    auto mic = std::make_unique<ManualAudioInputDevice>(kMono16k);
+    ManualAudioInputDevice* microphone = mic.get();
+    MeetingAudioRecorder recorder(std::move(mic), nullptr, files);
+    const QString mix = empty.filePath(QStringLiteral("Meetings/m1/audio-0.m4a"));
+
+    const auto started = recorder.start(mix);
+
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().description(),
+              QStringLiteral("Не удалось создать файл записи: модуль %1/kestro-ffmpeg.so недоступен")
+                  .arg(empty.path()));
+    EXPECT_FALSE(QFileInfo::exists(mix));
+    EXPECT_FALSE(microphone->isRunning());
 }
 
 TEST(MeetingAudioRecorder, ARawFileThatCannotBeCreatedIsNoFailure)

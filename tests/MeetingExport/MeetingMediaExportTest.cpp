@@ -3,6 +3,7 @@
 #include "Platform/FFmpeg/FFmpegMediaComposer.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
 #include "Platform/FFmpeg/StreamSideData.h"
+#include "Platform/Modules/OnDemand.h"
 
 #include "MediaProbe.h"
 #include "Services/Network/StorageTransfer.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -543,6 +545,30 @@ TEST_F(MeetingMediaExportTest, FailuresLeaveAnExistingFileAndNothingElse)
     EXPECT_FALSE(std::any_of(requests.begin(), requests.end(), [](const RecordedRequest& r) {
         return r.path.contains(QLatin1String("never"));
     }));
+}
+
+// Where the module that composes is missing (the loader pointed at a folder without it), the
+// export says so in the interface's language, naming the module, and leaves nothing behind.
+TEST_F(MeetingMediaExportTest, WithoutTheComposersModuleTheExportSaysSo)
+{
+    ASSERT_TRUE(writeAudioPart(media("a.m4a"), 1.0));
+    QTemporaryDir empty;
+    PlatformModule ffmpeg(QStringLiteral("kestro-ffmpeg"), empty.path());
+    const OnDemandMediaComposer composer(ffmpeg);
+    const MeetingMediaExport exporter(m_storage, composer, m_work.path());
+    MeetingPlayback playback;
+    playback.audio = {local("a.m4a")};
+
+    const auto result = QCoro::waitFor(
+        exporter.exportMedia(playback, MeetingMediaExport::Kind::audio, out("meeting.m4a"), {}, {}));
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().error, MeetingMediaExport::ExportError::exportFailed);
+    EXPECT_EQ(
+        result.error().description,
+        QStringLiteral("Не удалось собрать файл: модуль %1/kestro-ffmpeg.so недоступен").arg(empty.path()));
+    EXPECT_FALSE(QFileInfo::exists(out("meeting.m4a")));
+    expectNothingLeft();
 }
 
 TEST_F(MeetingMediaExportTest, ACancelledExportLeavesTheExistingFileAndNothingElse)

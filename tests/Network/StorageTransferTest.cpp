@@ -185,6 +185,110 @@ TEST_F(StorageTransferTest, AGetWritesTheBodyAndFailsPastItsBoundOrWhenCutOff)
     }
 }
 
+// A meeting opens with every uncached part downloading at once while uploads run beside it:
+// dozens of transfers at once on the road's threads, to three servers under two names each, some
+// answers closing their connection or cut off, some transfers cancelled on the way. Each one ends
+// as its own answer says, with its own bytes, whichever thread ran it and whichever connection it
+// found.
+TEST_F(StorageTransferTest, ManyTransfersAtOnceEachEndWithTheirOwnBytes)
+{
+    TestServer other;
+    TestServer third;
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(third.start());
+    const auto bodyOf = [](const QString& path) { return path.toUtf8().repeated(4000); };
+    enum class Ending
+    {
+        whole,
+        closing,
+        cutOff
+    };
+    const auto endingOf = [](const QString& path) {
+        return Ending(path.section(QLatin1Char('/'), -1).toInt() % 5 % 3);
+    };
+    for (TestServer* peer : {&server(), &other, &third}) {
+        peer->setRecordedBodyLimit(0);
+        peer->routePrefix("PUT", QStringLiteral("/store/"),
+                          [bodyOf, endingOf](const RecordedRequest& request) {
+                              const bool intact = request.body == bodyOf(request.path);
+                              ScriptedResponse response = ScriptedResponse::raw(intact ? 201 : 400, {});
+                              return endingOf(request.path) == Ending::closing
+                                         ? response.withHeader("Connection", "close")
+                                         : response.withHeader("ETag", request.path.toUtf8());
+                          });
+        peer->routePrefix("GET", QStringLiteral("/media/"),
+                          [bodyOf, endingOf](const RecordedRequest& request) {
+                              const QByteArray body = bodyOf(request.path);
+                              switch (endingOf(request.path)) {
+                              case Ending::cutOff:
+                                  return ScriptedResponse::cutOff(200, body, body.size() / 2);
+                              case Ending::closing:
+                                  return ScriptedResponse::raw(200, body).withHeader("Connection", "close");
+                              case Ending::whole:
+                                  break;
+                              }
+                              return ScriptedResponse::raw(200, body);
+                          });
+    }
+    QStringList bases;
+    for (const QString& base : {ApiTestServer::baseUrl(), other.httpBaseUrl(), third.httpBaseUrl()}) {
+        bases << base << QString(base).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    }
+    constexpr int kTransfers = 96;
+    struct Running
+    {
+        QString path;
+        QString target;
+        bool cancelled = false;
+        QCoro::Task<StorageTransfer::Outcome> task;
+    };
+    std::vector<Running> running;
+    for (int i = 0; i < kTransfers; ++i) {
+        const QString base = bases.at(i % bases.size());
+        const bool put = i % 2 == 0;
+        const QString path =
+            QStringLiteral("/%1/%2").arg(put ? QStringLiteral("store") : QStringLiteral("media")).arg(i);
+        const QUrl url(base + path + QStringLiteral("?X-Signature=secret"));
+        CancelToken cancel;
+        const bool cancelled = i % 7 == 6;
+        if (cancelled) {
+            cancel.cancel();
+        }
+        const QString target = m_dir.filePath(QStringLiteral("download-%1").arg(i));
+        running.push_back(
+            {path, target, cancelled,
+             put ? (i % 4 == 0 ? m_storage.putFile(url, {file(bodyOf(path)), "audio/mp4"}, {}, cancel)
+                               : m_storage.putBytes(url, bodyOf(path), {}, cancel))
+                 : m_storage.getToFile(url, target, 1 << 20, {}, cancel)});
+    }
+
+    for (Running& transfer : running) {
+        SCOPED_TRACE(transfer.path.toStdString());
+        const auto outcome = QCoro::waitFor(std::move(transfer.task));
+        if (transfer.cancelled) {
+            ASSERT_FALSE(outcome);
+            EXPECT_EQ(outcome.error().kind, StorageKind::cancelled);
+            continue;
+        }
+        const bool put = transfer.path.startsWith(QStringLiteral("/store/"));
+        const Ending ending = endingOf(transfer.path);
+        if (!put && ending == Ending::cutOff) {
+            ASSERT_FALSE(outcome);
+            EXPECT_EQ(outcome.error().kind, StorageKind::transport);
+            continue;
+        }
+        ASSERT_TRUE(outcome) << outcome.error().detail.toStdString();
+        EXPECT_EQ(outcome->status, put ? 201 : 200);
+        if (put) {
+            EXPECT_EQ(outcome->etag,
+                      ending == Ending::closing ? std::nullopt : std::optional(transfer.path.toUtf8()));
+        } else {
+            EXPECT_EQ(contentsOf(transfer.target), bodyOf(transfer.path));
+        }
+    }
+    server().setRecordedBodyLimit(-1);
+}
+
 // Only http and https: an address of another scheme never touches a local file.
 TEST_F(StorageTransferTest, AnAddressOfAnotherSchemeIsRefused)
 {

@@ -136,11 +136,13 @@ TEST(PlatformModule, TheEchoCancellerComesWithItsModule)
     ks_aec_destroy(aec);
 }
 
-// Without the module every call fails as its interface says, naming the module, and the parts
-// player measures nothing, so no player is ever asked for.
+// Without the module every call fails as its interface says, naming the module in the interface's
+// language, and the parts player measures nothing, so no player is ever asked for, and says why.
 TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
 {
-    PlatformModule missing(QStringLiteral("kestro-no-such-module"));
+    QTemporaryDir empty;
+    PlatformModule missing(QStringLiteral("kestro-no-such-module"), empty.path());
+    const QString reason = QStringLiteral("модуль %1/kestro-no-such-module.so недоступен").arg(empty.path());
     OnDemandAudioFileFactory files(missing);
     OnDemandVideoEncoderFactory encoders(missing);
     OnDemandMediaComposer composer(missing);
@@ -153,29 +155,33 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
 
     const auto file = files.create(QStringLiteral("/tmp/never.wav"), AudioFileFactory::Format::Wav, 16000, 0);
     ASSERT_FALSE(file);
-    EXPECT_TRUE(file.error().contains(QStringLiteral("kestro-no-such-module")));
+    EXPECT_EQ(file.error(), reason);
     const auto encoder = encoders.create(QStringLiteral("/tmp/never.mp4"), 64, 64);
     ASSERT_FALSE(encoder);
-    EXPECT_TRUE(encoder.error().contains(QStringLiteral("kestro-no-such-module")));
+    EXPECT_EQ(encoder.error(), reason);
     const auto composed = composer.compose(MediaComposer::Plan(), {}, CancelToken());
     ASSERT_FALSE(composed);
-    EXPECT_EQ(composed.error().failure, MediaComposer::Failure::failed);
+    EXPECT_EQ(composed.error().failure, MediaComposer::Failure::unavailable);
+    EXPECT_EQ(composed.error().detail, reason);
     EXPECT_FALSE(players.measure(QUrl::fromLocalFile(QStringLiteral("/tmp/part.m4a"))).has_value());
-    EXPECT_FALSE(recognizer.recognize(QImage(8, 8, QImage::Format_RGB32)));
+    EXPECT_EQ(players.unavailable(), reason);
+    const auto recognized = recognizer.recognize(QImage(8, 8, QImage::Format_RGB32));
+    ASSERT_FALSE(recognized);
+    EXPECT_EQ(recognized.error(), reason);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/never.wav")));
 
     // No sound server without its module: no input to open or start, no microphones, no sound.
     EXPECT_FALSE(microphone.hasDefaultInput());
     const auto opened = microphone.open(480);
     ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error().contains(QStringLiteral("kestro-no-such-module")));
+    EXPECT_EQ(opened.error(), reason);
     const auto started = microphone.start([](const AudioInputBuffer&) {});
     ASSERT_FALSE(started);
-    EXPECT_TRUE(started.error().contains(QStringLiteral("kestro-no-such-module")));
+    EXPECT_EQ(started.error(), reason);
     microphone.stop();
     const auto listed = sources.inputSources();
     ASSERT_FALSE(listed);
-    EXPECT_TRUE(listed.error().contains(QStringLiteral("kestro-no-such-module")));
+    EXPECT_EQ(listed.error(), reason);
     EXPECT_TRUE(sources.defaultSourceName().isEmpty());
     bool heard = false;
     output.play(QByteArray(480, '\0'), [&heard] { heard = true; });

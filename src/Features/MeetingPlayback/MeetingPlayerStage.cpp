@@ -62,9 +62,20 @@ double MeetingPlayerStage::videoOpacity() const
     return m_videoTween->value();
 }
 
+QString MeetingPlayerStage::unavailableText() const
+{
+    const std::optional<QString> reason = m_clock ? m_clock->audioUnavailable() : std::nullopt;
+    return reason
+               ? QCoreApplication::translate("MeetingPlayer", "Воспроизведение недоступно: %1").arg(*reason)
+               : QString();
+}
+
 void MeetingPlayerStage::follow()
 {
-    setToolTip(m_clock && !m_clock->hasAudio() ? QString::fromUtf8(kStageNoSoundHint) : QString());
+    const QString unavailable = unavailableText();
+    setToolTip(!unavailable.isEmpty()            ? unavailable
+               : m_clock && !m_clock->hasAudio() ? QString::fromUtf8(kStageNoSoundHint)
+                                                 : QString());
     m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
     const double target = m_video->isShown() ? 1 : 0;
     if (m_videoTween->target() != target) {
@@ -128,7 +139,9 @@ void MeetingPlayerStage::paintEvent(QPaintEvent*)
         m_video->paint(painter, rect());
         painter.setOpacity(1);
     }
-    if (!m_clock->isPlaying()) {
+    if (const QString unavailable = unavailableText(); !unavailable.isEmpty()) {
+        paintUnavailable(painter, unavailable);
+    } else if (!m_clock->isPlaying()) {
         paintPauseVeil(painter);
     }
     paintTimeCapsule(painter);
@@ -190,6 +203,15 @@ void MeetingPlayerStage::paintPauseVeil(QPainter& painter)
     painter.setBrush(Color::withOpacity(Qt::white, 0.92));
     painter.drawEllipse(circle);
     PlayerGlyph::paint(painter, PlayerGlyph::Kind::Play, circle.translated(2, 0), 20, DSColors::dsInk());
+}
+
+// In place of the play circle: nothing can be played, and why.
+void MeetingPlayerStage::paintUnavailable(QPainter& painter, const QString& text)
+{
+    painter.fillRect(rect(), Color::withOpacity(Qt::black, 0.28));
+    painter.setFont(KSFont::ksSystem(12.5, QFont::Medium));
+    painter.setPen(Color::withOpacity(Qt::white, 0.92));
+    painter.drawText(QRectF(rect()).adjusted(32, 24, -32, -48), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 void MeetingPlayerStage::paintTimeCapsule(QPainter& painter)

@@ -12,7 +12,8 @@ class PlaybackClock;
 class VideoPicture;
 
 // The upper part of the player card: the clock's screen video, or who is speaking at the clock's
-// position on a dark backdrop; a veil with a play circle while paused, and the time in a capsule. A click
+// position on a dark backdrop; a veil with a play circle while paused (with why instead, when the
+// audio cannot be played), and the time in a capsule. A click
 // anywhere toggles playback. A new speaker's disc blends in from the previous one, and the video fades in
 // and out over the speaker.
 class MeetingPlayerStage : public QWidget
@@ -40,6 +41,9 @@ private:
     void paintDisc(QPainter& painter, const QRectF& disc, const std::optional<MeetingPerson>& person,
                    double glow, double opacity);
     void paintPauseVeil(QPainter& painter);
+    void paintUnavailable(QPainter& painter, const QString& text);
+    // What the stage says when the clock cannot play the meeting's audio; empty otherwise.
+    QString unavailableText() const;
     void paintTimeCapsule(QPainter& painter);
 
     Meeting m_meeting;

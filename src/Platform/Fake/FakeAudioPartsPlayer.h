@@ -41,10 +41,13 @@ private:
 class FakeAudioPartsPlayerFactory : public AudioPartsPlayerFactory
 {
 public:
+    std::optional<QString> unavailable() const override { return missing; }
     std::optional<double> measure(const QUrl& part) const override;
     std::unique_ptr<AudioPartsPlayer> create(const QList<QUrl>& parts, const QList<double>& lengths) override;
 
     QHash<QUrl, double> lengths;
+    // Why nothing can be played, as a factory whose module is missing says.
+    std::optional<QString> missing;
     // How long each measuring takes, so a test can start another load meanwhile.
     int measureDelayMs = 0;
     // The player made last; owned by the clock.

@@ -1,10 +1,13 @@
 #include "Platform/Modules/OnDemand.h"
 
+#include <QCoreApplication>
+
 namespace {
 
+// The reason the interface shows after its own words ("Не удалось создать файл записи: ").
 QString unavailable(const PlatformModule& module)
 {
-    return QStringLiteral("the module %1 is not available").arg(module.path());
+    return QCoreApplication::translate("PlatformModule", "модуль %1 недоступен").arg(module.path());
 }
 
 // The maker of one implementation from the module's table.
@@ -80,16 +83,25 @@ OnDemandMediaComposer::compose(const Plan& plan, const Progress& progress, const
 {
     const MediaComposer* real = m_real.get();
     if (!real) {
-        return makeError(Error{Failure::failed, unavailable(m_module)});
+        return makeError(Error{Failure::unavailable, unavailable(m_module)});
     }
     return real->compose(plan, progress, cancel);
 }
 
 OnDemandAudioPartsPlayerFactory::OnDemandAudioPartsPlayerFactory(PlatformModule& ffmpeg,
                                                                  MediaSourcePolicy policy)
-    : m_real(fromModule<AudioPartsPlayerFactory, FFmpegModuleEntry>(
+    : m_module(ffmpeg),
+      m_real(fromModule<AudioPartsPlayerFactory, FFmpegModuleEntry>(
           ffmpeg, [policy](const FFmpegModuleEntry& entry) { return entry.audioParts(policy); }))
 {}
+
+std::optional<QString> OnDemandAudioPartsPlayerFactory::unavailable() const
+{
+    if (m_real.get()) {
+        return std::nullopt;
+    }
+    return ::unavailable(m_module);
+}
 
 std::optional<double> OnDemandAudioPartsPlayerFactory::measure(const QUrl& part) const
 {

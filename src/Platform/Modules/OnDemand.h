@@ -78,11 +78,14 @@ class OnDemandAudioPartsPlayerFactory final : public AudioPartsPlayerFactory
 {
 public:
     OnDemandAudioPartsPlayerFactory(PlatformModule& ffmpeg, MediaSourcePolicy policy);
-    // Nothing without the module: no part can be measured, so no player is ever asked for.
+    // Nothing without the module: no part can be measured, so no player is ever asked for, and
+    // unavailable() names the module.
+    std::optional<QString> unavailable() const override;
     std::optional<double> measure(const QUrl& part) const override;
     std::unique_ptr<AudioPartsPlayer> create(const QList<QUrl>& parts, const QList<double>& lengths) override;
 
 private:
+    PlatformModule& m_module;
     OnDemandImplementation<AudioPartsPlayerFactory> m_real;
 };
 

@@ -262,6 +262,10 @@ MeetingMediaExport::exportMedia(MeetingPlayback playback, Kind kind, QString des
             co_return makeError(mediaFailure(ExportError::cancelled));
         }
         qCWarning(lcMeetingMediaExport).noquote() << "export failed:" << composed.error().detail;
+        if (composed.error().failure == MediaComposer::Failure::unavailable) {
+            co_return makeError(Failure{ExportError::exportFailed,
+                                        tr("Не удалось собрать файл: %1").arg(composed.error().detail)});
+        }
         co_return makeError(mediaFailure(ExportError::exportFailed));
     }
     if (auto placed = target.commit(); !placed) {

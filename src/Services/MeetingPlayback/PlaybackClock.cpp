@@ -78,8 +78,10 @@ QCoro::Task<> PlaybackClock::load(QList<QUrl> parts)
         total += length;
     }
     if (total <= 0) {
+        refuseWithoutPlayer(parts);
         co_return;
     }
+    m_audioUnavailable.reset();
     m_simulated->stop();
     m_urls = parts;
     m_offsets = offsets;
@@ -93,6 +95,21 @@ QCoro::Task<> PlaybackClock::load(QList<QUrl> parts)
     if (m_time > 0) {
         seek(qint64(m_time));
     }
+}
+
+// Audio that no player can ever play is not stood in for by the simulated clock: the clock stops
+// and says why.
+void PlaybackClock::refuseWithoutPlayer(const QList<QUrl>& parts)
+{
+    if (parts.isEmpty() || m_player) {
+        return;
+    }
+    const std::optional<QString> reason = m_players.unavailable();
+    if (!reason) {
+        return;
+    }
+    m_audioUnavailable = reason;
+    pause();
 }
 
 int PlaybackClock::partAt(double time) const
@@ -132,7 +149,7 @@ void PlaybackClock::seek(qint64 seconds)
 
 void PlaybackClock::play()
 {
-    if (m_duration < 1) {
+    if (m_duration < 1 || m_audioUnavailable) {
         return;
     }
     if (m_time >= double(m_duration) - kRestartNearEnd) {

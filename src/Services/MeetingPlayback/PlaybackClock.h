@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 class AudioPartsPlayer;
@@ -21,7 +22,9 @@ class QTimer;
 
 // The one clock of an opened meeting, shared by every view that shows or moves its playback. It
 // plays the meeting's audio parts back to back as one time line; without audio it runs as a
-// simulated clock over the length its owner gives it. It shows at most one of the meeting's screen
+// simulated clock over the length its owner gives it. When the meeting has audio that cannot be
+// played at all (the player's module is missing), it neither plays nor counts time, and says why
+// (audioUnavailable()). It shows at most one of the meeting's screen
 // videos, the one covering its time, kept in step with it. Every assignment to one of its values
 // is announced by changed(), equal values included. Main thread only.
 class PlaybackClock : public QObject
@@ -53,6 +56,9 @@ public:
     void cycleSpeed();
 
     bool hasAudio() const { return m_player != nullptr; }
+    // Why the meeting's audio cannot be played, in the interface's language; none while it can (or
+    // the meeting has none).
+    std::optional<QString> audioUnavailable() const { return m_audioUnavailable; }
 
     // The meeting's screen videos, in any order; failures of earlier videos are forgotten.
     void setVideos(QList<MeetingPlayback::Video> videos);
@@ -65,6 +71,7 @@ signals:
 private:
     void setTime(double time);
     void setPlaying(bool playing);
+    void refuseWithoutPlayer(const QList<QUrl>& parts);
     void queueFrom(int part);
     int partAt(double time) const;
     void observeAudio();
@@ -79,6 +86,7 @@ private:
     ScreenVideoPlayerFactory& m_videoPlayers;
     double m_time = 0;
     bool m_isPlaying = false;
+    std::optional<QString> m_audioUnavailable;
     double m_speed = 1;
     qint64 m_duration = 0;
 

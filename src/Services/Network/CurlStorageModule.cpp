@@ -7,11 +7,11 @@
 
 #include <curl/curl.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -124,37 +124,111 @@ StorageExchange exchangeOf(CURL* easy, CURLcode code)
     }
 }
 
-class CurlStorageSession final : public StorageSession
+struct ShareCleanup
+{
+    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+using Share = std::unique_ptr<CURLSH, ShareCleanup>;
+
+// The shares of the transfers that run at once. libcurl does not support one connection cache
+// used by concurrent threads, so each share (its connections, name lookups and TLS sessions)
+// serves one transfer at a time: a transfer takes a free one, or a new one when every share is
+// busy, and gives it back with its connections kept for the next transfer. There are never more
+// shares than transfers that ran at once (the road's threads).
+class ShareLanes
 {
 public:
-    CurlStorageSession()
+    ShareLanes()
     {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        m_share = curl_share_init();
-        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &CurlStorageSession::lock);
-        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &CurlStorageSession::unlock);
-        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
 
-    ~CurlStorageSession() override { curl_share_cleanup(m_share); }
+    CURLSH* take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_free.empty()) {
+            CURLSH* share = m_free.back();
+            m_free.pop_back();
+            return share;
+        }
+        Share share(curl_share_init());
+        if (!share) {
+            return nullptr;
+        }
+        curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        m_all.push_back(std::move(share));
+        return m_all.back().get();
+    }
 
-    CurlStorageSession(const CurlStorageSession&) = delete;
-    CurlStorageSession& operator=(const CurlStorageSession&) = delete;
+    void give(CURLSH* share)
+    {
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(share);
+    }
 
+private:
+    std::mutex m_mutex;
+    std::vector<Share> m_all;
+    std::vector<CURLSH*> m_free;
+};
+
+// A share taken for one transfer, given back when the transfer is over (its easy handle gone).
+class TakenShare
+{
+public:
+    explicit TakenShare(ShareLanes& lanes) : m_lanes(lanes), m_share(lanes.take()) {}
+    ~TakenShare()
+    {
+        if (m_share) {
+            m_lanes.give(m_share);
+        }
+    }
+    TakenShare(const TakenShare&) = delete;
+    TakenShare& operator=(const TakenShare&) = delete;
+
+    CURLSH* get() const { return m_share; }
+
+private:
+    ShareLanes& m_lanes;
+    CURLSH* m_share;
+};
+
+void setUpload(CURL* easy, StorageJob& job, std::unique_ptr<curl_slist, ListCleanup>& headers)
+{
+    // No "Expect: 100-continue" round trip before the body.
+    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    if (!job.contentType.isEmpty()) {
+        list = curl_slist_append(list, QByteArray("Content-Type: " + job.contentType).constData());
+    }
+    headers.reset(list);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(job.bodyLength));
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readBody);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &job);
+    curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &seekBody);
+    curl_easy_setopt(easy, CURLOPT_SEEKDATA, &job);
+}
+
+class CurlStorageSession final : public StorageSession
+{
+public:
     StorageExchange perform(StorageJob& job) override
     {
+        // The share outlives the easy handle that uses it.
+        const TakenShare share(m_lanes);
         std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
         CURL* easy = handle.get();
-        if (!easy) {
+        if (!easy || !share.get()) {
             return {StorageExchange::End::failed, QStringLiteral("out of memory"), 0, std::nullopt};
         }
         const QByteArray address = job.url.toEncoded();
         curl_easy_setopt(easy, CURLOPT_URL, address.constData());
-        curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+        curl_easy_setopt(easy, CURLOPT_SHARE, share.get());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kIdleTimeoutSeconds);
@@ -168,20 +242,7 @@ public:
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job);
         std::unique_ptr<curl_slist, ListCleanup> headers;
         if (job.method == StorageJob::Method::put) {
-            // No "Expect: 100-continue" round trip before the body.
-            curl_slist* list = curl_slist_append(nullptr, "Expect:");
-            if (!job.contentType.isEmpty()) {
-                list = curl_slist_append(list, QByteArray("Content-Type: " + job.contentType).constData());
-            }
-            headers.reset(list);
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(job.bodyLength));
-            curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
-            curl_easy_setopt(easy, CURLOPT_READFUNCTION, &readBody);
-            curl_easy_setopt(easy, CURLOPT_READDATA, &job);
-            curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &seekBody);
-            curl_easy_setopt(easy, CURLOPT_SEEKDATA, &job);
+            setUpload(easy, job, headers);
         } else {
             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.maxBodyBytes));
         }
@@ -189,17 +250,7 @@ public:
     }
 
 private:
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
-    {
-        static_cast<CurlStorageSession*>(self)->m_locks.at(std::size_t(data)).lock();
-    }
-    static void unlock(CURL*, curl_lock_data data, void* self)
-    {
-        static_cast<CurlStorageSession*>(self)->m_locks.at(std::size_t(data)).unlock();
-    }
-
-    CURLSH* m_share = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> m_locks;
+    ShareLanes m_lanes;
 };
 
 } // namespace

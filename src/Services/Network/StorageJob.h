@@ -78,9 +78,9 @@ struct StorageExchange
     std::optional<QByteArray> etag;
 };
 
-// The HTTP side of the road, in the module "kestro-storage" (libcurl): one session, its
-// connections, name lookups and TLS sessions shared between the transfers it runs, on any number
-// of threads at once.
+// The HTTP side of the road, in the module "kestro-storage" (libcurl): one session running
+// transfers on any number of threads at once, each transfer with connections, name lookups and
+// TLS sessions no other running transfer uses, kept for the transfers that come after it.
 class StorageSession
 {
 public:
