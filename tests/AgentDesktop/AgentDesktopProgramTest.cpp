@@ -1,5 +1,8 @@
 #include "AgentDesktopDesk.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -207,7 +210,8 @@ TEST_P(AgentDesktopProgramTest, TakesAPictureOfTheWindowThatMatchesTheScreen)
             .value_or(QJsonObject())
             .value(QLatin1String("bounds"))
             .toObject();
-    const QString path = desk.runtime.filePath(QStringLiteral("window.png"));
+    // Where the application has agent-desktop put its pictures: its private temporary folder.
+    const QString path = desk.runtime.filePath(QStringLiteral("kestro/window.png"));
     const AgentDesktopDesk::Run taken =
         run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), path});
     ASSERT_TRUE(taken.answer.value("ok").toBool()) << taken.output.toStdString();
@@ -233,6 +237,66 @@ TEST_P(AgentDesktopProgramTest, TakesAPictureOfTheWindowThatMatchesTheScreen)
         }
     }
     EXPECT_GT(double(same) / double(shown.width() * shown.height()), 0.97);
+}
+
+// A picture goes only into a new file inside the application's private temporary folder: the
+// agent's shell line cannot make it replace a file the user owns, or reach out through "..", a
+// link in the folder's place or a link at the name.
+TEST_P(AgentDesktopProgramTest, WritesPicturesOnlyAsNewFilesInThePrivateFolder)
+{
+    snapshot();
+    const QString folder = desk.runtime.filePath(QStringLiteral("kestro"));
+    const QString outside = desk.runtime.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kestro-agent")));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString bashrc = outside + QStringLiteral("/.bashrc");
+    const QString kept = folder + QStringLiteral("/kestro-agent/notes.png");
+    ASSERT_TRUE(write(bashrc, "export SAFE=1\n"));
+    ASSERT_TRUE(write(kept, "mine"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/planted.png"), folder + QStringLiteral("/link.png")));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/away")));
+
+    struct Case
+    {
+        QString path;
+        QString code;
+    };
+    const QList<Case> cases = {
+        {bashrc, QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/../home/.bashrc"), QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/../home/new.png"), QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/away/new.png"), QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/link.png"), QStringLiteral("FILE_EXISTS")},
+        {kept, QStringLiteral("FILE_EXISTS")},
+        {folder + QStringLiteral("/missing/new.png"), QStringLiteral("PATH_NOT_ALLOWED")},
+    };
+    for (const Case& c : cases) {
+        const AgentDesktopDesk::Run done =
+            run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), c.path});
+        EXPECT_EQ(AgentDesktopDesk::code(done.answer), c.code)
+            << c.path.toStdString() << done.output.toStdString();
+    }
+    QFile original(bashrc);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), QByteArray("export SAFE=1\n"));
+    QFile mine(kept);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".bashrc")});
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/link.png")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/missing")));
+
+    // A new name in a folder of the user's below the private one is written.
+    const QString fresh = folder + QStringLiteral("/kestro-agent/shot.png");
+    const AgentDesktopDesk::Run taken =
+        run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), fresh});
+    EXPECT_TRUE(taken.answer.value("ok").toBool()) << taken.output.toStdString();
+    EXPECT_FALSE(QImage(fresh).isNull());
 }
 
 TEST_P(AgentDesktopProgramTest, RefusesReferencesOfAnOlderSnapshotAndOfAClosedWindow)
