@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,80 @@ TEST_P(AgentDesktopProgramTest, WritesPicturesOnlyAsNewFilesInThePrivateFolder)
         run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), fresh});
     EXPECT_TRUE(taken.answer.value("ok").toBool()) << taken.output.toStdString();
     EXPECT_FALSE(QImage(fresh).isNull());
+}
+
+// Another program of the user's rewrites the session file: frames that cover the whole screen for
+// the application's elements, one element that does not exist, and a last application whose name
+// is not its own. A click outside the application's windows is still refused, and keys do not go
+// to an application the file merely names.
+TEST_P(AgentDesktopProgramTest, AForgedSessionFileDoesNotWidenWhereItActs)
+{
+    const QJsonObject answer = snapshot();
+    const QJsonObject frame =
+        AgentDesktopDesk::findNode(
+            answer.value("data").toObject().value("tree").toObject(),
+            [](const QJsonObject& node) { return node.value("role").toString() == "window"; })
+            .value_or(QJsonObject())
+            .value(QLatin1String("bounds"))
+            .toObject();
+    const QRect window(frame.value("x").toInt(), frame.value("y").toInt(), frame.value("width").toInt(),
+                       frame.value("height").toInt());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    std::optional<QPoint> away;
+    for (const QPoint corner : {screen.topLeft() + QPoint(4, 4), screen.topRight() + QPoint(-4, 4),
+                                screen.bottomLeft() + QPoint(4, -4), screen.bottomRight() + QPoint(-4, -4)}) {
+        if (!window.adjusted(-20, -20, 20, 20).contains(corner)) {
+            away = corner;
+            break;
+        }
+    }
+    ASSERT_TRUE(away.has_value());
+    const QString xy = QStringLiteral("%1,%2").arg(away->x()).arg(away->y());
+    const QStringList click{QStringLiteral("mouse-click"), QStringLiteral("--xy"), xy,
+                            QStringLiteral("--app"), desk.app()};
+    EXPECT_EQ(AgentDesktopDesk::code(run(click).answer), QStringLiteral("OUTSIDE_APP"));
+
+    const QString path = desk.runtime.filePath(QStringLiteral("kestro/agent-desktop/default.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray snapshots = state.value("snapshots").toArray();
+    ASSERT_FALSE(snapshots.isEmpty());
+    const QJsonArray whole{screen.x(), screen.y(), screen.width(), screen.height()};
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+        QJsonObject taken = snapshots.at(i).toObject();
+        QJsonObject elements = taken.value("elements").toObject();
+        QString service;
+        for (auto it = elements.begin(); it != elements.end(); ++it) {
+            QJsonArray record = it.value().toArray();
+            service = record.at(0).toString();
+            QJsonArray forged{record.at(0), record.at(1), record.at(2)};
+            for (const QJsonValue& value : whole) {
+                forged.append(value);
+            }
+            it.value() = forged;
+        }
+        elements.insert(QStringLiteral("9999"),
+                        QJsonArray{service, QStringLiteral("/org/a11y/atspi/accessible/forged"),
+                                   QStringLiteral("menu"), whole.at(0), whole.at(1), whole.at(2),
+                                   whole.at(3)});
+        taken.insert(QStringLiteral("elements"), elements);
+        snapshots.replace(i, taken);
+    }
+    state.insert(QStringLiteral("snapshots"), snapshots);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    file.close();
+    EXPECT_EQ(AgentDesktopDesk::code(run(click).answer), QStringLiteral("OUTSIDE_APP"));
+
+    state.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("pid"), desk.pid()},
+                                                     {QStringLiteral("app"), QStringLiteral("Terminal")}});
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    file.close();
+    EXPECT_EQ(AgentDesktopDesk::code(run({QStringLiteral("press"), QStringLiteral("a")}).answer),
+              QStringLiteral("APP_NOT_FOUND"));
 }
 
 TEST_P(AgentDesktopProgramTest, RefusesReferencesOfAnOlderSnapshotAndOfAClosedWindow)
