@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -29,6 +31,13 @@ public:
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
 
     // Closes now and reports whether the close itself succeeded (NFS and some full disks report
     // a failed write only here).
@@ -91,8 +100,9 @@ void syncFolder(const QByteArray& folder)
 
 QString PrivateFile::Error::describe() const
 {
-    static constexpr const char* names[] = {"missing",   "not a regular file", "too large",   "unreadable",
-                                            "no folder", "no space left",      "write failed"};
+    static constexpr const char* names[] = {"missing",      "not a regular file", "too large",
+                                            "unreadable",   "no folder",          "no space left",
+                                            "write failed", "already there"};
     QString text = QString::fromLatin1(names[static_cast<int>(failure)]);
     if (systemError != 0) {
         text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError));
@@ -126,6 +136,39 @@ Result<void, PrivateFile::Error> PrivateFile::write(const QString& path, QByteAr
         return makeError(writeError(error));
     }
     syncFolder(folder);
+    return {};
+}
+
+Result<void, PrivateFile::Error> PrivateFile::create(int folder, const QString& name, QByteArrayView bytes)
+{
+    const QByteArray target = QFile::encodeName(name);
+    if (target.isEmpty() || target.contains('/') || target == "." || target == "..") {
+        return makeError(Error{Failure::WriteFailed, EINVAL});
+    }
+    // A hidden name nobody can guess, made only where nothing is: nothing else can be behind it.
+    QByteArray temporary;
+    int error = EEXIST;
+    Descriptor fd(-1);
+    for (int attempt = 0; attempt < 8 && !fd.valid() && error == EEXIST; ++attempt) {
+        temporary = "." + target + "." + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        fd.reset(::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600));
+        error = fd.valid() ? 0 : errno;
+    }
+    if (!fd.valid()) {
+        return makeError(error == ENOENT || error == ENOTDIR ? Error{Failure::NoFolder, error}
+                                                             : writeError(error));
+    }
+    if (!PrivateFile::writeAll(fd.get(), bytes, error) || !syncAndClose(fd, error)) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        return makeError(writeError(error));
+    }
+    if (::renameat2(folder, temporary.constData(), folder, target.constData(), RENAME_NOREPLACE) != 0) {
+        error = errno;
+        ::unlinkat(folder, temporary.constData(), 0);
+        return makeError(error == EEXIST ? Error{Failure::Exists, error} : writeError(error));
+    }
+    ::fsync(folder);
     return {};
 }
 

@@ -13,7 +13,8 @@
 // beside the target (mode 0600), every write, the flush to the disk and the close are checked,
 // and only a file written whole is renamed over the target. A full disk, a folder that is gone or
 // a failing device leave the old file untouched and report the failure. A symbolic link at the
-// target is replaced by the new file; whatever it pointed to is never written.
+// target is replaced by the new file; whatever it pointed to is never written. create() puts a new
+// file in place only where nothing was.
 //
 // read() takes only a regular file, never through a link, and at most `maxBytes` of it: a link
 // to a device, a pipe or a file larger than the bound is refused at once instead of hanging the
@@ -34,6 +35,7 @@ public:
         NoFolder,    // the target's folder does not exist or is not a folder
         NoSpace,     // the disk (or the user's quota) is full
         WriteFailed, // any other failure while writing, flushing or renaming
+        Exists,      // create(): something is already at the name
     };
 
     struct Error
@@ -46,6 +48,10 @@ public:
     };
 
     static Result<void, Error> write(const QString& path, QByteArrayView bytes);
+    // Writes a new file `name` (one path component) in the open folder `folder`, as write() does
+    // but never in place of anything: whatever is at the name already, a file, a link or a
+    // socket, is left as it is and the write fails with Exists.
+    static Result<void, Error> create(int folder, const QString& name, QByteArrayView bytes);
     enum class Links
     {
         refuse,

@@ -1,5 +1,6 @@
 #include "AgentDesktopDesk.h"
 
+#include "Platform/AppPaths.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
@@ -93,7 +94,8 @@ protected:
     LinuxChildProcessLauncher processes;
     DesktopToolRunner runner{processes, defaults, buildTreePath(KESTRO_AGENT_DESKTOP),
                              DesktopToolRunner::Options{}};
-    AgentDesktopBackend backend{runner, sameText, folder.filePath(QStringLiteral("pictures")),
+    // The pictures' folder the application gives it: agent-desktop writes nowhere else.
+    AgentDesktopBackend backend{runner, sameText, AppPaths::temporary() + QStringLiteral("/desktop-tool"),
                                 folder.filePath(QStringLiteral("observe")), AgentDesktopBackend::Options{}};
     UIActuator viaTool{accessibility, input, sameText, QCoreApplication::applicationPid(), timing()};
     UIActuator native{accessibility, input, sameText, QCoreApplication::applicationPid(), timing()};

@@ -1,7 +1,11 @@
 #include "AgentDesktopDesk.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -207,7 +211,8 @@ TEST_P(AgentDesktopProgramTest, TakesAPictureOfTheWindowThatMatchesTheScreen)
             .value_or(QJsonObject())
             .value(QLatin1String("bounds"))
             .toObject();
-    const QString path = desk.runtime.filePath(QStringLiteral("window.png"));
+    // Where the application has agent-desktop put its pictures: its private temporary folder.
+    const QString path = desk.runtime.filePath(QStringLiteral("kestro/window.png"));
     const AgentDesktopDesk::Run taken =
         run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), path});
     ASSERT_TRUE(taken.answer.value("ok").toBool()) << taken.output.toStdString();
@@ -233,6 +238,140 @@ TEST_P(AgentDesktopProgramTest, TakesAPictureOfTheWindowThatMatchesTheScreen)
         }
     }
     EXPECT_GT(double(same) / double(shown.width() * shown.height()), 0.97);
+}
+
+// A picture goes only into a new file inside the application's private temporary folder: the
+// agent's shell line cannot make it replace a file the user owns, or reach out through "..", a
+// link in the folder's place or a link at the name.
+TEST_P(AgentDesktopProgramTest, WritesPicturesOnlyAsNewFilesInThePrivateFolder)
+{
+    snapshot();
+    const QString folder = desk.runtime.filePath(QStringLiteral("kestro"));
+    const QString outside = desk.runtime.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kestro-agent")));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString bashrc = outside + QStringLiteral("/.bashrc");
+    const QString kept = folder + QStringLiteral("/kestro-agent/notes.png");
+    ASSERT_TRUE(write(bashrc, "export SAFE=1\n"));
+    ASSERT_TRUE(write(kept, "mine"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/planted.png"), folder + QStringLiteral("/link.png")));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/away")));
+
+    struct Case
+    {
+        QString path;
+        QString code;
+    };
+    const QList<Case> cases = {
+        {bashrc, QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/../home/.bashrc"), QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/../home/new.png"), QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/away/new.png"), QStringLiteral("PATH_NOT_ALLOWED")},
+        {folder + QStringLiteral("/link.png"), QStringLiteral("FILE_EXISTS")},
+        {kept, QStringLiteral("FILE_EXISTS")},
+        {folder + QStringLiteral("/missing/new.png"), QStringLiteral("PATH_NOT_ALLOWED")},
+    };
+    for (const Case& c : cases) {
+        const AgentDesktopDesk::Run done =
+            run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), c.path});
+        EXPECT_EQ(AgentDesktopDesk::code(done.answer), c.code)
+            << c.path.toStdString() << done.output.toStdString();
+    }
+    QFile original(bashrc);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), QByteArray("export SAFE=1\n"));
+    QFile mine(kept);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".bashrc")});
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/link.png")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/missing")));
+
+    // A new name in a folder of the user's below the private one is written.
+    const QString fresh = folder + QStringLiteral("/kestro-agent/shot.png");
+    const AgentDesktopDesk::Run taken =
+        run({QStringLiteral("screenshot"), QStringLiteral("--app"), desk.app(), fresh});
+    EXPECT_TRUE(taken.answer.value("ok").toBool()) << taken.output.toStdString();
+    EXPECT_FALSE(QImage(fresh).isNull());
+}
+
+// Another program of the user's rewrites the session file: frames that cover the whole screen for
+// the application's elements, one element that does not exist, and a last application whose name
+// is not its own. A click outside the application's windows is still refused, and keys do not go
+// to an application the file merely names.
+TEST_P(AgentDesktopProgramTest, AForgedSessionFileDoesNotWidenWhereItActs)
+{
+    const QJsonObject answer = snapshot();
+    const QJsonObject frame =
+        AgentDesktopDesk::findNode(
+            answer.value("data").toObject().value("tree").toObject(),
+            [](const QJsonObject& node) { return node.value("role").toString() == "window"; })
+            .value_or(QJsonObject())
+            .value(QLatin1String("bounds"))
+            .toObject();
+    const QRect window(frame.value("x").toInt(), frame.value("y").toInt(), frame.value("width").toInt(),
+                       frame.value("height").toInt());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    std::optional<QPoint> away;
+    for (const QPoint corner : {screen.topLeft() + QPoint(4, 4), screen.topRight() + QPoint(-4, 4),
+                                screen.bottomLeft() + QPoint(4, -4), screen.bottomRight() + QPoint(-4, -4)}) {
+        if (!window.adjusted(-20, -20, 20, 20).contains(corner)) {
+            away = corner;
+            break;
+        }
+    }
+    ASSERT_TRUE(away.has_value());
+    const QString xy = QStringLiteral("%1,%2").arg(away->x()).arg(away->y());
+    const QStringList click{QStringLiteral("mouse-click"), QStringLiteral("--xy"), xy,
+                            QStringLiteral("--app"), desk.app()};
+    EXPECT_EQ(AgentDesktopDesk::code(run(click).answer), QStringLiteral("OUTSIDE_APP"));
+
+    const QString path = desk.runtime.filePath(QStringLiteral("kestro/agent-desktop/default.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray snapshots = state.value("snapshots").toArray();
+    ASSERT_FALSE(snapshots.isEmpty());
+    const QJsonArray whole{screen.x(), screen.y(), screen.width(), screen.height()};
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+        QJsonObject taken = snapshots.at(i).toObject();
+        QJsonObject elements = taken.value("elements").toObject();
+        QString service;
+        for (auto it = elements.begin(); it != elements.end(); ++it) {
+            QJsonArray record = it.value().toArray();
+            service = record.at(0).toString();
+            QJsonArray forged{record.at(0), record.at(1), record.at(2)};
+            for (const QJsonValue& value : whole) {
+                forged.append(value);
+            }
+            it.value() = forged;
+        }
+        elements.insert(QStringLiteral("9999"),
+                        QJsonArray{service, QStringLiteral("/org/a11y/atspi/accessible/forged"),
+                                   QStringLiteral("menu"), whole.at(0), whole.at(1), whole.at(2),
+                                   whole.at(3)});
+        taken.insert(QStringLiteral("elements"), elements);
+        snapshots.replace(i, taken);
+    }
+    state.insert(QStringLiteral("snapshots"), snapshots);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    file.close();
+    EXPECT_EQ(AgentDesktopDesk::code(run(click).answer), QStringLiteral("OUTSIDE_APP"));
+
+    state.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("pid"), desk.pid()},
+                                                     {QStringLiteral("app"), QStringLiteral("Terminal")}});
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    file.close();
+    EXPECT_EQ(AgentDesktopDesk::code(run({QStringLiteral("press"), QStringLiteral("a")}).answer),
+              QStringLiteral("APP_NOT_FOUND"));
 }
 
 TEST_P(AgentDesktopProgramTest, RefusesReferencesOfAnOlderSnapshotAndOfAClosedWindow)

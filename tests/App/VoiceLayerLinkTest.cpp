@@ -565,7 +565,7 @@ TEST_F(IslandHookSessionsTest, AnAgentReportingThroughHooksShowsInTheIslandWhile
     EXPECT_TRUE(tabs().isEmpty());
 
     // The agent in the terminal takes a prompt: its session shows, working, while Claude answers.
-    EXPECT_EQ(post(QStringLiteral("UserPromptSubmit")), QStringLiteral("ok\n"));
+    EXPECT_EQ(post(QStringLiteral("UserPromptSubmit")), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs() == QStringList{QStringLiteral("shop")}; }, 20000));
     EXPECT_EQ(shown(), AgentActivity::working);
     EXPECT_TRUE(layer->model().agentWorking());
@@ -574,9 +574,9 @@ TEST_F(IslandHookSessionsTest, AnAgentReportingThroughHooksShowsInTheIslandWhile
     // It asks for a permission, then its session ends: the row follows.
     EXPECT_EQ(
         post(QStringLiteral("Notification"), QStringLiteral(R"("message":"Claude needs your permission")")),
-        QStringLiteral("ok\n"));
+        QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == AgentActivity::waitingForUser; }, 20000));
-    EXPECT_EQ(post(QStringLiteral("SessionEnd")), QStringLiteral("ok\n"));
+    EXPECT_EQ(post(QStringLiteral("SessionEnd")), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs().isEmpty(); }, 20000));
     EXPECT_TRUE(layer->model().agentWorking());
 }

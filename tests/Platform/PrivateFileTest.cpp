@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,4 +139,39 @@ TEST(PrivateFileTest, ReadsRefuseWhatIsNotASmallRegularFile)
     const auto exact = PrivateFile::read(large, 1025);
     ASSERT_TRUE(exact);
     EXPECT_EQ(exact->size(), 1025);
+}
+
+// create() writes only where nothing was: a file or a link (even one to nothing) at the
+// name stays as it is, and nothing is left behind.
+TEST(PrivateFileTest, CreatingPutsANewFileOnlyWhereNothingWas)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        QFile file(dir.filePath(QStringLiteral("kept")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("dangling"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("kept")), dir.filePath(QStringLiteral("linked"))));
+    for (const char* name : {"kept", "dangling", "linked"}) {
+        const auto result = PrivateFile::create(fd, QString::fromLatin1(name), "mine");
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error().failure, PrivateFile::Failure::Exists) << name;
+    }
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("kept"))), QByteArray("theirs"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+    for (const char* name : {"", ".", "..", "a/b"}) {
+        EXPECT_FALSE(PrivateFile::create(fd, QString::fromLatin1(name), "mine")) << name;
+    }
+
+    ASSERT_TRUE(PrivateFile::create(fd, QStringLiteral("new.png"), "picture"));
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("new.png"))), QByteArray("picture"));
+    EXPECT_EQ(fileMode(dir.filePath(QStringLiteral("new.png"))), 0600u);
+    EXPECT_EQ(folderEntries(folder), (QStringList{QStringLiteral("dangling"), QStringLiteral("kept"),
+                                                  QStringLiteral("linked"), QStringLiteral("new.png")}));
+    ::close(fd);
 }

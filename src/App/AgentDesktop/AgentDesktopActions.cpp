@@ -79,7 +79,7 @@ QCoro::Task<bool> AgentDesktopActions::toFront(qint64 pid)
     co_return self&& inFront&& m_input.activeProcess() == pid;
 }
 
-bool AgentDesktopActions::isInsideApp(QPoint at, qint64 pid) const
+QCoro::Task<bool> AgentDesktopActions::isInsideApp(QPoint at, qint64 pid)
 {
     const QList<ScreenCaptureTarget> targets = m_windows.targets();
     const auto has = [&](ScreenCaptureTarget::Kind kind, qint64 owner) {
@@ -88,15 +88,36 @@ bool AgentDesktopActions::isInsideApp(QPoint at, qint64 pid) const
         });
     };
     if (!has(ScreenCaptureTarget::Kind::Screen, 0)) {
-        return false;
+        co_return false;
     }
     if (has(ScreenCaptureTarget::Kind::Window, pid)) {
-        return true;
+        co_return true;
     }
-    // Popups (menus, the lists of combo boxes) are no managed windows: their elements count.
-    const QList<QRect> frames = m_session.frames(pid);
-    return std::any_of(frames.cbegin(), frames.cend(),
-                       [at](const QRect& frame) { return frame.contains(at); });
+    // Popups (menus, the lists of combo boxes) are no managed windows: their elements count, where
+    // the bus shows them now and only when they are the application's own.
+    const QList<AccessibleRef> objects = m_session.objects(pid);
+    if (objects.isEmpty()) {
+        co_return false;
+    }
+    const auto inside =
+        co_await m_accessibility.request<bool>(kActionTimeLimit, [objects, pid, at](AccessibleTree& tree) {
+            const QList<std::optional<AccessibleTree::ElementFacts>> facts = tree.facts(objects);
+            QHash<QString, bool> own; // per bus connection: whether it is the application's
+            for (qsizetype i = 0; i < objects.size() && i < facts.size(); ++i) {
+                if (!facts.at(i) || !facts.at(i)->extents || !facts.at(i)->extents->contains(at)) {
+                    continue;
+                }
+                const QString& service = objects.at(i).service;
+                if (!own.contains(service)) {
+                    own.insert(service, tree.processId(objects.at(i)) == std::optional(pid));
+                }
+                if (own.value(service)) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    co_return inside&&* inside;
 }
 
 QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::checked(QString reference,
@@ -257,7 +278,11 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArgumen
         co_return AgentDesktopAnswer::badArguments(
             QStringLiteral("нет приложения: сначала snapshot или --app ИМЯ"));
     }
-    if (!isInsideApp(*at, app->pid)) {
+    const bool inside = co_await isInsideApp(*at, app->pid);
+    if (!self) {
+        co_return AgentDesktopAnswer::failure(QStringLiteral("FAILED"), QString());
+    }
+    if (!inside) {
         co_return AgentDesktopAnswer::failure(
             QStringLiteral("OUTSIDE_APP"), QStringLiteral("точка вне окон приложения «%1»").arg(app->name));
     }

@@ -18,7 +18,8 @@ class ScreenCaptureSource;
 //
 // Safety as the actuator's: keys, the wheel and pointer clicks go only to the application named
 // (the element's own, or "--app", else the one acted in last), brought to the front and found
-// there first; a point is clicked only inside one of that application's windows or elements;
+// there first; a point is clicked only inside one of that application's windows or elements (as
+// the window system and the bus show them now, never as the session file says);
 // a reference is checked against the live element before it is used, and refused as stale when
 // the element is gone or is another kind of element now; password fields are never read.
 class AgentDesktopActions : public QObject
@@ -48,7 +49,7 @@ private:
                                                   AgentDesktopSession::Element element);
     void observe(qint64 pid, const QString& app, const std::optional<UIElementRef>& element);
     QCoro::Task<bool> toFront(qint64 pid);
-    bool isInsideApp(QPoint point, qint64 pid) const;
+    QCoro::Task<bool> isInsideApp(QPoint point, qint64 pid);
     static AgentDesktopAnswer answer(const UIActionResult& result, bool safeToRepeat = false);
 
     Accessibility& m_accessibility;

@@ -1,22 +1,38 @@
 #include "App/AgentDesktop/AgentDesktopPicture.h"
 
+#include "Platform/AppPaths.h"
 #include "Platform/DesktopInput.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/ScreenCaptureSource.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace AgentDesktopPicture {
 
 namespace {
 
 constexpr std::chrono::seconds kFirstPicture{5};
+const QString kUsage = QStringLiteral("нужно: screenshot --app ИМЯ /полный/путь.png — новый файл в личной "
+                                      "временной папке Kestro");
+
+AgentDesktopAnswer exists(const QString& path)
+{
+    return AgentDesktopAnswer::failure(
+        QStringLiteral("FILE_EXISTS"),
+        QStringLiteral("%1 уже есть — снимок пишется только в новый файл").arg(path));
+}
 
 } // namespace
 
@@ -38,6 +54,75 @@ std::optional<ScreenCaptureTarget> frontWindow(ScreenCaptureSource& windows, Des
 
 namespace {
 
+// The folder a picture goes in, open, and the picture's name in it.
+struct Destination
+{
+    Destination() = default;
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+    ~Destination() { reset(-1); }
+    void reset(int fd)
+    {
+        if (folder >= 0) {
+            ::close(folder);
+        }
+        folder = fd;
+    }
+
+    int folder = -1;
+    QString name;
+};
+
+// Opens a folder of the user's own without following a link in its place.
+int openOwnFolder(int at, const QByteArray& name)
+{
+    const int fd = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info = {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || info.st_uid != ::getuid())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Where the picture may go: a new file in the application's private temporary folder, or in a
+// folder of the user's below it, every step of the way taken without following a link (the
+// application, and the agents told to, keep their pictures there). None when it may go there.
+std::optional<AgentDesktopAnswer> openDestination(const QString& path, Destination& destination)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        return AgentDesktopAnswer::badArguments(kUsage);
+    }
+    const QString root = AppPaths::temporary();
+    if (root.isEmpty()) {
+        return AgentDesktopAnswer::failure(QStringLiteral("PATH_NOT_ALLOWED"),
+                                           QStringLiteral("нет личной временной папки Kestro"));
+    }
+    if (QDir::cleanPath(path) != path || !path.startsWith(root + u'/')) {
+        return AgentDesktopAnswer::failure(
+            QStringLiteral("PATH_NOT_ALLOWED"),
+            QStringLiteral("снимок пишется только в личную временную папку Kestro: %1").arg(root));
+    }
+    const QStringList steps = path.mid(root.size() + 1).split(u'/');
+    destination.reset(openOwnFolder(AT_FDCWD, QFile::encodeName(root)));
+    for (qsizetype i = 0; destination.folder >= 0 && i + 1 < steps.size(); ++i) {
+        const int next = openOwnFolder(destination.folder, QFile::encodeName(steps.at(i)));
+        destination.reset(next);
+    }
+    if (destination.folder < 0) {
+        return AgentDesktopAnswer::failure(
+            QStringLiteral("PATH_NOT_ALLOWED"),
+            QStringLiteral("нет такой своей папки (или это ссылка): %1").arg(QFileInfo(path).path()));
+    }
+    destination.name = steps.last();
+    struct stat info = {};
+    if (::fstatat(destination.folder, QFile::encodeName(destination.name).constData(), &info,
+                  AT_SYMLINK_NOFOLLOW) == 0) {
+        return exists(path);
+    }
+    return std::nullopt;
+}
+
 struct FirstPicture
 {
     std::mutex mutex;
@@ -49,9 +134,9 @@ struct FirstPicture
 
 AgentDesktopAnswer take(ScreenCaptureSource& windows, DesktopInput& input, qint64 pid, const QString& path)
 {
-    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-        return AgentDesktopAnswer::badArguments(
-            QStringLiteral("нужно: screenshot --app ИМЯ /полный/путь.png"));
+    Destination destination;
+    if (const std::optional<AgentDesktopAnswer> refused = openDestination(path, destination)) {
+        return *refused;
     }
     const std::optional<ScreenCaptureTarget> target = frontWindow(windows, input, pid);
     if (!target) {
@@ -96,8 +181,11 @@ AgentDesktopAnswer take(ScreenCaptureSource& windows, DesktopInput& input, qint6
         return AgentDesktopAnswer::failure(QStringLiteral("SCREENSHOT_FAILED"),
                                            QStringLiteral("PNG не записан"));
     }
-    if (const auto written = PrivateFile::write(path, png); !written) {
-        return AgentDesktopAnswer::failure(QStringLiteral("SCREENSHOT_FAILED"), written.error().describe());
+    if (const auto written = PrivateFile::create(destination.folder, destination.name, png); !written) {
+        return written.error().failure == PrivateFile::Failure::Exists
+                   ? exists(path)
+                   : AgentDesktopAnswer::failure(QStringLiteral("SCREENSHOT_FAILED"),
+                                                 written.error().describe());
     }
     return AgentDesktopAnswer::success(QJsonObject{{QStringLiteral("path"), path},
                                                    {QStringLiteral("x"), target->geometry.x()},

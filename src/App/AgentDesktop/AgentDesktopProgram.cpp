@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool isElementCommand(const QString& command)
@@ -19,6 +22,14 @@ bool isElementCommand(const QString& command)
                                          QStringLiteral("type"),  QStringLiteral("get"),
                                          QStringLiteral("scroll")};
     return commands.contains(command);
+}
+
+// Whether the process runs as this user.
+bool isOwnProcess(qint64 pid)
+{
+    struct stat info = {};
+    return pid > 0 && ::stat(QStringLiteral("/proc/%1").arg(pid).toLocal8Bit().constData(), &info) == 0 &&
+           info.st_uid == ::getuid();
 }
 
 } // namespace
@@ -64,15 +75,22 @@ std::optional<AgentDesktopProgram::App> AgentDesktopProgram::appOf(const AgentDe
         return findApp(*name);
     }
     const auto last = session.lastApp();
-    if (!last) {
+    if (!last || last->first == QCoreApplication::applicationPid() || !isOwnProcess(last->first)) {
         return std::nullopt;
     }
+    // The session file names the application; it counts only when that process shows a window of
+    // the application of that name now.
+    const QString& name = last->second;
+    std::optional<App> found;
     for (const DesktopInput::Window& window : m_input.windows()) {
-        if (window.processId == last->first) {
-            return App{last->first, last->second, !window.minimized};
+        const bool same = window.processId == last->first &&
+                          (window.appName.compare(name, Qt::CaseInsensitive) == 0 ||
+                           (window.appName.isEmpty() && name == QString::number(last->first)));
+        if (same && (!found || !window.minimized)) {
+            found = App{last->first, name, !window.minimized};
         }
     }
-    return std::nullopt;
+    return found;
 }
 
 AgentDesktopAnswer AgentDesktopProgram::sessionCommand(const AgentDesktopArguments& arguments)

@@ -183,9 +183,9 @@ AgentDesktopSession::Lookup AgentDesktopSession::find(const QString& reference, 
                                                                                     : Lookup::Unknown;
 }
 
-QList<QRect> AgentDesktopSession::frames(qint64 pid) const
+QList<AccessibleRef> AgentDesktopSession::objects(qint64 pid) const
 {
-    QList<QRect> frames;
+    QList<AccessibleRef> objects;
     for (const QJsonValue& entry : m_state.value(QLatin1String("snapshots")).toArray()) {
         const QJsonObject taken = entry.toObject();
         if (taken.value(QLatin1String("pid")).toInteger() != pid) {
@@ -193,13 +193,15 @@ QList<QRect> AgentDesktopSession::frames(qint64 pid) const
         }
         for (const QJsonValue& value : taken.value(QLatin1String("elements")).toObject()) {
             const QJsonArray record = value.toArray();
-            if (record.size() >= 7) {
-                frames.append(QRect(record.at(3).toInt(), record.at(4).toInt(), record.at(5).toInt(),
-                                    record.at(6).toInt()));
+            if (objects.size() >= kMaxObjects) {
+                return objects;
+            }
+            if (record.size() >= 2) {
+                objects.append(AccessibleRef{record.at(0).toString(), record.at(1).toString()});
             }
         }
     }
-    return frames;
+    return objects;
 }
 
 std::optional<std::pair<qint64, QString>> AgentDesktopSession::lastApp() const

@@ -60,10 +60,14 @@ public:
     static QString reference(int snapshot, int number);
     Lookup find(const QString& reference, Element& element) const;
 
-    // The frames of the elements of the application's snapshot.
-    QList<QRect> frames(qint64 pid) const;
+    // The elements of the application's snapshot (at most kMaxObjects), where they live on the bus.
+    // What the file says of them is not taken on trust: another program of the user's could have
+    // written it, so their frames and owners are asked of the bus again.
+    static constexpr int kMaxObjects = 2000;
+    QList<AccessibleRef> objects(qint64 pid) const;
 
-    // The application of the last snapshot or action, if any.
+    // The application of the last snapshot or action, if any, as the file says: its callers check
+    // it against the live application.
     std::optional<std::pair<qint64, QString>> lastApp() const;
     void setLastApp(qint64 pid, const QString& app);
 

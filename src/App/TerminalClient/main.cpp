@@ -11,15 +11,28 @@
 // in), unless a process id is given. Every other command sends the words after the project, joined
 // by single blanks.
 //
-// The socket is used only in a folder of the user's own that nobody else may write to, and only when
-// it is the user's own socket: in a shared temporary folder another user could make the folder
-// first, read every hook document and answer in the application's place. A request that gets no
-// answer in time is given up (a hook never holds its agent for long).
+// The socket is used only in a folder of the user's own that nobody else may write to, only when
+// it is the user's own socket, and only when the program listening on it runs as the user: in a
+// shared temporary folder another user could make the folder first, or swap one in while the client
+// looks, read every hook document and answer in the application's place. The folder is opened once
+// and checked, and the connection goes through that open folder, so what was checked is what is
+// used; no folder or no socket means the application is not running, and nothing is connected to.
+// The whole exchange has one time limit (a hook never holds its agent for long, and a peer that
+// answers a byte at a time does not stretch it).
+//
+// An event prints nothing: what a hook prints on its standard output goes to the agent's model for
+// some events (a prompt's or a session's start), and its exit status 2 stops the agent's prompt or
+// turn, so a failed event exits 1 ("not done", which the agents go on after) with the reason on the
+// standard error. Every other command prints the application's reply.
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,11 +43,16 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t kInputLimit = 64000;
 // How long a hook's event may wait for the application, and any other request: "wait" itself
 // waits up to a minute on the application's side.
-constexpr int kEventSeconds = 10;
-constexpr int kRequestSeconds = 180;
+constexpr std::chrono::seconds kEventTime{10};
+constexpr std::chrono::seconds kRequestTime{180};
+// The exit status of a request that failed: a hook's is never 2, which the agents read as "stop".
+constexpr int kEventFailed = 1;
+constexpr int kRequestFailed = 2;
 
 std::string environment(const char* name)
 {
@@ -57,36 +75,177 @@ std::string socketPath()
     return temporary + "/kestro-" + std::to_string(::getuid()) + "/kestro-terminal.sock";
 }
 
-// Why the socket must not be used, or empty when it is private: the folder a real folder (not a
-// link) of this user's that nobody else may write to, as the application makes it, the socket
-// this user's socket.
-std::string unsafeSocket(const std::string& path)
+// A descriptor closed when it goes out of scope.
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(-1); }
+    void reset(int fd)
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// The socket's folder, opened and checked, and the socket's name in it.
+struct Place
+{
+    Descriptor folder;
+    std::string name;
+    bool missing = false; // no folder or no socket: the application is not running
+    std::string problem;  // why the socket is not used; empty when it may be
+};
+
+// Opens the folder without following a link in its place and checks what was opened: a real
+// folder of this user's that nobody else may write to, as the application makes it, holding this
+// user's socket.
+void openPlace(const std::string& path, Place& place)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    place.folder.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (place.folder.get() < 0) {
+        place.missing = errno == ENOENT;
+        place.problem = place.missing ? "нет папки " + folder : "папка " + folder + " — не папка или ссылка";
+        return;
+    }
     struct stat info
     {};
-    // Nothing there yet: the application is not running, which the connection then says.
-    if (::lstat(folder.c_str(), &info) != 0) {
-        return {};
+    if (::fstat(place.folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 022) != 0) {
+        place.problem = "папка " + folder + " не своя или открыта другим для записи";
+        return;
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) {
-        return "папка " + folder + " не своя или открыта другим для записи";
-    }
-    if (::lstat(path.c_str(), &info) != 0) {
-        return {};
+    if (place.name.empty() ||
+        ::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        place.missing = true;
+        place.problem = "нет сокета " + path;
+        return;
     }
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
-        return path + " — не свой сокет";
+        place.problem = path + " — не свой сокет";
     }
-    return {};
 }
 
-void limitWaits(int fd, int seconds)
+// Milliseconds left until the deadline, at least 0.
+int remaining(Clock::time_point deadline)
 {
-    const timeval limit{seconds, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Connects to the socket by its name inside the opened folder, whatever the path names meanwhile;
+// the working folder is given back afterwards (a program run after the event starts in it).
+// A listener whose queue is full is waited for at most until the deadline.
+bool connectIn(const Place& place, int fd, Clock::time_point deadline)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (place.name.size() >= sizeof(address.sun_path)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, place.name.data(), place.name.size());
+    // A zero time limit would mean none.
+    const int left = std::max(remaining(deadline), 1);
+    const timeval limit{left / 1000, (left % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    const Descriptor here(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (here.get() < 0 || ::fchdir(place.folder.get()) != 0) {
+        return false;
+    }
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const int error = errno;
+    if (::fchdir(here.get()) != 0) {
+        return false;
+    }
+    errno = error;
+    return connected;
+}
+
+// The user the listening program runs as, when the system says.
+bool peerIsOwn(int fd, std::string& problem)
+{
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        problem = std::string("не узнать, чей сокет: ") + std::strerror(errno);
+        return false;
+    }
+    if (peer.uid != ::geteuid()) {
+        problem = "сокет слушает другой пользователь (uid " + std::to_string(peer.uid) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Waits until the socket is ready for `events` or the deadline passes; false at the deadline.
+bool ready(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int got = ::poll(&entry, 1, remaining(deadline));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got == 0) {
+            errno = ETIMEDOUT;
+        }
+        return got > 0;
+    }
+}
+
+bool sendAll(int fd, const std::string& bytes, Clock::time_point deadline)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!ready(fd, POLLOUT, deadline)) {
+            return false;
+        }
+        const ssize_t done =
+            ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (done <= 0) {
+            return false;
+        }
+        sent += std::size_t(done);
+    }
+    return true;
+}
+
+// Reads to the end; false when the deadline passes first (errno ETIMEDOUT) or the read fails.
+bool receiveAll(int fd, std::string& reply, Clock::time_point deadline)
+{
+    char chunk[4096];
+    for (;;) {
+        if (!ready(fd, POLLIN, deadline)) {
+            return false;
+        }
+        const ssize_t got = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        reply.append(chunk, std::size_t(got));
+    }
 }
 
 bool isDecimal(const std::string& text)
@@ -185,22 +344,6 @@ Request request(int argc, char** argv)
     return made;
 }
 
-bool sendAll(int fd, const std::string& bytes)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t done = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return false;
-        }
-        sent += std::size_t(done);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,6 +355,7 @@ int main(int argc, char** argv)
         return 64;
     }
     Request made = request(argc, argv);
+    const int failed = made.event ? kEventFailed : kRequestFailed;
     // The user's own notify program runs whether or not Kestro answered.
     const auto finish = [&made](int code) {
         if (made.then.empty() || !made.then.front()) {
@@ -223,54 +367,46 @@ int main(int argc, char** argv)
                      std::strerror(errno));
         return 127;
     };
+    const Clock::time_point deadline = Clock::now() + (made.event ? kEventTime : kRequestTime);
     const std::string path = socketPath();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) {
-        std::fprintf(stderr, "kestro-terminal: слишком длинный путь сокета: %s\n", path.c_str());
-        return finish(2);
+    Place place;
+    openPlace(path, place);
+    if (place.missing) {
+        std::fprintf(stderr, "kestro-terminal: Kestro не запущен (%s)\n", place.problem.c_str());
+        return finish(failed);
     }
-    std::memcpy(address.sun_path, path.data(), path.size());
-    if (const std::string why = unsafeSocket(path); !why.empty()) {
-        std::fprintf(stderr, "kestro-terminal: сокет не используется: %s\n", why.c_str());
-        return finish(2);
+    if (!place.problem.empty()) {
+        std::fprintf(stderr, "kestro-terminal: сокет не используется: %s\n", place.problem.c_str());
+        return finish(failed);
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0) {
-        limitWaits(fd, made.event ? kEventSeconds : kRequestSeconds);
-    }
-    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0 || !connectIn(place, socket.get(), deadline)) {
         std::fprintf(stderr, "kestro-terminal: Kestro не отвечает (%s): %s\n", path.c_str(),
                      std::strerror(errno));
-        return finish(2);
+        return finish(failed);
     }
-    if (!sendAll(fd, made.bytes)) {
-        std::fprintf(stderr, "kestro-terminal: запрос не отправлен: %s\n", std::strerror(errno));
-        return finish(2);
+    if (std::string problem; !peerIsOwn(socket.get(), problem)) {
+        std::fprintf(stderr, "kestro-terminal: сокет не используется: %s\n", problem.c_str());
+        return finish(failed);
     }
-    ::shutdown(fd, SHUT_WR);
     std::string reply;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            std::fputs("kestro-terminal: Kestro не ответил вовремя\n", stderr);
-            ::close(fd);
-            return finish(2);
-        }
-        if (got <= 0) {
-            break;
-        }
-        reply.append(chunk, std::size_t(got));
+    if (!sendAll(socket.get(), made.bytes, deadline)) {
+        std::fprintf(stderr, "kestro-terminal: запрос не отправлен: %s\n", std::strerror(errno));
+        return finish(failed);
     }
-    ::close(fd);
+    ::shutdown(socket.get(), SHUT_WR);
+    if (!receiveAll(socket.get(), reply, deadline)) {
+        std::fputs(errno == ETIMEDOUT ? "kestro-terminal: Kestro не ответил вовремя\n"
+                                      : "kestro-terminal: ответ не получен\n",
+                   stderr);
+        return finish(failed);
+    }
     if (reply.empty()) {
         std::fputs("kestro-terminal: Kestro закрыл соединение без ответа\n", stderr);
-        return finish(2);
+        return finish(failed);
     }
-    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    if (!made.event) {
+        std::fwrite(reply.data(), 1, reply.size(), stdout);
+    }
     return finish(0);
 }

@@ -647,7 +647,7 @@ TEST_F(AgentToolSocketTest, TheClientTalksToTheWorkOverTheSocket)
     ASSERT_TRUE(server.isRunning());
 
     // The hook's process runs under the xterm: that is the session's host.
-    EXPECT_EQ(run({"event", "claude", "110"}, hookJson("UserPromptSubmit", "s1", kApi).toUtf8()), "ok\n");
+    EXPECT_EQ(run({"event", "claude", "110"}, hookJson("UserPromptSubmit", "s1", kApi).toUtf8()), "");
     EXPECT_EQ(work.hookSessions().session(QStringLiteral("claude:s1"))->hostPID, 100);
     EXPECT_EQ(run({"list"}), "api — Claude Code [XTerm] работает\n");
     EXPECT_EQ(run({"last", "API"}), "У «api» ещё нет законченного ответа.\n");
@@ -664,7 +664,7 @@ TEST_F(AgentToolSocketTest, TheClientTalksToTheWorkOverTheSocket)
     EXPECT_EQ(run({"event", "claude", "110"},
                   hookJson("Stop", "s1", kApi, QStringLiteral(R"("last_assistant_message":"Тесты зелёные")"))
                       .toUtf8()),
-              "ok\n");
+              "");
     EXPECT_EQ(announced, QStringList{QStringLiteral("Сессия «api» ответила. Ответ: Тесты зелёные")});
     EXPECT_EQ(run({"wait", "api", "5"}),
               "«api» ответил, и Kestro уже озвучил ответ пользователю — не повторяй его.\n");
