@@ -146,7 +146,7 @@ protected:
 
 TEST(KWinOwner, TakesForKDEsCompositorOnlyKWinsProgramRunAsThisUser)
 {
-    using Facts = KWinOwner::ProcessFacts;
+    using Facts = CompositorProcess::Facts;
     const uint user = 1000;
     struct Case
     {
@@ -188,14 +188,14 @@ TEST(KWinOwner, TakesForKDEsCompositorOnlyKWinsProgramRunAsThisUser)
 
 TEST(KWinOwner, ReadsTheFactsOfARunningProcess)
 {
-    const std::optional<KWinOwner::ProcessFacts> facts = KWinOwner::factsOf(::getpid());
+    const std::optional<CompositorProcess::Facts> facts = CompositorProcess::factsOf(::getpid());
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->uid, ::getuid());
     ASSERT_TRUE(facts->program);
     EXPECT_EQ(QFileInfo(*facts->program).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_FALSE(KWinOwner::isCompositor(*facts, ::getuid()));
-    EXPECT_FALSE(KWinOwner::factsOf(0));
+    EXPECT_FALSE(CompositorProcess::factsOf(0));
 }
 
 // A program of the user's that took KWin's name answers the scripting calls and reports a window
