@@ -8,10 +8,21 @@
 
 KESTRO_LOGGING_CATEGORY(lcSessionWindows, "SessionWindows")
 
+namespace {
+
+bool isKdeSession(const QProcessEnvironment& environment)
+{
+    const QStringList desktops =
+        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 namespace SessionWindows {
 
 std::unique_ptr<CompositorWindows> make(const SessionCapabilities& session,
-                                        const QProcessEnvironment& environment)
+                                        const QProcessEnvironment& environment, const QDBusConnection& bus)
 {
     if (!session.isWayland()) {
         return nullptr;
@@ -22,8 +33,8 @@ std::unique_ptr<CompositorWindows> make(const SessionCapabilities& session,
             return windows;
         }
     }
-    if (KWinScriptWindows::available()) {
-        auto windows = std::make_unique<KWinScriptWindows>();
+    if (isKdeSession(environment)) {
+        auto windows = std::make_unique<KWinScriptWindows>(bus);
         if (windows->start()) {
             return windows;
         }

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/KWinScriptWindows.h"
 
 #include "HeadlessKWin.h"
+#include "Platform/Wayland/KWinOwner.h"
 #include "Platform/Wayland/KWinScripting.h"
 #include "ReportingProgram.h"
 
@@ -277,12 +278,11 @@ TEST_F(KWinScriptWindowsTest, DoesNotStartWithoutKWin)
 {
     const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"),
                                                                QStringLiteral("kwin-windows-none"));
-    EXPECT_FALSE(KWinScriptWindows::available(none));
     KWinScriptWindows windows(none);
     EXPECT_FALSE(windows.start());
     EXPECT_TRUE(windows.windows().isEmpty());
     EXPECT_EQ(windows.activeWindow(), 0u);
-    EXPECT_TRUE(KWinScriptWindows::available(m_bus));
+    EXPECT_FALSE(KWinOwner::compositorOwner(m_bus).isEmpty()) << "KDE's compositor is taken for KWin";
 }
 
 // After a crash KWin comes back with the session's clients gone or reconnected: the list is

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRemoteDesktopWaitMs = 20000;
+constexpr int kSessionInputWaitMs = 20000;
 using Key = FakeDesktopPortal::Key;
 
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
@@ -80,16 +80,16 @@ TEST_F(SessionInputTest, TheRemoteDesktopIsAskedForOnlyOnceTheFirstWindowIsUp)
 
     QWidget window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kRemoteDesktopWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kSessionInputWaitMs));
     input.startAfterFirstWindow(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->sessions().size() == 1; }, kRemoteDesktopWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->sessions().size() == 1; }, kSessionInputWaitMs));
     // The restore token is kept as the keyboard starts.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return defaults.stringValue(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)) ==
                    QStringLiteral("token-1");
         },
-        kRemoteDesktopWaitMs));
+        kSessionInputWaitMs));
     EXPECT_EQ(portal->remoteDesktopCalls(),
               QStringList({QStringLiteral("CreateSession"), QStringLiteral("SelectDevices"),
                            QStringLiteral("Start")}));
@@ -97,7 +97,7 @@ TEST_F(SessionInputTest, TheRemoteDesktopIsAskedForOnlyOnceTheFirstWindowIsUp)
               QStringList(QStringLiteral("x11:") + QString::number(window.winId(), 16)));
 
     paste->postPaste();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->keys().size() >= 4; }, kRemoteDesktopWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->keys().size() >= 4; }, kSessionInputWaitMs));
     const QList<Key> chord{{QStringLiteral("keycode"), 29, 1},
                            {QStringLiteral("keycode"), 47, 1},
                            {QStringLiteral("keycode"), 47, 0},

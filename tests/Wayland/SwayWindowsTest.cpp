@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QRegularExpression>
@@ -92,6 +93,71 @@ TEST(SwayTree, ADesktopWithOnlyAnEmptyWorkspaceFocusedHasNoActiveWindow)
     EXPECT_EQ(read.active, 0U);
 }
 
+QJsonObject view(qint64 id)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("type"), QStringLiteral("con")},
+            {QStringLiteral("pid"), 4000 + id},
+            {QStringLiteral("shell"), QStringLiteral("xdg_shell")},
+            {QStringLiteral("app_id"), QStringLiteral("crafted")},
+            {QStringLiteral("name"), QStringLiteral("View %1").arg(id)}};
+}
+
+// A workspace of the views with the ids from..to, its focus list naming them last to first.
+QJsonObject workspace(qint64 id, qint64 from, qint64 to)
+{
+    QJsonArray nodes;
+    QJsonArray focus;
+    for (qint64 child = from; child <= to; ++child) {
+        nodes.append(view(child));
+        focus.prepend(child);
+    }
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("type"), QStringLiteral("workspace")},
+            {QStringLiteral("name"), QString::number(id)},
+            {QStringLiteral("nodes"), nodes},
+            {QStringLiteral("focus"), focus}};
+}
+
+// A tree a hostile program serving Sway's protocol could send: a container of a hundred thousand
+// children, focused in the reverse of their order, is read (matching each focus entry by scanning
+// the children took minutes); its windows are the first kMaxChildren, in focus order.
+TEST(SwayTree, AHugeContainerIsReadWithinItsBounds)
+{
+    constexpr qint64 kChildren = 100000;
+    const SwayTree tree = SwayTree::read(workspace(1, 2, kChildren + 1));
+    ASSERT_EQ(tree.windows.size(), SwayTree::kMaxChildren);
+    EXPECT_EQ(tree.windows.first().id, kNative | quint64(SwayTree::kMaxChildren + 1))
+        << "the most recently focused of the children read first";
+    EXPECT_EQ(tree.windows.last().id, kNative | 2);
+    EXPECT_EQ(tree.nodes, SwayTree::kMaxChildren + 1);
+}
+
+// Many containers of many children each, and a chain of containers deeper than any layout: the
+// reading stops at its bounds of nodes and depth.
+TEST(SwayTree, ATreeOfMoreNodesOrLevelsThanTheBoundsIsCutThere)
+{
+    QJsonArray workspaces;
+    qint64 next = 100;
+    for (int i = 0; i < 30; ++i) {
+        workspaces.append(workspace(next, next + 1, next + SwayTree::kMaxChildren - 1));
+        next += SwayTree::kMaxChildren;
+    }
+    const QJsonObject wide{{QStringLiteral("id"), 1}, {QStringLiteral("nodes"), workspaces}};
+    const SwayTree cut = SwayTree::read(wide);
+    EXPECT_EQ(cut.nodes, SwayTree::kMaxNodes);
+    EXPECT_LT(cut.windows.size(), SwayTree::kMaxNodes);
+    EXPECT_GT(cut.windows.size(), SwayTree::kMaxNodes / 2);
+
+    QJsonObject deep = view(1);
+    for (qint64 level = 2; level < SwayTree::kMaxDepth + 50; ++level) {
+        deep = QJsonObject{{QStringLiteral("id"), level}, {QStringLiteral("nodes"), QJsonArray{deep}}};
+    }
+    const SwayTree shallow = SwayTree::read(deep);
+    EXPECT_TRUE(shallow.windows.isEmpty()) << "the view below the bound of levels is left out";
+    EXPECT_EQ(shallow.nodes, SwayTree::kMaxDepth + 1);
+}
+
 class SwayWindowsTest : public ::testing::Test
 {
 protected:
@@ -106,6 +172,8 @@ protected:
         const std::optional<QString> socket = m_sway->ipcSocket();
         ASSERT_TRUE(socket) << "sway made no IPC socket";
         m_socket = *socket;
+        // A test run as root runs Sway as another user: the windows are that user's Sway's.
+        m_user = QFileInfo(m_socket).ownerId();
     }
 
     QProcessEnvironment x11Environment() const
@@ -121,11 +189,12 @@ protected:
 
     std::unique_ptr<HeadlessSway> m_sway;
     QString m_socket;
+    uint m_user = 0;
 };
 
 TEST_F(SwayWindowsTest, FollowsNativeAndXWaylandWindowsAndActivatesAndClosesThemThroughSway)
 {
-    SwayWindows windows(m_socket);
+    SwayWindows windows(m_socket, m_user);
     QSignalSpy changes(&windows, &CompositorWindows::windowsChanged);
     ASSERT_TRUE(windows.start());
 
@@ -180,7 +249,7 @@ TEST_F(SwayWindowsTest, FollowsNativeAndXWaylandWindowsAndActivatesAndClosesThem
 
 TEST_F(SwayWindowsTest, TheListEmptiesWhenSwayQuits)
 {
-    SwayWindows windows(m_socket);
+    SwayWindows windows(m_socket, m_user);
     ASSERT_TRUE(windows.start());
     ReportingProgram client;
     ASSERT_TRUE(client.start(KESTRO_TEST_TEXT_CLIENT, m_sway->clientEnvironment()));
@@ -205,25 +274,48 @@ TEST_F(SwayWindowsTest, TheSocketIsTheOneTheSessionNamesElseTheOneSwayMadeForThi
         sockets.push_back(std::make_unique<QLocalServer>());
         return sockets.back()->listen(runtime.filePath(name));
     };
-    const QString uid = QString::number(getuid());
+    const QString uid = QString::number(m_user);
     ASSERT_TRUE(touch(QStringLiteral("sway-ipc.%1.%2.sock").arg(uid + QStringLiteral("7"), swayPid)));
     ASSERT_TRUE(
         touch(QStringLiteral("sway-ipc.%1.%2.sock").arg(uid).arg(QCoreApplication::applicationPid())));
 
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    EXPECT_EQ(SwayIpcChannel::socketPath(environment), std::nullopt)
+    EXPECT_EQ(SwayIpcChannel::socketPath(environment, m_user), std::nullopt)
         << "another user's socket, and one named after a process that is no Sway";
 
     const QString mine = QStringLiteral("sway-ipc.%1.%2.sock").arg(uid, swayPid);
     ASSERT_TRUE(touch(mine));
-    EXPECT_EQ(SwayIpcChannel::socketPath(environment), runtime.filePath(mine));
+    const QByteArray minePath = QFile::encodeName(runtime.filePath(mine));
+    if (m_user != getuid()) {
+        EXPECT_EQ(SwayIpcChannel::socketPath(environment, m_user), std::nullopt)
+            << "a socket of Sway's name that another user made";
+        ASSERT_EQ(chown(minePath.constData(), m_user, gid_t(-1)), 0);
+    }
+    EXPECT_EQ(SwayIpcChannel::socketPath(environment, m_user), runtime.filePath(mine));
 
     environment.insert(QStringLiteral("SWAYSOCK"), m_socket);
-    EXPECT_EQ(SwayIpcChannel::socketPath(environment), m_socket);
+    EXPECT_EQ(SwayIpcChannel::socketPath(environment, m_user), m_socket);
+    environment.insert(QStringLiteral("SWAYSOCK"), runtime.filePath(QStringLiteral("none.sock")));
+    EXPECT_EQ(SwayIpcChannel::socketPath(environment, m_user), std::nullopt) << "no socket there";
 
-    EXPECT_FALSE(SwayWindows(runtime.filePath(QStringLiteral("none.sock"))).start())
+    EXPECT_FALSE(SwayWindows(runtime.filePath(QStringLiteral("none.sock")), m_user).start())
         << "nothing listens there";
+}
+
+// A program of the user's listening where Sway's socket should be, under Sway's own name: nothing
+// is asked of it and nothing it says is read.
+TEST(SwayIpcChannel, ASocketWhoseListenerIsNotSwayIsRefused)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QLocalServer impostor;
+    const QString path = runtime.filePath(QStringLiteral("sway-ipc.%1.%2.sock").arg(getuid()).arg(getpid()));
+    ASSERT_TRUE(impostor.listen(path));
+    SwayIpcChannel channel;
+    EXPECT_FALSE(channel.open(path));
+    SwayWindows windows(path);
+    EXPECT_FALSE(windows.start());
 }
 
 } // namespace SwayWindowsOnSway

@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/PrivateFile.h"
+#include "Platform/Wayland/KWinOwner.h"
 
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
@@ -47,15 +48,15 @@ KWinScriptWindows::~KWinScriptWindows()
     if (m_owner.isEmpty()) {
         return;
     }
-    m_scripting.unload(QLatin1String(kPluginName));
+    // Waited for only when KWin answered before: an owner that never did would hold the quit up.
+    if (m_scriptRuns) {
+        m_scripting.unload(QLatin1String(kPluginName));
+    } else {
+        m_scripting.unloadLater(QLatin1String(kPluginName));
+    }
     for (const int number : std::as_const(m_commands)) {
         m_scripting.unloadLater(commandPlugin(number));
     }
-}
-
-bool KWinScriptWindows::available(const QDBusConnection& bus)
-{
-    return bus.isConnected() && !KWinScripting(bus).owner().isEmpty();
 }
 
 bool KWinScriptWindows::start()
@@ -63,9 +64,9 @@ bool KWinScriptWindows::start()
     if (m_started) {
         return true;
     }
-    m_owner = m_bus.isConnected() ? m_scripting.owner() : QString();
+    m_owner = KWinOwner::compositorOwner(m_bus);
     if (m_owner.isEmpty()) {
-        logFailure(QStringLiteral("KWin is not on the session bus"));
+        logFailure(QStringLiteral("KDE's compositor is not on the session bus"));
         return false;
     }
     if (!m_bus.registerObject(QLatin1String(KWinWindowScripts::kReceiverPath), this,
@@ -101,15 +102,25 @@ bool KWinScriptWindows::loadReportScript()
         return false;
     }
     // A script of ours that an earlier run left when it crashed holds the name.
-    if (m_scripting.unload(QLatin1String(kPluginName))) {
-        qCInfo(lcKWinWindows) << "Unloaded the window list script an earlier run left in KWin";
-    }
-    if (const KWinScripting::Outcome refused = m_scripting.loadAndRun(file, QLatin1String(kPluginName))) {
-        logFailure(*refused);
-        return false;
-    }
-    qCInfo(lcKWinWindows) << "KWin runs the window list script";
+    m_scripting.unloadLater(QLatin1String(kPluginName), this, [this, file](bool unloaded) {
+        if (unloaded) {
+            qCInfo(lcKWinWindows) << "Unloaded the window list script an earlier run left in KWin";
+        }
+        m_scripting.loadAndRunLater(
+            file, QLatin1String(kPluginName), this,
+            [this](const KWinScripting::Outcome& refused) { reportScriptLoaded(refused); });
+    });
     return true;
+}
+
+void KWinScriptWindows::reportScriptLoaded(const KWinScripting::Outcome& refused)
+{
+    if (refused) {
+        logFailure(*refused);
+        return;
+    }
+    m_scriptRuns = true;
+    qCInfo(lcKWinWindows) << "KWin runs the window list script";
 }
 
 void KWinScriptWindows::logFailure(const QString& reason)
@@ -123,7 +134,9 @@ void KWinScriptWindows::logFailure(const QString& reason)
 
 void KWinScriptWindows::ownerChanged(const QString& owner)
 {
-    m_owner = owner;
+    // A name given up may be taken by any client of the bus: the new owner is checked again.
+    m_owner = owner.isEmpty() ? QString() : KWinOwner::compositorOwner(m_bus);
+    m_scriptRuns = false;
     m_nativeIds.clear();
     m_commands.clear();
     const bool hadWindows = !m_windows.isEmpty() || m_active != 0;
@@ -132,8 +145,9 @@ void KWinScriptWindows::ownerChanged(const QString& owner)
     if (hadWindows) {
         Q_EMIT windowsChanged();
     }
-    if (owner.isEmpty()) {
-        qCWarning(lcKWinWindows) << "KWin left the session bus; no window list until it comes back";
+    if (m_owner.isEmpty()) {
+        qCWarning(lcKWinWindows)
+            << "KDE's compositor left the session bus; no window list until it comes back";
         return;
     }
     qCInfo(lcKWinWindows) << "KWin came back on the session bus";

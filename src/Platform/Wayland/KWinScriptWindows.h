@@ -17,12 +17,13 @@ class QDBusServiceWatcher;
 
 // The windows of a KDE Plasma session (5.27 and 6) as KDE's compositor tells them: a script of
 // ours runs inside KWin and reports the window list on every change to an object this class
-// exports on its own bus connection; reports from any other sender than the owner of KWin's
-// service are ignored. A native window's KWin UUID is mapped to a small number tagged
-// kNativeWindow, kept as long as the window is listed; an XWayland window keeps its X id.
-// Activating and closing run a one-shot script each, unloaded once it called back. The script is
-// unloaded at destruction; a start unloads one of the same name left by an earlier run that
-// crashed. When KWin restarts, its new instance gets the script again.
+// exports on its own bus connection. KWin's name is used only while its owner is KDE's compositor
+// of this user (KWinOwner), and reports from any other sender than that owner are ignored. Nothing
+// waits for KWin's answers: the script is loaded and run with asynchronous calls. A native window's KWin UUID
+// is mapped to a small number tagged kNativeWindow, kept as long as the window is listed; an XWayland window
+// keeps its X id. Activating and closing run a one-shot script each, unloaded once it called back. The script
+// is unloaded at destruction; a start unloads one of the same name left by an earlier run that crashed. When
+// KWin restarts, its new instance gets the script again.
 class KWinScriptWindows : public CompositorWindows, protected QDBusContext
 {
     Q_OBJECT
@@ -38,9 +39,8 @@ public:
                                QObject* parent = nullptr);
     ~KWinScriptWindows() override;
 
-    // Whether KDE's compositor offers its scripting on the bus.
-    static bool available(const QDBusConnection& bus = QDBusConnection::sessionBus());
-
+    // False when KWin's name has no owner or its owner is not KDE's compositor; true once the
+    // script is on its way, which KWin may still refuse (logged; the list stays empty).
     bool start() override;
     QList<Window> windows() const override { return m_windows; }
     quint64 activeWindow() const override { return m_active; }
@@ -56,6 +56,7 @@ public Q_SLOTS:
 private:
     bool fromKWin() const;
     bool loadReportScript();
+    void reportScriptLoaded(const KWinScripting::Outcome& refused);
     void logFailure(const QString& reason);
     void ownerChanged(const QString& owner);
     void runCommand(KWinWindowScripts::Command command, quint64 id);
@@ -70,6 +71,8 @@ private:
     QDBusServiceWatcher* m_watcher = nullptr;
     QString m_owner;
     bool m_started = false;
+    // KWin answered that it runs the report script.
+    bool m_scriptRuns = false;
     bool m_failureLogged = false;
     bool m_strangerLogged = false;
     QList<Window> m_windows;

@@ -1,13 +1,12 @@
 #include "Platform/Wayland/KWinScripting.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
 namespace {
 
-constexpr int kKWinAnswerMs = 5000;
+constexpr int kKWinAnswerMs = 3000;
 constexpr const char* kScriptingPath = "/Scripting";
 constexpr const char* kScriptingInterface = "org.kde.kwin.Scripting";
 
@@ -53,6 +52,12 @@ std::optional<int> loadedId(const QDBusMessage& answer, QString& failure)
     return id;
 }
 
+bool isTrue(const QDBusMessage& answer)
+{
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+           answer.arguments().constFirst().toBool();
+}
+
 QString runFailure(const QDBusMessage& answer)
 {
     return QStringLiteral("the loaded script does not run: ") + answer.errorName() + QStringLiteral(": ") +
@@ -78,12 +83,6 @@ void runLoadedScriptLater(const QDBusConnection& bus, int id, int path, QObject*
 }
 
 } // namespace
-
-QString KWinScripting::owner() const
-{
-    const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(QLatin1String(kService));
-    return owner.isValid() ? owner.value() : QString();
-}
 
 KWinScripting::Outcome KWinScripting::loadAndRun(const QString& file, const QString& plugin) const
 {
@@ -133,6 +132,17 @@ void KWinScripting::unloadLater(const QString& plugin) const
     m_bus.call(unload, QDBus::NoBlock);
 }
 
+void KWinScripting::unloadLater(const QString& plugin, QObject* context, std::function<void(bool)> done) const
+{
+    QDBusMessage unload = scriptingCall("unloadScript");
+    unload << plugin;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(unload, kKWinAnswerMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(isTrue(watcher->reply()));
+    });
+}
+
 bool KWinScripting::isLoaded(const QString& plugin) const
 {
     return askAbout("isScriptLoaded", plugin);
@@ -142,7 +152,5 @@ bool KWinScripting::askAbout(const char* method, const QString& plugin) const
 {
     QDBusMessage question = scriptingCall(method);
     question << plugin;
-    const QDBusMessage answer = m_bus.call(question, QDBus::Block, kKWinAnswerMs);
-    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
-           answer.arguments().constFirst().toBool();
+    return isTrue(m_bus.call(question, QDBus::Block, kKWinAnswerMs));
 }

@@ -11,7 +11,8 @@ class QObject;
 // KDE's compositor's scripting on the session bus (`org.kde.KWin`, `/Scripting`): a script file
 // loaded under a plugin name, run, and later unloaded by that name. KWin reads the file only once
 // the script runs, so the file must stay until then. The blocking calls wait for KWin's answer
-// within a ceiling (KWin answers at once); the others return at once.
+// within a short ceiling (KWin answers at once); the others return at once, and their answers come
+// within the same ceiling or count as refusals.
 class KWinScripting
 {
 public:
@@ -22,8 +23,6 @@ public:
 
     explicit KWinScripting(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
-    // The unique name that owns KWin's service; empty when KWin is not on the bus.
-    QString owner() const;
     // Loads the file's script under the plugin name and runs it; the reason when KWin refuses
     // (a script of that name is loaded already) or does not answer.
     Outcome loadAndRun(const QString& file, const QString& plugin) const;
@@ -35,6 +34,8 @@ public:
     bool unload(const QString& plugin) const;
     // The same without waiting for the answer.
     void unloadLater(const QString& plugin) const;
+    // The same without waiting: `done` gets whether a script was unloaded, as unload() returns it.
+    void unloadLater(const QString& plugin, QObject* context, std::function<void(bool)> done) const;
     bool isLoaded(const QString& plugin) const;
 
 private:

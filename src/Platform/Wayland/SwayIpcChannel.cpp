@@ -1,12 +1,15 @@
 #include "Platform/Wayland/SwayIpcChannel.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Wayland/CompositorProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 KESTRO_LOGGING_CATEGORY(lcSwayIpc, "SwayIpc")
@@ -18,10 +21,27 @@ constexpr qsizetype kHeaderSize = sizeof(kMagic) + 2 * sizeof(quint32);
 // The whole tree of a busy desktop is some hundreds of kilobytes; a length beyond this is no reply.
 constexpr quint32 kMaxPayload = 64U << 20U;
 
-bool isSwayProcess(const QString& pid)
+bool isSway(qint64 pid, uint user)
 {
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "sway";
+    const std::optional<CompositorProcess::Facts> facts = CompositorProcess::factsOf(pid);
+    return facts && CompositorProcess::runs(*facts, user, {QStringLiteral("sway")});
+}
+
+// A socket the user owns, not reached through a link.
+bool ownedSocket(const QString& path, uint user)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == user;
+}
+
+// The process at the other end of the connected socket, when it is the user's Sway.
+bool peerIsSway(qintptr socket, uint user)
+{
+    struct ucred peer = {};
+    socklen_t length = sizeof(peer);
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == user &&
+           isSway(peer.pid, user);
 }
 
 } // namespace
@@ -33,32 +53,43 @@ SwayIpcChannel::SwayIpcChannel(QObject* parent) : QObject(parent)
             [this] { drop("the compositor closed the socket"); });
 }
 
-std::optional<QString> SwayIpcChannel::socketPath(const QProcessEnvironment& environment)
+std::optional<QString> SwayIpcChannel::socketPath(const QProcessEnvironment& environment, uint user)
 {
     if (const QString named = environment.value(QStringLiteral("SWAYSOCK")); !named.isEmpty()) {
-        return named;
+        if (ownedSocket(named, user)) {
+            return named;
+        }
+        qCWarning(lcSwayIpc) << "$SWAYSOCK names" << named << "which is no socket of this user's";
+        return std::nullopt;
     }
     const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
     if (runtime.isEmpty()) {
         return std::nullopt;
     }
     // Sway names its socket after the user and its own process: sway-ipc.<uid>.<pid>.sock.
-    const QRegularExpression name(QStringLiteral("^sway-ipc\\.%1\\.(\\d+)\\.sock$").arg(getuid()));
+    const QRegularExpression name(QStringLiteral("^sway-ipc\\.%1\\.(\\d+)\\.sock$").arg(user));
     const QDir folder(runtime);
     for (const QString& entry : folder.entryList(QDir::System)) {
         const QRegularExpressionMatch match = name.match(entry);
-        if (match.hasMatch() && isSwayProcess(match.captured(1))) {
+        if (match.hasMatch() && isSway(match.captured(1).toLongLong(), user) &&
+            ownedSocket(folder.filePath(entry), user)) {
             return folder.filePath(entry);
         }
     }
     return std::nullopt;
 }
 
-bool SwayIpcChannel::open(const QString& path)
+bool SwayIpcChannel::open(const QString& path, uint user)
 {
     m_socket.connectToServer(path);
     if (m_socket.state() != QLocalSocket::ConnectedState) {
         qCInfo(lcSwayIpc) << "Sway's IPC socket" << path << "answers nothing:" << m_socket.errorString();
+        return false;
+    }
+    if (!peerIsSway(m_socket.socketDescriptor(), user)) {
+        qCWarning(lcSwayIpc) << "What listens at" << path << "is not this user's Sway: not used";
+        m_dropped = true;
+        m_socket.abort();
         return false;
     }
     return true;

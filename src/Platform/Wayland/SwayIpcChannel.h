@@ -7,10 +7,14 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 // One connection to Sway's IPC socket, which speaks i3's protocol: every message is the magic
 // "i3-ipc", the payload's length and the message's type (32 bits each, in the host's order), then
 // the payload, JSON. Replies come in the order the requests went; a subscribed connection also gets
-// events, whose type has the top bit set. Main thread.
+// events, whose type has the top bit set. Only Sway of the given user is spoken to: the socket is
+// one that user owns, and the process at its other end (SO_PEERCRED) runs Sway's program as that
+// user. Main thread.
 class SwayIpcChannel : public QObject
 {
     Q_OBJECT
@@ -29,11 +33,12 @@ public:
     ~SwayIpcChannel() override { m_socket.disconnect(this); }
 
     // The socket of the compositor running this session: $SWAYSOCK, else the one socket Sway made
-    // for this user in the runtime folder; none outside Sway.
-    static std::optional<QString> socketPath(const QProcessEnvironment& environment);
+    // for the user in the runtime folder; none outside Sway or when the user does not own it.
+    static std::optional<QString> socketPath(const QProcessEnvironment& environment, uint user = ::getuid());
 
-    // Connects; false when nothing listens there. A local socket answers the connection at once.
-    bool open(const QString& path);
+    // Connects; false when nothing listens there or what listens is not the user's Sway. A local
+    // socket answers the connection at once.
+    bool open(const QString& path, uint user = ::getuid());
     void send(quint32 type, const QByteArray& payload);
 
 Q_SIGNALS:

@@ -15,25 +15,36 @@ QRect rectOf(const QJsonValue& value)
 }
 
 // Containers hold their children in two lists; "focus" names them, the most recently focused
-// first. Children it does not name come after, in their lists' order.
+// first. Children it does not name come after, in their lists' order. At most kMaxChildren are read.
 QList<QJsonObject> childrenByFocus(const QJsonObject& node)
 {
     QList<QJsonObject> children;
+    QHash<qint64, qsizetype> byId;
     for (const QLatin1String list : {QLatin1String("nodes"), QLatin1String("floating_nodes")}) {
-        for (const QJsonValue& child : node.value(list).toArray()) {
-            children.append(child.toObject());
+        const QJsonArray listed = node.value(list).toArray();
+        for (qsizetype i = 0; i < listed.size() && children.size() < SwayTree::kMaxChildren; ++i) {
+            QJsonObject child = listed.at(i).toObject();
+            byId.insert(child.value(QLatin1String("id")).toInteger(), children.size());
+            children.append(std::move(child));
         }
     }
+    QList<bool> taken(children.size(), false);
     QList<QJsonObject> ordered;
-    for (const QJsonValue& id : node.value(QLatin1String("focus")).toArray()) {
-        for (qsizetype i = 0; i < children.size(); ++i) {
-            if (children[i].value(QLatin1String("id")).toInteger() == id.toInteger()) {
-                ordered.append(children.takeAt(i));
-                break;
-            }
+    ordered.reserve(children.size());
+    const QJsonArray focus = node.value(QLatin1String("focus")).toArray();
+    for (qsizetype i = 0; i < focus.size() && ordered.size() < children.size(); ++i) {
+        const auto found = byId.constFind(focus.at(i).toInteger());
+        if (found != byId.cend() && !taken[*found]) {
+            taken[*found] = true;
+            ordered.append(children[*found]);
         }
     }
-    return ordered + children;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (!taken[i]) {
+            ordered.append(children[i]);
+        }
+    }
+    return ordered;
 }
 
 bool isView(const QJsonObject& node)
@@ -46,8 +57,12 @@ class Reader
 public:
     explicit Reader(SwayTree& tree) : m_tree(tree) {}
 
-    void walk(const QJsonObject& node, bool hidden)
+    void walk(const QJsonObject& node, bool hidden, int depth = 0)
     {
+        if (m_tree.nodes >= SwayTree::kMaxNodes || depth > SwayTree::kMaxDepth) {
+            return;
+        }
+        ++m_tree.nodes;
         if (node.value(QLatin1String("type")) == QLatin1String("workspace") &&
             node.value(QLatin1String("name")) == kScratchpad) {
             hidden = true;
@@ -57,7 +72,7 @@ public:
             return;
         }
         for (const QJsonObject& child : childrenByFocus(node)) {
-            walk(child, hidden);
+            walk(child, hidden, depth + 1);
         }
     }
 

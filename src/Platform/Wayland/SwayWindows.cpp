@@ -2,8 +2,10 @@
 
 #include "Core/Base/LogCategory.h"
 
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
 KESTRO_LOGGING_CATEGORY(lcSwayWindows, "SwayWindows")
 
@@ -15,8 +17,8 @@ constexpr quint32 kShutdownEvent = SwayIpcChannel::kEvent | 6U;
 
 } // namespace
 
-SwayWindows::SwayWindows(QString socketPath, QObject* parent)
-    : CompositorWindows(parent), m_socketPath(std::move(socketPath))
+SwayWindows::SwayWindows(QString socketPath, uint user, QObject* parent)
+    : CompositorWindows(parent), m_socketPath(std::move(socketPath)), m_user(user)
 {
     connect(&m_events, &SwayIpcChannel::received, this,
             [this](quint32 type, const QByteArray&) { eventArrived(type); });
@@ -33,7 +35,7 @@ SwayWindows::~SwayWindows()
 
 bool SwayWindows::start()
 {
-    if (!m_events.open(m_socketPath) || !m_requests.open(m_socketPath)) {
+    if (!m_events.open(m_socketPath, m_user) || !m_requests.open(m_socketPath, m_user)) {
         return false;
     }
     m_events.send(SwayIpcChannel::Subscribe, R"(["window","workspace","shutdown"])");
@@ -110,22 +112,39 @@ void SwayWindows::replyArrived(quint32 type, const QByteArray& payload)
 
 void SwayWindows::treeArrived(const QByteArray& payload)
 {
+    auto* watcher = new QFutureWatcher<std::optional<SwayTree>>(&m_parsing);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        treeRead(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([payload]() -> std::optional<SwayTree> {
+        const QJsonDocument document = QJsonDocument::fromJson(payload);
+        if (!document.isObject()) {
+            return std::nullopt;
+        }
+        return SwayTree::read(document.object());
+    }));
+}
+
+void SwayWindows::treeRead(std::optional<SwayTree> tree)
+{
     m_treeAsked = false;
     if (m_treeStale) {
         askTree();
     }
-    const QJsonDocument document = QJsonDocument::fromJson(payload);
-    if (!document.isObject()) {
+    if (!tree) {
         qCWarning(lcSwayWindows) << "Sway's tree could not be read";
         return;
     }
-    SwayTree tree = SwayTree::read(document.object());
-    if (tree.windows == m_tree.windows && tree.active == m_tree.active) {
-        m_tree = std::move(tree);
-        return;
+    if (tree->nodes >= SwayTree::kMaxNodes) {
+        qCWarning(lcSwayWindows) << "Sway's tree holds more than" << SwayTree::kMaxNodes
+                                 << "nodes: the windows beyond are left out";
     }
-    m_tree = std::move(tree);
-    Q_EMIT windowsChanged();
+    const bool changed = tree->windows != m_tree.windows || tree->active != m_tree.active;
+    m_tree = std::move(*tree);
+    if (changed) {
+        Q_EMIT windowsChanged();
+    }
 }
 
 void SwayWindows::ended()
