@@ -1,6 +1,24 @@
 #include "VoiceLayerLoopFixture.h"
 
+#include "ManualScheduler.h"
+
 namespace {
+
+// The wake detector's microphone hears a room loud enough to wake it at every arming.
+class VoiceLayerWakeTest : public VoiceLayerControllerTest
+{
+protected:
+    void useNoisyWakeMicrophone()
+    {
+        const AudioStreamFormat format{16000, 1, AudioStreamFormat::SampleFormat::Int16};
+        std::vector<qint16> noise(size_t(VoiceWake::kBlockFrames) * 4);
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] = qint16(12000 * std::sin(2 * M_PI * 440 * double(i) / 16000.0));
+        wakeMicrophone =
+            std::make_unique<SampleAudioInputDevice>(format, AudioSamples::int16Frames(noise), 2048);
+        wake = std::make_unique<VoiceWake>(*wakeMicrophone);
+    }
+};
 
 TEST_F(VoiceLayerControllerTest, ASpokenTurnReachesTheAssistantAndItsAnswerIsSpokenAndAcknowledged)
 {
@@ -108,6 +126,53 @@ TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnectin
     EXPECT_EQ(model().islandText(), QStringLiteral("Жду — просто заговорите или нажмите"));
 }
 
+// Signed out in a noisy room, every wake-up fails to open a turn: the wake detector is armed again
+// at once after the first failure, then only after a delay that doubles up to its longest, and the
+// microphone is opened once per arming, never more.
+TEST_F(VoiceLayerWakeTest, SignedOutInANoisyRoomTheWakeDetectorBacksOff)
+{
+    signedIn = false;
+    useNoisyWakeMicrophone();
+    ManualScheduler timers;
+    scheduler = timers.scheduler();
+    make().start();
+
+    const QList<int> delays = {1000, 2000, 4000, 8000, 16000, 30000, 30000};
+    for (int i = 0; i < delays.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The noise woke the layer and the turn failed again: the next arming waits.
+        ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
+        ASSERT_EQ(timers.pending().size(), 1u);
+        EXPECT_EQ(timers.pending().front().delay, std::chrono::milliseconds(delays[i]));
+        EXPECT_EQ(model().phase(), VoiceLayerPhase::standby);
+        EXPECT_FALSE(wake->isArmed());
+        EXPECT_EQ(wakeMicrophone->openCount(), i + 1);
+        EXPECT_EQ(timers.fireAll(std::chrono::milliseconds(delays[i])), 1);
+    }
+    ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
+    EXPECT_EQ(wakeMicrophone->openCount(), int(delays.size()) + 1);
+}
+
+// A pending delayed arming is dropped when the user opens a turn meanwhile.
+TEST_F(VoiceLayerWakeTest, ATurnOpenedMeanwhileDropsThePendingWakeArming)
+{
+    signedIn = false;
+    useNoisyWakeMicrophone();
+    ManualScheduler timers;
+    scheduler = timers.scheduler();
+    make().start();
+    ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
+    EXPECT_EQ(timers.pending().front().delay, std::chrono::milliseconds(1000));
+
+    signedIn = true;
+    controller->resumeListening();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    const int opens = wakeMicrophone->openCount();
+    EXPECT_EQ(timers.fireAll(std::chrono::milliseconds(1000)), 1);
+    EXPECT_EQ(wakeMicrophone->openCount(), opens) << "a dropped arming opened the microphone";
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::listening);
+}
+
 // With no microphone at all the voice cannot wake the layer either: the island says what to do
 // instead of inviting the user to speak.
 TEST_F(VoiceLayerControllerTest, WithoutAMicrophoneTheIslandSaysWhatToDo)
@@ -116,7 +181,7 @@ TEST_F(VoiceLayerControllerTest, WithoutAMicrophoneTheIslandSaysWhatToDo)
     wakeMicrophone->setStartError(QStringLiteral("нет устройства"));
     make().start();
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
-    EXPECT_FALSE(wake->isArmed());
+    ASSERT_TRUE(waitForLoop([&] { return !wake->isArmed(); }));
     EXPECT_EQ(model().islandText(),
               QStringLiteral("Микрофон не включился — проверьте его и нажмите, чтобы начать снова"));
 }

@@ -130,6 +130,7 @@ protected:
         c.agentSender = agentSender;
         c.tasks = tasks;
         c.cleanScratch = [this] { ++scratchCleans; };
+        c.scheduler = scheduler;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -188,6 +189,7 @@ protected:
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
     int scratchCleans = 0;
+    Scheduler scheduler = timerScheduler();
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

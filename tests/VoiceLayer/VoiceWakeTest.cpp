@@ -6,9 +6,14 @@
 #include "LogCapture.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -49,7 +54,8 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
         int woke = 0;
         wake.start([&] { ++woke; });
         ASSERT_TRUE(wake.isArmed());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished(); }, 5000));
+        // The microphone's thread says it listens once the capture has started.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished() && !log.messages().isEmpty(); }, 5000));
         // The wake-up the capture thread posted, if any, arrives.
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(woke, c.wakes ? 1 : 0);
@@ -67,7 +73,65 @@ TEST(VoiceWakeTest, AMicrophoneThatCannotStartLeavesItDisarmed)
     SampleAudioInputDevice device(format, QByteArray(4096, 0), 2048);
     device.setStartError(QStringLiteral("устройство занято"));
     VoiceWake wake(device);
+    QSignalSpy unavailable(&wake, &VoiceWake::unavailable);
     wake.start([] {});
+    ASSERT_TRUE(unavailable.wait(5000));
+    EXPECT_FALSE(wake.isArmed());
+}
+
+// An input that answers only after a while, on whichever thread asks: it tells which one did.
+class SlowInputDevice : public SampleAudioInputDevice
+{
+public:
+    using SampleAudioInputDevice::SampleAudioInputDevice;
+
+    Result<AudioStreamFormat, QString> open(int framesPerBuffer) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_openedOn = QThread::currentThread();
+        m_asked.notify_all();
+        // Bounded, so that a caller on the main thread is found out rather than stuck.
+        m_answer.wait_for(lock, std::chrono::seconds(3), [this] { return m_mayAnswer; });
+        return SampleAudioInputDevice::open(framesPerBuffer);
+    }
+
+    QThread* waitForOpen()
+    {
+        std::unique_lock lock(m_mutex);
+        m_asked.wait_for(lock, std::chrono::seconds(5), [this] { return m_openedOn != nullptr; });
+        return m_openedOn;
+    }
+
+    void answer()
+    {
+        std::lock_guard lock(m_mutex);
+        m_mayAnswer = true;
+        m_answer.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    std::condition_variable m_answer;
+    QThread* m_openedOn = nullptr;
+    bool m_mayAnswer = false;
+};
+
+// Arming asks the sound server about the microphone off the main thread: start() returns while the
+// question is still unanswered, and the voice wakes it once the answer came.
+TEST(VoiceWakeTest, OpensTheMicrophoneOffTheMainThread)
+{
+    const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
+    SlowInputDevice device(format, blocks({0.05f, 0.05f}), 1000);
+    VoiceWake wake(device);
+    int woke = 0;
+    wake.start([&] { ++woke; });
+    EXPECT_TRUE(wake.isArmed());
+    QThread* askedOn = device.waitForOpen();
+    ASSERT_NE(askedOn, nullptr) << "the microphone was never opened";
+    EXPECT_NE(askedOn, QThread::currentThread());
+    device.answer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woke == 1; }, 5000));
     EXPECT_FALSE(wake.isArmed());
 }
 

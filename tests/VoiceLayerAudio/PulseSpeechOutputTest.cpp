@@ -1,4 +1,5 @@
 #include "Platform/Pulse/PulseSpeechOutput.h"
+#include "Platform/Pulse/PulseAudioInputDevice.h"
 
 #include "PulseStreams.h"
 #include "SpeakerMonitor.h"
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -27,6 +31,91 @@ QByteArray toneChunk(int index)
     for (int i = 0; i < frames; ++i)
         samples[i] = qint16(16000 * std::sin(2 * M_PI * 440.0 * double(index * frames + i) / kRate));
     return pcm;
+}
+
+// A tone of `seconds` at `rate`, 16-bit.
+std::vector<qint16> toneSpeech(int seconds, int rate)
+{
+    std::vector<qint16> samples(static_cast<size_t>(seconds) * size_t(rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qint16(16000 * std::sin(2 * M_PI * 440.0 * double(i) / rate));
+    return samples;
+}
+
+// Everything the speaker's monitor plays, first channel, as 16-bit samples.
+class MonitorRecording
+{
+public:
+    bool start(qsizetype expectedFrames)
+    {
+        auto format = m_device.open(240);
+        if (!format)
+            return false;
+        m_format = *format;
+        m_samples.reserve(size_t(expectedFrames));
+        return m_device
+            .start([this](const AudioInputBuffer& buffer) {
+                std::lock_guard lock(m_mutex);
+                for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
+                    const qsizetype at = frame * m_format.channelCount;
+                    m_samples.push_back(m_format.sampleFormat == AudioStreamFormat::SampleFormat::Int16
+                                            ? buffer.int16Samples()[at]
+                                            : qint16(std::lround(buffer.floatSamples()[at] * 32768.0f)));
+                }
+                m_frames = qsizetype(m_samples.size());
+            })
+            .has_value();
+    }
+
+    void stop() { m_device.stop(); }
+    int sampleRate() const { return m_format.sampleRate; }
+    qsizetype frames() const { return m_frames; }
+
+    // The frames since the last loud one.
+    qsizetype quietTail() const
+    {
+        std::lock_guard lock(m_mutex);
+        qsizetype at = qsizetype(m_samples.size());
+        while (at > 0 && std::abs(int(m_samples[size_t(at - 1)])) < 1000)
+            --at;
+        return qsizetype(m_samples.size()) - at;
+    }
+
+    std::vector<qint16> samples() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples;
+    }
+
+private:
+    PulseAudioInputDevice m_device{PulseAudioInputDevice::kDefaultMonitor, "Kes monitor"};
+    AudioStreamFormat m_format;
+    mutable std::mutex m_mutex;
+    std::vector<qint16> m_samples;
+    std::atomic<qsizetype> m_frames = 0;
+};
+
+// The frames the monitor heard in windows of `window` frames, each window loud or quiet: the
+// first loud window and how many were loud.
+struct LoudWindows
+{
+    qsizetype first = -1;
+    qsizetype loud = 0;
+};
+
+LoudWindows loudWindows(const std::vector<qint16>& heard, qsizetype window)
+{
+    LoudWindows result;
+    for (qsizetype at = 0; at + window <= qsizetype(heard.size()); at += window) {
+        const bool loud = std::any_of(heard.begin() + at, heard.begin() + at + window,
+                                      [](qint16 sample) { return std::abs(int(sample)) > 8000; });
+        if (!loud)
+            continue;
+        if (result.first < 0)
+            result.first = at;
+        ++result.loud;
+    }
+    return result;
 }
 
 class PulseSpeechOutputTest : public ::testing::Test
@@ -106,4 +195,51 @@ TEST_F(PulseSpeechOutputTest, HoldsNoStreamAndNoThreadWhileSilent)
         << kesStreams().join(QLatin1Char(' ')).toStdString();
     QTest::qWait(1200);
     EXPECT_LT(reported, 10) << "a chunk cut off by stop() was reported as heard";
+}
+
+// A minute of speech handed over at once, twice what the server would queue for a stream: the
+// speaker plays all of it, and each chunk is reported heard only once the speaker has played it
+// (give or take the monitor's own buffering).
+TEST_F(PulseSpeechOutputTest, PlaysSpeechLongerThanTheServerQueueWholeAndReportsEachChunkAfterItPlayed)
+{
+    MonitorRecording monitor;
+    constexpr int kSeconds = 60;
+    ASSERT_TRUE(monitor.start(qsizetype(kSeconds + 15) * 48000));
+    // At the speaker's own rate: its monitor hears the samples as they were given.
+    const int rate = monitor.sampleRate();
+    output.setSampleRate(rate);
+    const std::vector<qint16> speech = toneSpeech(kSeconds, rate);
+    const qsizetype chunkFrames = rate / 10;
+    const qsizetype chunks = qsizetype(speech.size()) / chunkFrames;
+    std::vector<std::atomic<qsizetype>> heardAtReport = std::vector<std::atomic<qsizetype>>(size_t(chunks));
+    std::atomic<int> reports = 0;
+    for (qsizetype chunk = 0; chunk < chunks; ++chunk) {
+        QByteArray pcm(reinterpret_cast<const char*>(speech.data() + chunk * chunkFrames),
+                       qsizetype(chunkFrames * 2));
+        output.play(pcm, [&, chunk] {
+            heardAtReport[size_t(chunk)] = monitor.frames();
+            ++reports;
+        });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports == chunks; }, (kSeconds + 30) * 1000))
+        << reports << " of " << chunks << " chunks reported";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.quietTail() > rate / 2; }, kCeilingMs));
+    monitor.stop();
+
+    // Windows of 10 ms: the tone's every window is loud, so the speech fills all of its windows
+    // but the one or two it only touches at its ends.
+    const qsizetype window = rate / 100;
+    const LoudWindows heard = loudWindows(monitor.samples(), window);
+    ASSERT_GE(heard.first, 0) << "the speaker played nothing";
+    const qsizetype windows = qsizetype(speech.size()) / window;
+    EXPECT_LE(std::abs(heard.loud - windows), 2)
+        << "the speaker played " << double(heard.loud) / 100 << " s of the " << kSeconds << " s of speech";
+    // The monitor hands over what the speaker played a buffer or two later.
+    const qsizetype monitorLag = rate / 10;
+    for (qsizetype chunk = 0; chunk < chunks; ++chunk) {
+        const qsizetype endHeard = heard.first + (chunk + 1) * chunkFrames;
+        ASSERT_GE(heardAtReport[size_t(chunk)] + monitorLag, endHeard)
+            << "chunk " << chunk << " was reported " << double(endHeard - heardAtReport[size_t(chunk)]) / rate
+            << " s before the speaker played its end";
+    }
 }

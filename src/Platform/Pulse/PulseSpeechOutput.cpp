@@ -17,8 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kQueueSeconds = 30;
-// What the stream asks the sink to hold: small, so that the position reports are fine-grained.
+// What the stream keeps ahead of the sink: small, so that the position reports are fine-grained and
+// stop() cuts off at once. The rest of the speech waits here until the server asks for it.
 constexpr int kTargetMs = 100;
 
 } // namespace
@@ -142,6 +142,13 @@ private:
         }
     }
 
+    static void writable(pa_stream* stream, size_t, void* userData)
+    {
+        auto* self = static_cast<Session*>(userData);
+        if (stream == self->m_stream && self->isStreamReady())
+            self->writeUnwritten();
+    }
+
     static void positionKnown(pa_stream* stream, int success, void* userData)
     {
         auto* self = static_cast<Session*>(userData);
@@ -197,7 +204,7 @@ private:
         m_streamRate = m_sampleRate;
         m_written = 0;
         pa_buffer_attr buffer;
-        buffer.maxlength = uint32_t(m_sampleRate * 2 * kQueueSeconds);
+        buffer.maxlength = uint32_t(-1);
         buffer.tlength = uint32_t(m_sampleRate * 2 * kTargetMs / 1000);
         // Playback starts with the first sample (and again after running dry), never waiting for
         // the buffer to fill.
@@ -205,6 +212,7 @@ private:
         buffer.minreq = uint32_t(-1);
         buffer.fragsize = uint32_t(-1);
         pa_stream_set_state_callback(m_stream, &Session::streamChanged, this);
+        pa_stream_set_write_callback(m_stream, &Session::writable, this);
         if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
             qCWarning(lcSpeechOutput)
                 << "speak: движок не стартовал —" << pa_strerror(pa_context_errno(m_context));
@@ -212,23 +220,31 @@ private:
         }
     }
 
+    // Writes as much as the stream asks for; a chunk counts as written once its last byte is.
     void writeUnwritten()
     {
-        while (!m_unwritten.empty()) {
-            const QByteArray chunk = std::move(m_unwrittenData.front());
-            Pending pending = std::move(m_unwritten.front());
-            m_unwrittenData.pop_front();
-            m_unwritten.pop_front();
-            if (pa_stream_write(m_stream, chunk.constData(), size_t(chunk.size()), nullptr, 0,
+        size_t room = pa_stream_writable_size(m_stream);
+        while (!m_unwritten.empty() && room > 0 && room != size_t(-1)) {
+            const QByteArray& chunk = m_unwrittenData.front();
+            const auto part = std::min<size_t>(room, size_t(chunk.size() - m_writtenOfFront));
+            if (pa_stream_write(m_stream, chunk.constData() + m_writtenOfFront, part, nullptr, 0,
                                 PA_SEEK_RELATIVE) < 0) {
                 qCWarning(lcSpeechOutput)
                     << "speak: не записать звук —" << pa_strerror(pa_context_errno(m_context));
                 closeStream();
                 return;
             }
+            room -= part;
+            m_written += qint64(part);
+            m_writtenOfFront += qsizetype(part);
+            if (m_writtenOfFront < chunk.size())
+                continue;
             if (m_onWritten)
                 m_onWritten();
-            m_written += chunk.size();
+            Pending pending = std::move(m_unwritten.front());
+            m_unwritten.pop_front();
+            m_unwrittenData.pop_front();
+            m_writtenOfFront = 0;
             pending.endIndex = m_written;
             m_pending.push_back(std::move(pending));
         }
@@ -262,10 +278,12 @@ private:
         m_pending.clear();
         m_unwritten.clear();
         m_unwrittenData.clear();
+        m_writtenOfFront = 0;
         m_positionAsked = false;
         if (!m_stream)
             return;
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
         m_stream = nullptr;
@@ -279,6 +297,8 @@ private:
     pa_stream* m_stream = nullptr;
     int m_streamRate = 0;
     qint64 m_written = 0;
+    // How much of the first unwritten chunk the stream already holds.
+    qsizetype m_writtenOfFront = 0;
     bool m_positionAsked = false;
     bool m_failed = false;
     bool m_stopped = false;

@@ -23,8 +23,9 @@ struct pa_stream;
 //
 // Nothing of it runs while it is silent: the thread, its connection and the stream come with the
 // first chunk and go once stop() has cut the sound off, or a second and a half after the last chunk
-// was heard. The stream's queue holds half a minute of speech, so a write never waits for the
-// sound card and stop() is never queued behind it.
+// was heard. The stream is written only as far as the server asks (a tenth of a second ahead of the
+// sink); the rest of a speech, however long, waits here, so nothing overflows the server's queue and
+// stop() is never queued behind it.
 class PulseSpeechOutput : public SpeechOutput
 {
 public:

@@ -17,6 +17,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -70,6 +71,10 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
         connect(sessions, &LiveAgentSessions::sessionsChanged, this,
                 [this, sessions] { m_model->setNewestSessionWorking(sessions->newestWorking()); });
     }
+    connect(m_c.wake, &VoiceWake::unavailable, this, [this] {
+        if (isActive() && m_model->phase() == VoiceLayerPhase::standby)
+            m_model->setWakeUnavailable(true);
+    });
     connect(m_commands, &AssistantCommands::silenceAsked, this, &VoiceLayerController::silence);
     connect(m_commands, &AssistantCommands::stopAsked, this, [this] { stop(QStringLiteral("голосом")); });
     connect(m_commands, &AssistantCommands::speechAsked, this, &VoiceLayerController::serviceSpeech);
@@ -156,6 +161,7 @@ void VoiceLayerController::stop(const QString& reason)
     setPhase(VoiceLayerPhase::off);
     m_c.recorder->stopRecording();
     m_c.wake->stop();
+    ++m_wakeRetry;
     // A server speech cut off here is acknowledged still, on the link before it closes.
     acknowledgeSpeech();
     m_c.assistant->close();
@@ -190,6 +196,7 @@ void VoiceLayerController::resumeListening()
 void VoiceLayerController::listen()
 {
     m_c.wake->stop();
+    ++m_wakeRetry;
     if (m_model->muted()) {
         m_tick.stop();
         setPhase(VoiceLayerPhase::standby);
@@ -227,9 +234,10 @@ QCoro::Task<> VoiceLayerController::openRecorder(quint64 activation)
                                                 error.value_or(tr("Микрофон не включился")), tr("не слушаю")),
                               0);
         setPhase(VoiceLayerPhase::standby);
-        armWake();
+        armWakeAfterFailure();
         co_return;
     }
+    m_run.failedOpens = 0;
     setPhase(VoiceLayerPhase::listening);
     m_tick.start();
 }
@@ -297,6 +305,25 @@ QCoro::Task<> VoiceLayerController::enterStandby(quint64 activation)
         m_model->muted())
         co_return;
     armWake();
+}
+
+void VoiceLayerController::armWakeAfterFailure()
+{
+    const int failures = ++m_run.failedOpens;
+    if (failures == 1) {
+        armWake();
+        return;
+    }
+    const int doublings = std::min(failures - 2, 8);
+    const auto delay =
+        std::chrono::milliseconds(std::min(kWakeRetryFirstMs << doublings, kWakeRetryLongestMs));
+    qCInfo(lcVoiceLayer) << "ожидание: снова слушаю микрофон через" << delay.count() << "мс";
+    m_c.scheduler(delay, this, [this, retry = ++m_wakeRetry, activation = m_activation] {
+        if (retry != m_wakeRetry || !isActive() || activation != m_activation ||
+            m_model->phase() != VoiceLayerPhase::standby || m_model->muted())
+            return;
+        armWake();
+    });
 }
 
 void VoiceLayerController::armWake()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/Scheduler.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Services/VoiceLayer/BrainRouter.h"
@@ -97,12 +98,19 @@ public:
         KesTaskManager* tasks = nullptr;
         // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
         std::function<void()> cleanScratch;
+        // Runs the delayed arming of the wake detector after failed turns.
+        Scheduler scheduler = timerScheduler();
     };
 
     static constexpr int kTickMs = 100;
     static constexpr int kTypingCheckMs = 500;
     static constexpr int kDebugStartMs = 1500;
     static constexpr int kScratchCleanMs = 2000;
+    // A turn that could not open (no token, no microphone) arms the wake detector at once the first
+    // time; after each further failure in a row it waits, from the first delay doubling up to the
+    // longest, so that a noisy room does not retry several times a second.
+    static constexpr int kWakeRetryFirstMs = 1000;
+    static constexpr int kWakeRetryLongestMs = 30000;
 
     explicit VoiceLayerController(Collaborators collaborators, TurnDetector::Thresholds thresholds = {},
                                   QObject* parent = nullptr);
@@ -166,6 +174,8 @@ private:
         // What the assistant was last told of the user's speaking and typing.
         bool sentSpeaking = false;
         bool sentTyping = false;
+        // The turns in a row that could not open.
+        int failedOpens = 0;
     };
 
     qint64 now() const;
@@ -178,6 +188,8 @@ private:
     QCoro::Task<> enterStandby(quint64 activation);
     // In standby: the user's voice opens a new turn.
     void armWake();
+    // After a turn that could not open: arms the wake detector once the back-off has passed.
+    void armWakeAfterFailure();
     void transcriptChanged(const QString& text);
     void amplitudeChanged(float level);
     void speechFailed(const std::optional<QString>& message);
@@ -217,4 +229,6 @@ private:
     QMetaObject::Connection m_turnLink;
     // Counts the assistant's "silence" commands: a speech silenced meanwhile is not said again.
     quint64 m_silenceTicket = 0;
+    // Counts the wake detector's delayed armings: a later listen or stop drops a pending one.
+    quint64 m_wakeRetry = 0;
 };

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-VoiceWake::VoiceWake(AudioInputDevice& device, QObject* parent) : QObject(parent), m_device(device) {}
+VoiceWake::VoiceWake(AudioInputDevice& device, QObject* parent) : QObject(parent), m_device(device)
+{
+    m_deviceThread.setMaxThreadCount(1);
+}
 
 VoiceWake::~VoiceWake()
 {
     stop();
+    m_deviceThread.waitForDone();
 }
 
 float VoiceWake::blockLevel(float sumOfSquares, int count)
@@ -23,32 +27,12 @@ float VoiceWake::blockLevel(float sumOfSquares, int count)
 
 void VoiceWake::start(std::function<void()> onVoice)
 {
-    if (m_armed) {
-        m_onVoice = std::move(onVoice);
-        return;
-    }
-    const auto format = m_device.open(kBufferFrames);
-    if (!format) {
-        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
-        return;
-    }
-    if (format->sampleRate <= 0 || format->channelCount <= 0) {
-        m_device.stop();
-        return;
-    }
-    m_filled = 0;
-    m_sumOfSquares = 0;
-    m_loudInRow = 0;
-    m_woke = false;
-    const auto started = m_device.start([this](const AudioInputBuffer& buffer) { consume(buffer); });
-    if (!started) {
-        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << started.error();
-        m_device.stop();
-        return;
-    }
     m_onVoice = std::move(onVoice);
+    if (m_armed)
+        return;
     m_armed = true;
-    qCInfo(lcVoiceLayer) << "ожидание: слушаю микрофон на устройстве";
+    const quint64 arming = ++m_arming;
+    m_deviceThread.start([this, arming] { openAndStart(arming); });
 }
 
 void VoiceWake::stop()
@@ -56,7 +40,51 @@ void VoiceWake::stop()
     if (!m_armed)
         return;
     m_armed = false;
-    m_device.stop();
+    m_onVoice = nullptr;
+    m_deviceThread.start([this] { m_device.stop(); });
+}
+
+void VoiceWake::openAndStart(quint64 arming)
+{
+    const auto format = m_device.open(kBufferFrames);
+    if (!format) {
+        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
+        failed(arming);
+        return;
+    }
+    if (format->sampleRate <= 0 || format->channelCount <= 0) {
+        m_device.stop();
+        failed(arming);
+        return;
+    }
+    // The capture thread starts after these, with start() below.
+    m_filled = 0;
+    m_sumOfSquares = 0;
+    m_loudInRow = 0;
+    m_woke = false;
+    m_listening = arming;
+    const auto started = m_device.start([this](const AudioInputBuffer& buffer) { consume(buffer); });
+    if (!started) {
+        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << started.error();
+        m_device.stop();
+        failed(arming);
+        return;
+    }
+    qCInfo(lcVoiceLayer) << "ожидание: слушаю микрофон на устройстве";
+}
+
+void VoiceWake::failed(quint64 arming)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, arming] {
+            if (!m_armed || arming != m_arming)
+                return;
+            m_armed = false;
+            m_onVoice = nullptr;
+            emit unavailable();
+        },
+        Qt::QueuedConnection);
 }
 
 void VoiceWake::consume(const AudioInputBuffer& buffer)
@@ -90,15 +118,16 @@ void VoiceWake::take(const Sample* samples, qsizetype frames, int channels, ToFl
         // One call per arming; a call that arrives after the detector was stopped (or stopped and
         // armed again) finds nothing to do, and one still queued when it is destroyed is dropped.
         if (m_loudInRow >= 2 && !m_woke.exchange(true, std::memory_order_acq_rel))
-            QMetaObject::invokeMethod(this, &VoiceWake::wakeUp, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, arming = m_listening.load()] { wakeUp(arming); }, Qt::QueuedConnection);
     }
     m_filled = filled;
     m_sumOfSquares = sumOfSquares;
 }
 
-void VoiceWake::wakeUp()
+void VoiceWake::wakeUp(quint64 arming)
 {
-    if (!m_armed || !m_woke.load(std::memory_order_acquire))
+    if (!m_armed || arming != m_arming)
         return;
     qCInfo(lcVoiceLayer) << "ожидание: слышу голос — снова слушаю";
     auto onVoice = std::move(m_onVoice);
