@@ -50,8 +50,9 @@ public:
     // them without blocking: mapKeys() gives the characters at the start of `text` a key each for
     // a moment (as many as the keyboard has spare keys for) and answers how many UTF-16 units it
     // took, 0 when it can type nothing; typeMapped() taps those keys in order, with the modifiers
-    // the user holds let go of first where the road can; unmapKeys() gives the keys back. Toolkits read a
-    // changed mapping a little later: wait mappingSettle() after mapKeys() and after typeMapped().
+    // the user holds let go of first where the road can; unmapKeys() ends the step and gives the keys
+    // back (at once, or once the typing has paused). Toolkits read a changed mapping a little later:
+    // wait mappingSettle() after mapKeys() and after typeMapped() (zero when nothing needs to settle).
     virtual qsizetype mapKeys(QStringView text) = 0;
     virtual void typeMapped() = 0;
     virtual void unmapKeys() = 0;

@@ -22,7 +22,12 @@
 
 #include <QCoro/QCoroTask>
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,67 @@ std::string toolkitName(const ::testing::TestParamInfo<Toolkit>& info)
 {
     return info.param == Toolkit::Qt ? "Qt" : "Gtk";
 }
+
+// The keyboard as another client of the X server sees it: its key mapping, the server's (XKB)
+// notices of changes to it, and Caps Lock.
+class KeyboardWatch
+{
+public:
+    KeyboardWatch() : m_display(XOpenDisplay(nullptr))
+    {
+        int opcode = 0;
+        int error = 0;
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        XkbQueryExtension(m_display, &opcode, &m_xkbEventBase, &error, &major, &minor);
+        XkbSelectEvents(m_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+        takeMappingNotices();
+    }
+    ~KeyboardWatch()
+    {
+        if (m_display) {
+            setCapsLock(false);
+            XCloseDisplay(m_display);
+        }
+    }
+    KeyboardWatch(const KeyboardWatch&) = delete;
+    KeyboardWatch& operator=(const KeyboardWatch&) = delete;
+
+    // Every key code's symbols.
+    std::vector<KeySym> mapping() const
+    {
+        int minCode = 0;
+        int maxCode = 0;
+        XDisplayKeycodes(m_display, &minCode, &maxCode);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        std::vector<KeySym> symbols(map, map + (maxCode - minCode + 1) * perCode);
+        XFree(map);
+        return symbols;
+    }
+
+    // The notices of key mapping changes the server sent since the last call.
+    int takeMappingNotices()
+    {
+        XSync(m_display, False);
+        int notices = 0;
+        XEvent event;
+        while (XCheckTypedEvent(m_display, m_xkbEventBase, &event)) {
+            notices += reinterpret_cast<const XkbEvent&>(event).any.xkb_type == XkbMapNotify ? 1 : 0;
+        }
+        return notices;
+    }
+
+    void setCapsLock(bool locked)
+    {
+        XkbLockModifiers(m_display, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display;
+    int m_xkbEventBase = 0;
+};
 
 // A real Qt or GTK window in another process, observed and operated over the session's
 // accessibility bus and XTEST. The suite switches the session's accessibility on and back off.
@@ -214,6 +280,71 @@ TEST_P(UIActuatorDesktopTest, TypesIntoAFieldWithTheKeyboard)
     const UIActionResult focused = act(QStringLiteral("focus"), {{QStringLiteral("el"), name}});
     EXPECT_TRUE(focused.ok) << focused.detail.toStdString();
     EXPECT_EQ(input.activeProcess(), client.processId());
+}
+
+// Whatever the text, the field gets exactly it: characters on the US layout's own keys, with and
+// without Shift; Cyrillic and symbols no key has; more distinct ones than the keyboard has spare keys;
+// a character again after others took its key; and all of it with Caps Lock locked.
+TEST_P(UIActuatorDesktopTest, TypedTextArrivesExactly)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool capsLock;
+    };
+    const QString pangram =
+        QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю: ЁЖ, ЩИ!");
+    const Case cases[] = {
+        {"the layout's keys",
+         QStringLiteral("Hello, World! (x+y)*2 = \"ok\"; ~/a_b #7 & 9% @home `|\\` {[<>]}"), false},
+        {"Cyrillic and symbols no key has", QStringLiteral("Привет, мир № 5 — €10 «ок» ½ 😀 x"), false},
+        {"more distinct characters than spare keys", pangram + QStringLiteral(" Ж ъ ё"), false},
+        {"Caps Lock locked", QStringLiteral("Ab Cd 1! Ёж, Zz"), true},
+    };
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    KeyboardWatch keyboard;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        keyboard.setCapsLock(each.capsLock);
+        output.clear();
+        const UIActionResult typed = act(QStringLiteral("type_text"),
+                                         {{QStringLiteral("el"), name}, {QStringLiteral("text"), each.text}});
+        EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
+        EXPECT_TRUE(waitForLine("text " + each.text.toUtf8()))
+            << output.toStdString() << client.readAllStandardError().toStdString();
+        keyboard.setCapsLock(false);
+        output.clear();
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"ctrl+a", "backspace"}}});
+        ASSERT_TRUE(waitForLine("text ")) << output.toStdString();
+    }
+}
+
+// Characters the layout has go on its own keys, the key mapping unchanged; for characters it lacks
+// the mapping changes, and is as it was again once the typing is over.
+TEST_P(UIActuatorDesktopTest, ChangesTheKeyMappingOnlyForCharactersTheLayoutLacks)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    KeyboardWatch keyboard;
+    const std::vector<KeySym> before = keyboard.mapping();
+
+    const QString layoutText = QStringLiteral("Hello, World! 42 (ok) ~_~ \"A+B\"");
+    EXPECT_TRUE(
+        act(QStringLiteral("type_text"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), layoutText}})
+            .ok);
+    ASSERT_TRUE(waitForLine("text " + layoutText.toUtf8())) << output.toStdString();
+    EXPECT_EQ(keyboard.takeMappingNotices(), 0);
+    EXPECT_EQ(keyboard.mapping(), before);
+
+    EXPECT_TRUE(act(QStringLiteral("type_text"), {{QStringLiteral("text"), QStringLiteral(" Ёж №")}}).ok);
+    ASSERT_TRUE(waitForLine("text " + layoutText.toUtf8() + " Ёж №")) << output.toStdString();
+    EXPECT_GT(keyboard.takeMappingNotices(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
+        << "a spare key kept the symbol typing gave it";
 }
 
 TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)

@@ -11,8 +11,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace {
@@ -20,22 +18,6 @@ namespace {
 constexpr KeySym kModifierKeys[] = {XK_Shift_L, XK_Shift_R, XK_Control_L,        XK_Control_R,  XK_Alt_L,
                                     XK_Alt_R,   XK_Meta_L,  XK_Meta_R,           XK_Super_L,    XK_Super_R,
                                     XK_Hyper_L, XK_Hyper_R, XK_ISO_Level3_Shift, XK_Mode_switch};
-// The time a toolkit needs to read a changed key mapping before the keys that use it arrive.
-constexpr auto kMappingSettle = std::chrono::milliseconds(40);
-
-unsigned long keysymOf(uint codePoint)
-{
-    if (codePoint == '\n') {
-        return XK_Return;
-    }
-    if (codePoint == '\t') {
-        return XK_Tab;
-    }
-    if (codePoint >= 0x20 && codePoint < 0x7f) {
-        return codePoint;
-    }
-    return 0x1000000 + codePoint;
-}
 constexpr long kSourcePager = 2;
 
 bool isDown(const char keymap[32], KeyCode code)
@@ -65,13 +47,12 @@ QString legacyTitle(Display* display, ::Window window)
 
 } // namespace
 
-XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger) : m_ledger(ledger) {}
+XTestDesktopInput::XTestDesktopInput(SyntheticKeyLedger* ledger)
+    : m_ledger(ledger),
+      m_textKeys(m_connection, [this](unsigned int code, bool pressed) { key(code, pressed); })
+{}
 
-XTestDesktopInput::~XTestDesktopInput()
-{
-    // A typing that was cut short leaves no key mapped to a character.
-    unmapKeys();
-}
+XTestDesktopInput::~XTestDesktopInput() = default;
 
 bool XTestDesktopInput::isAvailable() const
 {
@@ -166,94 +147,28 @@ bool XTestDesktopInput::pressKeys(const QList<unsigned long>& modifiers, unsigne
     return true;
 }
 
-QList<unsigned int> XTestDesktopInput::spareKeyCodes()
-{
-    int minCode = 0;
-    int maxCode = 0;
-    XDisplayKeycodes(m_connection.display(), &minCode, &maxCode);
-    int perCode = 0;
-    KeySym* map =
-        XGetKeyboardMapping(m_connection.display(), KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    QList<unsigned int> spares;
-    for (int code = maxCode; code >= minCode && map && spares.size() < kChunk; --code) {
-        const KeySym* syms = map + (code - minCode) * perCode;
-        if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) {
-            spares.append(unsigned(code));
-        }
-    }
-    if (map) {
-        XFree(map);
-    }
-    return spares;
-}
-
-void XTestDesktopInput::remap(unsigned int code, unsigned long keysym)
-{
-    KeySym both[2] = {keysym, keysym};
-    XChangeKeyboardMapping(m_connection.display(), int(code), 2, both, 1);
-}
-
 qsizetype XTestDesktopInput::mapKeys(QStringView text)
 {
-    unmapKeys();
-    if (!isAvailable()) {
-        return 0;
-    }
-    const QList<unsigned int> spares = spareKeyCodes();
-    QHash<uint, unsigned int> keyOf;
-    qsizetype taken = 0;
-    while (taken < text.size()) {
-        const bool pair = text.at(taken).isHighSurrogate() && taken + 1 < text.size() &&
-                          text.at(taken + 1).isLowSurrogate();
-        const uint codePoint =
-            pair ? QChar::surrogateToUcs4(text.at(taken), text.at(taken + 1)) : text.at(taken).unicode();
-        if (!keyOf.contains(codePoint)) {
-            if (keyOf.size() == spares.size()) {
-                break;
-            }
-            const unsigned int code = spares[keyOf.size()];
-            keyOf.insert(codePoint, code);
-            remap(code, keysymOf(codePoint));
-            m_changedKeys.append(code);
-        }
-        m_mappedKeys.append(keyOf.value(codePoint));
-        taken += pair ? 2 : 1;
-    }
-    XSync(m_connection.display(), False);
-    return taken;
+    return m_textKeys.map(text);
 }
 
 void XTestDesktopInput::typeMapped()
 {
-    if (!isAvailable() || m_mappedKeys.isEmpty()) {
+    if (!isAvailable()) {
         return;
     }
     releaseHeldModifiers();
-    for (unsigned int code : std::as_const(m_mappedKeys)) {
-        key(code, true);
-        key(code, false);
-    }
-    XSync(m_connection.display(), False);
+    m_textKeys.type();
 }
 
 void XTestDesktopInput::unmapKeys()
 {
-    m_mappedKeys.clear();
-    // Asked in this order so that an input that never typed opens no connection here.
-    if (m_changedKeys.isEmpty() || !isAvailable()) {
-        m_changedKeys.clear();
-        return;
-    }
-    for (unsigned int code : std::as_const(m_changedKeys)) {
-        remap(code, NoSymbol);
-    }
-    m_changedKeys.clear();
-    XSync(m_connection.display(), False);
+    m_textKeys.endStep();
 }
 
 std::chrono::milliseconds XTestDesktopInput::mappingSettle() const
 {
-    return kMappingSettle;
+    return m_textKeys.settle();
 }
 
 unsigned long XTestDesktopInput::atom(const char* name)

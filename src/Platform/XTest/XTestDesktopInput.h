@@ -2,6 +2,7 @@
 
 #include "Platform/DesktopInput.h"
 #include "Platform/X11/X11OnDemandConnection.h"
+#include "Platform/XTest/XTestTextKeys.h"
 
 #include <QList>
 
@@ -10,10 +11,10 @@
 class SyntheticKeyLedger;
 
 // DesktopInput over XTEST and the EWMH window properties on an X connection of its own, opened at
-// its first use. Unicode
-// text is typed by mapping a spare key code to each character's keysym in turn (and restoring
-// it), so it works under any layout without touching the clipboard. Every key it sends is
-// recorded in the ledger first, so this application's key observer never takes it for the user's.
+// its first use. Text is typed on the active layout's own keys, and a character the layout lacks on
+// a spare key code mapped to it for the typing (XTestTextKeys), so it works under any layout without
+// touching the clipboard. Every key it sends is recorded in the ledger first, so this application's
+// key observer never takes it for the user's.
 class XTestDesktopInput : public DesktopInput
 {
 public:
@@ -28,8 +29,6 @@ public:
     void button(Button button, bool pressed) override;
     void wheel(int dy, int dx) override;
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override;
-    // At most this many distinct characters are mapped at a time.
-    static constexpr int kChunk = 16;
     qsizetype mapKeys(QStringView text) override;
     void typeMapped() override;
     void unmapKeys() override;
@@ -42,16 +41,12 @@ public:
 private:
     void key(unsigned int code, bool pressed);
     void releaseHeldModifiers();
-    // Key codes with no symbol, which typing maps to the characters it needs for a moment.
-    QList<unsigned int> spareKeyCodes();
-    void remap(unsigned int code, unsigned long keysym);
     std::vector<unsigned long> frontToBack();
     void sendWindowMessage(unsigned long window, const char* type, const long (&data)[5]);
     unsigned long atom(const char* name);
 
     SyntheticKeyLedger* m_ledger = nullptr;
     X11OnDemandConnection m_connection;
-    // The keys mapKeys() gave the characters, in typing order, and the spare keys it changed.
-    QList<unsigned int> m_mappedKeys;
-    QList<unsigned int> m_changedKeys;
+    // Gives its spare keys back when it goes, before the connection closes.
+    XTestTextKeys m_textKeys;
 };

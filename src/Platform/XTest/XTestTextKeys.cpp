@@ -1,0 +1,309 @@
+#include "Platform/XTest/XTestTextKeys.h"
+
+#include "Platform/X11/X11OnDemandConnection.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The time a toolkit may take to read a changed key mapping: it asks the server for the new one when
+// it handles the notice, which may be after a later change.
+constexpr auto kMappingSettle = std::chrono::milliseconds(40);
+
+// The symbol of a character: its own where X has one (the server knows the case of those), else
+// its Unicode symbol.
+unsigned long keysymOf(char32_t codePoint)
+{
+    if (codePoint == U'\n') {
+        return XK_Return;
+    }
+    if (codePoint == U'\t') {
+        return XK_Tab;
+    }
+    const xkb_keysym_t sym = xkb_utf32_to_keysym(codePoint);
+    return sym != XKB_KEY_NoSymbol ? sym : 0x1000000 + codePoint;
+}
+
+// Key codes with no symbol, the highest first.
+QList<unsigned int> emptyKeyCodes(Display* display)
+{
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    QList<unsigned int> codes;
+    for (int code = maxCode; code >= minCode && map; --code) {
+        const KeySym* syms = map + (code - minCode) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) {
+            codes.append(unsigned(code));
+        }
+    }
+    if (map) {
+        XFree(map);
+    }
+    return codes;
+}
+
+// A value of m_xkbEventBase: the server has no XKB.
+constexpr int kNoXkb = 1 << 16;
+
+Bool isMappingNotice(Display*, XEvent* event, XPointer xkbEventBase)
+{
+    const int base = *reinterpret_cast<const int*>(xkbEventBase);
+    return event->type == MappingNotify ||
+           (event->type == base && reinterpret_cast<const XkbEvent*>(event)->any.xkb_type == XkbMapNotify);
+}
+
+} // namespace
+
+XTestTextKeys::XTestTextKeys(const X11OnDemandConnection& connection, KeySender send)
+    : m_connection(connection), m_send(std::move(send))
+{
+    m_giveBack.setSingleShot(true);
+    QObject::connect(&m_giveBack, &QTimer::timeout, &m_giveBack, [this] { restore(); });
+}
+
+XTestTextKeys::~XTestTextKeys()
+{
+    restore();
+}
+
+qsizetype XTestTextKeys::map(QStringView text)
+{
+    m_giveBack.stop();
+    m_plan.clear();
+    m_plannedSpares.clear();
+    m_settle = std::chrono::milliseconds(0);
+    if (!m_connection.hasXTest()) {
+        return 0;
+    }
+    Display* display = m_connection.display();
+    if (!m_typing) {
+        m_typing = true;
+        m_spares.clear();
+        for (const unsigned int code : emptyKeyCodes(display)) {
+            m_spares.append({code, 0, {}});
+        }
+        m_shift = XKeysymToKeycode(display, XK_Shift_L);
+        m_layout.reset();
+        askForMappingNotices();
+    }
+    readLayout();
+    QList<unsigned int> changed;
+    qsizetype taken = 0;
+    while (taken < text.size()) {
+        const bool pair = text.at(taken).isHighSurrogate() && taken + 1 < text.size() &&
+                          text.at(taken + 1).isLowSurrogate();
+        const char32_t character =
+            pair ? QChar::surrogateToUcs4(text.at(taken), text.at(taken + 1)) : text.at(taken).unicode();
+        std::optional<XTestLayoutKeys::Stroke> stroke =
+            m_layout ? m_layout->character(character) : std::nullopt;
+        if (!stroke) {
+            stroke = spareStroke(character, changed);
+        }
+        if (!stroke) {
+            break;
+        }
+        m_plan.append(*stroke);
+        taken += pair ? 2 : 1;
+    }
+    if (!changed.isEmpty() && !awaitMappingNotice(changed)) {
+        m_settle = kMappingSettle;
+    }
+    return taken;
+}
+
+void XTestTextKeys::type()
+{
+    if (m_plan.isEmpty() || !m_connection.hasXTest()) {
+        return;
+    }
+    for (const XTestLayoutKeys::Stroke& stroke : std::as_const(m_plan)) {
+        if (stroke.shift) {
+            m_send(m_shift, true);
+        }
+        m_send(stroke.code, true);
+        m_send(stroke.code, false);
+        if (stroke.shift) {
+            m_send(m_shift, false);
+        }
+    }
+    XSync(m_connection.display(), False);
+    const Clock::time_point now = Clock::now();
+    for (Spare& spare : m_spares) {
+        if (m_plannedSpares.contains(spare.code)) {
+            spare.typed = now;
+        }
+    }
+    m_settle = m_plannedSpares.isEmpty() ? std::chrono::milliseconds(0) : untilASpareIsFree(now);
+}
+
+void XTestTextKeys::endStep()
+{
+    m_plan.clear();
+    m_plannedSpares.clear();
+    m_settle = std::chrono::milliseconds(0);
+    if (m_typing) {
+        m_giveBack.start(kMappingSettle);
+    }
+}
+
+void XTestTextKeys::restore()
+{
+    m_giveBack.stop();
+    m_plan.clear();
+    m_plannedSpares.clear();
+    m_typing = false;
+    QList<unsigned int> changed;
+    for (Spare& spare : m_spares) {
+        if (spare.character != 0) {
+            remap(spare.code, NoSymbol, NoSymbol);
+            spare.character = 0;
+            changed.append(spare.code);
+        }
+    }
+    if (!changed.isEmpty()) {
+        awaitMappingNotice(changed);
+    }
+}
+
+// A letter and its other case share a spare key, the lower case alone and the upper with Shift, which
+// Caps Lock turns round as on a letter key of the layout (the server gives the key the alphabetic type).
+std::optional<XTestLayoutKeys::Stroke> XTestTextKeys::spareStroke(char32_t character,
+                                                                  QList<unsigned int>& changed)
+{
+    const char32_t lower = QChar::toLower(character);
+    const char32_t upper = QChar::toUpper(character);
+    const bool cased = m_shift != 0 && lower != upper && (character == lower || character == upper);
+    const char32_t keyCharacter = cased ? lower : character;
+    Spare* spare = spareFor(keyCharacter);
+    if (!spare) {
+        return std::nullopt;
+    }
+    if (spare->character != keyCharacter) {
+        remap(spare->code, keysymOf(keyCharacter), keysymOf(cased ? upper : keyCharacter));
+        spare->character = keyCharacter;
+        changed.append(spare->code);
+    }
+    m_plannedSpares.append(spare->code);
+    const bool capsLocked = m_layout && (m_layout->state().lockedModifiers & LockMask) != 0;
+    return XTestLayoutKeys::Stroke{spare->code, cased && (character == upper) != capsLocked};
+}
+
+// The layout is read again when the user switches it, or locks or unlocks Caps Lock, mid-typing.
+void XTestTextKeys::readLayout()
+{
+    const std::optional<XTestLayoutKeys::State> state = XTestLayoutKeys::currentState(m_connection.display());
+    if (!state || (m_layout && m_layout->state() == *state)) {
+        return;
+    }
+    QList<unsigned int> skipped;
+    for (const Spare& spare : std::as_const(m_spares)) {
+        skipped.append(spare.code);
+    }
+    m_layout = XTestLayoutKeys::read(m_connection.display(), *state, skipped);
+}
+
+// The spare key that types the character already, else a free one, else the one typed longest ago
+// if the toolkits can have read its mapping by now; none is taken from the keys of this step.
+XTestTextKeys::Spare* XTestTextKeys::spareFor(char32_t character)
+{
+    const auto mapped = std::find_if(m_spares.begin(), m_spares.end(), [character](const Spare& spare) {
+        return spare.character == character;
+    });
+    if (mapped != m_spares.end()) {
+        return &*mapped;
+    }
+    const auto free = std::find_if(m_spares.begin(), m_spares.end(),
+                                   [](const Spare& spare) { return spare.character == 0; });
+    if (free != m_spares.end()) {
+        return &*free;
+    }
+    const Clock::time_point now = Clock::now();
+    Spare* oldest = nullptr;
+    for (Spare& spare : m_spares) {
+        if (!m_plannedSpares.contains(spare.code) && cold(spare, now) &&
+            (!oldest || spare.typed < oldest->typed)) {
+            oldest = &spare;
+        }
+    }
+    return oldest;
+}
+
+// The server sends the notice of a mapping change to every client that asked for it before it handles
+// the next request, so the notices of these changes have come once a round trip is over.
+bool XTestTextKeys::awaitMappingNotice(const QList<unsigned int>& changed)
+{
+    Display* display = m_connection.display();
+    XSync(display, False);
+    QList<unsigned int> unconfirmed = changed;
+    const auto confirm = [&](unsigned int first, unsigned int count) {
+        unconfirmed.removeIf([&](unsigned int code) { return code >= first && code < first + count; });
+    };
+    XEvent event;
+    while (XCheckIfEvent(display, &event, isMappingNotice, reinterpret_cast<XPointer>(&m_xkbEventBase))) {
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (event.xmapping.request == MappingKeyboard) {
+                confirm(unsigned(event.xmapping.first_keycode), unsigned(event.xmapping.count));
+            }
+            continue;
+        }
+        const XkbMapNotifyEvent& notice = reinterpret_cast<const XkbEvent&>(event).map;
+        confirm(notice.first_key_sym, unsigned(notice.num_key_syms));
+    }
+    return unconfirmed.isEmpty();
+}
+
+// Asks for the notices of key mapping changes: XKB's where the server has it (it then sends a client
+// that uses XKB, as Xlib does, no other), else the core ones, which every client gets.
+void XTestTextKeys::askForMappingNotices()
+{
+    if (m_xkbEventBase >= 0) {
+        return;
+    }
+    Display* display = m_connection.display();
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &m_xkbEventBase, &error, &major, &minor)) {
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+    } else {
+        m_xkbEventBase = kNoXkb;
+    }
+}
+
+bool XTestTextKeys::cold(const Spare& spare, Clock::time_point now) const
+{
+    return now - spare.typed >= kMappingSettle;
+}
+
+// A step that finds no spare key for a character stops before it; the next one must find one.
+std::chrono::milliseconds XTestTextKeys::untilASpareIsFree(Clock::time_point now) const
+{
+    std::chrono::milliseconds shortest = kMappingSettle;
+    for (const Spare& spare : m_spares) {
+        if (spare.character == 0 || cold(spare, now)) {
+            return std::chrono::milliseconds(0);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(spare.typed + kMappingSettle - now);
+        shortest = std::min(shortest, left);
+    }
+    return shortest;
+}
+
+void XTestTextKeys::remap(unsigned int code, unsigned long keysym, unsigned long shifted)
+{
+    KeySym levels[2] = {keysym, shifted};
+    XChangeKeyboardMapping(m_connection.display(), int(code), 2, levels, 1);
+}
