@@ -34,8 +34,14 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
       m_focus(new FocusContext({*m_model, *m_c.context, *m_c.assistant, m_c.activeWindow, m_c.liveSessions,
                                 m_c.agentSessions, m_c.agentSender},
                                this)),
-      m_commands(new AssistantCommands(
-          {*m_model, *m_c.assistant, *m_c.actions, m_c.actuator, m_c.agentSessions, m_c.agentSender}, this)),
+      m_commands(new AssistantCommands({.model = *m_model,
+                                        .assistant = *m_c.assistant,
+                                        .actions = *m_c.actions,
+                                        .actuator = m_c.actuator,
+                                        .sessionLogs = m_c.agentSessions,
+                                        .agentSender = m_c.agentSender,
+                                        .liveSessions = m_c.liveSessions},
+                                       this)),
       m_router(new BrainRouter({*m_model, *m_c.context, *m_c.assistant, *m_focus, m_c.localAgent, m_c.tasks},
                                this))
 {
