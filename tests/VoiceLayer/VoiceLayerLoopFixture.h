@@ -38,6 +38,7 @@
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
+#include "ManualScheduler.h"
 #include "NoDesktopTools.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "ScriptedAgentBrain.h"
@@ -130,6 +131,7 @@ protected:
         c.agentSender = agentSender;
         c.tasks = tasks;
         c.cleanScratch = [this] { ++scratchCleans; };
+        c.scheduler = scratchTimers.scheduler();
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -188,6 +190,8 @@ protected:
     AgentSender* agentSender = nullptr;
     KesTaskManager* tasks = nullptr;
     int scratchCleans = 0;
+    // The scratch folder's clean-up after a stop, fired by the test.
+    ManualScheduler scratchTimers;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

@@ -181,9 +181,15 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
-    // The stopped agents' screenshots and other temporary files go once they have let go of them.
-    if (m_c.cleanScratch)
-        QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
+    // The stopped agents' screenshots and other temporary files go once they have let go of them;
+    // a layer started again before then has new agents working in the folder, and its own stop
+    // cleans it.
+    if (m_c.cleanScratch) {
+        m_c.scheduler(std::chrono::milliseconds(kScratchCleanMs), this, [this, activation = m_activation] {
+            if (!isActive() && activation == m_activation)
+                m_c.cleanScratch();
+        });
+    }
     emit activeChanged(false);
 }
 

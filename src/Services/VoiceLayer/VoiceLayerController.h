@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/Scheduler.h"
 #include "Core/Protocols/AccessTokenProviding.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Services/VoiceLayer/BrainRouter.h"
@@ -95,8 +96,11 @@ public:
         // island, their count is `runningTasks`, their reports go to the local agent. None leaves
         // the local agent without background tasks.
         KesTaskManager* tasks = nullptr;
-        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
+        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop,
+        // unless the layer has started again meanwhile (its new agents use the folder then).
         std::function<void()> cleanScratch;
+        // Runs the scratch folder's clean-up after a stop.
+        Scheduler scheduler = timerScheduler();
     };
 
     static constexpr int kTickMs = 100;
