@@ -30,6 +30,9 @@ public:
         // The window's class name (WM_CLASS), its application's name when nothing better is known.
         QString appName;
         bool minimized = false;
+        // A panel, a dock or the desktop itself (_NET_WM_WINDOW_TYPE DOCK or DESKTOP): part of the
+        // desktop, not a window of an application.
+        bool desktopPart = false;
     };
 
     virtual ~DesktopInput() = default;
@@ -62,9 +65,11 @@ public:
     // (HeldModifierWait).
     virtual HeldModifiers heldModifiers() { return HeldModifiers::None; }
 
-    // Managed top-level windows, the frontmost first.
+    // Managed top-level windows, the frontmost first. A window that does not name its process
+    // (_NET_WM_PID) has the process the display server knows its client by, where it knows one.
     virtual QList<Window> windows() = 0;
-    // The process of the active window; 0 when none.
+    // The process of the active window, found as windows() finds it; 0 when none, or when a part
+    // of the desktop (a panel, the desktop itself) is active.
     virtual qint64 activeProcess() = 0;
     // Asks the window manager to activate (un-minimise, raise, focus) the window.
     virtual void activate(unsigned long window) = 0;

@@ -2,15 +2,13 @@
 #include "ChildProcessReaper.h"
 #include "ClickTarget.h"
 #include "DemoAccount.h"
+#include "DesktopKind.h"
 #include "DesktopRun.h"
 #include "DesktopTextApplication.h"
 #include "EndToEndSession.h"
-#include "GnomeDesktop.h"
 #include "KestroSandbox.h"
-#include "PlasmaDesktop.h"
 #include "Platform/ModifierKeyMapping.h"
 #include "TestServer.h"
-#include "XfceDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -69,62 +67,6 @@ constexpr int kHoverAttempts = 3;
 constexpr int kHoverMs = 3000;
 // Longer than a desktop notice stays once the pointer has left it.
 constexpr int kNoticeGoesMs = 2000;
-
-enum class Desktop
-{
-    Xfce,
-    Gnome,
-    Plasma,
-};
-
-const char* nameOf(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::Xfce:
-        return "Xfce";
-    case Desktop::Gnome:
-        return "GnomeShell";
-    case Desktop::Plasma:
-        return "KdePlasma";
-    }
-    return "";
-}
-
-void PrintTo(Desktop desktop, std::ostream* out)
-{
-    *out << nameOf(desktop);
-}
-
-std::string caseName(const ::testing::TestParamInfo<Desktop>& info)
-{
-    return nameOf(info.param);
-}
-
-QString missingProgram(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::Xfce:
-        return XfceDesktop::missingProgram();
-    case Desktop::Gnome:
-        return GnomeDesktop::missingProgram();
-    case Desktop::Plasma:
-        return PlasmaDesktop::missingProgram();
-    }
-    return {};
-}
-
-std::unique_ptr<DesktopSession> makeDesktop(Desktop desktop)
-{
-    switch (desktop) {
-    case Desktop::Xfce:
-        return std::make_unique<XfceDesktop>();
-    case Desktop::Gnome:
-        return std::make_unique<GnomeDesktop>();
-    case Desktop::Plasma:
-        return std::make_unique<PlasmaDesktop>();
-    }
-    return {};
-}
 
 QString missingCasePart(Desktop desktop)
 {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kStartCeilingMs = 10000;
-constexpr int kExitCeilingMs = 10000;
+constexpr int kLaunchCeilingMs = 10000;
+constexpr int kEndCeilingMs = 10000;
 
 } // namespace
 
@@ -26,16 +26,16 @@ KestroProcess::~KestroProcess()
         return;
     }
     m_process.terminate();
-    if (!m_process.waitForFinished(kExitCeilingMs)) {
+    if (!m_process.waitForFinished(kEndCeilingMs)) {
         m_process.kill();
-        m_process.waitForFinished(kExitCeilingMs);
+        m_process.waitForFinished(kEndCeilingMs);
     }
 }
 
 bool KestroProcess::start(const QStringList& arguments)
 {
     m_process.start(m_executable, arguments);
-    return m_process.waitForStarted(kStartCeilingMs);
+    return m_process.waitForStarted(kLaunchCeilingMs);
 }
 
 bool KestroProcess::exitsCleanly(int ceilingMs)

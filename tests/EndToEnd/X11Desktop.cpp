@@ -202,6 +202,54 @@ QList<quint64> X11Desktop::windowsUnderPointer() const
     }
 }
 
+QList<X11Desktop::Managed> X11Desktop::desktopParts() const
+{
+    return managedWindows(true);
+}
+
+std::optional<X11Desktop::Managed> X11Desktop::managedWindowTitled(const QString& title) const
+{
+    for (const Managed& window : managedWindows(false)) {
+        if (window.title == title) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<X11Desktop::Managed> X11Desktop::managedWindows(bool desktopPartsOnly) const
+{
+    Display* display = m_x.display();
+    if (!display) {
+        return {};
+    }
+    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom parts[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False),
+                          XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False)};
+    QList<Managed> found;
+    for (const Window window : windowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST")) {
+        const std::optional<PropertyItems> types = readProperty(display, window, typeAtom, XA_ATOM, 32, 16);
+        bool part = false;
+        for (unsigned long index = 0; types && index < types->count; ++index) {
+            const Atom type = reinterpret_cast<const unsigned long*>(types->bytes.constData())[index];
+            part = part || std::find(std::begin(parts), std::end(parts), type) != std::end(parts);
+        }
+        if (desktopPartsOnly && !part) {
+            continue;
+        }
+        Managed managed;
+        managed.id = window;
+        managed.pid = windowPid(display, window, XInternAtom(display, "_NET_WM_PID", False)).value_or(0);
+        const std::optional<PropertyItems> names =
+            readProperty(display, window, XA_WM_CLASS, XA_STRING, 8, 1024);
+        managed.className =
+            names ? QString::fromLatin1(names->bytes).section(QLatin1Char('\0'), 1, 1) : QString();
+        managed.title = shownTitle(window);
+        found.append(managed);
+    }
+    return found;
+}
+
 bool X11Desktop::hasWindowManager() const
 {
     Display* display = m_x.display();

@@ -35,6 +35,22 @@ public:
     // The pointer is over the window or one inside it, as the server delivers pointer events.
     bool pointerIsWithin(quint64 window) const;
 
+    // A window the window manager manages, as a taskbar sees it.
+    struct Managed
+    {
+        quint64 id = 0;
+        // Its _NET_WM_PID; 0 when it names none.
+        qint64 pid = 0;
+        // The class half of its WM_CLASS.
+        QString className;
+        QString title;
+    };
+    // The managed windows (_NET_CLIENT_LIST) whose type (_NET_WM_WINDOW_TYPE) is a dock or the
+    // desktop: the panels and the desktop itself.
+    QList<Managed> desktopParts() const;
+    // The managed window with this title, if one is managed.
+    std::optional<Managed> managedWindowTitled(const QString& title) const;
+
     // A window manager runs on the display (_NET_SUPPORTING_WM_CHECK is set).
     bool hasWindowManager() const;
     // Asks the window manager to activate the window, as a taskbar does; it focuses it later.
@@ -59,6 +75,7 @@ public:
 
 private:
     QList<quint64> windowsUnderPointer() const;
+    QList<Managed> managedWindows(bool desktopPartsOnly) const;
 
     XTestDisplay m_x;
 };

@@ -7,6 +7,7 @@
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
 #include "Services/VoiceLayer/AssistantClient.h"
@@ -15,6 +16,7 @@
 #include "AssistantPeer.h"
 #include "LogCapture.h"
 #include "ManualScheduler.h"
+#include "TableAgentHosts.h"
 #include "TestServer.h"
 
 #include <QDir>
@@ -72,14 +74,16 @@ protected:
                                                    scratch.path());
     }
 
-    AssistantCommands& make(AgentSessionWatcher* sessionLogs = nullptr, AgentSender* sender = nullptr)
+    AssistantCommands& make(AgentSessionWatcher* sessionLogs = nullptr, AgentSender* sender = nullptr,
+                            LiveAgentSessions* liveSessions = nullptr)
     {
         commands = std::make_unique<AssistantCommands>(AssistantCommands::Collaborators{
             model, *assistant, *actions, &actuator, sessionLogs, sender, scheduler.scheduler(),
             [this](std::chrono::milliseconds pause) -> QCoro::Task<> {
                 pauses.append(pause);
                 co_return;
-            }});
+            },
+            liveSessions});
         QObject::connect(commands.get(), &AssistantCommands::speechAsked,
                          [this](const QString& id, const QString& text) {
                              speeches.append({id, text});
@@ -366,6 +370,57 @@ TEST_F(AssistantCommandsTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsIts
     ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
     EXPECT_EQ(sent(QStringLiteral("action_result"))[3].value(QLatin1String("error")).toString(),
               QStringLiteral("NO_HOST_APP"));
+    commands->stop();
+    sessionLogs.stop();
+}
+
+// An agent known only through its hooks has no session log yet: the live sessions, which the
+// assistant was told of, give its folder, so a text for it reaches its terminal and a card about it
+// can go there.
+TEST_F(AssistantCommandsTest, AnAgentKnownOnlyThroughItsHooksIsAddressed)
+{
+    const QString shop = QStringLiteral("/home/u/shop");
+    AgentDesktopFixture desktop;
+    desktop.addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("claude — shop"), 110, shop, 11);
+    TableAgentHosts hosts;
+    hosts.agents = {{shop, 100}};
+    LiveAgentSessions live{hosts, [] { return QStringLiteral("/nonexistent/kestro"); },
+                           [] { return QDateTime::currentDateTimeUtc(); }};
+    ASSERT_TRUE(live.record(
+        QStringLiteral("claude"),
+        QStringLiteral(R"({"hook_event_name":"UserPromptSubmit","session_id":"s-hook","cwd":"%1"})")
+            .arg(shop),
+        110));
+    // The id the assistant knows the session by: the one the sessions event gave it.
+    const QList<LiveAgentSession> sessions = live.current();
+    ASSERT_EQ(sessions.size(), 1);
+    ASSERT_FALSE(sessions[0].journalID.has_value());
+    const QString id = sessions[0].id;
+    QTemporaryDir logs;
+    FakeFileWatch logWatch;
+    AgentSessionWatcher sessionLogs(logWatch, AgentSessionWatcher::Options{logs.path()});
+    sessionLogs.start();
+    auto& layer = make(&sessionLogs, &desktop.sender, &live);
+    ASSERT_TRUE(connected());
+
+    peer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
+                             {QStringLiteral("id"), QStringLiteral("h1")},
+                             {QStringLiteral("session_id"), id},
+                             {QStringLiteral("text"), QStringLiteral("запусти тесты")}});
+    ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 1; }));
+    const QJsonObject result = sent(QStringLiteral("action_result")).value(0);
+    EXPECT_TRUE(result.value(QLatin1String("ok")).toBool())
+        << result.value(QLatin1String("error")).toString().toStdString();
+    EXPECT_EQ(desktop.desktop.events.value(0), QStringLiteral("activate 11"));
+    EXPECT_TRUE(desktop.desktop.events.contains(QStringLiteral("paste запусти тесты (transient)")))
+        << desktop.desktop.events.join(u'|').toStdString();
+
+    layer.handle(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")},
+                             {QStringLiteral("session_id"), id},
+                             {QStringLiteral("text"), QStringLiteral("Вопрос")}});
+    ASSERT_TRUE(model.notice().has_value());
+    EXPECT_EQ(model.notice()->turn.cwd, shop);
+    EXPECT_EQ(model.notice()->turn.project, QStringLiteral("shop"));
     commands->stop();
     sessionLogs.stop();
 }

@@ -221,17 +221,34 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpee
     EXPECT_FALSE(recorder->isRecording());
 }
 
-// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it.
+// The agents' scratch folder is cleaned once, a while after each stop, when they have let go of it;
+// a layer started again meanwhile keeps its new agents' files until its own stop.
 TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
 {
+    constexpr std::chrono::milliseconds wait(VoiceLayerController::kScratchCleanMs);
+    scheduler = scratchTimers.scheduler();
     auto& layer = make();
     layer.stop(QStringLiteral("не включён"));
+    EXPECT_TRUE(scratchTimers.pending().empty());
     layer.start();
     layer.stop(QStringLiteral("тест"));
     EXPECT_EQ(scratchCleans, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchCleans == 1; }, 30000));
-    QTest::qWait(VoiceLayerController::kScratchCleanMs);
+    EXPECT_EQ(scratchTimers.fireAll(wait), 1);
     EXPECT_EQ(scratchCleans, 1);
+
+    // Started again before the clean-up: the stop's clean-up leaves the folder to the new agents.
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    layer.start();
+    scratchTimers.fireAll(wait);
+    EXPECT_EQ(scratchCleans, 1);
+    // Its own stop cleans it, once, however often it was stopped and started before.
+    layer.stop(QStringLiteral("тест"));
+    layer.start();
+    layer.stop(QStringLiteral("тест"));
+    scratchTimers.fireAll(wait);
+    EXPECT_EQ(scratchCleans, 2);
+    EXPECT_TRUE(scratchTimers.pending().empty());
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)

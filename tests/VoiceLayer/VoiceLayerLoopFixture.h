@@ -38,6 +38,7 @@
 #include "AssistantPeer.h"
 #include "AudioSamples.h"
 #include "LogCapture.h"
+#include "ManualScheduler.h"
 #include "NoDesktopTools.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
 #include "ScriptedAgentBrain.h"
@@ -190,6 +191,8 @@ protected:
     KesTaskManager* tasks = nullptr;
     int scratchCleans = 0;
     Scheduler scheduler = timerScheduler();
+    // The scratch folder's clean-up after a stop, fired by the test that takes it as the scheduler.
+    ManualScheduler scratchTimers;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -43,6 +44,29 @@ QString legacyTitle(Display* display, ::Window window)
     }
     XFree(property.value);
     return title;
+}
+
+// The process of the client that made the window, as the X server knows it from the client's
+// local connection (X-Resource 1.2); 0 when the server has no such extension or cannot tell.
+qint64 clientProcess(Display* display, ::Window window)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XResQueryExtension(display, &eventBase, &errorBase)) {
+        return 0;
+    }
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) {
+        return 0;
+    }
+    qint64 pid = 0;
+    for (long i = 0; i < count && pid <= 0; ++i) {
+        pid = XResGetClientPid(&values[i]);
+    }
+    XResClientIdsDestroy(count, values);
+    return std::max<qint64>(pid, 0);
 }
 
 } // namespace
@@ -193,6 +217,7 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
         int title;
         int names;
         int states;
+        int types;
     };
     X11PropertyBatch batch(display);
     std::vector<Reads> reads;
@@ -200,13 +225,14 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
         reads.push_back({id, batch.add(id, atom("_NET_WM_PID"), XA_CARDINAL, 1),
                          batch.add(id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024),
                          batch.add(id, XA_WM_CLASS, XA_STRING, 1024),
-                         batch.add(id, atom("_NET_WM_STATE"), XA_ATOM, 64)});
+                         batch.add(id, atom("_NET_WM_STATE"), XA_ATOM, 64),
+                         batch.add(id, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 16)});
     }
     for (const Reads& read : reads) {
         Window window;
         window.id = read.id;
         const auto pid = batch.take(read.pid).cardinals();
-        window.processId = pid.empty() ? 0 : qint64(pid.front());
+        window.processId = pid.empty() ? clientProcess(display, read.id) : qint64(pid.front());
         window.title = batch.take(read.title).utf8();
         if (window.title.isEmpty()) {
             window.title = legacyTitle(display, read.id);
@@ -215,6 +241,7 @@ QList<DesktopInput::Window> XTestDesktopInput::windows()
         window.appName = names.size() < 2 ? QString() : names.at(1);
         const auto states = batch.take(read.states).cardinals();
         window.minimized = std::find(states.begin(), states.end(), hidden) != states.end();
+        window.desktopPart = isDesktopPart(batch.take(read.types).cardinals());
         result.append(window);
     }
     return result;
@@ -251,19 +278,31 @@ std::vector<unsigned long> XTestDesktopInput::frontToBack()
 
 qint64 XTestDesktopInput::activeProcess()
 {
-    if (!m_connection.display()) {
+    Display* display = m_connection.display();
+    if (!display) {
         return 0;
     }
-    const auto active = X11Property::read(m_connection.display(), DefaultRootWindow(m_connection.display()),
-                                          atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
-                            .cardinals();
+    const auto active =
+        X11Property::read(display, DefaultRootWindow(display), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
+            .cardinals();
     if (active.empty() || active.front() == 0) {
         return 0;
     }
-    const auto pid =
-        X11Property::read(m_connection.display(), active.front(), atom("_NET_WM_PID"), XA_CARDINAL, 1)
-            .cardinals();
-    return pid.empty() ? 0 : qint64(pid.front());
+    const ::Window window = active.front();
+    if (isDesktopPart(
+            X11Property::read(display, window, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 16).cardinals())) {
+        return 0;
+    }
+    const auto pid = X11Property::read(display, window, atom("_NET_WM_PID"), XA_CARDINAL, 1).cardinals();
+    return pid.empty() ? clientProcess(display, window) : qint64(pid.front());
+}
+
+bool XTestDesktopInput::isDesktopPart(const std::vector<unsigned long>& types)
+{
+    const unsigned long dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    const unsigned long desktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    return std::any_of(types.begin(), types.end(),
+                       [&](unsigned long type) { return type == dock || type == desktop; });
 }
 
 void XTestDesktopInput::sendWindowMessage(unsigned long window, const char* type, const long (&data)[5])

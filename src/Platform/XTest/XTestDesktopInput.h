@@ -44,6 +44,8 @@ private:
     std::vector<unsigned long> frontToBack();
     void sendWindowMessage(unsigned long window, const char* type, const long (&data)[5]);
     unsigned long atom(const char* name);
+    // Whether a window of these types (_NET_WM_WINDOW_TYPE) is a panel, a dock or the desktop.
+    bool isDesktopPart(const std::vector<unsigned long>& types);
 
     SyntheticKeyLedger* m_ledger = nullptr;
     X11OnDemandConnection m_connection;

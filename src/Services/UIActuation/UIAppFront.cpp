@@ -14,10 +14,17 @@ UIAppFront::UIAppFront(DesktopInput& input, const UIElementRegistry& registry, q
     : QObject(parent), m_input(input), m_registry(registry), m_ownPid(ownPid), m_timing(timing)
 {}
 
+QList<DesktopInput::Window> UIAppFront::appWindows()
+{
+    QList<DesktopInput::Window> windows = m_input.windows();
+    windows.removeIf([](const DesktopInput::Window& window) { return window.desktopPart; });
+    return windows;
+}
+
 QList<UIAppFront::RunningApp> UIAppFront::runningApps()
 {
     QList<RunningApp> apps;
-    for (const DesktopInput::Window& window : m_input.windows()) {
+    for (const DesktopInput::Window& window : appWindows()) {
         if (window.processId <= 0 || window.processId == m_ownPid ||
             std::any_of(apps.cbegin(), apps.cend(),
                         [&](const RunningApp& app) { return app.pid == window.processId; })) {
@@ -55,7 +62,7 @@ std::optional<UIAppFront::RunningApp> UIAppFront::runningApp(const QString& name
 QList<DesktopInput::Window> UIAppFront::windowsOf(qint64 pid)
 {
     QList<DesktopInput::Window> windows;
-    for (const DesktopInput::Window& window : m_input.windows()) {
+    for (const DesktopInput::Window& window : appWindows()) {
         if (window.processId == pid) {
             windows.append(window);
         }
@@ -69,7 +76,7 @@ qint64 UIAppFront::targetApplication()
     if (active > 0 && active != m_ownPid) {
         return active;
     }
-    for (const DesktopInput::Window& window : m_input.windows()) {
+    for (const DesktopInput::Window& window : appWindows()) {
         if (window.processId > 0 && window.processId != m_ownPid && !window.minimized) {
             return window.processId;
         }
@@ -87,7 +94,7 @@ qint64 UIAppFront::observedApp()
 
 QString UIAppFront::appName(qint64 pid)
 {
-    for (const DesktopInput::Window& window : m_input.windows()) {
+    for (const DesktopInput::Window& window : appWindows()) {
         if (window.processId == pid && !window.appName.isEmpty()) {
             return window.appName;
         }
@@ -98,7 +105,7 @@ QString UIAppFront::appName(qint64 pid)
 QStringList UIAppFront::windowTitles(qint64 pid)
 {
     QStringList titles;
-    for (const DesktopInput::Window& window : m_input.windows()) {
+    for (const DesktopInput::Window& window : appWindows()) {
         if (window.processId == pid && !window.title.trimmed().isEmpty()) {
             titles.append(window.title.trimmed());
         }
@@ -116,12 +123,12 @@ QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
         co_return true;
     }
     // A window shown on screen is preferred to a minimised one.
-    for (const DesktopInput::Window& candidate : m_input.windows()) {
+    for (const DesktopInput::Window& candidate : appWindows()) {
         if (window == 0 && candidate.processId == pid && !candidate.minimized) {
             window = candidate.id;
         }
     }
-    for (const DesktopInput::Window& candidate : m_input.windows()) {
+    for (const DesktopInput::Window& candidate : appWindows()) {
         if (window == 0 && candidate.processId == pid) {
             window = candidate.id;
         }

@@ -13,7 +13,8 @@
 #include <QCoro/QCoroTask>
 
 // Which application the actuator looks at and acts in, and bringing an application's window to
-// the front. Never picks this application's own windows. Lives on the main thread.
+// the front. Never picks this application's own windows, nor the desktop's panels, docks and the
+// desktop itself. Lives on the main thread.
 class UIAppFront : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,9 @@ public:
     qint64 ownPid() const { return m_ownPid; }
 
 private:
+    // The windows of applications, the frontmost first: the desktop's own parts are left out.
+    QList<DesktopInput::Window> appWindows();
+
     DesktopInput& m_input;
     const UIElementRegistry& m_registry;
     qint64 m_ownPid;

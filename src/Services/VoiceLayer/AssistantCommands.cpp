@@ -4,6 +4,7 @@
 #include "Core/Base/LenientJson.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
+#include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
 #include "Services/ContextEngine/SecretMasker.h"
 #include "Services/UIActuation/UIActuator.h"
 #include "Services/VoiceLayer/ActionAdapters.h"
@@ -124,13 +125,8 @@ void AssistantCommands::clearNoticeBeforeAnswer()
 void AssistantCommands::showNotice(const QJsonObject& command)
 {
     // The session the notice is about, by its key in the watcher: its folder lets "Перейти" go there.
-    std::optional<QString> cwd;
-    if (const auto session = LenientJson::string(command, QLatin1StringView("session_id"));
-        session && m_c.sessionLogs) {
-        const auto found = m_c.sessionLogs->sessions().constFind(*session);
-        if (found != m_c.sessionLogs->sessions().constEnd() && found->cwd && !found->cwd->isEmpty())
-            cwd = found->cwd;
-    }
+    const auto session = LenientJson::string(command, QLatin1StringView("session_id"));
+    const std::optional<QString> cwd = session ? sessionFolder(*session) : std::nullopt;
     const QString project = LenientJson::string(command, QLatin1StringView("project"))
                                 .value_or(cwd ? QFileInfo(*cwd).fileName() : tr("агент"));
     const QString text =
@@ -227,19 +223,35 @@ void AssistantCommands::sendToAgent(const QJsonObject& command)
     typeIntoAgent(*id, *text, host);
 }
 
-// The working folder of the session the assistant names: by the watcher's key first, then by the
-// agent's own session id.
+// The working folder of the session the assistant names: by the watcher's key or the live
+// session's id first, then by the agent's own session id.
 std::optional<QString> AssistantCommands::agentFolder(const QString& sessionID) const
 {
+    if (const std::optional<QString> folder = sessionFolder(sessionID))
+        return folder;
     if (!m_c.sessionLogs)
         return std::nullopt;
-    const auto& sessions = m_c.sessionLogs->sessions();
-    const auto byKey = sessions.constFind(sessionID);
-    if (byKey != sessions.constEnd() && byKey->cwd && !byKey->cwd->isEmpty())
-        return byKey->cwd;
-    for (const AgentSession& candidate : sessions) {
+    for (const AgentSession& candidate : m_c.sessionLogs->sessions()) {
         if (candidate.sessionID == sessionID && candidate.cwd && !candidate.cwd->isEmpty())
             return candidate.cwd;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AssistantCommands::sessionFolder(const QString& id) const
+{
+    if (m_c.sessionLogs) {
+        const auto& sessions = m_c.sessionLogs->sessions();
+        const auto byKey = sessions.constFind(id);
+        if (byKey != sessions.constEnd() && byKey->cwd && !byKey->cwd->isEmpty())
+            return byKey->cwd;
+    }
+    // An agent known only through its hooks has no log in the watcher's table yet.
+    if (m_c.liveSessions) {
+        for (const LiveAgentSession& live : m_c.liveSessions->sessions()) {
+            if (live.id == id && live.cwd && !live.cwd->isEmpty())
+                return live.cwd;
+        }
     }
     return std::nullopt;
 }

@@ -17,6 +17,7 @@
 class ActionAdapters;
 class AgentSessionWatcher;
 class AssistantClient;
+class LiveAgentSessions;
 class UIActuator;
 class VoiceLayerModel;
 
@@ -60,6 +61,8 @@ public:
         Scheduler scheduler = timerScheduler();
         // The wait between a local action and the observation that follows it.
         std::function<QCoro::Task<>(std::chrono::milliseconds)> pause = pauseFor;
+        // The sessions the assistant was told of, those known only through their hooks too.
+        LiveAgentSessions* liveSessions = nullptr;
     };
 
     explicit AssistantCommands(Collaborators collaborators, QObject* parent = nullptr);
@@ -104,6 +107,9 @@ private:
     void showProgress(const QJsonObject& command);
     void sendToAgent(const QJsonObject& command);
     std::optional<QString> agentFolder(const QString& sessionID) const;
+    // The working folder of the session with this key in the watcher's table, else of the live
+    // session the assistant knows by this id.
+    std::optional<QString> sessionFolder(const QString& id) const;
     QCoro::Task<> typeIntoAgent(QString id, QString text, std::optional<AgentSender::HostApp> host);
     QCoro::Task<> runAction(QString id, QString action, QJsonObject params);
     QCoro::Task<> observeForAssistant(std::optional<QString> id);

@@ -35,8 +35,14 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
       m_focus(new FocusContext({*m_model, *m_c.context, *m_c.assistant, m_c.activeWindow, m_c.liveSessions,
                                 m_c.agentSessions, m_c.agentSender},
                                this)),
-      m_commands(new AssistantCommands(
-          {*m_model, *m_c.assistant, *m_c.actions, m_c.actuator, m_c.agentSessions, m_c.agentSender}, this)),
+      m_commands(new AssistantCommands({.model = *m_model,
+                                        .assistant = *m_c.assistant,
+                                        .actions = *m_c.actions,
+                                        .actuator = m_c.actuator,
+                                        .sessionLogs = m_c.agentSessions,
+                                        .agentSender = m_c.agentSender,
+                                        .liveSessions = m_c.liveSessions},
+                                       this)),
       m_router(new BrainRouter({*m_model, *m_c.context, *m_c.assistant, *m_focus, m_c.localAgent, m_c.tasks},
                                this))
 {
@@ -181,9 +187,15 @@ void VoiceLayerController::stop(const QString& reason)
     m_model->setHearing(false);
     m_model->setYourTurn(false);
     m_model->setSpokenText({});
-    // The stopped agents' screenshots and other temporary files go once they have let go of them.
-    if (m_c.cleanScratch)
-        QTimer::singleShot(kScratchCleanMs, this, m_c.cleanScratch);
+    // The stopped agents' screenshots and other temporary files go once they have let go of them;
+    // a layer started again before then has new agents working in the folder, and its own stop
+    // cleans it.
+    if (m_c.cleanScratch) {
+        m_c.scheduler(std::chrono::milliseconds(kScratchCleanMs), this, [this, activation = m_activation] {
+            if (!isActive() && activation == m_activation)
+                m_c.cleanScratch();
+        });
+    }
     emit activeChanged(false);
 }
 

@@ -96,9 +96,11 @@ public:
         // island, their count is `runningTasks`, their reports go to the local agent. None leaves
         // the local agent without background tasks.
         KesTaskManager* tasks = nullptr;
-        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop.
+        // Removes the local agents' scratch folder; run once, kScratchCleanMs after each stop,
+        // unless the layer has started again meanwhile (its new agents use the folder then).
         std::function<void()> cleanScratch;
-        // Runs the delayed arming of the wake detector after failed turns.
+        // Runs the delayed arming of the wake detector after failed turns and the scratch
+        // folder's clean-up after a stop.
         Scheduler scheduler = timerScheduler();
     };
 

@@ -252,8 +252,12 @@ int acp(const std::string& mode)
                 say({{"jsonrpc", "2.0"},
                      {"id", id},
                      {"error", QJsonObject{{"code", -32000}, {"message", "no session"}}}});
+            } else if (method == "session/load") {
+                // As the real agent answers: the loaded session's id is the one asked for, and the
+                // answer names none (its modes and options only).
+                say(rpcResult(id, {{"modes", QJsonValue::Null}}));
             } else {
-                say(rpcResult(id, {{"sessionId", params.value("sessionId").toString(session)}}));
+                say(rpcResult(id, {{"sessionId", session}}));
             }
         } else if (method == "session/cancel") {
             say(rpcResult(promptID, {{"stopReason", "cancelled"}}));

@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +178,21 @@ TEST_F(GrokACPAgent, ACrashEndsTheTurnAndTheNextTurnLoadsTheSession)
     EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("ещё"), {})), QStringLiteral("Ответ: ещё"));
     EXPECT_EQ(starts, 2);
     EXPECT_EQ(inputs().filter(QStringLiteral("session/load")).size(), 1);
+    // The loaded session goes on: the agent's answer to the load names no session, and the next
+    // prompt is for the session the conversation had.
+    EXPECT_EQ(inputs().filter(QStringLiteral("session/new")).size(), 1);
+    QStringList sessions;
+    for (const QString& line : inputs().filter(QStringLiteral("session/prompt"))) {
+        sessions.append(QJsonDocument::fromJson(line.mid(4).toUtf8())
+                            .object()
+                            .value(QLatin1String("params"))
+                            .toObject()
+                            .value(QLatin1String("sessionId"))
+                            .toString());
+    }
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_FALSE(sessions[0].isEmpty());
+    EXPECT_EQ(sessions[1], sessions[0]);
 }
 
 TEST_F(GrokACPAgent, AFailedLoadStartsANewSessionAndASessionThatNeverComesFailsItsPrompts)

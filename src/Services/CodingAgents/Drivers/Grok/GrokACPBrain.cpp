@@ -98,8 +98,12 @@ void GrokACPBrain::sessionMade(ClaudeSession* session, const QJsonObject& respon
     }
     const QJsonValue made =
         response.value(QStringLiteral("result")).toObject().value(QStringLiteral("sessionId"));
+    const bool answered =
+        response.contains(QStringLiteral("result")) && !response.contains(QStringLiteral("error"));
     if (made.isString()) {
         m_sessionID = made.toString();
+    } else if (loading && answered) {
+        // The answer to session/load names no session: the loaded one keeps the id it was asked by.
     } else if (loading) {
         // The kept session is gone: a new one takes the conversation on.
         qCWarning(lcGrokACP, "grok: сессия не загрузилась — новая");
