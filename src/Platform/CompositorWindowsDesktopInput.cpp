@@ -29,6 +29,11 @@ qint64 CompositorWindowsDesktopInput::activeProcess()
     return m_windows.windows().isEmpty() ? m_input.activeProcess() : 0;
 }
 
+unsigned long CompositorWindowsDesktopInput::activeWindow()
+{
+    return m_windows.windows().isEmpty() ? m_input.activeWindow() : m_windows.activeWindow();
+}
+
 void CompositorWindowsDesktopInput::activate(unsigned long window)
 {
     if (reported(window)) {

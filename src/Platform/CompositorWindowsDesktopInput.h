@@ -32,6 +32,7 @@ public:
 
     QList<Window> windows() override;
     qint64 activeProcess() override;
+    unsigned long activeWindow() override;
     void activate(unsigned long window) override;
     void close(unsigned long window) override;
 

@@ -71,6 +71,9 @@ public:
     // The process of the active window, found as windows() finds it; 0 when none, or when a part
     // of the desktop (a panel, the desktop itself) is active.
     virtual qint64 activeProcess() = 0;
+    // The active window, by the id windows() gives it; 0 when none, or when the desktop does not
+    // name it.
+    virtual unsigned long activeWindow() { return 0; }
     // Asks the window manager to activate (un-minimise, raise, focus) the window.
     virtual void activate(unsigned long window) = 0;
     // Asks the window manager to close the window politely.

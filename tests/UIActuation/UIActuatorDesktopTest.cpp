@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -106,6 +107,62 @@ public:
 private:
     Display* m_display;
     int m_xkbEventBase = 0;
+};
+
+// The session's XTEST input, through which the desktop's user acts at given moments: after each
+// batch of typed keys, each key combination and each request to activate a window.
+class SteeredInput : public DesktopInput
+{
+public:
+    enum class Step
+    {
+        Typed,
+        Pressed,
+        Activated
+    };
+
+    explicit SteeredInput(DesktopInput& input) : m_input(input) {}
+
+    std::function<void(Step)> then;
+
+    bool isAvailable() const override { return m_input.isAvailable(); }
+    void movePointer(QPoint position) override { m_input.movePointer(position); }
+    void button(Button button, bool pressed) override { m_input.button(button, pressed); }
+    void wheel(int dy, int dx) override { m_input.wheel(dy, dx); }
+    bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override
+    {
+        const bool pressed = m_input.pressKeys(modifiers, keysym);
+        after(Step::Pressed);
+        return pressed;
+    }
+    qsizetype mapKeys(QStringView text) override { return m_input.mapKeys(text); }
+    void typeMapped() override
+    {
+        m_input.typeMapped();
+        after(Step::Typed);
+    }
+    void unmapKeys() override { m_input.unmapKeys(); }
+    std::chrono::milliseconds mappingSettle() const override { return m_input.mappingSettle(); }
+    HeldModifiers heldModifiers() override { return m_input.heldModifiers(); }
+    QList<Window> windows() override { return m_input.windows(); }
+    qint64 activeProcess() override { return m_input.activeProcess(); }
+    unsigned long activeWindow() override { return m_input.activeWindow(); }
+    void activate(unsigned long window) override
+    {
+        m_input.activate(window);
+        after(Step::Activated);
+    }
+    void close(unsigned long window) override { m_input.close(window); }
+
+private:
+    void after(Step step)
+    {
+        if (then) {
+            then(step);
+        }
+    }
+
+    DesktopInput& m_input;
 };
 
 // A real Qt or GTK window in another process, observed and operated over the session's
@@ -216,15 +273,32 @@ protected:
             << "the window manager never named the window in front";
     }
 
+    // Another application's window takes the focus from the fixture, as when the user clicks into
+    // it; the keys and Returns it gets are kept.
+    void takeFocusAway()
+    {
+        if (!thief) {
+            thief = std::make_unique<QLineEdit>();
+            QObject::connect(thief.get(), &QLineEdit::returnPressed, [this] { ++thiefReturns; });
+        }
+        ASSERT_TRUE(X11FocusProbe::focusClient(*thief));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return input.activeProcess() == QCoreApplication::applicationPid(); }, kCeilingMs))
+            << "the window manager never named the window in front";
+    }
+
     static inline AccessibilityBusSession a11yBus;
     static inline std::unique_ptr<PrivateWindowManager> windowManager;
     static inline QString windowManagerFailure;
     std::unique_ptr<QLineEdit> blocker;
+    std::unique_ptr<QLineEdit> thief;
+    int thiefReturns = 0;
     QProcess client;
     QByteArray output;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; },
+    SteeredInput steered{input};
+    UIActuator actuator{accessibility, steered, [](const QString& text) { return text; },
                         QCoreApplication::applicationPid(), timing()};
 };
 
@@ -345,6 +419,122 @@ TEST_P(UIActuatorDesktopTest, ChangesTheKeyMappingOnlyForCharactersTheLayoutLack
     EXPECT_GT(keyboard.takeMappingNotices(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
         << "a spare key kept the symbol typing gave it";
+}
+
+// Another window takes the focus while the keys are on their way: the observed application gets
+// what was typed before, the other window nothing, no Return reaches either, and the answer says
+// how far the action got.
+TEST_P(UIActuatorDesktopTest, KeysStopWhenAnotherWindowTakesTheFocusMidway)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    // Sixteen distinct letters make one chunk each.
+    const QString text = QStringLiteral("abcdefghijklmnop").repeated(6);
+    const QString typed = text.left(32);
+    const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        SteeredInput::Step step;
+        // Another window takes the focus after this many steps.
+        int steps;
+        QString detail;
+        // The field's text afterwards.
+        QString field;
+    } cases[] = {
+        {"type_text",
+         "type_text",
+         {{"el", name}, {"text", text}, {"submit", true}},
+         SteeredInput::Step::Typed,
+         2,
+         notFront + QStringLiteral(" (набрано 32 симв.)"),
+         typed},
+        {"press_keys",
+         "press_keys",
+         {{"keys", QJsonArray{"backspace", "backspace", "backspace"}}},
+         SteeredInput::Step::Pressed,
+         1,
+         notFront + QStringLiteral(" (нажато 1 из 3)"),
+         typed.left(31)},
+        {"type_text: its Return",
+         "type_text",
+         {{"text", "xyz"}, {"submit", true}},
+         SteeredInput::Step::Typed,
+         1,
+         notFront + QStringLiteral(" (набрано 3 симв., Enter не нажат)"),
+         typed.left(31) + QStringLiteral("xyz")},
+    };
+    for (const auto& c : cases) {
+        int steps = 0;
+        steered.then = [&](SteeredInput::Step step) {
+            if (step == c.step && ++steps == c.steps) {
+                takeFocusAway();
+            }
+        };
+        const UIActionResult result = act(c.action, c.params);
+        steered.then = nullptr;
+        EXPECT_EQ(result.error, QStringLiteral("NOT_FRONT")) << c.name;
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        ASSERT_TRUE(thief) << c.name;
+        EXPECT_TRUE(thief->text().isEmpty()) << c.name << ": " << thief->text().toStdString();
+        EXPECT_EQ(thiefReturns, 0) << c.name;
+        EXPECT_TRUE(waitForLine(QStringLiteral("text %1").arg(c.field).toUtf8()))
+            << c.name << ": " << output.toStdString();
+    }
+    // Nothing more arrived: the next key lands right after the text each case left.
+    const UIActionResult next = act(QStringLiteral("type_text"), {{QStringLiteral("text"), "!"}});
+    EXPECT_TRUE(next.ok) << next.detail.toStdString();
+    EXPECT_TRUE(waitForLine(QStringLiteral("text %1xyz!").arg(typed.left(31)).toUtf8()))
+        << output.toStdString();
+}
+
+// The companion is switched off while the action waits for its application to come to the front,
+// with more actions queued behind it: nothing is typed, pressed or closed, and the fixture lives on.
+TEST_P(UIActuatorDesktopTest, AStopDuringTheFrontWaitTypesPressesAndClosesNothing)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("focus"), {{QStringLiteral("el"), name}}).ok);
+    putAnotherWindowInFront();
+    steered.then = [&](SteeredInput::Step step) {
+        // The stop arrives while the window manager is being waited for, the other actions asked.
+        if (step == SteeredInput::Step::Activated) {
+            QTimer::singleShot(0, &actuator, [this] { actuator.stopInput(); });
+        }
+    };
+    QCoro::Task<UIActionResult> typing = actuator.run(
+        QStringLiteral("type_text"), {{QStringLiteral("text"), "stray"}, {QStringLiteral("submit"), true}});
+    QCoro::Task<UIActionResult> pressing =
+        actuator.run(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"x", "return"}}});
+    QCoro::Task<UIActionResult> quitting =
+        actuator.run(QStringLiteral("quit_app"), {{QStringLiteral("app"), observation.app}});
+    const struct
+    {
+        const char* name;
+        UIActionResult result;
+    } results[] = {
+        {"type_text", QCoro::waitFor(std::move(typing))},
+        {"press_keys", QCoro::waitFor(std::move(pressing))},
+        {"quit_app", QCoro::waitFor(std::move(quitting))},
+    };
+    steered.then = nullptr;
+    for (const auto& r : results) {
+        EXPECT_FALSE(r.result.ok) << r.name;
+        EXPECT_EQ(r.result.error, QStringLiteral("FAILED")) << r.name;
+        EXPECT_EQ(r.result.detail, QStringLiteral("ввод остановлен")) << r.name;
+    }
+    EXPECT_TRUE(blocker->text().isEmpty()) << blocker->text().toStdString();
+    EXPECT_EQ(client.state(), QProcess::Running);
+    // Nothing arrived: the next text is the field's whole text.
+    const UIActionResult next =
+        act(QStringLiteral("type_text"), {{QStringLiteral("el"), name}, {QStringLiteral("text"), "ok"}});
+    EXPECT_TRUE(next.ok) << next.detail.toStdString();
+    EXPECT_TRUE(waitForLine("text ok")) << output.toStdString();
+    EXPECT_FALSE(output.contains("text s")) << output.toStdString();
 }
 
 TEST_P(UIActuatorDesktopTest, APasswordNeverLeaves)

@@ -421,6 +421,91 @@ TEST_F(AssistantCommandsTest, AnAgentKnownOnlyThroughItsHooksIsAddressed)
     ASSERT_TRUE(model.notice().has_value());
     EXPECT_EQ(model.notice()->turn.cwd, shop);
     EXPECT_EQ(model.notice()->turn.project, QStringLiteral("shop"));
+}
+
+// An editor keeps its windows in one process: the text goes into the window of the session's
+// project alone; a text pasted whose Return the lost front held back is not reported as sent, nor
+// as not typed; with several windows and none of them the session's, nothing is typed.
+TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
+{
+    AgentDesktopFixture desktop;
+    desktop.addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Code"), 210,
+                         QStringLiteral("/home/u/api"), 21);
+    desktop.desktop.desktopWindows.prepend(
+        {22, 200, QStringLiteral("notes — Code"), QStringLiteral("Code"), false});
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
+                   "\n");
+    }
+    FakeFileWatch logWatch;
+    AgentSessionWatcher sessionLogs(logWatch, AgentSessionWatcher::Options{logs.path()});
+    sessionLogs.start();
+    make(&sessionLogs, &desktop.sender);
+    ASSERT_TRUE(connected());
+
+    const QString paste = QStringLiteral("paste запусти тесты (transient)");
+    const QString enter = QStringLiteral("keys %1").arg(AgentDesktopFixture::kReturn);
+    const struct
+    {
+        const char* name;
+        QString sessionTitle;
+        bool notesTakesFocus;
+        bool ok;
+        QString error;
+        QString detail;
+        QStringList events;
+    } cases[] = {
+        {"the other window in front",
+         QStringLiteral("api — Code"),
+         false,
+         true,
+         {},
+         QStringLiteral("вставлено в Code, Enter нажат"),
+         {QStringLiteral("activate 21"), paste, enter}},
+        {"the other window takes the focus before Return",
+         QStringLiteral("api — Code"),
+         true,
+         false,
+         QStringLiteral("NOT_FRONT"),
+         QStringLiteral("вставлено в Code, Enter не нажат"),
+         {QStringLiteral("activate 21"), paste}},
+        {"no window of the session's project",
+         QStringLiteral("main.cpp — Code"),
+         false,
+         false,
+         QStringLiteral("NO_HOST_APP"),
+         {},
+         {}},
+    };
+    int answered = 0;
+    for (const auto& c : cases) {
+        desktop.desktop.desktopWindows.last().title = c.sessionTitle;
+        desktop.desktop.events.clear();
+        desktop.desktop.active = 200;
+        desktop.desktop.activeWindowId = 22;
+        desktop.afterPaste = [&desktop, &c] {
+            if (c.notesTakesFocus) {
+                desktop.desktop.activeWindowId = 22;
+            }
+        };
+        peer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
+                                 {QStringLiteral("id"), QStringLiteral("s")},
+                                 {QStringLiteral("session_id"), log},
+                                 {QStringLiteral("text"), QStringLiteral("запусти тесты")}});
+        ASSERT_TRUE(waitForCommands([&] {
+            return sent(QStringLiteral("action_result")).size() == answered + 1;
+        })) << c.name;
+        const QJsonObject result = sent(QStringLiteral("action_result")).at(answered++);
+        EXPECT_EQ(result.value(QLatin1String("ok")).toBool(), c.ok) << c.name;
+        EXPECT_EQ(result.value(QLatin1String("error")).toString(), c.error) << c.name;
+        EXPECT_EQ(result.value(QLatin1String("detail")).toString(), c.detail) << c.name;
+        EXPECT_EQ(desktop.desktop.events, c.events) << c.name;
+    }
     commands->stop();
     sessionLogs.stop();
 }

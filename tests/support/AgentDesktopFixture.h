@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 
 // A desktop written by hand for the agent sender: processes, windows, the clipboard and a paste
 // chord that writes what the clipboard held when it was posted into the desktop's event list
@@ -49,10 +50,15 @@ public:
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeClipboard clipboard;
+    // Called after each paste chord: what the desktop does next.
+    std::function<void()> afterPaste;
     FakePasteKeystrokePoster poster{
         clipboard, [this](const QString& text) {
             desktop.events.append(QStringLiteral("paste ") + text +
                                   (clipboard.isTransient() ? QStringLiteral(" (transient)") : QString()));
+            if (afterPaste) {
+                afterPaste();
+            }
         }};
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},

@@ -13,7 +13,9 @@ public:
     QString mapped;
     QList<Window> desktopWindows;
     qint64 active = 0;
-    // Activating a window makes its process the active one.
+    // The window activeWindow() names; 0 leaves the desktop's active window untold.
+    unsigned long activeWindowId = 0;
+    // Activating a window makes it and its process the active ones.
     bool activationWorks = true;
 
     bool isAvailable() const override { return true; }
@@ -63,12 +65,14 @@ public:
     }
     QList<Window> windows() override { return desktopWindows; }
     qint64 activeProcess() override { return active; }
+    unsigned long activeWindow() override { return activeWindowId; }
     void activate(unsigned long window) override
     {
         events.append(QStringLiteral("activate %1").arg(window));
         for (const Window& candidate : std::as_const(desktopWindows)) {
             if (candidate.id == window && activationWorks) {
                 active = candidate.processId;
+                activeWindowId = window;
             }
         }
     }

@@ -16,6 +16,7 @@ public:
     void wheel(int dy, int dx) override { m_x11.wheel(dy, dx); }
     QList<Window> windows() override { return m_x11.windows(); }
     qint64 activeProcess() override;
+    unsigned long activeWindow() override;
     void activate(unsigned long window) override { m_x11.activate(window); }
     void close(unsigned long window) override { m_x11.close(window); }
 

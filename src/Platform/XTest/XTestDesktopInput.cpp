@@ -336,3 +336,14 @@ void XTestDesktopInput::close(unsigned long window)
     }
     sendWindowMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager, 0, 0, 0});
 }
+
+unsigned long XTestDesktopInput::activeWindow()
+{
+    if (!m_connection.display()) {
+        return 0;
+    }
+    const auto active = X11Property::read(m_connection.display(), DefaultRootWindow(m_connection.display()),
+                                          atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
+                            .cardinals();
+    return active.empty() ? 0 : active.front();
+}

@@ -37,6 +37,7 @@ public:
     qint64 activeProcess() override;
     void activate(unsigned long window) override;
     void close(unsigned long window) override;
+    unsigned long activeWindow() override;
 
 private:
     void key(unsigned int code, bool pressed);

@@ -33,6 +33,22 @@ struct UIActionTiming
     std::chrono::milliseconds fullTreeSettle{500};
 };
 
+// The stops of the actuator's user (the voice layer switched off): an action asked before a stop
+// types, presses and closes nothing after it, also one that was still waiting for its turn.
+class UIActionStops
+{
+public:
+    quint64 count() const { return m_count; }
+    void stop() { ++m_count; }
+    // The action that runs now was asked when the count was `asked`.
+    void beginAction(quint64 asked) { m_asked = asked; }
+    bool stopped() const { return m_asked != m_count; }
+
+private:
+    quint64 m_count = 0;
+    quint64 m_asked = 0;
+};
+
 // What the action classes of the UI actuator share: time limits, messages and small steps.
 namespace UIActionSupport {
 
@@ -43,6 +59,7 @@ inline constexpr std::chrono::milliseconds kReadTimeLimit{3500};
 
 inline const QString kNoElement = QStringLiteral("нет элемента с таким номером — нужно новое наблюдение");
 inline const QString kNotFront = QStringLiteral("не удалось вывести приложение вперёд");
+inline const QString kStopped = QStringLiteral("ввод остановлен");
 inline const QString kNoInput = QStringLiteral("синтетический ввод недоступен (нужен сеанс X11)");
 
 // The error detail of a request that brought no answer.

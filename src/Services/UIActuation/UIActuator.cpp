@@ -46,7 +46,7 @@ UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask m
     : QObject(parent), m_accessibility(accessibility), m_mask(std::move(mask)), m_timing(timing),
       m_front(input, m_registry, ownPid, timing),
       m_elementActions(accessibility, input, m_registry, m_front, m_mask),
-      m_inputActions(accessibility, input, m_registry, m_front, timing),
+      m_inputActions(accessibility, input, m_registry, m_front, timing, &m_stops),
       m_appActions(accessibility, input, m_front, m_mask)
 {}
 
@@ -106,23 +106,26 @@ QCoro::Task<UIObservation> UIActuator::observe(qint64 pid)
 QCoro::Task<UIActionResult> UIActuator::run(QString name, QJsonObject params)
 {
     QPointer self(this);
+    const quint64 asked = m_stops.count();
     const std::shared_ptr<Turn> turn = co_await takeTurn();
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    co_return co_await runInTurn(name, params);
+    co_return co_await runInTurn(name, params, asked);
 }
 
 QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject params,
                                                       std::optional<QString> replyTo)
 {
     QPointer self(this);
+    const quint64 asked = m_stops.count();
     const std::shared_ptr<Turn> turn = co_await takeTurn();
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    UIActionResult result = co_await runInTurn(name, params);
-    if (!self) {
+    UIActionResult result = co_await runInTurn(name, params, asked);
+    // Nobody waits for the answer of a stopped action any more.
+    if (!self || m_stops.count() != asked) {
         co_return result;
     }
     if (name != QLatin1String("wait") && name != QLatin1String("read_text") &&
@@ -223,9 +226,14 @@ QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
     co_return observation;
 }
 
-QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject params)
+QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject params, quint64 asked)
 {
     QPointer self(this);
+    if (m_stops.count() != asked) {
+        qCInfo(lcComputerControl, "%s: остановлено до начала", qPrintable(name));
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
+    }
+    m_stops.beginAction(asked);
     if (m_tool && m_tool->isEnabled()) {
         std::optional<UIActionResult> done = co_await m_tool->run(name, params, *this);
         if (!self) {

@@ -60,9 +60,10 @@ public:
     // and given half a second to build their full trees.
     QCoro::Task<QString> rawTree(qint64 pid, bool enhanced = false, int maxDepth = 14, int maxLines = 1500);
     void forgetElements() { m_registry.forget(); }
-    // Ends a typing in progress between two chunks (the voice layer stops): nothing more of its
-    // text, nor its Return, is typed.
-    void stopInput() { m_inputActions.stopTyping(); }
+    // The voice layer stops: the action in progress types, presses and closes nothing more (a
+    // typing ends between two chunks, without its Return), and the actions waiting for their turn
+    // do not run.
+    void stopInput() { m_stops.stop(); }
     // Set once by the composition root; the tool must outlive the actuator.
     void setOutsideTool(UIOutsideTool* tool) { m_tool = tool; }
     const UIElementRegistry& registry() const { return m_registry; }
@@ -73,7 +74,8 @@ private:
     QCoro::Task<std::shared_ptr<Turn>> takeTurn();
     void endTurn();
     QCoro::Task<UIObservation> observeInTurn(qint64 pid);
-    QCoro::Task<UIActionResult> runInTurn(QString name, QJsonObject params);
+    // Runs the action asked when the stops counted `asked`, unless a stop came since.
+    QCoro::Task<UIActionResult> runInTurn(QString name, QJsonObject params, quint64 asked);
     QCoro::Task<UIActionResult> runNative(QString name, QJsonObject params) override;
     QCoro::Task<bool> bringObservedAppToFront() override;
     QCoro::Task<bool> bringAppToFront(qint64 pid) override;
@@ -85,6 +87,7 @@ private:
     Accessibility& m_accessibility;
     Mask m_mask;
     Timing m_timing;
+    UIActionStops m_stops;
     UIElementRegistry m_registry;
     UIAppFront m_front;
     UIElementActions m_elementActions;

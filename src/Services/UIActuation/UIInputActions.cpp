@@ -46,22 +46,41 @@ QPoint pixel(QPointF point)
 }
 
 // Why typing stopped at a character the keyboard has no key for, with what was typed before it.
-QString untypeable(const QString& text, qsizetype at)
+UIActionResult untypeable(const QString& text, qsizetype at)
 {
     const qsizetype width = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-    return QStringLiteral("нет клавиши для «%1» (набрано %2 симв.)")
-        .arg(text.mid(at, width))
-        .arg(graphemeCount(text.left(at)));
+    return UIActionResult::failure(QStringLiteral("FAILED"),
+                                   QStringLiteral("нет клавиши для «%1» (набрано %2 симв.)")
+                                       .arg(text.mid(at, width))
+                                       .arg(graphemeCount(text.left(at))));
+}
+
+// The application left the front while its keys were being typed, after `typed` of them.
+UIActionResult leftFront(const QString& typed)
+{
+    return UIActionResult::failure(
+        QStringLiteral("NOT_FRONT"),
+        QStringLiteral("%1 (набрано %2 симв.)").arg(kNotFront).arg(graphemeCount(typed)));
+}
+
+UIActionResult stoppedResult()
+{
+    return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
 }
 
 } // namespace
 
 UIInputActions::UIInputActions(Accessibility& accessibility, DesktopInput& input,
                                const UIElementRegistry& registry, UIAppFront& front, UIActionTiming timing,
-                               QObject* parent)
+                               const UIActionStops* stops, QObject* parent)
     : QObject(parent), m_accessibility(accessibility), m_input(input), m_registry(registry), m_front(front),
-      m_timing(timing)
+      m_timing(timing), m_stops(stops)
 {}
+
+bool UIInputActions::stopped() const
+{
+    return m_stops && m_stops->stopped();
+}
 
 const QStringList& UIInputActions::names()
 {
@@ -133,6 +152,9 @@ QCoro::Task<UIActionResult> UIInputActions::click(QJsonObject params)
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
+    if (stopped()) {
+        co_return stoppedResult();
+    }
     const auto button = params.value(QLatin1String("button")) == QJsonValue(QStringLiteral("right"))
                             ? DesktopInput::Button::Right
                             : DesktopInput::Button::Left;
@@ -159,6 +181,9 @@ QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    if (stopped()) {
+        co_return stoppedResult();
     }
     const UIActionTiming timing = m_timing;
     input.movePointer(pixel(*from));
@@ -231,35 +256,39 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
         }
     }
     // Keys go to the window that has the focus: only the observed application's may get them.
-    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+    const qint64 pid = m_front.observedApp();
+    if (!co_await m_front.bringToFront(pid)) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     const QString text = given.toString();
-    if (const QString failed = co_await type(text); !failed.isEmpty()) {
-        co_return UIActionResult::failure(QStringLiteral("FAILED"), failed);
+    if (std::optional<UIActionResult> failed = co_await type(text, pid)) {
+        co_return *failed;
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
         co_await modifiersUp();
-        if (!self) {
-            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        if (!self || stopped()) {
+            co_return stoppedResult();
+        }
+        if (m_input.activeProcess() != pid) {
+            co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"),
+                                              QStringLiteral("%1 (набрано %2 симв., Enter не нажат)")
+                                                  .arg(kNotFront)
+                                                  .arg(graphemeCount(text)));
         }
         m_input.pressKeys({}, kReturnKeysym);
     }
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(graphemeCount(text)));
 }
 
-QCoro::Task<QString> UIInputActions::type(QString text)
+QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, qint64 pid)
 {
     QPointer self(this);
-    const quint64 generation = m_typingGeneration;
-    const auto going = [&] { return self && generation == m_typingGeneration; };
-    const QString stopped = QStringLiteral("ввод остановлен");
     qsizetype at = 0;
     while (at < text.size()) {
         // 16 UTF-16 units a chunk; a surrogate pair is never split between two.
@@ -269,31 +298,43 @@ QCoro::Task<QString> UIInputActions::type(QString text)
         }
         const QStringView chunk = QStringView(text).mid(at, length);
         for (qsizetype done = 0; done < chunk.size();) {
-            if (!going()) {
-                co_return stopped;
+            if (stopped()) {
+                co_return stoppedResult();
             }
             const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
             if (mapped == 0) {
                 co_return untypeable(text, at + done);
             }
             co_await pauseFor(m_input.mappingSettle());
-            if (going()) {
+            if (self && !stopped()) {
                 co_await modifiersUp();
             }
-            if (going()) {
+            if (!self) {
+                co_return stoppedResult();
+            }
+            // The application is checked last thing before its keys: every wait above let another
+            // window take the focus.
+            const bool going = !stopped() && m_input.activeProcess() == pid;
+            if (going) {
                 m_input.typeMapped();
                 co_await pauseFor(m_input.mappingSettle());
-            }
-            if (!self) {
-                co_return stopped;
+                if (!self) {
+                    co_return stoppedResult();
+                }
             }
             m_input.unmapKeys();
+            if (!going) {
+                co_return stopped() ? stoppedResult() : leftFront(text.left(at + done));
+            }
             done += mapped;
         }
         at += length;
         co_await pauseFor(m_timing.afterChunk);
+        if (!self) {
+            co_return stoppedResult();
+        }
     }
-    co_return going() ? QString() : stopped;
+    co_return std::nullopt;
 }
 
 QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
@@ -318,9 +359,11 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+    const qint64 pid = m_front.observedApp();
+    if (!co_await m_front.bringToFront(pid)) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
+    qsizetype pressed = 0;
     for (const QString& combination : std::as_const(combinations)) {
         if (!self) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
@@ -331,9 +374,15 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
                                               QStringLiteral("не знаю клавишу «%1»").arg(combination));
         }
         co_await modifiersUp();
-        if (!self) {
-            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        if (!self || stopped()) {
+            co_return stoppedResult();
         }
+        if (m_input.activeProcess() != pid) {
+            co_return UIActionResult::failure(
+                QStringLiteral("NOT_FRONT"),
+                QStringLiteral("%1 (нажато %2 из %3)").arg(kNotFront).arg(pressed).arg(combinations.size()));
+        }
+        ++pressed;
         if (!m_input.pressKeys(parsed->modifiers, parsed->key)) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"),
                                               QStringLiteral("нет клавиши для «%1»").arg(combination));

@@ -24,15 +24,17 @@ class UIInputActions : public QObject
     Q_OBJECT
 
 public:
+    // With `stops`, an action that was stopped posts no more input.
     UIInputActions(Accessibility& accessibility, DesktopInput& input, const UIElementRegistry& registry,
-                   UIAppFront& front, UIActionTiming timing, QObject* parent = nullptr);
+                   UIAppFront& front, UIActionTiming timing, const UIActionStops* stops = nullptr,
+                   QObject* parent = nullptr);
 
-    // The actions of this kind, in the order they are advertised.
+    // The actions of this kind, in the order they are advertised. The keys of type_text and
+    // press_keys go to the observed application only: it is brought to the front first and must
+    // still be there before every chunk of the text, every combination and the Return; when it is
+    // not, or the action was stopped, nothing more is typed or pressed.
     static const QStringList& names();
     QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
-    // Ends the typing in progress before its next chunk: the rest of the text and its Return are
-    // not typed.
-    void stopTyping() { ++m_typingGeneration; }
 
 private:
     QCoro::Task<UIActionResult> click(QJsonObject params);
@@ -41,9 +43,12 @@ private:
     QCoro::Task<UIActionResult> hover(QJsonObject params);
     QCoro::Task<UIActionResult> typeText(QJsonObject params);
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
-    // Types the text chunk by chunk, pausing between them without blocking; why it ended early when
-    // it was stopped or the keyboard has no key for a character (it stops there), else empty.
-    QCoro::Task<QString> type(QString text);
+    // Types the text into the application `pid` chunk by chunk, pausing between them without
+    // blocking; the failure when it ended early (stopped, the application left the front, the
+    // keyboard has no key for a character), else nothing.
+    QCoro::Task<std::optional<UIActionResult>> type(QString text, qint64 pid);
+    // The action was stopped: it posts no more input.
+    bool stopped() const;
     // Waits while the user holds modifier keys the keys would arrive with (within a ceiling).
     QCoro::Task<> modifiersUp();
 
@@ -55,5 +60,5 @@ private:
     const UIElementRegistry& m_registry;
     UIAppFront& m_front;
     UIActionTiming m_timing;
-    quint64 m_typingGeneration = 0;
+    const UIActionStops* m_stops;
 };

@@ -214,7 +214,8 @@ void AssistantCommands::sendToAgent(const QJsonObject& command)
     // would send the text, and its Return, where the assistant did not mean it.
     const std::optional<QString> folder = agentFolder(*session);
     const auto host = folder && m_c.agentSender ? m_c.agentSender->hostApp(folder) : std::nullopt;
-    if (!host) {
+    // A terminal with several windows of which none is the session's has no window to type into.
+    if (!host || !m_c.agentSender->agentWindow(*host)) {
         qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
         m_c.assistant.actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
                                    std::nullopt);
@@ -262,17 +263,31 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
     QPointer self(this);
     QPointer<AgentSender> sender(m_c.agentSender);
     m_c.model.setSendingToAgent(true);
-    const bool sent = co_await sender->send(text, host, true);
+    const AgentSender::Delivery delivery = co_await sender->send(text, host, true);
     if (!self)
         co_return;
     m_c.model.setSendingToAgent(false);
-    if (!sent) {
+    const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
+    switch (delivery) {
+    case AgentSender::Delivery::NoWindow:
+        qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
+        m_c.assistant.actionResult(id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
+                                   std::nullopt);
+        co_return;
+    case AgentSender::Delivery::NotInFront:
         qCCritical(lcVoiceLayer) << "send_to_agent: окно агента не вышло вперёд";
         m_c.assistant.actionResult(id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
                                    std::nullopt);
         co_return;
+    case AgentSender::Delivery::PastedWithoutReturn:
+        // The text is in the agent's prompt: a second send would put it there twice.
+        qCCritical(lcVoiceLayer) << "send_to_agent: окно агента ушло с переднего плана, Enter не нажат";
+        m_c.assistant.actionResult(id, false, QStringLiteral("вставлено в %1, Enter не нажат").arg(name),
+                                   QStringLiteral("NOT_FRONT"), std::nullopt, std::nullopt);
+        co_return;
+    case AgentSender::Delivery::Done:
+        break;
     }
-    const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
     m_c.assistant.actionResult(id, true, QStringLiteral("вставлено в %1, Enter нажат").arg(name),
                                std::nullopt, std::nullopt, std::nullopt);
 }

@@ -5,6 +5,7 @@
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
+#include "BuildTreePath.h"
 #include "PrivateWindowManager.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,8 @@
 
 // A text sent to a coding agent that runs in a real xterm under a real window manager, while
 // another window has the focus: it arrives in the agent's input, and the user's clipboard text is
-// back afterwards; and the clipboard entry of a send is marked for clipboard managers.
+// back afterwards; in a terminal that keeps two windows in one process it reaches the agent's
+// window alone; and the clipboard entry of a send is marked for clipboard managers.
 namespace AgentSenderDesktopSuite {
 
 namespace {
@@ -30,7 +32,7 @@ constexpr int kCeilingMs = 15000;
 
 QString missingProgram()
 {
-    for (const char* program : {"xfwm4", "xterm", "dbus-daemon", "xclip"}) {
+    for (const char* program : {"xfwm4", "xterm", "dbus-daemon", "xclip", "python3"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
             return QString::fromLatin1(program);
         }
@@ -50,6 +52,39 @@ QByteArray readClipboard(const QString& format)
         xclip.waitForFinished();
     }
     return xclip.readAllStandardOutput();
+}
+
+// The paste chord, and then what the desktop's user does next.
+class PasteAndThen : public PasteKeystrokePoster
+{
+public:
+    explicit PasteAndThen(PasteKeystrokePoster& paste) : m_paste(paste) {}
+
+    std::function<void()> then;
+
+    bool isSyntheticInputAvailable() override { return m_paste.isSyntheticInputAvailable(); }
+    void postPaste() override
+    {
+        m_paste.postPaste();
+        if (then) {
+            then();
+        }
+    }
+    HeldModifiers heldModifiers() override { return m_paste.heldModifiers(); }
+
+private:
+    PasteKeystrokePoster& m_paste;
+};
+
+// Writes an executable script.
+bool writeScript(const QString& path, const QByteArray& body)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly) || script.write(body) != body.size()) {
+        return false;
+    }
+    script.close();
+    return script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 class AgentSenderDesktopTest : public ::testing::Test
@@ -123,7 +158,8 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     clipboard.setText(QStringLiteral("мой буфер"));
 
     sender.focus(project);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.isActive(*host); }, kCeilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sender.isActive(*host, *sender.agentWindow(*host)); }, kCeilingMs));
     QCoro::waitFor(sender.send(QStringLiteral("echo привет агенту"), host, true));
 
     QFile output(received);
@@ -144,6 +180,133 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
 
     terminal.kill();
     terminal.waitForFinished();
+}
+
+// GNOME Terminal, Konsole and xfce4-terminal run all their windows in one process: the agent's
+// window is the one whose title holds the project, it must be in front (not merely its process)
+// before the paste and before Return, and of two windows that cannot be told apart neither is typed
+// into.
+TEST_F(AgentSenderDesktopTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnly)
+{
+    using Delivery = AgentSender::Delivery;
+    PrivateWindowManager windowManager;
+    const QString failure = windowManager.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath(QStringLiteral("web-shop"));
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString agent = dir.filePath(QStringLiteral("claude"));
+    ASSERT_TRUE(writeScript(agent, "#!/bin/sh\nsleep 600\n"));
+    const QString sent = QStringLiteral("git status и тесты");
+
+    struct Case
+    {
+        const char* name;
+        QString agentTitle;
+        QString shellTitle;
+        // The window in front before the send: the agent's, else the shell's.
+        bool agentInFront;
+        // The shell window takes the focus once the paste chord is posted.
+        bool shellTakesFocus;
+        Delivery delivery;
+        QString agentWindow;
+        QString shellWindow;
+    };
+    const QString nothing = QStringLiteral("typed= sent=");
+    const QList<Case> cases{
+        {"the shell window of the same terminal in front", QStringLiteral("claude — web-shop"),
+         QStringLiteral("bash — notes"), false, false, Delivery::Done, QStringLiteral("typed= sent=") + sent,
+         nothing},
+        {"the shell window takes the focus before Return", QStringLiteral("claude — web-shop"),
+         QStringLiteral("bash — notes"), true, true, Delivery::PastedWithoutReturn,
+         QStringLiteral("typed=") + sent + QStringLiteral(" sent="), nothing},
+        {"two windows, neither the project's", QStringLiteral("bash — api"), QStringLiteral("bash — notes"),
+         false, false, Delivery::NoWindow, nothing, nothing},
+    };
+    for (const Case& c : cases) {
+        QProcess terminal;
+        terminal.start(QStringLiteral("/usr/bin/python3"),
+                       {buildTreePath(KESTRO_TERMINAL_FIXTURE), agent, project, c.agentTitle, c.shellTitle});
+        ASSERT_TRUE(terminal.waitForStarted()) << c.name;
+        QByteArray output;
+        const auto lineOf = [&](const QString& title) -> std::optional<QString> {
+            output += terminal.readAllStandardOutput();
+            for (const QString& line : QString::fromUtf8(output).split(u'\n')) {
+                if (line.startsWith(title + QStringLiteral(": "))) {
+                    return line.mid(title.size() + 2);
+                }
+            }
+            return std::nullopt;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                output += terminal.readAllStandardOutput();
+                return output.contains("ready\n");
+            },
+            kCeilingMs))
+            << c.name << terminal.readAllStandardError().toStdString();
+
+        ProcProcessTable processes;
+        XTestDesktopInput desktop;
+        QtClipboard clipboard;
+        XTestPasteKeystrokePoster chord;
+        PasteAndThen poster(chord);
+        ClipboardTurns turns;
+        AgentSender sender(AgentSender::Platform{processes, desktop, clipboard, poster, turns,
+                                                 QCoreApplication::applicationPid()},
+                           AgentSender::Timing{});
+        std::optional<AgentSender::HostApp> host;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs))
+            << c.name;
+        ASSERT_EQ(host->processId, terminal.processId()) << c.name;
+        const auto windowTitled = [&](const QString& title) {
+            for (const DesktopInput::Window& window : desktop.windows()) {
+                if (window.processId == terminal.processId() && window.title == title) {
+                    return window.id;
+                }
+            }
+            return 0UL;
+        };
+        const unsigned long agentWindow = windowTitled(c.agentTitle);
+        const unsigned long shellWindow = windowTitled(c.shellTitle);
+        ASSERT_NE(agentWindow, 0UL) << c.name;
+        ASSERT_NE(shellWindow, 0UL) << c.name;
+        const auto bringForward = [&](unsigned long window) {
+            desktop.activate(window);
+            return QTest::qWaitFor([&] { return desktop.activeWindow() == window; }, kCeilingMs);
+        };
+        ASSERT_TRUE(bringForward(c.agentInFront ? agentWindow : shellWindow)) << c.name;
+        poster.then = [&] {
+            if (c.shellTakesFocus) {
+                EXPECT_TRUE(bringForward(shellWindow)) << c.name;
+            }
+        };
+        clipboard.setText(QStringLiteral("мой буфер"));
+
+        EXPECT_EQ(QCoro::waitFor(sender.send(sent, host, true)), c.delivery) << c.name;
+
+        terminal.write("dump\n");
+        std::optional<QString> agentLine;
+        std::optional<QString> shellLine;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                agentLine = lineOf(c.agentTitle);
+                shellLine = lineOf(c.shellTitle);
+                return agentLine && shellLine;
+            },
+            kCeilingMs))
+            << c.name;
+        EXPECT_EQ(agentLine.value_or(QString()), c.agentWindow) << c.name;
+        EXPECT_EQ(shellLine.value_or(QString()), c.shellWindow) << c.name;
+        EXPECT_EQ(clipboard.text(), QStringLiteral("мой буфер")) << c.name;
+
+        terminal.closeWriteChannel();
+        if (!terminal.waitForFinished(kCeilingMs)) {
+            terminal.kill();
+            terminal.waitForFinished();
+        }
+    }
 }
 
 TEST_F(AgentSenderDesktopTest, TransientTextAsksClipboardManagersNotToKeepIt)

@@ -253,6 +253,60 @@ TEST_F(AgentTerminalSendTest, FindsNoHostForAnUnknownFolderOrAFolderlessSessionA
     EXPECT_EQ(several.reply, QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"));
 }
 
+// A terminal keeps its windows in one process: with several and none of them the session's,
+// nothing is typed and the host counts as not found; a text pasted whose Return the lost front
+// held back says so, since a second send would paste it twice.
+TEST_F(AgentTerminalSendTest, AnswersWhatReachedTheSessionsWindow)
+{
+    struct Case
+    {
+        const char* name;
+        QString agentTitle;
+        bool shellTakesFocus;
+        bool sent;
+        QString reply;
+        QStringList events;
+    };
+    const QString paste = QStringLiteral("paste сделай тесты (transient)");
+    const QList<Case> cases{
+        {"two windows, neither the session's",
+         QStringLiteral("bash"),
+         false,
+         false,
+         QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"),
+         {}},
+        {"the shell window takes the focus before Return",
+         QStringLiteral("claude — web-shop"),
+         true,
+         false,
+         QStringLiteral("ошибка: вставлено в «web-shop» (XTerm), Enter не нажат — окно терминала ушло с "
+                        "переднего плана. Текст уже в поле ввода сессии: send не повторяй, он задвоит текст; "
+                        "нажми Enter в терминале этой сессии (agent-desktop press return --app XTerm)."),
+         {QStringLiteral("activate 11"), paste}},
+    };
+    for (const Case& c : cases) {
+        processes.clear();
+        desktop.desktopWindows.clear();
+        desktop.events.clear();
+        addAgentHost(100, QStringLiteral("XTerm"), c.agentTitle, 110, kShop, 11);
+        desktop.desktopWindows.prepend(
+            {12, 100, QStringLiteral("bash — ~/notes"), QStringLiteral("XTerm"), false});
+        desktop.active = 100;
+        desktop.activeWindowId = 12;
+        afterPaste = [this, c] {
+            if (c.shellTakesFocus) {
+                desktop.activeWindowId = 12;
+            }
+        };
+
+        const AgentTerminalSend::Outcome outcome = send();
+
+        EXPECT_EQ(outcome.sent, c.sent) << c.name;
+        EXPECT_EQ(outcome.reply, c.reply) << c.name;
+        EXPECT_EQ(desktop.events, c.events) << c.name;
+    }
+}
+
 } // namespace
 
 } // namespace AgentTerminalSendSuite

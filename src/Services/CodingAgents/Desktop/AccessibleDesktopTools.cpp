@@ -117,6 +117,7 @@ struct FrontWindow
 {
     qint64 pid = 0;
     QString windowClass;
+    unsigned long windowId = 0;
 };
 
 std::optional<FrontWindow> frontWindow(const ActiveWindowTracker& tracker)
@@ -125,7 +126,7 @@ std::optional<FrontWindow> frontWindow(const ActiveWindowTracker& tracker)
     if (!window || window->isOwnProcess || window->pid <= 0) {
         return std::nullopt;
     }
-    return FrontWindow{window->pid, window->wmClassName};
+    return FrontWindow{window->pid, window->wmClassName, static_cast<unsigned long>(window->windowId)};
 }
 
 KesDesktop::FrontApp withoutTree(const FrontWindow& front)
@@ -187,7 +188,9 @@ QCoro::Task<QString> AccessibleDesktopTools::paste(QString text)
     }
     KesDesktop::Sender send = [sender = &m_sender, to = front](QString pasted) {
         const std::optional<AgentSender::HostApp> target =
-            to ? std::optional(AgentSender::HostApp{qint32(to->pid), to->windowClass}) : std::nullopt;
+            to ? std::optional(
+                     AgentSender::HostApp{qint32(to->pid), to->windowClass, QString(), to->windowId})
+               : std::nullopt;
         return pasteInto(sender, std::move(pasted), target);
     };
     co_return co_await KesDesktop::paste(std::move(text), std::move(app), std::move(send));

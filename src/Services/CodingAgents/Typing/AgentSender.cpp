@@ -63,13 +63,16 @@ std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QSt
 {
     const QHash<QString, qint32> agents = liveAgents();
     std::optional<qint32> host;
+    QString folder;
     if (cwd) {
         const auto found = agents.constFind(*cwd);
         if (found != agents.cend()) {
             host = *found;
+            folder = *cwd;
         }
     } else if (!agents.isEmpty()) {
         host = agents.cbegin().value();
+        folder = agents.cbegin().key();
     }
     if (!host) {
         return std::nullopt;
@@ -78,7 +81,34 @@ std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QSt
     if (!apps.contains(*host)) {
         return std::nullopt;
     }
-    return HostApp{*host, apps.value(*host)};
+    return HostApp{*host, apps.value(*host), ContextText::lastPathComponent(folder)};
+}
+
+QList<DesktopInput::Window> AgentSender::windowsOf(qint32 processId)
+{
+    QList<DesktopInput::Window> windows = m_platform.desktop.windows();
+    windows.removeIf(
+        [processId](const DesktopInput::Window& window) { return window.processId != processId; });
+    return windows;
+}
+
+std::optional<unsigned long> AgentSender::agentWindow(const HostApp& app)
+{
+    if (app.window != 0) {
+        return app.window;
+    }
+    const QList<DesktopInput::Window> windows = windowsOf(app.processId);
+    if (!app.project.isEmpty()) {
+        for (const DesktopInput::Window& window : windows) {
+            if (window.title.contains(app.project, Qt::CaseSensitive)) {
+                return window.id;
+            }
+        }
+    }
+    if (windows.size() == 1) {
+        return windows.constFirst().id;
+    }
+    return std::nullopt;
 }
 
 void AgentSender::focus(const std::optional<QString>& cwd)
@@ -87,99 +117,96 @@ void AgentSender::focus(const std::optional<QString>& cwd)
     if (!host) {
         return;
     }
-    const QString project = cwd ? ContextText::lastPathComponent(*cwd) : QString();
-    std::optional<unsigned long> front;
-    for (const DesktopInput::Window& window : m_platform.desktop.windows()) {
-        if (window.processId != host->processId) {
-            continue;
-        }
-        if (!project.isEmpty() && window.title.contains(project, Qt::CaseSensitive)) {
-            m_platform.desktop.activate(window.id);
-            return;
-        }
-        if (!front) {
-            front = window.id;
-        }
+    if (const std::optional<unsigned long> window = agentWindow(*host)) {
+        m_platform.desktop.activate(*window);
+        return;
     }
-    if (front) {
-        m_platform.desktop.activate(*front);
+    if (const QList<DesktopInput::Window> windows = windowsOf(host->processId); !windows.isEmpty()) {
+        m_platform.desktop.activate(windows.constFirst().id);
     }
 }
 
-bool AgentSender::isActive(const HostApp& app)
+bool AgentSender::isActive(const HostApp& app, unsigned long window)
 {
-    return m_platform.desktop.activeProcess() == app.processId;
-}
-
-void AgentSender::activateFrontWindow(qint32 processId)
-{
-    for (const DesktopInput::Window& window : m_platform.desktop.windows()) {
-        if (window.processId == processId) {
-            m_platform.desktop.activate(window.id);
-            return;
-        }
+    if (m_platform.desktop.activeProcess() != app.processId) {
+        return false;
     }
+    // A desktop that does not name its active window leaves only a host of one window certain.
+    const unsigned long active = m_platform.desktop.activeWindow();
+    return active != 0 ? active == window : windowsOf(app.processId).size() == 1;
 }
 
-QCoro::Task<bool> AgentSender::send(QString text, std::optional<HostApp> to, bool pressReturn)
+QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
+                                                     bool pressReturn)
 {
     QPointer self(this);
     ClipboardTurns::Turn turn = co_await m_platform.turns.take();
     if (!self) {
-        co_return false;
+        co_return Delivery::NotInFront;
     }
     co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn);
 }
 
-QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn)
+QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
+                                                                bool pressReturn)
 {
     QPointer self(this);
+    const std::optional<unsigned long> window = to ? agentWindow(*to) : std::nullopt;
+    if (to && !window) {
+        qCWarning(lcAgentSend, "у %s несколько окон, и ни одно не окно агента: не вставляю",
+                  qUtf8Printable(to->name));
+        co_return Delivery::NoWindow;
+    }
+    // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
+    const auto inFront = [&] { return !to || (self && isActive(*to, *window)); };
     const QString saved = m_platform.clipboard.text();
-    if (to && !isActive(*to)) {
-        activateFrontWindow(to->processId);
+    if (!inFront()) {
+        m_platform.desktop.activate(*window);
         co_await pauseFor(m_timing.activation);
         // A window manager that is slow to switch gets about a second more.
-        for (int poll = 0; self && poll < kFrontPolls && !isActive(*to); ++poll) {
+        for (int poll = 0; self && poll < kFrontPolls && !inFront(); ++poll) {
             co_await pauseFor(kFrontPoll);
         }
         if (!self) {
-            co_return false;
+            co_return Delivery::NotInFront;
         }
     }
     // Modifier keys the user still holds would change the chord where the keys cannot let go of them.
     co_await HeldModifierWait::untilUp(
         [self] { return self ? self->m_platform.paste.heldModifiers() : HeldModifiers::None; });
     if (!self) {
-        co_return false;
+        co_return Delivery::NotInFront;
     }
-    // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
-    if (to && !isActive(*to)) {
+    if (!inFront()) {
         qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
-        co_return false;
+        co_return Delivery::NotInFront;
     }
     m_platform.clipboard.setTransientText(text);
     m_platform.paste.postPaste();
     co_await pauseFor(m_timing.paste);
     if (!self) {
-        co_return false;
+        co_return Delivery::PastedWithoutReturn;
     }
-    const bool stillInFront = !to || isActive(*to);
-    if (!stillInFront) {
-        qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
-    } else if (pressReturn) {
+    Delivery delivery = Delivery::Done;
+    if (pressReturn) {
         co_await HeldModifierWait::untilUp(
             [self] { return self ? self->m_platform.desktop.heldModifiers() : HeldModifiers::None; });
         if (!self) {
-            co_return false;
+            co_return Delivery::PastedWithoutReturn;
         }
-        m_platform.desktop.pressKeys({}, kReturnKeysym);
+        if (inFront()) {
+            m_platform.desktop.pressKeys({}, kReturnKeysym);
+        } else {
+            qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
+            delivery = Delivery::PastedWithoutReturn;
+        }
     }
     const QString target = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в %s", static_cast<long long>(text.size()),
            qUtf8Printable(target));
     co_await pauseFor(m_timing.restore);
     if (!self) {
-        co_return false;
+        co_return delivery;
     }
     // The user's text comes back; a clipboard that held none is left empty, never with the sent
     // text on it.
@@ -188,5 +215,5 @@ QCoro::Task<bool> AgentSender::sendHoldingTurn(QString text, std::optional<HostA
     } else {
         m_platform.clipboard.setText(saved);
     }
-    co_return stillInFront;
+    co_return delivery;
 }

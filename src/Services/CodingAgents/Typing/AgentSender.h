@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Platform/DesktopInput.h"
+
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +14,6 @@
 
 class Clipboard;
 class ClipboardTurns;
-class DesktopInput;
 class PasteKeystrokePoster;
 class ProcessTable;
 
@@ -52,6 +54,24 @@ public:
         qint32 processId = 0;
         // Its window class (WM_CLASS class name), which names it on this desktop; may be empty.
         QString name;
+        // The last component of the agent's working folder, which the title of the agent's window
+        // holds; empty when no folder is known.
+        QString project;
+        // The window to type into when the caller knows it; 0 lets the project choose.
+        unsigned long window = 0;
+    };
+
+    // How far a send got.
+    enum class Delivery
+    {
+        // The host has several windows and none can be told for the agent's: nothing was typed.
+        NoWindow,
+        // The agent's window did not come, or stay, in front before the paste: nothing was typed.
+        NotInFront,
+        // The text was pasted, but the window left the front before Return, which was not pressed.
+        PastedWithoutReturn,
+        // The text was pasted, and Return pressed when asked.
+        Done,
     };
 
     AgentSender(const Platform& platform, Timing timing, QObject* parent = nullptr);
@@ -67,25 +87,31 @@ public:
     // The host of the agent working in `cwd` (compared as written: no slash, case or link is
     // smoothed over); without a folder, the host of any one live agent.
     std::optional<HostApp> hostApp(const std::optional<QString>& cwd);
-    // Brings the agent's host forward: its first window (frontmost first) whose title holds the
-    // folder's last component, case-sensitively, else its frontmost window. Nothing without a host.
+    // Brings the agent's host forward: its agent window (see agentWindow()), else its frontmost
+    // window. Nothing without a host.
     void focus(const std::optional<QString>& cwd);
-    // Whether the application is the one in front.
-    bool isActive(const HostApp& app);
+    // The host's window the agent runs in: the window the caller named, else its first window
+    // (frontmost first) whose title holds the project, case-sensitively, else its only window.
+    // Terminals keep many windows in one process: with several and none of them the project's,
+    // there is none.
+    std::optional<unsigned long> agentWindow(const HostApp& app);
+    // Whether the window of the application is the one in front.
+    bool isActive(const HostApp& app, unsigned long window);
 
-    // Types the text into the target (brought forward first unless it is in front already) or,
-    // without one, into whatever has the focus, presses Return when asked, and returns once the
-    // user's clipboard text is back. Waits for its turn among the application's pastes. A target
-    // must be in front before the paste and again before the Return: false when it is not (the
-    // window manager refused it), and then nothing more is pasted or pressed.
-    QCoro::Task<bool> send(QString text, std::optional<HostApp> to, bool pressReturn = true);
+    // Types the text into the target's agent window (brought forward first unless it is in front
+    // already) or, without a target, into whatever has the focus, presses Return when asked, and
+    // returns once the user's clipboard text is back. Waits for its turn among the application's
+    // pastes. The target's window must be in front before the paste and again before the Return,
+    // each time after any wait for keys the user holds; when it is not (the window manager
+    // refused it, or another window took the focus) nothing more is pasted or pressed.
+    QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true);
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
-    QCoro::Task<bool> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn);
+    QCoro::Task<Delivery> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn);
 
     ClipboardTurns& turns() { return m_platform.turns; }
 
 private:
-    void activateFrontWindow(qint32 processId);
+    QList<DesktopInput::Window> windowsOf(qint32 processId);
 
     Platform m_platform;
     Timing m_timing;

@@ -30,6 +30,24 @@ QString notSentReply(const QString& problem, const std::optional<int>& taskID, b
     return QStringLiteral("ошибка: не отправил — ") + problem + QStringLiteral(". ") + hint;
 }
 
+AgentTerminalSending::Outcome notFound(const TerminalToolWork::Session& session)
+{
+    return {false, QStringLiteral("ошибка: не нашёл приложение, где запущена «") + session.project +
+                       QStringLiteral("»")};
+}
+
+// The text is in the session's prompt without its Return: sent again, it would be there twice.
+QString pastedReply(const QString& target, const QString& app)
+{
+    const QString press = app.isEmpty() ? QStringLiteral("agent-desktop press return")
+                                        : QStringLiteral("agent-desktop press return --app ") + app;
+    return QStringLiteral("ошибка: вставлено в ") + target +
+           QStringLiteral(
+               ", Enter не нажат — окно терминала ушло с переднего плана. Текст уже в поле ввода "
+               "сессии: send не повторяй, он задвоит текст; нажми Enter в терминале этой сессии (") +
+           press + QStringLiteral(").");
+}
+
 QString sentReply(const QString& target, bool watched, const std::optional<int>& taskID, bool tasksRunning)
 {
     const QString sent = QStringLiteral("Отправил в ") + target + QStringLiteral(".");
@@ -78,9 +96,9 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
 {
     QPointer self(this);
     const std::optional<AgentSender::HostApp> app = hostOf(session);
-    if (!app) {
-        co_return Outcome{false, QStringLiteral("ошибка: не нашёл приложение, где запущена «") +
-                                     session.project + QStringLiteral("»")};
+    // A terminal with several windows of which none is the session's is no host to type into.
+    if (!app || !m_sender.agentWindow(*app)) {
+        co_return notFound(session);
     }
     // From the focus change until the user's clipboard is back, no other paste comes between.
     ClipboardTurns::Turn turn = co_await m_sender.turns().take();
@@ -112,16 +130,23 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
     if (!self) {
         co_return Outcome{};
     }
-    const bool sent = co_await m_sender.sendHoldingTurn(text, app, true);
+    const AgentSender::Delivery delivery = co_await m_sender.sendHoldingTurn(text, app, true);
     if (!self) {
         co_return Outcome{};
     }
-    if (!sent) {
-        co_return Outcome{false, notSentReply(QStringLiteral("окно терминала не вышло на передний план"),
-                                              taskID, tasksRunning)};
-    }
     const QString target = QStringLiteral("«") + session.project + QStringLiteral("» (") +
                            applicationName(*app, QStringLiteral("терминал")) + QStringLiteral(")");
+    switch (delivery) {
+    case AgentSender::Delivery::NoWindow:
+        co_return notFound(session);
+    case AgentSender::Delivery::NotInFront:
+        co_return Outcome{false, notSentReply(QStringLiteral("окно терминала не вышло на передний план"),
+                                              taskID, tasksRunning)};
+    case AgentSender::Delivery::PastedWithoutReturn:
+        co_return Outcome{false, pastedReply(target, app->name)};
+    case AgentSender::Delivery::Done:
+        break;
+    }
     co_return Outcome{true, sentReply(target, session.cwd.has_value(), taskID, tasksRunning)};
 }
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+# A stand-in for a desktop terminal that runs all its windows in one process, as GNOME Terminal,
+# Konsole and xfce4-terminal do: two windows, titled as given, each with one input line that pastes
+# the clipboard on Ctrl+Shift+V (and Ctrl+V) and takes a line on Return. It starts the given agent
+# program in the given folder as its child, as a shell in one of its windows would. Prints
+# "ready" once both windows are shown; on "dump" read from standard input it prints one line per
+# window: "<title>: typed=<its input line> sent=<the lines taken on Return, joined by |>".
+import subprocess
+import sys
+
+import gi
+
+gi.require_version("GLib", "2.0")
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
+
+
+def say(line):
+    print(line, flush=True)
+
+
+class TerminalWindow:
+    def __init__(self, title):
+        self.title = title
+        self.sent = []
+        self.window = Gtk.Window(title=title)
+        self.window.set_default_size(420, 80)
+        self.entry = Gtk.Entry()
+        self.entry.connect("activate", self.on_return)
+        self.window.connect("key-press-event", self.on_key)
+        self.window.connect("destroy", Gtk.main_quit)
+        self.window.add(self.entry)
+
+    def on_key(self, _widget, event):
+        control = event.state & Gdk.ModifierType.CONTROL_MASK
+        if control and Gdk.keyval_to_lower(event.keyval) == Gdk.KEY_v:
+            self.entry.paste_clipboard()
+            return True
+        return False
+
+    def on_return(self, _entry):
+        self.sent.append(self.entry.get_text())
+        self.entry.set_text("")
+
+    def dump(self):
+        say("%s: typed=%s sent=%s" % (self.title, self.entry.get_text(), "|".join(self.sent)))
+
+
+def main():
+    agent, folder, first, second = sys.argv[1:5]
+    windows = [TerminalWindow(first), TerminalWindow(second)]
+    child = subprocess.Popen([agent], cwd=folder)
+
+    def on_input(source, _condition):
+        line = source.readline()
+        if not line:
+            Gtk.main_quit()
+            return False
+        if line.strip() == "dump":
+            for window in windows:
+                window.dump()
+        return True
+
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
+    for window in windows:
+        window.window.show_all()
+    GLib.idle_add(lambda: say("ready"))
+    Gtk.main()
+    child.kill()
+
+
+if __name__ == "__main__":
+    main()
