@@ -133,7 +133,6 @@ TEST_F(VoiceLayerWakeTest, SignedOutInANoisyRoomTheWakeDetectorBacksOff)
 {
     signedIn = false;
     useNoisyWakeMicrophone();
-    ManualScheduler timers;
     scheduler = timers.scheduler();
     make().start();
 
@@ -158,7 +157,6 @@ TEST_F(VoiceLayerWakeTest, ATurnOpenedMeanwhileDropsThePendingWakeArming)
 {
     signedIn = false;
     useNoisyWakeMicrophone();
-    ManualScheduler timers;
     scheduler = timers.scheduler();
     make().start();
     ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
@@ -226,29 +224,29 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpee
 TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhile)
 {
     constexpr std::chrono::milliseconds wait(VoiceLayerController::kScratchCleanMs);
-    scheduler = scratchTimers.scheduler();
+    scheduler = timers.scheduler();
     auto& layer = make();
     layer.stop(QStringLiteral("не включён"));
-    EXPECT_TRUE(scratchTimers.pending().empty());
+    EXPECT_TRUE(timers.pending().empty());
     layer.start();
     layer.stop(QStringLiteral("тест"));
     EXPECT_EQ(scratchCleans, 0);
-    EXPECT_EQ(scratchTimers.fireAll(wait), 1);
+    EXPECT_EQ(timers.fireAll(wait), 1);
     EXPECT_EQ(scratchCleans, 1);
 
     // Started again before the clean-up: the stop's clean-up leaves the folder to the new agents.
     layer.start();
     layer.stop(QStringLiteral("тест"));
     layer.start();
-    scratchTimers.fireAll(wait);
+    timers.fireAll(wait);
     EXPECT_EQ(scratchCleans, 1);
     // Its own stop cleans it, once, however often it was stopped and started before.
     layer.stop(QStringLiteral("тест"));
     layer.start();
     layer.stop(QStringLiteral("тест"));
-    scratchTimers.fireAll(wait);
+    timers.fireAll(wait);
     EXPECT_EQ(scratchCleans, 2);
-    EXPECT_TRUE(scratchTimers.pending().empty());
+    EXPECT_TRUE(timers.pending().empty());
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)

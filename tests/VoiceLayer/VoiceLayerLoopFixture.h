@@ -191,8 +191,9 @@ protected:
     KesTaskManager* tasks = nullptr;
     int scratchCleans = 0;
     Scheduler scheduler = timerScheduler();
-    // The scratch folder's clean-up after a stop, fired by the test that takes it as the scheduler.
-    ManualScheduler scratchTimers;
+    // The controller's delayed work (the wake detector's arming, the scratch folder's clean-up),
+    // fired by the tests that take it as the scheduler; it outlives the controller.
+    ManualScheduler timers;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

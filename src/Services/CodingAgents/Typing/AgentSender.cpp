@@ -11,6 +11,7 @@
 #include "Services/Paste/ClipboardTurns.h"
 
 #include <QPointer>
+#include <algorithm>
 
 KESTRO_LOGGING_CATEGORY(lcAgentSend, "AgentSend")
 
@@ -107,6 +108,14 @@ std::optional<unsigned long> AgentSender::agentWindow(const HostApp& app)
     }
     if (windows.size() == 1) {
         return windows.constFirst().id;
+    }
+    // Without a project the target is the application's window in front (the desktop paste's).
+    const unsigned long active = m_platform.desktop.activeWindow();
+    const bool activeIsItsOwn =
+        std::any_of(windows.cbegin(), windows.cend(),
+                    [active](const DesktopInput::Window& window) { return window.id == active; });
+    if (app.project.isEmpty() && active != 0 && activeIsItsOwn) {
+        return active;
     }
     return std::nullopt;
 }
