@@ -106,10 +106,7 @@ KestroApp::KestroApp()
       m_notifications(std::make_unique<NotificationCenter>()),
       m_router(std::make_unique<AppURLRouter>(*m_notifications)),
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
-      // Items of an earlier build are looked for only where it kept a session.
-      m_keychain(std::make_unique<KeychainSecretStore>(
-          m_defaults->stringValue(TokenStorage::storedName(QLatin1String(AuthService::Keys::userEmail)))
-              .has_value())),
+      m_keychain(std::make_unique<KeychainSecretStore>()),
       m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
       m_clipboard(std::make_unique<QtClipboard>()),
       m_processes(std::make_unique<LinuxChildProcessLauncher>()),

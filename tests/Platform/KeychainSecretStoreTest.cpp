@@ -107,31 +107,44 @@ bool rawWrite(const QString& service, const QString& key, const QString& value)
     return tool.waitForFinished(kToolCeilingMs) && tool.exitCode() == 0;
 }
 
-// The items go under the application's name, which a wallet's prompt shows ("Kestro"), and an
-// item an earlier build kept under its key as the service is found and moved, only when asked to.
+// The items go under the application's name, which a wallet's prompt shows ("Kestro"), and every
+// item an earlier build kept under its key as the service is moved there when read, whatever else
+// the profile holds; an item already under the application's name never reaches the earlier one.
 TEST(KeychainSecretStoreTest, ItemsLiveUnderTheApplicationsNameAndEarlierOnesAreMoved)
 {
     if (!secretServiceRuns()) {
         GTEST_SKIP() << "no Secret Service on the session bus";
     }
-    const QString key = QStringLiteral("io.kestro.test.p%1.moved").arg(QCoreApplication::applicationPid());
+    const QString prefix = QStringLiteral("io.kestro.test.p%1.").arg(QCoreApplication::applicationPid());
+    const QString key = prefix + QStringLiteral("moved");
     KeychainSecretStore store;
     ASSERT_TRUE(QCoro::waitFor(store.write(key, QStringLiteral("new"))));
     EXPECT_EQ(rawRead(QStringLiteral("Kestro"), key), QStringLiteral("new"));
     EXPECT_FALSE(rawRead(key, key));
+    ASSERT_TRUE(rawWrite(key, key, QStringLiteral("stale")));
+    EXPECT_EQ(QCoro::waitFor(store.read(key)), QStringLiteral("new"));
+    EXPECT_EQ(rawRead(key, key), QStringLiteral("stale")) << "the earlier service is not asked";
     ASSERT_TRUE(QCoro::waitFor(store.remove(key)));
-
-    ASSERT_TRUE(rawWrite(key, key, QStringLiteral("earlier")));
-    EXPECT_EQ(QCoro::waitFor(store.read(key)).error(), SecretStoreError::NotFound)
-        << "earlier items are looked for only when asked";
-    KeychainSecretStore moving(true);
-    EXPECT_EQ(QCoro::waitFor(moving.read(key)), QStringLiteral("earlier"));
-    EXPECT_EQ(rawRead(QStringLiteral("Kestro"), key), QStringLiteral("earlier"));
-    EXPECT_FALSE(rawRead(key, key));
-    EXPECT_EQ(QCoro::waitFor(store.read(key)), QStringLiteral("earlier"));
-
-    ASSERT_TRUE(QCoro::waitFor(moving.remove(key)));
     EXPECT_FALSE(rawRead(QStringLiteral("Kestro"), key));
+    EXPECT_FALSE(rawRead(key, key)) << "removing removes the earlier item too";
+
+    // An earlier build's items (its refresh token and its access token), with nothing of them
+    // under the application's name yet.
+    const QStringList earlierKeys{prefix + QStringLiteral("refreshToken"),
+                                  prefix + QStringLiteral("accessToken")};
+    for (const QString& earlier : earlierKeys) {
+        ASSERT_TRUE(rawWrite(earlier, earlier, earlier + QStringLiteral("-value")));
+    }
+    KeychainSecretStore next;
+    for (const QString& earlier : earlierKeys) {
+        SCOPED_TRACE(earlier.toStdString());
+        EXPECT_EQ(QCoro::waitFor(next.read(earlier)), earlier + QStringLiteral("-value"));
+        EXPECT_EQ(rawRead(QStringLiteral("Kestro"), earlier), earlier + QStringLiteral("-value"));
+        EXPECT_FALSE(rawRead(earlier, earlier));
+        EXPECT_EQ(QCoro::waitFor(store.read(earlier)), earlier + QStringLiteral("-value"));
+        ASSERT_TRUE(QCoro::waitFor(next.remove(earlier)));
+        EXPECT_FALSE(rawRead(QStringLiteral("Kestro"), earlier));
+    }
 }
 
 TEST(KeychainSecretStoreTest, WithoutASecretServiceEveryCallReportsUnavailable)

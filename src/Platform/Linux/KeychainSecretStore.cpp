@@ -93,8 +93,7 @@ const JobsThread& jobsThread()
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(bool readsEarlierItems, QObject* parent)
-    : SecretStore(parent), m_readsEarlierItems(readsEarlierItems)
+KeychainSecretStore::KeychainSecretStore(QObject* parent) : SecretStore(parent)
 {
     jobsThread();
 }
@@ -103,7 +102,7 @@ QCoro::Task<Result<QString, SecretStoreError>> KeychainSecretStore::read(QString
 {
     QPointer self(this);
     auto found = co_await readItem(QLatin1String(kService), key);
-    if (found || found.error() != SecretStoreError::NotFound || !self || !m_readsEarlierItems) {
+    if (found || found.error() != SecretStoreError::NotFound || !self) {
         co_return found;
     }
     auto earlier = co_await readItem(key, key);
@@ -125,13 +124,11 @@ QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::write(QString k
 
 QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::remove(QString key)
 {
-    const bool readsEarlierItems = m_readsEarlierItems;
-    QPointer self(this);
     auto removed = co_await removeItem(QLatin1String(kService), key);
-    if (removed && readsEarlierItems && self) {
-        co_return co_await removeItem(key, key);
+    if (!removed) {
+        co_return removed;
     }
-    co_return removed;
+    co_return co_await removeItem(key, key);
 }
 
 QCoro::Task<Result<QString, SecretStoreError>> KeychainSecretStore::readItem(QString service, QString key)

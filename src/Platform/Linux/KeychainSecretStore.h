@@ -20,10 +20,10 @@ class Job;
 // from another: the thread lives until the application object goes, and nothing else in the
 // process may call qtkeychain. A job still running when its store goes runs to its end.
 //
-// Earlier builds stored each item under its key as the service. With readsEarlierItems a key not
-// found is looked for there too and moved under kService; removing removes both. Only worth
-// asking when an earlier build kept a session: to a wallet that asks per application every such
-// service is an application of its own, one more prompt.
+// Earlier builds stored each item under its key as the service. A key not found under kService is
+// looked for there too, and moved under kService whenever the earlier service holds it; removing
+// removes both. A key found under kService never reaches its earlier service: to a wallet that asks
+// per application every such service is an application of its own, one more prompt.
 class KeychainSecretStore : public SecretStore
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ class KeychainSecretStore : public SecretStore
 public:
     static constexpr auto kService = "Kestro";
 
-    explicit KeychainSecretStore(bool readsEarlierItems = false, QObject* parent = nullptr);
+    explicit KeychainSecretStore(QObject* parent = nullptr);
 
     QCoro::Task<Result<QString, SecretStoreError>> read(QString key) override;
     QCoro::Task<Result<void, SecretStoreError>> write(QString key, QString value) override;
@@ -53,6 +53,4 @@ private:
     static QCoro::Task<Outcome> run(std::function<QKeychain::Job*(QObject* parent)> make);
     static QCoro::Task<SecretStoreError> classify(Outcome outcome);
     static QCoro::Task<bool> secretServiceRunning();
-
-    bool m_readsEarlierItems;
 };
