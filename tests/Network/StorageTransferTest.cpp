@@ -289,6 +289,48 @@ TEST_F(StorageTransferTest, ManyTransfersAtOnceEachEndWithTheirOwnBytes)
     server().setRecordedBodyLimit(-1);
 }
 
+// A peer that trickles 2 bytes a second (an answer to a GET, with its length announced or
+// chunked, or the answer to a PUT) never holds a transfer past the time its size allows, while a
+// large transfer that moves quickly has all the time it needs under the same bound.
+TEST_F(StorageTransferTest, ATricklingPeerEndsTheTransferAtItsTimeBound)
+{
+    StorageTransfer bounded(StorageTransfer::TimeBound{1, 1000});
+    const QString target = m_dir.filePath(QStringLiteral("download"));
+    const struct
+    {
+        const char* name;
+        FloodingHttpPeer::Answer answer;
+        bool put;
+    } cases[] = {
+        {"a GET with its length", FloodingHttpPeer::Answer::trickleWithLength, false},
+        {"a chunked GET", FloodingHttpPeer::Answer::trickleChunked, false},
+        {"a PUT's answer", FloodingHttpPeer::Answer::trickleWithLength, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloodingHttpPeer peer(c.answer, 120);
+        const QUrl url(peer.address(QStringLiteral("/bucket/key?X-Signature=secret")));
+
+        const auto ended =
+            QCoro::waitFor(c.put ? bounded.putBytes(url, "piece") : bounded.getToFile(url, target, 1 << 20));
+
+        ASSERT_FALSE(ended);
+        EXPECT_EQ(ended.error().kind, StorageKind::transport);
+        EXPECT_TRUE(ended.error().detail.contains(QStringLiteral("longer than what it moved allows")))
+            << ended.error().detail.toStdString();
+        EXPECT_TRUE(ended.error().detail.contains(QStringLiteral("/bucket/key")));
+        EXPECT_FALSE(ended.error().detail.contains(QStringLiteral("secret")));
+        EXPECT_LT(peer.sentBodyBytes(), 120);
+    }
+
+    const QByteArray media(4 * 1024 * 1024, 'm');
+    server().route("GET", kStorePath,
+                   [media](const RecordedRequest&) { return ScriptedResponse::raw(200, media); });
+    const auto whole = QCoro::waitFor(bounded.getToFile(address(), target, 8 << 20));
+    ASSERT_TRUE(whole) << whole.error().detail.toStdString();
+    EXPECT_EQ(contentsOf(target), media);
+}
+
 // Only http and https: an address of another scheme never touches a local file.
 TEST_F(StorageTransferTest, AnAddressOfAnotherSchemeIsRefused)
 {

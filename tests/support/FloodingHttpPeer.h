@@ -7,7 +7,9 @@
 
 // A hostile HTTP server on 127.0.0.1: it answers every request with 200 and a body that never
 // ends (chunked, no length) or one of a huge announced length, written as fast as the client
-// takes it. It counts what it sent, so a test can show that the client stopped reading.
+// takes it, or trickled at 2 bytes a second up to announcedBytes (announced, or chunked without a
+// length).
+// It counts what it sent, so a test can show that the client stopped reading.
 class FloodingHttpPeer : public QObject
 {
 public:
@@ -15,6 +17,8 @@ public:
     {
         endlessChunked,
         hugeWithLength,
+        trickleWithLength,
+        trickleChunked,
     };
 
     FloodingHttpPeer(Answer answer, qint64 announcedBytes = 0);
@@ -28,6 +32,8 @@ public:
 private:
     void serve(class QTcpSocket* socket);
     void feed(QTcpSocket* socket);
+    void trickle(QTcpSocket* socket);
+    bool chunked() const { return m_answer == Answer::endlessChunked || m_answer == Answer::trickleChunked; }
 
     QTcpServer m_server;
     Answer m_answer;

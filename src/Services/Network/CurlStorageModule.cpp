@@ -80,6 +80,10 @@ int onProgress(void* data, curl_off_t downloadTotal, curl_off_t downloaded, curl
     if (job.stopped()) {
         return 1;
     }
+    if (job.pastTimeBound()) {
+        job.overTime = true;
+        return 1;
+    }
     if (job.method == StorageJob::Method::put) {
         job.progress(uploaded, uploadTotal, false);
     } else {

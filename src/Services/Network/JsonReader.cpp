@@ -65,7 +65,8 @@ Result<QString, RestError> JsonReader::requiredText(const QJsonValue& value, con
     return judged(reader, text);
 }
 
-Result<std::optional<QString>, RestError> JsonReader::optionalText(const QJsonValue& value, const QString& key)
+Result<std::optional<QString>, RestError> JsonReader::optionalText(const QJsonValue& value,
+                                                                   const QString& key)
 {
     const auto object = dataObject(value);
     if (!object) {

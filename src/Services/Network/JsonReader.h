@@ -33,7 +33,8 @@ public:
     // The required text member of an envelope's "data" object.
     static Result<QString, RestError> requiredText(const QJsonValue& value, const QString& key);
     // The optional text member of an envelope's "data" object: none when absent or null.
-    static Result<std::optional<QString>, RestError> optionalText(const QJsonValue& value, const QString& key);
+    static Result<std::optional<QString>, RestError> optionalText(const QJsonValue& value,
+                                                                  const QString& key);
 
     // The value read, or the reader's first failure.
     template <typename T>

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,9 +50,24 @@ struct StorageJob
     bool overBound = false;
     int fileError = 0;
 
+    // The whole transfer's time bound (StorageTransfer::TimeBound), from `started`.
+    std::chrono::steady_clock::time_point started;
+    int baseSeconds = 0;
+    qint64 floorBytesPerSecond = 1;
+    bool overTime = false;
+
     bool stopped() const
     {
         return cancel.isCancelled() || (stopping && stopping->load(std::memory_order_relaxed));
+    }
+    // True once the transfer has taken longer than what it has moved allows.
+    bool pastTimeBound() const
+    {
+        const qint64 moved = sent + received;
+        const auto allowed =
+            std::chrono::seconds(baseSeconds) +
+            std::chrono::milliseconds(moved * 1000 / std::max<qint64>(floorBytesPerSecond, 1));
+        return std::chrono::steady_clock::now() - started > allowed;
     }
     void progress(qint64 done, qint64 total, bool last)
     {

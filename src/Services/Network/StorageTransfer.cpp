@@ -44,7 +44,7 @@ StorageTransfer::Progress relayedTo(QObject* relay, StorageTransfer::Progress pr
 // first transfer.
 struct StorageTransfer::Engine
 {
-    Engine()
+    explicit Engine(TimeBound bound) : timeBound(bound)
     {
         pool.setObjectName(QStringLiteral("kestro.storage"));
         pool.setMaxThreadCount(kThreads);
@@ -67,6 +67,7 @@ struct StorageTransfer::Engine
         return httpSession.get();
     }
 
+    const TimeBound timeBound;
     QThreadPool pool;
     std::atomic<bool> stopping{false};
     PlatformModule module{QStringLiteral("kestro-storage")};
@@ -93,6 +94,13 @@ StorageTransfer::Outcome judge(const StorageExchange& exchange, StorageJob& job)
     using End = StorageExchange::End;
     if (job.fileError) {
         return makeError(failureOf(job, Kind::file, errnoText(job.fileError)));
+    }
+    if (job.overTime) {
+        return makeError(failureOf(job, Kind::transport,
+                                   QStringLiteral("took %1 s, longer than what it moved allows")
+                                       .arg(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::steady_clock::now() - job.started)
+                                                .count())));
     }
     if (exchange.end == End::stopped) {
         return makeError(failureOf(job, Kind::cancelled, QStringLiteral("cancelled")));
@@ -126,6 +134,9 @@ StorageTransfer::Outcome perform(StorageTransfer::Engine& engine, StorageJob& jo
                                    QStringLiteral("the module kestro-storage cannot be loaded")));
     }
     job.stopping = &engine.stopping;
+    job.baseSeconds = engine.timeBound.baseSeconds;
+    job.floorBytesPerSecond = engine.timeBound.floorBytesPerSecond;
+    job.started = std::chrono::steady_clock::now();
     return judge(session->perform(job), job);
 }
 
@@ -155,7 +166,9 @@ int openForReading(const QString& path)
 
 } // namespace
 
-StorageTransfer::StorageTransfer() : m_engine(std::make_unique<Engine>()) {}
+StorageTransfer::StorageTransfer() : StorageTransfer(TimeBound{}) {}
+
+StorageTransfer::StorageTransfer(TimeBound bound) : m_engine(std::make_unique<Engine>(bound)) {}
 
 StorageTransfer::~StorageTransfer() = default;
 

@@ -20,7 +20,7 @@ struct StorageFailure
     enum class Kind
     {
         file,          // the local file could not be opened, read or written
-        transport,     // no connection, a broken or cut-off answer, the idle time-out
+        transport,     // no connection, a broken or cut-off answer, the idle time-out, the time bound
         answerTooLong, // a PUT's answer body past kMaxAnswerBytes
         tooLarge,      // a download past the caller's bound
         cancelled      // the caller's token, or the road shutting down
@@ -35,9 +35,10 @@ struct StorageFailure
 // blocks; connections are kept and reused between transfers. libcurl comes with the module
 // kestro-storage at the first transfer; without it every transfer fails as `transport`, naming it. No token,
 // no redirects (a 3xx is an answer like any other), http and https only, and a 60-second idle time-out: the
-// connection must be made, and then some bytes must move, within each 60 seconds. The answer comes back on
-// the caller's thread as it is (the status, and the ETag verbatim) for the caller to judge;
-// progress reaches the caller's thread while the transfer runs.
+// connection must be made, and then some bytes must move, within each 60 seconds. A transfer as a whole is
+// bounded by its size (TimeBound): a peer that trickles a few bytes a second never holds it for ever. The
+// answer comes back on the caller's thread as it is (the status, and the ETag verbatim) for the caller to
+// judge; progress reaches the caller's thread while the transfer runs.
 //
 // Dropping the road cancels what still runs and waits for it to stop.
 class StorageTransfer
@@ -63,11 +64,23 @@ public:
     using Outcome = Result<Answer, StorageFailure>;
 
     static constexpr int kIdleTimeoutSeconds = 60;
+    // The longest a transfer may take, from its start on the road's thread: baseSeconds, and one
+    // second more for every floorBytesPerSecond it has moved. A whole transfer therefore ends
+    // within baseSeconds plus its size over the floor (a 100 MB meeting part at the default floor:
+    // seven hours), and one that moves less than the floor on average after its first baseSeconds
+    // ends then: a peer that trickles 2 B/s (an announced length is no promise) ends it after about
+    // baseSeconds.
+    struct TimeBound
+    {
+        int baseSeconds = kIdleTimeoutSeconds;
+        qint64 floorBytesPerSecond = 4 * 1024;
+    };
     // The body of a storage answer to a PUT is unused (empty, or a short XML refusal); it is read
     // up to this bound only.
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
     StorageTransfer();
+    explicit StorageTransfer(TimeBound bound);
     ~StorageTransfer();
     StorageTransfer(const StorageTransfer&) = delete;
     StorageTransfer& operator=(const StorageTransfer&) = delete;
