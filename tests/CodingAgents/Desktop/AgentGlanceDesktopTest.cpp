@@ -36,6 +36,9 @@ enum class GlanceToolkit
 class AgentGlanceDesktopTest : public ::testing::TestWithParam<GlanceToolkit>
 {
 protected:
+    // The id under which the desktop lists the fixture's window.
+    static constexpr unsigned long kFixtureWindow = 0x2a00007;
+
     static void SetUpTestSuite() { a11yBus.start(); }
     static void TearDownTestSuite() { a11yBus.finish(); }
 
@@ -69,9 +72,12 @@ protected:
         front.pid = client.processId();
         front.wmClassName = QStringLiteral("fixture");
         front.title = QStringLiteral("UI fixture");
+        front.windowId = kFixtureWindow;
         activeWindow.setActiveWindow(front);
         // The fixture is in front: the paste brings nothing forward.
         desktop.active = front.pid;
+        desktop.activeWindowId = kFixtureWindow;
+        desktop.desktopWindows = {{kFixtureWindow, front.pid, front.title, front.wmClassName, false}};
     }
 
     void TearDown() override { AccessibilityBusSession::stop(client); }
