@@ -71,8 +71,8 @@ public:
     // The process of the active window, found as windows() finds it; 0 when none, or when a part
     // of the desktop (a panel, the desktop itself) is active.
     virtual qint64 activeProcess() = 0;
-    // The active window, by the id windows() gives it; 0 when none, or when the desktop does not
-    // name it.
+    // The active window once it holds the keyboard focus, by the id windows() gives it; 0 when
+    // none, while the focus has not reached it yet, or when the desktop does not name it.
     virtual unsigned long activeWindow() { return 0; }
     // Asks the window manager to activate (un-minimise, raise, focus) the window.
     virtual void activate(unsigned long window) = 0;

@@ -337,13 +337,40 @@ void XTestDesktopInput::close(unsigned long window)
     sendWindowMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager, 0, 0, 0});
 }
 
+// The active window only once it holds the keyboard focus: a window manager names the window it
+// activates before the focus has moved (GNOME Shell asks the window to take the focus and names
+// it at once), and keys sent in between still reach the window that had it.
 unsigned long XTestDesktopInput::activeWindow()
 {
-    if (!m_connection.display()) {
+    Display* display = m_connection.display();
+    if (!display) {
         return 0;
     }
-    const auto active = X11Property::read(m_connection.display(), DefaultRootWindow(m_connection.display()),
-                                          atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1)
-                            .cardinals();
-    return active.empty() ? 0 : active.front();
+    const ::Window root = DefaultRootWindow(display);
+    const auto active =
+        X11Property::read(display, root, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1).cardinals();
+    if (active.empty() || active.front() == 0) {
+        return 0;
+    }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus is on the window or on a window inside it.
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == active.front()) {
+            return focus;
+        }
+        ::Window parentRoot = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &parentRoot, &parent, &children, &count)) {
+            return 0;
+        }
+        if (children) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    return 0;
 }

@@ -6,7 +6,10 @@
 #include "Services/Paste/ClipboardTurns.h"
 
 #include "BuildTreePath.h"
+#include "GnomeDesktop.h"
+#include "PlasmaDesktop.h"
 #include "PrivateWindowManager.h"
+#include "XfceDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <memory>
+
 // A text sent to a coding agent that runs in a real xterm under a real window manager, while
 // another window has the focus: it arrives in the agent's input, and the user's clipboard text is
 // back afterwards; in a terminal that keeps two windows in one process it reaches the agent's
@@ -32,7 +38,7 @@ constexpr int kCeilingMs = 15000;
 
 QString missingProgram()
 {
-    for (const char* program : {"xfwm4", "xterm", "dbus-daemon", "xclip", "python3"}) {
+    for (const char* program : {"xfwm4", "xterm", "dbus-daemon", "xclip"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
             return QString::fromLatin1(program);
         }
@@ -182,16 +188,87 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     terminal.waitForFinished();
 }
 
+TEST_F(AgentSenderDesktopTest, TransientTextAsksClipboardManagersNotToKeepIt)
+{
+    QtClipboard clipboard;
+    clipboard.setTransientText(QStringLiteral("пароль от базы"));
+    EXPECT_EQ(readClipboard(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    EXPECT_EQ(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING"))),
+              QStringLiteral("пароль от базы"));
+
+    clipboard.setText(QStringLiteral("обычный текст"));
+    EXPECT_TRUE(readClipboard(QStringLiteral("x-kde-passwordManagerHint")).isEmpty());
+}
+
+enum class Desktop
+{
+    Xfce,
+    Gnome,
+    Plasma,
+};
+
+std::string desktopName(const ::testing::TestParamInfo<Desktop>& info)
+{
+    switch (info.param) {
+    case Desktop::Xfce:
+        return "Xfce";
+    case Desktop::Gnome:
+        return "GnomeShell";
+    case Desktop::Plasma:
+        return "KdePlasma";
+    }
+    return {};
+}
+
+// The desktops whose terminals keep their windows in one process, each with its own window manager
+// deciding which window is in front (xfwm4, GNOME Shell, KWin), in X11 mode.
+class TerminalWindowsTest : public ::testing::TestWithParam<Desktop>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+        }
+        const QString program = GetParam() == Desktop::Xfce    ? XfceDesktop::missingProgram()
+                                : GetParam() == Desktop::Gnome ? GnomeDesktop::missingProgram()
+                                                               : PlasmaDesktop::missingProgram();
+        if (!program.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
+            GTEST_SKIP() << "needs " << (program.isEmpty() ? "python3" : program.toStdString());
+        }
+        switch (GetParam()) {
+        case Desktop::Xfce:
+            desktop = std::make_unique<XfceDesktop>();
+            break;
+        case Desktop::Gnome:
+            desktop = std::make_unique<GnomeDesktop>();
+            break;
+        case Desktop::Plasma:
+            desktop = std::make_unique<PlasmaDesktop>();
+            break;
+        }
+        const QString error = desktop->start();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << desktop->output().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && desktop) {
+            std::cerr << "--- desktop output ---\n" << desktop->output().toStdString() << "--- end ---\n";
+        }
+        desktop.reset();
+    }
+
+    std::unique_ptr<DesktopSession> desktop;
+};
+
 // GNOME Terminal, Konsole and xfce4-terminal run all their windows in one process: the agent's
 // window is the one whose title holds the project, it must be in front (not merely its process)
 // before the paste and before Return, and of two windows that cannot be told apart neither is typed
 // into.
-TEST_F(AgentSenderDesktopTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnly)
+TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnly)
 {
     using Delivery = AgentSender::Delivery;
-    PrivateWindowManager windowManager;
-    const QString failure = windowManager.start();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString project = dir.filePath(QStringLiteral("web-shop"));
@@ -272,15 +349,26 @@ TEST_F(AgentSenderDesktopTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindow
         const unsigned long shellWindow = windowTitled(c.shellTitle);
         ASSERT_NE(agentWindow, 0UL) << c.name;
         ASSERT_NE(shellWindow, 0UL) << c.name;
+        // As a taskbar asks it, until the window holds the keyboard focus.
         const auto bringForward = [&](unsigned long window) {
             desktop.activate(window);
             return QTest::qWaitFor([&] { return desktop.activeWindow() == window; }, kCeilingMs);
         };
         ASSERT_TRUE(bringForward(c.agentInFront ? agentWindow : shellWindow)) << c.name;
+        // Once the text is in the agent's line, the user clicks into the shell window.
         poster.then = [&] {
-            if (c.shellTakesFocus) {
-                EXPECT_TRUE(bringForward(shellWindow)) << c.name;
+            if (!c.shellTakesFocus) {
+                return;
             }
+            const QByteArray pasted = (c.agentTitle + QStringLiteral(" text ") + sent + u'\n').toUtf8();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    output += terminal.readAllStandardOutput();
+                    return output.contains(pasted);
+                },
+                kCeilingMs))
+                << c.name << ": " << output.toStdString();
+            EXPECT_TRUE(bringForward(shellWindow)) << c.name;
         };
         clipboard.setText(QStringLiteral("мой буфер"));
 
@@ -297,8 +385,10 @@ TEST_F(AgentSenderDesktopTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindow
             },
             kCeilingMs))
             << c.name;
-        EXPECT_EQ(agentLine.value_or(QString()), c.agentWindow) << c.name;
-        EXPECT_EQ(shellLine.value_or(QString()), c.shellWindow) << c.name;
+        EXPECT_EQ(agentLine.value_or(QString()), c.agentWindow)
+            << c.name << ": " << agentLine.value_or(QString()).toStdString();
+        EXPECT_EQ(shellLine.value_or(QString()), c.shellWindow)
+            << c.name << ": " << shellLine.value_or(QString()).toStdString();
         EXPECT_EQ(clipboard.text(), QStringLiteral("мой буфер")) << c.name;
 
         terminal.closeWriteChannel();
@@ -309,17 +399,8 @@ TEST_F(AgentSenderDesktopTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindow
     }
 }
 
-TEST_F(AgentSenderDesktopTest, TransientTextAsksClipboardManagersNotToKeepIt)
-{
-    QtClipboard clipboard;
-    clipboard.setTransientText(QStringLiteral("пароль от базы"));
-    EXPECT_EQ(readClipboard(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
-    EXPECT_EQ(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING"))),
-              QStringLiteral("пароль от базы"));
-
-    clipboard.setText(QStringLiteral("обычный текст"));
-    EXPECT_TRUE(readClipboard(QStringLiteral("x-kde-passwordManagerHint")).isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(Desktops, TerminalWindowsTest,
+                         ::testing::Values(Desktop::Xfce, Desktop::Gnome, Desktop::Plasma), desktopName);
 
 } // namespace
 

@@ -3,8 +3,9 @@
 # Konsole and xfce4-terminal do: two windows, titled as given, each with one input line that pastes
 # the clipboard on Ctrl+Shift+V (and Ctrl+V) and takes a line on Return. It starts the given agent
 # program in the given folder as its child, as a shell in one of its windows would. Prints
-# "ready" once both windows are shown; on "dump" read from standard input it prints one line per
-# window: "<title>: typed=<its input line> sent=<the lines taken on Return, joined by |>".
+# "ready" once both windows are shown and "<title> text <its input line>" whenever a line changes;
+# on "dump" read from standard input it prints one line per window:
+# "<title>: typed=<its input line> sent=<the lines taken on Return, joined by |>".
 import subprocess
 import sys
 
@@ -28,6 +29,7 @@ class TerminalWindow:
         self.window.set_default_size(420, 80)
         self.entry = Gtk.Entry()
         self.entry.connect("activate", self.on_return)
+        self.entry.connect("changed", lambda entry: say("%s text %s" % (title, entry.get_text())))
         self.window.connect("key-press-event", self.on_key)
         self.window.connect("destroy", Gtk.main_quit)
         self.window.add(self.entry)
