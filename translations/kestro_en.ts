@@ -138,6 +138,10 @@
         <source>Войти</source>
         <translation>Sign in</translation>
     </message>
+    <message>
+        <source>Не запускается</source>
+        <translation>Does not start</translation>
+    </message>
 </context>
 <context>
     <name>AgentResultHandler</name>

@@ -45,7 +45,13 @@ QCoro::Task<CollectedOutput> ChildProcessLauncher::run(ChildProcessLaunch launch
     ChildProcess* raw = child.get();
     QObject::connect(raw, &ChildProcess::lineRead, raw,
                      [collected, maxOutputBytes, raw](ChildStream stream, const QByteArray& line, bool cut) {
-                         if (stream != ChildStream::Output || collected->overflowed) {
+                         if (stream == ChildStream::Error) {
+                             if (!line.trimmed().isEmpty()) {
+                                 collected->lastError = line;
+                             }
+                             return;
+                         }
+                         if (collected->overflowed) {
                              return;
                          }
                          if (cut || collected->output.size() + line.size() + 1 > maxOutputBytes) {

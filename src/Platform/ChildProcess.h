@@ -142,6 +142,9 @@ struct CollectedOutput
     QByteArray output;
     // The output passed its bound: the child was stopped and what it had printed dropped.
     bool overflowed = false;
+    // The last line with text the child wrote on its standard error, when the launch made that a
+    // pipe: why a child that could not do its work stopped, in its own words.
+    QByteArray lastError;
 };
 
 class ChildProcessLauncher
@@ -153,9 +156,9 @@ public:
     virtual std::unique_ptr<ChildProcess> start(const ChildProcessLaunch& launch) = 0;
 
     // Runs the child to its end and collects its standard output, at most maxOutputBytes of it
-    // (line feeds included); standard error is not collected. No line is longer than the bound, so
-    // the launch's maxLineBytes is replaced by it. Output past the bound stops the child (stop():
-    // SIGTERM, then SIGKILL after the launch's grace) and comes back as overflowed. Must be awaited
+    // (line feeds included); of standard error only the last line with text is kept. No line is longer than
+    // the bound, so the launch's maxLineBytes is replaced by it. Output past the bound stops the child
+    // (stop(): SIGTERM, then SIGKILL after the launch's grace) and comes back as overflowed. Must be awaited
     // on a thread with an event loop, which owns the child as start() says.
     QCoro::Task<CollectedOutput> run(ChildProcessLaunch launch, qsizetype maxOutputBytes);
 };

@@ -3,6 +3,7 @@
 #include "Features/Indicator/AgentPickerCard.h"
 #include "Features/Indicator/AgentPickerControls.h"
 #include "Features/Indicator/AgentPickerRow.h"
+#include "Models/Indicator/IndicatorStyle.h"
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/Process/LinuxChildProcess.h"
@@ -107,6 +108,8 @@ TEST_F(AgentPickerCardTest, RowsFooterAndWarningFollowWhatTheCheckFinds)
         {"claude signed out", true, "signed-out", false, false, "Войти", install, true, false, std::nullopt},
         {"grok ready", false, "signed-in", true, true, install, "Готов", false, true, KesBrainKind::grok},
         {"both need sign-in", true, "signed-out", true, false, "Войти", "Войти", true, false, std::nullopt},
+        {"claude cannot start", true, "no-interpreter", false, false, "Не запускается", install, true, false,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +149,14 @@ TEST_F(AgentPickerCardTest, RowsFooterAndWarningFollowWhatTheCheckFinds)
         }
         if (c.claudeShows == install) {
             EXPECT_EQ(row(KesBrainKind::claude).dot()->color(), AgentPickerCard::grey);
+        }
+        // Why it cannot start, in the program's own words, in place of its description.
+        const bool broken = c.claudeShows == QStringLiteral("Не запускается");
+        EXPECT_EQ(row(KesBrainKind::claude).subtitleLabel()->text() ==
+                      QStringLiteral("/usr/bin/env: 'node': No such file or directory"),
+                  broken);
+        if (broken) {
+            EXPECT_EQ(row(KesBrainKind::claude).dot()->color(), IndicatorStyle::red);
         }
         EXPECT_TRUE(card->footerHint()->isVisibleTo(card.get()));
     }

@@ -381,7 +381,8 @@ void AgentPickerCard::render(bool animated)
     const KesBrainPicker& picker = *m_picker;
     for (AgentPickerRow* row : m_rows) {
         const KesBrainKind kind = row->kind();
-        row->render({picker.status(kind), picker.selection() == kind, picker.loginWaiting() == kind},
+        row->render({picker.status(kind), picker.selection() == kind, picker.loginWaiting() == kind,
+                     picker.problem(kind)},
                     animated);
     }
     m_subscription->setOn(!picker.fast(), animated);

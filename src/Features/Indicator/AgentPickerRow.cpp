@@ -41,6 +41,7 @@ AgentPickerRow::AgentPickerRow(const KesBrainOption& option, QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_name = pickerLabel(option.name, 13, QFont::DemiBold, Qt::white);
+    m_description = option.subtitle;
     m_subtitle = pickerLabel(option.subtitle, 11, QFont::Normal, AgentPickerCard::hint);
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_name);
@@ -96,17 +97,23 @@ void AgentPickerRow::render(const State& state, bool animated)
     m_selected->setTarget(selected, animated);
     m_spinner->setVisible(status == KesBrainStatus::checking);
     m_dot->setVisible(status == KesBrainStatus::ready || status == KesBrainStatus::needsLogin ||
-                      status == KesBrainStatus::missing);
+                      status == KesBrainStatus::missing || status == KesBrainStatus::broken);
     if (status == KesBrainStatus::ready) {
         m_dot->setColor(AgentPickerCard::green);
     } else if (status == KesBrainStatus::needsLogin) {
         m_dot->setColor(IndicatorStyle::amber);
     } else if (status == KesBrainStatus::missing) {
         m_dot->setColor(AgentPickerCard::grey);
+    } else if (status == KesBrainStatus::broken) {
+        m_dot->setColor(IndicatorStyle::red);
     }
-    const bool showsText = status == KesBrainStatus::ready || status == KesBrainStatus::soon;
+    const bool broken = status == KesBrainStatus::broken;
+    m_subtitle->setText(broken && !state.problem.isEmpty() ? state.problem : m_description);
+    const bool showsText = status == KesBrainStatus::ready || status == KesBrainStatus::soon || broken;
     m_statusText->setVisible(showsText);
-    m_statusText->setText(status == KesBrainStatus::ready ? tr("Готов") : tr("Скоро"));
+    m_statusText->setText(status == KesBrainStatus::ready ? tr("Готов")
+                          : broken                        ? tr("Не запускается")
+                                                          : tr("Скоро"));
     setTextColor(*m_statusText, AgentPickerCard::secondary);
 
     const bool waiting = status == KesBrainStatus::needsLogin && state.waiting;

@@ -12,9 +12,10 @@ class PickerSpinner;
 class QLabel;
 
 // One agent of the picker card: its letter badge, name and one-line description, and at the right
-// the status view (a spinner while it is checked, "Готов", the sign-in button, the install link or
-// "Скоро"). A click anywhere on a ready row chooses it; the row is drawn selected only while it is
-// ready and chosen, fading in and out over 0.15 s. An agent that is not supported is drawn faint.
+// the status view (a spinner while it is checked, "Готов", the sign-in button, the install link,
+// "Не запускается" with the reason in place of the description, or "Скоро"). A click anywhere on a ready row
+// chooses it; the row is drawn selected only while it is ready and chosen, fading in and out over 0.15 s. An
+// agent that is not supported is drawn faint.
 class AgentPickerRow : public QWidget
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
         bool selected = false;
         // Its sign-in is awaited (only looked at while it needs one).
         bool waiting = false;
+        // Why its program does not start, shown in place of its description while it is broken.
+        QString problem;
     };
 
     explicit AgentPickerRow(const KesBrainOption& option, QWidget* parent = nullptr);
@@ -66,6 +69,7 @@ private:
     PickerBadge* m_badge = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
+    QString m_description;
     PickerSpinner* m_spinner = nullptr;
     PickerDot* m_dot = nullptr;
     QLabel* m_statusText = nullptr;

@@ -5,11 +5,15 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
 #include "Services/CodingAgents/Choice/KesBrainPicker.h"
+#include "Services/CodingAgents/Drivers/ClaudeLaunchMaker.h"
+#include "Services/CodingAgents/Programs/AgentPrograms.h"
+#include "Services/CodingAgents/Programs/LoginEnvironment.h"
 #include "Services/CodingAgents/Programs/TerminalSignIn.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +56,8 @@ TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
         {QStringLiteral("empty"), KesBrainStatus::ready},
         {QStringLiteral("garbage"), KesBrainStatus::ready},
         {QStringLiteral("failing"), KesBrainStatus::ready},
+        // Printing nothing, as a script whose interpreter is not found: it cannot run the agent.
+        {QStringLiteral("no-interpreter"), KesBrainStatus::broken},
         {QStringLiteral("hang"), KesBrainStatus::ready},
     };
     for (const auto& [mode, expected] : cases) {
@@ -117,7 +123,8 @@ TEST_F(AgentPicker, SignsInInATerminalAndWatchesForSuccess)
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              QStringLiteral("#!/bin/sh\nclear\n'") + m_dir.path() +
+              QStringLiteral("#!/bin/sh\nclear\nPATH='") + m_dir.path() +
+                  QStringLiteral("/it'\\''s home/.local/bin:/usr/local/bin:/usr/bin:/bin' '") + m_dir.path() +
                   QStringLiteral("/it'\\''s home/.local/bin/claude' auth login\necho\nprintf '%s\\n' "
                                  "'Готово — можно закрыть это окно и вернуться к Kestro.'\nread -r _\n"));
     struct stat info
@@ -219,6 +226,112 @@ TEST_F(AgentPicker, TheSignInScriptRunsTheAgentWhateverItsPathHolds)
     QFile written(log);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("auth login\n"));
+}
+
+// Claude Code as npm installed its earlier releases under a version manager: a script run by
+// "#!/usr/bin/env node", found on the login shell's PATH (its .profile adds the npm prefix and the
+// node manager's folder); node lies only on that PATH. Its status check, its sign-in and its start
+// run with a PATH on which node resolves; without that node, the picker says why it cannot start.
+class ScriptAgent : public AgentPicker
+{
+protected:
+    void SetUp() override
+    {
+        // node: the test agent program, which plays Claude Code by the name it is run under, run
+        // in node's place with the script's arguments.
+        const QString played = m_dir.filePath(QStringLiteral("played/claude"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(played).path()));
+        ASSERT_TRUE(QFile::link(buildTreePath(KESTRO_TEST_AGENT), played));
+        writeProgram(m_home + QStringLiteral("/.node-manager/bin/node"),
+                     "#!/bin/sh\nshift\nexec " + TerminalSignIn::shellQuote(played).toUtf8() + " \"$@\"\n");
+        writeProgram(m_program, "#!/usr/bin/env node\nrequire('./cli.js');\n");
+        QFile profile(m_home + QStringLiteral("/.profile"));
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write("export PATH=\"$HOME/.npm-global/bin:$HOME/.node-manager/bin:$PATH\"\n");
+    }
+
+    void TearDown() override { AgentPrograms::setLoginEnvironment({}); }
+
+    void writeProgram(const QString& path, const QByteArray& text)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    void readLoginEnvironment()
+    {
+        const std::optional<QProcessEnvironment> login = QCoro::waitFor(LoginEnvironment::read(
+            m_processes, QStringLiteral("/bin/bash"), m_home, std::chrono::seconds(60)));
+        ASSERT_TRUE(login);
+        AgentPrograms::setLoginEnvironment(*login);
+    }
+
+    const QString m_program = m_home + QStringLiteral("/.npm-global/bin/claude");
+};
+
+TEST_F(ScriptAgent, ItsInterpreterOnTheLoginPathRunsItsCheckItsSignInAndItsStart)
+{
+    ASSERT_NO_FATAL_FAILURE(readLoginEnvironment());
+    ASSERT_EQ(AgentPrograms::claude(m_home), m_program);
+    // Signed out, it says so: its answer was read.
+    const auto model = picker(QStringLiteral("signed-out"));
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::needsLogin);
+    EXPECT_TRUE(model->problem(KesBrainKind::claude).isEmpty());
+
+    // The sign-in's terminal runs it with that PATH too.
+    model->login(KesBrainKind::claude);
+    ASSERT_EQ(scripts().size(), 1);
+    QFile script(m_dir.filePath(QStringLiteral("signin/")) + scripts().constFirst());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    const QString nodeFolder = m_home + QStringLiteral("/.node-manager/bin");
+    // The folder as the shell reads it inside the quoted PATH the command line sets.
+    const QString quotedFolder = QString(nodeFolder).replace(u'\'', QStringLiteral("'\\''"));
+    EXPECT_TRUE(text.contains(QStringLiteral("PATH='"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(quotedFolder + u':') || text.contains(quotedFolder + u'\''))
+        << text.toStdString();
+
+    // The agent starts with it: its launch's environment runs the script.
+    ClaudeLaunchMaker::Places places;
+    places.home = m_home;
+    QProcessEnvironment application;
+    application.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    application.insert(QStringLiteral("KESTRO_TEST_AGENT_STATUS"), QStringLiteral("signed-in"));
+    places.environment = application;
+    places.workDir = m_dir.filePath(QStringLiteral("work"));
+    places.orchestratorPrompt = QStringLiteral("prompt");
+    ClaudeLaunchRequest request;
+    request.role = AgentRole::orchestrator;
+    const ClaudeLaunchResult made = ClaudeLaunchMaker(places).make(request, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<ClaudeLaunch>(made));
+    const ClaudeLaunch& launch = std::get<ClaudeLaunch>(made);
+    EXPECT_EQ(launch.binary, m_program);
+    QProcess started;
+    started.setProcessEnvironment(launch.environment);
+    started.start(launch.binary,
+                  {QStringLiteral("auth"), QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_TRUE(started.waitForFinished(20000));
+    EXPECT_EQ(started.exitCode(), 0) << started.readAllStandardError().toStdString();
+    EXPECT_TRUE(started.readAllStandardOutput().contains("\"loggedIn\": true"));
+}
+
+TEST_F(ScriptAgent, WithoutItsInterpreterThePickerSaysWhyItCannotStart)
+{
+    ASSERT_NO_FATAL_FAILURE(readLoginEnvironment());
+    // An interpreter found nowhere (the machine may have a node of its own).
+    writeProgram(m_program, "#!/usr/bin/env kestro-missing-node\nrequire('./cli.js');\n");
+    const auto model = picker(QStringLiteral("signed-in"));
+    QCoro::waitFor(model->refresh());
+    EXPECT_EQ(model->status(KesBrainKind::claude), KesBrainStatus::broken);
+    // env's own words: the interpreter is not found.
+    EXPECT_TRUE(model->problem(KesBrainKind::claude).contains(QStringLiteral("kestro-missing-node")))
+        << model->problem(KesBrainKind::claude).toStdString();
+    EXPECT_FALSE(model->canStart());
 }
 
 TEST(AgentPickerStatus, OnlyAnExplicitSignOutNeedsASignIn)

@@ -7,6 +7,7 @@
 //   zero-out     {"loggedIn": false}, exit 0
 //   empty        {}                                garbage     text that is no JSON
 //   failing      an error text and exit 1          hang        waits for ever
+//   no-interpreter  nothing, env's "not found" on its error output, exit 127
 //
 // Every call appends its arguments, one line, to the file named by KESTRO_TEST_AGENT_LOG when set.
 //
@@ -455,6 +456,9 @@ int main(int argc, char** argv)
     } else if (mode == "failing") {
         std::puts("Error: could not read the configuration");
         return 1;
+    } else if (mode == "no-interpreter") {
+        std::fputs("/usr/bin/env: 'node': No such file or directory\n", stderr);
+        return 127;
     } else if (mode == "hang") {
         for (;;) {
             pause();

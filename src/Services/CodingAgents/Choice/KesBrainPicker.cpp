@@ -81,10 +81,11 @@ QCoro::Task<> KesBrainPicker::refresh()
 {
     QPointer<KesBrainPicker> self(this);
     setStatus(KesBrainKind::grok, grokStatus());
-    const KesBrainStatus claude = co_await claudeStatus();
+    const auto [claude, problem] = co_await claudeStatus();
     if (!self) {
         co_return;
     }
+    m_problems.insert(int(KesBrainKind::claude), problem);
     setStatus(KesBrainKind::claude, claude);
     if (!m_selection || status(*m_selection) != KesBrainStatus::ready) {
         std::optional<KesBrainKind> first;
@@ -108,36 +109,62 @@ KesBrainStatus KesBrainPicker::grokStatus() const
                : KesBrainStatus::needsLogin;
 }
 
-QCoro::Task<KesBrainStatus> KesBrainPicker::claudeStatus()
+QCoro::Task<std::pair<KesBrainStatus, QString>> KesBrainPicker::claudeStatus()
 {
     const std::optional<QString> program =
         AgentPrograms::claude(m_desktop.programs.home, m_desktop.programs.isExecutable);
     if (!program) {
-        co_return KesBrainStatus::missing;
+        co_return std::pair(KesBrainStatus::missing, QString());
     }
-    const std::optional<QByteArray> output =
+    const CollectedOutput done =
         co_await run(*program, {QStringLiteral("auth"), QStringLiteral("status"), QStringLiteral("--json")});
-    co_return output ? parseClaudeAuth(*output) : KesBrainStatus::ready;
+    if (const std::optional<QString> problem = startProblem(done)) {
+        co_return std::pair(KesBrainStatus::broken, *problem);
+    }
+    const bool answered = done.exit.kind == ChildExit::Kind::Exited;
+    co_return std::pair(answered ? parseClaudeAuth(done.output) : KesBrainStatus::ready, QString());
 }
 
-QCoro::Task<std::optional<QByteArray>> KesBrainPicker::run(QString program, QStringList arguments)
+std::optional<QString> KesBrainPicker::startProblem(const CollectedOutput& done)
+{
+    const QString said = QString::fromUtf8(done.lastError).trimmed();
+    switch (done.exit.kind) {
+    case ChildExit::Kind::FailedToStart:
+        return done.exit.reason;
+    case ChildExit::Kind::Signaled:
+        return said.isEmpty() ? done.exit.description() : said;
+    case ChildExit::Kind::Exited:
+        if (!done.output.trimmed().isEmpty() || done.overflowed) {
+            return std::nullopt;
+        }
+        return said.isEmpty() ? done.exit.description() : said;
+    case ChildExit::Kind::Stopped:
+    case ChildExit::Kind::TimedOut:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString KesBrainPicker::programPath(const QString& program) const
+{
+    const QString inherited = m_desktop.environment.value(QStringLiteral("PATH"));
+    return AgentPrograms::searchPath(std::nullopt, std::nullopt, m_desktop.programs.home,
+                                     inherited.isEmpty() ? std::nullopt : std::optional(inherited),
+                                     std::nullopt, program,
+                                     AgentPrograms::loginEnvironment().value(QStringLiteral("PATH")));
+}
+
+QCoro::Task<CollectedOutput> KesBrainPicker::run(QString program, QStringList arguments)
 {
     ChildProcessLaunch launch;
+    launch.environment = m_desktop.environment;
+    launch.environment.insert(QStringLiteral("PATH"), programPath(program));
     launch.program = std::move(program);
     launch.arguments = std::move(arguments);
-    launch.environment = m_desktop.environment;
-    const QString inherited = m_desktop.environment.value(QStringLiteral("PATH"));
-    launch.environment.insert(
-        QStringLiteral("PATH"),
-        AgentPrograms::searchPath(std::nullopt, std::nullopt, m_desktop.programs.home,
-                                  inherited.isEmpty() ? std::nullopt : std::optional(inherited),
-                                  std::nullopt));
     launch.input = ChildChannel::Null;
-    launch.error = ChildChannel::Null;
+    launch.error = ChildChannel::Pipe;
     launch.timeout = m_desktop.statusTimeout;
-
-    const CollectedOutput done = co_await m_desktop.processes.run(std::move(launch), 64 * 1024);
-    co_return done.exit.kind == ChildExit::Kind::Exited ? std::optional(done.output) : std::nullopt;
+    co_return co_await m_desktop.processes.run(std::move(launch), 64 * 1024);
 }
 
 KesBrainStatus KesBrainPicker::parseClaudeAuth(const QByteArray& output)
@@ -164,7 +191,12 @@ void KesBrainPicker::login(KesBrainKind kind)
         program = AgentPrograms::grok(m_desktop.programs.home, m_desktop.programs.isExecutable);
         command = QStringLiteral(" login");
     }
-    if (!program || !m_desktop.signIn.open(TerminalSignIn::shellQuote(*program) + command)) {
+    if (!program) {
+        return;
+    }
+    const QString commandLine = QStringLiteral("PATH=") + TerminalSignIn::shellQuote(programPath(*program)) +
+                                QLatin1Char(' ') + TerminalSignIn::shellQuote(*program) + command;
+    if (!m_desktop.signIn.open(commandLine)) {
         return;
     }
     setLoginWaiting(kind);
@@ -181,10 +213,12 @@ QCoro::Task<> KesBrainPicker::watch(KesBrainKind kind, Generation::Ticket ticket
         if (!self || !m_watch.isCurrent(ticket)) {
             co_return;
         }
-        const KesBrainStatus found = kind == KesBrainKind::grok ? grokStatus() : co_await claudeStatus();
+        const auto [found, problem] =
+            kind == KesBrainKind::grok ? std::pair(grokStatus(), QString()) : co_await claudeStatus();
         if (!self || !m_watch.isCurrent(ticket)) {
             co_return;
         }
+        m_problems.insert(int(kind), problem);
         if (untilInstalled ? found != KesBrainStatus::missing : found == KesBrainStatus::ready) {
             m_statuses.insert(int(kind), found);
             if (found == KesBrainStatus::ready) {

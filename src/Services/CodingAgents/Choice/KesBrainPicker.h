@@ -12,8 +12,10 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ChildProcessLauncher;
+struct CollectedOutput;
 class TerminalSignIn;
 class UrlOpener;
 
@@ -46,6 +48,8 @@ public:
     ~KesBrainPicker() override;
 
     KesBrainStatus status(KesBrainKind kind) const;
+    // Why the agent's program does not start, while its status is broken.
+    QString problem(KesBrainKind kind) const { return m_problems.value(int(kind)); }
     bool anyReady() const;
     bool canStart() const;
     bool stillChecking() const;
@@ -72,6 +76,10 @@ public:
     // Only an explicit "loggedIn": false needs a sign-in, whatever the exit status (Claude Code
     // signed out exits with 1); every answer that cannot be read is ready.
     static KesBrainStatus parseClaudeAuth(const QByteArray& output);
+    // Why a status command that answered nothing did not run, or nothing when it answered (or
+    // only ran out of time): one that could not start, was killed, or ended printing nothing (an
+    // interpreter it names that is not found exits with 127) cannot run the agent either.
+    static std::optional<QString> startProblem(const CollectedOutput& done);
 
 Q_SIGNALS:
     void changed();
@@ -81,10 +89,12 @@ Q_SIGNALS:
 
 private:
     KesBrainStatus grokStatus() const;
-    QCoro::Task<KesBrainStatus> claudeStatus();
-    // The standard output of a run that ended by itself, with any exit status; none when it could
-    // not start, was killed or ran out of time.
-    QCoro::Task<std::optional<QByteArray>> run(QString program, QStringList arguments);
+    // The status and, when broken, why.
+    QCoro::Task<std::pair<KesBrainStatus, QString>> claudeStatus();
+    // Runs the agent's program to its end with the PATH its interpreter needs.
+    QCoro::Task<CollectedOutput> run(QString program, QStringList arguments);
+    // The PATH the agent's program and its sign-in run with.
+    QString programPath(const QString& program) const;
     // Looks again every watchInterval until the agent is signed in (or, untilInstalled, found).
     QCoro::Task<> watch(KesBrainKind kind, Generation::Ticket ticket, bool untilInstalled);
     void setStatus(KesBrainKind kind, KesBrainStatus status);
@@ -93,6 +103,7 @@ private:
     KesBrainSettings& m_settings;
     Desktop m_desktop;
     QHash<int, KesBrainStatus> m_statuses;
+    QHash<int, QString> m_problems;
     std::optional<KesBrainKind> m_selection;
     bool m_fast = false;
     bool m_memory = true;

@@ -32,6 +32,7 @@ enum class KesBrainStatus
     ready,      // installed and usable
     needsLogin, // installed, the user is not signed in
     missing,    // the program is in none of its places
+    broken,     // installed, but its program does not start (the picker says why)
     soon,       // offered for display, not supported
 };
 

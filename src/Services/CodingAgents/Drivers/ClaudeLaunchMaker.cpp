@@ -213,14 +213,16 @@ QStringList ClaudeLaunchMaker::arguments(const QString& promptFlag, const QStrin
 
 QProcessEnvironment ClaudeLaunchMaker::environment(const std::optional<QString>& helpers,
                                                    const std::optional<QString>& lab,
-                                                   std::optional<qint64> taskID) const
+                                                   std::optional<qint64> taskID,
+                                                   const std::optional<QString>& program) const
 {
     QProcessEnvironment result = m_places.environment;
     const std::optional<QString> inherited = result.contains(QStringLiteral("PATH"))
                                                  ? std::optional(result.value(QStringLiteral("PATH")))
                                                  : std::nullopt;
     result.insert(QStringLiteral("PATH"),
-                  AgentPrograms::searchPath(helpers, lab, m_places.home, inherited, toolsDir()));
+                  AgentPrograms::searchPath(helpers, lab, m_places.home, inherited, toolsDir(), program,
+                                            AgentPrograms::loginEnvironment().value(QStringLiteral("PATH"))));
     result.insert(QString::fromLatin1(socketKey), m_places.socketPath);
     if (taskID) {
         result.insert(QString::fromLatin1(taskKey), QString::number(*taskID));
@@ -296,7 +298,7 @@ ClaudeLaunchResult ClaudeLaunchMaker::make(const ClaudeLaunchRequest& request,
                             arguments(QStringLiteral("--system-prompt-file"), promptFile,
                                       QString::fromLatin1(orchestratorTools), orchestratorAllowed(),
                                       request.model, request.resume, memoryDir, std::nullopt),
-                            environment(helpersDir(), std::nullopt, std::nullopt), folder};
+                            environment(helpersDir(), std::nullopt, std::nullopt, *binary), folder};
     }
     if (!m_places.instructions) {
         return ClaudeLaunchFailure::noInstructions;
@@ -320,5 +322,5 @@ ClaudeLaunchResult ClaudeLaunchMaker::make(const ClaudeLaunchRequest& request,
                         arguments(QStringLiteral("--append-system-prompt-file"), promptFile,
                                   QString::fromLatin1(executorTools), allowedTools(), request.model,
                                   request.resume, memoryDir, m_places.home),
-                        environment(helpers, lab, request.taskID), m_places.workDir};
+                        environment(helpers, lab, request.taskID, *binary), m_places.workDir};
 }

@@ -80,10 +80,12 @@ public:
     static QString builtInInstructions();
     static QString builtInOrchestratorPrompt();
 
-    // The application's environment with the agents' PATH (helpers, tools and lab folders first), the
-    // terminal tool's socket and, when given, the task number.
+    // The application's environment with the agents' PATH (helpers, tools and lab folders first, the
+    // agent program's folder when given, the login shell's PATH last), the terminal tool's socket
+    // and, when given, the task number.
     QProcessEnvironment environment(const std::optional<QString>& helpers, const std::optional<QString>& lab,
-                                    std::optional<qint64> taskID) const;
+                                    std::optional<qint64> taskID,
+                                    const std::optional<QString>& program = std::nullopt) const;
     // The prompt of the working roles: the instructions, the scratch folder, the memory section, the
     // cursor lab's section and the agent-desktop reference of the helpers folder.
     QString workingPrompt(const QString& core, bool hasLab, const std::optional<QString>& memory,

@@ -121,7 +121,8 @@ bool isGrokSignedIn(const QString& home, const QProcessEnvironment& environment)
 
 QString searchPath(const std::optional<QString>& helpers, const std::optional<QString>& lab,
                    const QString& home, const std::optional<QString>& inherited,
-                   const std::optional<QString>& tools)
+                   const std::optional<QString>& tools, const std::optional<QString>& program,
+                   const QString& loginPath)
 {
     QStringList folders;
     for (const std::optional<QString>& folder : {helpers, tools, lab}) {
@@ -129,8 +130,16 @@ QString searchPath(const std::optional<QString>& helpers, const std::optional<QS
             folders.append(*folder);
         }
     }
-    folders.append(home + QStringLiteral("/.local/bin"));
-    folders.append(QStringLiteral("/usr/local/bin"));
+    const QStringList fixed{home + QStringLiteral("/.local/bin"), QStringLiteral("/usr/local/bin")};
+    if (program && QDir::isAbsolutePath(*program) && !fixed.contains(QFileInfo(*program).absolutePath())) {
+        folders.append(QFileInfo(*program).absolutePath());
+    }
+    folders.append(fixed);
+    for (const QString& folder : loginPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder) && !folders.contains(folder)) {
+            folders.append(folder);
+        }
+    }
     folders.append(inherited.value_or(QStringLiteral("/usr/bin:/bin:/usr/sbin:/sbin")));
     return folders.join(QLatin1Char(':'));
 }

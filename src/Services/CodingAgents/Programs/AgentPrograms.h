@@ -63,9 +63,14 @@ bool isGrokSignedIn(const QString& home = defaultHome(),
                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // The PATH handed to an agent's child: the helpers, tools and lab folders that are given, then
-// ~/.local/bin and /usr/local/bin, then the inherited search path or the system's default one.
+// the folder of the agent `program` when one is given, ~/.local/bin and /usr/local/bin, the
+// absolute folders of `loginPath` in its order (those not named yet), and the inherited search
+// path or the system's default one. A program found only on the login shell's PATH (nvm, volta,
+// asdf, fnm) is often a script ("#!/usr/bin/env node") whose interpreter lies beside it or on that
+// PATH, ahead of any older one of the system's: it then resolves as in the user's shell.
 QString searchPath(const std::optional<QString>& helpers, const std::optional<QString>& lab,
                    const QString& home, const std::optional<QString>& inherited,
-                   const std::optional<QString>& tools);
+                   const std::optional<QString>& tools, const std::optional<QString>& program = std::nullopt,
+                   const QString& loginPath = {});
 
 } // namespace AgentPrograms

@@ -71,7 +71,7 @@ std::variant<GrokRun, QString> GrokRunMaker::make(const GrokRunRequest& request)
         !PrivateFile::write(rulesFile, GrokStarter::profileText(request.role, rules).toUtf8())) {
         return failed;
     }
-    const QProcessEnvironment environment = m_launch.environment(helpers, lab, std::nullopt);
+    const QProcessEnvironment environment = m_launch.environment(helpers, lab, std::nullopt, *binary);
     return GrokRun{ClaudeLaunch{*binary, arguments(promptFile, rulesFile, m_fast && m_fast(), request.resume),
                                 environment, folder},
                    std::move(files)};

@@ -69,7 +69,7 @@ std::variant<GrokStart, QString> GrokStarter::start(AgentRole role, std::optiona
     }
     const QString folder = memory ? memory->root : places.workDir + QStringLiteral("/grok");
     AppPaths::ensureFolder(folder, !memory);
-    QProcessEnvironment environment = m_launch.environment(helpers, lab, taskID);
+    QProcessEnvironment environment = m_launch.environment(helpers, lab, taskID, *binary);
     for (const char* key :
          {"GROK_CLAUDE_SKILLS_ENABLED", "GROK_CURSOR_SKILLS_ENABLED", "GROK_CLAUDE_MCPS_ENABLED",
           "GROK_CURSOR_MCPS_ENABLED", "GROK_CLAUDE_HOOKS_ENABLED"}) {
