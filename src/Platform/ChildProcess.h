@@ -68,6 +68,12 @@ struct ChildProcessLaunch
     // (what the child started goes with it). False: the child alone, and what it started goes on
     // (the browser an opener starts in the foreground).
     bool stopWholeGroup = true;
+    // The group is a session of its own: the child has no controlling terminal, so an interactive
+    // shell takes over none (not the terminal the application was started from).
+    bool ownSession = false;
+    // When the child ends by itself, whatever it left running in its group is killed too (the
+    // background jobs of a login shell's start-up files). Needs stopWholeGroup.
+    bool endGroupAtExit = false;
     // An application started for the user, as a desktop launcher starts one: in a session of its
     // own, without the parent-death signal, never signalled by the handle (stop() and interrupt()
     // do nothing) and left running when the handle goes or the application ends. Its streams are

@@ -358,6 +358,49 @@ TEST_F(ChildProcessTest, DroppingTheHandleKillsTheChildAndItsGroup)
     EXPECT_FALSE(run->exit);
 }
 
+// A child that ends by itself leaves what it started running, unless the launch asks for its
+// group to end with it.
+TEST_F(ChildProcessTest, AChildEndingByItselfTakesItsGroupAlongWhenAsked)
+{
+    for (const bool endGroup : {false, true}) {
+        SCOPED_TRACE(endGroup ? "the group ends with it" : "the group stays");
+        ChildProcessLaunch launch = helperDoing({QStringLiteral("grandchild")});
+        launch.endGroupAtExit = endGroup;
+        const auto run = start(launch);
+        ASSERT_TRUE(run->waitForExit());
+        EXPECT_EQ(run->exit->kind, ChildExit::Kind::Exited);
+        ASSERT_FALSE(run->output.isEmpty());
+        const qint64 grandchild = grandchildIn(run->output[0]);
+        ASSERT_GT(grandchild, 0);
+        if (!endGroup) {
+            EXPECT_FALSE(processGone(grandchild));
+            ::kill(pid_t(grandchild), SIGKILL);
+        }
+        EXPECT_TRUE(waitUntilGone(grandchild));
+    }
+}
+
+// A child in a session of its own leads it and has no controlling terminal.
+TEST_F(ChildProcessTest, AChildInASessionOfItsOwnHasNoTerminal)
+{
+    ChildProcessLaunch launch;
+    launch.program = QStringLiteral("/bin/sh");
+    launch.arguments = {QStringLiteral("-c"),
+                        QStringLiteral("read -r line < /proc/$$/stat; echo \"$$ $line\"")};
+    launch.ownSession = true;
+    const auto run = start(launch);
+    ASSERT_TRUE(run->waitForExit());
+    ASSERT_EQ(run->output.size(), 1);
+    const QByteArray text = run->output[0].text;
+    const QByteArray pid = text.left(text.indexOf(' '));
+    // After the command's name: state, parent, group, session, terminal.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    ASSERT_GE(fields.size(), 5);
+    EXPECT_EQ(fields[2], pid) << "its own group";
+    EXPECT_EQ(fields[3], pid) << "its own session";
+    EXPECT_EQ(fields[4], QByteArray("0")) << "no controlling terminal";
+}
+
 // An interrupt reaches the child and what it started; the child decides how to end.
 TEST_F(ChildProcessTest, AnInterruptReachesTheWholeGroup)
 {

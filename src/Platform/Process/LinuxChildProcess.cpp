@@ -130,8 +130,13 @@ void LinuxChildProcess::configure()
     }
     // Runs in the child between fork and exec: async-signal-safe calls only.
     const pid_t parent = ::getpid();
-    m_process.setChildProcessModifier([parent] {
-        ::setpgid(0, 0);
+    const bool ownSession = m_launch.ownSession;
+    m_process.setChildProcessModifier([parent, ownSession] {
+        if (ownSession) {
+            ::setsid();
+        } else {
+            ::setpgid(0, 0);
+        }
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The parent may have died before the request was made: then nobody will send it.
         if (::getppid() != parent) {
@@ -247,14 +252,15 @@ void LinuxChildProcess::onFailedToStart(const QString& reason)
 void LinuxChildProcess::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     const bool crashed = status == QProcess::CrashExit;
+    // What the child started and left behind (when it obeyed SIGTERM, or ended by itself where the
+    // launch asks) goes now. The group's number cannot have been handed out again while members
+    // hold it; with none left the call finds nobody.
+    if (m_launch.stopWholeGroup && m_groupId > 0 && (m_ending || m_launch.endGroupAtExit)) {
+        ::kill(-m_groupId, SIGKILL);
+    }
     if (!m_ending) {
         finish(crashed ? ChildExit::signaled(exitCode) : ChildExit::exited(exitCode));
         return;
-    }
-    // What the child started and left behind when it obeyed SIGTERM goes now. The group's number
-    // cannot have been handed out again while members hold it; with none left the call finds nobody.
-    if (m_launch.stopWholeGroup && m_groupId > 0) {
-        ::kill(-m_groupId, SIGKILL);
     }
     finish(ChildExit{*m_ending, crashed ? 0 : exitCode, crashed ? exitCode : 0, {}});
 }

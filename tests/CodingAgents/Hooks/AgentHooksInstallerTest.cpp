@@ -233,6 +233,9 @@ TEST_F(AgentHooksInstallerTest, CodexNotifyLineRoundTrips)
 // Settings files that the installer must leave as they are, saying why: what is not a regular file
 // of sane size is not even read whole, and content that would not come back the same is not
 // rewritten. Nothing of them changes, and the user is told.
+const QString kReadOnly =
+    QStringLiteral("settings.json только для чтения — Kestro его не меняет; хук можно вписать вручную");
+
 TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
 {
     struct Case
@@ -263,6 +266,15 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
         {"a key given twice", content(R"({"model": "opus", "x": {"model": 1}, "model": "sonnet"})"),
          "settings.json оставлен как есть: в файле ключ «model» повторяется — хук можно добавить вручную"},
         {"no object", content("[1, 2]"), "settings.json — не объект JSON; Kestro его не трогает"},
+        {"a file the user made read-only",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(R"({"model": "opus"})");
+             file.close();
+             ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+         },
+         kReadOnly},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -294,6 +306,43 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
     const QList<HookFileChange> plan = installer().installPlan();
     ASSERT_EQ(plan.size(), 1);
     EXPECT_TRUE(plan.front().unchanged.isEmpty());
+}
+
+// A file made read-only keeps its hook as well: the removal leaves it, and so does an install
+// planned before the file was made read-only; the agent's status says why.
+TEST_F(AgentHooksInstallerTest, AReadOnlySettingsFileIsNeverRewritten)
+{
+    const QString relative = QStringLiteral(".claude/settings.json");
+    const QString path = home.filePath(relative);
+    write(relative, R"({"model": "opus"})");
+    applyAll(installer().installPlan());
+    const QByteArray installed = read(relative);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    EXPECT_EQ(installer().status(HookAgent::claude).kind, Kind::on);
+    const QList<HookFileChange> removal = installer().removePlan();
+    ASSERT_EQ(removal.size(), 1);
+    EXPECT_EQ(removal.front().unchanged, kReadOnly);
+    applyAll(removal);
+    EXPECT_EQ(read(relative), installed);
+
+    write(relative, R"({"model": "opus"})");
+    const QList<HookFileChange> plan = installer().installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    ASSERT_TRUE(plan.front().unchanged.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    EXPECT_EQ(installer().apply(plan), kReadOnly);
+    EXPECT_EQ(read(relative), QByteArray(R"({"model": "opus"})"));
+    const QFile::Permissions modeBits =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    EXPECT_EQ(QFile::permissions(path) & modeBits, QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_EQ(installer().status(HookAgent::claude), (HookStatus{Kind::problem, false, kReadOnly}));
+
+    // Codex's config.toml in the same way.
+    write(QStringLiteral(".codex/config.toml"), "model = \"o3\"\n", QFile::ReadOwner);
+    EXPECT_EQ(
+        installer().status(HookAgent::codex).detail,
+        QStringLiteral("config.toml только для чтения — Kestro его не меняет; хук можно вписать вручную"));
+    EXPECT_EQ(read(QStringLiteral(".codex/config.toml")), QByteArray("model = \"o3\"\n"));
 }
 
 // A settings file that is a dotfile manager's link stays a link: its target takes the hook.

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,58 @@ TEST(AgentLoginEnvironment, AShellThatDoesNotAnswerInTimeGivesNothing)
     LinuxChildProcessLauncher processes;
     EXPECT_FALSE(QCoro::waitFor(LoginEnvironment::read(processes, QStringLiteral("/bin/bash"), home.path(),
                                                        std::chrono::milliseconds(300))));
+}
+
+// Whether the process has ended (a zombie nobody has reaped yet counts as ended).
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+// Start-up files that leave a program running in the background, once with a shell that answers
+// and once with one that does not in time: nothing of the shell's is left when the read is over.
+TEST(AgentLoginEnvironment, NothingTheShellStartedOutlivesTheRead)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray profile;
+        bool answers;
+    };
+    const QByteArray leftover = "sh -c 'echo $$ > \"$HOME/left.pid\"; exec sleep 600' &\n"
+                                "while [ ! -s \"$HOME/left.pid\" ]; do sleep 0.01; done\n";
+    const Case cases[] = {
+        {"a shell that answers", leftover, true},
+        {"a shell that runs out of time", leftover + "sleep 600\n", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QFile profile(home.filePath(QStringLiteral(".profile")));
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write(item.profile);
+        profile.close();
+        LinuxChildProcessLauncher processes;
+        const std::optional<QProcessEnvironment> login = QCoro::waitFor(
+            LoginEnvironment::read(processes, QStringLiteral("/bin/bash"), home.path(),
+                                   item.answers ? std::chrono::seconds(60) : std::chrono::seconds(2)));
+        EXPECT_EQ(login.has_value(), item.answers);
+        QFile written(home.filePath(QStringLiteral("left.pid")));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const pid_t left = pid_t(written.readAll().trimmed().toInt());
+        ASSERT_GT(left, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(left); }, 10000)) << "left running: " << left;
+        if (!hasEnded(left)) {
+            ::kill(left, SIGKILL);
+        }
+    }
 }
 
 TEST(AgentPrograms, ClaudeIsLookedForInItsPlacesThenOnTheLoginPath)

@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
 #include "Platform/PrivateFile.h"
 #include "Services/CodingAgents/Hooks/CodexNotifyLine.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+
+KESTRO_LOGGING_CATEGORY(lcAgentHooks, "AgentHooks")
 
 namespace {
 namespace hookFiles {
@@ -64,6 +67,7 @@ bool anyExists(const QStringList& paths)
 
 HookFileChange leftAlone(HookAgent agent, const QString& file, const QString& why)
 {
+    qCInfo(lcAgentHooks, "%s: %s", qPrintable(HookAgents::rawValue(agent)), qPrintable(why));
     HookFileChange change;
     change.agent = agent;
     change.file = file;
@@ -226,7 +230,13 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
         if (const auto object = readJson(file); !object) {
             return {Kind::problem, false, object.error()};
         }
-        return {jsonHasOurHook(file) ? Kind::on : Kind::off};
+        if (jsonHasOurHook(file)) {
+            return {Kind::on};
+        }
+        if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(file)) {
+            return {Kind::problem, false, *readOnly};
+        }
+        return {Kind::off};
     };
     switch (agent) {
     case HookAgent::claude:
@@ -245,11 +255,14 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
         return {Kind::problem, false, bytes.error()};
     }
     const std::optional<QString> line = codexNotify(QString::fromUtf8(bytes->value_or(QByteArray())));
+    if (line && line->contains(QLatin1String(marker))) {
+        return {Kind::on};
+    }
+    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(codexFile())) {
+        return {Kind::problem, false, *readOnly};
+    }
     if (!line) {
         return {Kind::off};
-    }
-    if (line->contains(QLatin1String(marker))) {
-        return {Kind::on};
     }
     if (!codexItems(*line)) {
         return {Kind::problem, false, QStringLiteral("свой notify, разобрать не смог — подключите вручную")};
@@ -263,6 +276,9 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonPlan(const QString& file,
     Result<QJsonObject, QString> object = readJson(file);
     if (!object) {
         return leftAlone(agent, file, object.error());
+    }
+    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(file)) {
+        return leftAlone(agent, file, *readOnly);
     }
     QJsonObject hooks = object->value(QStringLiteral("hooks")).toObject();
     QJsonObject handler{{QStringLiteral("command"), command(HookAgents::rawValue(agent))}};
@@ -306,6 +322,9 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonRemovePlan(const QString&
     }
     if (!object->value(QStringLiteral("hooks")).isObject()) {
         return std::nullopt;
+    }
+    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(file)) {
+        return leftAlone(agent, file, *readOnly);
     }
     const auto ours = [](const QJsonValue& value) {
         return value.isObject() &&
@@ -457,6 +476,9 @@ std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& p
             }
             continue;
         }
+        if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(change.file)) {
+            return readOnly;
+        }
         const QString backup = change.file + QStringLiteral(".kestro-backup");
         if (change.before && !PrivateFile::write(backup, *change.before)) {
             return QStringLiteral("Не удалось сохранить копию %1; файл остался прежним").arg(backup);
@@ -487,6 +509,9 @@ std::optional<HookFileChange> AgentHooksInstaller::codexInstallPlan() const
     }
     if (!*bytes) {
         return std::nullopt;
+    }
+    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(codexFile())) {
+        return leftAlone(HookAgent::codex, codexFile(), *readOnly);
     }
     const QString text = QString::fromUtf8(**bytes);
     QStringList tokens{CodexNotifyLine::quoted(m_scriptPath),
@@ -525,6 +550,9 @@ std::optional<HookFileChange> AgentHooksInstaller::codexRemovePlan() const
     const std::optional<CodexNotifyLine::Found> found = CodexNotifyLine::find(text);
     if (!found || !found->text.contains(QLatin1String(marker))) {
         return std::nullopt;
+    }
+    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(codexFile())) {
+        return leftAlone(HookAgent::codex, codexFile(), *readOnly);
     }
     const std::optional<QStringList> tokens = CodexNotifyLine::tokens(found->text);
     const std::optional<QStringList> items = CodexNotifyLine::items(found->text);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace HookSettingsFile {
 
 namespace {
@@ -78,6 +80,16 @@ Result<std::optional<QByteArray>, QString> read(const QString& path)
     }
 }
 
+std::optional<QString> readOnlyProblem(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || (info.st_mode & S_IWUSR) != 0) {
+        return std::nullopt;
+    }
+    return QStringLiteral("%1 только для чтения — Kestro его не меняет; хук можно вписать вручную")
+        .arg(shown(path));
+}
+
 std::optional<QString> roundTripProblem(const QByteArray& json)
 {
     // One set of keys per open object; none for an open array.
@@ -124,6 +136,9 @@ std::optional<QString> roundTripProblem(const QByteArray& json)
 std::optional<QString> write(const QString& path, const std::optional<QByteArray>& before,
                              const QByteArray& content)
 {
+    if (std::optional<QString> readOnly = readOnlyProblem(path)) {
+        return readOnly;
+    }
     const QFileInfo info(path);
     if (before) {
         const QString backup = path + QStringLiteral(".kestro-backup");

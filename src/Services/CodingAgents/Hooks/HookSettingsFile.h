@@ -12,7 +12,8 @@
 // pipe or a huge file is refused at once with a sentence for the user instead of hanging or
 // filling memory. A write first keeps the old bytes in "<file>.kestro-backup", then replaces the
 // file (the target of a link) with one written whole and synced, and gives it back its mode; a
-// full disk or any other failure leaves the old file as it was and says so.
+// full disk or any other failure leaves the old file as it was and says so. A file the user made
+// read-only (its owner may not write it; a link's target counts) is never written or removed.
 namespace HookSettingsFile {
 
 inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
@@ -20,12 +21,16 @@ inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
 // The file's bytes, none when it does not exist, or why it is not read.
 Result<std::optional<QByteArray>, QString> read(const QString& path);
 
+// The sentence saying the file is left alone because the user made it read-only, or none (also
+// when there is no file).
+std::optional<QString> readOnlyProblem(const QString& path);
+
 // Why a JSON text would not come back the same once read and written again (numbers beyond what a
 // double holds exactly, a key given twice in one object), or none.
 std::optional<QString> roundTripProblem(const QByteArray& json);
 
 // Writes `content` over `path`, keeping `before` (the bytes it holds now, none when there is no
-// file) as the backup; an error sentence on failure.
+// file) as the backup; an error sentence on failure, and for a read-only file.
 std::optional<QString> write(const QString& path, const std::optional<QByteArray>& before,
                              const QByteArray& content);
 

@@ -5,9 +5,6 @@
 #include "Services/CodingAgents/Programs/AgentPrograms.h"
 
 #include <QDir>
-#include <QFileInfo>
-
-#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -54,22 +51,12 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
                         QStringLiteral("printf '%s' ") + QLatin1String(marker) +
                             QStringLiteral("; exec env -0")};
     // An interactive shell takes over the terminal it finds: in a session of its own it finds none,
-    // and the terminal the application was started from stays as it was. The session is out of
-    // the process group the time limit stops, so it has its own limit that ends all of it.
-    const QString setsid = QStringLiteral("/usr/bin/setsid");
-    const QString limiter = QStringLiteral("/usr/bin/timeout");
+    // and the terminal the application was started from stays as it was. Whatever its start-up
+    // files leave running in that session's group ends with it, or with the time limit.
+    launch.program = shell;
+    launch.ownSession = true;
+    launch.endGroupAtExit = true;
     launch.timeout = limit;
-    if (QFileInfo(setsid).isExecutable() && QFileInfo(limiter).isExecutable()) {
-        const qint64 seconds = std::max<qint64>(1, (limit.count() + 999) / 1000);
-        launch.program = setsid;
-        launch.arguments =
-            QStringList{QStringLiteral("--wait"), limiter, QStringLiteral("-s"), QStringLiteral("KILL"),
-                        QString::number(seconds), shell} +
-            launch.arguments;
-        launch.timeout = limit + std::chrono::seconds(5);
-    } else {
-        launch.program = shell;
-    }
     launch.environment = QProcessEnvironment::systemEnvironment();
     launch.environment.insert(QStringLiteral("HOME"), home);
     launch.workingDirectory = home;
