@@ -59,9 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"cat <<EOF\n$(rm x)", std::nullopt}, NamesCase{"cat <<", QStringList{"cat"}},
         NamesCase{"cat <<-EOF\n\tbody\n\t\tEOF\nls", QStringList{"cat", "ls"}},
         NamesCase{"cat <<EOF\n\tEOF\nEOF", QStringList{"cat"}}, NamesCase{"cat <<EOF", std::nullopt},
-        NamesCase{"echo $((1+2))", QStringList{"1+2", "echo"}},
-        NamesCase{"ls\r\nrm", QStringList{"ls\r\nrm"}}, NamesCase{"\"\")", QStringList{""}},
-        NamesCase{"echo \\", QStringList{"echo"}}));
+        NamesCase{"echo $((1+2))", std::nullopt}, NamesCase{"ls\r\nrm", QStringList{"ls\r\nrm"}},
+        NamesCase{"\"\")", QStringList{""}}, NamesCase{"echo \\", QStringList{"echo"}}));
 
 TEST(ShellCommandReading, KeepsTheWordsOfACommandWithoutRedirections)
 {
@@ -153,8 +152,9 @@ TEST_F(ShellAllowList, JudgesLinesForTheSoloAgentAndTheFrontAgent)
         {"echo $((1+2))", false, false},
         {"/usr/bin/ls -la", true, false},
         {"$(which ls) -la", false, false},
-        {"FOO=1 ls", true, false},
-        {"FOO=1 kestro-terminal list", true, false},
+        {"FOO=1 ls", false, false},
+        {"LC_ALL=C ls", true, false},
+        {"FOO=1 kestro-terminal list", false, false},
         {"echo 'unclosed", false, false},
     };
     for (const Case& c : cases) {
@@ -242,6 +242,10 @@ TEST_F(ShellAllowList, RefusesTheWaysAroundTheList)
         "sort -o~/.bashrc x",
         "sort --output=/etc/x x",
         "sort --out /etc/x x",
+        "sort --o=/etc/x x",
+        "cp --t=/etc <scratch>/x",
+        "cp --no-such-option <scratch>/x <scratch>/y",
+        "sort --c=sh x",
         "uniq x /etc/x",
         "uniq -f 1 x ~/.bashrc",
     };
@@ -319,12 +323,20 @@ TEST_F(ShellAllowList, NamesWhatItRefusesOnceEachInOrder)
     }
 }
 
-TEST(ShellAllowListRules, AreOnePerAllowedProgramInOrder)
+TEST(ShellAllowListRules, AreThoseOfTheProgramsThatTakeAnyArgumentInOrder)
 {
-    const QStringList rules = KesPermissions::bashRules();
-    ASSERT_EQ(rules.size(), 36);
-    EXPECT_EQ(rules.first(), QStringLiteral("Bash(agent-desktop:*)"));
-    EXPECT_EQ(rules.last(), QStringLiteral("Bash(cursor:*)"));
+    const QStringList checked{"xdotool", "xdg-open", "mkdir",  "cp",    "mv",   "touch", "find",
+                              "sort",    "uniq",     "printf", "xclip", "xsel", "code",  "cursor"};
+    QStringList expected;
+    for (const QString& name : KesPermissions::commands()) {
+        if (!checked.contains(name)) {
+            expected.append(QStringLiteral("Bash(") + name + QStringLiteral(":*)"));
+        }
+    }
+    EXPECT_EQ(KesPermissions::commands().size(), 36);
+    EXPECT_EQ(KesPermissions::bashRules(), expected);
+    EXPECT_EQ(expected.size(), 22);
+    EXPECT_EQ(KesPermissions::bashRules().first(), QStringLiteral("Bash(agent-desktop:*)"));
     EXPECT_EQ(KesPermissions::builtins().size(), 11);
 }
 

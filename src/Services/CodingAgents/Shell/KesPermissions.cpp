@@ -2,11 +2,13 @@
 
 #include "Platform/AppPaths.h"
 #include "Services/CodingAgents/Programs/AgentPrograms.h"
+#include "Services/CodingAgents/Shell/ShellArgumentRules.h"
 #include "Services/CodingAgents/Shell/ShellCommandParser.h"
 #include "Services/CodingAgents/Shell/ShellFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -29,52 +31,46 @@ const QSet<QString>& shellOwn()
     return names;
 }
 
-// Variables that change which code a program loads or where it reads its configuration and data
-// (a folder the agent wrote to could then hold it).
-bool isForbiddenVariable(const QString& name)
+// The variables an agent's command may hand to the programs it runs (as "NAME=value program" or
+// through export): the locale and the time zone, with plain values. Any other variable could
+// change where a program reads its configuration or which program it starts (HOME, BROWSER,
+// MAGICK_CONFIGURE_PATH, ...).
+bool isEnvironmentAssignment(const QString& name, const Word& value)
 {
-    static const QSet<QString> names{QStringLiteral("PATH"),         QStringLiteral("BASH_ENV"),
-                                     QStringLiteral("ENV"),          QStringLiteral("IFS"),
-                                     QStringLiteral("NODE_OPTIONS"), QStringLiteral("ELECTRON_RUN_AS_NODE"),
-                                     QStringLiteral("GCONV_PATH")};
-    return names.contains(name) || name.startsWith(QLatin1String("LD_")) ||
-           name.startsWith(QLatin1String("BASH_FUNC_")) || name.startsWith(QLatin1String("XDG_"));
+    static const QSet<QString> names{QStringLiteral("LANG"),
+                                     QStringLiteral("LANGUAGE"),
+                                     QStringLiteral("LC_ALL"),
+                                     QStringLiteral("LC_CTYPE"),
+                                     QStringLiteral("LC_NUMERIC"),
+                                     QStringLiteral("LC_TIME"),
+                                     QStringLiteral("LC_COLLATE"),
+                                     QStringLiteral("LC_MONETARY"),
+                                     QStringLiteral("LC_MESSAGES"),
+                                     QStringLiteral("LC_PAPER"),
+                                     QStringLiteral("LC_NAME"),
+                                     QStringLiteral("LC_ADDRESS"),
+                                     QStringLiteral("LC_TELEPHONE"),
+                                     QStringLiteral("LC_MEASUREMENT"),
+                                     QStringLiteral("LC_IDENTIFICATION"),
+                                     QStringLiteral("TZ")};
+    if (!names.contains(name) || value.dynamic) {
+        return false;
+    }
+    // A zone is named below the system's zone folder ("Europe/Berlin"), never by a path of its own.
+    const QString& text = value.text;
+    if (name == QLatin1String("TZ")) {
+        return !text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String(":/")) &&
+               !text.contains(QLatin1String(".."));
+    }
+    return !text.contains(QLatin1Char('/'));
 }
 
-// Options with which an allowed program runs another program or assigns shell variables.
-std::optional<QString> runsOthers(const QString& program, const QString& argument)
+// A variable the shell keeps to itself (a bare "name=value" or a loop variable): lower-case names,
+// which neither the shell nor the programs read, apart from the network proxies.
+bool isShellVariable(const QString& name)
 {
-    static const QSet<QString> findActions{
-        QStringLiteral("-exec"),    QStringLiteral("-execdir"), QStringLiteral("-ok"),
-        QStringLiteral("-okdir"),   QStringLiteral("-delete"),  QStringLiteral("-fprint"),
-        QStringLiteral("-fprint0"), QStringLiteral("-fprintf"), QStringLiteral("-fls")};
-    if (program == QLatin1String("find") && findActions.contains(argument)) {
-        return argument;
-    }
-    if (program == QLatin1String("sort") && argument.startsWith(QLatin1String("--compress-prog"))) {
-        return argument.section(QLatin1Char('='), 0, 0);
-    }
-    if (program == QLatin1String("xdotool") && argument == QLatin1String("exec")) {
-        return argument;
-    }
-    if (program == QLatin1String("printf") && argument.startsWith(QLatin1String("-v"))) {
-        return QStringLiteral("-v");
-    }
-    if (program == QLatin1String("xdg-open") && argument.endsWith(QLatin1String(".desktop"))) {
-        return argument;
-    }
-    return std::nullopt;
-}
-
-// Programs whose arguments are checked one by one: an expanded argument could become any option.
-bool checksArguments(const QString& program)
-{
-    static const QSet<QString> programs{QStringLiteral("find"),     QStringLiteral("sort"),
-                                        QStringLiteral("xdotool"),  QStringLiteral("printf"),
-                                        QStringLiteral("xdg-open"), QStringLiteral("export"),
-                                        QStringLiteral("cp"),       QStringLiteral("mv"),
-                                        QStringLiteral("touch"),    QStringLiteral("uniq")};
-    return programs.contains(program);
+    static const QRegularExpression lower(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return lower.match(name).hasMatch() && !name.contains(QLatin1String("proxy"));
 }
 
 std::optional<QString> findProgram(const QString& name, const QStringList& folders)
@@ -155,13 +151,24 @@ private:
         for (const Word& word : command) {
             texts.append(word.text);
         }
-        const std::optional<qsizetype> programIndex = ShellCommandParser::programWordIndex(texts);
-        const qsizetype leading = programIndex.value_or(texts.size());
-        for (qsizetype index = 0; index < leading; ++index) {
-            judgeAssignment(texts.at(index));
-        }
-        if (!programIndex) {
+        if (const std::optional<QString> variable = ShellCommandParser::loopVariable(texts)) {
+            judgeShellVariable(*variable, std::nullopt);
             return;
+        }
+        const std::optional<qsizetype> programIndex = ShellCommandParser::programWordIndex(texts);
+        if (!programIndex) {
+            for (const Word& word : command) {
+                if (ShellCommandParser::isAssignment(word.text)) {
+                    judgeShellVariable(ShellCommandParser::assignedName(word.text),
+                                       Word{word.text.section(QLatin1Char('='), 1), word.dynamic});
+                }
+            }
+            return;
+        }
+        for (qsizetype index = 0; index < *programIndex; ++index) {
+            if (ShellCommandParser::isAssignment(texts.at(index))) {
+                judgeEnvironment(command.at(index));
+            }
         }
         const Word& program = command.at(*programIndex);
         const QString name = ShellCommandParser::lastPathComponent(program.text);
@@ -171,34 +178,39 @@ private:
         if (!runsAllowedProgram(program, name)) {
             add(program.text);
         }
-        for (const Word& file : ShellFileWrites::written(name, command.mid(*programIndex + 1))) {
+        const QList<Word> arguments = command.mid(*programIndex + 1);
+        for (const Word& file : ShellFileWrites::written(name, arguments)) {
             if (!writableTarget(file)) {
                 add(name + QLatin1Char(' ') + file.text);
             }
         }
-        if (!checksArguments(name)) {
-            return;
+        for (const QString& refusal : ShellArgumentRules::refusals(name, arguments)) {
+            add(refusal);
         }
-        for (qsizetype index = *programIndex + 1; index < command.size(); ++index) {
-            const Word& argument = command.at(index);
-            if (argument.dynamic) {
-                add(name + QLatin1Char(' ') + argument.text);
-            } else if (const std::optional<QString> option = runsOthers(name, argument.text)) {
-                add(name + QLatin1Char(' ') + *option);
-            } else if (name == QLatin1String("export")) {
-                judgeAssignment(argument.text.contains(QLatin1Char('=')) ? argument.text
-                                                                         : argument.text + QLatin1Char('='));
+        if (name == QLatin1String("export")) {
+            for (const Word& argument : arguments) {
+                judgeEnvironment(argument);
             }
         }
     }
 
-    void judgeAssignment(const QString& word)
+    // "NAME=value" handed to the environment of a program, or "NAME[=value]" to export's.
+    void judgeEnvironment(const Word& word)
     {
-        if (!ShellCommandParser::isAssignment(word)) {
-            return;
+        const QString name = word.text.section(QLatin1Char('='), 0, 0);
+        const Word value{word.text.section(QLatin1Char('='), 1), word.dynamic};
+        const bool named = ShellCommandParser::isAssignment(name + QLatin1Char('='));
+        if (m_orchestrator || !named || !isEnvironmentAssignment(name, value)) {
+            add(name + QLatin1Char('='));
         }
-        const QString name = ShellCommandParser::assignedName(word);
-        if (m_orchestrator || isForbiddenVariable(name)) {
+    }
+
+    // A shell variable set by a command of its own (with its value) or a loop header. A variable the
+    // environment already holds is exported with its new value: only the shell's own or the allowed.
+    void judgeShellVariable(const QString& name, const std::optional<Word>& value)
+    {
+        const bool allowed = isShellVariable(name) || (value && isEnvironmentAssignment(name, *value));
+        if (m_orchestrator || !allowed) {
             add(name + QLatin1Char('='));
         }
     }
@@ -347,6 +359,9 @@ QStringList bashRules()
 {
     QStringList rules;
     for (const QString& name : commands()) {
+        if (ShellArgumentRules::checksArguments(name)) {
+            continue;
+        }
         rules.append(QStringLiteral("Bash(") + name + QStringLiteral(":*)"));
     }
     return rules;

@@ -13,11 +13,12 @@
 // - its program is allowed, and the word really runs it: a bare name must be found first on the
 //   agent's search path in one of the trusted program folders, a path-qualified word must be
 //   absolute, unexpanded and the same file as that program;
-// - it assigns none of PATH, LD_*, BASH_ENV, ENV, IFS (nor exports them), and for the front agent
-//   assigns nothing at all;
-// - options that make an allowed program run others (find -exec, sort --compress-program,
-//   xdotool exec, printf -v, ...) and expanded arguments to such programs are refused;
-// - output goes only to /dev/null or into the scratch folder (after following links).
+// - it hands a program no variable but the locale and time zone (nor exports any other), sets
+//   as shell variables only lower-case ones (or those), and for the front agent sets nothing;
+// - its arguments pass ShellArgumentRules (no option that makes the program run others, read
+//   files into the desktop or the shell evaluate code);
+// - output goes only to /dev/null or into the scratch folder (after following links), also what
+//   the program writes by its arguments (ShellFileWrites).
 // Pure apart from looking at the file system for the paths named; any thread.
 struct ShellPolicy
 {
@@ -42,7 +43,9 @@ namespace KesPermissions {
 // The allowed programs, in the order their rules are handed to an agent.
 const QStringList& commands();
 const QSet<QString>& builtins();
-// "Bash(<program>:*)" for each allowed program, in order.
+// "Bash(<program>:*)" for each allowed program, in order, that may run with any arguments: an
+// agent matching such rules by prefix would skip the checks of the others' arguments, so those it
+// runs only through `allows` (or asks for).
 QStringList bashRules();
 
 bool allows(const QString& line, const ShellPolicy& policy);

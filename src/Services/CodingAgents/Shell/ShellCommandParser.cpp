@@ -73,8 +73,7 @@ public:
             }
             i = *next;
         }
-        endCommand();
-        if (!m_heredocs.isEmpty() || m_pendingHeredoc) {
+        if (!endCommand() || !m_heredocs.isEmpty() || m_pendingHeredoc) {
             return std::nullopt;
         }
         Reading result;
@@ -118,6 +117,9 @@ private:
         if (c == QLatin1String("$") && is(i + 1, QLatin1String("'"))) {
             return ansiQuoted(i + 1);
         }
+        if (c == QLatin1String("$") && !plainExpansion(i)) {
+            return std::nullopt;
+        }
         if (c == QLatin1String("'")) {
             const qsizetype close = m_chars.indexOf(QStringLiteral("'"), i + 1);
             if (close < 0) {
@@ -146,6 +148,7 @@ private:
                 ++next;
             }
             m_pendingHeredoc = tabs;
+            m_commandHasHeredoc = true;
             return next;
         }
         if (c == QLatin1String(">") || c == QLatin1String("<")) {
@@ -220,6 +223,9 @@ private:
                 }
                 j += 2;
                 continue;
+            }
+            if (c == QLatin1String("$") && !plainExpansion(j)) {
+                return std::nullopt;
             }
             std::optional<qsizetype> end;
             if (c == QLatin1String("$") && is(j + 1, QLatin1String("("))) {
@@ -305,7 +311,13 @@ private:
             awaitTarget(op);
             return j;
         }
-        endCommand();
+        // "((" opens an arithmetic command, where "<<" is a shift and no here-document.
+        if (c == QLatin1String("(") && is(i + 1, QLatin1String("("))) {
+            return std::nullopt;
+        }
+        if (!endCommand()) {
+            return std::nullopt;
+        }
         if (c == QLatin1String("\n") && !m_heredocs.isEmpty()) {
             return skipHeredocs(i + 1);
         }
@@ -330,13 +342,81 @@ private:
         m_quoted = false;
     }
 
-    void endCommand()
+    // False when the command carries a here-document but is no plain command: only there do the
+    // shell and this reader agree on where the body is.
+    bool endCommand()
     {
         endWord();
+        const bool readable = !m_commandHasHeredoc || isPlainCommand(m_words);
         if (!m_words.isEmpty()) {
             m_simpleCommands.append(m_words);
         }
         m_words.clear();
+        m_commandHasHeredoc = false;
+        return readable;
+    }
+
+    // A program run with its arguments, after nothing but assignments.
+    static bool isPlainCommand(const QList<Word>& words)
+    {
+        QStringList texts;
+        for (const Word& word : words) {
+            texts.append(word.text);
+        }
+        const std::optional<qsizetype> program = programWordIndex(texts);
+        if (!program || texts.at(*program) == QLatin1String("[[")) {
+            return false;
+        }
+        for (qsizetype index = 0; index < *program; ++index) {
+            if (!isAssignment(texts.at(index))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // "$" starts an expansion the shell may evaluate as code: "$((" and "$[" (arithmetic, where
+    // "<<" is a shift and subscripts run substitutions) and "${" other than a bare "${name}"
+    // (operators such as @P, ! or subscripts evaluate the value). Those are refused.
+    bool plainExpansion(qsizetype dollar) const
+    {
+        if (is(dollar + 1, QLatin1String("[")) ||
+            (is(dollar + 1, QLatin1String("(")) && is(dollar + 2, QLatin1String("(")))) {
+            return false;
+        }
+        if (!is(dollar + 1, QLatin1String("{"))) {
+            return true;
+        }
+        QString name;
+        for (qsizetype j = dollar + 2; j < m_chars.size(); ++j) {
+            if (at(j) == QLatin1String("}")) {
+                return isParameterName(name);
+            }
+            name += at(j);
+        }
+        return false;
+    }
+
+    static bool isParameterName(const QString& name)
+    {
+        static const QSet<QString> special{QStringLiteral("@"), QStringLiteral("*"), QStringLiteral("#"),
+                                           QStringLiteral("?"), QStringLiteral("$"), QStringLiteral("!"),
+                                           QStringLiteral("-")};
+        if (special.contains(name)) {
+            return true;
+        }
+        if (name.isEmpty()) {
+            return false;
+        }
+        bool digits = true;
+        for (const QChar ch : name) {
+            const bool ascii = ch.unicode() < 128;
+            if (!ascii || !(ch.isLetterOrNumber() || ch == QLatin1Char('_'))) {
+                return false;
+            }
+            digits = digits && ch.isDigit();
+        }
+        return digits || !name.front().isDigit();
     }
 
     bool absorb(const QStringList& innerChars)
@@ -428,8 +508,7 @@ private:
                 if (line == heredoc.word) {
                     break;
                 }
-                if (!heredoc.quoted &&
-                    (line.contains(QStringLiteral("$(")) || line.contains(QLatin1Char('`')))) {
+                if (!heredoc.quoted && (line.contains(QLatin1Char('$')) || line.contains(QLatin1Char('`')))) {
                     line.remove(QLatin1Char('"'));
                     if (!absorb(graphemes(QStringLiteral("echo \"") + line + QLatin1Char('"')))) {
                         return std::nullopt;
@@ -454,6 +533,7 @@ private:
     bool m_skipNext = false;
     QString m_redirectionOp;
     std::optional<bool> m_pendingHeredoc;
+    bool m_commandHasHeredoc = false;
     QList<Heredoc> m_heredocs;
 };
 
@@ -495,6 +575,20 @@ std::optional<qsizetype> programWordIndex(const QStringList& words)
             return std::nullopt;
         }
         return index;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> loopVariable(const QStringList& words)
+{
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        const QString& word = words.at(index);
+        if (headerKeywords().contains(word)) {
+            return index + 1 < words.size() ? std::optional(words.at(index + 1)) : std::nullopt;
+        }
+        if (!closingKeywords().contains(word) && !prefixKeywords().contains(word)) {
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }

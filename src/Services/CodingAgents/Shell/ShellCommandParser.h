@@ -12,8 +12,10 @@
 // line into simple commands and also reads the commands inside command, process and backtick
 // substitutions and the substitutions of unquoted here-document bodies. A line it cannot read
 // completely (an unclosed quote or substitution, a here-document without its delimiter, nesting
-// deeper than kMaxDepth) gives none. The unit of reading is the user-perceived character: a
-// carriage return followed by a line feed is one character and no line break. Pure; any thread.
+// deeper than kMaxDepth) gives none, and so does one where the shell's reading could differ from
+// this one or evaluate text as code: arithmetic ("((", "$((", "$["), a "${…}" other than a bare
+// name, a here-document on anything but a plain command. The unit of reading is the user-perceived character:
+// a carriage return followed by a line feed is one character and no line break. Pure; any thread.
 namespace ShellCommandParser {
 
 // Substitutions (and here-document lines read for them) nest at most this deep.
@@ -52,6 +54,8 @@ std::optional<QStringList> commandNames(const QString& line);
 // The index of the word that names the program of a simple command, passing over keywords and
 // assignments; none for a for, select or case header, for assignments only, or a quoted ")".
 std::optional<qsizetype> programWordIndex(const QStringList& words);
+// The variable a for or select header assigns ("x" in "for x in a b"); none for other commands.
+std::optional<QString> loopVariable(const QStringList& words);
 // That word's last path component ("/bin/ls" and "./ls" both give "ls").
 std::optional<QString> commandName(const QStringList& words);
 

@@ -2,78 +2,140 @@
 
 #include <QHash>
 
+#include <optional>
+
 using ShellCommandParser::Word;
 
 namespace ShellFileWrites {
 
 namespace {
 
-// What a program's options look like: the short options that take a value, the long ones that take
-// a value (matched, as the programs do, by any prefix of three characters or more), and which of
-// them name a file written.
+// A program's options: the short ones that take a value, its long options without the dashes
+// (those taking a value marked by a trailing "=", an optional value by "?": given only after "="),
+// which of them name a file written, and which are refused.
 struct Options
 {
     QString shortWithValue;
-    QStringList longWithValue;
+    QStringList longOptions;
     QString writtenShort;
     QStringList writtenLong;
+    QStringList refusedLong;
 };
+
+QStringList names(const char* list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 const QHash<QString, Options>& programs()
 {
+    static const QStringList copy = names(
+        "archive attributes-only backup? context? copy-contents debug dereference force help interactive "
+        "keep-directory-symlink link no-clobber no-dereference no-preserve= no-target-directory "
+        "one-file-system parents preserve? recursive reflink? remove-destination sparse= "
+        "strip-trailing-slashes suffix= symbolic-link target-directory= update? verbose version");
+    static const QStringList move =
+        names("backup? context debug exchange force help interactive no-clobber no-copy no-target-directory "
+              "strip-trailing-slashes suffix= target-directory= update? verbose version");
     static const QHash<QString, Options> known{
         {QStringLiteral("cp"),
-         {QStringLiteral("tS"),
-          {QStringLiteral("--target-directory"), QStringLiteral("--suffix")},
-          QStringLiteral("t"),
-          {QStringLiteral("--target-directory")}}},
+         {QStringLiteral("St"), copy, QStringLiteral("t"), {QStringLiteral("target-directory")}, {}}},
         {QStringLiteral("mv"),
-         {QStringLiteral("tS"),
-          {QStringLiteral("--target-directory"), QStringLiteral("--suffix")},
-          QStringLiteral("t"),
-          {QStringLiteral("--target-directory")}}},
+         {QStringLiteral("St"), move, QStringLiteral("t"), {QStringLiteral("target-directory")}, {}}},
         {QStringLiteral("touch"),
-         {QStringLiteral("rdt"),
-          {QStringLiteral("--reference"), QStringLiteral("--date"), QStringLiteral("--time")},
+         {QStringLiteral("drt"),
+          names("date= help no-create no-dereference reference= time= version"),
+          {},
           {},
           {}}},
+        {QStringLiteral("mkdir"),
+         {QStringLiteral("m"), names("context? help mode= parents verbose version"), {}, {}, {}}},
         {QStringLiteral("sort"),
-         {QStringLiteral("okStT"),
-          {QStringLiteral("--output"), QStringLiteral("--key"), QStringLiteral("--field-separator"),
-           QStringLiteral("--buffer-size"), QStringLiteral("--temporary-directory"),
-           QStringLiteral("--files0-from"), QStringLiteral("--random-source"), QStringLiteral("--parallel"),
-           QStringLiteral("--batch-size")},
+         {QStringLiteral("kSotT"),
+          names("batch-size= buffer-size= check? compress-program= debug dictionary-order field-separator= "
+                "files0-from= general-numeric-sort help human-numeric-sort ignore-case ignore-leading-blanks "
+                "ignore-nonprinting key= merge month-sort numeric-sort output= parallel= random-sort "
+                "random-source= reverse sort= stable temporary-directory= unique version version-sort "
+                "zero-terminated"),
           QStringLiteral("o"),
-          {QStringLiteral("--output")}}},
+          {QStringLiteral("output")},
+          {QStringLiteral("compress-program")}}},
         {QStringLiteral("uniq"),
          {QStringLiteral("fsw"),
-          {QStringLiteral("--skip-fields"), QStringLiteral("--skip-chars"), QStringLiteral("--check-chars")},
+          names("all-repeated? check-chars= count group? help ignore-case repeated skip-chars= skip-fields= "
+                "unique version zero-terminated"),
           {},
+          {},
+          {}}},
+        {QStringLiteral("xsel"),
+         {QStringLiteral("lt"),
+          names("append clear clipboard delete display= exchange follow help input keep logfile= nodetach "
+                "output primary secondary selectionTimeout= trim verbose version zeroflush"),
+          QStringLiteral("l"),
+          {QStringLiteral("logfile")},
           {}}},
     };
     return known;
 }
 
-// The full name of a long option the word abbreviates among `names`, if any.
-std::optional<QString> longName(const QString& word, const QStringList& names)
+QString bareName(const QString& option)
 {
-    const QString name = word.section(QLatin1Char('='), 0, 0);
-    if (name.size() < 3) {
-        return std::nullopt;
-    }
-    for (const QString& known : names) {
-        if (known.startsWith(name)) {
-            return known;
-        }
-    }
-    return std::nullopt;
+    return option.endsWith(QLatin1Char('=')) || option.endsWith(QLatin1Char('?')) ? option.chopped(1)
+                                                                                  : option;
 }
 
 struct Parsed
 {
     QList<Word> operands;
     QList<Word> writtenValues;
+    QStringList refused;
 };
+
+void parseLong(const Options& options, const QList<Word>& arguments, qsizetype& i, Parsed& parsed)
+{
+    const Word& word = arguments.at(i);
+    QStringList bare;
+    for (const QString& option : options.longOptions) {
+        bare.append(bareName(option));
+    }
+    const std::optional<QString> name = longOption(word.text, bare);
+    if (!name || options.refusedLong.contains(*name)) {
+        parsed.refused.append(word.text.section(QLatin1Char('='), 0, 0));
+        return;
+    }
+    const QString& spec = options.longOptions.at(bare.indexOf(*name));
+    std::optional<Word> value;
+    if (word.text.contains(QLatin1Char('='))) {
+        value = Word{word.text.section(QLatin1Char('='), 1), word.dynamic};
+    } else if (spec.endsWith(QLatin1Char('=')) && i + 1 < arguments.size()) {
+        value = arguments.at(++i);
+    }
+    if (value && options.writtenLong.contains(*name)) {
+        parsed.writtenValues.append(*value);
+    }
+}
+
+void parseShort(const Options& options, const QList<Word>& arguments, qsizetype& i, Parsed& parsed)
+{
+    const Word& word = arguments.at(i);
+    const QString& text = word.text;
+    for (qsizetype j = 1; j < text.size(); ++j) {
+        const QChar option = text.at(j);
+        if (!options.shortWithValue.contains(option)) {
+            continue;
+        }
+        std::optional<Word> value;
+        if (j + 1 < text.size()) {
+            value = Word{text.mid(j + 1), word.dynamic};
+        } else if (i + 1 < arguments.size()) {
+            value = arguments.at(++i);
+        }
+        if (value && options.writtenShort.contains(option)) {
+            parsed.writtenValues.append(*value);
+        }
+        return;
+    }
+}
 
 Parsed parse(const Options& options, const QList<Word>& arguments)
 {
@@ -88,45 +150,38 @@ Parsed parse(const Options& options, const QList<Word>& arguments)
         }
         if (text == QLatin1String("--")) {
             onlyOperands = true;
-            continue;
-        }
-        if (text.startsWith(QLatin1String("--"))) {
-            const std::optional<QString> name = longName(text, options.longWithValue);
-            if (!name) {
-                continue;
-            }
-            std::optional<Word> value;
-            if (text.contains(QLatin1Char('='))) {
-                value = Word{text.section(QLatin1Char('='), 1), word.dynamic};
-            } else if (i + 1 < arguments.size()) {
-                value = arguments.at(++i);
-            }
-            if (value && options.writtenLong.contains(*name)) {
-                parsed.writtenValues.append(*value);
-            }
-            continue;
-        }
-        for (qsizetype j = 1; j < text.size(); ++j) {
-            const QChar option = text.at(j);
-            if (!options.shortWithValue.contains(option)) {
-                continue;
-            }
-            std::optional<Word> value;
-            if (j + 1 < text.size()) {
-                value = Word{text.mid(j + 1), word.dynamic};
-            } else if (i + 1 < arguments.size()) {
-                value = arguments.at(++i);
-            }
-            if (value && options.writtenShort.contains(option)) {
-                parsed.writtenValues.append(*value);
-            }
-            break;
+        } else if (text.startsWith(QLatin1String("--"))) {
+            parseLong(options, arguments, i, parsed);
+        } else {
+            parseShort(options, arguments, i, parsed);
         }
     }
     return parsed;
 }
 
 } // namespace
+
+std::optional<QString> longOption(const QString& word, const QStringList& names)
+{
+    const QString name = word.section(QLatin1Char('='), 0, 0).mid(2);
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    if (names.contains(name)) {
+        return name;
+    }
+    std::optional<QString> found;
+    for (const QString& known : names) {
+        if (!known.startsWith(name)) {
+            continue;
+        }
+        if (found) {
+            return std::nullopt; // ambiguous: the program refuses it, and so do we
+        }
+        found = known;
+    }
+    return found;
+}
 
 QList<Word> written(const QString& program, const QList<Word>& arguments)
 {
@@ -136,7 +191,8 @@ QList<Word> written(const QString& program, const QList<Word>& arguments)
     }
     const Parsed parsed = parse(*known, arguments);
     QList<Word> files = parsed.writtenValues;
-    if (program == QLatin1String("mv") || program == QLatin1String("touch")) {
+    if (program == QLatin1String("mv") || program == QLatin1String("touch") ||
+        program == QLatin1String("mkdir")) {
         files += parsed.operands;
     } else if (program == QLatin1String("cp") && parsed.writtenValues.isEmpty() &&
                parsed.operands.size() > 1) {
@@ -145,6 +201,12 @@ QList<Word> written(const QString& program, const QList<Word>& arguments)
         files.append(parsed.operands.at(1));
     }
     return files;
+}
+
+QStringList refusedOptions(const QString& program, const QList<Word>& arguments)
+{
+    const auto known = programs().constFind(program);
+    return known == programs().constEnd() ? QStringList() : parse(*known, arguments).refused;
 }
 
 } // namespace ShellFileWrites

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Services/CodingAgents/Shell/ShellCommandParser.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The arguments with which an allowed program would run other programs, read files into the
+// desktop, or have the shell evaluate text as code; for each program the forms it may take:
+// - find without its actions that run or write (-exec, -ok, -delete, -fprint, ...);
+// - sort without --compress-program however abbreviated, and any program of ShellFileWrites
+//   without a long option it does not know;
+// - printf without -v; test, [ and [[ without -v and -R, [[ without its arithmetic comparisons;
+// - xdotool only with one of its commands first (never a script file or "-") and no "exec";
+// - code and cursor only opening files and folders (a few window options, no subcommand);
+// - xdg-open only web and mail addresses and local files that are no desktop entry or program;
+// - xclip only with its options, reading standard input rather than files.
+// A program whose arguments are checked here takes no argument the shell expands.
+namespace ShellArgumentRules {
+
+// Whether the program's arguments are checked here (or by ShellFileWrites).
+bool checksArguments(const QString& program);
+
+// What is refused in `arguments` (the words after the program word), each as "<program> <what>".
+QStringList refusals(const QString& program, const QList<ShellCommandParser::Word>& arguments);
+
+} // namespace ShellArgumentRules
