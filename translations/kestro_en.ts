@@ -2154,6 +2154,14 @@
         <source>Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.</source>
         <translation>The screen recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
     </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>there is no space left on the disk</translation>
+    </message>
+    <message>
+        <source>не удалось записать файл</source>
+        <translation>a file couldn’t be written</translation>
+    </message>
 </context>
 <context>
     <name>MeetingUploadQueue</name>
