@@ -1108,6 +1108,14 @@
         <source>%1 за неделю</source>
         <translation>%1 this week</translation>
     </message>
+    <message>
+        <source>Не назначена</source>
+        <translation>Not assigned</translation>
+    </message>
+    <message>
+        <source>Назначить</source>
+        <translation>Assign</translation>
+    </message>
 </context>
 <context>
     <name>HotkeyName</name>
@@ -3077,6 +3085,10 @@ use Kestro?</translation>
     <message>
         <source>Удерживайте %1 и говорите — текст появится здесь</source>
         <translation>Hold %1 and speak — the text will appear here</translation>
+    </message>
+    <message>
+        <source>Клавиша ещё не назначена в рабочем столе</source>
+        <translation>The key is not assigned in the desktop yet</translation>
     </message>
 </context>
 <context>
