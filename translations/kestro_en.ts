@@ -1112,6 +1112,14 @@
         <source>%1 за неделю</source>
         <translation>%1 this week</translation>
     </message>
+    <message>
+        <source>Не назначена</source>
+        <translation>Not assigned</translation>
+    </message>
+    <message>
+        <source>Назначить</source>
+        <translation>Assign</translation>
+    </message>
 </context>
 <context>
     <name>HotkeyName</name>
@@ -2166,6 +2174,14 @@
         <source>Файл с записью экрана пропал — встреча «%1» загружена без него, остальное на месте.</source>
         <translation>The screen recording’s file was gone — “%1” was uploaded without it, everything else is there.</translation>
     </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>there is no space left on the disk</translation>
+    </message>
+    <message>
+        <source>не удалось записать файл</source>
+        <translation>a file couldn’t be written</translation>
+    </message>
 </context>
 <context>
     <name>MeetingUploadQueue</name>
@@ -3088,6 +3104,10 @@ use Kestro?</translation>
     <message>
         <source>Удерживайте %1 и говорите — текст появится здесь</source>
         <translation>Hold %1 and speak — the text will appear here</translation>
+    </message>
+    <message>
+        <source>Клавиша ещё не назначена в рабочем столе</source>
+        <translation>The key is not assigned in the desktop yet</translation>
     </message>
 </context>
 <context>

@@ -496,6 +496,7 @@ void KestroApp::showContentOnceReady()
         m_sleepMonitor->follow();
         m_sessionInput->startAfterFirstWindow(*m_window);
         if (content) {
+            SessionKeySource::bindForCompletedSetup(*m_keyEvents, content->settings());
             content->startAfterFirstWindow();
         }
     });

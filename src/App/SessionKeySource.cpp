@@ -87,6 +87,15 @@ void followPreferences(KeyEventSource& source, SettingsViewModel& settings, Port
                      });
 }
 
+void bindForCompletedSetup(KeyEventSource& source, const SettingsViewModel& settings)
+{
+    auto* portal = portalOf(source);
+    if (!portal || settings.currentScreen() != AppScreen::main) {
+        return;
+    }
+    portal->bindUnlessDeclined();
+}
+
 std::unique_ptr<ShortcutBinding> binding(KeyEventSource& source)
 {
     auto* portal = portalOf(source);

@@ -25,6 +25,12 @@ std::unique_ptr<KeyEventSource> make(const SessionProbe& probe, SyntheticKeyLedg
 // or goes reaches the probe, so the permission rows say it. Other sources see every key.
 void followPreferences(KeyEventSource& source, SettingsViewModel& settings, PortalSessionProbe& probe);
 
+// A portal's source of a user whose setup is complete (a returning user: a new login, a
+// reinstall, a profile made in an X11 session) is bound at this start when the desktop holds none
+// of its keys, unless the user declined the desktop's dialog before. Called once the first window
+// is up, so the desktop's dialog opens above it.
+void bindForCompletedSetup(KeyEventSource& source, const SettingsViewModel& settings);
+
 // The desktop's binding of a portal's source, which the wizard's key step and the settings ask
 // for, made once the source follows the preferences (it starts the source's session); none for
 // the other sources, which need no binding.

@@ -10,6 +10,7 @@
 
 #include "ApiTestServer.h"
 #include "Platform/Fake/FakeClipboard.h"
+#include "Platform/Fake/FakeShortcutBinding.h"
 #include "Platform/UserDefaults.h"
 #include "PreviewSupport/Main/HomePreviewStoreStub.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
@@ -17,6 +18,7 @@
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Storage/LocalStore.h"
 #include "Services/Storage/UsageDailyPointCache.h"
+#include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSCountUp.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSEnter.h"
@@ -25,6 +27,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,50 @@ TEST_F(HomeScreenTest, AFailedLoadShowsTheWarningAndAnEmptyWeekTheHint)
     m_usage.setLoadError(std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_view->errorBanner()->isHidden());
+}
+
+// Where the desktop binds the key itself (a Wayland desktop's global shortcuts): while it holds no
+// binding of it, not asked yet or refused, the greeting and the empty week say the key is not bound
+// and the greeting's button asks the desktop to bind it.
+TEST_F(HomeScreenTest, AKeyTheDesktopHoldsNoBindingOfIsSaidToBeUnboundWithTheButtonThatBindsIt)
+{
+    FakeShortcutBinding binding;
+    HomeView view(m_history, *m_statistics, *m_monthly, *m_settings, m_clipboard, &binding);
+    m_history.setRecords({});
+    view.resize(950, 840);
+    view.show();
+    QCoreApplication::processEvents();
+    struct Case
+    {
+        ShortcutBinding::State state;
+        bool bound;
+    };
+    const Case cases[] = {
+        {ShortcutBinding::State::Unbound, false},    {ShortcutBinding::State::Bound, true},
+        {ShortcutBinding::State::Refused, false},    {ShortcutBinding::State::Binding, true},
+        {ShortcutBinding::State::Unavailable, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        binding.setState(c.state);
+        QCoreApplication::processEvents();
+        for (DSLabel* part : view.keyHint()) {
+            EXPECT_EQ(part->isVisible(), c.bound) << part->text().toStdString();
+        }
+        EXPECT_TRUE(view.keycap()->isVisible()) << "the key is named either way";
+        EXPECT_EQ(view.unboundLabel()->isVisible(), !c.bound);
+        EXPECT_EQ(view.unboundLabel()->text(), QStringLiteral("Не назначена"));
+        EXPECT_EQ(view.bindButton()->isVisible(), !c.bound);
+        EXPECT_EQ(view.recognitions()->emptyHint(),
+                  c.bound ? QStringLiteral("Удерживайте Пробел и говорите — текст появится здесь")
+                          : QStringLiteral("Клавиша ещё не назначена в рабочем столе"));
+    }
+
+    binding.setState(ShortcutBinding::State::Refused);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.bindButton()->text(), QStringLiteral("Назначить"));
+    QTest::mouseClick(view.bindButton(), Qt::LeftButton);
+    EXPECT_EQ(binding.bindCalls(), 1);
 }
 
 TEST_F(HomeScreenTest, ANewDictationKeepsTheCardsAlreadyShown)

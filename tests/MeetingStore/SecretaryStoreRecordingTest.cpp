@@ -280,6 +280,41 @@ TEST_F(SecretaryStoreTest, AMeetingWhoseManifestCannotBeSavedSaysSoAndKeepsItsMe
     }
 }
 
+// The same full disk: what the recording kept is listed among the recordings not uploaded, with
+// the disk as its error, and once there is room again a retry saves and uploads it.
+TEST_F(SecretaryStoreTest, AMeetingRecordedIntoAFullDiskIsListedWithItsErrorAndUploadedOnceThereIsRoom)
+{
+    KESTRO_RUN_ON_SMALL_DISK(4096);
+    qputenv("XDG_DATA_HOME", SmallDisk::folder().toLocal8Bit());
+    auto store = makeStore();
+    store->startRecording();
+    speak();
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+    const QString filler = SmallDisk::fill(SmallDisk::folder());
+    speak();
+    store->stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return store->errorMessage().has_value(); }));
+    ASSERT_TRUE(store->lastRecordedAudio().has_value());
+    const QString id = QFileInfo(QFileInfo(store->lastRecordedAudio()->fileURL).absolutePath()).fileName();
+
+    const QList<PendingMeetingUpload> listed = store->stalledUploads();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().id, id);
+    EXPECT_EQ(store->uploadErrors().value(id), QStringLiteral("на диске нет места"));
+
+    QCoro::waitFor(store->retryUploads());
+    EXPECT_EQ(store->stalledUploads().size(), 1) << "the disk is still full";
+    EXPECT_EQ(store->uploadErrors().value(id), QStringLiteral("на диске нет места"));
+    EXPECT_EQ(m_peer->created(), 0);
+
+    ASSERT_TRUE(QFile::remove(filler));
+    QCoro::waitFor(store->retryUploads());
+    ASSERT_TRUE(waitUntil([&] { return store->pendingUploads().isEmpty() && !store->isRetryingUploads(); }));
+    EXPECT_TRUE(store->uploadErrors().isEmpty());
+    EXPECT_EQ(m_peer->created(), 1);
+    EXPECT_EQ(store->meetings().size(), 1);
+}
+
 TEST_F(SecretaryStoreTest, ALateLiveAnswerIsDroppedAndDoesNotBlockTheNextRecording)
 {
     auto store = makeStore();

@@ -46,7 +46,7 @@ QWidget* MainWindowScreenSet::makeScreen(NavTab tab)
     }
     if (tab == NavTab::home) {
         return new HomeView(m_store, m_session->statistics(), m_session->monthlyStats(),
-                            m_settingsContext.settings, m_clipboard);
+                            m_settingsContext.settings, m_clipboard, m_settingsContext.shortcutBinding);
     }
     if (tab == NavTab::support) {
         auto* support = new SupportTicketsView(m_session->support(), m_urlOpener);

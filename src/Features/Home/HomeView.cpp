@@ -5,10 +5,12 @@
 #include "Features/Home/RecentRecognitions.h"
 #include "Features/Home/RecognitionsList.h"
 #include "Platform/HotkeyName.h"
+#include "Platform/ShortcutBinding.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Usage/MonthlyDictationStatsViewModel.h"
 #include "Services/Usage/StatisticsViewModel.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/Styles/Controls/DSButton.h"
 #include "Shared/Styles/Controls/DSCountUp.h"
 #include "Shared/Styles/Controls/DSEyebrow.h"
 #include "Shared/Styles/Controls/DSLabel.h"
@@ -44,9 +46,9 @@ QString grouped(double value)
 
 HomeView::HomeView(TranscriptionHistoryPersisting& store, StatisticsViewModel& statistics,
                    MonthlyDictationStatsViewModel& monthly, SettingsViewModel& settings, Clipboard& clipboard,
-                   QWidget* parent)
+                   ShortcutBinding* binding, QWidget* parent)
     : QWidget(parent), m_store(store), m_statistics(&statistics), m_monthly(&monthly), m_settings(settings),
-      m_clipboard(clipboard)
+      m_clipboard(clipboard), m_binding(binding)
 {
     auto* scaffold = new DSScreenScaffold(buildHeader(), buildContent(), this);
     auto* layout = new QVBoxLayout(this);
@@ -60,8 +62,33 @@ HomeView::HomeView(TranscriptionHistoryPersisting& store, StatisticsViewModel& s
         renderHistory();
     });
     connect(&store, &TranscriptionHistoryPersisting::recordsChanged, this, &HomeView::renderHistory);
+    if (m_binding) {
+        connect(m_binding, &ShortcutBinding::stateChanged, this, [this] {
+            renderBinding();
+            renderHistory();
+        });
+    }
     renderFigures();
+    renderBinding();
     renderHistory();
+}
+
+bool HomeView::isKeyBound() const
+{
+    if (!m_binding) {
+        return true;
+    }
+    const ShortcutBinding::State state = m_binding->state();
+    return state != ShortcutBinding::State::Unbound && state != ShortcutBinding::State::Refused;
+}
+
+void HomeView::renderBinding()
+{
+    const bool bound = isKeyBound();
+    m_holdText->setVisible(bound);
+    m_speakText->setVisible(bound);
+    m_unboundText->setVisible(!bound);
+    m_bindButton->setVisible(!bound);
 }
 
 QString HomeView::hotkeyLabel(quint16 keyCode)
@@ -86,11 +113,22 @@ QWidget* HomeView::buildHeader()
     auto* greeting = new QWidget(header);
     auto* title = new DSLabel(tr("С возвращением"), DSTextStyle::h1, DSColors::dsInk(), greeting);
     m_keycap = new HotkeyKeycap(currentHotkeyLabel(), greeting);
+    m_holdText = hintText(tr("Удерживайте"), greeting);
+    m_speakText = hintText(tr(", говорите — и Kestro превратит речь в готовый текст."), greeting);
+    m_unboundText = hintText(tr("Не назначена"), greeting);
+    m_bindButton = new DSButton(tr("Назначить"), DSTextButtonStyle{DSColors::dsText()}, {}, greeting);
+    connect(m_bindButton, &DSButton::clicked, this, [this] {
+        if (m_binding) {
+            m_binding->bind();
+        }
+    });
     auto* hint = new QHBoxLayout;
     hint->setSpacing(6);
-    hint->addWidget(hintText(tr("Удерживайте"), greeting));
+    hint->addWidget(m_holdText);
     hint->addWidget(m_keycap);
-    hint->addWidget(hintText(tr(", говорите — и Kestro превратит речь в готовый текст."), greeting));
+    hint->addWidget(m_speakText);
+    hint->addWidget(m_unboundText);
+    hint->addWidget(m_bindButton);
     hint->addStretch(1);
     auto* greetingLayout = new QVBoxLayout(greeting);
     greetingLayout->setContentsMargins(0, 16, 0, 0);
@@ -206,7 +244,7 @@ void HomeView::renderHistory()
     const QList<TranscriptionRecord> records = m_store.records();
     const qsizetype week = RecentRecognitions::weekRecords(records, now).size();
     m_weekCount->setText(tr("%1 за неделю").arg(week));
-    m_recognitions->render(records, currentHotkeyLabel(), now);
+    m_recognitions->render(records, currentHotkeyLabel(), now, isKeyBound());
 }
 
 void HomeView::showEvent(QShowEvent* event)

@@ -57,7 +57,7 @@ void RecognitionsList::clearLayout()
 }
 
 void RecognitionsList::render(const QList<TranscriptionRecord>& records, const QString& hotkeyLabel,
-                              const QDateTime& now)
+                              const QDateTime& now, bool keyBound)
 {
     clearLayout();
     const QList<RecentRecognitions::DayGroup> groups =
@@ -119,7 +119,9 @@ void RecognitionsList::render(const QList<TranscriptionRecord>& records, const Q
         if (!m_empty) {
             m_empty = buildEmptyState();
         }
-        m_emptyHint->setText(tr("Удерживайте %1 и говорите — текст появится здесь").arg(hotkeyLabel));
+        m_emptyHint->setText(keyBound
+                                 ? tr("Удерживайте %1 и говорите — текст появится здесь").arg(hotkeyLabel)
+                                 : tr("Клавиша ещё не назначена в рабочем столе"));
         m_layout->addWidget(m_empty);
         m_empty->show();
     } else if (m_empty) {

@@ -25,7 +25,10 @@ class RecognitionsList : public QWidget
 public:
     explicit RecognitionsList(Clipboard& clipboard, QWidget* parent = nullptr);
 
-    void render(const QList<TranscriptionRecord>& records, const QString& hotkeyLabel, const QDateTime& now);
+    // `keyBound` false: the desktop holds no binding of the key, which the empty state says in place
+    // of naming it.
+    void render(const QList<TranscriptionRecord>& records, const QString& hotkeyLabel, const QDateTime& now,
+                bool keyBound = true);
 
     bool isEmptyStateShown() const;
     QList<RecognitionDayHeader*> headers() const;

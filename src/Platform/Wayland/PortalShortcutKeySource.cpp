@@ -18,6 +18,7 @@ namespace {
 
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kBoundOnceKey = QStringLiteral("globalShortcutsBoundOnce");
+const QString kDeclinedKey = QStringLiteral("globalShortcutsDeclined");
 
 // A shortcut as the portal's a(sa{sv}) carries it.
 struct ShortcutEntry
@@ -112,6 +113,15 @@ void PortalShortcutKeySource::bind()
         return;
     }
     bindShortcuts();
+}
+
+void PortalShortcutKeySource::bindUnlessDeclined()
+{
+    if (m_defaults && m_defaults->boolValue(kDeclinedKey, false)) {
+        qCInfo(lcPortalShortcuts) << "The user declined the desktop's binding before: it is not asked again";
+        return;
+    }
+    bind();
 }
 
 bool PortalShortcutKeySource::startListening()
@@ -289,9 +299,11 @@ void PortalShortcutKeySource::setBoundOnce(bool bound)
     }
     if (bound) {
         m_defaults->setValue(kBoundOnceKey, true);
+        m_defaults->remove(kDeclinedKey);
         return;
     }
     m_defaults->remove(kBoundOnceKey);
+    m_defaults->setValue(kDeclinedKey, true);
 }
 
 void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& results, const char* step)

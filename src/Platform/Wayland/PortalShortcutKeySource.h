@@ -47,7 +47,8 @@ public:
 
     // With `defaults`, the source keeps there that the user had the desktop bind the keys: a later
     // start whose desktop lists none of them (GNOME lists only what the running session bound)
-    // binds them again at once, which such a desktop does without a dialog for keys it knows.
+    // binds them again at once, which such a desktop does without a dialog for keys it knows; and
+    // that the user declined the desktop's dialog, which bindUnlessDeclined() then does not show.
     explicit PortalShortcutKeySource(QDBusConnection bus, UserDefaults* defaults = nullptr,
                                      QObject* parent = nullptr);
     ~PortalShortcutKeySource() override;
@@ -59,6 +60,9 @@ public:
     // Asks the desktop to bind the keys it does not hold yet (its dialog), at once or as soon as
     // the session is made and read; nothing when every key is bound.
     void bind();
+    // The same at the start of a user whose setup is complete, the desktop's dialog being the
+    // consent; nothing when the user declined that dialog before (until the user asks again).
+    void bindUnlessDeclined();
 
     State state() const { return m_state; }
     // The triggers the desktop reported for the bound shortcuts, by shortcut id.
@@ -86,7 +90,7 @@ private:
     bool holdsEvery(const QHash<QString, QString>& bound) const;
     // Binds the keys when asked to, else waits Unbound for bind().
     void bindOrWait();
-    // Bound through the desktop (kept in the defaults) or refused by the user (forgotten there).
+    // Bound through the desktop or declined by the user, kept in the defaults.
     void setBoundOnce(bool bound);
     // A binding the desktop did not grant: bound after all when the desktop lists every key.
     void confirmFailedBinding(uint response, const QVariantMap& results);

@@ -53,6 +53,12 @@ QString MeetingUploadFailure::reason(const SecretaryError& error)
     return tr("нет связи с сервером");
 }
 
+QString MeetingUploadFailure::unsaved(const PrivateFile::Error& error)
+{
+    return error.failure == PrivateFile::Failure::NoSpace ? tr("на диске нет места")
+                                                          : tr("не удалось записать файл");
+}
+
 QString MeetingUploadFailure::missingTracks(const QList<MeetingTrack>& tracks, const QString& title)
 {
     const QString name = title.isEmpty() ? tr("Без названия") : title;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PrivateFile.h"
 #include "Services/MeetingUpload/MeetingUploadRun.h"
 #include "Services/Secretary/SecretaryError.h"
 
@@ -17,6 +18,8 @@ class MeetingUploadFailure
 
 public:
     static QString reason(const SecretaryError& error);
+    // Why a stopped recording's manifest was not written ("на диске нет места").
+    static QString unsaved(const PrivateFile::Error& error);
     // One sentence per missing track, each track once, in the order given; `title` empty for a
     // recording without one.
     static QString missingTracks(const QList<MeetingTrack>& tracks, const QString& title);

@@ -72,7 +72,49 @@ void MeetingUploadTracker::refreshPending()
     if (!m_queue) {
         return;
     }
-    assignAndEmit(this, m_pending, MeetingUploadFolders::pending(), &MeetingUploadTracker::pendingChanged);
+    QList<PendingMeetingUpload> pending = MeetingUploadFolders::pending();
+    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it) {
+        const MeetingUploadManifest& manifest = it->manifest;
+        pending.append({it.key(), manifest.title, manifest.createdAtTime(), false, manifest.publicRef});
+    }
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const PendingMeetingUpload& a, const PendingMeetingUpload& b) {
+                         return a.createdAt > b.createdAt;
+                     });
+    assignAndEmit(this, m_pending, std::move(pending), &MeetingUploadTracker::pendingChanged);
+}
+
+void MeetingUploadTracker::keepUnsaved(const QString& folder, const MeetingUploadManifest& manifest,
+                                       const PrivateFile::Error& error)
+{
+    if (!m_queue) {
+        return;
+    }
+    const QString localID = QFileInfo(folder).fileName();
+    m_unsaved.insert(localID, {folder, manifest});
+    QHash<QString, QString> errors = m_errors;
+    errors.insert(localID, MeetingUploadFailure::unsaved(error));
+    setErrors(std::move(errors));
+    refreshPending();
+}
+
+void MeetingUploadTracker::saveUnsaved()
+{
+    QHash<QString, QString> errors = m_errors;
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
+        const auto saved = it->manifest.save(it->folder);
+        if (!saved) {
+            qCWarning(lcSecretaryStore).noquote() << "the upload manifest of" << it.key()
+                                                  << "is still not written:" << saved.error().describe();
+            errors.insert(it.key(), MeetingUploadFailure::unsaved(saved.error()));
+            ++it;
+            continue;
+        }
+        qCInfo(lcSecretaryStore).noquote() << "the upload manifest of" << it.key() << "is written at last";
+        errors.remove(it.key());
+        it = m_unsaved.erase(it);
+    }
+    setErrors(std::move(errors));
 }
 
 QList<PendingMeetingUpload> MeetingUploadTracker::stalled() const
@@ -156,6 +198,7 @@ QCoro::Task<> MeetingUploadTracker::retry()
         co_return;
     }
     QPointer self(this);
+    saveUnsaved();
     refreshPending();
     const QList<PendingMeetingUpload> waiting = stalled();
     if (waiting.isEmpty()) {
@@ -164,6 +207,9 @@ QCoro::Task<> MeetingUploadTracker::retry()
     setRetrying(true);
     bool anySucceeded = false;
     for (const PendingMeetingUpload& upload : waiting) {
+        if (m_unsaved.contains(upload.id)) {
+            continue;
+        }
         markActive(upload.id, true);
         MeetingUploadQueue* queue = m_queue.get();
         auto run = co_await queue->run(MeetingUploadFolders::directory(upload.id), false);
@@ -268,6 +314,15 @@ void MeetingUploadTracker::drop(const QString& ref)
         QDir(MeetingUploadFolders::directory(upload.id)).removeRecursively();
         errors.remove(upload.id);
         active.remove(upload.id);
+    }
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
+        if (it->manifest.publicRef != ref) {
+            ++it;
+            continue;
+        }
+        QDir(it->folder).removeRecursively();
+        errors.remove(it.key());
+        it = m_unsaved.erase(it);
     }
     setErrors(std::move(errors));
     setActive(std::move(active));

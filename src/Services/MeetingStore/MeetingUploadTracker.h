@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PrivateFile.h"
+#include "Services/MeetingUpload/MeetingUploadManifest.h"
 #include "Services/MeetingUpload/MeetingUploadProgress.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 #include "Services/MeetingUpload/MeetingUploadRun.h"
@@ -59,6 +61,11 @@ public:
     // recording could not be handed to the uploads.
     void showPreparing(const QString& ref);
     void stopPreparing(const QString& ref) { removeProgress(ref); }
+    // A stopped recording whose manifest could not be written (a full disk): listed among the
+    // waiting recordings with its error, and each retry writes its manifest again before the
+    // uploads run; once written it waits in its folder like any other.
+    void keepUnsaved(const QString& folder, const MeetingUploadManifest& manifest,
+                     const PrivateFile::Error& error);
     // Removes the folders of the meeting's recordings and forgets their state.
     void drop(const QString& ref);
 
@@ -97,6 +104,14 @@ private:
     void settleRun(const QString& localID, const MeetingUploadQueue::RunResult& run);
     void reportMissingTracks(const QString& localID, const MeetingUploadRun& run);
     QCoro::Task<> followUp(QString folder, QString localID);
+    // Writes the manifests of the recordings kept unsaved; those still failing keep their error.
+    void saveUnsaved();
+
+    struct Unsaved
+    {
+        QString folder;
+        MeetingUploadManifest manifest;
+    };
 
     MeetingList& m_list;
     std::unique_ptr<MeetingUploadQueue> m_queue;
@@ -107,5 +122,7 @@ private:
     QHash<QString, qint64> m_progressSeq;
     QSet<QString> m_active;
     QHash<QString, QString> m_errors;
+    // By the recording folder's name.
+    QHash<QString, Unsaved> m_unsaved;
     bool m_isOnline = true;
 };

@@ -84,16 +84,22 @@ QCoro::Task<> RecordingFinisher::run(std::shared_ptr<RecordingSnapshot> snapshot
     }
     if (snapshot->uploads && snapshot->audio) {
         // Written even when the store went meanwhile: the next start uploads it.
-        const auto folder = saveManifest(*snapshot, videos);
+        const QString folder = QFileInfo(snapshot->audio->fileURL).absolutePath();
+        const MeetingUploadManifest manifest = manifestOf(*snapshot, videos);
+        const auto saved = manifest.save(folder);
+        if (!saved) {
+            qCWarning(lcSecretaryStore).noquote() << "the upload manifest of" << QFileInfo(folder).fileName()
+                                                  << "was not written:" << saved.error().describe();
+        }
         if (!self) {
             co_return;
         }
         settle();
-        if (!folder) {
-            reportUnsaved(*snapshot, folder.error());
+        if (!saved) {
+            reportUnsaved(*snapshot, folder, manifest, saved.error());
             co_return;
         }
-        co_await m_uploads.uploadRecording(*folder, snapshot->ref, snapshot->provider);
+        co_await m_uploads.uploadRecording(folder, snapshot->ref, snapshot->provider);
         co_return;
     }
     if (!self) {
@@ -111,12 +117,10 @@ void RecordingFinisher::settle()
     emit recordingSaved();
 }
 
-Result<QString, PrivateFile::Error>
-RecordingFinisher::saveManifest(const RecordingSnapshot& snapshot,
-                                const QList<MeetingScreenRecorder::Result>& videos)
+MeetingUploadManifest RecordingFinisher::manifestOf(const RecordingSnapshot& snapshot,
+                                                    const QList<MeetingScreenRecorder::Result>& videos)
 {
     const MeetingAudioRecorder::Result& audio = *snapshot.audio;
-    const QString folder = QFileInfo(audio.fileURL).absolutePath();
     MeetingUploadManifest manifest;
     manifest.publicRef = snapshot.ref;
     manifest.title = snapshot.title;
@@ -130,23 +134,21 @@ RecordingFinisher::saveManifest(const RecordingSnapshot& snapshot,
     for (const MeetingScreenRecorder::Result& video : videos) {
         manifest.files.append(manifestFile(QStringLiteral("video"), video.fileURL, video.startOffsetSeconds));
     }
-    if (auto saved = manifest.save(folder); !saved) {
-        qCWarning(lcSecretaryStore).noquote() << "the upload manifest of" << QFileInfo(folder).fileName()
-                                              << "was not written:" << saved.error().describe();
-        return makeError(saved.error());
-    }
-    return folder;
+    return manifest;
 }
 
 // The recording's media stay in its folder; the person learns that it was not saved and where its
-// files are, and its card no longer waits for an upload that will not come.
-void RecordingFinisher::reportUnsaved(const RecordingSnapshot& snapshot, const PrivateFile::Error& error)
+// files are, its card no longer waits for an upload that will not come, and the recording is listed
+// among those not uploaded with its error until a retry writes its manifest.
+void RecordingFinisher::reportUnsaved(const RecordingSnapshot& snapshot, const QString& folder,
+                                      const MeetingUploadManifest& manifest, const PrivateFile::Error& error)
 {
-    const QString folder = QDir::toNativeSeparators(QFileInfo(snapshot.audio->fileURL).absolutePath());
+    const QString shown = QDir::toNativeSeparators(folder);
     emit failed(
         error.failure == PrivateFile::Failure::NoSpace
-            ? tr("Запись не сохранена: на диске нет места. Её файлы остались в папке %1").arg(folder)
-            : tr("Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1").arg(folder));
+            ? tr("Запись не сохранена: на диске нет места. Её файлы остались в папке %1").arg(shown)
+            : tr("Запись не сохранена: не удалось записать файл. Её файлы остались в папке %1").arg(shown));
+    m_uploads.keepUnsaved(folder, manifest, error);
     if (!snapshot.ref) {
         return;
     }

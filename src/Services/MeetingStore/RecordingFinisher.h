@@ -5,6 +5,7 @@
 #include "Platform/PrivateFile.h"
 #include "Services/Meeting/MeetingScreenRecorder.h"
 #include "Services/MeetingStore/RecordingSnapshot.h"
+#include "Services/MeetingUpload/MeetingUploadManifest.h"
 
 #include <QList>
 #include <QObject>
@@ -36,9 +37,9 @@ public:
     // Recordings whose manifest is not written yet.
     int finishing() const { return m_finishing; }
 
-    // The recording's folder once its manifest is written whole.
-    static Result<QString, PrivateFile::Error>
-    saveManifest(const RecordingSnapshot& snapshot, const QList<MeetingScreenRecorder::Result>& videos);
+    // The recording's manifest, listing its media.
+    static MeetingUploadManifest manifestOf(const RecordingSnapshot& snapshot,
+                                            const QList<MeetingScreenRecorder::Result>& videos);
 
 signals:
     // A live session of the recording with this ticket named the meeting only at its end.
@@ -52,7 +53,8 @@ private:
     void showUploadingCard(const RecordingSnapshot& snapshot);
     QCoro::Task<> run(std::shared_ptr<RecordingSnapshot> snapshot);
     void settle();
-    void reportUnsaved(const RecordingSnapshot& snapshot, const PrivateFile::Error& error);
+    void reportUnsaved(const RecordingSnapshot& snapshot, const QString& folder,
+                       const MeetingUploadManifest& manifest, const PrivateFile::Error& error);
     QCoro::Task<> handOver(std::shared_ptr<RecordingSnapshot> snapshot,
                            QList<MeetingScreenRecorder::Result> videos);
 
