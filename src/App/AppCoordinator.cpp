@@ -243,8 +243,14 @@ QCoro::Task<> AppCoordinator::startOnboardingTake(QPointer<AppCoordinator> self)
         speech->stopRecording();
     }
     speech->prepareNewRecordingSession();
+    // The microphone listens from the press on; what it hears while the token comes goes out first.
+    speech->holdCapture();
     const std::optional<QString> token = co_await validTokenOf(self->m_auth);
-    if (!self || !speech) {
+    if (!speech) {
+        co_return;
+    }
+    if (!self) {
+        speech->dropHeldCapture();
         co_return;
     }
     speech->startRecording(token.value_or(QString()), self->m_dictationSettings->transcriptionLanguageID());

@@ -2,10 +2,10 @@
 
 #include "Services/System/GlobalHotkeyMonitor.h"
 
-void HotkeyMonitorAdapter::start(quint16 keyCode, bool usesFlagsChanged, std::function<void()> onDown,
-                                 std::function<void()> onUp)
+void HotkeyMonitorAdapter::start(quint16 keyCode, bool usesFlagsChanged, Callbacks callbacks)
 {
-    m_monitor.start(keyCode, usesFlagsChanged, {}, std::move(onDown), std::move(onUp));
+    m_monitor.start(keyCode, usesFlagsChanged, std::move(callbacks.onKeyDown), std::move(callbacks.onDown),
+                    std::move(callbacks.onUp), std::move(callbacks.onPressDropped));
 }
 
 void HotkeyMonitorAdapter::stop()

@@ -10,8 +10,7 @@ class HotkeyMonitorAdapter : public HotkeyMonitoring
 public:
     explicit HotkeyMonitorAdapter(GlobalHotkeyMonitor& monitor) : m_monitor(monitor) {}
 
-    void start(quint16 keyCode, bool usesFlagsChanged, std::function<void()> onDown,
-               std::function<void()> onUp) override;
+    void start(quint16 keyCode, bool usesFlagsChanged, Callbacks callbacks) override;
     void stop() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "AsyncGate.h"
 #include "AudioSamples.h"
+#include "DictationRoad.h"
 #include "GatedSelectionCapture.h"
 #include "HistoryLog.h"
 #include "OverlayLog.h"
@@ -28,65 +29,6 @@
 namespace {
 
 using SampleFormat = AudioStreamFormat::SampleFormat;
-
-constexpr int kCeilingMs = 20000;
-const QString kToken = QStringLiteral("dictation-token");
-
-// The dictation road with everything real from the key monitor's callbacks down to the local
-// transcription server, except the overlay and the other subsystems' services.
-class DictationRoad
-{
-public:
-    explicit DictationRoad(AudioInputDevice& device) : speech(device, (server.start(), server.wsBaseUrl()))
-    {
-        server.acceptToken(kToken);
-        defaults.setValue(QStringLiteral("isSetupComplete"), true);
-        finished.auth = [this] { return tokenAfterGate(); };
-        finished.store = &history;
-        finished.settings = &settings;
-        QObject::connect(&finished, &RecordingFinishedHandler::pasteRequested,
-                         [this](const QString& text) { pasted << text; });
-        finishedTexts.clear();
-    }
-
-    void attach()
-    {
-        handler.attach(
-            &settings, &speech, [] { return std::optional<QString>(QStringLiteral("Firefox")); },
-            [] { return std::optional<QString>(QStringLiteral("org.mozilla.firefox")); },
-            [this] { ++bubbleResets; }, &finished);
-    }
-
-    bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kCeilingMs); }
-
-    // The token source's coroutine is a member: the road outlives every dictation it starts.
-    QCoro::Task<std::optional<QString>> tokenAfterGate()
-    {
-        co_await tokenGate.pass();
-        co_return kToken;
-    }
-
-    TestServer server;
-    TranscribePeer peer{server};
-    QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
-    SpeechRecordingService speech;
-    RecordingHotkeyMonitor monitor;
-    OverlayLog overlay;
-    StaticMeetingIndicator meeting;
-    GatedSelectionCapture selection;
-    AsyncGate tokenGate;
-    StaticDictationSettings settings;
-    ScriptedCommandDetector commands;
-    ScriptedTransformer transformer;
-    PastingResultHandler results;
-    HistoryLog history;
-    QStringList pasted;
-    QStringList finishedTexts;
-    int bubbleResets = 0;
-    RecordingFinishedHandler finished{overlay, commands, transformer, results};
-    HotkeyRecordingHandler handler{monitor, overlay, meeting, selection, defaults};
-};
 
 } // namespace
 
@@ -212,7 +154,8 @@ TEST(HotkeyRecordingHandlerTest, AReleaseBeforeItsPressStartedHandsOverNothing)
     EXPECT_EQ(road.peer.sessions().size(), 1);
 }
 
-// Released while the token is fetched: the overlay is dismissed, no recording starts, and the
+// Released while the token is fetched: the overlay is dismissed, no recording starts, the
+// microphone that listened from the press on is closed with what it heard, and the
 // finished-dictation step gets the empty text.
 TEST(HotkeyRecordingHandlerTest, AReleaseDuringTheTokenFetchStartsNothing)
 {
@@ -230,7 +173,8 @@ TEST(HotkeyRecordingHandlerTest, AReleaseDuringTheTokenFetchStartsNothing)
     ASSERT_TRUE(road.waitUntil([&] { return road.overlay.calls.count("dismiss") == 2; }));
 
     EXPECT_FALSE(road.speech.isRecording());
-    EXPECT_EQ(device.openCount(), 0);
+    EXPECT_FALSE(road.speech.isHoldingCapture());
+    EXPECT_EQ(device.openCount(), 1);
     EXPECT_TRUE(road.pasted.isEmpty());
     EXPECT_TRUE(road.peer.sessions().isEmpty());
 }

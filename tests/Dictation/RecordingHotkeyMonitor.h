@@ -9,8 +9,7 @@
 class RecordingHotkeyMonitor : public HotkeyMonitoring
 {
 public:
-    void start(quint16 keyCode, bool usesFlagsChanged, std::function<void()> onDown,
-               std::function<void()> onUp) override
+    void start(quint16 keyCode, bool usesFlagsChanged, Callbacks callbacks) override
     {
         if (m_armed && m_keyCode == keyCode && m_usesFlags == usesFlagsChanged) {
             return;
@@ -18,8 +17,7 @@ public:
         m_armed = true;
         m_keyCode = keyCode;
         m_usesFlags = usesFlagsChanged;
-        m_onDown = std::move(onDown);
-        m_onUp = std::move(onUp);
+        m_callbacks = std::move(callbacks);
         starts << keyCode;
     }
     void stop() override
@@ -29,8 +27,14 @@ public:
     }
 
     bool isArmed() const { return m_armed; }
-    void press() { m_onDown(); }
-    void release() { m_onUp(); }
+    // A press that counts at once (an ordinary key): the key goes down, then the press is reported.
+    void press()
+    {
+        if (m_callbacks.onKeyDown)
+            m_callbacks.onKeyDown();
+        m_callbacks.onDown();
+    }
+    void release() { m_callbacks.onUp(); }
 
     QList<quint16> starts;
     int stops = 0;
@@ -39,6 +43,5 @@ private:
     bool m_armed = false;
     quint16 m_keyCode = 0;
     bool m_usesFlags = false;
-    std::function<void()> m_onDown;
-    std::function<void()> m_onUp;
+    Callbacks m_callbacks;
 };

@@ -276,6 +276,59 @@ TEST(GlobalHotkeyMonitorTest, PrologueRunsAtOnceAndOnDownOnlyOnTheNextTurn)
     EXPECT_EQ(calls, (QStringList{QStringLiteral("prologue"), QStringLiteral("down")}));
 }
 
+// A modifier announces its press at once as it goes down alone, before its hold counts; when a
+// key joins it (a shortcut), or the monitor stops while it waits, the press is dropped and no
+// down follows. A press refused as a shortcut in key mode announces nothing.
+TEST(GlobalHotkeyMonitorTest, APressThatMayCountIsAnnouncedAtOnceAndDroppedWhenAShortcutJoins)
+{
+    struct Case
+    {
+        const char* name;
+        quint16 keyCode;
+        bool usesFlags;
+        std::vector<KeyEvent> events;
+        bool stopAfter;
+        QStringList atOnce;
+        QStringList afterwards;
+    };
+    const QString prologue = QStringLiteral("prologue");
+    const QString dropped = QStringLiteral("dropped");
+    const QList<Case> cases = {
+        {"a shortcut joins",
+         M::kRightCtrl,
+         true,
+         {down(M::kRightCtrl), down(kACode, M::kControlFlag), up(kACode, M::kControlFlag), up(M::kRightCtrl)},
+         false,
+         {prologue, dropped},
+         {}},
+        {"released before the hold counted",
+         M::kRightCtrl,
+         true,
+         {down(M::kRightCtrl), up(M::kRightCtrl)},
+         false,
+         {prologue},
+         {QStringLiteral("down"), QStringLiteral("up")}},
+        {"stopped while it waits", M::kRightCtrl, true, {down(M::kRightCtrl)}, true, {prologue, dropped}, {}},
+        {"a refused key-mode chord", kSpaceCode, false, {down(kSpaceCode, M::kSuperFlag)}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeKeyEventSource source;
+        GlobalHotkeyMonitor monitor(source);
+        QStringList calls;
+        monitor.start(
+            c.keyCode, c.usesFlags, [&] { calls << prologue; }, [&] { calls << QStringLiteral("down"); },
+            [&] { calls << QStringLiteral("up"); }, [&] { calls << dropped; });
+        for (const KeyEvent& event : c.events)
+            source.send(event);
+        if (c.stopAfter)
+            monitor.stop();
+        EXPECT_EQ(calls, c.atOnce);
+        flushQueuedCalls();
+        EXPECT_EQ(calls, c.atOnce + c.afterwards);
+    }
+}
+
 TEST(GlobalHotkeyMonitorTest, DestroyingAnArmedMonitorStopsListening)
 {
     FakeKeyEventSource source;

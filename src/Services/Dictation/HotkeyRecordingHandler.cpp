@@ -48,6 +48,7 @@ void HotkeyRecordingHandler::setSuspended(bool suspended)
 {
     m_isSuspended = suspended;
     if (suspended) {
+        dropHeldAudio();
         dropPress();
     }
 }
@@ -81,30 +82,59 @@ void HotkeyRecordingHandler::arm()
         return;
     }
     QPointer self(this);
-    m_hotkeyMonitor.start(
-        m_attachment->settings->pushToTalkKeyCode(), m_attachment->settings->pushToTalkUsesFlagsChanged(),
-        [self] {
-            if (self) {
-                self->handlePress();
-            }
-        },
-        [self] {
-            if (self) {
-                self->handleRelease();
-            }
-        });
+    HotkeyMonitoring::Callbacks callbacks;
+    callbacks.onKeyDown = [self] {
+        if (self) {
+            self->holdAudio();
+        }
+    };
+    callbacks.onDown = [self] {
+        if (self) {
+            self->handlePress();
+        }
+    };
+    callbacks.onUp = [self] {
+        if (self) {
+            self->handleRelease();
+        }
+    };
+    callbacks.onPressDropped = [self] {
+        if (self) {
+            self->dropHeldAudio();
+        }
+    };
+    m_hotkeyMonitor.start(m_attachment->settings->pushToTalkKeyCode(),
+                          m_attachment->settings->pushToTalkUsesFlagsChanged(), std::move(callbacks));
+}
+
+bool HotkeyRecordingHandler::mayDictate() const
+{
+    return !m_isSuspended && !m_meetingIndicator.isActive() && m_attachment && m_attachment->speech &&
+           m_attachment->settings;
+}
+
+void HotkeyRecordingHandler::holdAudio()
+{
+    if (mayDictate()) {
+        m_attachment->speech->holdCapture();
+    }
+}
+
+void HotkeyRecordingHandler::dropHeldAudio()
+{
+    if (m_attachment && m_attachment->speech) {
+        m_attachment->speech->dropHeldCapture();
+    }
 }
 
 QCoro::Task<> HotkeyRecordingHandler::handlePress()
 {
-    if (m_isSuspended || m_meetingIndicator.isActive() || !m_attachment) {
+    if (!mayDictate()) {
+        dropHeldAudio();
         co_return;
     }
     QPointer self(this);
     const Attachment attachment = *m_attachment;
-    if (!attachment.speech || !attachment.settings) {
-        co_return;
-    }
     if (attachment.onBubbleReset) {
         attachment.onBubbleReset();
     }
@@ -116,6 +146,9 @@ QCoro::Task<> HotkeyRecordingHandler::handlePress()
         // A recording started elsewhere (the bubble): it ends here and its text is dropped.
         attachment.speech->stopRecording();
     }
+    // The microphone listens from the press on (held since the key went down, or from now): what
+    // is said while the selection and the token are fetched goes out first.
+    attachment.speech->holdCapture();
     m_stateController.startRecording(false);
     const std::optional<QString> browserName =
         attachment.captureBrowserName ? attachment.captureBrowserName() : std::nullopt;
@@ -152,6 +185,7 @@ QCoro::Task<> HotkeyRecordingHandler::handlePress()
         co_return;
     }
     if (!m_isHotkeyDown) {
+        attachment.speech->dropHeldCapture();
         m_stateController.dismiss();
         co_return;
     }

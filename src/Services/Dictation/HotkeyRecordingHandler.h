@@ -22,7 +22,10 @@ class UserDefaults;
 
 // Turns the push-to-talk key into dictations: each press shows the listening overlay, notes where
 // the text goes (browser, application, selected text), fetches a token and starts the recording
-// if the key is still down; each release stops it and hands the transcript on.
+// if the key is still down; each release stops it and hands the transcript on. The microphone
+// listens from the moment the key goes down (a modifier's too, before its hold counts), what it
+// hears held by the recording service until the recording starts and sent first then; a press
+// that turns out to be part of a shortcut throws it away, and opens no transcription socket.
 //
 // Every press gets a generation; the captured context, the start stamp and the recording belong
 // to it. A release hands over only the text of a recording its own press started (the empty text
@@ -72,6 +75,9 @@ private:
     };
 
     void arm();
+    bool mayDictate() const;
+    void holdAudio();
+    void dropHeldAudio();
     void rearmAfterSettingsChange();
     QCoro::Task<> handlePress();
     QCoro::Task<> handleRelease();

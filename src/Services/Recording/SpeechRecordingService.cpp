@@ -7,6 +7,8 @@
 #include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/TranscribeWebSocketSession.h"
 
+#include <utility>
+
 KESTRO_LOGGING_CATEGORY(lcSpeechRecording, "SpeechRecording")
 
 const QString SpeechRecordingService::kNoTokenMessage = SpeechError{SpeechError::Kind::NoToken, {}}.text();
@@ -44,6 +46,45 @@ void SpeechRecordingService::prepareNewRecordingSession()
     setIsSessionReady(false);
 }
 
+void SpeechRecordingService::holdCapture()
+{
+    if (m_isRecording || m_holdingCapture) {
+        return;
+    }
+    if (!startCapture()) {
+        return;
+    }
+    m_holdingCapture = true;
+    qCInfo(lcSpeechRecording, "holdCapture: микрофон слушает до начала записи");
+}
+
+void SpeechRecordingService::dropHeldCapture()
+{
+    if (!std::exchange(m_holdingCapture, false)) {
+        return;
+    }
+    m_captureEngine->stop();
+    m_captureEngine->setOnChunk(nullptr);
+    m_audioBufferQueue.clear();
+    m_smoothedAmplitude = 0;
+    setMicAmplitude(0);
+    qCInfo(lcSpeechRecording, "dropHeldCapture: услышанное до записи отброшено");
+}
+
+Result<void, AudioCaptureError> SpeechRecordingService::startCapture()
+{
+    // Chunks captured after the previous recording's last drain belong to no session.
+    m_audioBufferQueue.clear();
+    m_captureEngine->resetStats();
+    m_captureEngine->setOnChunk([this](const QByteArray& chunk) { enqueue(chunk); });
+    m_smoothedAmplitude = m_micAmplitude;
+    auto started = m_captureEngine->start();
+    if (!started) {
+        m_captureEngine->setOnChunk(nullptr);
+    }
+    return started;
+}
+
 void SpeechRecordingService::startRecording(const QString& accessToken, const QString& language)
 {
     qCInfo(lcSpeechRecording, "startRecording: вызов");
@@ -51,10 +92,13 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
         return;
     }
     if (accessToken.isEmpty()) {
+        dropHeldCapture();
         setError(SpeechError{SpeechError::Kind::NoToken, {}});
         return;
     }
-    if (!m_device.hasDefaultInput()) {
+    // A capture held for this recording has proved the microphone already.
+    const bool held = std::exchange(m_holdingCapture, false);
+    if (!held && !m_device.hasDefaultInput()) {
         setError(SpeechError{SpeechError::Kind::MicrophonePermission, {}});
         return;
     }
@@ -62,18 +106,13 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     setIsRecording(true);
     setError(std::nullopt);
     m_silenceHintTimer.stop();
-    // Chunks captured after the previous recording's last drain belong to no session.
-    m_audioBufferQueue.clear();
-    m_captureEngine->resetStats();
-    m_captureEngine->setOnChunk([this](const QByteArray& chunk) { enqueue(chunk); });
-    m_smoothedAmplitude = m_micAmplitude;
-
-    auto started = m_captureEngine->start();
-    if (!started) {
-        m_captureEngine->setOnChunk(nullptr);
-        setError(SpeechError{SpeechError::Kind::MicrophoneFailed, started.error().description});
-        setIsRecording(false);
-        return;
+    if (!held) {
+        auto started = startCapture();
+        if (!started) {
+            setError(SpeechError{SpeechError::Kind::MicrophoneFailed, started.error().description});
+            setIsRecording(false);
+            return;
+        }
     }
     openWebSocket(accessToken, language);
     m_silenceHintTimer.start();
@@ -82,6 +121,7 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
 QString SpeechRecordingService::stopRecording()
 {
     qCInfo(lcSpeechRecording, "stopRecording: вызов");
+    dropHeldCapture();
     if (m_isRecording) {
         m_silenceHintTimer.stop();
         setIsRecording(false);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Core/Base/Generation.h"
+#include "Core/Base/Result.h"
 #include "Models/SpeechError.h"
 #include "Platform/AudioChunkRing.h"
 #include "Platform/AudioInputDevice.h"
+#include "Services/Recording/AudioCaptureError.h"
 #include "Services/Recording/TranscribeWebSocketEvent.h"
 #include "Services/Recording/TranscribeWebSocketSession.h"
 
@@ -70,6 +72,14 @@ public:
     void setStartSound(RecordingStartSound* sound);
 
     void prepareNewRecordingSession();
+    // Opens the microphone ahead of a recording that may follow (the push-to-talk key just went
+    // down): what it hears is kept here, nothing goes to the server. The next startRecording()
+    // sends it first; dropHeldCapture(), stopRecording() or a start that fails throws it away.
+    // Does nothing while recording or holding already; a microphone that cannot start holds nothing
+    // (the start that follows reports it).
+    void holdCapture();
+    void dropHeldCapture();
+    bool isHoldingCapture() const { return m_holdingCapture; }
     void startRecording(const QString& accessToken, const QString& language = QStringLiteral("auto"));
     QString stopRecording();
 
@@ -86,6 +96,8 @@ signals:
 
 private:
     void enqueue(const QByteArray& chunk);
+    // Starts the capture into an empty queue; false (the error set) when the microphone fails.
+    Result<void, AudioCaptureError> startCapture();
     void drainAudioQueue();
     void reportOverflow();
     void openWebSocket(const QString& accessToken, const QString& language);
@@ -105,6 +117,8 @@ private:
 
     QString m_transcript;
     bool m_isRecording = false;
+    // The capture runs for a recording that has not started yet.
+    bool m_holdingCapture = false;
     std::optional<SpeechError> m_error;
     float m_micAmplitude = 0;
     bool m_isSessionReady = false;

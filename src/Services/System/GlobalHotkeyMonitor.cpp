@@ -48,7 +48,7 @@ GlobalHotkeyMonitor::~GlobalHotkeyMonitor()
 }
 
 void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback onDownPrologue,
-                                Callback onDown, Callback onUp)
+                                Callback onDown, Callback onUp, Callback onPressDropped)
 {
     if (m_watching && m_installedKeyCode == keyCode && m_installedUsesFlags == usesFlagsChanged) {
         return;
@@ -62,6 +62,7 @@ void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback
     m_onDownPrologue = std::move(onDownPrologue);
     m_onDown = std::move(onDown);
     m_onUp = std::move(onUp);
+    m_onPressDropped = std::move(onPressDropped);
     m_sourceListening = m_source.acquire();
     if (!m_sourceListening) {
         qCWarning(lcHotkey) << "This session lets no application watch keys: the push-to-talk key works only"
@@ -78,6 +79,9 @@ void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback
 
 void GlobalHotkeyMonitor::stop()
 {
+    if (m_modifierPress == ModifierPress::Pending && m_onPressDropped) {
+        m_onPressDropped();
+    }
     if (m_watching) {
         QCoreApplication::instance()->removeEventFilter(this);
         disconnect(m_connection);
@@ -90,6 +94,7 @@ void GlobalHotkeyMonitor::stop()
     m_onDownPrologue = {};
     m_onDown = {};
     m_onUp = {};
+    m_onPressDropped = {};
     m_pressReported = false;
     m_pressRefused = false;
     m_pressConsumed = false;
@@ -143,6 +148,9 @@ void GlobalHotkeyMonitor::handleFlagsMode(const KeyEvent& event)
             m_holdTimer->stop();
             m_modifierPress = ModifierPress::Shortcut;
             qCInfo(lcHotkey) << "The push-to-talk key is part of a shortcut: no dictation";
+            if (m_onPressDropped) {
+                m_onPressDropped();
+            }
         }
         return;
     }
@@ -150,6 +158,9 @@ void GlobalHotkeyMonitor::handleFlagsMode(const KeyEvent& event)
         if (!event.autoRepeat && m_modifierPress == ModifierPress::None) {
             m_modifierPress = ModifierPress::Pending;
             m_holdTimer->start();
+            if (m_onDownPrologue) {
+                m_onDownPrologue();
+            }
         }
         return;
     }

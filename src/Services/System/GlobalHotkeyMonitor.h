@@ -31,8 +31,10 @@ class KeyEventSource;
 // Every reported press is followed by exactly one reported release, whatever modifiers are held at
 // the release; a release whose press was not seen (held across a stop and a new start) is reported
 // as well, in key mode unless a shortcut's modifiers are held. Keyboard auto-repeat reports nothing. onDown
-// and onUp are queued to the main thread; onDownPrologue runs at once, before onDown is queued (key mode
-// only).
+// and onUp are queued to the main thread. onDownPrologue runs at once when the key goes down as a press
+// that counts or may yet count: in key mode before onDown is queued, in flags mode as the modifier goes
+// down alone, before its hold has counted. onPressDropped runs at once when such a flags-mode press turns
+// out to be part of a shortcut, or the monitor stops while it waits: no onDown follows that prologue.
 class GlobalHotkeyMonitor : public QObject
 {
     Q_OBJECT
@@ -48,7 +50,7 @@ public:
     // Arming the configuration that is already armed changes nothing, not even the callbacks:
     // call stop() first to replace them.
     void start(quint16 keyCode, bool usesFlagsChanged, Callback onDownPrologue, Callback onDown,
-               Callback onUp);
+               Callback onUp, Callback onPressDropped = {});
     void stop();
 
     std::optional<quint16> installedKeyCode() const { return m_installedKeyCode; }
@@ -89,6 +91,7 @@ private:
     Callback m_onDownPrologue;
     Callback m_onDown;
     Callback m_onUp;
+    Callback m_onPressDropped;
     bool m_pressReported = false;
     // Key mode: the press was refused (a shortcut), so its release reports nothing either.
     bool m_pressRefused = false;
