@@ -165,6 +165,17 @@ private:
     DesktopInput& m_input;
 };
 
+// The layouts of the display's keyboard as setxkbmap names them ("us", "ru,us"); empty when it cannot tell.
+QString keyboardLayouts()
+{
+    QProcess query;
+    query.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+    query.waitForFinished();
+    const QRegularExpression layout(QStringLiteral("^layout:\\s+(\\S+)$"),
+                                    QRegularExpression::MultilineOption);
+    return layout.match(QString::fromUtf8(query.readAllStandardOutput())).captured(1);
+}
+
 // A real Qt or GTK window in another process, observed and operated over the session's
 // accessibility bus and XTEST. The suite switches the session's accessibility on and back off.
 class UIActuatorDesktopTest : public ::testing::TestWithParam<Toolkit>
@@ -358,7 +369,8 @@ TEST_P(UIActuatorDesktopTest, TypesIntoAFieldWithTheKeyboard)
 
 // Whatever the text, the field gets exactly it: characters on the US layout's own keys, with and
 // without Shift; Cyrillic and symbols no key has; more distinct ones than the keyboard has spare keys;
-// a character again after others took its key; and all of it with Caps Lock locked.
+// a character again after others took its key; with Caps Lock locked; and with a Russian layout in
+// front, whose keys type the Cyrillic and lack the Latin.
 TEST_P(UIActuatorDesktopTest, TypedTextArrivesExactly)
 {
     struct Case
@@ -366,6 +378,8 @@ TEST_P(UIActuatorDesktopTest, TypedTextArrivesExactly)
         const char* name;
         QString text;
         bool capsLock;
+        // The layouts setxkbmap gives the keyboard for the case, the first active; empty: the session's.
+        QString layouts;
     };
     const QString pangram =
         QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю: ЁЖ, ЩИ!");
@@ -375,13 +389,22 @@ TEST_P(UIActuatorDesktopTest, TypedTextArrivesExactly)
         {"Cyrillic and symbols no key has", QStringLiteral("Привет, мир № 5 — €10 «ок» ½ 😀 x"), false},
         {"more distinct characters than spare keys", pangram + QStringLiteral(" Ж ъ ё"), false},
         {"Caps Lock locked", QStringLiteral("Ab Cd 1! Ёж, Zz"), true},
+        {"a Russian layout in front", QStringLiteral("Привет, Ёж! № 5; world {x} ЪЫ"), false,
+         QStringLiteral("ru,us")},
+        {"a Russian layout with Caps Lock", QStringLiteral("Ёж и ЁЖ, Hi"), true, QStringLiteral("ru,us")},
     };
+    const QString sessionLayouts = keyboardLayouts();
+    ASSERT_FALSE(sessionLayouts.isEmpty());
     const UIObservation observation = observeOnceReady();
     const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
     ASSERT_GT(name, 0) << observation.tree.toStdString();
     KeyboardWatch keyboard;
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
+        if (!each.layouts.isEmpty()) {
+            ASSERT_EQ(
+                QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), each.layouts}), 0);
+        }
         keyboard.setCapsLock(each.capsLock);
         output.clear();
         const UIActionResult typed = act(QStringLiteral("type_text"),
@@ -390,6 +413,11 @@ TEST_P(UIActuatorDesktopTest, TypedTextArrivesExactly)
         EXPECT_TRUE(waitForLine("text " + each.text.toUtf8()))
             << output.toStdString() << client.readAllStandardError().toStdString();
         keyboard.setCapsLock(false);
+        if (!each.layouts.isEmpty()) {
+            ASSERT_EQ(
+                QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), sessionLayouts}),
+                0);
+        }
         output.clear();
         act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"ctrl+a", "backspace"}}});
         ASSERT_TRUE(waitForLine("text ")) << output.toStdString();
