@@ -28,16 +28,17 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the first run cannot pass without is a dependency, not a recommendation: the accessibility
-# bus (the paste permission), a sound server (the microphone permission) and desktop-file-utils,
-# whose trigger registers the kestro:// handler with GIO (the sign-in's return in the browser).
+# bus (the paste permission), a sound server (the microphone permission), desktop-file-utils,
+# whose trigger registers the kestro:// handler with GIO (the sign-in's return in the browser), and
+# the interface font the screens are laid out for (a wider fallback cuts the sign-in's heading).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libxcb-cursor0, tesseract-ocr-eng, tesseract-ocr-rus, xdg-utils, hicolor-icon-theme, "
-    "at-spi2-core, pulseaudio | pipewire-pulse, desktop-file-utils")
+    "at-spi2-core, pulseaudio | pipewire-pulse, desktop-file-utils, fonts-inter")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
-# The meeting videos' player, the desktop voice, the interface font, Qt's own texts in Russian and
-# the keyring of the session's tokens.
+# The meeting videos' player, the desktop voice, Qt's own texts in Russian and the keyring of the
+# session's tokens.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, espeak-ng, fonts-inter, "
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, espeak-ng, "
     "qt6-translations-l10n, gnome-keyring | kwalletmanager")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_RECOMMENDS ${CPACK_DEBIAN_PACKAGE_RECOMMENDS})
 # The project folder's state the companion reads.
