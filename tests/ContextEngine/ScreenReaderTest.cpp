@@ -80,4 +80,16 @@ TEST(TesseractTextRecognizerTest, ReadsRussianAndEnglishLinesOfARenderedPicture)
     EXPECT_TRUE(blank->isEmpty());
 }
 
+// The recognition's own notes ("Estimating resolution as ...") never reach the terminal the
+// application was started from.
+TEST(TesseractTextRecognizerTest, PrintsNothingOfItsOwn)
+{
+    testing::internal::CaptureStderr();
+    TesseractTextRecognizer recognizer;
+    const auto lines = recognizer.recognize(textPicture({QStringLiteral("Hello world")}, QSize(600, 200)));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(lines) << lines.error().toStdString();
+    EXPECT_EQ(printed, std::string()) << printed;
+}
+
 } // namespace
