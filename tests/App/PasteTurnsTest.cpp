@@ -82,7 +82,7 @@ TEST_F(PasteTurnsTest, ADictationAndASendAtOnceTakeTurnsWhicheverComesFirst)
         clipboard.setText(user);
         const qsizetype before = clipboard.history().size() - 1;
         resumed = 0;
-        std::optional<QCoro::Task<bool>> send;
+        std::optional<QCoro::Task<AgentSender::Delivery>> send;
         if (c.dictationFirst) {
             dictate(dictated);
             send.emplace(sender.send(sent, std::nullopt, true));

@@ -98,6 +98,11 @@ std::optional<unsigned long> AgentSender::agentWindow(const HostApp& app)
         return app.window;
     }
     const QList<DesktopInput::Window> windows = windowsOf(app.processId);
+    // A desktop that lists none of its windows (a native Wayland window) leaves the process alone to
+    // tell.
+    if (windows.isEmpty()) {
+        return 0;
+    }
     if (!app.project.isEmpty()) {
         for (const DesktopInput::Window& window : windows) {
             if (window.title.contains(app.project, Qt::CaseSensitive)) {
@@ -117,7 +122,7 @@ void AgentSender::focus(const std::optional<QString>& cwd)
     if (!host) {
         return;
     }
-    if (const std::optional<unsigned long> window = agentWindow(*host)) {
+    if (const std::optional<unsigned long> window = agentWindow(*host); window && *window != 0) {
         m_platform.desktop.activate(*window);
         return;
     }
@@ -130,6 +135,9 @@ bool AgentSender::isActive(const HostApp& app, unsigned long window)
 {
     if (m_platform.desktop.activeProcess() != app.processId) {
         return false;
+    }
+    if (window == 0) {
+        return true;
     }
     // A desktop that does not name its active window leaves only a host of one window certain.
     const unsigned long active = m_platform.desktop.activeWindow();
@@ -161,7 +169,9 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     const auto inFront = [&] { return !to || (self && isActive(*to, *window)); };
     const QString saved = m_platform.clipboard.text();
     if (!inFront()) {
-        m_platform.desktop.activate(*window);
+        if (*window != 0) {
+            m_platform.desktop.activate(*window);
+        }
         co_await pauseFor(m_timing.activation);
         // A window manager that is slow to switch gets about a second more.
         for (int poll = 0; self && poll < kFrontPolls && !inFront(); ++poll) {

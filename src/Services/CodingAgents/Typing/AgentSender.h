@@ -93,9 +93,10 @@ public:
     // The host's window the agent runs in: the window the caller named, else its first window
     // (frontmost first) whose title holds the project, case-sensitively, else its only window.
     // Terminals keep many windows in one process: with several and none of them the project's,
-    // there is none.
+    // there is none. 0 when the desktop lists no window of the application: its process in front
+    // is all that can be told.
     std::optional<unsigned long> agentWindow(const HostApp& app);
-    // Whether the window of the application is the one in front.
+    // Whether the window of the application (any of it for 0) is the one in front.
     bool isActive(const HostApp& app, unsigned long window);
 
     // Types the text into the target's agent window (brought forward first unless it is in front
