@@ -145,19 +145,20 @@ bool AgentSender::isActive(const HostApp& app, unsigned long window)
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
-                                                     bool pressReturn)
+                                                     bool pressReturn, StopTest stopped)
 {
     QPointer self(this);
     ClipboardTurns::Turn turn = co_await m_platform.turns.take();
     if (!self) {
         co_return Delivery::NotInFront;
     }
-    co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn);
+    co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn, std::move(stopped));
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
-                                                                bool pressReturn)
+                                                                bool pressReturn, StopTest stopped)
 {
+    const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
     const std::optional<unsigned long> window = to ? agentWindow(*to) : std::nullopt;
     if (to && !window) {
@@ -187,6 +188,10 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     if (!self) {
         co_return Delivery::NotInFront;
     }
+    if (isStopped()) {
+        qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+        co_return Delivery::Stopped;
+    }
     if (!inFront()) {
         qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
         co_return Delivery::NotInFront;
@@ -204,7 +209,10 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
         if (!self) {
             co_return Delivery::PastedWithoutReturn;
         }
-        if (inFront()) {
+        if (isStopped()) {
+            qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
+            delivery = Delivery::Stopped;
+        } else if (inFront()) {
             m_platform.desktop.pressKeys({}, kReturnKeysym);
         } else {
             qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class Clipboard;
@@ -72,7 +73,12 @@ public:
         PastedWithoutReturn,
         // The text was pasted, and Return pressed when asked.
         Done,
+        // The caller stopped the send before its paste or its Return, which did not follow.
+        Stopped,
     };
+
+    // Asked before the paste and before Return: true stops the send there.
+    using StopTest = std::function<bool()>;
 
     AgentSender(const Platform& platform, Timing timing, QObject* parent = nullptr);
 
@@ -105,9 +111,11 @@ public:
     // pastes. The target's window must be in front before the paste and again before the Return,
     // each time after any wait for keys the user holds; when it is not (the window manager
     // refused it, or another window took the focus) nothing more is pasted or pressed.
-    QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true);
+    QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
+                               StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
-    QCoro::Task<Delivery> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn);
+    QCoro::Task<Delivery> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn,
+                                          StopTest stopped = {});
 
     ClipboardTurns& turns() { return m_platform.turns; }
 
