@@ -506,7 +506,21 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
         EXPECT_EQ(result.value(QLatin1String("detail")).toString(), c.detail) << c.name;
         EXPECT_EQ(desktop.desktop.events, c.events) << c.name;
     }
-    commands->stop();
+
+    // Switched off once the text is pasted: no Return follows, and nothing is answered.
+    desktop.desktop.desktopWindows.last().title = QStringLiteral("api — Code");
+    desktop.desktop.events.clear();
+    desktop.desktop.activeWindowId = 22;
+    desktop.afterPaste = [this] { commands->stop(); };
+    peer.push(0, QJsonObject{{QStringLiteral("type"), QStringLiteral("send_to_agent")},
+                             {QStringLiteral("id"), QStringLiteral("s")},
+                             {QStringLiteral("session_id"), log},
+                             {QStringLiteral("text"), QStringLiteral("запусти тесты")}});
+    ASSERT_TRUE(
+        waitForCommands([&] { return desktop.desktop.events.size() >= 2 && !model.sendingToAgent(); }));
+    EXPECT_EQ(desktop.desktop.events, (QStringList{QStringLiteral("activate 21"), paste}));
+    EXPECT_EQ(sent(QStringLiteral("action_result")).size(), answered);
+    EXPECT_EQ(desktop.clipboard.text(), QString());
     sessionLogs.stop();
 }
 

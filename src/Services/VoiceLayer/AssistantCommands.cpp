@@ -262,11 +262,16 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
 {
     QPointer self(this);
     QPointer<AgentSender> sender(m_c.agentSender);
+    const quint64 activation = m_activation;
     m_c.model.setSendingToAgent(true);
-    const AgentSender::Delivery delivery = co_await sender->send(text, host, true);
+    // Switched off meanwhile, the companion pastes and presses nothing more, and answers nothing.
+    const AgentSender::Delivery delivery = co_await sender->send(
+        text, host, true, [self, activation] { return !self || !self->isCurrent(activation); });
     if (!self)
         co_return;
     m_c.model.setSendingToAgent(false);
+    if (!isCurrent(activation))
+        co_return;
     const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
     switch (delivery) {
     case AgentSender::Delivery::NoWindow:
@@ -284,6 +289,8 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
         qCCritical(lcVoiceLayer) << "send_to_agent: окно агента ушло с переднего плана, Enter не нажат";
         m_c.assistant.actionResult(id, false, QStringLiteral("вставлено в %1, Enter не нажат").arg(name),
                                    QStringLiteral("NOT_FRONT"), std::nullopt, std::nullopt);
+        co_return;
+    case AgentSender::Delivery::Stopped:
         co_return;
     case AgentSender::Delivery::Done:
         break;

@@ -99,6 +99,11 @@ std::optional<unsigned long> AgentSender::agentWindow(const HostApp& app)
         return app.window;
     }
     const QList<DesktopInput::Window> windows = windowsOf(app.processId);
+    // A desktop that lists none of its windows (a native Wayland window) leaves the process alone to
+    // tell.
+    if (windows.isEmpty()) {
+        return 0;
+    }
     if (!app.project.isEmpty()) {
         for (const DesktopInput::Window& window : windows) {
             if (window.title.contains(app.project, Qt::CaseSensitive)) {
@@ -126,7 +131,7 @@ void AgentSender::focus(const std::optional<QString>& cwd)
     if (!host) {
         return;
     }
-    if (const std::optional<unsigned long> window = agentWindow(*host)) {
+    if (const std::optional<unsigned long> window = agentWindow(*host); window && *window != 0) {
         m_platform.desktop.activate(*window);
         return;
     }
@@ -140,25 +145,29 @@ bool AgentSender::isActive(const HostApp& app, unsigned long window)
     if (m_platform.desktop.activeProcess() != app.processId) {
         return false;
     }
+    if (window == 0) {
+        return true;
+    }
     // A desktop that does not name its active window leaves only a host of one window certain.
     const unsigned long active = m_platform.desktop.activeWindow();
     return active != 0 ? active == window : windowsOf(app.processId).size() == 1;
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
-                                                     bool pressReturn)
+                                                     bool pressReturn, StopTest stopped)
 {
     QPointer self(this);
     ClipboardTurns::Turn turn = co_await m_platform.turns.take();
     if (!self) {
         co_return Delivery::NotInFront;
     }
-    co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn);
+    co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn, std::move(stopped));
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
-                                                                bool pressReturn)
+                                                                bool pressReturn, StopTest stopped)
 {
+    const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
     const std::optional<unsigned long> window = to ? agentWindow(*to) : std::nullopt;
     if (to && !window) {
@@ -170,7 +179,9 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     const auto inFront = [&] { return !to || (self && isActive(*to, *window)); };
     const QString saved = m_platform.clipboard.text();
     if (!inFront()) {
-        m_platform.desktop.activate(*window);
+        if (*window != 0) {
+            m_platform.desktop.activate(*window);
+        }
         co_await pauseFor(m_timing.activation);
         // A window manager that is slow to switch gets about a second more.
         for (int poll = 0; self && poll < kFrontPolls && !inFront(); ++poll) {
@@ -185,6 +196,10 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
         [self] { return self ? self->m_platform.paste.heldModifiers() : HeldModifiers::None; });
     if (!self) {
         co_return Delivery::NotInFront;
+    }
+    if (isStopped()) {
+        qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+        co_return Delivery::Stopped;
     }
     if (!inFront()) {
         qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
@@ -203,7 +218,10 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
         if (!self) {
             co_return Delivery::PastedWithoutReturn;
         }
-        if (inFront()) {
+        if (isStopped()) {
+            qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
+            delivery = Delivery::Stopped;
+        } else if (inFront()) {
             m_platform.desktop.pressKeys({}, kReturnKeysym);
         } else {
             qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class Clipboard;
@@ -72,7 +73,12 @@ public:
         PastedWithoutReturn,
         // The text was pasted, and Return pressed when asked.
         Done,
+        // The caller stopped the send before its paste or its Return, which did not follow.
+        Stopped,
     };
+
+    // Asked before the paste and before Return: true stops the send there.
+    using StopTest = std::function<bool()>;
 
     AgentSender(const Platform& platform, Timing timing, QObject* parent = nullptr);
 
@@ -93,9 +99,10 @@ public:
     // The host's window the agent runs in: the window the caller named, else its first window
     // (frontmost first) whose title holds the project, case-sensitively, else its only window.
     // Terminals keep many windows in one process: with several and none of them the project's,
-    // there is none.
+    // there is none. 0 when the desktop lists no window of the application: its process in front
+    // is all that can be told.
     std::optional<unsigned long> agentWindow(const HostApp& app);
-    // Whether the window of the application is the one in front.
+    // Whether the window of the application (any of it for 0) is the one in front.
     bool isActive(const HostApp& app, unsigned long window);
 
     // Types the text into the target's agent window (brought forward first unless it is in front
@@ -104,9 +111,11 @@ public:
     // pastes. The target's window must be in front before the paste and again before the Return,
     // each time after any wait for keys the user holds; when it is not (the window manager
     // refused it, or another window took the focus) nothing more is pasted or pressed.
-    QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true);
+    QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
+                               StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
-    QCoro::Task<Delivery> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn);
+    QCoro::Task<Delivery> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn,
+                                          StopTest stopped = {});
 
     ClipboardTurns& turns() { return m_platform.turns; }
 

@@ -140,6 +140,7 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
     case AgentSender::Delivery::NoWindow:
         co_return notFound(session);
     case AgentSender::Delivery::NotInFront:
+    case AgentSender::Delivery::Stopped:
         co_return Outcome{false, notSentReply(QStringLiteral("окно терминала не вышло на передний план"),
                                               taskID, tasksRunning)};
     case AgentSender::Delivery::PastedWithoutReturn:
