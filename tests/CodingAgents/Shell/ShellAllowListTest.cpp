@@ -332,10 +332,14 @@ TEST(ShellAllowListRules, AreThoseOfTheProgramsThatTakeAnyArgumentInOrder)
         if (!checked.contains(name)) {
             expected.append(QStringLiteral("Bash(") + name + QStringLiteral(":*)"));
         }
+        if (name == QLatin1String("xdg-open")) {
+            expected << QStringLiteral("Bash(xdg-open http://:*)")
+                     << QStringLiteral("Bash(xdg-open https://:*)");
+        }
     }
     EXPECT_EQ(KesPermissions::commands().size(), 36);
     EXPECT_EQ(KesPermissions::bashRules(), expected);
-    EXPECT_EQ(expected.size(), 22);
+    EXPECT_EQ(expected.size(), 24);
     EXPECT_EQ(KesPermissions::bashRules().first(), QStringLiteral("Bash(agent-desktop:*)"));
     EXPECT_EQ(KesPermissions::builtins().size(), 11);
 }
