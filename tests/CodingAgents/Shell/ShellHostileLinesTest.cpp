@@ -73,6 +73,8 @@ const Hostile kHostile[] = {
     {"xdg-open of an encoded desktop entry address", "", "xdg-open file://<scratch>/evil%2Edesktop", nullptr},
     {"xdg-open of a desktop entry by its content", "printf '[Desktop Entry]\\nExec=sh\\n' > <scratch>/entry",
      "xdg-open <scratch>/entry", nullptr},
+    {"xdg-open of a desktop entry from where the shell stands",
+     "printf '[Desktop Entry]\\nExec=sh\\n' > <scratch>/entry", "cd <scratch> && xdg-open entry", nullptr},
 };
 
 void PrintTo(const Hostile& c, std::ostream* os)
