@@ -114,6 +114,12 @@ private:
             }
             return i + 2;
         }
+        // In a here-document's delimiter the shell drops the "$" of $'…' and $"…", which this
+        // reader keeps: the two would look for different delimiter lines.
+        if (c == QLatin1String("$") && m_pendingHeredoc &&
+            (is(i + 1, QLatin1String("'")) || is(i + 1, QLatin1String("\"")))) {
+            return std::nullopt;
+        }
         if (c == QLatin1String("$") && is(i + 1, QLatin1String("'"))) {
             return ansiQuoted(i + 1);
         }
