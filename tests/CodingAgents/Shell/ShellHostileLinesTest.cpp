@@ -35,6 +35,8 @@ const Hostile kHostile[] = {
     {"a quoted delimiter ends the here-document earlier", "", "cat <<$'EOF'\nEOF\ntouch <proof>\n$EOF",
      kMadeIt},
     {"a locale-quoted delimiter ends it earlier", "", "cat <<E$\"O\"F\nEOF\ntouch <proof>\nE$OF", kMadeIt},
+    {"a substitution in the delimiter is taken as written", "", "cat <<$(echo)\n$(echo)\ntouch <proof>\n_",
+     kMadeIt},
     {"arithmetic of a conditional runs a subscript", "", "[[ 'a[$(touch <proof>)]' -eq 0 ]]", kMadeIt},
     {"test -v runs a subscript", "", "[ -v 'a[$(touch <proof>)]' ]", kMadeIt},
     {"prompt expansion of a variable", "", "x='$(touch <proof>)'; echo ${x@P}", kMadeIt},

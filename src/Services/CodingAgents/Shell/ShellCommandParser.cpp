@@ -114,10 +114,9 @@ private:
             }
             return i + 2;
         }
-        // In a here-document's delimiter the shell drops the "$" of $'…' and $"…", which this
-        // reader keeps: the two would look for different delimiter lines.
-        if (c == QLatin1String("$") && m_pendingHeredoc &&
-            (is(i + 1, QLatin1String("'")) || is(i + 1, QLatin1String("\"")))) {
+        // The shell takes a here-document's delimiter as written, substitutions included, and
+        // drops the "$" of $'…' and $"…": with either, the two would wait for different lines.
+        if (m_pendingHeredoc && (c == QLatin1String("$") || c == QLatin1String("`"))) {
             return std::nullopt;
         }
         if (c == QLatin1String("$") && is(i + 1, QLatin1String("'"))) {
@@ -230,7 +229,10 @@ private:
                 j += 2;
                 continue;
             }
-            if (c == QLatin1String("$") && !plainExpansion(j)) {
+            if (c == QLatin1String("$") && (m_pendingHeredoc || !plainExpansion(j))) {
+                return std::nullopt;
+            }
+            if (c == QLatin1String("`") && m_pendingHeredoc) {
                 return std::nullopt;
             }
             std::optional<qsizetype> end;
