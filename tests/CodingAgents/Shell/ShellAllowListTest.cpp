@@ -246,6 +246,12 @@ TEST_F(ShellAllowList, RefusesTheWaysAroundTheList)
         "cp --t=/etc <scratch>/x",
         "cp --no-such-option <scratch>/x <scratch>/y",
         "sort --c=sh x",
+        "sort --comp=sh x",
+        "xclip -i ~/.ssh/id_ed25519",
+        "mkdir -p ~/.config/autostart",
+        "code --install-extension <scratch>/x.vsix",
+        "code tunnel",
+        "xdg-open <dir>/evil.DESKTOP",
         "uniq x /etc/x",
         "uniq -f 1 x ~/.bashrc",
     };
