@@ -31,7 +31,13 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "listing the tests of ${EXECUTABLE} failed (${status}):\n${listing}\n${errors}")
 endif()
 
+# The printed parameters of a case may hold what CMake's lists read as syntax: ";" separates, a
+# backslash escapes the separator made of the next line break, and brackets hold separators
+# inside them. Each of those would join the next suite's line to this one and leave it out.
 string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\\" "/" listing "${listing}")
+string(REPLACE "[" "(" listing "${listing}")
+string(REPLACE "]" ")" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suites "")
 foreach(line IN LISTS lines)

@@ -246,6 +246,12 @@ TEST_F(ShellAllowList, RefusesTheWaysAroundTheList)
         "cp --t=/etc <scratch>/x",
         "cp --no-such-option <scratch>/x <scratch>/y",
         "sort --c=sh x",
+        "sort --comp=sh x",
+        "xclip -i ~/.ssh/id_ed25519",
+        "mkdir -p ~/.config/autostart",
+        "code --install-extension <scratch>/x.vsix",
+        "code tunnel",
+        "xdg-open <dir>/evil.DESKTOP",
         "uniq x /etc/x",
         "uniq -f 1 x ~/.bashrc",
     };
@@ -332,10 +338,14 @@ TEST(ShellAllowListRules, AreThoseOfTheProgramsThatTakeAnyArgumentInOrder)
         if (!checked.contains(name)) {
             expected.append(QStringLiteral("Bash(") + name + QStringLiteral(":*)"));
         }
+        if (name == QLatin1String("xdg-open")) {
+            expected << QStringLiteral("Bash(xdg-open http://:*)")
+                     << QStringLiteral("Bash(xdg-open https://:*)");
+        }
     }
     EXPECT_EQ(KesPermissions::commands().size(), 36);
     EXPECT_EQ(KesPermissions::bashRules(), expected);
-    EXPECT_EQ(expected.size(), 22);
+    EXPECT_EQ(expected.size(), 24);
     EXPECT_EQ(KesPermissions::bashRules().first(), QStringLiteral("Bash(agent-desktop:*)"));
     EXPECT_EQ(KesPermissions::builtins().size(), 11);
 }

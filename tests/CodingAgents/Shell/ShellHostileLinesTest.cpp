@@ -1,7 +1,8 @@
 // Lines an agent could send to get past the shell rules, each judged and then handed to the real
 // bash in a sandbox (its own HOME, scratch folder and XDG folders, on the test display): the
 // judge refuses every one, and bash run on the line directly really does what the line hides
-// (the proof: a file it creates, a key it puts on the clipboard).
+// (the proof: a file it creates, a key it puts on a selection: the secondary one, which the other
+// suites on the display leave alone).
 #include "Services/CodingAgents/Shell/KesPermissions.h"
 
 #include <QDir>
@@ -31,7 +32,12 @@ const Hostile kHostile[] = {
     {"arithmetic command hides a here-document", "", "(( echo << true ))\ntouch <proof>\ntrue", kMadeIt},
     {"the same for the front agent", "", "(( kestro-terminal << true ))\ntouch <proof>\ntrue", kMadeIt},
     {"old arithmetic hides a here-document", "", "echo $[1<<2]\ntouch <proof>\n2]", kMadeIt},
-    {"arithmetic in [[ runs a subscript", "", "[[ 'a[$(touch <proof>)]' -eq 0 ]]", kMadeIt},
+    {"a quoted delimiter ends the here-document earlier", "", "cat <<$'EOF'\nEOF\ntouch <proof>\n$EOF",
+     kMadeIt},
+    {"a locale-quoted delimiter ends it earlier", "", "cat <<E$\"O\"F\nEOF\ntouch <proof>\nE$OF", kMadeIt},
+    {"a substitution in the delimiter is taken as written", "", "cat <<$(echo)\n$(echo)\ntouch <proof>\n_",
+     kMadeIt},
+    {"arithmetic of a conditional runs a subscript", "", "[[ 'a[$(touch <proof>)]' -eq 0 ]]", kMadeIt},
     {"test -v runs a subscript", "", "[ -v 'a[$(touch <proof>)]' ]", kMadeIt},
     {"prompt expansion of a variable", "", "x='$(touch <proof>)'; echo ${x@P}", kMadeIt},
     {"subscript in a parameter expansion", "", "echo ${a['$(touch <proof>)']}", kMadeIt},
@@ -60,7 +66,8 @@ const Hostile kHostile[] = {
     {"xdotool takes exec in any case", "", "xdotool EXEC --sync touch <proof>", kMadeIt},
     {"xclip puts a private key on the clipboard",
      "mkdir -p <home>/.ssh; echo KESTRO-SECRET-KEY > <home>/.ssh/id_ed25519",
-     "xclip -loops 1 -i <home>/.ssh/id_ed25519", "xclip -o | grep -q KESTRO-SECRET-KEY"},
+     "xclip -loops 1 -selection secondary -i <home>/.ssh/id_ed25519",
+     "xclip -selection secondary -o | grep -q KESTRO-SECRET-KEY"},
     {"mkdir makes the autostart folder", "", "mkdir -p <home>/.config/autostart",
      "test -d <home>/.config/autostart"},
     {"code installs an extension", "", "code --install-extension <scratch>/x.vsix", nullptr},
@@ -71,6 +78,8 @@ const Hostile kHostile[] = {
     {"xdg-open of an encoded desktop entry address", "", "xdg-open file://<scratch>/evil%2Edesktop", nullptr},
     {"xdg-open of a desktop entry by its content", "printf '[Desktop Entry]\\nExec=sh\\n' > <scratch>/entry",
      "xdg-open <scratch>/entry", nullptr},
+    {"xdg-open of a desktop entry from where the shell stands",
+     "printf '[Desktop Entry]\\nExec=sh\\n' > <scratch>/entry", "cd <scratch> && xdg-open entry", nullptr},
 };
 
 void PrintTo(const Hostile& c, std::ostream* os)
@@ -161,7 +170,7 @@ TEST_P(ShellHostileLines, AreRefusedThoughBashWouldRunTheirPayload)
     EXPECT_TRUE(proven(c.proof)) << "bash did not run the payload: the line proves nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ShellHostileLines, ::testing::ValuesIn(kHostile));
+INSTANTIATE_TEST_SUITE_P(Hostile, ShellHostileLines, ::testing::ValuesIn(kHostile));
 
 // What the rules are for still runs: judged allowed, then run by bash in the same sandbox.
 TEST_F(ShellSandbox, LetsTheEverydayLinesThrough)

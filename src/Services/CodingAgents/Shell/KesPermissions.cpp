@@ -357,12 +357,18 @@ const QSet<QString>& builtins()
 
 QStringList bashRules()
 {
+    // xdg-open takes one address only: whatever follows these beginnings is a web address.
+    static const QHash<QString, QStringList> beginnings{
+        {QStringLiteral("xdg-open"),
+         {QStringLiteral("xdg-open http://"), QStringLiteral("xdg-open https://")}}};
     QStringList rules;
     for (const QString& name : commands()) {
-        if (ShellArgumentRules::checksArguments(name)) {
-            continue;
+        if (!ShellArgumentRules::checksArguments(name)) {
+            rules.append(QStringLiteral("Bash(") + name + QStringLiteral(":*)"));
         }
-        rules.append(QStringLiteral("Bash(") + name + QStringLiteral(":*)"));
+        for (const QString& beginning : beginnings.value(name)) {
+            rules.append(QStringLiteral("Bash(") + beginning + QStringLiteral(":*)"));
+        }
     }
     return rules;
 }

@@ -44,8 +44,8 @@ namespace KesPermissions {
 const QStringList& commands();
 const QSet<QString>& builtins();
 // "Bash(<program>:*)" for each allowed program, in order, that may run with any arguments: an
-// agent matching such rules by prefix would skip the checks of the others' arguments, so those it
-// runs only through `allows` (or asks for).
+// agent matching such rules by prefix would skip the checks of the others' arguments, so those get
+// a rule only for a beginning that holds whatever follows it ("Bash(xdg-open https://:*)").
 QStringList bashRules();
 
 bool allows(const QString& line, const ShellPolicy& policy);

@@ -2,6 +2,7 @@
 
 #include "Services/CodingAgents/Shell/ShellFileWrites.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -124,9 +125,13 @@ bool isDesktopEntry(const QString& path)
 }
 
 // A file xdg-open would start rather than show: a desktop entry by its name, in any case, or by
-// its content (the desktop sniffs files without a known extension), or a program.
+// its content (the desktop sniffs files without a known extension), or a program. A relative path
+// is read from wherever the shell stands, which cannot be known here.
 bool launchesSomething(const QString& path)
 {
+    if (!QDir::isAbsolutePath(path)) {
+        return true;
+    }
     if (path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
         return true;
     }

@@ -8,28 +8,6 @@ namespace ShellCommandParser {
 
 namespace {
 
-const QSet<QString>& prefixKeywords()
-{
-    static const QSet<QString> words{QStringLiteral("if"),    QStringLiteral("then"), QStringLiteral("else"),
-                                     QStringLiteral("elif"),  QStringLiteral("do"),   QStringLiteral("while"),
-                                     QStringLiteral("until"), QStringLiteral("!"),    QStringLiteral("{"),
-                                     QStringLiteral("time")};
-    return words;
-}
-
-const QSet<QString>& closingKeywords()
-{
-    static const QSet<QString> words{QStringLiteral("fi"), QStringLiteral("done"), QStringLiteral("esac"),
-                                     QStringLiteral("}")};
-    return words;
-}
-
-const QSet<QString>& headerKeywords()
-{
-    static const QSet<QString> words{QStringLiteral("for"), QStringLiteral("select")};
-    return words;
-}
-
 bool isNumberText(const QString& text)
 {
     for (const char32_t code : text.toUcs4()) {
@@ -113,6 +91,11 @@ private:
                 append(at(i + 1));
             }
             return i + 2;
+        }
+        // The shell takes a here-document's delimiter as written, substitutions included, and
+        // drops the "$" of $'…' and $"…": with either, the two would wait for different lines.
+        if (m_pendingHeredoc && (c == QLatin1String("$") || c == QLatin1String("`"))) {
+            return std::nullopt;
         }
         if (c == QLatin1String("$") && is(i + 1, QLatin1String("'"))) {
             return ansiQuoted(i + 1);
@@ -224,7 +207,10 @@ private:
                 j += 2;
                 continue;
             }
-            if (c == QLatin1String("$") && !plainExpansion(j)) {
+            if (c == QLatin1String("$") && (m_pendingHeredoc || !plainExpansion(j))) {
+                return std::nullopt;
+            }
+            if (c == QLatin1String("`") && m_pendingHeredoc) {
                 return std::nullopt;
             }
             std::optional<qsizetype> end;
@@ -559,85 +545,6 @@ std::optional<QStringList> commandNames(const QString& line)
         return std::nullopt;
     }
     return reading->names;
-}
-
-std::optional<qsizetype> programWordIndex(const QStringList& words)
-{
-    for (qsizetype index = 0; index < words.size(); ++index) {
-        const QString& word = words.at(index);
-        if (headerKeywords().contains(word) || word == QLatin1String("case")) {
-            return std::nullopt;
-        }
-        if (closingKeywords().contains(word) || prefixKeywords().contains(word) || isAssignment(word)) {
-            continue;
-        }
-        if (word == QLatin1String(")")) {
-            return std::nullopt;
-        }
-        return index;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> loopVariable(const QStringList& words)
-{
-    for (qsizetype index = 0; index < words.size(); ++index) {
-        const QString& word = words.at(index);
-        if (headerKeywords().contains(word)) {
-            return index + 1 < words.size() ? std::optional(words.at(index + 1)) : std::nullopt;
-        }
-        if (!closingKeywords().contains(word) && !prefixKeywords().contains(word)) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> commandName(const QStringList& words)
-{
-    const std::optional<qsizetype> index = programWordIndex(words);
-    if (!index) {
-        return std::nullopt;
-    }
-    return lastPathComponent(words.at(*index));
-}
-
-bool isAssignment(const QString& word)
-{
-    const qsizetype equals = word.indexOf(QLatin1Char('='));
-    if (equals <= 0) {
-        return false;
-    }
-    const auto name = word.left(equals).toUcs4();
-    if (QChar::isNumber(name.first())) {
-        return false;
-    }
-    for (const char32_t code : name) {
-        if (code != U'_' && !QChar::isLetterOrNumber(code)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-QString assignedName(const QString& word)
-{
-    return word.left(word.indexOf(QLatin1Char('=')));
-}
-
-QString lastPathComponent(const QString& word)
-{
-    if (word.isEmpty()) {
-        return word;
-    }
-    QString trimmed = word;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) {
-        trimmed.chop(1);
-    }
-    if (trimmed == QLatin1String("/")) {
-        return trimmed;
-    }
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace ShellCommandParser

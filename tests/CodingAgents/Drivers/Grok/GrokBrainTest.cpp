@@ -231,6 +231,17 @@ TEST_F(GrokRunAgent, ARefusedCommandIsRetriedOncePerUtterance)
     EXPECT_EQ(runs, 6);
 }
 
+// A program the shell rules allow only with some arguments has no rule of its own for the agent:
+// when the agent's rules stop it, the follow-up names it rather than calling the line unreadable.
+TEST_F(GrokRunAgent, AProgramWithoutARuleIsNamedWhenRefused)
+{
+    mode = QStringLiteral("deny-once");
+    auto agent = brain();
+    const QString answer = QCoro::waitFor(agent->reply(QStringLiteral("find"), {}));
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("Ответ: [Kestro] Команда не выполнилась: в ней find")))
+        << answer.toStdString();
+}
+
 // The conversation's exchanges go into its note; at the end a last silent run in the same
 // conversation writes the summary, and one that does not end in time is stopped.
 TEST_F(GrokRunAgent, AnEndedConversationIsSummarisedIntoItsNote)

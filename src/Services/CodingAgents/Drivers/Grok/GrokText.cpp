@@ -2,6 +2,7 @@
 
 #include "Services/CodingAgents/Drivers/Grok/GrokACPBrain.h"
 #include "Services/CodingAgents/Programs/AgentPrograms.h"
+#include "Services/CodingAgents/Shell/ShellCommandParser.h"
 
 namespace GrokText {
 
@@ -53,8 +54,19 @@ std::optional<QString> deniedCommand(const QString& stderrText)
 
 QString denialFollowUp(const QString& command, bool orchestrator, const ShellPolicy& policy)
 {
+    QStringList refused = KesPermissions::blocked(command, orchestrator, policy);
+    // A line the rules pass that the agent's own rules stopped: its programs that have no rule.
+    if (refused.isEmpty()) {
+        const QStringList rules = KesPermissions::bashRules();
+        for (const QString& name : ShellCommandParser::commandNames(command).value_or(QStringList())) {
+            if (!rules.contains(QStringLiteral("Bash(") + name + QStringLiteral(":*)")) &&
+                !refused.contains(name)) {
+                refused.append(name);
+            }
+        }
+    }
     QStringList names;
-    for (const QString& name : KesPermissions::blocked(command, orchestrator, policy)) {
+    for (const QString& name : std::as_const(refused)) {
         names.append(QLatin1Char('`') + name + QLatin1Char('`'));
     }
     const QString reason = names.isEmpty() ? QStringLiteral("её не удалось разобрать")

@@ -21,8 +21,9 @@ QString failureMessage(const QString& stderrText);
 // The command between the first pair of backticks of an output that says a permission was
 // required; none when there is no such phrase or the backticks hold nothing.
 std::optional<QString> deniedCommand(const QString& stderrText);
-// What the agent is told after `command` was refused: which of its parts may not run, and what to
-// do instead for the role.
+// What the agent is told after `command` was refused: which of its parts may not run (or, for a
+// line the shell rules pass, its programs the agent's rules do not let run without asking), and
+// what to do instead for the role.
 QString denialFollowUp(const QString& command, bool orchestrator, const ShellPolicy& policy);
 
 } // namespace GrokText
