@@ -7,8 +7,9 @@
 // recording service's microphone (the modifier's press counts only after its hold, the ordinary
 // key's at once); the key is let go once the tone has ended. The tone the local transcription
 // server received, from its first loud sample to its last, less the tone that still sounded at the
-// press, is the audio lost after the press. "server_latency_ms" is the latency PulseAudio reports
-// for a recording of the same microphone.
+// press, is the audio lost after the press. "server_block_ms" is how far apart the sound server
+// hands the bench's own recording of the microphone its audio (asking for 5 ms blocks): no
+// recorder hears a sound sooner than that.
 
 #include "Platform/FakeX11/FakeKeyEventSource.h"
 #include "Platform/ModifierKeyMapping.h"
@@ -27,8 +28,8 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
-#include <pulse/simple.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -58,26 +59,6 @@ double toneSpan(const QByteArray& pcm)
         last = qsizetype(i);
     }
     return first < 0 ? 0 : double(last - first + 1) / 16000.0;
-}
-
-// The latency PulseAudio reports for a recording of the default source asking for 5 ms blocks.
-std::optional<double> serverLatencyMs()
-{
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
-    pa_buffer_attr attributes{};
-    attributes.maxlength = uint32_t(-1);
-    attributes.fragsize = 240 * 2;
-    int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Kestro bench", PA_STREAM_RECORD, nullptr, "Latency probe",
-                                      &spec, nullptr, &attributes, &error);
-    if (!stream)
-        return std::nullopt;
-    std::vector<char> block(240 * 2);
-    for (int i = 0; i < 20; ++i)
-        pa_simple_read(stream, block.data(), block.size(), &error);
-    const pa_usec_t latency = pa_simple_get_latency(stream, &error);
-    pa_simple_free(stream);
-    return double(latency) / 1000.0;
 }
 
 // One press over the tone: the milliseconds of the tone after the press that the server did not get.
@@ -146,7 +127,10 @@ void pressToFirstSample(benchmark::State& state, quint16 keyCode, bool usesFlags
         return;
     state.counters["lost_ms"] = lostTotal / runs;
     state.counters["lost_most_ms"] = lostMost;
-    state.counters["server_latency_ms"] = serverLatencyMs().value_or(-1);
+    state.counters["server_block_ms"] =
+        listener.deliveries() > 0
+            ? double(listener.frames()) / double(listener.deliveries()) * 1000.0 / listener.rate()
+            : -1;
 }
 
 void BM_PressToFirstSampleModifier(benchmark::State& state)

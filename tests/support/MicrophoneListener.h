@@ -33,12 +33,16 @@ public:
                     m_lastLoud = first + frame;
                 }
                 m_frames = first + buffer.frameCount;
+                ++m_deliveries;
             })
             .has_value();
     }
 
     void stop() { m_device.stop(); }
     int rate() const { return m_rate; }
+    qint64 frames() const { return m_frames; }
+    // How many buffers the server has handed over.
+    qint64 deliveries() const { return m_deliveries; }
     // Looks for the start of the next tone.
     void listenForTone() { m_toneStart = -1; }
     // The frames heard since the tone began; none before it did.
@@ -52,4 +56,5 @@ private:
     std::atomic<qint64> m_frames = 0;
     std::atomic<qint64> m_toneStart = -1;
     std::atomic<qint64> m_lastLoud = 0;
+    std::atomic<qint64> m_deliveries = 0;
 };
