@@ -309,3 +309,29 @@ TEST(AppCoordinatorTest, OnboardingBridgeIsLiveOnlyOverAnAttachedService)
     EXPECT_EQ(QCoro::waitFor(bridge->stop()), QString());
     EXPECT_TRUE(harness.history.records().isEmpty());
 }
+
+// The wizard's trial take listens from the press on: the microphone opens before the token, which
+// needs a refresh first, has come; when no token comes, what it heard is thrown away and nothing
+// reaches the server.
+TEST(AppCoordinatorTest, AnOnboardingTakeListensBeforeItsTokenComes)
+{
+    CoordinatorHarness harness;
+    harness.tokens.save(QString::fromLatin1(CoordinatorHarness::kToken), QStringLiteral("accessToken"));
+    harness.tokens.save(QStringLiteral("refresh-unknown-to-the-server"), QStringLiteral("refreshToken"));
+    harness.tokens.save(QString::number(QDateTime::currentSecsSinceEpoch() - 60),
+                        QStringLiteral("tokenExpiry"));
+    harness.attach();
+    const std::unique_ptr<OnboardingDictation> bridge = harness.coordinator.makeOnboardingDictation();
+    ASSERT_TRUE(bridge->isLive());
+    const int sessions = int(CoordinatorHarness::transcription().sessions().size());
+
+    QCoro::Task<> take = bridge->start();
+    EXPECT_EQ(harness.microphone.openCount(), 1) << "the microphone waited for the token";
+    EXPECT_TRUE(harness.speech.isHoldingCapture());
+    QCoro::waitFor(std::move(take));
+
+    EXPECT_FALSE(harness.speech.isHoldingCapture());
+    EXPECT_FALSE(harness.speech.isRecording());
+    EXPECT_EQ(QCoro::waitFor(bridge->stop()), QString());
+    EXPECT_EQ(CoordinatorHarness::transcription().sessions().size(), sessions);
+}

@@ -6,6 +6,7 @@
 
 #include "AudioSamples.h"
 #include "DictationRoad.h"
+#include "MicrophoneListener.h"
 
 #include <QProcess>
 
@@ -23,54 +24,6 @@ constexpr quint16 kF9 = 67;
 constexpr quint16 kC = 46;
 // How much of the tone still sounds when the key goes down.
 constexpr double kToneAfterPress = 0.3;
-
-// The test session's microphone as the test itself hears it, counted in the source's own frames:
-// how many frames have come, where the first loud one after listenForTone() was, and the last.
-class MicrophoneListener
-{
-public:
-    bool start()
-    {
-        auto format = m_device.open(240);
-        if (!format)
-            return false;
-        m_rate = format->sampleRate;
-        const int channels = format->channelCount;
-        const bool int16 = format->sampleFormat == SampleFormat::Int16;
-        return m_device
-            .start([this, channels, int16](const AudioInputBuffer& buffer) {
-                const qint64 first = m_frames;
-                for (qsizetype frame = 0; frame < buffer.frameCount; ++frame) {
-                    const qsizetype at = frame * channels;
-                    const float value =
-                        int16 ? float(buffer.int16Samples()[at]) / 32768.0f : buffer.floatSamples()[at];
-                    if (std::abs(value) <= 0.05f)
-                        continue;
-                    if (m_toneStart < 0)
-                        m_toneStart = first + frame;
-                    m_lastLoud = first + frame;
-                }
-                m_frames = first + buffer.frameCount;
-            })
-            .has_value();
-    }
-
-    void stop() { m_device.stop(); }
-    int rate() const { return m_rate; }
-    // Looks for the start of the next tone.
-    void listenForTone() { m_toneStart = -1; }
-    // The frames heard since the tone began; none before it did.
-    qint64 heardOfTone() const { return m_toneStart < 0 ? 0 : m_frames - m_toneStart; }
-    // The frames since the last loud one.
-    qint64 quietFor() const { return m_frames - m_lastLoud; }
-
-private:
-    PulseAudioInputDevice m_device{PulseAudioInputDevice::kDefaultSource, "Test listener"};
-    int m_rate = 0;
-    std::atomic<qint64> m_frames = 0;
-    std::atomic<qint64> m_toneStart = -1;
-    std::atomic<qint64> m_lastLoud = 0;
-};
 
 // The seconds of loud 16 kHz audio in what the server received, counted in 10 ms windows.
 double loudSeconds(const QByteArray& pcm)
