@@ -22,6 +22,9 @@ namespace {
 constexpr int kTypedCharacters = 2000;
 constexpr int kRepetitions = 5;
 constexpr int kTypingCeilingMs = 120000;
+// How long a field may take to show the last of a text typed into it; a text that never arrives whole
+// (xdotool's, with characters the layout lacks, may not) is reported after this.
+constexpr int kArrivalCeilingMs = 10000;
 // How the actions type a text: 16 UTF-16 units a chunk, 8 ms after each.
 constexpr int kChunkUnits = 16;
 constexpr double kPauseAfterChunkS = 0.008;
@@ -123,7 +126,7 @@ public:
     // moment later).
     bool holds(const QString& text)
     {
-        return QTest::qWaitFor([&] { return lastText() == text; }, kTypingCeilingMs);
+        return QTest::qWaitFor([&] { return lastText() == text; }, kArrivalCeilingMs);
     }
 
     // Selects all and deletes it, waiting until the field reports itself empty.
