@@ -1,5 +1,5 @@
-#include "Features/AgentIsland/AgentFace.h"
 #include "Features/AgentIsland/AgentIslandPanel.h"
+#include "Features/AgentIsland/AgentFace.h"
 #include "IslandTestSupport.h"
 #include "Platform/Fake/FakeOverlayWindowHints.h"
 #include "Platform/Fake/FakePointerPosition.h"
@@ -42,7 +42,9 @@ TEST(AgentIslandPanel, HangsCentredFromTheTopAndFollowsTheVoiceLayer)
     // Off and on again before the fade-out ends: the island stays on screen.
     model.setPhase(VoiceLayerPhase::off);
     model.setPhase(VoiceLayerPhase::listening);
-    QTest::qWait(500);
+    // The fade-in started after the fade-out and lasts longer: once it is at its end, so would the
+    // fade-out be.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.view().window()->windowOpacity() == 1.0; }, 10000));
     EXPECT_TRUE(panel.isShown());
     EXPECT_TRUE(panel.view().window()->isVisible());
 }

@@ -127,7 +127,8 @@ TEST(OnboardingWizardRoot, ANewUserIsLedThroughTheWizardToTheMainWindow)
     useCase->continueButton()->click();
     auto* setup = shown.step<OnboardingSetupPermissionsView>();
     ASSERT_NE(setup, nullptr);
-    ASSERT_TRUE(setup->continueButton()->isEnabled()) << "both permissions checked and granted";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->continueButton()->isEnabled(); }, 10000))
+        << "both permissions checked and granted";
     setup->continueButton()->click();
 
     shown.handsOn.next();

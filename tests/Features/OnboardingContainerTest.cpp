@@ -160,7 +160,7 @@ TEST(OnboardingContainerView, LeadsThroughEveryStepAndAppliesTheChosenKey)
 
     auto* setup = wizard.step<OnboardingSetupPermissionsView>();
     ASSERT_NE(setup, nullptr);
-    ASSERT_TRUE(setup->continueButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->continueButton()->isEnabled(); }, 10000));
     setup->continueButton()->click();
 
     ASSERT_EQ(wizard.handsOn.last.name, QStringLiteral("mic"));

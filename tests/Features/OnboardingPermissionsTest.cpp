@@ -8,29 +8,58 @@
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// The permission step over the desktop's checks, faked where the desktop is asked.
-struct PermissionStep
+constexpr int kCheckWaitMs = 10000;
+
+// The desktop's checks, faked where the desktop is asked, set before the step's first check.
+struct FakeDesktop
 {
-    PermissionStep(bool micUsable, bool busOn, SessionCapabilities session = FakeSessionProbe::x11Session())
+    FakeDesktop(bool micUsable, bool busOn, SessionCapabilities session)
     {
         microphone.status = {micUsable, micUsable};
         bus.enabled = busOn;
         sessionProbe.capabilities = session;
     }
 
+    FakeMicrophoneProbe microphone;
+    FakeSessionProbe sessionProbe;
+    FakeAccessibilityBus bus;
+};
+
+// The permission step over the fake desktop. The step checks on a worker: each action here waits
+// until every check it asked for is shown.
+struct PermissionStep : FakeDesktop
+{
+    PermissionStep(bool micUsable, bool busOn, SessionCapabilities session = FakeSessionProbe::x11Session())
+        : FakeDesktop(micUsable, busOn, session)
+    {}
+
     void show()
     {
         view.resize(1080, 664);
         view.show();
+        settle();
+    }
+    void pollTick()
+    {
+        view.pollTick();
+        settle();
+    }
+    void click(OnbPermissionRow* row)
+    {
+        row->button()->click();
+        settle();
+    }
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view.isChecking(); }, kCheckWaitMs));
     }
 
-    FakeMicrophoneProbe microphone;
-    FakeSessionProbe sessionProbe;
-    FakeAccessibilityBus bus;
     DictationPermissions permissions{microphone, sessionProbe, bus};
     int nexts = 0;
     int backs = 0;
@@ -137,17 +166,17 @@ TEST(OnboardingSetupPermissionsView, ThePollFindsTheMissingPermissionAndStops)
     step.view.continueButton()->click();
     EXPECT_EQ(step.nexts, 0) << "Continue waits for both";
 
-    step.view.pollTick();
+    step.pollTick();
     EXPECT_TRUE(step.view.isPolling());
     step.microphone.status = {true, true};
-    step.view.pollTick();
+    step.pollTick();
     EXPECT_TRUE(step.view.bothGranted());
     EXPECT_FALSE(step.view.isPolling());
     step.view.continueButton()->click();
     EXPECT_EQ(step.nexts, 1);
 
     step.microphone.status = {false, false};
-    step.view.pollTick();
+    step.pollTick();
     EXPECT_TRUE(step.view.granted()[1]) << "a withdrawn permission goes unnoticed";
 }
 
@@ -160,11 +189,11 @@ TEST(OnboardingSetupPermissionsView, TheAccessibilityRowSwitchesTheBusOnAndTheCh
     for (const bool x11 : {true, false}) {
         PermissionStep step(true, false, x11 ? FakeSessionProbe::x11Session() : wayland);
         step.show();
-        step.view.accessibilityRow()->button()->click();
+        step.click(step.view.accessibilityRow());
         EXPECT_EQ(step.bus.enableCalls, 1);
         EXPECT_FALSE(step.view.granted()[0]) << "not granted before it is checked";
         EXPECT_TRUE(step.view.isPolling());
-        step.view.pollTick();
+        step.pollTick();
         EXPECT_EQ(step.view.granted()[0], x11);
         EXPECT_EQ(step.view.continueButton()->isEnabled(), x11);
     }
@@ -175,7 +204,7 @@ TEST(OnboardingSetupPermissionsView, TheMicrophoneRowChecksAgainAtOnce)
     PermissionStep step(false, true);
     step.show();
     step.microphone.status = {true, true};
-    step.view.microphoneRow()->button()->click();
+    step.click(step.view.microphoneRow());
     EXPECT_TRUE(step.view.granted()[1]);
     EXPECT_TRUE(step.view.continueButton()->isEnabled());
 }

@@ -3,6 +3,7 @@
 #include "Services/Network/QtNetworkPathSource.h"
 
 #include "FakeNetworkPathSource.h"
+#include "FreshProcess.h"
 
 #include "TestServer.h"
 
@@ -156,9 +157,15 @@ TEST(QtNetworkPathSourceTest, OnlyNoNetworkOrLinkLocalOnlyIsUnusable)
 }
 
 // A source told to wait loads no backend when started, only once asked as well; then it watches
-// through the backend this machine offers.
+// through the backend this machine offers. In a process of its own: the backend, once loaded by
+// any test before it, stays for the process.
 TEST(QtNetworkPathSourceTest, ABackendAskedForLaterLoadsOnlyOnceAsked)
 {
+    if (!FreshProcess::isChild()) {
+        const FreshProcess::Outcome outcome = FreshProcess::runCurrentTest();
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
     ASSERT_EQ(QNetworkInformation::instance(), nullptr);
     QtNetworkPathSource source(QtNetworkPathSource::Backend::whenAsked);
     source.start();

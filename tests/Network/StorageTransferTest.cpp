@@ -2,6 +2,7 @@
 
 #include "ApiTestServer.h"
 #include "FloodingHttpPeer.h"
+#include "FreshProcess.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -54,11 +55,16 @@ bool mapped(const char* library)
 }
 
 // libcurl is not in the process while the road only exists (it is made at the start); it comes
-// with the module kestro-storage at the first transfer. First in the file: the other transfers
-// load it. The file name is the build the module links: Qt's network module can bring libcurl's
-// GnuTLS build (libcurl-gnutls, through libproxy) into every process.
+// with the module kestro-storage at the first transfer. In a process of its own: any other transfer
+// before it would have loaded it. The file name is the build the module links: Qt's network module
+// can bring libcurl's GnuTLS build (libcurl-gnutls, through libproxy) into every process.
 TEST_F(StorageTransferTest, LibcurlComesWithTheFirstTransfer)
 {
+    if (!FreshProcess::isChild()) {
+        const FreshProcess::Outcome outcome = FreshProcess::runCurrentTest();
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
     EXPECT_FALSE(mapped("/libcurl.so"));
     server().route("PUT", kStorePath, [](const RecordedRequest&) { return ScriptedResponse::raw(201, {}); });
     const auto answer = QCoro::waitFor(m_storage.putBytes(address(), "bytes"));

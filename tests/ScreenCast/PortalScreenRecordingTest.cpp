@@ -27,6 +27,50 @@ const QSize kScreen(320, 240);
 
 // A meeting's screen recorder over the portal's picker and stream, the portal answering with the
 // node of a PipeWire daemon's test picture.
+// Pictures the recorder has handed to the encoder before a test ends the piece: a third of a
+// second of the test's stream.
+constexpr int kPicturesRecorded = 5;
+
+// The real encoders, counting the pictures handed to them (on the writer's thread).
+class CountingEncoders : public VideoEncoderFactory
+{
+public:
+    Result<std::unique_ptr<VideoEncoder>, QString> create(const QString& path, int width, int height) override
+    {
+        auto made = m_real.create(path, width, height);
+        if (!made) {
+            return makeError(made.error());
+        }
+        return std::unique_ptr<VideoEncoder>(std::make_unique<Counting>(std::move(*made), m_encoded));
+    }
+
+    int encoded() const { return m_encoded; }
+
+private:
+    class Counting : public VideoEncoder
+    {
+    public:
+        Counting(std::unique_ptr<VideoEncoder> real, std::atomic<int>& encoded)
+            : m_real(std::move(real)), m_encoded(encoded)
+        {}
+        Result<void, QString> begin() override { return m_real->begin(); }
+        Result<void, QString> encode(const ScreenFrame& frame, qint64 presentationUs) override
+        {
+            auto done = m_real->encode(frame, presentationUs);
+            ++m_encoded;
+            return done;
+        }
+        Result<void, QString> finish() override { return m_real->finish(); }
+
+    private:
+        std::unique_ptr<VideoEncoder> m_real;
+        std::atomic<int>& m_encoded;
+    };
+
+    FFmpegVideoEncoderFactory m_real;
+    std::atomic<int> m_encoded{0};
+};
+
 struct RecordingFixture
 {
     RecordingFixture()
@@ -76,7 +120,7 @@ struct RecordingFixture
     ScreenCastPortal client{QDBusConnection::sessionBus(), defaults};
     PortalScreenContentPicker picker{client};
     PortalScreenCaptureSource source{client, ceilings.scheduler()};
-    FFmpegVideoEncoderFactory encoders;
+    CountingEncoders encoders;
     MeetingScreenRecorder recorder{picker, source, encoders};
     QStringList failures;
 };
@@ -104,7 +148,9 @@ TEST(PortalScreenRecording, DesktopStreamIsRecordedIntoAnMp4)
     ASSERT_TRUE(f.startSource());
     ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
     const QString session = f.portal.currentSession();
-    QTest::qWait(2000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&f] { return f.encoders.encoded() >= kPicturesRecorded; }, kRecordingCeilingMs))
+        << "no picture was recorded";
 
     const auto results = f.finish();
     ASSERT_EQ(results.size(), 1);
@@ -158,7 +204,9 @@ TEST(PortalScreenRecording, StreamOrPortalGoneMidMeetingEndsThePieceWithASentenc
         RecordingFixture f;
         ASSERT_TRUE(f.startSource());
         ASSERT_TRUE(f.startRecording()) << f.failures.join(QLatin1Char(' ')).toStdString();
-        QTest::qWait(1500);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&f] { return f.encoders.encoded() >= kPicturesRecorded; }, kRecordingCeilingMs))
+            << "no picture was recorded";
         c.end(f);
         EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.recorder.isRecording(); }, kRecordingCeilingMs));
         EXPECT_FALSE(f.recorder.isRecording());

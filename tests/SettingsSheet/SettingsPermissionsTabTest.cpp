@@ -2,6 +2,7 @@
 
 #include "SettingsTestFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -10,15 +11,26 @@ constexpr int kPermissionsWaitMs = 10000;
 const QStringList kGranted{QStringLiteral("Разрешено")};
 const QStringList kOpen{QStringLiteral("Не выдано"), QStringLiteral("Открыть")};
 const QStringList kNeedsX11{QStringLiteral("Не выдано"), QStringLiteral("Нужен сеанс X11")};
-const QStringList kNeedsInputGroup{QStringLiteral("Не выдано"),
-                                   QStringLiteral("Клавиша видна только в окнах X11: вступите в группу input и "
-                                                  "войдите в сеанс заново")};
+const QStringList kNeedsInputGroup{
+    QStringLiteral("Не выдано"), QStringLiteral("Клавиша видна только в окнах X11: вступите в группу input и "
+                                                "войдите в сеанс заново")};
 constexpr int kMicrophone = 0;
 constexpr int kAccessibility = 1;
 
 class SettingsPermissionsTabTest : public SettingsTestFixture
 {
 protected:
+    // Runs the action and waits for the rows to take the result of a check that started after it
+    // (one in flight already read what was set before).
+    template <typename Action>
+    void checked(Action action)
+    {
+        QSignalSpy refreshed(&m_tab, &SettingsPermissionsTab::refreshed);
+        const int needed = m_tab.isRefreshing() ? 2 : 1;
+        action();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() >= needed; }, kPermissionsWaitMs));
+    }
+
     SettingsPermissionsTab m_tab{m_platform.permissions()};
 };
 
@@ -51,7 +63,7 @@ TEST_F(SettingsPermissionsTabTest, RowsShowTheChecksAndWhatCanBeDone)
         capabilities.xInput2 = c.session == Session::X11;
         m_platform.session().capabilities = capabilities;
         m_platform.accessibilityBus().enabled = c.bus;
-        m_tab.refresh();
+        checked([&] { m_tab.refresh(); });
         EXPECT_EQ(m_tab.rowTexts(kMicrophone), c.microphoneRow);
         EXPECT_EQ(m_tab.rowTexts(kAccessibility), c.accessibilityRow);
     }
@@ -59,16 +71,16 @@ TEST_F(SettingsPermissionsTabTest, RowsShowTheChecksAndWhatCanBeDone)
 
 TEST_F(SettingsPermissionsTabTest, OpenSwitchesTheAccessibilityBusOnAndShowsItAtOnce)
 {
-    m_tab.show();
+    checked([&] { m_tab.show(); });
     ASSERT_EQ(m_tab.rowTexts(kAccessibility), kOpen);
-    m_tab.pressFix(kAccessibility);
+    checked([&] { m_tab.pressFix(kAccessibility); });
     EXPECT_EQ(m_platform.accessibilityBus().enableCalls, 1);
     EXPECT_EQ(m_tab.rowTexts(kAccessibility), kGranted);
 
     m_platform.microphone().status = {true, false};
-    m_tab.refresh();
+    checked([&] { m_tab.refresh(); });
     m_platform.microphone().status = {true, true};
-    m_tab.pressFix(kMicrophone);
+    checked([&] { m_tab.pressFix(kMicrophone); });
     EXPECT_EQ(m_tab.rowTexts(kMicrophone), kGranted) << "the microphone is opened again";
 }
 
@@ -76,7 +88,7 @@ TEST_F(SettingsPermissionsTabTest, OpenSwitchesTheAccessibilityBusOnAndShowsItAt
 // when it leaves.
 TEST_F(SettingsPermissionsTabTest, ChangesShowWhileTheTabIsOnScreen)
 {
-    m_tab.show();
+    checked([&] { m_tab.show(); });
     ASSERT_TRUE(m_tab.isPolling());
     ASSERT_EQ(m_tab.rowTexts(kMicrophone), kGranted);
 

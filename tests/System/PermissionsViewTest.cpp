@@ -12,8 +12,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -22,6 +28,30 @@ constexpr int kPermissionsWaitMs = 10000;
 class PermissionsViewTest : public ::testing::Test
 {
 protected:
+    // Shows the panel, or checks again, and waits for the rows to take the result of a check that
+    // started after the action (one in flight already read what was set before).
+    void showChecked()
+    {
+        awaitRefresh([this] { m_view.show(); });
+    }
+    void refreshChecked()
+    {
+        awaitRefresh([this] { m_view.refresh(); });
+    }
+    void clickChecked(PermissionRow* row)
+    {
+        awaitRefresh([row] { row->fixButton()->click(); });
+    }
+
+    template <typename Action>
+    void awaitRefresh(Action action)
+    {
+        QSignalSpy refreshed(&m_view, &PermissionsView::refreshed);
+        const int needed = m_view.isRefreshing() ? 2 : 1;
+        action();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() >= needed; }, kPermissionsWaitMs));
+    }
+
     FakeSessionProbe m_session;
     FakeAccessibilityBus m_bus;
     FakeMicrophoneProbe m_microphone;
@@ -34,7 +64,7 @@ TEST_F(PermissionsViewTest, RowsStartUngrantedAndFollowTheChecksOnceShown)
     EXPECT_EQ(m_view.microphoneRow()->trailingText(), QStringLiteral("Разрешить"));
 
     m_microphone.status = {true, true};
-    m_view.show();
+    showChecked();
     EXPECT_TRUE(m_view.microphoneRow()->isGranted());
     EXPECT_EQ(m_view.microphoneRow()->trailingText(), QStringLiteral("Разрешено"));
     EXPECT_FALSE(m_view.inputRow()->isGranted());
@@ -67,7 +97,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
          QStringLiteral("Горячие клавиши через устройства ввода (группа input)") + typing},
         {"neither", 0, false, false, QStringLiteral("Горячие клавиши работают в фоне") + typing},
     };
-    m_view.show();
+    showChecked();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_session.capabilities = FakeSessionProbe::x11Session();
@@ -75,7 +105,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayAWaylandSessionSeesTheKey)
         m_session.capabilities.globalShortcutsPortal = c.shortcutsPortal;
         m_session.capabilities.evdevReadable = c.evdev;
         m_session.capabilities.globalShortcutsUnbound = c.unbound;
-        m_view.refresh();
+        refreshChecked();
         EXPECT_EQ(m_view.inputRow()->isGranted(), c.granted);
         EXPECT_EQ(m_view.inputRow()->description(), c.description);
     }
@@ -104,7 +134,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
          key + QStringLiteral(". Вставка текста только в окна XWayland")},
         {"the compositor's keyboard lost", 0, true, false, false, key, true},
     };
-    m_view.show();
+    showChecked();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_session.capabilities = FakeSessionProbe::x11Session();
@@ -114,7 +144,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
         m_session.capabilities.virtualKeyboardProtocol = c.protocol;
         m_session.capabilities.virtualKeyboardLost = c.lost;
         m_session.capabilities.uinputWritable = c.uinput;
-        m_view.refresh();
+        refreshChecked();
         EXPECT_EQ(m_view.inputRow()->isGranted(), c.granted);
         EXPECT_EQ(m_view.inputRow()->description(), c.description);
     }
@@ -123,7 +153,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
 TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections)
 {
     m_microphone.status = {true, true};
-    m_view.show();
+    showChecked();
     ASSERT_TRUE(m_view.microphoneRow()->isGranted());
 
     m_microphone.status = {true, false};
@@ -133,6 +163,7 @@ TEST_F(PermissionsViewTest, ChangesShowUpAtTheNextTickWhileShownInBothDirections
     EXPECT_TRUE(m_view.inputRow()->isGranted());
     EXPECT_TRUE(m_view.accessibilityRow()->isGranted());
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view.isRefreshing(); }, kPermissionsWaitMs));
     m_view.hide();
     const int probes = m_microphone.probes;
     QSignalSpy refreshed(&m_view, &PermissionsView::refreshed);
@@ -144,18 +175,93 @@ TEST_F(PermissionsViewTest, TheAccessibilityButtonSwitchesTheBusOn)
 {
     m_microphone.status = {true, true};
     m_session.capabilities = FakeSessionProbe::x11Session();
-    m_view.show();
+    showChecked();
     ASSERT_TRUE(m_view.accessibilityRow()->offersFix());
 
     m_bus.failure = QStringLiteral("no bus");
-    m_view.accessibilityRow()->fixButton()->click();
+    clickChecked(m_view.accessibilityRow());
     EXPECT_FALSE(m_view.accessibilityRow()->isGranted());
 
     m_bus.failure.clear();
-    m_view.accessibilityRow()->fixButton()->click();
+    clickChecked(m_view.accessibilityRow());
     EXPECT_TRUE(m_view.accessibilityRow()->isGranted());
     EXPECT_TRUE(m_view.allGranted());
     EXPECT_EQ(m_bus.enableCalls, 2);
+}
+
+// A session probe that opens devices which do not answer: each probe waits until the test lets it
+// go, and counts how many run at once.
+class BlockingSessionProbe : public SessionProbe
+{
+public:
+    SessionCapabilities probe() const override
+    {
+        const int running = ++m_running;
+        m_mostAtOnce = std::max(m_mostAtOnce.load(), running);
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [this] { return m_open; });
+        --m_running;
+        return FakeSessionProbe::x11Session();
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_released.notify_all();
+    }
+
+    int running() const { return m_running; }
+    int mostAtOnce() const { return m_mostAtOnce; }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_released;
+    bool m_open = false;
+    mutable std::atomic<int> m_running{0};
+    mutable std::atomic<int> m_mostAtOnce{0};
+};
+
+// The devices, the sound server and the bus are asked off the interface's thread: while a probe
+// hangs the event loop runs on, later checks wait for it instead of joining it, and the rows take
+// its answer once it comes.
+TEST(PermissionsViewBlockingTest, AHangingProbeKeepsTheEventLoopRunningAndItsAnswerReachesTheRows)
+{
+    BlockingSessionProbe session;
+    FakeAccessibilityBus bus;
+    bus.enabled = true;
+    FakeMicrophoneProbe microphone;
+    microphone.status = {true, true};
+    PermissionsView view(session, bus, microphone);
+    QSignalSpy refreshed(&view, &PermissionsView::refreshed);
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.running() == 1; }, kPermissionsWaitMs));
+    bool timerFired = false;
+    QTimer::singleShot(0, &view, [&] { timerFired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, kPermissionsWaitMs))
+        << "the interface's thread waits on the probe";
+    view.refresh();
+    view.refresh();
+    timerFired = false;
+    QTimer::singleShot(0, &view, [&] { timerFired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }, kPermissionsWaitMs));
+    EXPECT_TRUE(view.isRefreshing());
+    EXPECT_EQ(session.running(), 1) << "a check joined the one in flight";
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_FALSE(view.inputRow()->isGranted());
+
+    session.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() >= 2; }, kPermissionsWaitMs))
+        << "the refreshes asked for meanwhile make a follow-up";
+    EXPECT_TRUE(view.inputRow()->isGranted());
+    EXPECT_TRUE(view.microphoneRow()->isGranted());
+    EXPECT_TRUE(view.accessibilityRow()->isGranted());
+    EXPECT_EQ(session.mostAtOnce(), 1) << "checks overlapped";
+    view.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isRefreshing(); }, kPermissionsWaitMs));
 }
 
 TEST(AccessibilityHelperTest, TrustNeedsKeysAndSyntheticInputAndThePromptEnablesTheBusOnce)

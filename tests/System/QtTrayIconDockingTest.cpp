@@ -1,17 +1,24 @@
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/X11/X11SelectionOwner.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 
 // A namespace of its own: this file shares a batch with the folder's other suites.
@@ -163,6 +170,104 @@ TEST_F(QtTrayIconDockingTest, OnlyLeftClicksAndContextRequestsReachTheApplicatio
         EXPECT_EQ(left.count(), row.leftClicks);
         EXPECT_EQ(context.count(), row.contextRequests);
     }
+}
+
+// A StatusNotifierWatcher with a host, on a thread and a bus connection of its own, that takes every
+// call and answers none until the test lets it (as a panel busy starting up); from then on it
+// answers at once.
+class HeldWatcher : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_answering) {
+            connection.send(answer(message));
+        } else {
+            m_held.append(message);
+        }
+        return true;
+    }
+
+    int held() const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_held.size());
+    }
+
+    void answerAll(const QDBusConnection& connection)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answering = true;
+        for (const QDBusMessage& message : std::as_const(m_held)) {
+            connection.send(answer(message));
+        }
+        m_held.clear();
+    }
+
+private:
+    static QDBusMessage answer(const QDBusMessage& message)
+    {
+        if (message.member() == QLatin1String("Get")) {
+            return message.createReply(QVariant::fromValue(QDBusVariant(true)));
+        }
+        return message.createReply();
+    }
+
+    mutable std::mutex m_mutex;
+    QList<QDBusMessage> m_held;
+    bool m_answering = false;
+};
+
+class QtTrayIconWatcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+        }
+        ASSERT_TRUE(m_connection.isConnected()) << "no session bus (run under dbus-run-session)";
+        m_thread.start();
+        m_watcher.moveToThread(&m_thread);
+        ASSERT_TRUE(m_connection.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher));
+        ASSERT_TRUE(m_connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    }
+    void TearDown() override
+    {
+        m_connection.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        m_thread.quit();
+        m_thread.wait();
+        QDBusConnection::disconnectFromBus(kConnectionName);
+    }
+
+    static inline const QString kConnectionName = QStringLiteral("tray-watcher");
+    QDBusConnection m_connection =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
+    HeldWatcher m_watcher;
+    QThread m_thread;
+};
+
+// The panel's watcher is slow to answer whether a host is there: the application's event loop runs
+// on meanwhile, and the item is made once the answer comes.
+TEST_F(QtTrayIconWatcherTest, ASlowWatcherHoldsUpNothingAndItsAnswerMakesTheItem)
+{
+    QtTrayIcon tray(QDBusConnection::sessionBus(), {});
+    tray.setIcon(picture());
+    tray.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_watcher.held() > 0; }, kCeilingMs))
+        << "the watcher was never asked";
+    bool timerFired = false;
+    QTimer::singleShot(0, &tray, [&] { timerFired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, kCeilingMs));
+    EXPECT_FALSE(tray.isAvailable()) << "no host before the watcher says so";
+    EXPECT_EQ(tray.findChild<QSystemTrayIcon*>(), nullptr);
+
+    m_watcher.answerAll(m_connection);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.findChild<QSystemTrayIcon*>() != nullptr; }, kCeilingMs))
+        << "the watcher's answer made no item";
 }
 
 } // namespace

@@ -231,6 +231,7 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
+    focusScheduler = focusTimers.scheduler();
     auto& layer = make(
         [&]() -> std::optional<VoiceLayerController::LocalAgentChoice> {
             return VoiceLayerController::LocalAgentChoice{
@@ -242,7 +243,9 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole 2"));
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
            QStringLiteral("готово"));
-    QTest::qWait(3 * FocusContext::kSettleMs);
+    // Whatever the focus context would do on its clock happens now.
+    focusTimers.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs));
+    focusTimers.fireAll(std::chrono::milliseconds(FocusContext::kRefreshMs));
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
     EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());

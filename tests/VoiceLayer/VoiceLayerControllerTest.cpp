@@ -207,8 +207,9 @@ TEST_F(VoiceLayerControllerTest, AStoppedLayerSpeaksNoMoreButAcknowledgesTheSpee
     ASSERT_TRUE(waitForPhase(VoiceLayerPhase::speaking));
     ASSERT_TRUE(waitForLoop([&] { return !output.chunks().isEmpty(); }));
     layer.stop(QStringLiteral("тест"));
-    ASSERT_TRUE(waitForLoop([&] { return !sent(QStringLiteral("speech_done")).isEmpty(); }));
-    QTest::qWait(300);
+    // Once the link has closed on the server's side, everything sent over it has arrived.
+    ASSERT_TRUE(
+        waitForLoop([&] { return !assistantPeer.connections().constFirst().conversation->isConnected(); }));
     EXPECT_EQ(model().phase(), VoiceLayerPhase::off);
     const auto done = sent(QStringLiteral("speech_done"));
     ASSERT_EQ(done.size(), 1);
@@ -514,17 +515,21 @@ public:
 };
 
 class VoiceLayerFocusTest : public VoiceLayerControllerTest
-{};
+{
+protected:
+    static constexpr std::chrono::milliseconds kSettle{FocusContext::kSettleMs};
+};
 
 TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantOnlyWhileOn)
 {
     transcribe.setScript(TranscribePeer::Script{});
     FocusedWindow focused;
     focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    focusScheduler = focusTimers.scheduler();
     make({}, &focused);
 
     focused.show(QStringLiteral("org.example.Browser"), QStringLiteral("секретная вкладка"));
-    QTest::qWait(2 * FocusContext::kSettleMs);
+    EXPECT_EQ(focusTimers.fireAll(kSettle), 0) << "off, a change of the window in front waits for nothing";
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
 
     controller->start();
@@ -533,6 +538,7 @@ TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantO
               QStringLiteral("секретная вкладка"));
     focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
     focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
+    EXPECT_GE(focusTimers.fireAll(kSettle), 1);
     ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("focus")).size() == 2; }));
     EXPECT_EQ(model().focusContextKey(), QStringLiteral("org.example.Editor"));
     controller->sendTyped(QStringLiteral("что здесь?"));
@@ -543,7 +549,8 @@ TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantO
                   .value(QLatin1String("context_key"))
                   .toString(),
               QStringLiteral("org.example.Editor"));
-    QTest::qWait(2 * FocusContext::kSettleMs);
+    // Every focus sent went out before the utterance, which has arrived; nothing more is due.
+    EXPECT_EQ(focusTimers.fireAll(kSettle), 0);
     EXPECT_EQ(sent(QStringLiteral("focus")).size(), 2);
 }
 

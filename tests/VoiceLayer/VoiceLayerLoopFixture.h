@@ -132,6 +132,7 @@ protected:
         c.tasks = tasks;
         c.cleanScratch = [this] { ++scratchCleans; };
         c.scheduler = scheduler;
+        c.focusScheduler = focusScheduler;
         controller = std::make_unique<VoiceLayerController>(std::move(c));
         return *controller;
     }
@@ -191,9 +192,12 @@ protected:
     KesTaskManager* tasks = nullptr;
     int scratchCleans = 0;
     Scheduler scheduler = timerScheduler();
+    Scheduler focusScheduler = timerScheduler();
     // The controller's delayed work (the wake detector's arming, the scratch folder's clean-up),
     // fired by the tests that take it as the scheduler; it outlives the controller.
     ManualScheduler timers;
+    // The focus context's settling and refreshes, for the tests that take it as its scheduler.
+    ManualScheduler focusTimers;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

@@ -29,7 +29,9 @@ OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissi
       m_microphoneRow(new OnbPermissionRow(QStringLiteral("mic"), tr("Микрофон"),
                                            tr("Чтобы Kestro слышал ваш голос и превращал его в текст"), false,
                                            [this] { requestMicrophone(); })),
-      m_continue(new OnbPrimaryButton(tr("Продолжить")))
+      m_continue(new OnbPrimaryButton(tr("Продолжить"))),
+      m_check([this] { return m_permissions.check(); }, this,
+              [this](const DictationPermissions::Status& status) { showStatus(status); })
 {
     m_poll.setInterval(kPollInterval);
     connect(&m_poll, &QTimer::timeout, this, &OnboardingSetupPermissionsView::pollTick);
@@ -72,9 +74,8 @@ OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissi
     layout->setSpacing(0);
     layout->addWidget(column);
     layout->addWidget(panel, 1);
-    // The rows and the walkthrough start from what the desktop allows now; the walkthrough's stage
-    // comes on screen before the step's own show checks again.
-    refreshGranted();
+    // The rows and the walkthrough take what the desktop allows as soon as the first check is back.
+    m_check.start();
 }
 
 OnboardingSetupPermissionsView::~OnboardingSetupPermissionsView() = default;
@@ -93,16 +94,13 @@ void OnboardingSetupPermissionsView::hideEvent(QHideEvent* event)
 
 void OnboardingSetupPermissionsView::checkCurrentStatus()
 {
-    refreshGranted();
-    if (!bothGranted()) {
-        startPermissionPoll();
-    }
+    m_check.start();
 }
 
-// Only ever turns a flag on: a permission withdrawn while the step shows goes unnoticed here.
-void OnboardingSetupPermissionsView::refreshGranted()
+// Only ever turns a flag on: a permission withdrawn while the step shows goes unnoticed here. The
+// poll runs while the step is on screen and one is missing.
+void OnboardingSetupPermissionsView::showStatus(const DictationPermissions::Status& status)
 {
-    const DictationPermissions::Status status = m_permissions.check();
     // Where the session keeps the key or the paste from other applications, the row says what the
     // user can do about it (there is no switch to grant); otherwise the roads it takes.
     const bool kept = !status.sessionInput && !status.sessionInputNote.isEmpty();
@@ -114,6 +112,12 @@ void OnboardingSetupPermissionsView::refreshGranted()
         m_granted[1] = true;
     }
     showGranted();
+    if (bothGranted()) {
+        m_poll.stop();
+    } else if (isVisible() && !m_poll.isActive()) {
+        startPermissionPoll();
+    }
+    Q_EMIT checked();
 }
 
 void OnboardingSetupPermissionsView::showGranted()
@@ -138,12 +142,7 @@ void OnboardingSetupPermissionsView::requestAccessibility()
 // away finds one plugged in or freed since; otherwise the poll keeps looking.
 void OnboardingSetupPermissionsView::requestMicrophone()
 {
-    if (m_permissions.check().microphone) {
-        m_granted[1] = true;
-        showGranted();
-        return;
-    }
-    startPermissionPoll();
+    m_check.start();
 }
 
 void OnboardingSetupPermissionsView::startPermissionPoll()
@@ -153,8 +152,5 @@ void OnboardingSetupPermissionsView::startPermissionPoll()
 
 void OnboardingSetupPermissionsView::pollTick()
 {
-    refreshGranted();
-    if (bothGranted()) {
-        m_poll.stop();
-    }
+    m_check.start();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Core/Base/OffThreadCheck.h"
+#include "Services/System/DictationPermissions.h"
+
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
-class DictationPermissions;
 class OnbPermissionRow;
 class OnbPrimaryButton;
 class PermissionsWalkthrough;
@@ -16,7 +18,8 @@ class PermissionsWalkthroughStage;
 // XTEST and XInput2, and the accessibility bus on) and one for the microphone (a device exists and
 // opens), each checked for real, a walkthrough of the Linux settings beside them, and "Продолжить",
 // enabled once both are granted. While one is missing the step checks again every 0.5 s; a flag
-// that turned true stays true while the step exists. Nothing is stored.
+// that turned true stays true while the step exists. Nothing is stored. The checks run on a worker
+// of the step's and never overlap; the rows take each result once it is there (checked()).
 class OnboardingSetupPermissionsView : public QWidget
 {
     Q_OBJECT
@@ -37,8 +40,13 @@ public:
     OnbPrimaryButton* continueButton() const { return m_continue; }
     PermissionsWalkthrough& walkthrough() const { return *m_walkthrough; }
 
-    // One tick of the poll: checks again and stops polling once both are granted.
+    // One tick of the poll: checks again; the poll stops once a check finds both granted.
     void pollTick();
+    bool isChecking() const { return m_check.isRunning(); }
+
+Q_SIGNALS:
+    // A check's result is shown.
+    void checked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,7 +54,7 @@ protected:
 
 private:
     void checkCurrentStatus();
-    void refreshGranted();
+    void showStatus(const DictationPermissions::Status& status);
     void requestAccessibility();
     void requestMicrophone();
     void startPermissionPoll();
@@ -59,4 +67,6 @@ private:
     OnbPermissionRow* m_accessibilityRow;
     OnbPermissionRow* m_microphoneRow;
     OnbPrimaryButton* m_continue;
+    // Last: it waits for the check in flight before the rest goes.
+    OffThreadCheck<DictationPermissions::Status> m_check;
 };

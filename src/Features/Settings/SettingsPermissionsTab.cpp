@@ -36,7 +36,9 @@ void clear(QLayout* layout)
 } // namespace
 
 SettingsPermissionsTab::SettingsPermissionsTab(DictationPermissions& permissions, QWidget* parent)
-    : QWidget(parent), m_permissions(permissions)
+    : QWidget(parent), m_permissions(permissions),
+      m_check([this] { return m_permissions.check(); }, this,
+              [this](const DictationPermissions::Status& status) { showStatus(status); })
 {
     for (int row = 0; row < 2; ++row) {
         auto* holder = new QWidget;
@@ -76,7 +78,12 @@ SettingsPermissionsTab::SettingsPermissionsTab(DictationPermissions& permissions
 
 void SettingsPermissionsTab::refresh()
 {
-    m_status = m_permissions.check();
+    m_check.start();
+}
+
+void SettingsPermissionsTab::showStatus(const DictationPermissions::Status& status)
+{
+    m_status = status;
     showRows();
     Q_EMIT refreshed();
 }

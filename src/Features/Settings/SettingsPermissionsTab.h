@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/OffThreadCheck.h"
 #include "Services/System/DictationPermissions.h"
 
 #include <QTimer>
@@ -9,7 +10,9 @@
 
 // The settings sheet's permissions tab: the microphone and access to other applications, each
 // "Разрешено" or "Не выдано" with what the user can do about it. While the tab is on screen it
-// checks both again every second, so a change made elsewhere shows within a second.
+// checks both again every second, so a change made elsewhere shows within a second. The checks run
+// on a worker of the tab's (they open devices and ask the session bus) and never overlap; the rows
+// take each result once it is there (refreshed()).
 class SettingsPermissionsTab : public QWidget
 {
     Q_OBJECT
@@ -26,7 +29,9 @@ public:
     QStringList rowTexts(int row) const;
     void pressFix(int row);
 
+    // Starts a check, or has one follow the check in flight.
     void refresh();
+    bool isRefreshing() const { return m_check.isRunning(); }
 
 Q_SIGNALS:
     void refreshed();
@@ -37,6 +42,7 @@ protected:
 
 private:
     void showRow(int row, bool granted, const QString& note, std::function<void()> fix);
+    void showStatus(const DictationPermissions::Status& status);
     void showRows();
     void fixMicrophone();
     void fixAccessibility();
@@ -45,4 +51,6 @@ private:
     DictationPermissions::Status m_status;
     QList<QWidget*> m_controlHolders;
     QTimer m_timer;
+    // Last: it waits for the check in flight before the rest goes.
+    OffThreadCheck<DictationPermissions::Status> m_check;
 };

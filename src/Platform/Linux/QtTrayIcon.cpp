@@ -2,10 +2,11 @@
 
 #include "Core/Base/LogCategory.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QMenu>
 
 KESTRO_LOGGING_CATEGORY(lcTray, "Tray")
@@ -13,27 +14,36 @@ KESTRO_LOGGING_CATEGORY(lcTray, "Tray")
 namespace {
 
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 } // namespace
 
 QtTrayIcon::QtTrayIcon(std::function<bool()> x11TrayPresent, QObject* parent)
-    : TrayIcon(parent), m_x11TrayPresent(std::move(x11TrayPresent))
+    : QtTrayIcon(QDBusConnection::sessionBus(), std::move(x11TrayPresent), parent)
+{}
+
+QtTrayIcon::QtTrayIcon(QDBusConnection bus, std::function<bool()> x11TrayPresent, QObject* parent)
+    : TrayIcon(parent), m_bus(std::move(bus)), m_x11TrayPresent(std::move(x11TrayPresent))
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        m_watcher =
-            new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &QtTrayIcon::trayHostsChanged);
-        // A watcher that comes before its host says so when the host registers.
-        bus.connect(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
-                    QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(trayHostsChanged()));
+    if (!m_bus.isConnected()) {
+        return;
     }
+    m_watcher = new QDBusServiceWatcher(
+        kWatcherService, m_bus,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &QtTrayIcon::askWatcher);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this] { m_statusNotifierHost = false; });
+    // A watcher that comes before its host says so when the host registers.
+    m_bus.connect(kWatcherService, kWatcherPath, kWatcherService,
+                  QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(statusNotifierHostRegistered()));
+    askWatcher();
 }
 
 bool QtTrayIcon::isAvailable() const
 {
     return m_icon ? QSystemTrayIcon::isSystemTrayAvailable()
-                  : statusNotifierHostRegistered() || (m_x11TrayPresent && m_x11TrayPresent());
+                  : m_statusNotifierHost || (m_x11TrayPresent && m_x11TrayPresent());
 }
 
 void QtTrayIcon::setIcon(const QIcon& icon)
@@ -79,15 +89,31 @@ void QtTrayIcon::hide()
 }
 
 // Asks neither QSystemTrayIcon nor Qt's platform theme, whose answer about the D-Bus host would
-// stay fixed for the process.
-bool QtTrayIcon::statusNotifierHostRegistered()
+// stay fixed for the process. The answer comes back through the event loop: a watcher that is slow
+// to answer holds up nothing. A watcher that is not there answers with an error, which counts as
+// no host.
+void QtTrayIcon::askWatcher()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService)) {
-        return false;
-    }
-    QDBusInterface watcher(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService, bus);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (reply.isError()) {
+            return;
+        }
+        m_statusNotifierHost = reply.value().variant().toBool();
+        trayHostsChanged();
+    });
+}
+
+void QtTrayIcon::statusNotifierHostRegistered()
+{
+    m_statusNotifierHost = true;
+    trayHostsChanged();
 }
 
 void QtTrayIcon::trayHostsChanged()

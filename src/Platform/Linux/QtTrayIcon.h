@@ -2,6 +2,7 @@
 
 #include "Platform/TrayIcon.h"
 
+#include <QDBusConnection>
 #include <QIcon>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -18,13 +19,16 @@ class QDBusServiceWatcher;
 // the item is made only once a host is there: the StatusNotifierWatcher on the session bus with a
 // host registered, or the X11 tray's manager (asked through x11TrayPresent, and told of with
 // trayHostsChanged()). Until then the icon, tip, menu and visibility are kept, and the first host
-// to appear gets them.
+// to appear gets them. The watcher is asked without waiting for its answer, and followed through
+// its name's owner and its host-registered signal.
 class QtTrayIcon : public TrayIcon
 {
     Q_OBJECT
 
 public:
     explicit QtTrayIcon(std::function<bool()> x11TrayPresent = {}, QObject* parent = nullptr);
+    // The watcher looked for on the bus given.
+    QtTrayIcon(QDBusConnection bus, std::function<bool()> x11TrayPresent, QObject* parent = nullptr);
 
     bool isAvailable() const override;
     void setIcon(const QIcon& icon) override;
@@ -37,10 +41,14 @@ public Q_SLOTS:
     // A tray host may have started: the item is made if it was waiting for one.
     void trayHostsChanged();
 
+private Q_SLOTS:
+    void statusNotifierHostRegistered();
+
 private:
-    static bool statusNotifierHostRegistered();
+    void askWatcher();
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
+    QDBusConnection m_bus;
     std::function<bool()> m_x11TrayPresent;
     QSystemTrayIcon* m_icon = nullptr;
     QDBusServiceWatcher* m_watcher = nullptr;
@@ -48,4 +56,5 @@ private:
     QString m_toolTip;
     QPointer<QMenu> m_menu;
     bool m_shown = false;
+    bool m_statusNotifierHost = false;
 };

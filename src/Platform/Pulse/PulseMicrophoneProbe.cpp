@@ -31,6 +31,7 @@ MicrophoneProbe::Status PulseMicrophoneProbe::probe()
 
 void PulseMicrophoneProbe::noteOutcome(const QString& failure)
 {
+    std::lock_guard lock(m_mutex);
     if (failure == m_lastFailure) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // The session as a Wayland desktop offers it: what the display probe finds (XWayland among it), the
@@ -18,6 +19,7 @@
 // of programs the desktop does not sandbox (xdg-desktop-portal 1.19 and later): the desktops tell
 // such programs apart only so, and GNOME binds no global shortcut for a program it cannot name.
 // A portal the bus has not started yet is started first, and waited for up to twenty seconds.
+// probe() may run on a worker thread while the clients tell their news on the main thread.
 class PortalSessionProbe : public SessionProbe
 {
 public:
@@ -54,10 +56,10 @@ private:
     uint m_globalShortcuts = 0;
     uint m_remoteDesktop = 0;
     uint m_screenCast = 0;
-    bool m_globalShortcutsDeclined = false;
-    bool m_globalShortcutsUnbound = false;
-    bool m_remoteDesktopDeclined = false;
+    std::atomic<bool> m_globalShortcutsDeclined{false};
+    std::atomic<bool> m_globalShortcutsUnbound{false};
+    std::atomic<bool> m_remoteDesktopDeclined{false};
     bool m_virtualKeyboardProtocol = false;
     bool m_wlrootsCompositor = false;
-    bool m_virtualKeyboardLost = false;
+    std::atomic<bool> m_virtualKeyboardLost{false};
 };

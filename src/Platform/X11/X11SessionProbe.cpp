@@ -5,6 +5,8 @@
 
 #include "Platform/SessionEnvironment.h"
 
+#include <QThread>
+
 #include <X11/Xlib.h>
 
 #undef None
@@ -13,7 +15,9 @@
 
 X11SessionProbe::X11SessionProbe(QByteArray displayName) : m_displayName(std::move(displayName)) {}
 
-X11SessionProbe::X11SessionProbe(X11Connection& connection) : m_connection(&connection) {}
+X11SessionProbe::X11SessionProbe(X11Connection& connection)
+    : m_connection(&connection), m_connectionThread(QThread::currentThread())
+{}
 
 SessionCapabilities X11SessionProbe::probe() const
 {
@@ -36,11 +40,12 @@ std::optional<X11SessionProbe::ServerExtensions> X11SessionProbe::serverExtensio
     if (m_server) {
         return m_server;
     }
+    X11Connection* shared = QThread::currentThread() == m_connectionThread ? m_connection : nullptr;
     std::optional<X11Connection> ownConnection;
-    if (!m_connection) {
+    if (!shared) {
         ownConnection.emplace(m_displayName);
     }
-    Display* display = m_connection ? m_connection->display() : ownConnection->display();
+    Display* display = shared ? shared->display() : ownConnection->display();
     if (!display) {
         return std::nullopt;
     }

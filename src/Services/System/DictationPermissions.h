@@ -13,7 +13,8 @@ class SessionProbe;
 // them: the microphone (an input device exists and opens) and access to other applications (the
 // session lets this application watch the push-to-talk key everywhere and type the paste
 // keystroke, and the accessibility bus is on so their text fields can be read). Each check asks
-// the desktop afresh. Main thread only.
+// the desktop afresh and may block (devices opened, the session bus asked): the views run it on a
+// worker, one check at a time.
 class DictationPermissions
 {
 public:

@@ -102,6 +102,8 @@ public:
         // Runs the delayed arming of the wake detector after failed turns and the scratch
         // folder's clean-up after a stop.
         Scheduler scheduler = timerScheduler();
+        // Runs the focus context's settling after a change and its periodic refreshes.
+        Scheduler focusScheduler = timerScheduler();
     };
 
     static constexpr int kTickMs = 100;

@@ -31,7 +31,8 @@ PermissionsView::PermissionsView(const SessionProbe& session, AccessibilityBus& 
                                    tr("Горячие клавиши работают в фоне"))),
       m_accessibilityRow(new PermissionRow(QStringLiteral("character.cursor.ibeam"),
                                            tr("Специальные возможности"),
-                                           tr("Чтение полей ввода в других приложениях")))
+                                           tr("Чтение полей ввода в других приложениях"))),
+      m_check([this] { return check(); }, this, [this](const Checked& checked) { showChecked(checked); })
 {
     // Opening the microphone again is all the application can do about it: a device that was
     // busy or unplugged may be there now.
@@ -56,15 +57,32 @@ bool PermissionsView::allGranted() const
 
 void PermissionsView::refresh()
 {
-    const SessionCapabilities capabilities = m_session.probe();
-    m_microphoneRow->setGranted(m_microphone.probe().usable());
+    m_check.start();
+}
+
+bool PermissionsView::isRefreshing() const
+{
+    return m_check.isRunning();
+}
+
+// On the view's worker: the probes open input devices, connect to the sound server and ask the
+// session bus.
+PermissionsView::Checked PermissionsView::check() const
+{
+    return {m_session.probe(), m_microphone.probe().usable(), m_bus.isEnabled()};
+}
+
+void PermissionsView::showChecked(const Checked& checked)
+{
+    const SessionCapabilities& capabilities = checked.session;
+    m_microphoneRow->setGranted(checked.microphone);
     m_inputRow->setGranted(capabilities.canSynthesizeInput() && capabilities.canObserveKeys());
     // Watching keys and typing into other windows is up to the session, not to a switch: the row
     // says what keeps them and what the user can do.
     m_inputRow->setNote(SessionInputNote::text(capabilities));
     m_inputRow->setDescription(
         joinedSentences(inputDescription(capabilities), typingDescription(capabilities)));
-    m_accessibilityRow->setGranted(m_bus.isEnabled());
+    m_accessibilityRow->setGranted(checked.accessibilityBus);
     Q_EMIT refreshed();
 }
 

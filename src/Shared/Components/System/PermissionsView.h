@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Core/Base/OffThreadCheck.h"
 #include "Platform/SessionCapabilities.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -13,7 +15,8 @@ class SessionProbe;
 // and opens), background hotkeys and pasting (the session lets the application watch keys and type
 // into other applications) and the accessibility bus (other applications' text fields can be read;
 // the row's button switches it on). The panel re-checks when it is shown and every 1.5 seconds
-// while it stays on screen.
+// while it stays on screen; the checks run on a worker of the panel's and never overlap, and the
+// rows take their result once it is there (refreshed()). The probes must outlive the panel.
 class PermissionsView : public QWidget
 {
     Q_OBJECT
@@ -27,7 +30,9 @@ public:
     PermissionRow* inputRow() const { return m_inputRow; }
     PermissionRow* accessibilityRow() const { return m_accessibilityRow; }
 
+    // Starts a check, or has one follow the check in flight.
     void refresh();
+    bool isRefreshing() const;
 
 Q_SIGNALS:
     void refreshed();
@@ -37,6 +42,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    struct Checked
+    {
+        SessionCapabilities session;
+        bool microphone = false;
+        bool accessibilityBus = false;
+    };
+
+    Checked check() const;
+    void showChecked(const Checked& checked);
     void fixAccessibility();
     static QString inputDescription(const SessionCapabilities& capabilities);
     static QString typingDescription(const SessionCapabilities& capabilities);
@@ -48,4 +62,6 @@ private:
     PermissionRow* m_inputRow;
     PermissionRow* m_accessibilityRow;
     QTimer m_timer;
+    // Last: it waits for the check in flight before the rest goes.
+    OffThreadCheck<Checked> m_check;
 };
