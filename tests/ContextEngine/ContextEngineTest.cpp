@@ -92,14 +92,21 @@ TEST_F(ContextEngineTest, FollowsTheActiveApplicationButNeverItself)
     EXPECT_EQ(engine.events()[0].kind, QStringLiteral("приложение"));
     EXPECT_EQ(engine.events()[0].detail, QStringLiteral("org.kde.konsole"));
 
+    // Another window of the application in front, or a new title, follows without an event.
+    windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~/src : vim")));
+    EXPECT_EQ(engine.focus()->windowTitle, QStringLiteral("~/src : vim"));
+    EXPECT_EQ(engine.events().size(), 1);
+
     windows.setActiveWindow(windowOf(qint32(QCoreApplication::applicationPid()), QStringLiteral("Kestro")));
     EXPECT_EQ(engine.focus()->pid, kAppPid);
     EXPECT_EQ(engine.events().size(), 1);
 
-    // A new title of the same application's window follows without an event.
+    // Back from this program's window the application is activated again: a new event.
     windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~/src : vim")));
     EXPECT_EQ(engine.focus()->windowTitle, QStringLiteral("~/src : vim"));
-    EXPECT_EQ(engine.events().size(), 1);
+    ASSERT_EQ(engine.events().size(), 2);
+    EXPECT_EQ(engine.events()[0].kind, QStringLiteral("приложение"));
+    EXPECT_EQ(engine.events()[0].detail, QStringLiteral("org.kde.konsole"));
 }
 
 TEST_F(ContextEngineTest, TheEventLogIsBoundedCutAndQuietForRepeats)

@@ -1,6 +1,7 @@
 #include "UIActuatorFixture.h"
 
 #include "Services/UIActuation/UIActionParams.h"
+#include "Services/UIActuation/UIActionResult.h"
 #include "Services/UIActuation/UITreeReader.h"
 
 #include <QJsonArray>
@@ -136,6 +137,56 @@ TEST_F(UIActuatorTest, OnlyTheSwitchedOffBusIsNoPermission)
     EXPECT_TRUE(refused.elements.isEmpty());
 }
 
+// An outside tool that never answers and notes what it was asked and which observation was current
+// when it was asked.
+class AskedTool : public UIOutsideTool
+{
+public:
+    explicit AskedTool(const UIElementRegistry& registry) : m_registry(registry) {}
+    bool isEnabled() const override { return true; }
+    QCoro::Task<std::optional<UIObservation>> observe(qint64 pid, QString, UINativeActions&) override
+    {
+        asked.append(pid);
+        const std::optional<UIObservation> last = m_registry.last();
+        currentWhenAsked.append(last ? last->id : QString());
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<UIActionResult>> run(QString, QJsonObject, UINativeActions&) override
+    {
+        co_return std::nullopt;
+    }
+    void forgetElements() override {}
+
+    QList<qint64> asked;
+    QStringList currentWhenAsked;
+
+private:
+    const UIElementRegistry& m_registry;
+};
+
+TEST_F(UIActuatorTest, AnObservationKeepsTheLastUntilItIsMadeAndAsksTheToolOnlyWithAccess)
+{
+    AskedTool tool(actuator.registry());
+    actuator.setOutsideTool(&tool);
+    const UIObservation first = observe();
+    const UIObservation second = observe();
+    // While the next observation is being made, the last one stays current.
+    EXPECT_EQ(tool.currentWhenAsked, (QStringList{QString(), first.id}));
+    EXPECT_EQ(actuator.registry().last()->id, second.id);
+
+    // A process that has gone from the desktop: the application in front is observed instead.
+    const UIObservation gone = QCoro::waitFor(actuator.observe(99999));
+    EXPECT_EQ(gone.pid, kAppPid);
+    EXPECT_EQ(gone.app, QStringLiteral("Editor"));
+
+    // Without access the tool is not asked, and the observation says so.
+    accessibility.tree().setBusEnabled(false);
+    const UIObservation refused = observe();
+    EXPECT_FALSE(refused.axTrusted);
+    EXPECT_EQ(tool.asked, (QList<qint64>{kAppPid, kAppPid, kAppPid}));
+    actuator.setOutsideTool(nullptr);
+}
+
 TEST_F(UIActuatorTest, FocusInAPopupOutsideTheWindowIsNumberedAfterIt)
 {
     FakeAccessibleTree& tree = accessibility.tree();
@@ -215,6 +266,7 @@ protected:
         for (const Element& element : elements) {
             add(window, element);
         }
+        input.desktopWindows = {{7, kAppPid, QStringLiteral("W"), QStringLiteral("Rules"), false}};
         const UIObservation observation = QCoro::waitFor(actuator.observe(kAppPid));
         tree.remove(app);
         QStringList lines = observation.tree.split(u'\n').mid(1);
@@ -279,6 +331,12 @@ TEST_F(UITreeRulesTest, ElementsStayOrGiveWayToTheirChildrenAsTheRulesSay)
         {"an element of an unknown role stays only as a labelled group",
          {{QStringLiteral("canvas"), "Drawing"}, {QStringLiteral("canvas"), ""}},
          {"Window \"W\"", "  Unknown \"Drawing\""}},
+        {"column and row headers are headers, not unknown elements",
+         {{QStringLiteral("column header"), "Name"},
+          {QStringLiteral("table column header"), "Size"},
+          {QStringLiteral("row header"), "1"},
+          {QStringLiteral("table row header"), "2"}},
+         {"Window \"W\"", "  SortButton \"Name\"", "  SortButton \"Size\"", "  Cell \"1\"", "  Cell \"2\""}},
         {"a text without a text gives way", {{label, ""}}, {"Window \"W\""}},
         {"an image without a label gives way", {{QStringLiteral("image"), ""}}, {"Window \"W\""}},
         {"a row is labelled with its texts, each once",

@@ -133,6 +133,16 @@ TEST_F(UIActuatorTest, ElementActionsAnswerTheirCases)
         EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), r.text) << r.name;
         EXPECT_EQ(read.data.value(QLatin1String("length")).toInt(), r.length) << r.name;
     }
+    // A value of white space only is no text of its own: what lies beneath is read instead; a
+    // value is read without the white space around it.
+    accessibility.tree().add(
+        field, node(QStringLiteral("label"), QStringLiteral("Подсказка"), QRect(10, 100, 50, 25)));
+    for (const auto& [own, text] : {std::pair{QStringLiteral(" \n\t "), QStringLiteral("Подсказка")},
+                                    std::pair{QStringLiteral("  Мария \n"), QStringLiteral("Мария")}}) {
+        accessibility.tree().node(field).text = own;
+        const UIActionResult read = act(QStringLiteral("read_text"), el(field));
+        EXPECT_EQ(read.data.value(QLatin1String("text")).toString(), text) << own.toStdString();
+    }
     // The click fallback needs the application in front.
     input.active = 77;
     input.activationWorks = false;

@@ -16,12 +16,14 @@ public:
         emit keyEvent(KeyEvent{key, pressed, repeat, modifiers, capsLock});
     }
     int starts = 0;
+    // How many of the first starts fail.
+    int failing = 0;
 
 protected:
     bool startListening() override
     {
         ++starts;
-        return true;
+        return starts > failing;
     }
     void stopListening() override {}
 };
@@ -66,6 +68,21 @@ TEST(VoiceLayerHotkeyTest, OnlyControlAltSpaceTogglesOncePerPress)
         source.send(c.key, c.modifiers, c.pressed, c.repeat, c.capsLock);
         EXPECT_EQ(toggles - before, c.toggles ? 1 : 0);
     }
+}
+
+TEST(VoiceLayerHotkeyTest, AFailedInstallIsTriedAgainByTheNextCall)
+{
+    HandKeyEvents source;
+    source.failing = 1;
+    VoiceLayerHotkey hotkey(source, [] { return qint64(0); });
+    int toggles = 0;
+    QObject::connect(&hotkey, &VoiceLayerHotkey::toggled, [&] { ++toggles; });
+    EXPECT_FALSE(hotkey.install());
+    EXPECT_TRUE(hotkey.install());
+    EXPECT_TRUE(hotkey.install());
+    EXPECT_EQ(source.starts, 2);
+    source.send(57, ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag);
+    EXPECT_EQ(toggles, 1);
 }
 
 TEST(VoiceLayerHotkeyTest, AKeyPressedInTheLastTwoSecondsIsTyping)

@@ -74,9 +74,14 @@ TEST(VoiceWakeTest, AMicrophoneThatCannotStartLeavesItDisarmed)
     device.setStartError(QStringLiteral("устройство занято"));
     VoiceWake wake(device);
     QSignalSpy unavailable(&wake, &VoiceWake::unavailable);
+    LogCapture log("kestro.VoiceLayer");
     wake.start([] {});
     ASSERT_TRUE(unavailable.wait(5000));
     EXPECT_FALSE(wake.isArmed());
+    // One line, at error level.
+    EXPECT_EQ(log.messages(),
+              QList<QString>{QStringLiteral("ожидание: микрофон не стартовал — устройство занято")});
+    EXPECT_EQ(log.types(), QList<QtMsgType>{QtCriticalMsg});
 }
 
 // An input that answers only after a while, on whichever thread asks: it tells which one did.

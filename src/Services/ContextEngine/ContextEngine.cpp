@@ -137,11 +137,15 @@ void ContextEngine::activeWindowChanged()
         return;
     }
     const auto window = m_services.windows.activeWindow();
-    if (!window || window->isOwnProcess || window->pid <= 0) {
+    if (window && window->isOwnProcess) {
+        m_targetLeft = true;
         return;
     }
-    if (m_target && m_target->pid == window->pid && m_focus) {
-        // Another window of the observed application, or a new title: only the title follows.
+    if (!window || window->pid <= 0) {
+        return;
+    }
+    if (m_target && m_target->pid == window->pid && m_focus && !m_targetLeft) {
+        // Another window of the application in front, or a new title: only the title follows.
         if (m_focus->windowTitle != std::optional(window->title)) {
             FocusInfo focus = *m_focus;
             focus.windowTitle = window->title;
@@ -157,6 +161,7 @@ void ContextEngine::observe(const ActiveWindowInfo& window)
 {
     const Target target = targetOf(window);
     m_target = target;
+    m_targetLeft = false;
     push(target.name, kApplicationKind, target.identity.value_or(QString()));
     setFocus(FocusInfo{target.pid, target.name, target.identity, target.windowTitle});
     m_knownProcesses.clear();

@@ -131,6 +131,9 @@ private:
     Generation m_scanGeneration;
     Generation m_startGeneration;
     std::optional<Target> m_target;
+    // This program's own window took the front since the target was observed: the target's next
+    // window in front activates it again.
+    bool m_targetLeft = false;
     qint32 m_observedPid = 0;
     QString m_observedName;
     QHash<qint32, ProcessInfoLite> m_knownProcesses;

@@ -180,10 +180,16 @@ QCoro::Task<UIObservation> UIActuator::readOnce(qint64 pid, QString app)
 QCoro::Task<UIObservation> UIActuator::observeInTurn(qint64 pid)
 {
     QPointer self(this);
-    const qint64 target = pid > 0 ? pid : m_front.targetApplication();
+    // A process that has gone from the desktop is replaced by the application in front.
+    const qint64 target = pid > 0 && m_front.isRunning(pid) ? pid : m_front.targetApplication();
     const QString app = target > 0 ? m_front.appName(target) : QStringLiteral("?");
-    m_registry.forget();
-    if (m_tool && m_tool->isEnabled() && target > 0) {
+    // Without access to the accessibility bus the outside tool is not asked either.
+    const bool askTool =
+        m_tool && m_tool->isEnabled() && target > 0 && co_await m_accessibility.isBusEnabled();
+    if (!self) {
+        co_return UIObservation{};
+    }
+    if (askTool) {
         std::optional<UIObservation> seen = co_await m_tool->observe(target, app, *this);
         if (!self) {
             co_return UIObservation{};

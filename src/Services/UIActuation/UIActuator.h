@@ -59,7 +59,6 @@ public:
     // the session's applications are first told that a screen reader reads them (which stays so)
     // and given half a second to build their full trees.
     QCoro::Task<QString> rawTree(qint64 pid, bool enhanced = false, int maxDepth = 14, int maxLines = 1500);
-    void forgetElements() { m_registry.forget(); }
     // The voice layer stops: the action in progress types, presses and closes nothing more (a
     // typing ends between two chunks, without its Return), and the actions waiting for their turn
     // do not run.

@@ -70,6 +70,13 @@ QList<DesktopInput::Window> UIAppFront::windowsOf(qint64 pid)
     return windows;
 }
 
+bool UIAppFront::isRunning(qint64 pid)
+{
+    const QList<DesktopInput::Window> windows = m_input.windows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [pid](const DesktopInput::Window& window) { return window.processId == pid; });
+}
+
 qint64 UIAppFront::targetApplication()
 {
     const qint64 active = m_input.activeProcess();

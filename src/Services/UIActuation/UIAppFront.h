@@ -40,6 +40,8 @@ public:
     // The application's windows, the frontmost first.
     QList<DesktopInput::Window> windowsOf(qint64 pid);
 
+    // Whether the process still has a window on this desktop.
+    bool isRunning(qint64 pid);
     // The application in front, else the first shown window's; 0 when there is none.
     qint64 targetApplication();
     // The application of the stored observation, else the target application.

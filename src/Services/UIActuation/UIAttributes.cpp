@@ -29,6 +29,11 @@ const QHash<QString, Role>& roleTable()
         {QStringLiteral("list item"), {QStringLiteral("AXRow"), {}}},
         {QStringLiteral("tree item"), {QStringLiteral("AXRow"), QStringLiteral("AXOutlineRow")}},
         {QStringLiteral("table cell"), {QStringLiteral("AXCell"), {}}},
+        // A column's header sorts the table when clicked; a row's header is the cell that names it.
+        {QStringLiteral("column header"), {QStringLiteral("AXButton"), QStringLiteral("AXSortButton")}},
+        {QStringLiteral("table column header"), {QStringLiteral("AXButton"), QStringLiteral("AXSortButton")}},
+        {QStringLiteral("row header"), {QStringLiteral("AXCell"), {}}},
+        {QStringLiteral("table row header"), {QStringLiteral("AXCell"), {}}},
         {QStringLiteral("page tab"), {QStringLiteral("AXRadioButton"), QStringLiteral("AXTabButton")}},
         {QStringLiteral("page tab list"), {QStringLiteral("AXTabGroup"), {}}},
         {QStringLiteral("frame"), {QStringLiteral("AXWindow"), {}}},

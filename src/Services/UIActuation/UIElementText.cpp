@@ -25,7 +25,7 @@ std::optional<QString> UIElementText::read(const AccessibleRef& element)
         return kSecretValue.toString();
     }
     if (hasTextValue(facts->roleName) && facts->interfaces.contains(QLatin1String("org.a11y.atspi.Text"))) {
-        if (const std::optional<QString> own = m_tree.text(element); own && !own->isEmpty()) {
+        if (const std::optional<QString> own = clean(m_tree.text(element).value_or(QString()))) {
             return m_mask(*own);
         }
     }

@@ -41,12 +41,6 @@ void UIElementRegistry::store(const UIObservation& observation)
     m_last = observation;
 }
 
-void UIElementRegistry::forget()
-{
-    std::lock_guard lock(m_mutex);
-    m_last.reset();
-}
-
 std::optional<UIElementRef> UIElementRegistry::element(int number) const
 {
     std::lock_guard lock(m_mutex);

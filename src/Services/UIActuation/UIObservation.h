@@ -54,12 +54,12 @@ struct UIObservation
 };
 
 // The observation stored last and the elements behind its numbers; element numbers run 1..n and
-// mean nothing against any other observation. Thread-safe.
+// mean nothing against any other observation. Each store replaces it; nothing empties it.
+// Thread-safe.
 class UIElementRegistry
 {
 public:
     void store(const UIObservation& observation);
-    void forget();
     std::optional<UIElementRef> element(int number) const;
     std::optional<UIObservation> last() const;
 

@@ -10,22 +10,24 @@ VoiceLayerHotkey::VoiceLayerHotkey(KeyEventSource& source, Clock clock, QObject*
 
 VoiceLayerHotkey::~VoiceLayerHotkey()
 {
-    if (m_installed && m_source)
+    if (m_listening && m_source)
         m_source->release();
 }
 
 bool VoiceLayerHotkey::install()
 {
-    if (m_installed || !m_source)
+    if (m_listening || !m_source)
         return m_listening;
-    m_installed = true;
-    connect(m_source, &KeyEventSource::keyEvent, this, &VoiceLayerHotkey::handle);
     m_listening = m_source->acquire();
-    if (m_listening)
-        qCInfo(lcVoiceLayer) << "хоткей Ctrl+Alt+Пробел установлен";
-    else
+    if (!m_listening) {
+        // Given back, so that the next call tries again.
+        m_source->release();
         qCWarning(lcVoiceLayer) << "хоткей Ctrl+Alt+Пробел: клавиши в этом сеансе не видны";
-    return m_listening;
+        return false;
+    }
+    connect(m_source, &KeyEventSource::keyEvent, this, &VoiceLayerHotkey::handle);
+    qCInfo(lcVoiceLayer) << "хоткей Ctrl+Alt+Пробел установлен";
+    return true;
 }
 
 bool VoiceLayerHotkey::matches(const KeyEvent& event)

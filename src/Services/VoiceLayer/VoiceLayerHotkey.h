@@ -13,7 +13,8 @@ struct KeyEvent;
 // shared key event source (nothing is grabbed, so other applications still get their keys): a
 // press of Space with exactly Control and Alt held (no Shift, no Super, Caps Lock off), not a repeat, emits
 // toggled() once. It also remembers when any key was last pressed, for the typing report.
-// install() may be called any number of times; the source is acquired once.
+// install() may be called any number of times; the source is acquired once it listens, and a call
+// after a failed one tries again.
 class VoiceLayerHotkey : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,6 @@ public:
 
     // Starts observing; false when the session offers no way to observe keys.
     bool install();
-    bool isInstalled() const { return m_installed; }
     // A key was pressed in the last two seconds.
     bool isTyping() const;
 
@@ -43,7 +43,6 @@ private:
 
     QPointer<KeyEventSource> m_source;
     Clock m_clock;
-    bool m_installed = false;
     bool m_listening = false;
     qint64 m_lastKeyPressMs = -1;
 };

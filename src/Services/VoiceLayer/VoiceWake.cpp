@@ -48,7 +48,7 @@ void VoiceWake::openAndStart(quint64 arming)
 {
     const auto format = m_device.open(kBufferFrames);
     if (!format) {
-        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
+        qCCritical(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << format.error();
         failed(arming);
         return;
     }
@@ -65,7 +65,7 @@ void VoiceWake::openAndStart(quint64 arming)
     m_listening = arming;
     const auto started = m_device.start([this](const AudioInputBuffer& buffer) { consume(buffer); });
     if (!started) {
-        qCWarning(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << started.error();
+        qCCritical(lcVoiceLayer).noquote() << "ожидание: микрофон не стартовал —" << started.error();
         m_device.stop();
         failed(arming);
         return;

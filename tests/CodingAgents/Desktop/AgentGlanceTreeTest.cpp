@@ -96,6 +96,12 @@ TEST_F(AgentGlanceTreeTest, SaysWhatIsMissing)
     accessibility.tree().setBusEnabled(false);
     EXPECT_EQ(glance(), QStringLiteral("Приложение: Editor\nДерево окна недоступно (не включены специальные "
                                        "возможности рабочего стола)."));
+    // An application that does not answer in time is not a missing permission: nothing of its
+    // window is known.
+    accessibility.tree().setBusEnabled(true);
+    const AccessibleRef frozen = accessibility.tree().addApplication(QStringLiteral("Editor"), 4321);
+    accessibility.tree().node(frozen).answers = false;
+    EXPECT_EQ(glance(), QStringLiteral("Приложение: Editor\nПоля ввода в фокусе нет."));
     activeWindow.setActiveWindow(std::nullopt);
     EXPECT_EQ(glance(), QStringLiteral("Впереди нет окна другого приложения."));
     ActiveWindowInfo own;

@@ -7,6 +7,7 @@ namespace {
 QMutex mutex;
 QByteArray capturedCategory;
 QList<QString> captured;
+QList<QtMsgType> capturedTypes;
 
 } // namespace
 
@@ -15,6 +16,7 @@ LogCapture::LogCapture(const char* category)
     QMutexLocker lock(&mutex);
     capturedCategory = category;
     captured.clear();
+    capturedTypes.clear();
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
@@ -29,10 +31,17 @@ QList<QString> LogCapture::messages() const
     return captured;
 }
 
-void LogCapture::handler(QtMsgType, const QMessageLogContext& context, const QString& message)
+QList<QtMsgType> LogCapture::types() const
+{
+    QMutexLocker lock(&mutex);
+    return capturedTypes;
+}
+
+void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     QMutexLocker lock(&mutex);
     if (context.category && capturedCategory == context.category) {
         captured.append(message);
+        capturedTypes.append(type);
     }
 }

@@ -12,6 +12,8 @@ public:
     ~LogCapture();
 
     QList<QString> messages() const;
+    // The level of each message, in the same order.
+    QList<QtMsgType> types() const;
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);

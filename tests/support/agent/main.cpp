@@ -230,6 +230,7 @@ QJsonObject chunk(const QString& text)
 //   permission  asks to run the prompt's text as a command and says what it was told, then ends
 //   permission-stop  as permission, but a refused command ends the turn "cancelled", unanswered
 //   slow        a text chunk, then nothing until session/cancel, which ends the turn "cancelled"
+//   steps       25 tool calls, then nothing until session/cancel, which ends the turn "cancelled"
 //   crash       a text chunk, then exits with 3 and "rate limit reached" on its error output
 //   load-lost   session/load fails; session/new works
 //   no-session  session/new and session/load fail
@@ -275,6 +276,13 @@ int acp(const std::string& mode)
             }
             if (mode == "slow") {
                 say(rpcUpdate(current, chunk("работаю")));
+                continue;
+            }
+            if (mode == "steps") {
+                for (int step = 1; step <= 25; ++step) {
+                    say(rpcUpdate(current, QJsonObject{{"sessionUpdate", "tool_call"},
+                                                       {"title", QStringLiteral("шаг %1").arg(step)}}));
+                }
                 continue;
             }
             if (mode == "crash") {

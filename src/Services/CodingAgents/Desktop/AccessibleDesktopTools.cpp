@@ -129,10 +129,13 @@ std::optional<FrontWindow> frontWindow(const ActiveWindowTracker& tracker)
     return FrontWindow{window->pid, window->wmClassName, static_cast<unsigned long>(window->windowId)};
 }
 
-KesDesktop::FrontApp withoutTree(const FrontWindow& front)
+// The application in front when its tree could not be read: without a bus there is no tree at
+// all; an application that did not answer in time shows no window and no field.
+KesDesktop::FrontApp withoutTree(const FrontWindow& front, AccessibilityFailure failure)
 {
     KesDesktop::FrontApp app;
     app.name = nonEmpty(front.windowClass);
+    app.treeAvailable = failure != AccessibilityFailure::Unavailable;
     return app;
 }
 
@@ -156,7 +159,7 @@ QCoro::Task<QString> AccessibleDesktopTools::glance()
     const Accessibility::Reply<QString> reply =
         co_await m_accessibility.request<QString>(kReadLimit, std::move(work));
     if (!reply) {
-        co_return KesDesktop::glance(withoutTree(*front));
+        co_return KesDesktop::glance(withoutTree(*front, reply.error()));
     }
     // What the window shows leaves for the agent's vendor: its secrets are masked first.
     co_return SecretMasker::mask(*reply);
@@ -184,7 +187,7 @@ QCoro::Task<QString> AccessibleDesktopTools::paste(QString text)
         if (!self) {
             co_return QStringLiteral("ошибка: Kestro не готов");
         }
-        app = reply ? *reply : withoutTree(*front);
+        app = reply ? *reply : withoutTree(*front, reply.error());
     }
     KesDesktop::Sender send = [sender = &m_sender, to = front](QString pasted) {
         const std::optional<AgentSender::HostApp> target =

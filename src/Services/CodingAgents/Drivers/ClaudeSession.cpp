@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/Drivers/ClaudeSession.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Services/ContextEngine/SecretMasker.h"
 
 #include <algorithm>
 
@@ -41,7 +42,8 @@ void ClaudeSession::start(const ClaudeLaunch& launch)
     m_inputClosed = false;
     m_process = m_launcher.start(child);
     ChildProcess* process = m_process.get();
-    qCInfo(lcClaudeSession, "агент запущен: %s", qUtf8Printable(launch.binary));
+    qCInfo(lcClaudeSession, "claude запущен: %s",
+           launch.arguments.contains(QLatin1String("--resume")) ? "продолжение сессии" : "новая сессия");
     QObject::connect(
         process, &ChildProcess::lineRead, process,
         [this, process](ChildStream stream, const QByteArray& line, bool) { onLine(process, stream, line); });
@@ -90,9 +92,7 @@ bool ClaudeSession::sendJSON(const QJsonObject& message)
 
 std::optional<QString> ClaudeSession::interrupt()
 {
-    if (!isRunning() || m_inputClosed) {
-        return std::nullopt;
-    }
+    // The number is used up whether or not the request can be written.
     const QString requestID = QStringLiteral("kes-interrupt-%1").arg(++m_nextRequest);
     if (!sendJSON(ClaudeInput::interrupt(requestID))) {
         return std::nullopt;
@@ -121,6 +121,8 @@ void ClaudeSession::onLine(ChildProcess* process, ChildStream stream, const QByt
         return;
     }
     if (stream == ChildStream::Error) {
+        qCCritical(lcClaudeSession, "claude stderr: %s",
+                   qUtf8Printable(SecretMasker::mask(QString::fromUtf8(line))));
         m_stderrTail += QString::fromUtf8(line) + QLatin1Char('\n');
         if (m_stderrTail.size() > kStderrTail) {
             m_stderrTail = m_stderrTail.right(kStderrTail);
@@ -148,7 +150,11 @@ void ClaudeSession::onFinished(ChildProcess* process, const ChildExit& exit)
         return;
     }
     m_exited = true;
-    qCInfo(lcClaudeSession, "агент закончился: %s", qUtf8Printable(exit.description()));
+    // A program that never ran is the brain's to report.
+    if (exit.kind != ChildExit::Kind::FailedToStart) {
+        qCInfo(lcClaudeSession, "claude завершился, код %d",
+               exit.kind == ChildExit::Kind::Signaled ? exit.signal : exit.code);
+    }
     if (onExit) {
         onExit(exit, m_stderrTail);
     }

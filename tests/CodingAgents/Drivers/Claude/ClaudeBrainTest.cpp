@@ -1,5 +1,6 @@
 #include "AgentBrainListener.h"
 #include "BuildTreePath.h"
+#include "LogCapture.h"
 
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/CodingAgents/Drivers/Claude/ClaudeBrain.h"
@@ -215,6 +216,52 @@ TEST_F(ClaudeBrainAgent, LaunchFailuresAreWorded)
         EXPECT_TRUE(journal.contains(QStringLiteral("failure")));
         journal.clear();
     }
+    program = real;
+}
+
+// Started ahead of a turn or for an injected text, with nobody waiting for a reply: the failure
+// is still logged as an error and recorded with its reason.
+TEST_F(ClaudeBrainAgent, AFailedStartWithoutAWaitingReplyIsLoggedAndRecorded)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("missing"));
+    const QString real = program;
+    const struct
+    {
+        const char* name;
+        std::optional<ClaudeLaunchFailure> failure;
+        QString program;
+        bool prewarm;
+        QString line;
+    } cases[] = {
+        {"prewarm, the program does not run", std::nullopt, missing, true,
+         QStringLiteral("claude не запустился: ")},
+        {"inject, the program does not run", std::nullopt, missing, false,
+         QStringLiteral("claude не запустился: ")},
+        {"prewarm, no launch", ClaudeLaunchFailure::noHands, real, true,
+         QStringLiteral("claude не запустить: noHands")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failure = c.failure;
+        program = c.program;
+        records.clear();
+        LogCapture log("kestro.ClaudeBrain");
+        auto agent = brain(QStringLiteral("echo"));
+        if (c.prewarm) {
+            agent->prewarm();
+        } else {
+            agent->inject(QStringLiteral("[Kestro] задача готова"));
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !records.filter(QStringLiteral("failure")).isEmpty(); }, 30000));
+        EXPECT_EQ(records.filter(QStringLiteral("failure")), QStringList{QStringLiteral("failure reason ")});
+        ASSERT_EQ(log.messages().size(), 1);
+        EXPECT_TRUE(log.messages().constFirst().startsWith(c.line))
+            << log.messages().constFirst().toStdString();
+        EXPECT_EQ(log.types(), QList<QtMsgType>{QtCriticalMsg});
+        EXPECT_TRUE(answers.isEmpty());
+    }
+    failure.reset();
     program = real;
 }
 

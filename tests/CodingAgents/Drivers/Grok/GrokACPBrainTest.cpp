@@ -1,5 +1,6 @@
 #include "AgentBrainListener.h"
 #include "BuildTreePath.h"
+#include "LogCapture.h"
 
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/CodingAgents/Drivers/Grok/GrokACPBrain.h"
@@ -41,7 +42,7 @@ protected:
                 environment.insert(QStringLiteral("KESTRO_TEST_AGENT_MODE"),
                                    starts > 1 ? laterMode.value_or(mode) : mode);
                 environment.insert(QStringLiteral("KESTRO_TEST_AGENT_LOG"), m_log);
-                return GrokStart{ClaudeLaunch{buildTreePath(KESTRO_TEST_AGENT),
+                return GrokStart{ClaudeLaunch{program,
                                               {QStringLiteral("agent"), QStringLiteral("stdio")},
                                               environment,
                                               m_dir.path()},
@@ -66,6 +67,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_log = m_dir.filePath(QStringLiteral("agent.log"));
     LinuxChildProcessLauncher m_processes;
+    QString program = buildTreePath(KESTRO_TEST_AGENT);
     QString sentence;
     std::optional<QString> laterMode;
     int starts = 0;
@@ -221,6 +223,29 @@ TEST_F(GrokACPAgent, StartFailuresAreSpoken)
     auto agent = brain(QStringLiteral("echo"));
     EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("привет"), {})), sentence);
     EXPECT_FALSE(agent->isRunning());
+}
+
+TEST_F(GrokACPAgent, AProgramThatDoesNotRunIsSpokenAndLoggedAsAnError)
+{
+    program = m_dir.filePath(QStringLiteral("missing"));
+    LogCapture log("kestro.GrokACP");
+    auto agent = brain(QStringLiteral("echo"));
+    EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("привет"), {})),
+              QStringLiteral("Не получилось запустить Grok."));
+    const QStringList failed =
+        QStringList(log.messages()).filter(QStringLiteral("grok agent не запустился: "));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.constFirst().startsWith(QStringLiteral("grok agent не запустился: ")));
+    EXPECT_EQ(log.types().at(log.messages().indexOf(failed.constFirst())), QtCriticalMsg);
+}
+
+TEST_F(GrokACPAgent, PassingTheStepLimitCancelsThePromptOnce)
+{
+    auto agent = brain(QStringLiteral("steps"));
+    EXPECT_EQ(QCoro::waitFor(agent->reply(QStringLiteral("много работы"), {})),
+              QStringLiteral("Не уложился в 20 шагов — остановился. Скажите, как быть дальше."));
+    EXPECT_EQ(inputs().filter(QStringLiteral("session/cancel")).size(), 1);
+    EXPECT_TRUE(agent->isRunning());
 }
 
 TEST_F(GrokACPAgent, AReleasedBrainLeavesNoAgentProcess)

@@ -1,5 +1,6 @@
 #include "AgentBrainListener.h"
 #include "BuildTreePath.h"
+#include "LogCapture.h"
 
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Services/CodingAgents/Drivers/Grok/GrokBrain.h"
@@ -206,6 +207,22 @@ TEST_F(GrokRunAgent, FailedRunsAreWorded)
     QFile::remove(m_home + QStringLiteral("/.grok/bin/grok"));
     EXPECT_EQ(QCoro::waitFor(brain()->reply(QStringLiteral("привет"), {})),
               QStringLiteral("Не нашёл Grok на этом компьютере."));
+
+    // Found but not runnable: its interpreter does not exist.
+    QFile unrunnable(m_home + QStringLiteral("/.grok/bin/grok"));
+    ASSERT_TRUE(unrunnable.open(QIODevice::WriteOnly));
+    unrunnable.write("#!/nonexistent/interpreter\n");
+    unrunnable.close();
+    unrunnable.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile auth(m_home + QStringLiteral("/.grok/auth.json"));
+    ASSERT_TRUE(auth.open(QIODevice::WriteOnly));
+    LogCapture captured("kestro.GrokBrain");
+    EXPECT_EQ(QCoro::waitFor(brain()->reply(QStringLiteral("привет"), {})),
+              QStringLiteral("Не получилось запустить Grok."));
+    const QStringList failed =
+        QStringList(captured.messages()).filter(QStringLiteral("grok не запустился: "));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(captured.types().at(captured.messages().indexOf(failed.constFirst())), QtCriticalMsg);
 }
 
 // A refused command is followed, once per utterance, by a run in the same conversation that tells

@@ -65,8 +65,8 @@ std::optional<ClaudeLaunchFailure> ClaudeBrain::ensureRunning()
     const ClaudeLaunchRequest request{std::nullopt, m_sessionID, m_role, taskID(), std::move(memory)};
     const ClaudeLaunchResult launch = m_launcher(request);
     if (const auto* failure = std::get_if<ClaudeLaunchFailure>(&launch)) {
-        qCWarning(lcClaudeBrain, "claude не запустить: %s",
-                  qUtf8Printable(claudeLaunchFailureName(*failure)));
+        qCCritical(lcClaudeBrain, "claude не запустить: %s",
+                   qUtf8Printable(claudeLaunchFailureName(*failure)));
         note(QStringLiteral("failure"), {{QStringLiteral("reason"), claudeLaunchFailureName(*failure)}});
         return *failure;
     }
@@ -254,13 +254,16 @@ void ClaudeBrain::exited(const ChildExit& exit, const QString& stderrTail)
 {
     note(QStringLiteral("exit"),
          {{QStringLiteral("status"), exit.description()}, {QStringLiteral("stderr"), stderrTail}});
-    if (!m_reply.isAwaited()) {
+    if (exit.kind == ChildExit::Kind::FailedToStart) {
+        // Also when the start was ahead of a turn or for an injected text, and nobody waits.
+        qCCritical(lcClaudeBrain, "claude не запустился: %s", qUtf8Printable(exit.reason));
+        note(QStringLiteral("failure"), {{QStringLiteral("reason"), exit.reason}});
+        if (m_reply.isAwaited()) {
+            m_reply.finish(message(ClaudeLaunchFailure::noClaude));
+        }
         return;
     }
-    if (exit.kind == ChildExit::Kind::FailedToStart) {
-        qCWarning(lcClaudeBrain, "claude не запустился: %s", qUtf8Printable(exit.reason));
-        note(QStringLiteral("failure"), {{QStringLiteral("reason"), exit.reason}});
-        m_reply.finish(message(ClaudeLaunchFailure::noClaude));
+    if (!m_reply.isAwaited()) {
         return;
     }
     if (m_resumed && !m_sawInit && startOver()) {

@@ -456,7 +456,11 @@ void GrokACPBrain::exited(ClaudeSession* session, const ChildExit& exit, const Q
     }
     note(QStringLiteral("exit"),
          {{QStringLiteral("status"), exit.description()}, {QStringLiteral("stderr"), stderrTail.right(400)}});
-    qCWarning(lcGrokACP, "grok agent завершился: %s", qUtf8Printable(exit.description()));
+    if (exit.kind == ChildExit::Kind::FailedToStart) {
+        qCCritical(lcGrokACP, "grok agent не запустился: %s", qUtf8Printable(exit.reason));
+    } else {
+        qCWarning(lcGrokACP, "grok agent завершился: %s", qUtf8Printable(exit.description()));
+    }
     m_ready = false;
     m_responders.clear();
     const bool running = m_promptRunning;

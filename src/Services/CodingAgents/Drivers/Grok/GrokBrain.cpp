@@ -179,7 +179,7 @@ void GrokBrain::exited(const ChildExit& exit, const QString& stderrTail)
     note(QStringLiteral("exit"),
          {{QStringLiteral("status"), exit.description()}, {QStringLiteral("stderr"), stderrTail}});
     if (exit.kind == ChildExit::Kind::FailedToStart) {
-        qCWarning(lcGrokBrain, "grok не запустился: %s", qUtf8Printable(exit.reason));
+        qCCritical(lcGrokBrain, "grok не запустился: %s", qUtf8Printable(exit.reason));
         m_failedResult.reset();
         deliver(say("Не получилось запустить Grok."));
         return;
