@@ -46,8 +46,9 @@ constexpr int kSecondFrames = kRate;
 
 const char* const kPipeline = "pipeline";
 const char* const kSteps[] = {"swresample", "canceller", "aacEncoder"};
-const char* const kCapsules[] = {"capsuleWithCompositor", "capsuleWithoutCompositor",
-                                 "dictationCapsuleWithCompositor", "dictationCapsuleWithoutCompositor"};
+const char* const kCapsules[] = {"capsuleWithCompositor",          "capsuleWithoutCompositor",
+                                 "dictationCapsuleWithCompositor", "dictationCapsuleWithoutCompositor",
+                                 "recordingWindowWithCompositor",  "recordingWindowWithoutCompositor"};
 
 std::vector<float> stereoSecond(unsigned seed)
 {
@@ -280,6 +281,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !benchRunGivenUp(run) && run.GetAdjustedRealTime() > 0) {
+                m_perSecond[run.run_name.function_name].push_back(run.GetAdjustedCPUTime() * 1000 /
+                                                                  run.GetAdjustedRealTime());
+            }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!benchRunGivenUp(run) && (median || single)) {
@@ -351,7 +356,9 @@ private:
     }
 
     // The interface's CPU per second of wall time (the capsule benchmarks run one second an
-    // iteration) beside the library steps' CPU per second of audio.
+    // iteration) beside the library steps' CPU per second of audio: the medians, then every
+    // repetition's (pipeline + interface) / baseline against the baseline's median, its minimum,
+    // median and maximum.
     void printInterfaceRatio()
     {
         const double steps = stepsTotal();
@@ -365,17 +372,28 @@ private:
             if (perSecond <= 0) {
                 continue;
             }
-            std::printf("\n%s: %.1f ms CPU per second; capsule / baseline %.2fx\n", capsule, perSecond,
+            std::printf("\n%s: %.1f ms CPU per second; interface / baseline %.2fx\n", capsule, perSecond,
                         perSecond / steps);
-            if (pipeline > 0) {
-                std::printf("(pipeline + capsule) / baseline: %.2fx\n", (pipeline + perSecond) / steps);
+            if (pipeline <= 0) {
+                continue;
             }
+            std::printf("(pipeline + interface) / baseline: %.2fx\n", (pipeline + perSecond) / steps);
+            std::vector<double> ratios;
+            std::printf("every repetition (ms CPU per second):");
+            for (const double repetition : m_perSecond[capsule]) {
+                std::printf(" %.1f", repetition);
+                ratios.push_back((pipeline + repetition) / steps);
+            }
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("\n(pipeline + interface) / baseline min/median/max: %.2fx / %.2fx / %.2fx\n",
+                        ratios.front(), ratios[ratios.size() / 2], ratios.back());
         }
         std::printf("baseline: the sum of the bare library steps per second of audio (%.1f ms)\n", steps);
     }
 
     std::map<std::string, double> m_cpuTimes;
     std::map<std::string, double> m_realTimes;
+    std::map<std::string, std::vector<double>> m_perSecond;
     std::map<std::string, Run> m_runs;
 };
 
@@ -397,7 +415,8 @@ int main(int argc, char** argv)
     for (const bool compositor : {true, false}) {
         const int index = compositor ? 0 : 1;
         for (const auto& [name, capsule] : {std::pair(kCapsules[index], &meetingCapsule),
-                                            std::pair(kCapsules[index + 2], &dictationCapsule)}) {
+                                            std::pair(kCapsules[index + 2], &dictationCapsule),
+                                            std::pair(kCapsules[index + 4], &recordingWindow)}) {
             benchmark::RegisterBenchmark(name, capsule, compositor)
                 ->Unit(benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()

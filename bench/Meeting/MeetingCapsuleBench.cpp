@@ -1,14 +1,17 @@
 #include "MeetingCapsuleBench.h"
 
 #include "Features/Indicator/OverlayWindowController.h"
+#include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Platform/Fake/FakeCompositorStatus.h"
 #include "Platform/UserDefaults.h"
+#include "Services/MeetingStore/SecretaryStore.h"
 
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <cmath>
@@ -22,7 +25,7 @@ namespace {
 // translucent; without one it is cut to its outline (the mask path).
 void capsuleOnScreen(benchmark::State& state, bool compositorRunning,
                      const std::function<void(RecordingOverlayModel&)>& look,
-                     std::chrono::milliseconds levelInterval)
+                     std::chrono::milliseconds levelInterval, const std::function<bool()>& shownBeside = {})
 {
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath(QStringLiteral("Kestro.conf")));
@@ -45,11 +48,24 @@ void capsuleOnScreen(benchmark::State& state, bool compositorRunning,
         state.SkipWithError("the capsule did not show");
         return;
     }
+    if (shownBeside && !shownBeside()) {
+        state.SkipWithError("the window beside the capsule did not show");
+        return;
+    }
     for (auto _ : state) {
         QEventLoop second;
         QTimer::singleShot(1000, &second, &QEventLoop::quit);
         second.exec();
     }
+}
+
+void showMeeting(RecordingOverlayModel& model)
+{
+    model.setMeetingMode(true);
+    model.setMeetingStartedAt(QDateTime::currentDateTimeUtc());
+    model.setIsClickActivated(true);
+    model.setIsSessionReady(true);
+    model.setState(OverlayState::listening());
 }
 
 } // namespace
@@ -58,14 +74,22 @@ void capsuleOnScreen(benchmark::State& state, bool compositorRunning,
 // every 20 ms.
 void meetingCapsule(benchmark::State& state, bool compositorRunning)
 {
-    const auto meeting = [](RecordingOverlayModel& model) {
-        model.setMeetingMode(true);
-        model.setMeetingStartedAt(QDateTime::currentDateTimeUtc());
-        model.setIsClickActivated(true);
-        model.setIsSessionReady(true);
-        model.setState(OverlayState::listening());
-    };
-    capsuleOnScreen(state, compositorRunning, meeting, std::chrono::milliseconds(20));
+    capsuleOnScreen(state, compositorRunning, showMeeting, std::chrono::milliseconds(20));
+}
+
+// The store records without devices (its demonstration mode): its clock ticks each second as a
+// recording's does, and it opens the recording window as a started recording does.
+void recordingWindow(benchmark::State& state, bool compositorRunning)
+{
+    SecretaryStore::Collaborators collaborators;
+    collaborators.isMock = true;
+    SecretaryStore store(std::move(collaborators));
+    MeetingRecordingWindow window;
+    window.follow(&store);
+    store.startRecording();
+    capsuleOnScreen(state, compositorRunning, showMeeting, std::chrono::milliseconds(20),
+                    [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+    store.stopRecording();
 }
 
 // A dictation started from the bubble, listening (level wave, pulsing stop button), with the level

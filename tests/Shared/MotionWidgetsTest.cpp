@@ -11,6 +11,7 @@
 #include "Eventually.h"
 
 #include <QEnterEvent>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,62 @@ TEST(DSPulse, ReducedMotionStopsPulses)
     DSPulse* pulse = DSPulse::apply(&target);
     EXPECT_FALSE(pulse->isTicking());
     EXPECT_EQ(target.graphicsEffect(), nullptr);
+}
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A change of the effect repaints what the widget covers before and after it, and nothing else:
+// a pulse's fade or shrink leaves its neighbours alone, a move across one repaints it.
+TEST(DSTransformEffect, RepaintsOnlyWhatTheWidgetCovers)
+{
+    struct Case
+    {
+        const char* name;
+        qreal opacity;
+        qreal scale;
+        QPointF offset;
+        bool repaintsNeighbour;
+    };
+    const Case cases[] = {{"fade", 0.5, 1, {}, false},
+                          {"shrink", 1, 0.8, {}, false},
+                          {"fade and shrink", 0.45, 0.8, {}, false},
+                          {"move onto the neighbour", 1, 1, {12, 0}, true}};
+    for (const Case& item : cases) {
+        QWidget window;
+        window.resize(120, 40);
+        auto* dot = new QWidget(&window);
+        dot->setGeometry(10, 10, 8, 8);
+        auto* neighbour = new QWidget(&window);
+        neighbour->setGeometry(24, 10, 40, 14);
+        auto* effect = new DSTransformEffect;
+        dot->setGraphicsEffect(effect);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        PaintCount dotPaints(dot);
+        PaintCount neighbourPaints(neighbour);
+        // Everything painted once the window's first frame is out.
+        dot->update();
+        ASSERT_TRUE(eventually([&] { return dotPaints.count > 0; }));
+        dotPaints.count = 0;
+        neighbourPaints.count = 0;
+
+        effect->setTransform(item.opacity, item.scale, item.offset);
+        ASSERT_TRUE(eventually([&] { return dotPaints.count > 0; })) << item.name;
+        EXPECT_EQ(neighbourPaints.count > 0, item.repaintsNeighbour) << item.name;
+    }
 }
 
 TEST(DSEnter, RunsOnceWhenShownAndRemovesItsEffect)

@@ -69,6 +69,11 @@ void OverlayPanel::setOutlineFollowsRepaints(bool follows)
     m_outlineFollowsRepaints = follows;
 }
 
+void OverlayPanel::keepOutlineAt(const QRegion& area)
+{
+    m_outlineKept = area;
+}
+
 void OverlayPanel::showAt(const QRect& frame)
 {
     setGeometry(frame);
@@ -101,7 +106,11 @@ void OverlayPanel::paintEvent(QPaintEvent* event)
 {
     // The window's clear background is painted under every repaint of its contents, which are
     // never opaque: the area repainted is the only one whose outline can have changed.
-    if (m_outlineFollowsRepaints && isShaped() && !m_rendering) {
+    if (m_rendering) {
+        return;
+    }
+    const QRegion kept = std::exchange(m_outlineKept, QRegion());
+    if (m_outlineFollowsRepaints && isShaped() && !event->region().subtracted(kept).isEmpty()) {
         m_repainted += event->region();
         scheduleMaskUpdate();
     }

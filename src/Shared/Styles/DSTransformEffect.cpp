@@ -27,10 +27,16 @@ void DSTransformEffect::setTransform(qreal opacity, qreal scale, const QPointF& 
     if (qFuzzyCompare(clamped, m_opacity) && qFuzzyCompare(scale, m_scale) && offset == m_offset) {
         return;
     }
+    // Qt repaints the whole parent when the bounding rectangle changes; a change of opacity, or a
+    // shrink that stays within the widget, repaints only the widget's own rectangle.
+    const bool sameBounds =
+        std::max<qreal>(1.0, scale) == std::max<qreal>(1.0, m_scale) && offset == m_offset;
     m_opacity = clamped;
     m_scale = scale;
     m_offset = offset;
-    updateBoundingRect();
+    if (!sameBounds) {
+        updateBoundingRect();
+    }
     update();
 }
 
