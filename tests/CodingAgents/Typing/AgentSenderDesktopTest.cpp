@@ -6,10 +6,8 @@
 #include "Services/Paste/ClipboardTurns.h"
 
 #include "BuildTreePath.h"
-#include "GnomeDesktop.h"
-#include "PlasmaDesktop.h"
+#include "DesktopKind.h"
 #include "PrivateWindowManager.h"
-#include "XfceDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,26 +198,6 @@ TEST_F(AgentSenderDesktopTest, TransientTextAsksClipboardManagersNotToKeepIt)
     EXPECT_TRUE(readClipboard(QStringLiteral("x-kde-passwordManagerHint")).isEmpty());
 }
 
-enum class Desktop
-{
-    Xfce,
-    Gnome,
-    Plasma,
-};
-
-std::string desktopName(const ::testing::TestParamInfo<Desktop>& info)
-{
-    switch (info.param) {
-    case Desktop::Xfce:
-        return "Xfce";
-    case Desktop::Gnome:
-        return "GnomeShell";
-    case Desktop::Plasma:
-        return "KdePlasma";
-    }
-    return {};
-}
-
 // The desktops whose terminals keep their windows in one process, each with its own window manager
 // deciding which window is in front (xfwm4, GNOME Shell, KWin), in X11 mode.
 class TerminalWindowsTest : public ::testing::TestWithParam<Desktop>
@@ -230,23 +208,11 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
         }
-        const QString program = GetParam() == Desktop::Xfce    ? XfceDesktop::missingProgram()
-                                : GetParam() == Desktop::Gnome ? GnomeDesktop::missingProgram()
-                                                               : PlasmaDesktop::missingProgram();
+        const QString program = ::missingProgram(GetParam());
         if (!program.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
             GTEST_SKIP() << "needs " << (program.isEmpty() ? "python3" : program.toStdString());
         }
-        switch (GetParam()) {
-        case Desktop::Xfce:
-            desktop = std::make_unique<XfceDesktop>();
-            break;
-        case Desktop::Gnome:
-            desktop = std::make_unique<GnomeDesktop>();
-            break;
-        case Desktop::Plasma:
-            desktop = std::make_unique<PlasmaDesktop>();
-            break;
-        }
+        desktop = makeDesktop(GetParam());
         const QString error = desktop->start();
         ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << desktop->output().toStdString();
     }
@@ -400,7 +366,7 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TerminalWindowsTest,
-                         ::testing::Values(Desktop::Xfce, Desktop::Gnome, Desktop::Plasma), desktopName);
+                         ::testing::Values(Desktop::Xfce, Desktop::Gnome, Desktop::Plasma), caseName);
 
 } // namespace
 
