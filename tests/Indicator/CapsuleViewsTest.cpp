@@ -9,6 +9,8 @@
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSPulseClock.h"
 
+#include "TextRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -64,6 +66,25 @@ TEST(MeetingTimerTest, NoStartReadsZeroAndTheDotBlinksOnTheWallClock)
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 100.2), 100.2);
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 100.69), 100.2);
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 101.25), 101.2);
+}
+
+// The clock draws its digits where a repaint reaches its capsule, and only its shadow for a
+// repaint beside it (the wave's frames next to it).
+TEST(MeetingTimerTest, ARepaintBesideTheClockLeavesOutItsText)
+{
+    const MeetingTimer timer(referenceDate(100 - 75));
+    const QRectF frame(QPointF(20, 20), MeetingTimer::size());
+    const std::pair<QRect, QStringList> cases[] = {{QRect(0, 0, 200, 200), {"0", "1", ":", "1", "5"}},
+                                                   {QRect(40, 30, 10, 10), {"0", "1", ":", "1", "5"}},
+                                                   {QRect(100, 20, 30, 30), {}}};
+    for (const auto& [clip, texts] : cases) {
+        TextRecorder device;
+        QPainter painter(&device);
+        painter.setClipRect(clip);
+        timer.paint(painter, frame, 100);
+        painter.end();
+        EXPECT_EQ(device.texts, texts) << clip.x();
+    }
 }
 
 TEST(PulseRingTest, GrowsAndFadesOverItsCycle)

@@ -190,8 +190,15 @@ TEST(OverlayPanelTest, AFrameAnnouncedInsideTheOutlineIsNotDrawnAgainForIt)
 
     const QRect frame(5, 5, 10, 10);
     const QRect elsewhere(52, 52, 6, 6);
-    // An unannounced repaint after each one tells when the outline work queued before it is done.
-    const auto drawnTimes = [&](const QRect& area, bool announced) {
+    // An unannounced repaint after each one tells when the outline work queued before it is done:
+    // what the contents were asked to draw, for the screen and for the outline, up to then.
+    const auto settled = [&] {
+        content->asked.clear();
+        content->update(elsewhere);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(elsewhere)) >= 2; }, 5000));
+    };
+    const auto drawn = [&](const QRect& area, bool announced) {
+        settled();
         content->asked.clear();
         if (announced) {
             panel.keepOutlineAt(area);
@@ -200,10 +207,12 @@ TEST(OverlayPanelTest, AFrameAnnouncedInsideTheOutlineIsNotDrawnAgainForIt)
         EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.contains(QRegion(area)); }, 5000));
         content->update(elsewhere);
         EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(elsewhere)) >= 2; }, 5000));
-        return content->asked.count(QRegion(area));
+        return content->asked;
     };
-    EXPECT_EQ(drawnTimes(frame, true), 1) << "announced";
-    EXPECT_EQ(drawnTimes(frame, false), 2) << "the next one, not announced";
+    const QList<QRegion> screenOnly{frame, elsewhere, elsewhere};
+    EXPECT_EQ(drawn(frame, true), screenOnly) << "announced";
+    const QList<QRegion> withOutline{frame, frame, elsewhere, elsewhere};
+    EXPECT_EQ(drawn(frame, false), withOutline) << "the next one, not announced";
     // Reaching past the announced area.
     content->asked.clear();
     panel.keepOutlineAt(QRect(5, 5, 5, 5));

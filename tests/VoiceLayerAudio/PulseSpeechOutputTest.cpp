@@ -159,7 +159,10 @@ TEST_F(PulseSpeechOutputTest, ReportsTheEndOfSpeechWhenTheSpeakerHasPlayedIt)
     ASSERT_TRUE(monitor.start());
     play(0, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reported == 5; }, kCeilingMs));
-    QTest::qWait(300);
+    // The speaker falls silent: the stream has run dry.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return monitor.lastLoudNs() > 0 && monitor.heardNs() - monitor.lastLoudNs() > 200'000'000; },
+        kCeilingMs));
     play(5, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reported == 10; }, kCeilingMs)) << reported << " reported";
     // The monitor hears on past the end, until the tone is well behind it.
@@ -193,7 +196,8 @@ TEST_F(PulseSpeechOutputTest, HoldsNoStreamAndNoThreadWhileSilent)
     output.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !output.isRunning() && kesStreams().isEmpty(); }, kCeilingMs))
         << kesStreams().join(QLatin1Char(' ')).toStdString();
-    QTest::qWait(1200);
+    // Its thread is gone: whatever it handed over arrives now.
+    QCoreApplication::processEvents();
     EXPECT_LT(reported, 10) << "a chunk cut off by stop() was reported as heard";
 }
 

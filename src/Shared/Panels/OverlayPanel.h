@@ -79,5 +79,6 @@ private:
     std::optional<bool> m_shaped;
     bool m_rendering = false;
     bool m_maskPending = false;
+    bool m_paintedInRequest = false;
     bool m_outlineFollowsRepaints = true;
 };

@@ -100,7 +100,7 @@ TEST_P(MeetingCapsuleClickTest, AClickOnTheStopButtonOfTheWidenedCapsuleStopsThe
     // The pointer rests on the button a moment before it clicks, as a user's does.
     m_pointer.movePointer(centre.x(), centre.y());
     X11FocusProbe::sync();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->underMouse(); }, kStopCeilingMs));
     m_pointer.pressButton();
     m_pointer.releaseButton();
     X11FocusProbe::sync();
