@@ -36,6 +36,7 @@ class CompositorStatus;
 class ServerStatusMonitor;
 class OverlayWindowHints;
 class CopyChordSending;
+class DesktopAssembly;
 class DesktopEntryIndex;
 class DesktopNotifier;
 class DictationPermissions;
@@ -102,9 +103,6 @@ private:
     void buildContent();
     void installDebugHooks();
     void buildMeetingDesktop();
-    void buildScreenCapture();
-    void buildActiveWindowTracker();
-    void noticeNativeOverlays();
     void buildAgentSending();
     void showContentOnceReady();
 
@@ -114,10 +112,6 @@ private:
     std::unique_ptr<InstanceChannel> m_instanceChannel;
     std::unique_ptr<SecretStore> m_keychain;
     std::unique_ptr<CachedSecretStore> m_secrets;
-    // The compositor's own clipboard in a native Wayland session that offers one; before the
-    // clipboards that use it.
-    std::unique_ptr<CompositorClipboard> m_compositorClipboard;
-    std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<ChildProcessLauncher> m_processes;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
@@ -128,63 +122,30 @@ private:
     // libpulse comes with this module at the first recording, list of microphones or sound; every
     // part of the sound server below and in the content stands on it.
     std::unique_ptr<PlatformModule> m_pulseModule;
-    // The X connection of the desktop watchers below (the session probe, the active window, the tray's
-    // manager, the compositor): it goes after them.
-    std::unique_ptr<X11Connection> m_x11;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<StorageTransfer> m_storage;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<ServerStatusMonitor> m_serverStatus;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
-    std::unique_ptr<SyntheticKeyLedger> m_syntheticKeys;
-    std::unique_ptr<KeyEventSource> m_keyEvents;
-    // Holds the key source listening: it goes before it.
-    std::unique_ptr<ShortcutBinding> m_shortcutBinding;
-    // The trackers below read it.
-    std::unique_ptr<Accessibility> m_accessibility;
-    // The compositor's own reports of its windows in a Wayland session that gives them: the tracker,
-    // the desktop input and the focus ring read them.
-    std::unique_ptr<CompositorWindows> m_compositorWindows;
-    // In a Wayland session, the X server's and the accessibility bus's trackers the merged one reads.
-    std::unique_ptr<ActiveWindowTracker> m_x11ActiveWindow;
-    std::unique_ptr<ActiveWindowTracker> m_accessibleActiveWindow;
-    std::unique_ptr<ActiveWindowTracker> m_activeWindow;
-    // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
-    std::unique_ptr<SessionInput> m_sessionInput;
-    std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
-    // The session's own input, which the compositor's windows wrap where it reports them.
-    std::unique_ptr<DesktopInput> m_sessionDesktopInput;
-    std::unique_ptr<DesktopInput> m_desktopInput;
+    // The session's desktop, decided once: everything below that acts in it goes before it.
+    std::unique_ptr<DesktopAssembly> m_desktop;
     // The outside desktop tool outlives the actuator that asks it first.
     std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;
     std::unique_ptr<AgentDesktopBackend> m_desktopTool;
     std::unique_ptr<UIActuator> m_uiActuator;
     std::unique_ptr<ComputerControlDebug> m_debugHooks;
     std::unique_ptr<ClipboardTurns> m_clipboardTurns;
-    std::unique_ptr<ProcessTable> m_processTable;
     std::unique_ptr<AgentSender> m_agentSender;
     std::unique_ptr<AgentTerminalSend> m_agentTerminalSend;
-    std::unique_ptr<CaptureClipboard> m_captureClipboard;
-    std::unique_ptr<CopyChordSending> m_copyChord;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
-    // The X11 tray's manager, which a panel that starts after the application brings.
-    std::unique_ptr<X11SelectionOwner> m_trayManager;
-    std::unique_ptr<TrayIcon> m_tray;
-    std::unique_ptr<CompositorStatus> m_compositor;
-    std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
-    std::unique_ptr<PortalSessionProbe> m_sessionProbe;
     std::unique_ptr<AccessibilityBus> m_accessibilityBus;
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;
     std::unique_ptr<PlatformModule> m_ffmpegModule;
     std::unique_ptr<PlatformModule> m_screenVideoModule;
     std::unique_ptr<AudioFileFactory> m_audioFiles;
-    // The desktop portal's screen cast session, in a Wayland session that offers one.
-    std::unique_ptr<ScreenCastPortal> m_screenCast;
-    std::unique_ptr<ScreenCaptureSource> m_screens;
-    std::unique_ptr<ScreenContentPicker> m_screenPicker;
     std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
     // Suspend and resume, followed from the first window on.
     std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;

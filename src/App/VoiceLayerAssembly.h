@@ -94,6 +94,12 @@ public:
         const DesktopEntryIndex* desktopEntries = nullptr;
         // The sound server's module: the layer's microphones and its voice's output come from it.
         PlatformModule& pulse;
+        // The application's one process table and screen capture source.
+        ProcessTable& processTable;
+        ScreenCaptureSource& screens;
+        // Only a session that lets the windows of other applications be read has the context
+        // engine read them.
+        bool readsOtherWindows = false;
     };
 
     // What the coding agents' tool socket reads the desktop through, besides the agent sender.
@@ -136,10 +142,8 @@ private:
     std::unique_ptr<SpeechPlayer> m_player;
     std::unique_ptr<SpeechSynthesizer> m_synthesizer;
     std::unique_ptr<SystemVoice> m_systemVoice;
-    std::unique_ptr<ProcessTable> m_processTable;
     std::unique_ptr<FileWatch> m_projectFiles;
     std::unique_ptr<FileWatch> m_sessionLogFiles;
-    std::unique_ptr<ScreenCaptureSource> m_screens;
     // Tesseract's libraries come with the module kestro-ocr, at the first reading of the screen.
     PlatformModule m_ocrModule;
     std::unique_ptr<TextRecognizer> m_recognizer;
