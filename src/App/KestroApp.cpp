@@ -7,7 +7,7 @@
 #include "App/FirstWindowExit.h"
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
-#include "App/MeetingPlatform.h"
+#include "App/MeetingDesktop.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
 #include "App/VoiceLayerAssembly.h"
@@ -15,7 +15,6 @@
 #include "Core/Base/LogCategory.h"
 #include "Core/FeatureAvailability.h"
 #include "Core/NotificationCenter.h"
-#include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
@@ -30,7 +29,6 @@
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
-#include "Platform/Linux/LogindSleepMonitor.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
@@ -48,7 +46,6 @@
 #include "Services/DesktopTool/AgentDesktopBackend.h"
 #include "Services/DesktopTool/ComputerControlDebug.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
-#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Network/StorageTransfer.h"
@@ -181,7 +178,9 @@ void KestroApp::buildDesktop()
     m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(*m_pulseModule);
     m_permissions = std::make_unique<DictationPermissions>(*m_microphoneProbe, m_desktop->sessionProbe(),
                                                            *m_accessibilityBus);
-    buildMeetingDesktop();
+    m_meetings = std::make_unique<MeetingDesktop>(
+        MeetingDesktop::Parts{m_desktop->screens(), m_desktop->screenPicker(), *m_desktopNotifier, *m_router,
+                              *m_pulseModule, *m_storage, AppEnvironment::wsBaseURL()});
 }
 
 // Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
@@ -196,33 +195,6 @@ void KestroApp::buildAgentSending()
     m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
     m_agentTerminalSend = std::make_unique<AgentTerminalSend>(*m_agentSender, m_desktop->accessibility(),
                                                               AgentTerminalSend::Timing{});
-}
-
-// Meetings record the microphone and everything the desktop plays over PulseAudio, the screen over
-// X11 or the desktop portal's screen cast, pause over suspend (logind) and show in a window of their
-// own.
-void KestroApp::buildMeetingDesktop()
-{
-    // FFmpeg's libraries come with the module kestro-ffmpeg, at the first recording, export or
-    // playback, never at the start.
-    m_ffmpegModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-ffmpeg"));
-    m_audioFiles = std::make_unique<OnDemandAudioFileFactory>(*m_ffmpegModule);
-    m_videoEncoders = std::make_unique<OnDemandVideoEncoderFactory>(*m_ffmpegModule);
-    m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
-    m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
-    m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
-        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_storage);
-    m_meeting = std::make_unique<MeetingPlatform>(
-        MeetingPlatform{*m_audioFiles, m_desktop->screens(), m_desktop->screenPicker(), *m_videoEncoders,
-                        *m_sleepMonitor, *m_desktopNotifier, *m_router, *m_recordingWindow, *m_pulseModule,
-                        AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
-    // Meeting media plays from https addresses or from the media cache folder.
-    const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
-    m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
-    // Qt Multimedia comes with the module kestro-screen-video, at the first screen video played.
-    m_screenVideoModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-screen-video"));
-    m_meetingVideos = std::make_unique<OnDemandScreenVideoPlayerFactory>(*m_screenVideoModule, meetingMedia);
-    m_meetingComposer = std::make_unique<OnDemandMediaComposer>(*m_ffmpegModule);
 }
 
 // The developer's hooks, when this build and the preference allow them; a say request goes
@@ -307,12 +279,12 @@ void KestroApp::showContentOnceReady()
                               *m_permissions,
                               *m_appStyles,
                               *m_desktopEntries,
-                              m_meeting.get(),
-                              m_meetingAudio.get(),
-                              m_meetingVideos.get()};
+                              &m_meetings->platform(),
+                              &m_meetings->audio(),
+                              &m_meetings->videos()};
     platform.onboardingSteps = m_onboardingSteps.get();
     platform.shortcutBinding = m_desktop->shortcutBinding();
-    platform.meetingComposer = m_meetingComposer.get();
+    platform.meetingComposer = &m_meetings->composer();
     platform.agentTab = [this] {
         return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener,
                                                   m_desktop->clipboard(), *m_fileRevealer,
@@ -331,7 +303,7 @@ void KestroApp::showContentOnceReady()
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
-        m_sleepMonitor->follow();
+        m_meetings->followSleep();
         m_desktop->startAfterFirstWindow(*m_window, content ? &content->settings() : nullptr);
         if (content) {
             content->startAfterFirstWindow();

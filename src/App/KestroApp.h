@@ -6,36 +6,22 @@
 
 #include <memory>
 
-class Accessibility;
 class AgentSender;
 class AgentTerminalSend;
 class ClipboardTurns;
-class ProcessTable;
-class CompositorWindows;
-class DesktopInput;
 class UIActuator;
 class DesktopToolRunner;
 class AgentDesktopBackend;
 class ComputerControlDebug;
-class SyntheticKeyLedger;
-class ShortcutBinding;
 class AccessibilityBus;
-class ActiveWindowTracker;
 class AppDelegate;
 class AppURLRouter;
-class AudioFileFactory;
 class AudioInputDevice;
 class AudioSourceCatalog;
 class CachedSecretStore;
-class CaptureClipboard;
 class ChildProcessLauncher;
-class Clipboard;
-class CompositorClipboard;
 class AppStyleIndex;
-class CompositorStatus;
 class ServerStatusMonitor;
-class OverlayWindowHints;
-class CopyChordSending;
 class DesktopAssembly;
 class DesktopEntryIndex;
 class DesktopNotifier;
@@ -44,36 +30,19 @@ class InstanceChannel;
 class InterfaceLocale;
 class KestroContentRoot;
 class KestroRootScenes;
-class MeetingMediaCache;
-class MeetingRecordingWindow;
-class ScreenCastPortal;
-class ScreenCaptureSource;
-class ScreenContentPicker;
-class LogindSleepMonitor;
-class VideoEncoderFactory;
-struct MeetingPlatform;
-class AudioPartsPlayerFactory;
-class MediaComposer;
-class ScreenVideoPlayerFactory;
-class KeyEventSource;
+class MeetingDesktop;
 class MicrophoneProbe;
 class FileRevealer;
 class KesBrainSettings;
 class NotificationCenter;
 class OnboardingChecksSteps;
-class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class PlatformModule;
 class RestClient;
-class X11Connection;
-class X11SelectionOwner;
 class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
-class PortalSessionProbe;
-class SessionInput;
-class TrayIcon;
 class UrlOpener;
 class UserDefaults;
 
@@ -102,7 +71,6 @@ private:
     void buildDesktop();
     void buildContent();
     void installDebugHooks();
-    void buildMeetingDesktop();
     void buildAgentSending();
     void showContentOnceReady();
 
@@ -143,18 +111,7 @@ private:
     std::unique_ptr<AccessibilityBus> m_accessibilityBus;
     std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
     std::unique_ptr<DictationPermissions> m_permissions;
-    std::unique_ptr<PlatformModule> m_ffmpegModule;
-    std::unique_ptr<PlatformModule> m_screenVideoModule;
-    std::unique_ptr<AudioFileFactory> m_audioFiles;
-    std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
-    // Suspend and resume, followed from the first window on.
-    std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
-    std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
-    std::unique_ptr<MeetingMediaCache> m_meetingMediaCache;
-    std::unique_ptr<MeetingPlatform> m_meeting;
-    std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
-    std::unique_ptr<ScreenVideoPlayerFactory> m_meetingVideos;
-    std::unique_ptr<MediaComposer> m_meetingComposer;
+    std::unique_ptr<MeetingDesktop> m_meetings;
     std::unique_ptr<AudioSourceCatalog> m_audioSources;
     std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
 
