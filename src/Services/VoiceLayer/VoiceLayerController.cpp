@@ -33,7 +33,7 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
                                            QObject* parent)
     : QObject(parent), m_c(std::move(collaborators)), m_model(new VoiceLayerModel(this)), m_turn(thresholds),
       m_focus(new FocusContext({*m_model, *m_c.context, *m_c.assistant, m_c.activeWindow, m_c.liveSessions,
-                                m_c.agentSessions, m_c.agentSender},
+                                m_c.agentSessions, m_c.agentSender, m_c.scheduler},
                                this)),
       m_commands(new AssistantCommands({.model = *m_model,
                                         .assistant = *m_c.assistant,
@@ -41,6 +41,7 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
                                         .actuator = m_c.actuator,
                                         .sessionLogs = m_c.agentSessions,
                                         .agentSender = m_c.agentSender,
+                                        .scheduler = m_c.scheduler,
                                         .liveSessions = m_c.liveSessions},
                                        this)),
       m_router(new BrainRouter({*m_model, *m_c.context, *m_c.assistant, *m_focus, m_c.localAgent, m_c.tasks},
