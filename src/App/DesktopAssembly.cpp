@@ -5,6 +5,7 @@
 #include "App/SessionWindows.h"
 #include "Core/Base/LogCategory.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Atspi/AtspiActiveWindowTracker.h"
 #include "Platform/CompositorActiveWindowTracker.h"
@@ -15,6 +16,7 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/MergedActiveWindowTracker.h"
+#include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Overlay/X11WindowLooks.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
@@ -35,6 +37,7 @@
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/X11/X11WindowFrameSource.h"
+#include "Services/System/DictationPermissions.h"
 #include "Services/TextTransform/CompositorCaptureClipboard.h"
 #include "Services/TextTransform/QtCaptureClipboard.h"
 
@@ -48,7 +51,8 @@ KESTRO_LOGGING_CATEGORY(lcDesktopAssembly, "App")
 // is known, how keys and text are typed, how the screen is captured and how the overlays are placed.
 // The probe, the active window, the tray's manager and the compositor ask the X server over one
 // connection.
-DesktopAssembly::DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries)
+DesktopAssembly::DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries,
+                                 PlatformModule& pulse)
     : m_x11(std::make_unique<X11Connection>()),
       m_sessionProbe(std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(*m_x11),
                                                           QDBusConnection::sessionBus(),
@@ -64,6 +68,10 @@ DesktopAssembly::DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex
     m_processTable = std::make_unique<ProcProcessTable>();
     buildScreenCapture(defaults);
     buildOverlaysAndTray();
+    m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
+    m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(pulse);
+    m_permissions =
+        std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
 }
 
 DesktopAssembly::~DesktopAssembly() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Accessibility;
+class AccessibilityBus;
 class AgentSender;
 class AgentTerminalSend;
 class AppDelegate;
@@ -25,7 +26,9 @@ class CopyChordSending;
 class DesktopEntryIndex;
 class DesktopInput;
 class DesktopNotifier;
+class DictationPermissions;
 class KeyEventSource;
+class MicrophoneProbe;
 class NotificationCenter;
 class PlatformModule;
 class OverlayWindowHints;
@@ -89,7 +92,8 @@ public:
         AgentTerminalSend* agentTerminalSend = nullptr;
     };
 
-    DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries);
+    // The microphone's check comes from the sound server's module `pulse`.
+    DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries, PlatformModule& pulse);
     ~DesktopAssembly();
 
     // The session as probed at construction (the probe's later reports of refusals not included).
@@ -108,6 +112,8 @@ public:
     ScreenCaptureSource& screens() { return *m_screens; }
     ScreenContentPicker& screenPicker() { return *m_screenPicker; }
     TrayIcon& tray() { return *m_tray; }
+    // What the session allows dictation: the microphone, the key, the paste, the accessibility bus.
+    DictationPermissions& permissions() { return *m_permissions; }
     // The desktop's binding of the key source, once the key source follows the preferences; none
     // for a source that needs no binding.
     ShortcutBinding* shortcutBinding() { return m_shortcutBinding.get(); }
@@ -177,4 +183,7 @@ private:
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<WindowFrameSource> m_windowFrames;
     std::unique_ptr<PointerPosition> m_pointer;
+    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
+    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
+    std::unique_ptr<DictationPermissions> m_permissions;
 };

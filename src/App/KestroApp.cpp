@@ -1,5 +1,6 @@
 #include "App/KestroApp.h"
 
+#include "App/ActingAssembly.h"
 #include "App/AppDelegate.h"
 #include "App/AppURLRouter.h"
 #include "App/ContentRootPlatform.h"
@@ -10,6 +11,7 @@
 #include "App/MeetingDesktop.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
+#include "App/ServerConnection.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
@@ -19,9 +21,7 @@
 #include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsKesTab.h"
-#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/AppPaths.h"
-#include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/CachedSecretStore.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
@@ -40,19 +40,11 @@
 #include "Services/CodingAgents/Choice/KesBrainSettings.h"
 #include "Services/CodingAgents/Drivers/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Programs/LoginEnvironment.h"
-#include "Services/CodingAgents/Typing/AgentSender.h"
-#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
-#include "Services/ContextEngine/SecretMasker.h"
-#include "Services/DesktopTool/AgentDesktopBackend.h"
-#include "Services/DesktopTool/ComputerControlDebug.h"
-#include "Services/DesktopTool/DesktopToolRunner.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Network/StorageTransfer.h"
-#include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/UIActuation/UIActuator.h"
-#include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -87,6 +79,11 @@ KestroApp::KestroApp()
 
 KestroApp::~KestroApp() = default;
 
+UIActuator& KestroApp::uiActuator()
+{
+    return m_acting->uiActuator();
+}
+
 QList<QUrl> KestroApp::urlsFromArguments(const QStringList& arguments)
 {
     QList<QUrl> urls;
@@ -117,7 +114,9 @@ int KestroApp::run(const QList<QUrl>& urls)
         return 0;
     }
     m_delegate->didFinishLaunching();
-    installDebugHooks();
+    if (m_acting) {
+        m_acting->installDebugHooks(m_content ? m_content->voiceLayer() : nullptr);
+    }
     if (m_desktop) {
         m_desktop->noticeNativeOverlays(*m_desktopNotifier);
     }
@@ -135,34 +134,14 @@ void KestroApp::buildDesktop()
     // first question asked of the index (the application in front, at the tracker's start) waits
     // for that reading to end.
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::loadInBackground());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_storage = std::make_unique<StorageTransfer>();
     // A token the API refuses goes to the account service, which renews it or ends the session.
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get(),
-                                          [this](const QString& token) {
-                                              if (m_content) {
-                                                  m_content->auth().accessTokenRefused(token);
-                                              }
-                                          });
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
-    m_desktop = std::make_unique<DesktopAssembly>(*m_defaults, *m_desktopEntries);
-    // The UI actuator's tree lines, window titles and menu labels leave with their secrets masked.
-    m_uiActuator = std::make_unique<UIActuator>(m_desktop->accessibility(), m_desktop->desktopInput(),
-                                                &SecretMasker::mask, QCoreApplication::applicationPid(),
-                                                UIActuator::Timing{});
-    // The desktop tool observes and acts first while its preference is on and it is installed;
-    // without it everything goes over the accessibility bus as before.
-    m_desktopToolRunner = std::make_unique<DesktopToolRunner>(
-        *m_processes, *m_defaults, DesktopToolRunner::standardProgram(), DesktopToolRunner::Options{});
-    m_desktopTool = std::make_unique<AgentDesktopBackend>(
-        *m_desktopToolRunner, &SecretMasker::mask, AppPaths::temporary() + QStringLiteral("/desktop-tool"),
-        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), AgentDesktopBackend::Options{});
-    m_uiActuator->setOutsideTool(m_desktopTool.get());
-    m_debugHooks = std::make_unique<ComputerControlDebug>(
-        *m_defaults, *m_uiActuator, m_desktop->desktopInput(),
-        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
-        FeatureAvailability::developmentBuild);
-    buildAgentSending();
+    m_server = std::make_unique<ServerConnection>([this](const QString& token) {
+        if (m_content) {
+            m_content->auth().accessTokenRefused(token);
+        }
+    });
+    m_desktop = std::make_unique<DesktopAssembly>(*m_defaults, *m_desktopEntries, *m_pulseModule);
+    m_acting = std::make_unique<ActingAssembly>(*m_desktop, *m_defaults, *m_processes);
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<OnDemandAudioInputDevice>(
         *m_pulseModule, PulseAudioInputDevice::kDefaultSource, "Dictation");
@@ -173,69 +152,22 @@ void KestroApp::buildDesktop()
                 *pulse, sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
-    m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
-    m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
-    m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(*m_pulseModule);
-    m_permissions = std::make_unique<DictationPermissions>(*m_microphoneProbe, m_desktop->sessionProbe(),
-                                                           *m_accessibilityBus);
+    m_appStyles = std::make_unique<AppStyleIndex>(m_server->rest());
     m_meetings = std::make_unique<MeetingDesktop>(
         MeetingDesktop::Parts{m_desktop->screens(), m_desktop->screenPicker(), *m_desktopNotifier, *m_router,
-                              *m_pulseModule, *m_storage, AppEnvironment::wsBaseURL()});
-}
-
-// Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
-// terminals (found through the process table, their windows brought forward through EWMH, the
-// focus inside an editor checked over the accessibility bus).
-void KestroApp::buildAgentSending()
-{
-    m_clipboardTurns = std::make_unique<ClipboardTurns>();
-    const AgentSender::Platform sending{m_desktop->processTable(), m_desktop->desktopInput(),
-                                        m_desktop->clipboard(),    m_desktop->pasteKeystrokes(),
-                                        *m_clipboardTurns,         QCoreApplication::applicationPid()};
-    m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
-    m_agentTerminalSend = std::make_unique<AgentTerminalSend>(*m_agentSender, m_desktop->accessibility(),
-                                                              AgentTerminalSend::Timing{});
-}
-
-// The developer's hooks, when this build and the preference allow them; a say request goes
-// through the voice layer while there is one.
-void KestroApp::installDebugHooks()
-{
-    if (!m_debugHooks || !m_debugHooks->install()) {
-        return;
-    }
-    VoiceLayerAssembly* voice = m_content ? m_content->voiceLayer() : nullptr;
-    if (!voice) {
-        return;
-    }
-    QPointer<VoiceLayerController> controller(&voice->controller());
-    m_debugHooks->setSay(
-        [controller](QString text) { return VoiceLayerAssembly::debugSay(controller, std::move(text)); });
-    // The layer's own course goes into the same log: its phases and every exchange.
-    ComputerControlDebug* hooks = m_debugHooks.get();
-    VoiceLayerModel* model = &voice->controller().model();
-    QObject::connect(model, &VoiceLayerModel::phaseChanged, hooks, [hooks](VoiceLayerPhase phase) {
-        hooks->log(QStringLiteral("phase: ") + VoiceLayerPhases::caption(phase));
-    });
-    auto logged = std::make_shared<qsizetype>(model->turns().size());
-    QObject::connect(
-        model, &VoiceLayerModel::turnsChanged, hooks, [hooks, logged](const QList<VoiceLayerTurn>& turns) {
-            for (qsizetype i = std::min(*logged, turns.size()); i < turns.size(); ++i) {
-                hooks->log(QStringLiteral("turn: %1 → %2").arg(turns[i].user, turns[i].assistant));
-            }
-            *logged = turns.size();
-        });
+                              *m_pulseModule, m_server->storage(), AppEnvironment::wsBaseURL()});
 }
 
 void KestroApp::buildContent()
 {
     const CoordinatorPlatform desktop = m_desktop->coordinatorPlatform(
-        {*m_defaults, *m_urlOpener, *m_network, *m_rest, *m_desktopEntries, *m_clipboardTurns,
-         *m_scriptConfirmation, *m_appStyles, [delegate = m_delegate.get()] { delegate->openMainWindow(); }});
+        {*m_defaults, *m_urlOpener, m_server->network(), m_server->rest(), *m_desktopEntries,
+         m_acting->clipboardTurns(), *m_scriptConfirmation, *m_appStyles,
+         [delegate = m_delegate.get()] { delegate->openMainWindow(); }});
     const ContentRootPlatform platform = m_desktop->contentRootPlatform(
         desktop,
         {*m_notifications, *m_secrets, *m_desktopNotifier, *m_microphone, *m_pulseModule, *m_delegate,
-         *m_processes, m_uiActuator.get(), m_agentSender.get(), m_agentTerminalSend.get()});
+         *m_processes, &m_acting->uiActuator(), &m_acting->agentSender(), &m_acting->agentTerminalSend()});
     m_content = std::make_unique<KestroContentRoot>(platform);
     m_desktop->followPreferences(m_content->settings());
     // The interface language is in place before the first window is built.
@@ -271,12 +203,12 @@ void KestroApp::showContentOnceReady()
     }
     MainViewPlatform platform{m_desktop->clipboard(),
                               *m_urlOpener,
-                              *m_network,
+                              m_server->network(),
                               *m_notifications,
-                              *m_serverStatus,
-                              *m_rest,
+                              m_server->status(),
+                              m_server->rest(),
                               AppEnvironment::authIssuerURL(),
-                              *m_permissions,
+                              m_desktop->permissions(),
                               *m_appStyles,
                               *m_desktopEntries,
                               &m_meetings->platform(),

@@ -6,14 +6,8 @@
 
 #include <memory>
 
-class AgentSender;
-class AgentTerminalSend;
-class ClipboardTurns;
 class UIActuator;
-class DesktopToolRunner;
-class AgentDesktopBackend;
-class ComputerControlDebug;
-class AccessibilityBus;
+class ActingAssembly;
 class AppDelegate;
 class AppURLRouter;
 class AudioInputDevice;
@@ -21,28 +15,23 @@ class AudioSourceCatalog;
 class CachedSecretStore;
 class ChildProcessLauncher;
 class AppStyleIndex;
-class ServerStatusMonitor;
 class DesktopAssembly;
 class DesktopEntryIndex;
 class DesktopNotifier;
-class DictationPermissions;
 class InstanceChannel;
 class InterfaceLocale;
 class KestroContentRoot;
 class KestroRootScenes;
 class MeetingDesktop;
-class MicrophoneProbe;
 class FileRevealer;
 class KesBrainSettings;
 class NotificationCenter;
 class OnboardingChecksSteps;
-class QNetworkAccessManager;
 class PlatformModule;
-class RestClient;
-class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
+class ServerConnection;
 class UrlOpener;
 class UserDefaults;
 
@@ -65,13 +54,11 @@ public:
     static QList<QUrl> urlsFromArguments(const QStringList& arguments);
 
     // Observes and operates other applications for the voice layer's UI actions.
-    UIActuator& uiActuator() { return *m_uiActuator; }
+    UIActuator& uiActuator();
 
 private:
     void buildDesktop();
     void buildContent();
-    void installDebugHooks();
-    void buildAgentSending();
     void showContentOnceReady();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -90,27 +77,15 @@ private:
     // libpulse comes with this module at the first recording, list of microphones or sound; every
     // part of the sound server below and in the content stands on it.
     std::unique_ptr<PlatformModule> m_pulseModule;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<StorageTransfer> m_storage;
-    std::unique_ptr<RestClient> m_rest;
-    std::unique_ptr<ServerStatusMonitor> m_serverStatus;
+    std::unique_ptr<ServerConnection> m_server;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
     // The session's desktop, decided once: everything below that acts in it goes before it.
     std::unique_ptr<DesktopAssembly> m_desktop;
-    // The outside desktop tool outlives the actuator that asks it first.
-    std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;
-    std::unique_ptr<AgentDesktopBackend> m_desktopTool;
-    std::unique_ptr<UIActuator> m_uiActuator;
-    std::unique_ptr<ComputerControlDebug> m_debugHooks;
-    std::unique_ptr<ClipboardTurns> m_clipboardTurns;
-    std::unique_ptr<AgentSender> m_agentSender;
-    std::unique_ptr<AgentTerminalSend> m_agentTerminalSend;
+    // Acts in other applications through the desktop: it goes before it.
+    std::unique_ptr<ActingAssembly> m_acting;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
     std::unique_ptr<AppStyleIndex> m_appStyles;
-    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
-    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
-    std::unique_ptr<DictationPermissions> m_permissions;
     std::unique_ptr<MeetingDesktop> m_meetings;
     std::unique_ptr<AudioSourceCatalog> m_audioSources;
     std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
