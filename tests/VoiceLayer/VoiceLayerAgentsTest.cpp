@@ -228,6 +228,7 @@ protected:
 
 TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServer)
 {
+    scheduler = timers.scheduler();
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));
@@ -242,7 +243,9 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole 2"));
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("assistant"), 2,
            QStringLiteral("готово"));
-    QTest::qWait(3 * FocusContext::kSettleMs);
+    // The focus context's settled refresh and its refresh on the clock run now.
+    timers.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs));
+    timers.fireAll(std::chrono::milliseconds(FocusContext::kRefreshMs));
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
     EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());
