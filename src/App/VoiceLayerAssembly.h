@@ -61,10 +61,11 @@ class WindowFrameSource;
 // meanwhile); the local agent chosen in the settings answers when its program is installed and its
 // driver registered, else the server assistant does; a change of the agent settings switches the
 // agent on the fly, or restarts the layer when that cannot be done. The context engine (the window
-// in front over X11 and AT-SPI, the process table, project files over inotify, the window's text
-// through Tesseract) and the watcher of the coding agents' session logs (inotify of their own) are
-// made here once and run while the layer is on. An orchestrating local agent hands longer work to
-// background tasks (KesTaskManager) whose executors are agents of the same kind.
+// in front over X11 and AT-SPI, the application's process table, project files over inotify, the
+// window's text through Tesseract from the application's screen capture source) and the watcher of the coding
+// agents' session logs (inotify of their own) are made here once and run while the layer is on. An
+// orchestrating local agent hands longer work to background tasks (KesTaskManager) whose executors are agents
+// of the same kind.
 class UIActuator;
 
 class VoiceLayerAssembly
