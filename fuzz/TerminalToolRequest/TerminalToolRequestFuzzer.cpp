@@ -1,6 +1,7 @@
 // A request on the terminal tool socket, and the Codex notify line the hook installer edits. The
 // reader never crashes, reads the same text the same way twice, and gives a request whose parts
 // keep their shape; a notify line's items written back read as the same items.
+#include "Core/Base/Blanks.h"
 #include "QuietLogs.h"
 #include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
 #include "Services/CodingAgents/Hooks/CodexNotifyLine.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (request->project &&
             (request->project->isEmpty() || request->project->contains(QLatin1Char('\n')) ||
-             TerminalToolRequest::trimBlanks(*request->project) != *request->project)) {
+             Blanks::trimmed(*request->project) != *request->project)) {
             std::abort();
         }
         if (request->text != request->text.trimmed()) {

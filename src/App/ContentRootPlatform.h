@@ -12,8 +12,12 @@ class DesktopInput;
 class DesktopNotifier;
 class NotificationCenter;
 class PlatformModule;
+class PointerPosition;
+class ProcessTable;
+class ScreenCaptureSource;
 class TrayIcon;
 class UIActuator;
+class WindowFrameSource;
 
 // Everything the content root takes from the desktop: the coordinator's services plus the account's
 // secret store and notifications, the microphone, the tray, the application delegate and the
@@ -30,6 +34,11 @@ struct ContentRootPlatform
     TrayIcon& tray;
     AppDelegate& delegate;
     ChildProcessLauncher& processes;
+    // The one process table and the one screen capture source of the application.
+    ProcessTable& processTable;
+    ScreenCaptureSource& screens;
+    // Where windows lie on the desktop, for the context engine and the island.
+    const WindowFrameSource& windowFrames;
     // Acts in other applications' interfaces for the voice companion; none on a desktop without it.
     UIActuator* actuator = nullptr;
     // Types texts into the coding agents' terminals (the terminal tool's "send" and "paste").
@@ -38,4 +47,9 @@ struct ContentRootPlatform
     // Activates windows (the island hands the keyboard back with it); none leaves the keyboard where
     // the window manager puts it.
     DesktopInput* desktopInput = nullptr;
+    // Follows the pointer through the display server's motion reports; none where the face asks at
+    // each look (a Wayland session's X server sees the pointer only over its own windows).
+    PointerPosition* pointer = nullptr;
+    // The session lets the windows of other applications be read (captured) directly.
+    bool readsOtherWindows = false;
 };

@@ -1,91 +1,50 @@
 #include "App/KestroApp.h"
 
+#include "App/ActingAssembly.h"
 #include "App/AppDelegate.h"
 #include "App/AppURLRouter.h"
 #include "App/ContentRootPlatform.h"
+#include "App/DesktopAssembly.h"
 #include "App/FirstWindowExit.h"
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
-#include "App/MeetingPlatform.h"
+#include "App/MeetingDesktop.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
-#include "App/SessionInput.h"
-#include "App/SessionKeySource.h"
-#include "App/SessionWindows.h"
+#include "App/ServerConnection.h"
 #include "App/VoiceLayerAssembly.h"
 #include "Core/AppEnvironment.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/FeatureAvailability.h"
 #include "Core/NotificationCenter.h"
-#include "Features/MeetingRecording/MeetingRecordingWindow.h"
 #include "Features/Onboarding/OnboardingChecksSteps.h"
 #include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsKesTab.h"
-#include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/AppPaths.h"
-#include "Platform/Atspi/AtSpiAccessibilityBus.h"
-#include "Platform/Atspi/AtspiAccessibility.h"
-#include "Platform/Atspi/AtspiActiveWindowTracker.h"
 #include "Platform/CachedSecretStore.h"
-#include "Platform/CompositorActiveWindowTracker.h"
-#include "Platform/CompositorWindows.h"
-#include "Platform/CompositorWindowsDesktopInput.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/DBusDesktopNotifier.h"
 #include "Platform/Linux/DBusFileRevealer.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
-#include "Platform/Linux/LogindSleepMonitor.h"
-#include "Platform/Linux/ProcProcessTable.h"
-#include "Platform/Linux/QtClipboard.h"
-#include "Platform/Linux/QtTrayIcon.h"
-#include "Platform/MergedActiveWindowTracker.h"
 #include "Platform/Modules/OnDemand.h"
-#include "Platform/Overlay/X11OverlayWindowHints.h"
-#include "Platform/Overlay/X11WindowLooks.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "Platform/ScreenCast/PortalScreenCaptureSource.h"
-#include "Platform/ScreenCast/PortalScreenContentPicker.h"
-#include "Platform/ScreenCast/ScreenCastPortal.h"
-#include "Platform/ScreenPicker/ScreenPickerDialog.h"
-#include "Platform/SessionInputNote.h"
-#include "Platform/ShortcutBinding.h"
-#include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/Wayland/DataControlClipboard.h"
-#include "Platform/Wayland/DataControlSelection.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
-#include "Platform/X11/X11ActiveWindowTracker.h"
-#include "Platform/X11/X11CompositorStatus.h"
-#include "Platform/X11/X11Connection.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
-#include "Platform/X11/X11SelectionOwner.h"
-#include "Platform/X11/X11SessionProbe.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
 #include "Services/CodingAgents/Choice/KesBrainSettings.h"
 #include "Services/CodingAgents/Drivers/Claude/ClaudeDriver.h"
 #include "Services/CodingAgents/Programs/LoginEnvironment.h"
-#include "Services/CodingAgents/Typing/AgentSender.h"
-#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
-#include "Services/ContextEngine/SecretMasker.h"
-#include "Services/DesktopTool/AgentDesktopBackend.h"
-#include "Services/DesktopTool/ComputerControlDebug.h"
-#include "Services/DesktopTool/DesktopToolRunner.h"
-#include "Services/MeetingMedia/MeetingMediaCache.h"
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Network/StorageTransfer.h"
-#include "Services/Paste/ClipboardTurns.h"
 #include "Services/System/DictationPermissions.h"
-#include "Services/TextTransform/CompositorCaptureClipboard.h"
-#include "Services/TextTransform/QtCaptureClipboard.h"
 #include "Services/UIActuation/UIActuator.h"
-#include "Services/VoiceLayer/VoiceLayerController.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -108,7 +67,6 @@ KestroApp::KestroApp()
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
       m_keychain(std::make_unique<KeychainSecretStore>()),
       m_secrets(std::make_unique<CachedSecretStore>(*m_keychain)),
-      m_clipboard(std::make_unique<QtClipboard>()),
       m_processes(std::make_unique<LinuxChildProcessLauncher>()),
       m_urlOpener(std::make_unique<DesktopUrlOpener>(*m_processes)),
       m_desktopNotifier(std::make_unique<DBusDesktopNotifier>()),
@@ -120,6 +78,11 @@ KestroApp::KestroApp()
 {}
 
 KestroApp::~KestroApp() = default;
+
+UIActuator& KestroApp::uiActuator()
+{
+    return m_acting->uiActuator();
+}
 
 QList<QUrl> KestroApp::urlsFromArguments(const QStringList& arguments)
 {
@@ -151,27 +114,15 @@ int KestroApp::run(const QList<QUrl>& urls)
         return 0;
     }
     m_delegate->didFinishLaunching();
-    installDebugHooks();
-    noticeNativeOverlays();
+    if (m_acting) {
+        m_acting->installDebugHooks(m_content ? m_content->voiceLayer() : nullptr);
+    }
+    if (m_desktop) {
+        m_desktop->noticeNativeOverlays(*m_desktopNotifier);
+    }
     m_launched = true;
     showContentOnceReady();
     return QApplication::exec();
-}
-
-// Without XWayland the overlays are native Wayland windows the desktop places as it likes: the user
-// is told once, at the start, what is missing.
-void KestroApp::noticeNativeOverlays()
-{
-    if (!m_sessionProbe) {
-        return;
-    }
-    const auto notice =
-        SessionInputNote::overlayNotice(m_sessionProbe->probe(), QGuiApplication::platformName());
-    if (!notice) {
-        return;
-    }
-    qCWarning(lcKestroApp) << "No XWayland in this Wayland session: the overlays are native windows";
-    m_desktopNotifier->notify(QStringLiteral("kestro.session.overlays"), notice->title, notice->body);
 }
 
 // The desktop services of a first instance: key events, the active window, synthetic input and
@@ -183,67 +134,14 @@ void KestroApp::buildDesktop()
     // first question asked of the index (the application in front, at the tracker's start) waits
     // for that reading to end.
     m_desktopEntries = std::make_unique<DesktopEntryIndex>(DesktopEntryIndex::loadInBackground());
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_storage = std::make_unique<StorageTransfer>();
     // A token the API refuses goes to the account service, which renews it or ends the session.
-    m_rest = std::make_unique<RestClient>(*m_network, AppEnvironment::apiBaseURL(), m_storage.get(),
-                                          [this](const QString& token) {
-                                              if (m_content) {
-                                                  m_content->auth().accessTokenRefused(token);
-                                              }
-                                          });
-    m_serverStatus = ServerStatusMonitor::watchingTheSystem(*m_rest);
-    // The paste and copy keystrokes are recorded for the key source, which never takes them for
-    // the user's push-to-talk key.
-    m_syntheticKeys = std::make_unique<SyntheticKeyLedger>();
-    // The session is probed once at start-up: what it offers decides how keys are observed. The probe,
-    // the active window, the tray's manager and the compositor ask the X server over one connection.
-    m_x11 = std::make_unique<X11Connection>();
-    m_sessionProbe = std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(*m_x11),
-                                                          QDBusConnection::sessionBus(),
-                                                          QLatin1String(AppPaths::bundleIdentifier));
-    m_keyEvents = SessionKeySource::make(*m_sessionProbe, m_syntheticKeys.get(), *m_defaults);
-    // In a native Wayland session the compositor's own clipboard is set beside the X clipboard,
-    // where it lets a client not in front set it.
-    m_compositorClipboard = DataControlSelection::forSession(m_sessionProbe->probe());
-    if (m_compositorClipboard) {
-        m_clipboard = std::make_unique<DataControlClipboard>(std::move(m_clipboard), *m_compositorClipboard);
-    }
-    m_accessibility = std::make_unique<AtspiAccessibility>();
-    m_compositorWindows = SessionWindows::make(m_sessionProbe->probe());
-    buildActiveWindowTracker();
-    m_sessionInput = std::make_unique<SessionInput>(*m_sessionProbe, *m_defaults, m_syntheticKeys.get(),
-                                                    *m_activeWindow, m_keyEvents.get());
-    m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
-    // The UI actuator's keys go through the same ledger as the paste keys; its tree lines, window
-    // titles and menu labels leave with their secrets masked.
-    m_desktopInput = m_sessionInput->takeDesktopInput();
-    if (m_compositorWindows) {
-        m_sessionDesktopInput = std::move(m_desktopInput);
-        m_desktopInput =
-            std::make_unique<CompositorWindowsDesktopInput>(*m_sessionDesktopInput, *m_compositorWindows);
-    }
-    m_uiActuator = std::make_unique<UIActuator>(*m_accessibility, *m_desktopInput, &SecretMasker::mask,
-                                                QCoreApplication::applicationPid(), UIActuator::Timing{});
-    // The desktop tool observes and acts first while its preference is on and it is installed;
-    // without it everything goes over the accessibility bus as before.
-    m_desktopToolRunner = std::make_unique<DesktopToolRunner>(
-        *m_processes, *m_defaults, DesktopToolRunner::standardProgram(), DesktopToolRunner::Options{});
-    m_desktopTool = std::make_unique<AgentDesktopBackend>(
-        *m_desktopToolRunner, &SecretMasker::mask, AppPaths::temporary() + QStringLiteral("/desktop-tool"),
-        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), AgentDesktopBackend::Options{});
-    m_uiActuator->setOutsideTool(m_desktopTool.get());
-    m_debugHooks = std::make_unique<ComputerControlDebug>(
-        *m_defaults, *m_uiActuator, *m_desktopInput,
-        AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
-        FeatureAvailability::developmentBuild);
-    buildAgentSending();
-    m_captureClipboard = std::make_unique<QtCaptureClipboard>();
-    if (m_compositorClipboard) {
-        m_captureClipboard = std::make_unique<CompositorCaptureClipboard>(std::move(m_captureClipboard),
-                                                                          *m_compositorClipboard);
-    }
-    m_copyChord = m_sessionInput->takeCopyChord();
+    m_server = std::make_unique<ServerConnection>([this](const QString& token) {
+        if (m_content) {
+            m_content->auth().accessTokenRefused(token);
+        }
+    });
+    m_desktop = std::make_unique<DesktopAssembly>(*m_defaults, *m_desktopEntries, *m_pulseModule);
+    m_acting = std::make_unique<ActingAssembly>(*m_desktop, *m_defaults, *m_processes);
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphone = std::make_unique<OnDemandAudioInputDevice>(
         *m_pulseModule, PulseAudioInputDevice::kDefaultSource, "Dictation");
@@ -254,180 +152,24 @@ void KestroApp::buildDesktop()
                 *pulse, sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
                 "Microphone check");
         });
-    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S", *m_x11);
-    auto tray = std::make_unique<QtTrayIcon>([manager = m_trayManager.get()] { return manager->isOwned(); });
-    connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(), &QtTrayIcon::trayHostsChanged);
-    m_tray = std::move(tray);
-    m_compositor = std::make_unique<X11CompositorStatus>(*m_x11);
-    // The XWayland window manager of wlroots compositors gives every window it maps the keyboard, and
-    // places it its own way (cage centres or maximises it): there the overlays go unmanaged.
-    const SessionCapabilities session = m_sessionProbe->probe();
-    m_overlayWindowHints =
-        std::make_unique<X11OverlayWindowHints>(session.isWayland() && session.wlrootsCompositor);
-    m_appStyles = std::make_unique<AppStyleIndex>(*m_rest);
-    m_accessibilityBus = std::make_unique<AtSpiAccessibilityBus>();
-    m_microphoneProbe = std::make_unique<OnDemandMicrophoneProbe>(*m_pulseModule);
-    m_permissions =
-        std::make_unique<DictationPermissions>(*m_microphoneProbe, *m_sessionProbe, *m_accessibilityBus);
-    buildMeetingDesktop();
-}
-
-// Every synthetic paste takes its turn, the dictation's and the texts typed into the coding agents'
-// terminals (found through the process table, their windows brought forward through EWMH, the
-// focus inside an editor checked over the accessibility bus).
-// The X server names the active window of an X11 session. In a Wayland session it knows only the
-// XWayland windows: there the compositor's own reports name the window in front where it gives them
-// (with the X server's id of an XWayland window the compositor does not give), else the applications'
-// own reports on the accessibility bus name the native ones.
-void KestroApp::buildActiveWindowTracker()
-{
-    auto windowSystem = std::make_unique<X11ActiveWindowTracker>(*m_desktopEntries, *m_x11);
-    if (m_compositorWindows) {
-        m_x11ActiveWindow = std::move(windowSystem);
-        m_activeWindow = std::make_unique<CompositorActiveWindowTracker>(
-            *m_compositorWindows, *m_desktopEntries, QCoreApplication::applicationPid(),
-            m_x11ActiveWindow.get());
-        m_activeWindow->start();
-        return;
-    }
-    if (!m_sessionProbe->probe().isWayland()) {
-        windowSystem->start();
-        m_activeWindow = std::move(windowSystem);
-        return;
-    }
-    m_x11ActiveWindow = std::move(windowSystem);
-    m_accessibleActiveWindow = std::make_unique<AtspiActiveWindowTracker>(*m_accessibility, *m_desktopEntries,
-                                                                          QCoreApplication::applicationPid());
-    m_activeWindow =
-        std::make_unique<MergedActiveWindowTracker>(*m_x11ActiveWindow, *m_accessibleActiveWindow);
-    m_activeWindow->start();
-}
-
-void KestroApp::buildAgentSending()
-{
-    m_clipboardTurns = std::make_unique<ClipboardTurns>();
-    m_processTable = std::make_unique<ProcProcessTable>();
-    const AgentSender::Platform sending{*m_processTable,   *m_desktopInput,
-                                        *m_clipboard,      *m_pasteKeystrokes,
-                                        *m_clipboardTurns, QCoreApplication::applicationPid()};
-    m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
-    m_agentTerminalSend =
-        std::make_unique<AgentTerminalSend>(*m_agentSender, *m_accessibility, AgentTerminalSend::Timing{});
-}
-
-void KestroApp::buildScreenCapture()
-{
-    // A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
-    // server of any other session (XWayland included) is read directly.
-    const SessionCapabilities session = m_sessionProbe->probe();
-    if (session.isWayland() && session.screenCastPortal > 0) {
-        qCInfo(lcKestroApp, "screen capture through the desktop portal (ScreenCast %u)",
-               session.screenCastPortal);
-        m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), *m_defaults);
-        m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast);
-        m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);
-        return;
-    }
-    auto screens = std::make_unique<X11ScreenCaptureSource>();
-    m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
-    m_screens = std::move(screens);
-}
-
-// Meetings record the microphone and everything the desktop plays over PulseAudio, the screen over
-// X11 or the desktop portal's screen cast, pause over suspend (logind) and show in a window of their
-// own.
-void KestroApp::buildMeetingDesktop()
-{
-    // FFmpeg's libraries come with the module kestro-ffmpeg, at the first recording, export or
-    // playback, never at the start.
-    m_ffmpegModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-ffmpeg"));
-    m_audioFiles = std::make_unique<OnDemandAudioFileFactory>(*m_ffmpegModule);
-    buildScreenCapture();
-    m_videoEncoders = std::make_unique<OnDemandVideoEncoderFactory>(*m_ffmpegModule);
-    m_sleepMonitor = std::make_unique<LogindSleepMonitor>();
-    m_recordingWindow = std::make_unique<MeetingRecordingWindow>();
-    m_meetingMediaCache = std::make_unique<MeetingMediaCache>(
-        MeetingMediaCache::defaultBaseDirectory(), MeetingMediaCache::kVideoLimitBytes, *m_storage);
-    m_meeting = std::make_unique<MeetingPlatform>(
-        MeetingPlatform{*m_audioFiles, *m_screens, *m_screenPicker, *m_videoEncoders, *m_sleepMonitor,
-                        *m_desktopNotifier, *m_router, *m_recordingWindow, *m_pulseModule,
-                        AppEnvironment::wsBaseURL(), m_meetingMediaCache.get()});
-    // Meeting media plays from https addresses or from the media cache folder.
-    const MediaSourcePolicy meetingMedia(m_meetingMediaCache->baseDirectory());
-    m_meetingAudio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, meetingMedia);
-    // Qt Multimedia comes with the module kestro-screen-video, at the first screen video played.
-    m_screenVideoModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-screen-video"));
-    m_meetingVideos = std::make_unique<OnDemandScreenVideoPlayerFactory>(*m_screenVideoModule, meetingMedia);
-    m_meetingComposer = std::make_unique<OnDemandMediaComposer>(*m_ffmpegModule);
-}
-
-// The developer's hooks, when this build and the preference allow them; a say request goes
-// through the voice layer while there is one.
-void KestroApp::installDebugHooks()
-{
-    if (!m_debugHooks || !m_debugHooks->install()) {
-        return;
-    }
-    VoiceLayerAssembly* voice = m_content ? m_content->voiceLayer() : nullptr;
-    if (!voice) {
-        return;
-    }
-    QPointer<VoiceLayerController> controller(&voice->controller());
-    m_debugHooks->setSay(
-        [controller](QString text) { return VoiceLayerAssembly::debugSay(controller, std::move(text)); });
-    // The layer's own course goes into the same log: its phases and every exchange.
-    ComputerControlDebug* hooks = m_debugHooks.get();
-    VoiceLayerModel* model = &voice->controller().model();
-    QObject::connect(model, &VoiceLayerModel::phaseChanged, hooks, [hooks](VoiceLayerPhase phase) {
-        hooks->log(QStringLiteral("phase: ") + VoiceLayerPhases::caption(phase));
-    });
-    auto logged = std::make_shared<qsizetype>(model->turns().size());
-    QObject::connect(
-        model, &VoiceLayerModel::turnsChanged, hooks, [hooks, logged](const QList<VoiceLayerTurn>& turns) {
-            for (qsizetype i = std::min(*logged, turns.size()); i < turns.size(); ++i) {
-                hooks->log(QStringLiteral("turn: %1 → %2").arg(turns[i].user, turns[i].assistant));
-            }
-            *logged = turns.size();
-        });
+    m_appStyles = std::make_unique<AppStyleIndex>(m_server->rest());
+    m_meetings = std::make_unique<MeetingDesktop>(
+        MeetingDesktop::Parts{m_desktop->screens(), m_desktop->screenPicker(), *m_desktopNotifier, *m_router,
+                              *m_pulseModule, m_server->storage(), AppEnvironment::wsBaseURL()});
 }
 
 void KestroApp::buildContent()
 {
-    const CoordinatorPlatform desktop{*m_defaults,
-                                      *m_clipboard,
-                                      *m_urlOpener,
-                                      *m_network,
-                                      *m_rest,
-                                      *m_keyEvents,
-                                      *m_activeWindow,
-                                      *m_desktopEntries,
-                                      *m_pasteKeystrokes,
-                                      *m_clipboardTurns,
-                                      *m_accessibility,
-                                      *m_captureClipboard,
-                                      *m_copyChord,
-                                      *m_scriptConfirmation,
-                                      *m_compositor,
-                                      *m_overlayWindowHints,
-                                      &X11WindowLooks::create,
-                                      *m_appStyles,
-                                      [delegate = m_delegate.get()] { delegate->openMainWindow(); }};
-    const ContentRootPlatform platform{desktop,
-                                       *m_notifications,
-                                       *m_secrets,
-                                       *m_desktopNotifier,
-                                       *m_microphone,
-                                       *m_pulseModule,
-                                       *m_tray,
-                                       *m_delegate,
-                                       *m_processes,
-                                       m_uiActuator.get(),
-                                       m_agentSender.get(),
-                                       m_agentTerminalSend.get(),
-                                       m_desktopInput.get()};
+    const CoordinatorPlatform desktop = m_desktop->coordinatorPlatform(
+        {*m_defaults, *m_urlOpener, m_server->network(), m_server->rest(), *m_desktopEntries,
+         m_acting->clipboardTurns(), *m_scriptConfirmation, *m_appStyles,
+         [delegate = m_delegate.get()] { delegate->openMainWindow(); }});
+    const ContentRootPlatform platform = m_desktop->contentRootPlatform(
+        desktop,
+        {*m_notifications, *m_secrets, *m_desktopNotifier, *m_microphone, *m_pulseModule, *m_delegate,
+         *m_processes, &m_acting->uiActuator(), &m_acting->agentSender(), &m_acting->agentTerminalSend()});
     m_content = std::make_unique<KestroContentRoot>(platform);
-    SessionKeySource::followPreferences(*m_keyEvents, m_content->settings(), *m_sessionProbe);
-    m_shortcutBinding = SessionKeySource::binding(*m_keyEvents);
+    m_desktop->followPreferences(m_content->settings());
     // The interface language is in place before the first window is built.
     m_interfaceLocale =
         std::make_unique<InterfaceLocale>(m_content->settings(), &InterfaceLocale::desktopLocale);
@@ -459,26 +201,26 @@ void KestroApp::showContentOnceReady()
     if (!m_launched || (!m_sessionRestored && !m_sessionWaitOver) || m_scenes) {
         return;
     }
-    MainViewPlatform platform{*m_clipboard,
+    MainViewPlatform platform{m_desktop->clipboard(),
                               *m_urlOpener,
-                              *m_network,
+                              m_server->network(),
                               *m_notifications,
-                              *m_serverStatus,
-                              *m_rest,
+                              m_server->status(),
+                              m_server->rest(),
                               AppEnvironment::authIssuerURL(),
-                              *m_permissions,
+                              m_desktop->permissions(),
                               *m_appStyles,
                               *m_desktopEntries,
-                              m_meeting.get(),
-                              m_meetingAudio.get(),
-                              m_meetingVideos.get()};
+                              &m_meetings->platform(),
+                              &m_meetings->audio(),
+                              &m_meetings->videos()};
     platform.onboardingSteps = m_onboardingSteps.get();
-    platform.shortcutBinding = m_shortcutBinding.get();
-    platform.meetingComposer = m_meetingComposer.get();
+    platform.shortcutBinding = m_desktop->shortcutBinding();
+    platform.meetingComposer = &m_meetings->composer();
     platform.agentTab = [this] {
         return new SettingsKesTab(AgentTabDesktop{*m_agentSettings, *m_notifications, *m_urlOpener,
-                                                  *m_clipboard, *m_fileRevealer, AppEnvironment::apiBaseURL(),
-                                                  KesMemory::standard()});
+                                                  m_desktop->clipboard(), *m_fileRevealer,
+                                                  AppEnvironment::apiBaseURL(), KesMemory::standard()});
     };
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
@@ -493,10 +235,9 @@ void KestroApp::showContentOnceReady()
     onceExposed(*m_window, [this, content] {
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
-        m_sleepMonitor->follow();
-        m_sessionInput->startAfterFirstWindow(*m_window);
+        m_meetings->followSleep();
+        m_desktop->startAfterFirstWindow(*m_window, content ? &content->settings() : nullptr);
         if (content) {
-            SessionKeySource::bindForCompletedSetup(*m_keyEvents, content->settings());
             content->startAfterFirstWindow();
         }
     });

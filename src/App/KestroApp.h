@@ -6,73 +6,32 @@
 
 #include <memory>
 
-class Accessibility;
-class AgentSender;
-class AgentTerminalSend;
-class ClipboardTurns;
-class ProcessTable;
-class CompositorWindows;
-class DesktopInput;
 class UIActuator;
-class DesktopToolRunner;
-class AgentDesktopBackend;
-class ComputerControlDebug;
-class SyntheticKeyLedger;
-class ShortcutBinding;
-class AccessibilityBus;
-class ActiveWindowTracker;
+class ActingAssembly;
 class AppDelegate;
 class AppURLRouter;
-class AudioFileFactory;
 class AudioInputDevice;
 class AudioSourceCatalog;
 class CachedSecretStore;
-class CaptureClipboard;
 class ChildProcessLauncher;
-class Clipboard;
-class CompositorClipboard;
 class AppStyleIndex;
-class CompositorStatus;
-class ServerStatusMonitor;
-class OverlayWindowHints;
-class CopyChordSending;
+class DesktopAssembly;
 class DesktopEntryIndex;
 class DesktopNotifier;
-class DictationPermissions;
 class InstanceChannel;
 class InterfaceLocale;
 class KestroContentRoot;
 class KestroRootScenes;
-class MeetingMediaCache;
-class MeetingRecordingWindow;
-class ScreenCastPortal;
-class ScreenCaptureSource;
-class ScreenContentPicker;
-class LogindSleepMonitor;
-class VideoEncoderFactory;
-struct MeetingPlatform;
-class AudioPartsPlayerFactory;
-class MediaComposer;
-class ScreenVideoPlayerFactory;
-class KeyEventSource;
-class MicrophoneProbe;
+class MeetingDesktop;
 class FileRevealer;
 class KesBrainSettings;
 class NotificationCenter;
 class OnboardingChecksSteps;
-class PasteKeystrokePoster;
-class QNetworkAccessManager;
 class PlatformModule;
-class RestClient;
-class X11Connection;
-class X11SelectionOwner;
-class StorageTransfer;
 class RootWindow;
 class ScriptConfirmationDialog;
 class SecretStore;
-class PortalSessionProbe;
-class SessionInput;
-class TrayIcon;
+class ServerConnection;
 class UrlOpener;
 class UserDefaults;
 
@@ -95,17 +54,11 @@ public:
     static QList<QUrl> urlsFromArguments(const QStringList& arguments);
 
     // Observes and operates other applications for the voice layer's UI actions.
-    UIActuator& uiActuator() { return *m_uiActuator; }
+    UIActuator& uiActuator();
 
 private:
     void buildDesktop();
     void buildContent();
-    void installDebugHooks();
-    void buildMeetingDesktop();
-    void buildScreenCapture();
-    void buildActiveWindowTracker();
-    void noticeNativeOverlays();
-    void buildAgentSending();
     void showContentOnceReady();
 
     std::unique_ptr<UserDefaults> m_defaults;
@@ -114,10 +67,6 @@ private:
     std::unique_ptr<InstanceChannel> m_instanceChannel;
     std::unique_ptr<SecretStore> m_keychain;
     std::unique_ptr<CachedSecretStore> m_secrets;
-    // The compositor's own clipboard in a native Wayland session that offers one; before the
-    // clipboards that use it.
-    std::unique_ptr<CompositorClipboard> m_compositorClipboard;
-    std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<ChildProcessLauncher> m_processes;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
@@ -128,72 +77,16 @@ private:
     // libpulse comes with this module at the first recording, list of microphones or sound; every
     // part of the sound server below and in the content stands on it.
     std::unique_ptr<PlatformModule> m_pulseModule;
-    // The X connection of the desktop watchers below (the session probe, the active window, the tray's
-    // manager, the compositor): it goes after them.
-    std::unique_ptr<X11Connection> m_x11;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<StorageTransfer> m_storage;
-    std::unique_ptr<RestClient> m_rest;
-    std::unique_ptr<ServerStatusMonitor> m_serverStatus;
+    std::unique_ptr<ServerConnection> m_server;
     std::unique_ptr<DesktopEntryIndex> m_desktopEntries;
-    std::unique_ptr<SyntheticKeyLedger> m_syntheticKeys;
-    std::unique_ptr<KeyEventSource> m_keyEvents;
-    // Holds the key source listening: it goes before it.
-    std::unique_ptr<ShortcutBinding> m_shortcutBinding;
-    // The trackers below read it.
-    std::unique_ptr<Accessibility> m_accessibility;
-    // The compositor's own reports of its windows in a Wayland session that gives them: the tracker,
-    // the desktop input and the focus ring read them.
-    std::unique_ptr<CompositorWindows> m_compositorWindows;
-    // In a Wayland session, the X server's and the accessibility bus's trackers the merged one reads.
-    std::unique_ptr<ActiveWindowTracker> m_x11ActiveWindow;
-    std::unique_ptr<ActiveWindowTracker> m_accessibleActiveWindow;
-    std::unique_ptr<ActiveWindowTracker> m_activeWindow;
-    // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
-    std::unique_ptr<SessionInput> m_sessionInput;
-    std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
-    // The session's own input, which the compositor's windows wrap where it reports them.
-    std::unique_ptr<DesktopInput> m_sessionDesktopInput;
-    std::unique_ptr<DesktopInput> m_desktopInput;
-    // The outside desktop tool outlives the actuator that asks it first.
-    std::unique_ptr<DesktopToolRunner> m_desktopToolRunner;
-    std::unique_ptr<AgentDesktopBackend> m_desktopTool;
-    std::unique_ptr<UIActuator> m_uiActuator;
-    std::unique_ptr<ComputerControlDebug> m_debugHooks;
-    std::unique_ptr<ClipboardTurns> m_clipboardTurns;
-    std::unique_ptr<ProcessTable> m_processTable;
-    std::unique_ptr<AgentSender> m_agentSender;
-    std::unique_ptr<AgentTerminalSend> m_agentTerminalSend;
-    std::unique_ptr<CaptureClipboard> m_captureClipboard;
-    std::unique_ptr<CopyChordSending> m_copyChord;
+    // The session's desktop, decided once: everything below that acts in it goes before it.
+    std::unique_ptr<DesktopAssembly> m_desktop;
+    // Acts in other applications through the desktop: it goes before it.
+    std::unique_ptr<ActingAssembly> m_acting;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<AudioInputDevice> m_microphone;
-    // The X11 tray's manager, which a panel that starts after the application brings.
-    std::unique_ptr<X11SelectionOwner> m_trayManager;
-    std::unique_ptr<TrayIcon> m_tray;
-    std::unique_ptr<CompositorStatus> m_compositor;
-    std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<AppStyleIndex> m_appStyles;
-    std::unique_ptr<PortalSessionProbe> m_sessionProbe;
-    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
-    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
-    std::unique_ptr<DictationPermissions> m_permissions;
-    std::unique_ptr<PlatformModule> m_ffmpegModule;
-    std::unique_ptr<PlatformModule> m_screenVideoModule;
-    std::unique_ptr<AudioFileFactory> m_audioFiles;
-    // The desktop portal's screen cast session, in a Wayland session that offers one.
-    std::unique_ptr<ScreenCastPortal> m_screenCast;
-    std::unique_ptr<ScreenCaptureSource> m_screens;
-    std::unique_ptr<ScreenContentPicker> m_screenPicker;
-    std::unique_ptr<VideoEncoderFactory> m_videoEncoders;
-    // Suspend and resume, followed from the first window on.
-    std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
-    std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
-    std::unique_ptr<MeetingMediaCache> m_meetingMediaCache;
-    std::unique_ptr<MeetingPlatform> m_meeting;
-    std::unique_ptr<AudioPartsPlayerFactory> m_meetingAudio;
-    std::unique_ptr<ScreenVideoPlayerFactory> m_meetingVideos;
-    std::unique_ptr<MediaComposer> m_meetingComposer;
+    std::unique_ptr<MeetingDesktop> m_meetings;
     std::unique_ptr<AudioSourceCatalog> m_audioSources;
     std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
 

@@ -15,8 +15,6 @@
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/DesktopNotifier.h"
 #include "Platform/Modules/OnDemand.h"
-#include "Platform/X11/X11PointerPosition.h"
-#include "Platform/X11/X11WindowFrameSource.h"
 #include "Services/Auth/AuthConfiguration.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -109,12 +107,6 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
 {
     AuthService* auth = m_auth.get();
     SettingsViewModel* settings = m_settings.get();
-    m_windowFrames = std::make_unique<X11WindowFrameSource>();
-    // The face follows the pointer through the X server's motion reports; a Wayland session's X
-    // server sees the pointer only over its own windows, so there the face asks at each look.
-    if (!qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-        m_pointer = std::make_unique<X11PointerPosition>();
-    }
     const VoiceLayerAssembly::Platform voice{platform.desktop.keyEvents,
                                              platform.desktop.activeWindow,
                                              platform.desktop.accessibility,
@@ -125,11 +117,14 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
                                              AppEnvironment::wsBaseURL(),
                                              AppEnvironment::apiBaseURL(),
                                              platform.actuator,
-                                             m_windowFrames.get(),
+                                             &platform.windowFrames,
                                              platform.agentSender,
                                              platform.agentTerminalSend,
                                              &platform.desktop.desktopEntries,
-                                             platform.pulse};
+                                             platform.pulse,
+                                             platform.processTable,
+                                             platform.screens,
+                                             platform.readsOtherWindows};
     const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
@@ -144,9 +139,9 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
         AgentIslandAssembly::Platform{platform.desktop.activeWindow, platform.desktop.overlayWindowHints,
-                                      *m_windowFrames, platform.desktopInput, &m_voiceLayer->contextEngine(),
-                                      m_voiceLayer->liveSessions(), m_pointer.get(),
-                                      platform.desktop.windowLooks},
+                                      platform.windowFrames, platform.desktopInput,
+                                      &m_voiceLayer->contextEngine(), m_voiceLayer->liveSessions(),
+                                      platform.pointer, platform.desktop.windowLooks},
         m_voiceLayer->controller());
     if (FeatureAvailability::developmentBuild) {
         buildVoiceLayerHUD(platform);

@@ -16,7 +16,6 @@ class LocalStore;
 class MenuBarController;
 class NetworkMonitor;
 class QtNetworkPathSource;
-class PointerPosition;
 class PastePipeline;
 class RecordingStartSound;
 class SpeechOutput;
@@ -29,7 +28,6 @@ class UsageService;
 class VoiceLayerAssembly;
 class AgentIslandAssembly;
 class VoiceLayerHUD;
-class WindowFrameSource;
 
 // Builds the application's long-lived services once, in a fixed order, and owns them for the life
 // of the process. Its changed() follows the services whose state the main window reads (account,
@@ -97,9 +95,6 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     bool m_checksUpdates = false;
     std::unique_ptr<MenuBarController> m_menuBar;
-    // Before the voice layer, whose context engine asks it.
-    std::unique_ptr<WindowFrameSource> m_windowFrames;
-    std::unique_ptr<PointerPosition> m_pointer;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<AgentIslandAssembly> m_agentIsland;
     std::unique_ptr<VoiceLayerHUD> m_voiceLayerHUD;

@@ -43,24 +43,54 @@ QString portalParentWindow(const QWidget& window)
 
 } // namespace
 
+SessionInput::Keyboards SessionInput::systemKeyboards()
+{
+    return {
+        [](const QByteArray& keymap, std::function<void()> closed) -> std::unique_ptr<VirtualKeyboard> {
+            Result<std::unique_ptr<CompositorVirtualKeyboard>, CompositorVirtualKeyboard::Failure> made =
+                CompositorVirtualKeyboard::create(keymap);
+            if (!made) {
+                qCWarning(lcSessionInput)
+                    << "The compositor's virtual keyboard cannot be used:"
+                    << qUtf8Printable(CompositorVirtualKeyboard::describe(made.error()));
+                return nullptr;
+            }
+            QObject::connect(made->get(), &CompositorVirtualKeyboard::closed, made->get(), std::move(closed));
+            return std::move(*made);
+        },
+        [] { return UinputKeyboard::create(); },
+    };
+}
+
 SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
                            const ActiveWindowTracker& front, const KeyEventSource* userKeys)
+    : SessionInput(probe, defaults, ledger, front, userKeys, systemKeyboards())
+{}
+
+// The road the probe names is taken; one that cannot be opened tells the probe, which then names the
+// road the keys really take (XTEST's, for XWayland windows alone).
+SessionInput::SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
+                           const ActiveWindowTracker& front, const KeyEventSource* userKeys,
+                           const Keyboards& keyboards)
 {
     const SessionCapabilities session = probe.probe();
-    if (session.isWayland() && session.remoteDesktopPortal > 0) {
+    switch (session.typingRoute()) {
+    case SessionCapabilities::TypingRoute::RemoteDesktopPortal:
         takePortalKeyboard(probe, defaults, ledger, front, userKeys);
         return;
-    }
-    if (session.isWayland() && session.virtualKeyboardProtocol &&
-        takeCompositorKeyboard(probe, ledger, front)) {
-        return;
-    }
-    if (session.isWayland() && !session.virtualKeyboardProtocol && session.uinputWritable) {
-        m_virtualKeyboard = UinputKeyboard::create();
-    }
-    if (m_virtualKeyboard) {
-        takeUinputKeyboard(session, ledger, front, userKeys);
-        return;
+    case SessionCapabilities::TypingRoute::VirtualKeyboardProtocol:
+        if (takeCompositorKeyboard(probe, keyboards, ledger, front)) {
+            return;
+        }
+        break;
+    case SessionCapabilities::TypingRoute::Uinput:
+        if (takeUinputKeyboard(probe, keyboards, ledger, front, userKeys)) {
+            return;
+        }
+        break;
+    case SessionCapabilities::TypingRoute::X11:
+    case SessionCapabilities::TypingRoute::None:
+        break;
     }
     if (session.isWayland()) {
         qCWarning(lcSessionInput) << "No way to type into native Wayland windows: paste and typing reach "
@@ -90,27 +120,24 @@ void SessionInput::takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& d
     m_input = std::make_unique<PortalKeyboardDesktopInput>(*m_keyboard, *m_x11Input, &front, userKeys);
 }
 
-bool SessionInput::takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKeyLedger* ledger,
-                                          const ActiveWindowTracker& front)
+bool SessionInput::takeCompositorKeyboard(PortalSessionProbe& probe, const Keyboards& keyboards,
+                                          SyntheticKeyLedger* ledger, const ActiveWindowTracker& front)
 {
     // The user's layouts where the compositor gives its seat's keymap; else the one it would make.
     const QByteArray keymap = SessionKeymap::read().value_or(XkbKeyLayout::defaultKeymap());
     std::optional<XkbKeyLayout> layout = XkbKeyLayout::fromKeymap(keymap, XkbKeyLayout::Layouts::Any);
-    Result<std::unique_ptr<CompositorVirtualKeyboard>, CompositorVirtualKeyboard::Failure> made =
-        makeError(CompositorVirtualKeyboard::Failure::BadKeymap);
-    if (layout) {
-        made = CompositorVirtualKeyboard::create(keymap);
-    }
-    if (!made) {
+    if (!layout) {
         qCWarning(lcSessionInput) << "The compositor's virtual keyboard cannot be used:"
-                                  << qUtf8Printable(CompositorVirtualKeyboard::describe(made.error()))
-                                  << "- keys and text reach XWayland windows only";
+                                  << qUtf8Printable(CompositorVirtualKeyboard::describe(
+                                         CompositorVirtualKeyboard::Failure::BadKeymap));
+    } else {
+        m_virtualKeyboard = keyboards.compositor(keymap, [&probe] { probe.setVirtualKeyboardLost(true); });
+    }
+    if (!m_virtualKeyboard) {
+        qCWarning(lcSessionInput) << "Keys and text reach XWayland windows only";
         probe.setVirtualKeyboardLost(true);
         return false;
     }
-    QObject::connect(made->get(), &CompositorVirtualKeyboard::closed, made->get(),
-                     [&probe] { probe.setVirtualKeyboardLost(true); });
-    m_virtualKeyboard = std::move(*made);
     m_paste = std::make_unique<VirtualKeyboardPasteKeystrokePoster>(
         *m_virtualKeyboard, &front, std::make_unique<XTestPasteKeystrokePoster>(ledger));
     m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front,
@@ -121,22 +148,30 @@ bool SessionInput::takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKe
     return true;
 }
 
-void SessionInput::takeUinputKeyboard(const SessionCapabilities& session, SyntheticKeyLedger* ledger,
-                                      const ActiveWindowTracker& front, const KeyEventSource* userKeys)
+bool SessionInput::takeUinputKeyboard(PortalSessionProbe& probe, const Keyboards& keyboards,
+                                      SyntheticKeyLedger* ledger, const ActiveWindowTracker& front,
+                                      const KeyEventSource* userKeys)
 {
+    m_virtualKeyboard = keyboards.uinput();
+    if (!m_virtualKeyboard) {
+        qCWarning(lcSessionInput) << "The uinput device cannot be made into a keyboard";
+        probe.setUinputRefused(true);
+        return false;
+    }
     m_paste =
         std::make_unique<VirtualKeyboardPasteKeystrokePoster>(*m_virtualKeyboard, &front, nullptr, userKeys);
     m_copy = std::make_unique<VirtualKeyboardCopyChordSender>(*m_virtualKeyboard, front, nullptr, userKeys);
-    std::optional<XkbKeyLayout> layout = compositorLayout(session);
+    std::optional<XkbKeyLayout> layout = compositorLayout(probe.probe());
     if (!layout) {
         qCWarning(lcSessionInput) << "The compositor's keyboard layout is unknown: the companion's typing "
                                      "and key combinations reach XWayland windows only";
         m_input = std::make_unique<XTestDesktopInput>(ledger);
-        return;
+        return true;
     }
     m_x11Input = std::make_unique<XTestDesktopInput>(ledger);
     m_input = std::make_unique<VirtualKeyboardDesktopInput>(*m_virtualKeyboard, std::move(*layout),
                                                             *m_x11Input, &front, userKeys);
+    return true;
 }
 
 void SessionInput::startAfterFirstWindow(const QWidget& window)

@@ -4,6 +4,9 @@
 #include "Platform/DesktopInput.h"
 #include "Platform/PasteKeystrokePoster.h"
 
+#include <QByteArray>
+
+#include <functional>
 #include <memory>
 
 class ActiveWindowTracker;
@@ -28,15 +31,33 @@ class VirtualKeyboard;
 // compositor gives (without it, they stay XTEST's, for XWayland windows alone). Once the compositor's
 // keyboard closes, XTEST takes over for XWayland windows. The copy shortcut goes only to an application in
 // front the tracker `front` knows and that is no terminal. A refusal, or a portal that fails or goes, reaches
-// the probe, so the permission rows say it. The process in front is the one `front` names (native Wayland
-// windows included), else the X server's. Where the desktop reads the keys together with the modifier keys
-// the user holds (the portal's keyboard, uinput), `userKeys` (the push-to-talk key's source) tells
-// which are held, so the keys wait until they are up.
+// the probe, so the permission rows say it; so does a uinput device that cannot be made, and
+// typingRoute() then names XTEST's road, which the paste takes. The process in front is the one `front` names
+// (native Wayland windows included), else the X server's. Where the desktop reads the keys together with the
+// modifier keys the user holds (the portal's keyboard, uinput), `userKeys` (the push-to-talk key's source)
+// tells which are held, so the keys wait until they are up.
 class SessionInput
 {
 public:
+    // How the keyboards of the application's own are made.
+    struct Keyboards
+    {
+        // The compositor's virtual keyboard with this keymap; `closed` is called once its connection
+        // breaks. None (logged) where the compositor refuses it.
+        std::function<std::unique_ptr<VirtualKeyboard>(const QByteArray& keymap,
+                                                       std::function<void()> closed)>
+            compositor;
+        // A uinput virtual keyboard; none where the device cannot be made.
+        std::function<std::unique_ptr<VirtualKeyboard>()> uinput;
+    };
+    // The compositor's and the kernel's own.
+    static Keyboards systemKeyboards();
+
     SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
                  const ActiveWindowTracker& front, const KeyEventSource* userKeys);
+    SessionInput(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
+                 const ActiveWindowTracker& front, const KeyEventSource* userKeys,
+                 const Keyboards& keyboards);
     ~SessionInput();
 
     std::unique_ptr<PasteKeystrokePoster> takePasteKeystrokes() { return std::move(m_paste); }
@@ -56,9 +77,10 @@ private:
     void takePortalKeyboard(PortalSessionProbe& probe, UserDefaults& defaults, SyntheticKeyLedger* ledger,
                             const ActiveWindowTracker& front, const KeyEventSource* userKeys);
     // False when the compositor's keyboard cannot be made: the probe is told.
-    bool takeCompositorKeyboard(PortalSessionProbe& probe, SyntheticKeyLedger* ledger,
-                                const ActiveWindowTracker& front);
-    void takeUinputKeyboard(const SessionCapabilities& session, SyntheticKeyLedger* ledger,
+    bool takeCompositorKeyboard(PortalSessionProbe& probe, const Keyboards& keyboards,
+                                SyntheticKeyLedger* ledger, const ActiveWindowTracker& front);
+    // False when the uinput keyboard cannot be made: the probe is told.
+    bool takeUinputKeyboard(PortalSessionProbe& probe, const Keyboards& keyboards, SyntheticKeyLedger* ledger,
                             const ActiveWindowTracker& front, const KeyEventSource* userKeys);
 
     std::unique_ptr<RemoteDesktopKeyboard> m_keyboard;

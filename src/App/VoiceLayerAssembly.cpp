@@ -11,12 +11,9 @@
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Linux/InotifyFileWatch.h"
-#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "Platform/SessionEnvironment.h"
 #include "Platform/Speech/EspeakSpeechSynthesizer.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Services/CodingAgents/Choice/KesAgent.h"
 #include "Services/CodingAgents/Choice/KesBrainPicker.h"
 #include "Services/CodingAgents/Choice/KesBrainSettings.h"
@@ -119,20 +116,15 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
       m_synthesizer(std::make_unique<EspeakSpeechSynthesizer>(
           platform.processes, *m_output, AppPaths::temporary() + QStringLiteral("/voice"))),
       m_systemVoice(std::make_unique<SystemVoice>(*m_synthesizer)),
-      m_processTable(std::make_unique<ProcProcessTable>()),
       m_projectFiles(std::make_unique<InotifyFileWatch>()),
-      m_sessionLogFiles(std::make_unique<InotifyFileWatch>()),
-      m_screens(std::make_unique<X11ScreenCaptureSource>()), m_ocrModule(QStringLiteral("kestro-ocr")),
+      m_sessionLogFiles(std::make_unique<InotifyFileWatch>()), m_ocrModule(QStringLiteral("kestro-ocr")),
       m_recognizer(std::make_unique<OnDemandTextRecognizer>(m_ocrModule)),
-      // Only an X11 session lets the window of another application be read: the session's type
-      // alone says so, without asking the X server.
-      m_screenReader(std::make_unique<ScreenReader>(
-          *m_screens, *m_recognizer,
-          SessionCapabilities{.sessionType = SessionEnvironment::sessionType()}.coversWholeDesktop())),
+      m_screenReader(
+          std::make_unique<ScreenReader>(platform.screens, *m_recognizer, platform.readsOtherWindows)),
       m_context(
           std::make_unique<ContextEngine>(ContextEngine::Services{.windows = platform.activeWindow,
                                                                   .accessibility = platform.accessibility,
-                                                                  .processes = *m_processTable,
+                                                                  .processes = platform.processTable,
                                                                   .files = *m_projectFiles,
                                                                   .children = platform.processes,
                                                                   .screen = *m_screenReader,

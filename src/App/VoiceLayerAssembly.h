@@ -61,10 +61,11 @@ class WindowFrameSource;
 // meanwhile); the local agent chosen in the settings answers when its program is installed and its
 // driver registered, else the server assistant does; a change of the agent settings switches the
 // agent on the fly, or restarts the layer when that cannot be done. The context engine (the window
-// in front over X11 and AT-SPI, the process table, project files over inotify, the window's text
-// through Tesseract) and the watcher of the coding agents' session logs (inotify of their own) are
-// made here once and run while the layer is on. An orchestrating local agent hands longer work to
-// background tasks (KesTaskManager) whose executors are agents of the same kind.
+// in front over X11 and AT-SPI, the application's process table, project files over inotify, the
+// window's text through Tesseract from the application's screen capture source) and the watcher of the coding
+// agents' session logs (inotify of their own) are made here once and run while the layer is on. An
+// orchestrating local agent hands longer work to background tasks (KesTaskManager) whose executors are agents
+// of the same kind.
 class UIActuator;
 
 class VoiceLayerAssembly
@@ -94,6 +95,12 @@ public:
         const DesktopEntryIndex* desktopEntries = nullptr;
         // The sound server's module: the layer's microphones and its voice's output come from it.
         PlatformModule& pulse;
+        // The application's one process table and screen capture source.
+        ProcessTable& processTable;
+        ScreenCaptureSource& screens;
+        // Only a session that lets the windows of other applications be read has the context
+        // engine read them.
+        bool readsOtherWindows = false;
     };
 
     // What the coding agents' tool socket reads the desktop through, besides the agent sender.
@@ -136,10 +143,8 @@ private:
     std::unique_ptr<SpeechPlayer> m_player;
     std::unique_ptr<SpeechSynthesizer> m_synthesizer;
     std::unique_ptr<SystemVoice> m_systemVoice;
-    std::unique_ptr<ProcessTable> m_processTable;
     std::unique_ptr<FileWatch> m_projectFiles;
     std::unique_ptr<FileWatch> m_sessionLogFiles;
-    std::unique_ptr<ScreenCaptureSource> m_screens;
     // Tesseract's libraries come with the module kestro-ocr, at the first reading of the screen.
     PlatformModule m_ocrModule;
     std::unique_ptr<TextRecognizer> m_recognizer;

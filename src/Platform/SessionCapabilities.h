@@ -67,6 +67,8 @@ struct SessionCapabilities
     bool virtualKeyboardProtocol = false;
     // The compositor's virtual keyboard was refused, or its connection broke, after the start.
     bool virtualKeyboardLost = false;
+    // The uinput device, though writable, could not be made into a keyboard at the start.
+    bool uinputRefused = false;
     // The compositor is built on wlroots (Sway, cage...): its XWayland window manager gives every
     // window it maps the keyboard and places windows its own way.
     bool wlrootsCompositor = false;
@@ -86,7 +88,8 @@ struct SessionCapabilities
 
     // The first a Wayland session offers of the portal's remote desktop keyboard, the compositor's
     // virtual keyboard and the uinput one, else XTEST (under Wayland into XWayland windows only);
-    // none once the road taken was declined or lost.
+    // none once the portal's or the compositor's road was declined or lost. A uinput device that
+    // could not be made leaves the keys to XTEST: its road is named then.
     TypingRoute typingRoute() const
     {
         if (isWayland() && remoteDesktopPortal > 0) {
@@ -95,7 +98,7 @@ struct SessionCapabilities
         if (isWayland() && virtualKeyboardProtocol) {
             return virtualKeyboardLost ? TypingRoute::None : TypingRoute::VirtualKeyboardProtocol;
         }
-        if (isWayland() && uinputWritable) {
+        if (isWayland() && uinputWritable && !uinputRefused) {
             return TypingRoute::Uinput;
         }
         return x11Display && xTest ? TypingRoute::X11 : TypingRoute::None;

@@ -8,7 +8,11 @@
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/PlatformModule.h"
+#include "Platform/X11/X11PointerPosition.h"
+#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11/X11WindowFrameSource.h"
 
 #include <QDateTime>
 
@@ -33,6 +37,13 @@ public:
     FakeChildProcessLauncher processes;
     // The sound server's real module, as the application loads it.
     PlatformModule pulse{QStringLiteral("kestro-pulse")};
-    ContentRootPlatform rootPlatform{platform, notifications, secrets,  notifier, microphone,
-                                     pulse,    tray,          delegate, processes};
+    // The X11 desktop the tests run in (Xvfb), as the application's desktop assembly hands it out there.
+    ProcProcessTable processTable;
+    X11ScreenCaptureSource screens;
+    X11WindowFrameSource windowFrames;
+    X11PointerPosition pointer;
+    ContentRootPlatform rootPlatform{platform, notifications, secrets,  notifier,  microphone,
+                                     pulse,    tray,          delegate, processes, processTable,
+                                     screens,  windowFrames,  nullptr,  nullptr,   nullptr,
+                                     nullptr,  &pointer,      true};
 };

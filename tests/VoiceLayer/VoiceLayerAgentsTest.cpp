@@ -228,6 +228,7 @@ protected:
 
 TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServer)
 {
+    scheduler = timers.scheduler();
     record(QStringLiteral("shop"), QStringLiteral("a"), QStringLiteral("user"), 1);
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}};
     show(kTerminal, QStringLiteral("konsole"), QStringLiteral("shop — Konsole"));

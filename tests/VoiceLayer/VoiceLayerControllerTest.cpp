@@ -128,6 +128,20 @@ TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnectin
 
 // Signed out in a noisy room, every wake-up fails to open a turn: the wake detector is armed again
 // at once after the first failure, then only after a delay that doubles up to its longest, and the
+// The delayed armings of the wake detector pending, among the controller's timers (the focus
+// context's refresh and settling run on the same scheduler).
+std::vector<ManualScheduler::Pending> wakeArmings(const ManualScheduler& timers)
+{
+    std::vector<ManualScheduler::Pending> armings;
+    for (const ManualScheduler::Pending& timer : timers.pending()) {
+        if (timer.delay != std::chrono::milliseconds(FocusContext::kRefreshMs) &&
+            timer.delay != std::chrono::milliseconds(FocusContext::kSettleMs)) {
+            armings.push_back(timer);
+        }
+    }
+    return armings;
+}
+
 // microphone is opened once per arming, never more.
 TEST_F(VoiceLayerWakeTest, SignedOutInANoisyRoomTheWakeDetectorBacksOff)
 {
@@ -140,15 +154,15 @@ TEST_F(VoiceLayerWakeTest, SignedOutInANoisyRoomTheWakeDetectorBacksOff)
     for (int i = 0; i < delays.size(); ++i) {
         SCOPED_TRACE(i);
         // The noise woke the layer and the turn failed again: the next arming waits.
-        ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
-        ASSERT_EQ(timers.pending().size(), 1u);
-        EXPECT_EQ(timers.pending().front().delay, std::chrono::milliseconds(delays[i]));
+        ASSERT_TRUE(waitForLoop([&] { return !wakeArmings(timers).empty(); }));
+        ASSERT_EQ(wakeArmings(timers).size(), 1u);
+        EXPECT_EQ(wakeArmings(timers).front().delay, std::chrono::milliseconds(delays[i]));
         EXPECT_EQ(model().phase(), VoiceLayerPhase::standby);
         EXPECT_FALSE(wake->isArmed());
         EXPECT_EQ(wakeMicrophone->openCount(), i + 1);
         EXPECT_EQ(timers.fireAll(std::chrono::milliseconds(delays[i])), 1);
     }
-    ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
+    ASSERT_TRUE(waitForLoop([&] { return !wakeArmings(timers).empty(); }));
     EXPECT_EQ(wakeMicrophone->openCount(), int(delays.size()) + 1);
 }
 
@@ -159,8 +173,8 @@ TEST_F(VoiceLayerWakeTest, ATurnOpenedMeanwhileDropsThePendingWakeArming)
     useNoisyWakeMicrophone();
     scheduler = timers.scheduler();
     make().start();
-    ASSERT_TRUE(waitForLoop([&] { return !timers.pending().empty(); }));
-    EXPECT_EQ(timers.pending().front().delay, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(waitForLoop([&] { return !wakeArmings(timers).empty(); }));
+    EXPECT_EQ(wakeArmings(timers).front().delay, std::chrono::milliseconds(1000));
 
     signedIn = true;
     controller->resumeListening();
@@ -247,7 +261,7 @@ TEST_F(VoiceLayerControllerTest, AStopCleansTheAgentsScratchFolderOnceAfterAWhil
     layer.stop(QStringLiteral("тест"));
     timers.fireAll(wait);
     EXPECT_EQ(scratchCleans, 2);
-    EXPECT_TRUE(timers.pending().empty());
+    EXPECT_EQ(timers.fireAll(wait), 0);
 }
 
 TEST_F(VoiceLayerControllerTest, WithoutTheServerVoiceTheDesktopVoiceSpeaks)
@@ -522,6 +536,7 @@ protected:
 
 TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantOnlyWhileOn)
 {
+    constexpr std::chrono::milliseconds settle(FocusContext::kSettleMs);
     transcribe.setScript(TranscribePeer::Script{});
     FocusedWindow focused;
     focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));

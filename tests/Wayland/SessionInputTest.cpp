@@ -1,19 +1,26 @@
 #include "App/SessionInput.h"
 
 #include "FakeDesktopPortal.h"
+#include "Platform/Fake/FakeVirtualKeyboard.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
+#include "Platform/SyntheticKeyLedger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Platform/Wayland/RemoteDesktopKeyboard.h"
+#include "SeatOnlyCompositor.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
 
 namespace {
 
@@ -109,6 +116,186 @@ TEST_F(SessionInputTest, TheRemoteDesktopIsAskedForOnlyOnceTheFirstWindowIsUp)
     portalCaughtUp();
     EXPECT_EQ(portal->remoteDesktopCalls().size(), 3);
     EXPECT_FALSE(probe->probe().remoteDesktopDeclined);
+}
+
+// An environment variable set, or taken away, for one scope.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~EnvironmentVariable() { set(m_was); }
+
+private:
+    void set(const std::optional<QByteArray>& value)
+    {
+        if (value) {
+            qputenv(m_name, *value);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+
+    const char* m_name;
+    std::optional<QByteArray> m_was;
+};
+
+// The roads a paste chord can take, as seen at the other end of each.
+enum class Road
+{
+    Portal,
+    CompositorKeyboard,
+    UinputKeyboard,
+    XTest,
+    Nothing,
+};
+
+Road roadOf(SessionCapabilities::TypingRoute route)
+{
+    switch (route) {
+    case SessionCapabilities::TypingRoute::RemoteDesktopPortal:
+        return Road::Portal;
+    case SessionCapabilities::TypingRoute::VirtualKeyboardProtocol:
+        return Road::CompositorKeyboard;
+    case SessionCapabilities::TypingRoute::Uinput:
+        return Road::UinputKeyboard;
+    case SessionCapabilities::TypingRoute::X11:
+        return Road::XTest;
+    case SessionCapabilities::TypingRoute::None:
+        break;
+    }
+    return Road::Nothing;
+}
+
+struct TypingSession
+{
+    const char* name;
+    bool remoteDesktopPortal;
+    // The compositor offers its virtual-keyboard protocol (and the keyboard is made).
+    bool virtualKeyboardProtocol;
+    bool uinputWritable;
+    // The uinput device is made into a keyboard; it is refused otherwise.
+    bool uinputMade;
+    // XWayland with XTEST.
+    bool xwayland;
+    SessionCapabilities::TypingRoute route;
+};
+
+// Whatever the session offers, typingRoute() names the road the paste chord really takes: the one
+// the probe finds, or, where that one cannot be opened, the one the keys fall back to.
+TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
+{
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        GTEST_SKIP() << "no D-Bus session bus";
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "the window must be an X window";
+    }
+    using Route = SessionCapabilities::TypingRoute;
+    const TypingSession sessions[] = {
+        {"portal", true, false, false, false, true, Route::RemoteDesktopPortal},
+        {"compositor keyboard", false, true, true, true, true, Route::VirtualKeyboardProtocol},
+        {"uinput made", false, false, true, true, true, Route::Uinput},
+        {"uinput refused", false, false, true, false, true, Route::X11},
+        {"none", false, false, false, false, false, Route::None},
+    };
+    const QList<FakeVirtualKeyboard::Key> chord{
+        {KEY_LEFTCTRL, true}, {KEY_V, true}, {KEY_V, false}, {KEY_LEFTCTRL, false}};
+    const QList<Key> portalChord{{QStringLiteral("keycode"), KEY_LEFTCTRL, 1},
+                                 {QStringLiteral("keycode"), KEY_V, 1},
+                                 {QStringLiteral("keycode"), KEY_V, 0},
+                                 {QStringLiteral("keycode"), KEY_LEFTCTRL, 0}};
+    for (const TypingSession& session : sessions) {
+        SCOPED_TRACE(session.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString uinput = folder.filePath(QStringLiteral("uinput"));
+        if (session.uinputWritable) {
+            QFile device(uinput);
+            ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("input")));
+        FakeDesktopPortal portal(session.remoteDesktopPortal ? QHash<QString, uint>{{kRemoteDesktop, 2}}
+                                                             : QHash<QString, uint>{});
+        ASSERT_TRUE(portal.isRegistered()) << "another desktop portal holds the name on this bus";
+        std::optional<SeatOnlyCompositor> compositor;
+        if (session.virtualKeyboardProtocol) {
+            compositor.emplace(std::nullopt, SeatOnlyCompositor::VirtualKeyboards::Refused);
+            ASSERT_TRUE(compositor->isListening());
+        }
+        const EnvironmentVariable wayland(
+            "WAYLAND_DISPLAY", compositor ? std::optional(compositor->socket().toLocal8Bit()) : std::nullopt);
+        // Without XWayland no X server answers the application's own connections.
+        const EnvironmentVariable display("DISPLAY", session.xwayland ? std::optional(qgetenv("DISPLAY"))
+                                                                      : std::optional(QByteArray()));
+        auto displayProbe = std::make_unique<FakeSessionProbe>();
+        displayProbe->capabilities.sessionType = SessionCapabilities::SessionType::Wayland;
+        displayProbe->capabilities.waylandDisplay = compositor.has_value();
+        displayProbe->capabilities.x11Display = session.xwayland;
+        displayProbe->capabilities.xTest = session.xwayland;
+        PortalSessionProbe probe(std::move(displayProbe), QDBusConnection::sessionBus(),
+                                 QStringLiteral("io.kestro.Kestro"), folder.filePath(QStringLiteral("input")),
+                                 uinput);
+
+        FakeVirtualKeyboard* compositorKeys = nullptr;
+        FakeVirtualKeyboard* uinputKeys = nullptr;
+        const SessionInput::Keyboards keyboards{
+            [&](const QByteArray&, std::function<void()>) -> std::unique_ptr<VirtualKeyboard> {
+                auto keyboard = std::make_unique<FakeVirtualKeyboard>();
+                compositorKeys = keyboard.get();
+                return keyboard;
+            },
+            [&]() -> std::unique_ptr<VirtualKeyboard> {
+                if (!session.uinputMade) {
+                    return nullptr;
+                }
+                auto keyboard = std::make_unique<FakeVirtualKeyboard>();
+                uinputKeys = keyboard.get();
+                return keyboard;
+            }};
+        UserDefaults defaults(folder.filePath(QStringLiteral("Kestro.conf")));
+        SyntheticKeyLedger ledger;
+        FakeActiveWindowTracker front;
+        SessionInput input(probe, defaults, &ledger, front, nullptr, keyboards);
+        const std::unique_ptr<PasteKeystrokePoster> paste = input.takePasteKeystrokes();
+        ASSERT_TRUE(paste);
+        QWidget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kSessionInputWaitMs));
+        input.startAfterFirstWindow(window);
+        if (session.remoteDesktopPortal) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return portal.sessions().size() == 1; }, kSessionInputWaitMs));
+        }
+
+        paste->postPaste();
+        if (session.remoteDesktopPortal) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return portal.keys().size() >= 4; }, kSessionInputWaitMs));
+        }
+        QList<Road> took;
+        if (portal.keys() == portalChord) {
+            took.append(Road::Portal);
+        }
+        if (compositorKeys && compositorKeys->keys == chord) {
+            took.append(Road::CompositorKeyboard);
+        }
+        if (uinputKeys && uinputKeys->keys == chord) {
+            took.append(Road::UinputKeyboard);
+        }
+        if (ledger.take(KEY_LEFTCTRL, true) && ledger.take(KEY_V, true) && ledger.take(KEY_V, false) &&
+            ledger.take(KEY_LEFTCTRL, false)) {
+            took.append(Road::XTest);
+        }
+        if (took.isEmpty()) {
+            took.append(Road::Nothing);
+        }
+
+        const SessionCapabilities::TypingRoute route = probe.probe().typingRoute();
+        EXPECT_EQ(route, session.route);
+        EXPECT_EQ(took, QList<Road>{roadOf(route)});
+    }
 }
 
 } // namespace

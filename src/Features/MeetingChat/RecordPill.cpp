@@ -49,7 +49,7 @@ RecordPill::RecordPill(SecretaryStore& store, Meeting meeting, bool compact, QWi
             m_store->continueRecording(m_meeting);
         }
     });
-    connect(&store, &SecretaryStore::recordingSecondsChanged, this, &RecordPill::render);
+    connect(&store.recording(), &MeetingRecordingControl::recordingSecondsChanged, this, &RecordPill::render);
     render();
 }
 

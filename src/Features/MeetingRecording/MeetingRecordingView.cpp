@@ -389,27 +389,32 @@ void MeetingRecordingView::bind(SecretaryStore* store)
         return;
     }
     m_connections = {
-        connect(store, &SecretaryStore::recordingTitleChanged, this,
+        connect(&store->recording(), &MeetingRecordingControl::recordingTitleChanged, this,
                 [this](const QString& title) {
                     if (m_title->text() != title) {
                         m_title->setText(title);
                     }
                 }),
-        connect(store, &SecretaryStore::recordingNotesChanged, this,
+        connect(&store->recording(), &MeetingRecordingControl::recordingNotesChanged, this,
                 [this](const QString& notes) {
                     if (m_notes->toPlainText() != notes) {
                         m_notes->setPlainText(notes);
                     }
                 }),
-        connect(store, &SecretaryStore::recordingSecondsChanged, this, &MeetingRecordingView::refreshClock),
-        connect(store, &SecretaryStore::recordingSecondsChanged, this, &MeetingRecordingView::refreshScript),
-        connect(store, &SecretaryStore::recordingErrorChanged, this, &MeetingRecordingView::refreshClock),
-        connect(store, &SecretaryStore::recordingStartedAtChanged, this,
+        connect(&store->recording(), &MeetingRecordingControl::recordingSecondsChanged, this,
+                &MeetingRecordingView::refreshClock),
+        connect(&store->recording(), &MeetingRecordingControl::recordingSecondsChanged, this,
+                &MeetingRecordingView::refreshScript),
+        connect(&store->recording(), &MeetingRecordingControl::recordingErrorChanged, this,
+                &MeetingRecordingView::refreshClock),
+        connect(&store->recording(), &MeetingRecordingControl::recordingStartedAtChanged, this,
                 &MeetingRecordingView::recordingStarted),
-        connect(store, &SecretaryStore::isPausedForSleepChanged, this, &MeetingRecordingView::refreshStatus),
-        connect(store, &SecretaryStore::resumedAfterSleepAtChanged, this,
+        connect(&store->recording(), &MeetingRecordingControl::isPausedForSleepChanged, this,
                 &MeetingRecordingView::refreshStatus),
-        connect(store, &SecretaryStore::liveBubblesChanged, m_transcript, &LiveTranscriptView::setBubbles),
+        connect(&store->recording(), &MeetingRecordingControl::resumedAfterSleepAtChanged, this,
+                &MeetingRecordingView::refreshStatus),
+        connect(&store->recording(), &MeetingRecordingControl::liveBubblesChanged, m_transcript,
+                &LiveTranscriptView::setBubbles),
         connect(store, &SecretaryStore::liveChatChanged, this, &MeetingRecordingView::refreshAnswer),
         connect(store, &SecretaryStore::isLiveAnsweringChanged, this, &MeetingRecordingView::refreshAnswer),
     };

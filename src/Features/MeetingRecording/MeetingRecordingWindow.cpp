@@ -33,7 +33,7 @@ MeetingRecordingView& MeetingRecordingWindow::view()
 
 void MeetingRecordingWindow::follow(SecretaryStore* store)
 {
-    connect(store, &SecretaryStore::isRecordingWindowOpenChanged, this,
+    connect(&store->recording(), &MeetingRecordingControl::isRecordingWindowOpenChanged, this,
             [this, store](bool open) { update(open, store); });
 }
 

@@ -51,8 +51,10 @@ RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
             m_store->recordButtonTapped();
         }
     });
-    connect(&store, &SecretaryStore::recordingSecondsChanged, this, &RecordButton::render);
-    connect(&store, &SecretaryStore::isRecordingWindowOpenChanged, this, &RecordButton::render);
+    connect(&store.recording(), &MeetingRecordingControl::recordingSecondsChanged, this,
+            &RecordButton::render);
+    connect(&store.recording(), &MeetingRecordingControl::isRecordingWindowOpenChanged, this,
+            &RecordButton::render);
     render();
 }
 

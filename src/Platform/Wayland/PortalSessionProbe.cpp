@@ -68,6 +68,7 @@ SessionCapabilities PortalSessionProbe::probe() const
     capabilities.virtualKeyboardProtocol = m_virtualKeyboardProtocol;
     capabilities.wlrootsCompositor = m_wlrootsCompositor;
     capabilities.virtualKeyboardLost = m_virtualKeyboardLost;
+    capabilities.uinputRefused = m_uinputRefused;
     return capabilities;
 }
 

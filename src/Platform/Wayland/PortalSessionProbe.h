@@ -38,6 +38,8 @@ public:
     void setRemoteDesktopDeclined(bool declined) { m_remoteDesktopDeclined = declined; }
     // Told by the compositor's virtual keyboard: the compositor refused it or its connection broke.
     void setVirtualKeyboardLost(bool lost) { m_virtualKeyboardLost = lost; }
+    // Told by the session's input: the uinput device could not be made into a keyboard.
+    void setUinputRefused(bool refused) { m_uinputRefused = refused; }
 
     // The `version` property of one of the portal's interfaces; 0 when the portal or the interface
     // is missing or does not answer within two seconds.
@@ -62,4 +64,5 @@ private:
     bool m_virtualKeyboardProtocol = false;
     bool m_wlrootsCompositor = false;
     std::atomic<bool> m_virtualKeyboardLost{false};
+    std::atomic<bool> m_uinputRefused{false};
 };

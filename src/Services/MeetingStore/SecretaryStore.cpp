@@ -63,28 +63,6 @@ void SecretaryStore::forwardSignals()
     connect(&m_list, &MeetingList::isLoadingChanged, this, &SecretaryStore::isLoadingChanged);
     connect(&m_list, &MeetingList::loaded, this, [this] { setErrorMessage(std::nullopt); });
 
-    connect(&m_recording, &MeetingRecordingControl::recordingSecondsChanged, this,
-            &SecretaryStore::recordingSecondsChanged);
-    connect(&m_recording, &MeetingRecordingControl::isRecordingWindowOpenChanged, this,
-            &SecretaryStore::isRecordingWindowOpenChanged);
-    connect(&m_recording, &MeetingRecordingControl::recordingTitleChanged, this,
-            &SecretaryStore::recordingTitleChanged);
-    connect(&m_recording, &MeetingRecordingControl::recordingNotesChanged, this,
-            &SecretaryStore::recordingNotesChanged);
-    connect(&m_recording, &MeetingRecordingControl::recordingStartedAtChanged, this,
-            &SecretaryStore::recordingStartedAtChanged);
-    connect(&m_recording, &MeetingRecordingControl::recordingPublicRefChanged, this,
-            &SecretaryStore::recordingPublicRefChanged);
-    connect(&m_recording, &MeetingRecordingControl::recordingErrorChanged, this,
-            &SecretaryStore::recordingErrorChanged);
-    connect(&m_recording, &MeetingRecordingControl::isPausedForSleepChanged, this,
-            &SecretaryStore::isPausedForSleepChanged);
-    connect(&m_recording, &MeetingRecordingControl::resumedAfterSleepAtChanged, this,
-            &SecretaryStore::resumedAfterSleepAtChanged);
-    connect(&m_recording, &MeetingRecordingControl::isScreenRecordingChanged, this,
-            &SecretaryStore::isScreenRecordingChanged);
-    connect(&m_recording, &MeetingRecordingControl::liveBubblesChanged, this,
-            &SecretaryStore::liveBubblesChanged);
     connect(&m_finisher, &RecordingFinisher::recordingSaved, this, &SecretaryStore::recordingSaved);
 
     connect(&m_chats, &MeetingChats::chatsChanged, this, &SecretaryStore::chatsChanged);

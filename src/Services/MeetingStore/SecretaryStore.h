@@ -59,13 +59,6 @@ class SecretaryStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isRecordingWindowOpen READ isRecordingWindowOpen WRITE setRecordingWindowOpen NOTIFY
-                   isRecordingWindowOpenChanged)
-    Q_PROPERTY(
-        QString recordingTitle READ recordingTitle WRITE setRecordingTitle NOTIFY recordingTitleChanged)
-    Q_PROPERTY(
-        QString recordingNotes READ recordingNotes WRITE setRecordingNotes NOTIFY recordingNotesChanged)
-    Q_PROPERTY(bool isPausedForSleep READ isPausedForSleep NOTIFY isPausedForSleepChanged)
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
     Q_PROPERTY(bool isLiveAnswering READ isLiveAnswering NOTIFY isLiveAnsweringChanged)
     Q_PROPERTY(bool isRetryingUploads READ isRetryingUploads NOTIFY isRetryingUploadsChanged)
@@ -110,7 +103,8 @@ public:
     std::optional<Meeting> meeting(const QString& id) const;
     QCoro::Task<MeetingPlayback> playback(QString meetingID);
 
-    // Recording.
+    // Recording. Its changes are the recording part's own signals.
+    MeetingRecordingControl& recording() { return m_recording; }
     bool isRecording() const { return m_recording.isRecording(); }
     void recordButtonTapped();
     void startRecording(const std::optional<Meeting>& continuing = std::nullopt);
@@ -207,17 +201,6 @@ signals:
     void meetingsChanged(const QList<Meeting>& meetings);
     void isLoadingChanged(bool loading);
     void errorMessageChanged(const std::optional<QString>& message);
-    void recordingSecondsChanged(const std::optional<int>& seconds);
-    void isRecordingWindowOpenChanged(bool open);
-    void recordingTitleChanged(const QString& title);
-    void recordingNotesChanged(const QString& notes);
-    void recordingStartedAtChanged(const std::optional<QDateTime>& startedAt);
-    void recordingPublicRefChanged(const std::optional<QString>& ref);
-    void recordingErrorChanged(const std::optional<QString>& error);
-    void isPausedForSleepChanged(bool paused);
-    void resumedAfterSleepAtChanged(const std::optional<QDateTime>& at);
-    void isScreenRecordingChanged(bool recording);
-    void liveBubblesChanged(const QList<LiveBubble>& bubbles);
     void chatsChanged(const QHash<QString, QList<ChatMessage>>& chats);
     void typingInChanged(const QSet<QString>& typingIn);
     void liveChatChanged(const QList<ChatMessage>& chat);

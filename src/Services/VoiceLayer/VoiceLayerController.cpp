@@ -41,6 +41,7 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
                                         .actuator = m_c.actuator,
                                         .sessionLogs = m_c.agentSessions,
                                         .agentSender = m_c.agentSender,
+                                        .scheduler = m_c.scheduler,
                                         .liveSessions = m_c.liveSessions},
                                        this)),
       m_router(new BrainRouter({*m_model, *m_c.context, *m_c.assistant, *m_focus, m_c.localAgent, m_c.tasks},

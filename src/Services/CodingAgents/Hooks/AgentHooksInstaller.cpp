@@ -6,7 +6,6 @@
 #include "Services/CodingAgents/Hooks/CodexNotifyLine.h"
 #include "Services/CodingAgents/Hooks/HookSettingsFile.h"
 #include "Services/CodingAgents/Programs/AgentPrograms.h"
-#include "Services/CodingAgents/TerminalTool/TerminalToolRequest.h"
 
 #include <QDir>
 #include <QFile>

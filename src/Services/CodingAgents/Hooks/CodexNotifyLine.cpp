@@ -1,6 +1,6 @@
 #include "Services/CodingAgents/Hooks/CodexNotifyLine.h"
 
-#include "Services/CodingAgents/TerminalTool/TerminalToolRequest.h"
+#include "Core/Base/Blanks.h"
 
 namespace CodexNotifyLine {
 
@@ -59,7 +59,7 @@ std::optional<Array> array(const QString& line)
             ++i;
         }
     }
-    const QString rest = TerminalToolRequest::trimBlanks(found.tail);
+    const QString rest = Blanks::trimmed(found.tail);
     if (found.tokens.isEmpty() || (!rest.isEmpty() && !rest.startsWith(QLatin1Char('#')))) {
         return std::nullopt;
     }
@@ -109,7 +109,7 @@ std::optional<Found> find(const QString& toml)
             end = toml.size();
         }
         const QString line = toml.mid(start, end - start);
-        const QString trimmed = TerminalToolRequest::trimBlanks(line);
+        const QString trimmed = Blanks::trimmed(line);
         if (trimmed.startsWith(QLatin1Char('['))) {
             return std::nullopt;
         }

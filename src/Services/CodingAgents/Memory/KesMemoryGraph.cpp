@@ -1,5 +1,6 @@
 #include "Services/CodingAgents/Memory/KesMemoryGraph.h"
 
+#include "Core/Base/Blanks.h"
 #include "Core/Base/GraphemeCount.h"
 #include "Platform/PrivateFile.h"
 #include "Services/CodingAgents/Memory/KesMemory.h"
@@ -18,24 +19,6 @@
 namespace {
 
 constexpr qint64 kMaxGraphNoteBytes = 16 * 1024 * 1024;
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text.at(start))) {
-        ++start;
-    }
-    while (end > start && isSpaceOrTab(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
 
 QString firstNonEmptyPiece(const QString& text, QChar separator, qsizetype maxPieces)
 {
@@ -101,7 +84,7 @@ QStringList KesMemoryGraph::links(const QString& text)
             break;
         }
         const QString inside = text.mid(open + 2, close - open - 2);
-        const QString target = trimSpaces(
+        const QString target = Blanks::trimmed(
             firstNonEmptyPiece(firstNonEmptyPiece(inside, QLatin1Char('|'), 2), QLatin1Char('#'), -1));
         if (!target.isEmpty() && !target.contains(QLatin1Char('\n')) && !result.contains(target)) {
             result.append(target);
@@ -144,7 +127,7 @@ QStringList KesMemoryGraph::headings(const QString& text)
         if (!line.startsWith(QLatin1String("## "))) {
             continue;
         }
-        const QString heading = trimSpaces(line.mid(3));
+        const QString heading = Blanks::trimmed(line.mid(3));
         if (heading.isEmpty() || skipped.contains(heading.toLower())) {
             continue;
         }

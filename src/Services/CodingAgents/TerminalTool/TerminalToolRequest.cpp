@@ -1,28 +1,8 @@
 #include "Services/CodingAgents/TerminalTool/TerminalToolRequest.h"
 
+#include "Core/Base/Blanks.h"
+
 #include <QStringList>
-
-namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
-
-QString TerminalToolRequest::trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start))) {
-        ++start;
-    }
-    while (end > start && isBlank(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
 
 std::optional<int> TerminalToolRequest::decimal(const QString& text)
 {
@@ -53,7 +33,7 @@ std::optional<TerminalToolRequest> TerminalToolRequest::parse(const QString& tex
     if (lines.isEmpty()) {
         return std::nullopt;
     }
-    QString first = trimBlanks(lines.front());
+    QString first = Blanks::trimmed(lines.front());
     qsizetype lead = 0;
     while (lead < first.size() && first.at(lead) == QLatin1Char('@')) {
         ++lead;
@@ -69,7 +49,7 @@ std::optional<TerminalToolRequest> TerminalToolRequest::parse(const QString& tex
         request.taskID = decimal(first.mid(at + 1));
     }
     if (lines.size() > 1) {
-        const QString project = trimBlanks(lines.at(1));
+        const QString project = Blanks::trimmed(lines.at(1));
         if (!project.isEmpty()) {
             request.project = project;
         }

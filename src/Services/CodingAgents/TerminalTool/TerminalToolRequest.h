@@ -20,8 +20,6 @@ struct TerminalToolRequest
     static std::optional<TerminalToolRequest> parse(const QString& text);
     // The reply to an empty, unreadable or unrecognised request.
     static QString usage();
-    // Trims spaces, tabs and the other space separators (not line breaks) from both ends.
-    static QString trimBlanks(const QString& text);
     // The whole decimal number the text reads as (an optional sign allowed), or none.
     static std::optional<int> decimal(const QString& text);
 };

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "App/ContentRootPlatform.h"
+#include "Platform/SessionCapabilities.h"
+
+#include <functional>
+#include <memory>
+
+class Accessibility;
+class AccessibilityBus;
+class AgentSender;
+class AgentTerminalSend;
+class AppDelegate;
+class AudioInputDevice;
+class CachedSecretStore;
+class ChildProcessLauncher;
+class ActiveWindowTracker;
+class AppStyleIndex;
+class CaptureClipboard;
+class Clipboard;
+class ClipboardTurns;
+class CompositorClipboard;
+class CompositorStatus;
+class CompositorWindows;
+class CopyChordSending;
+class DesktopEntryIndex;
+class DesktopInput;
+class DesktopNotifier;
+class DictationPermissions;
+class KeyEventSource;
+class MicrophoneProbe;
+class NotificationCenter;
+class PlatformModule;
+class OverlayWindowHints;
+class PasteKeystrokePoster;
+class PointerPosition;
+class PortalSessionProbe;
+class ProcessTable;
+class QNetworkAccessManager;
+class QWidget;
+class RestClient;
+class ScreenCaptureSource;
+class ScreenCastPortal;
+class ScreenContentPicker;
+class ScriptConfirming;
+class SessionInput;
+class SettingsViewModel;
+class ShortcutBinding;
+class SyntheticKeyLedger;
+class TrayIcon;
+class UIActuator;
+class UrlOpener;
+class UserDefaults;
+class WindowFrameSource;
+class X11Connection;
+class X11SelectionOwner;
+
+// The desktop of this session, decided once: the session is probed at construction and every choice
+// of a road (the push-to-talk key's source, the compositor's window reports, the active window's
+// trackers, the typing road, the clipboards, the screen capture, the overlays' hints, the pointer)
+// is made from that one probe. Owns what it builds for the life of the process and hands it out as
+// the platform structs the content takes. Main thread only.
+class DesktopAssembly
+{
+public:
+    // What the rest of the application brings to the content's platform.
+    struct AppServices
+    {
+        UserDefaults& defaults;
+        UrlOpener& urlOpener;
+        QNetworkAccessManager& network;
+        const RestClient& rest;
+        const DesktopEntryIndex& desktopEntries;
+        ClipboardTurns& clipboardTurns;
+        ScriptConfirming& scriptConfirmation;
+        AppStyleIndex& appStyles;
+        std::function<void()> openMainWindow;
+    };
+
+    // The content root's other services, the application's.
+    struct ContentServices
+    {
+        NotificationCenter& notifications;
+        CachedSecretStore& secrets;
+        DesktopNotifier& desktopNotifier;
+        AudioInputDevice& microphone;
+        PlatformModule& pulse;
+        AppDelegate& delegate;
+        ChildProcessLauncher& processes;
+        UIActuator* actuator = nullptr;
+        AgentSender* agentSender = nullptr;
+        AgentTerminalSend* agentTerminalSend = nullptr;
+    };
+
+    // The microphone's check comes from the sound server's module `pulse`.
+    DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries, PlatformModule& pulse);
+    ~DesktopAssembly();
+
+    // The session as probed at construction (the probe's later reports of refusals not included).
+    const SessionCapabilities& session() const { return m_session; }
+    // The one probe, which the permission rows ask and the roads that are refused or lost tell.
+    PortalSessionProbe& sessionProbe() { return *m_sessionProbe; }
+
+    KeyEventSource& keyEvents() { return *m_keyEvents; }
+    ActiveWindowTracker& activeWindow() { return *m_activeWindow; }
+    Accessibility& accessibility() { return *m_accessibility; }
+    Clipboard& clipboard() { return *m_clipboard; }
+    PasteKeystrokePoster& pasteKeystrokes() { return *m_pasteKeystrokes; }
+    // The session's input, wrapped by the compositor's windows where it reports them.
+    DesktopInput& desktopInput() { return *m_desktopInput; }
+    ProcessTable& processTable() { return *m_processTable; }
+    ScreenCaptureSource& screens() { return *m_screens; }
+    ScreenContentPicker& screenPicker() { return *m_screenPicker; }
+    TrayIcon& tray() { return *m_tray; }
+    // What the session allows dictation: the microphone, the key, the paste, the accessibility bus.
+    DictationPermissions& permissions() { return *m_permissions; }
+    // The desktop's binding of the key source, once the key source follows the preferences; none
+    // for a source that needs no binding.
+    ShortcutBinding* shortcutBinding() { return m_shortcutBinding.get(); }
+
+    // The coordinator's and the content root's platforms: this desktop's parts with the application's.
+    CoordinatorPlatform coordinatorPlatform(const AppServices& app);
+    ContentRootPlatform contentRootPlatform(const CoordinatorPlatform& coordinator,
+                                            const ContentServices& app);
+
+    // The key source binds the keys the preferences hold, and its binding is made.
+    void followPreferences(SettingsViewModel& settings);
+    // Once the first window is on screen: the portal's keyboard starts (its dialog above that
+    // window), and a returning user's keys are bound where `settings` are given.
+    void startAfterFirstWindow(const QWidget& window, const SettingsViewModel* settings);
+    // Without XWayland the overlays are native Wayland windows the desktop places as it likes: the
+    // user is told once, at the start, what is missing.
+    void noticeNativeOverlays(DesktopNotifier& notifier) const;
+
+private:
+    void buildActiveWindowTracker(const DesktopEntryIndex& desktopEntries);
+    void buildInput(UserDefaults& defaults);
+    void buildClipboards();
+    void buildScreenCapture(UserDefaults& defaults);
+    void buildOverlaysAndTray();
+
+    // The X connection of the desktop watchers below (the session probe, the active window, the
+    // tray's manager, the compositor): it goes after them.
+    std::unique_ptr<X11Connection> m_x11;
+    std::unique_ptr<PortalSessionProbe> m_sessionProbe;
+    SessionCapabilities m_session;
+    // The paste and copy keystrokes are recorded for the key source, which never takes them for
+    // the user's push-to-talk key.
+    std::unique_ptr<SyntheticKeyLedger> m_syntheticKeys;
+    std::unique_ptr<KeyEventSource> m_keyEvents;
+    // Holds the key source listening: it goes before it.
+    std::unique_ptr<ShortcutBinding> m_shortcutBinding;
+    // The compositor's own clipboard in a native Wayland session that offers one; before the
+    // clipboards that use it.
+    std::unique_ptr<CompositorClipboard> m_compositorClipboard;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<CaptureClipboard> m_captureClipboard;
+    // The trackers below read it.
+    std::unique_ptr<Accessibility> m_accessibility;
+    // The compositor's own reports of its windows in a Wayland session that gives them: the tracker,
+    // the desktop input and the focus ring read them.
+    std::unique_ptr<CompositorWindows> m_compositorWindows;
+    // In a Wayland session, the X server's and the accessibility bus's trackers the merged one reads.
+    std::unique_ptr<ActiveWindowTracker> m_x11ActiveWindow;
+    std::unique_ptr<ActiveWindowTracker> m_accessibleActiveWindow;
+    std::unique_ptr<ActiveWindowTracker> m_activeWindow;
+    // Owns what the paste keystrokes and the desktop input below stand on: it goes after them.
+    std::unique_ptr<SessionInput> m_sessionInput;
+    std::unique_ptr<PasteKeystrokePoster> m_pasteKeystrokes;
+    std::unique_ptr<CopyChordSending> m_copyChord;
+    // The session's own input, which the compositor's windows wrap where it reports them.
+    std::unique_ptr<DesktopInput> m_sessionDesktopInput;
+    std::unique_ptr<DesktopInput> m_desktopInput;
+    std::unique_ptr<ProcessTable> m_processTable;
+    // The desktop portal's screen cast session, in a Wayland session that offers one.
+    std::unique_ptr<ScreenCastPortal> m_screenCast;
+    std::unique_ptr<ScreenCaptureSource> m_screens;
+    std::unique_ptr<ScreenContentPicker> m_screenPicker;
+    // The X11 tray's manager, which a panel that starts after the application brings.
+    std::unique_ptr<X11SelectionOwner> m_trayManager;
+    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<CompositorStatus> m_compositor;
+    std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
+    std::unique_ptr<WindowFrameSource> m_windowFrames;
+    std::unique_ptr<PointerPosition> m_pointer;
+    std::unique_ptr<AccessibilityBus> m_accessibilityBus;
+    std::unique_ptr<MicrophoneProbe> m_microphoneProbe;
+    std::unique_ptr<DictationPermissions> m_permissions;
+};
