@@ -58,6 +58,8 @@ TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
         {QStringLiteral("failing"), KesBrainStatus::ready},
         // Printing nothing, as a script whose interpreter is not found: it cannot run the agent.
         {QStringLiteral("no-interpreter"), KesBrainStatus::broken},
+        // A release without the status command refuses it on its error output: it runs all the same.
+        {QStringLiteral("no-command"), KesBrainStatus::ready},
         {QStringLiteral("hang"), KesBrainStatus::ready},
     };
     for (const auto& [mode, expected] : cases) {
@@ -332,6 +334,89 @@ TEST_F(ScriptAgent, WithoutItsInterpreterThePickerSaysWhyItCannotStart)
     EXPECT_TRUE(model->problem(KesBrainKind::claude).contains(QStringLiteral("kestro-missing-node")))
         << model->problem(KesBrainKind::claude).toStdString();
     EXPECT_FALSE(model->canStart());
+}
+
+// Claude Code's script release itself, as npm installed it under a per-user prefix with node from a
+// version manager: the application's own PATH holds no node at all (on a merged /usr neither
+// /usr/bin nor /bin may be on it). scripts/setup-deps installs the release once per machine.
+class NpmScriptAgent : public AgentPicker
+{
+protected:
+    void SetUp() override
+    {
+        const QString agents = qEnvironmentVariable(
+            "KESTRO_TEST_AGENTS", QDir::homePath() + QStringLiteral("/.cache/kestro-test-agents"));
+        const QString script =
+            agents + QStringLiteral("/claude-code-1.0.100/node_modules/@anthropic-ai/claude-code/cli.js");
+        if (!QFileInfo(script).isExecutable()) {
+            GTEST_SKIP() << "Claude Code 1.0.100 from npm is not installed at " << script.toStdString()
+                         << " (scripts/setup-deps installs it)";
+        }
+        if (!QFileInfo(QStringLiteral("/usr/bin/node")).isExecutable()) {
+            GTEST_SKIP() << "no node at /usr/bin/node";
+        }
+        ASSERT_TRUE(QDir().mkpath(m_home + QStringLiteral("/.npm-global/bin")));
+        ASSERT_TRUE(QDir().mkpath(m_home + QStringLiteral("/.node-manager/bin")));
+        ASSERT_TRUE(QFile::link(script, m_program));
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("/usr/bin/node"), m_home + QStringLiteral("/.node-manager/bin/node")));
+        QFile profile(m_home + QStringLiteral("/.profile"));
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write("export PATH=\"$HOME/.npm-global/bin:$HOME/.node-manager/bin:$PATH\"\n");
+        profile.close();
+        const std::optional<QProcessEnvironment> login = QCoro::waitFor(LoginEnvironment::read(
+            m_processes, QStringLiteral("/bin/bash"), m_home, std::chrono::seconds(60)));
+        ASSERT_TRUE(login);
+        AgentPrograms::setLoginEnvironment(*login);
+    }
+
+    void TearDown() override { AgentPrograms::setLoginEnvironment({}); }
+
+    // The application's environment: a PATH on which no node resolves.
+    QProcessEnvironment application() const
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin"));
+        environment.insert(QStringLiteral("HOME"), m_home);
+        return environment;
+    }
+
+    const QString m_program = m_home + QStringLiteral("/.npm-global/bin/claude");
+};
+
+TEST_F(NpmScriptAgent, IsReadyAndStartsWithNodeOnlyOnTheLoginPath)
+{
+    ASSERT_EQ(AgentPrograms::claude(m_home), m_program);
+    KesBrainPicker::Desktop desktop = pickerDesktop(QStringLiteral("signed-in"));
+    desktop.environment = application();
+    desktop.statusTimeout = std::chrono::seconds(60);
+    KesBrainPicker model(m_settings, desktop);
+    QCoro::waitFor(model.refresh());
+    // This release has no status command: it refuses the arguments, which is no reason it cannot run.
+    EXPECT_EQ(model.status(KesBrainKind::claude), KesBrainStatus::ready)
+        << model.problem(KesBrainKind::claude).toStdString();
+    EXPECT_TRUE(model.problem(KesBrainKind::claude).isEmpty())
+        << model.problem(KesBrainKind::claude).toStdString();
+    EXPECT_TRUE(model.canStart());
+
+    ClaudeLaunchMaker::Places places;
+    places.home = m_home;
+    places.environment = application();
+    places.workDir = m_dir.filePath(QStringLiteral("work"));
+    places.orchestratorPrompt = QStringLiteral("prompt");
+    ClaudeLaunchRequest request;
+    request.role = AgentRole::orchestrator;
+    const ClaudeLaunchResult made = ClaudeLaunchMaker(places).make(request, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<ClaudeLaunch>(made));
+    const ClaudeLaunch& launch = std::get<ClaudeLaunch>(made);
+    EXPECT_EQ(launch.binary, m_program);
+    // Its own offline answer, run with the launch's environment: node resolved and ran the script.
+    QProcess started;
+    started.setProcessEnvironment(launch.environment);
+    started.start(launch.binary, {QStringLiteral("--version")});
+    ASSERT_TRUE(started.waitForFinished(60000));
+    EXPECT_EQ(started.exitCode(), 0) << started.readAllStandardError().toStdString();
+    EXPECT_EQ(started.readAllStandardOutput().trimmed(), QByteArray("1.0.100 (Claude Code)"));
 }
 
 TEST(AgentPickerStatus, OnlyAnExplicitSignOutNeedsASignIn)

@@ -8,6 +8,7 @@
 //   empty        {}                                garbage     text that is no JSON
 //   failing      an error text and exit 1          hang        waits for ever
 //   no-interpreter  nothing, env's "not found" on its error output, exit 127
+//   no-command   nothing, an unknown option on its error output, exit 1 (a release without the command)
 //
 // Every call appends its arguments, one line, to the file named by KESTRO_TEST_AGENT_LOG when set.
 //
@@ -467,6 +468,9 @@ int main(int argc, char** argv)
     } else if (mode == "no-interpreter") {
         std::fputs("/usr/bin/env: 'node': No such file or directory\n", stderr);
         return 127;
+    } else if (mode == "no-command") {
+        std::fputs("error: unknown option '--json'\n", stderr);
+        return 1;
     } else if (mode == "hang") {
         for (;;) {
             pause();

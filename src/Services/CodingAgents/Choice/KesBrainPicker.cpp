@@ -134,7 +134,9 @@ std::optional<QString> KesBrainPicker::startProblem(const CollectedOutput& done)
     case ChildExit::Kind::Signaled:
         return said.isEmpty() ? done.exit.description() : said;
     case ChildExit::Kind::Exited:
-        if (!done.output.trimmed().isEmpty() || done.overflowed) {
+        // 126 and 127: the program or the interpreter it names could not be run (env's and the
+        // shell's codes). Any other exit comes from the agent itself, if only refusing the command.
+        if (done.exit.code != 126 && done.exit.code != 127) {
             return std::nullopt;
         }
         return said.isEmpty() ? done.exit.description() : said;

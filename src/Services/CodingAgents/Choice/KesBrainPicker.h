@@ -76,9 +76,10 @@ public:
     // Only an explicit "loggedIn": false needs a sign-in, whatever the exit status (Claude Code
     // signed out exits with 1); every answer that cannot be read is ready.
     static KesBrainStatus parseClaudeAuth(const QByteArray& output);
-    // Why a status command that answered nothing did not run, or nothing when it answered (or
-    // only ran out of time): one that could not start, was killed, or ended printing nothing (an
-    // interpreter it names that is not found exits with 127) cannot run the agent either.
+    // Why a status command did not run, or nothing when it ran (or only ran out of time): one
+    // that could not start, was killed, or could not be run (exit 126 or 127, as when the
+    // interpreter it names is not found) cannot run the agent either. An agent that refuses the
+    // command (a release without it) still runs.
     static std::optional<QString> startProblem(const CollectedOutput& done);
 
 Q_SIGNALS:
