@@ -126,10 +126,7 @@ TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnectin
     EXPECT_EQ(model().islandText(), QStringLiteral("Жду — просто заговорите или нажмите"));
 }
 
-// Signed out in a noisy room, every wake-up fails to open a turn: the wake detector is armed again
-// at once after the first failure, then only after a delay that doubles up to its longest, and the
-// The delayed armings of the wake detector pending, among the controller's timers (the focus
-// context's refresh and settling run on the same scheduler).
+// The delayed armings of the wake detector pending among the controller's timers.
 std::vector<ManualScheduler::Pending> wakeArmings(const ManualScheduler& timers)
 {
     std::vector<ManualScheduler::Pending> armings;
@@ -142,6 +139,8 @@ std::vector<ManualScheduler::Pending> wakeArmings(const ManualScheduler& timers)
     return armings;
 }
 
+// Signed out in a noisy room, every wake-up fails to open a turn: the wake detector is armed again
+// at once after the first failure, then only after a delay that doubles up to its longest, and the
 // microphone is opened once per arming, never more.
 TEST_F(VoiceLayerWakeTest, SignedOutInANoisyRoomTheWakeDetectorBacksOff)
 {
@@ -536,7 +535,6 @@ protected:
 
 TEST_F(VoiceLayerFocusTest, TheWindowInFrontNamesTheTurnsAndReachesTheAssistantOnlyWhileOn)
 {
-    constexpr std::chrono::milliseconds settle(FocusContext::kSettleMs);
     transcribe.setScript(TranscribePeer::Script{});
     FocusedWindow focused;
     focused.show(QStringLiteral("org.example.Editor"), QStringLiteral("отчёт.odt"));
