@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -315,10 +316,19 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
         const unsigned long shellWindow = windowTitled(c.shellTitle);
         ASSERT_NE(agentWindow, 0UL) << c.name;
         ASSERT_NE(shellWindow, 0UL) << c.name;
-        // As a taskbar asks it, until the window holds the keyboard focus.
+        // As a taskbar asks it, until the window holds the keyboard focus; asked again now and then,
+        // as a user clicks again, since a window manager busy mapping the window may drop a request.
         const auto bringForward = [&](unsigned long window) {
-            desktop.activate(window);
-            return QTest::qWaitFor([&] { return desktop.activeWindow() == window; }, kCeilingMs);
+            QElapsedTimer asked;
+            return QTest::qWaitFor(
+                [&] {
+                    if (!asked.isValid() || asked.hasExpired(2000)) {
+                        desktop.activate(window);
+                        asked.start();
+                    }
+                    return desktop.activeWindow() == window;
+                },
+                kCeilingMs);
         };
         ASSERT_TRUE(bringForward(c.agentInFront ? agentWindow : shellWindow)) << c.name;
         // Once the text is in the agent's line, the user clicks into the shell window.
