@@ -170,3 +170,53 @@ TEST(OverlayPanelTest, TheOutlineIsTakenAgainOnlyWhereTheContentsRepaint)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return panel.windowHandle()->mask() == QRegion(90, 90, 20, 20); }, 5000));
 }
+
+// Contents that say a frame stays inside their outline are drawn for the screen alone; the next
+// repaint that was not announced, or one that reaches past the announced area, takes the outline
+// again there.
+TEST(OverlayPanelTest, AFrameAnnouncedInsideTheOutlineIsNotDrawnAgainForIt)
+{
+    OverlayPanel panel;
+    auto* content = new PaintedSquares(&panel);
+    content->squares = {QRect(0, 0, 20, 20), QRect(50, 50, 20, 20)};
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    panel.showAt(QRect(10, 10, 100, 100));
+    panel.setShaped(true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    const QRect frame(5, 5, 10, 10);
+    const QRect elsewhere(52, 52, 6, 6);
+    // An unannounced repaint after each one tells when the outline work queued before it is done:
+    // what the contents were asked to draw, for the screen and for the outline, up to then.
+    const auto settled = [&] {
+        content->asked.clear();
+        content->update(elsewhere);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(elsewhere)) >= 2; }, 5000));
+    };
+    const auto drawn = [&](const QRect& area, bool announced) {
+        settled();
+        content->asked.clear();
+        if (announced) {
+            panel.keepOutlineAt(area);
+        }
+        content->update(area);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.contains(QRegion(area)); }, 5000));
+        content->update(elsewhere);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(elsewhere)) >= 2; }, 5000));
+        return content->asked;
+    };
+    const QList<QRegion> screenOnly{frame, elsewhere, elsewhere};
+    EXPECT_EQ(drawn(frame, true), screenOnly) << "announced";
+    const QList<QRegion> withOutline{frame, frame, elsewhere, elsewhere};
+    EXPECT_EQ(drawn(frame, false), withOutline) << "the next one, not announced";
+    // Reaching past the announced area.
+    content->asked.clear();
+    panel.keepOutlineAt(QRect(5, 5, 5, 5));
+    content->update(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(frame)) >= 2; }, 5000));
+    EXPECT_EQ(panel.windowHandle()->mask(), regionOf(content->squares));
+}

@@ -9,6 +9,7 @@
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Shared/Panels/AreaLooks.h"
+#include "Shared/Panels/OverlayPanel.h"
 #include "Shared/Styles/DSAnimation.h"
 #include "Shared/Styles/DSPulseClock.h"
 #include "Shared/Styles/DSReduceMotion.h"
@@ -394,9 +395,14 @@ void CapsuleRow::frameTick()
             redraw += moved.pulse;
         }
     }
-    if (!redraw.isEmpty()) {
-        update(redraw);
+    if (redraw.isEmpty()) {
+        return;
     }
+    // A panel cut to its outline need not take it again for a frame drawn inside it.
+    if (auto* panel = qobject_cast<OverlayPanel*>(window()); panel && !moved.insideOutline.isEmpty()) {
+        panel->keepOutlineAt(moved.insideOutline.translated(mapTo(panel, QPoint())));
+    }
+    update(redraw);
 }
 
 QImage CapsuleRow::renderedAt(const QRect& area, double time)

@@ -213,8 +213,11 @@ CapsuleScene::Moved CapsuleScene::movedAt(double time)
         shown.look = look;
         // What moves every frame (a wave, the dots) draws inside its pill, whose halo and shadow
         // stay as they are.
-        const QRectF area =
-            shown.element.motion == CapsuleElement::Motion::Frames ? scaledFrame(shown) : drawnBounds(shown);
+        const bool frames = shown.element.motion == CapsuleElement::Motion::Frames;
+        const QRectF area = frames ? scaledFrame(shown) : drawnBounds(shown);
+        if (frames) {
+            moved.insideOutline += area.toAlignedRect();
+        }
         if (shown.element.motion == CapsuleElement::Motion::Pulse) {
             pulses.append(area.toAlignedRect());
             continue;

@@ -57,6 +57,8 @@ public:
     {
         QRegion area;
         QRect pulse;
+        // The part of `area` drawn inside outlines that stay as they are (a wave inside its pill).
+        QRegion insideOutline;
     };
     Moved movedAt(double time);
 

@@ -69,6 +69,11 @@ void OverlayPanel::setOutlineFollowsRepaints(bool follows)
     m_outlineFollowsRepaints = follows;
 }
 
+void OverlayPanel::keepOutlineAt(const QRegion& area)
+{
+    m_outlineKept = area;
+}
+
 void OverlayPanel::showAt(const QRect& frame)
 {
     setGeometry(frame);
@@ -91,17 +96,30 @@ bool OverlayPanel::event(QEvent* event)
 {
     // A window cut to nothing is not exposed and paints nothing: its contents' updates still reach
     // it as update requests, and the outline is taken again from them.
-    if (event->type() == QEvent::UpdateRequest && m_outlineFollowsRepaints) {
+    if (event->type() != QEvent::UpdateRequest || !m_outlineFollowsRepaints) {
+        return QWidget::event(event);
+    }
+    // The request paints at once: a paint that came of it has dealt with an announced frame.
+    const bool announced = !m_outlineKept.isEmpty();
+    m_paintedInRequest = false;
+    const bool handled = QWidget::event(event);
+    if (!announced || !m_paintedInRequest) {
         scheduleMaskUpdate();
     }
-    return QWidget::event(event);
+    m_outlineKept = QRegion();
+    return handled;
 }
 
 void OverlayPanel::paintEvent(QPaintEvent* event)
 {
     // The window's clear background is painted under every repaint of its contents, which are
     // never opaque: the area repainted is the only one whose outline can have changed.
-    if (m_outlineFollowsRepaints && isShaped() && !m_rendering) {
+    if (m_rendering) {
+        return;
+    }
+    m_paintedInRequest = true;
+    const QRegion kept = std::exchange(m_outlineKept, QRegion());
+    if (m_outlineFollowsRepaints && isShaped() && !event->region().subtracted(kept).isEmpty()) {
         m_repainted += event->region();
         scheduleMaskUpdate();
     }

@@ -36,6 +36,11 @@ public:
     // only when the panel is shaped, resized or shown: for contents that move inside an outline
     // that only their size changes, so their animations do not redraw the whole panel for it.
     void setOutlineFollowsRepaints(bool follows);
+    // The next repaint leaves the outline as it is if it reaches nothing outside `area` (in the
+    // panel's coordinates): contents that move inside an outline of their own that stays, such as a
+    // wave inside its pill, say so before they ask for their frame. A repaint that reaches further
+    // takes the outline again as usual.
+    void keepOutlineAt(const QRegion& area);
 
     // Places the panel at the frame as given, already fitted to its screen by the caller, and shows
     // it without activating it.
@@ -67,11 +72,13 @@ private:
     const OverlayWindowHints* m_hints = nullptr;
     QRegion m_outline;
     QRegion m_repainted;
+    QRegion m_outlineKept;
     // The window's shape: the outline, one pixel outside the window for an empty one, none unshaped.
     QRegion m_shape;
     bool m_prepared = false;
     std::optional<bool> m_shaped;
     bool m_rendering = false;
     bool m_maskPending = false;
+    bool m_paintedInRequest = false;
     bool m_outlineFollowsRepaints = true;
 };
