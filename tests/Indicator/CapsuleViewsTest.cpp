@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTimeZone>
 
@@ -64,6 +65,64 @@ TEST(MeetingTimerTest, NoStartReadsZeroAndTheDotBlinksOnTheWallClock)
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 100.2), 100.2);
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 100.69), 100.2);
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 101.25), 101.2);
+}
+
+// A paint device that keeps the text drawn on it, and draws nothing.
+class TextRecorder : public QPaintDevice, public QPaintEngine
+{
+public:
+    QStringList texts;
+
+    QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts.append(item.text()); }
+    Type type() const override { return User; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 200;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 0;
+        }
+    }
+};
+
+// The clock draws its digits where a repaint reaches its capsule, and only its shadow for a
+// repaint beside it (the wave's frames next to it).
+TEST(MeetingTimerTest, ARepaintBesideTheClockLeavesOutItsText)
+{
+    const MeetingTimer timer(referenceDate(100 - 75));
+    const QRectF frame(QPointF(20, 20), MeetingTimer::size());
+    const std::pair<QRect, QStringList> cases[] = {{QRect(0, 0, 200, 200), {"0", "1", ":", "1", "5"}},
+                                                   {QRect(40, 30, 10, 10), {"0", "1", ":", "1", "5"}},
+                                                   {QRect(100, 20, 30, 30), {}}};
+    for (const auto& [clip, texts] : cases) {
+        TextRecorder device;
+        QPainter painter(&device);
+        painter.setClipRect(clip);
+        timer.paint(painter, frame, 100);
+        painter.end();
+        EXPECT_EQ(device.texts, texts) << clip.x();
+    }
 }
 
 TEST(PulseRingTest, GrowsAndFadesOverItsCycle)

@@ -369,6 +369,9 @@ void CapsuleScene::paint(QPainter& painter, const QRegion& area, QSize size, qre
     // The elements drawn under the first one that moves do not change between its frames: they
     // are drawn once into a layer and copied, and only what lies above is drawn again.
     const size_t still = stillBelowMotion();
+    // Clipped to the area, an element can leave out what lies outside it.
+    painter.save();
+    painter.setClipRegion(area);
     if (still > 0) {
         paintStillLayer(still, size, ratio, time);
         painter.drawImage(QPointF(0, 0), m_stillLayer);
@@ -379,4 +382,5 @@ void CapsuleScene::paint(QPainter& painter, const QRegion& area, QSize size, qre
             paintElement(painter, m_shown[index], time);
         }
     }
+    painter.restore();
 }

@@ -48,6 +48,11 @@ void MeetingTimer::paint(QPainter& painter, const QRectF& frame, double tickTime
     painter.setPen(Qt::NoPen);
     painter.setBrush(IndicatorStyle::ink);
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    // A repaint beside the clock (the wave's frames next to it) reaches only its shadow.
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(frame)) {
+        painter.restore();
+        return;
+    }
 
     const QString label = text(tickTime);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
