@@ -9,10 +9,11 @@
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSPulseClock.h"
 
+#include "TextRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTimeZone>
 
@@ -66,45 +67,6 @@ TEST(MeetingTimerTest, NoStartReadsZeroAndTheDotBlinksOnTheWallClock)
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 100.69), 100.2);
     EXPECT_DOUBLE_EQ(MeetingTimer::tickTime(100.2, 101.25), 101.2);
 }
-
-// A paint device that keeps the text drawn on it, and draws nothing.
-class TextRecorder : public QPaintDevice, public QPaintEngine
-{
-public:
-    QStringList texts;
-
-    QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(this); }
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { texts.append(item.text()); }
-    Type type() const override { return User; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 200;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        case PdmDepth:
-            return 32;
-        default:
-            return 0;
-        }
-    }
-};
 
 // The clock draws its digits where a repaint reaches its capsule, and only its shadow for a
 // repaint beside it (the wave's frames next to it).

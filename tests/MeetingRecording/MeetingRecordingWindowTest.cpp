@@ -2,6 +2,7 @@
 #include "Features/MeetingRecording/LiveBars.h"
 #include "Features/MeetingRecording/LiveTranscriptView.h"
 #include "Features/MeetingRecording/MeetingRecordingView.h"
+#include "Features/MeetingRecording/RecordingTabButton.h"
 #include "Features/MeetingRecording/ScriptedTranscriptView.h"
 #include "Features/MeetingRecording/TypingDots.h"
 #include "Models/Meetings/MeetingFormat.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "TextRecorder.h"
 
 namespace {
 
@@ -40,6 +43,22 @@ TEST(LiveBarsTest, PhasesStepThroughTheFixedHeights)
     EXPECT_EQ(LiveBars::barHeight(2, 2), 5);
     EXPECT_EQ(LiveBars::barHeight(0, 7), 11);
     EXPECT_DOUBLE_EQ(TypingDots::pulse(1, 0.15 + 0.25), 1.0);
+}
+
+// The live bars' frames repaint the tab under them without laying out its title again.
+TEST(LiveBarsTest, TheBarsFramesLeaveTheTabsTitleAsItIs)
+{
+    auto* bars = new LiveBars;
+    RecordingTabButton tab(QStringLiteral("Расшифровка"), bars);
+    tab.resize(tab.sizeHint());
+    tab.show();
+    const std::pair<QRegion, QStringList> cases[] = {{QRegion(tab.rect()), {QStringLiteral("Расшифровка")}},
+                                                     {QRegion(bars->geometry()), {}}};
+    for (const auto& [area, texts] : cases) {
+        TextRecorder device;
+        tab.render(&device, area.boundingRect().topLeft(), area);
+        EXPECT_EQ(device.texts, texts) << area.boundingRect().width();
+    }
 }
 
 TEST(MeetingRecordingWindowTest, TheWindowFollowsTheStoreThatLastAskedForIt)

@@ -3,6 +3,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/DSColors.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -42,7 +43,7 @@ QSize RecordingTabButton::sizeHint() const
     return {2 + iconWidth() + metrics.horizontalAdvance(text()), metrics.height() + kBottomPadding};
 }
 
-void RecordingTabButton::paintEvent(QPaintEvent*)
+void RecordingTabButton::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const int textHeight = height() - kBottomPadding;
@@ -50,10 +51,13 @@ void RecordingTabButton::paintEvent(QPaintEvent*)
         const QSize icon = m_icon->sizeHint();
         m_icon->setGeometry(1, (textHeight - icon.height()) / 2, icon.width(), icon.height());
     }
-    painter.setFont(titleFont());
-    painter.setPen(isChecked() ? DSColors::dsInk() : DSColors::dsMuted());
-    painter.drawText(QRect(1 + iconWidth(), 0, width() - 2 - iconWidth(), textHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, text());
+    // The icon's frames (the live bars) repaint beside the title, which stays as it is.
+    const QRect title(1 + iconWidth(), 0, width() - 2 - iconWidth(), textHeight);
+    if (event->region().intersects(title)) {
+        painter.setFont(titleFont());
+        painter.setPen(isChecked() ? DSColors::dsInk() : DSColors::dsMuted());
+        painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
     if (isChecked()) {
         painter.fillRect(QRect(0, height() - kUnderline, width(), kUnderline), DSColors::dsPrimary());
     }
