@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kKWinAnswerMs = 3000;
+constexpr int kKWinAnswerMs = 5000;
 constexpr const char* kScriptingPath = "/Scripting";
 constexpr const char* kScriptingInterface = "org.kde.kwin.Scripting";
 

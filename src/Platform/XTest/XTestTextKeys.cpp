@@ -17,6 +17,10 @@ using Clock = std::chrono::steady_clock;
 // The time a toolkit may take to read a changed key mapping: it asks the server for the new one when
 // it handles the notice, which may be after a later change.
 constexpr auto kMappingSettle = std::chrono::milliseconds(40);
+// How long after its last key a spare key keeps its character: a toolkit turns a key into a
+// character when it handles the key, with the mapping it holds then, and a busy one (a loaded
+// machine, two cores) handled keys well over 40 ms late and wrote the key's next character.
+constexpr auto kSpareKept = std::chrono::milliseconds(250);
 
 // The symbol of a character: its own where X has one (the server knows the case of those), else
 // its Unicode symbol.
@@ -153,7 +157,7 @@ void XTestTextKeys::endStep()
     m_plannedSpares.clear();
     m_settle = std::chrono::milliseconds(0);
     if (m_typing) {
-        m_giveBack.start(kMappingSettle);
+        m_giveBack.start(kSpareKept);
     }
 }
 
@@ -285,18 +289,18 @@ void XTestTextKeys::askForMappingNotices()
 
 bool XTestTextKeys::cold(const Spare& spare, Clock::time_point now) const
 {
-    return now - spare.typed >= kMappingSettle;
+    return now - spare.typed >= kSpareKept;
 }
 
 // A step that finds no spare key for a character stops before it; the next one must find one.
 std::chrono::milliseconds XTestTextKeys::untilASpareIsFree(Clock::time_point now) const
 {
-    std::chrono::milliseconds shortest = kMappingSettle;
+    std::chrono::milliseconds shortest = kSpareKept;
     for (const Spare& spare : m_spares) {
         if (spare.character == 0 || cold(spare, now)) {
             return std::chrono::milliseconds(0);
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(spare.typed + kMappingSettle - now);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(spare.typed + kSpareKept - now);
         shortest = std::min(shortest, left);
     }
     return shortest;

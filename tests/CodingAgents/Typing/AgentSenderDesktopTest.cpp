@@ -312,10 +312,17 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
             }
             return 0UL;
         };
-        const unsigned long agentWindow = windowTitled(c.agentTitle);
-        const unsigned long shellWindow = windowTitled(c.shellTitle);
-        ASSERT_NE(agentWindow, 0UL) << c.name;
-        ASSERT_NE(shellWindow, 0UL) << c.name;
+        // Both windows are listed under their titles once the window manager has managed them.
+        unsigned long agentWindow = 0;
+        unsigned long shellWindow = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                agentWindow = windowTitled(c.agentTitle);
+                shellWindow = windowTitled(c.shellTitle);
+                return agentWindow != 0 && shellWindow != 0;
+            },
+            kCeilingMs))
+            << c.name;
         // As a taskbar asks it, until the window holds the keyboard focus; asked again now and then,
         // as a user clicks again, since a window manager busy mapping the window may drop a request.
         const auto bringForward = [&](unsigned long window) {
