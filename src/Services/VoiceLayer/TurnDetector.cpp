@@ -45,3 +45,10 @@ TurnDetector::Verdict TurnDetector::check(qint64 nowMs) const
     }
     return quietFor(nowMs) > m_thresholds.idleTimeoutMs ? Verdict::standby : Verdict::keepListening;
 }
+
+qint64 TurnDetector::nextVerdictAt() const
+{
+    if (m_heardSpeech)
+        return *m_lastVoiceAt + m_thresholds.endOfTurnSilenceMs;
+    return m_lastVoiceAt.value_or(m_startedAt) + m_thresholds.idleTimeoutMs + 1;
+}
