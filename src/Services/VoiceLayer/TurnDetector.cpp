@@ -27,7 +27,7 @@ bool TurnDetector::transcript(const QString& text, qint64 nowMs)
 
 void TurnDetector::level(float level, qint64 nowMs)
 {
-    if (level > m_thresholds.speechThreshold)
+    if (isVoice(level))
         m_lastVoiceAt = nowMs;
 }
 

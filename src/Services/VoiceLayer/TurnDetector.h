@@ -37,6 +37,7 @@ public:
     // Whether the text counts as speech.
     bool transcript(const QString& text, qint64 nowMs);
     void level(float level, qint64 nowMs);
+    bool isVoice(float level) const { return level > m_thresholds.speechThreshold; }
     Verdict check(qint64 nowMs) const;
     // The first moment check() can give another verdict when no more text or voice comes: the end
     // of the silence after speech, or the first millisecond past the idle timeout without it.

@@ -274,6 +274,9 @@ void VoiceLayerController::amplitudeChanged(float level)
     if (m_model->phase() != VoiceLayerPhase::listening)
         return;
     m_model->setLevel(level);
+    // The level is told every display frame, the same one again included; only voice moves the turn.
+    if (!m_turn.isVoice(level))
+        return;
     m_turn.level(level, now());
     scheduleTurnCheck();
 }
