@@ -59,6 +59,9 @@ public:
     // what the converter still holds back is not flushed. Harmless when nothing runs.
     void stop();
 
+    // Whether a display frame is running: levels have come that are not handed over yet.
+    bool isFramingLevels() const { return m_levelFrames.isActive(); }
+
     // Call while nothing runs (before start()).
     void resetStats();
     Stats readStats() const;
