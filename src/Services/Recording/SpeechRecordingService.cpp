@@ -105,6 +105,8 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     }
     setTranscript(QString());
     setIsRecording(true);
+    // Until the new session is ready, chunks wait for it.
+    m_sending = false;
     setError(std::nullopt);
     m_silenceHintTimer.stop();
     if (!held) {
@@ -176,7 +178,8 @@ void SpeechRecordingService::audioArrived()
 // Sends the chunks waiting when it starts; those that arrive meanwhile wait for the next drain.
 void SpeechRecordingService::drainAudioQueue()
 {
-    if (!m_isRecording && m_pumpTimer.isActive()) {
+    if (!m_isRecording) {
+        m_sending = false;
         m_pumpTimer.stop();
     }
     reportOverflow();
