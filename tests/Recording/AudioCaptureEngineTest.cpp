@@ -188,3 +188,22 @@ TEST(AudioCaptureEngineTest, LevelsCapturedBetweenTwoFramesArriveTogether)
     ASSERT_EQ(levels.size(), 100);
     EXPECT_NEAR(levels.back(), 15.0f * 1000.0f / 32768.0f, 1e-3);
 }
+
+// The display frames run only while levels come: a capture whose device has nothing more to give
+// leaves no frame clock running.
+TEST(AudioCaptureEngineTest, NoFrameRunsWhileNoChunkComes)
+{
+    const AudioStreamFormat format{16000, 1, SampleFormat::Int16};
+    SampleAudioInputDevice device(format, AudioSamples::int16Frames(std::vector<qint16>(3200, 1000)), 320);
+    AudioCaptureEngine engine(device);
+    QList<float> levels;
+    QObject::connect(&engine, &AudioCaptureEngine::levelCaptured, &engine,
+                     [&](float level) { levels << level; });
+
+    ASSERT_TRUE(engine.start().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished() && levels.size() == 10; }, 10000));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isFramingLevels(); }, 2000));
+    engine.stop();
+    EXPECT_EQ(levels.size(), 10);
+}

@@ -72,6 +72,11 @@ TEST(TurnDetectorTest, SilenceEndsATurnOnlyAfterSpeechAndQuietParksIt)
             else
                 EXPECT_EQ(detector.check(step.atMs), step.expected) << "at " << step.atMs;
         }
+        // The moment named for the next verdict is the first one check() gives it at, so a caller
+        // that looks only then misses nothing.
+        const qint64 next = detector.nextVerdictAt();
+        EXPECT_EQ(detector.check(next - 1), Verdict::keepListening) << "at " << next - 1;
+        EXPECT_NE(detector.check(next), Verdict::keepListening) << "at " << next;
     }
 }
 

@@ -113,6 +113,25 @@ TEST_F(VoiceLayerControllerTest, TheContextEngineAndTheAgentsSessionLogsAreFollo
     agentSessions.reset();
 }
 
+// Listening to a silent room, the turn can change only at the idle timeout: while the microphone's
+// silence streams to the server, the layer does not look at the turn (nor ask the time) again.
+TEST_F(VoiceLayerControllerTest, ListeningToSilenceDoesNotLookAtTheTurnUntilItCanChange)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    make().start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    const auto chunks = [&] {
+        return transcribe.sessions().isEmpty() ? 0 : transcribe.sessions().last().chunkCount;
+    };
+    ASSERT_TRUE(waitForLoop([&] { return chunks() >= 1; }));
+    const int readsBefore = clockReads;
+
+    ASSERT_TRUE(waitForLoop([&] { return chunks() >= 6; }));
+
+    EXPECT_EQ(clockReads, readsBefore);
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::listening);
+}
+
 TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnecting)
 {
     signedIn = false;

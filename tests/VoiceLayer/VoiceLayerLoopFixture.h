@@ -119,7 +119,10 @@ protected:
         c.language = [] { return QStringLiteral("ru"); };
         c.localAgent = std::move(localAgent);
         c.actuator = &actuator;
-        c.clock = [this] { return clockMs; };
+        c.clock = [this] {
+            ++clockReads;
+            return clockMs;
+        };
         c.activeWindow = activeWindow;
         context = std::make_unique<ContextEngine>(
             ContextEngine::Services{activeWindow ? *activeWindow : noWindow, accessibility, processes, files,
@@ -201,4 +204,6 @@ protected:
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;
+    // How often the layer has asked the clock the time.
+    int clockReads = 0;
 };

@@ -7,6 +7,7 @@ KESTRO_LOGGING_CATEGORY(lcAudioCapture, "AudioCapture")
 AudioCaptureEngine::AudioCaptureEngine(AudioInputDevice& device, QObject* parent)
     : QObject(parent), m_device(device)
 {
+    m_levelFrames.setSingleShot(true);
     m_levelFrames.setInterval(kLevelFrameIntervalMs);
     connect(&m_levelFrames, &QTimer::timeout, this, &AudioCaptureEngine::deliverLevels);
 }
@@ -35,11 +36,9 @@ Result<void, AudioCaptureError> AudioCaptureEngine::start()
         return makeError(processor.error());
     }
     m_processor = std::move(*processor);
-    m_levelFrames.start();
     auto started = m_device.start([this](const AudioInputBuffer& buffer) { handleBuffer(buffer); });
     if (!started) {
         m_device.stop();
-        m_levelFrames.stop();
         m_processor.reset();
         return makeError(AudioCaptureError{AudioCaptureError::Kind::DeviceFailed, started.error()});
     }
@@ -82,6 +81,10 @@ void AudioCaptureEngine::handleBuffer(const AudioInputBuffer& buffer)
     }
     recordStats(chunk->peakPreGain, chunk->frameCount);
     m_levels.push(chunk->level);
+    // One call to the main thread for the levels of a frame, not one for each chunk.
+    if (!m_levelsPosted.exchange(true)) {
+        QMetaObject::invokeMethod(this, &AudioCaptureEngine::levelsArrived, Qt::QueuedConnection);
+    }
     if (m_onChunk) {
         m_onChunk(chunk->pcm);
     }
@@ -99,7 +102,16 @@ void AudioCaptureEngine::recordStats(qint64 peakPreGain, qsizetype frameCount)
                          std::memory_order_release);
 }
 
-// Main thread, once per display frame while capturing.
+// Main thread: the display frame that hands the levels over starts with the first of them.
+void AudioCaptureEngine::levelsArrived()
+{
+    m_levelsPosted = false;
+    if (!m_levelFrames.isActive()) {
+        m_levelFrames.start();
+    }
+}
+
+// Main thread, at the end of a display frame in which levels came.
 void AudioCaptureEngine::deliverLevels()
 {
     if (m_levels.size() == 0) {

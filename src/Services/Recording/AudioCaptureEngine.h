@@ -38,7 +38,8 @@ public:
     };
 
     static constexpr int kRequestedFramesPerBuffer = 8192;
-    // One display frame: how often the levels captured meanwhile reach the main thread.
+    // One display frame: the levels captured in it reach the main thread together at its end; a
+    // frame starts with the first level after the last frame, so nothing runs while none come.
     static constexpr int kLevelFrameIntervalMs = 16;
     // How many levels the capture thread may get ahead of the main thread; a level that finds the
     // ring full (the main thread stalled for as many chunks) is dropped.
@@ -58,6 +59,9 @@ public:
     // what the converter still holds back is not flushed. Harmless when nothing runs.
     void stop();
 
+    // Whether a display frame is running: levels have come that are not handed over yet.
+    bool isFramingLevels() const { return m_levelFrames.isActive(); }
+
     // Call while nothing runs (before start()).
     void resetStats();
     Stats readStats() const;
@@ -73,6 +77,7 @@ Q_SIGNALS:
 private:
     void handleBuffer(const AudioInputBuffer& buffer);
     void recordStats(qint64 peakPreGain, qsizetype frameCount);
+    void levelsArrived();
     void deliverLevels();
 
     AudioInputDevice& m_device;
@@ -81,6 +86,8 @@ private:
 
     SpscRing<float> m_levels{kLevelCapacity};
     QTimer m_levelFrames;
+    // Set by the capture thread when it has asked the main thread to start a frame.
+    std::atomic<bool> m_levelsPosted = false;
 
     // Written by the capture thread only: the peak first, then the count (released), so a reader
     // that sees a chunk's samples also sees its peak.

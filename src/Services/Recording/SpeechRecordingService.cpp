@@ -21,6 +21,7 @@ SpeechRecordingService::SpeechRecordingService(AudioInputDevice& device, QString
     : QObject(parent), m_device(device), m_wsBaseURL(std::move(wsBaseURL)),
       m_captureEngine(std::make_unique<AudioCaptureEngine>(device))
 {
+    m_pumpTimer.setSingleShot(true);
     m_pumpTimer.setInterval(kPumpIntervalMs);
     connect(&m_pumpTimer, &QTimer::timeout, this, &SpeechRecordingService::drainAudioQueue);
     m_silenceHintTimer.setSingleShot(true);
@@ -104,6 +105,8 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
     }
     setTranscript(QString());
     setIsRecording(true);
+    // Until the new session is ready, chunks wait for it.
+    m_sending = false;
     setError(std::nullopt);
     m_silenceHintTimer.stop();
     if (!held) {
@@ -125,6 +128,7 @@ QString SpeechRecordingService::stopRecording()
     if (m_isRecording) {
         m_silenceHintTimer.stop();
         setIsRecording(false);
+        m_sending = false;
         m_pumpTimer.stop();
         // The capture stops before the last drain, so every chunk it produced goes out with this
         // session and none is left over for the next one.
@@ -155,12 +159,27 @@ bool SpeechRecordingService::isSilent(qint64 samples, qint64 peakPreGain, const 
 void SpeechRecordingService::enqueue(const QByteArray& chunk)
 {
     m_audioBufferQueue.push(chunk);
+    // One call to the main thread until it has taken it, not one for each chunk.
+    if (!m_audioPosted.exchange(true)) {
+        QMetaObject::invokeMethod(this, &SpeechRecordingService::audioArrived, Qt::QueuedConnection);
+    }
+}
+
+// The pump runs once, a pump interval after the first chunk that came since it last ran, so the
+// chunks of that interval go out together and nothing runs while none come.
+void SpeechRecordingService::audioArrived()
+{
+    m_audioPosted = false;
+    if (m_sending && !m_pumpTimer.isActive()) {
+        m_pumpTimer.start();
+    }
 }
 
 // Sends the chunks waiting when it starts; those that arrive meanwhile wait for the next drain.
 void SpeechRecordingService::drainAudioQueue()
 {
-    if (!m_isRecording && m_pumpTimer.isActive()) {
+    if (!m_isRecording) {
+        m_sending = false;
         m_pumpTimer.stop();
     }
     reportOverflow();
@@ -210,7 +229,7 @@ void SpeechRecordingService::startSendingAudio()
         return;
     }
     drainAudioQueue();
-    m_pumpTimer.start();
+    m_sending = true;
 }
 
 void SpeechRecordingService::handleWebSocketEvent(const TranscribeWebSocketEvent& event)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+
 #include <memory>
 #include <optional>
 
@@ -96,6 +98,7 @@ signals:
 
 private:
     void enqueue(const QByteArray& chunk);
+    void audioArrived();
     // Starts the capture into an empty queue; false (the error set) when the microphone fails.
     Result<void, AudioCaptureError> startCapture();
     void drainAudioQueue();
@@ -134,6 +137,10 @@ private:
     QByteArray m_drainedChunk;
     quint64 m_reportedOverflows = 0;
     QTimer m_pumpTimer;
+    // From the session's start until the recording stops, chunks that come are sent.
+    bool m_sending = false;
+    // Set by the capture thread when it has told the main thread of a chunk.
+    std::atomic<bool> m_audioPosted = false;
     QTimer m_silenceHintTimer;
     // Declared last: destroyed first, so the capture thread is stopped before the queue goes.
     std::unique_ptr<AudioCaptureEngine> m_captureEngine;

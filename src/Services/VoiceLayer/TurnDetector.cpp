@@ -27,7 +27,7 @@ bool TurnDetector::transcript(const QString& text, qint64 nowMs)
 
 void TurnDetector::level(float level, qint64 nowMs)
 {
-    if (level > m_thresholds.speechThreshold)
+    if (isVoice(level))
         m_lastVoiceAt = nowMs;
 }
 
@@ -44,4 +44,11 @@ TurnDetector::Verdict TurnDetector::check(qint64 nowMs) const
                    : Verdict::keepListening;
     }
     return quietFor(nowMs) > m_thresholds.idleTimeoutMs ? Verdict::standby : Verdict::keepListening;
+}
+
+qint64 TurnDetector::nextVerdictAt() const
+{
+    if (m_heardSpeech)
+        return *m_lastVoiceAt + m_thresholds.endOfTurnSilenceMs;
+    return m_lastVoiceAt.value_or(m_startedAt) + m_thresholds.idleTimeoutMs + 1;
 }

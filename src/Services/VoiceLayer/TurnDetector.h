@@ -37,7 +37,11 @@ public:
     // Whether the text counts as speech.
     bool transcript(const QString& text, qint64 nowMs);
     void level(float level, qint64 nowMs);
+    bool isVoice(float level) const { return level > m_thresholds.speechThreshold; }
     Verdict check(qint64 nowMs) const;
+    // The first moment check() can give another verdict when no more text or voice comes: the end
+    // of the silence after speech, or the first millisecond past the idle timeout without it.
+    qint64 nextVerdictAt() const;
 
     bool heardSpeech() const { return m_heardSpeech; }
     // Milliseconds since the last voice (or the start when there was none).

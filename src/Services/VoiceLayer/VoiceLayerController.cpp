@@ -56,8 +56,9 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     }
     // Until the user's first utterance, speech delays count from the layer's creation.
     m_endOfTurnAt = now();
-    m_tick.setInterval(kTickMs);
-    connect(&m_tick, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
+    m_turnCheck.setSingleShot(true);
+    m_turnCheck.setTimerType(Qt::PreciseTimer);
+    connect(&m_turnCheck, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
     connect(m_c.player, &SpeechPlayer::firstAudio, this, [this] {
@@ -97,7 +98,7 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
 VoiceLayerController::~VoiceLayerController()
 {
     m_activation++;
-    m_tick.stop();
+    m_turnCheck.stop();
 }
 
 qint64 VoiceLayerController::now() const
@@ -161,7 +162,7 @@ void VoiceLayerController::stop(const QString& reason)
     if (!isActive())
         return;
     qCInfo(lcVoiceLayer).noquote() << "режим собеседника выключен:" << reason;
-    m_tick.stop();
+    m_turnCheck.stop();
     m_typingTimer.stop();
     m_c.systemVoice->stop();
     m_c.player->stop();
@@ -211,7 +212,7 @@ void VoiceLayerController::listen()
     m_c.wake->stop();
     ++m_wakeRetry;
     if (m_model->muted()) {
-        m_tick.stop();
+        m_turnCheck.stop();
         setPhase(VoiceLayerPhase::standby);
         m_model->setPartial({});
         m_model->setLevel(0);
@@ -252,7 +253,8 @@ QCoro::Task<> VoiceLayerController::openRecorder(quint64 activation)
     }
     m_run.failedOpens = 0;
     setPhase(VoiceLayerPhase::listening);
-    m_tick.start();
+    // At once: an agent's answer that came meanwhile is spoken before the user says anything.
+    m_turnCheck.start(0);
 }
 
 void VoiceLayerController::transcriptChanged(const QString& text)
@@ -262,6 +264,7 @@ void VoiceLayerController::transcriptChanged(const QString& text)
     m_model->setPartial(text);
     if (!m_turn.transcript(text, now()))
         return;
+    scheduleTurnCheck();
     m_model->setHearing(true);
     m_model->setYourTurn(false);
     reportActivity(true);
@@ -272,7 +275,11 @@ void VoiceLayerController::amplitudeChanged(float level)
     if (m_model->phase() != VoiceLayerPhase::listening)
         return;
     m_model->setLevel(level);
+    // The level is told every display frame, the same one again included; only voice moves the turn.
+    if (!m_turn.isVoice(level))
+        return;
     m_turn.level(level, now());
+    scheduleTurnCheck();
 }
 
 void VoiceLayerController::speechFailed(const std::optional<QString>& message)
@@ -294,6 +301,7 @@ void VoiceLayerController::checkTurn()
     const qint64 at = now();
     switch (m_turn.check(at)) {
     case TurnDetector::Verdict::keepListening:
+        scheduleTurnCheck();
         return;
     case TurnDetector::Verdict::endOfTurn:
         m_endOfTurnAt = at;
@@ -301,7 +309,7 @@ void VoiceLayerController::checkTurn()
         finishTurn();
         return;
     case TurnDetector::Verdict::standby:
-        m_tick.stop();
+        m_turnCheck.stop();
         setPhase(VoiceLayerPhase::standby);
         m_model->setPartial({});
         m_model->setLevel(0);
@@ -309,6 +317,14 @@ void VoiceLayerController::checkTurn()
         enterStandby(m_activation);
         return;
     }
+}
+
+void VoiceLayerController::scheduleTurnCheck()
+{
+    if (m_model->phase() != VoiceLayerPhase::listening)
+        return;
+    m_turnCheck.start(
+        int(std::clamp<qint64>(m_turn.nextVerdictAt() - now(), 0, m_turn.thresholds().idleTimeoutMs + 1)));
 }
 
 QCoro::Task<> VoiceLayerController::enterStandby(quint64 activation)
@@ -352,7 +368,7 @@ QCoro::Task<> VoiceLayerController::finishTurn()
 {
     QPointer self(this);
     const quint64 activation = m_activation;
-    m_tick.stop();
+    m_turnCheck.stop();
     setPhase(VoiceLayerPhase::thinking);
     reportActivity(false);
     const QString text = m_c.recorder->stopRecording().trimmed();
@@ -451,7 +467,7 @@ void VoiceLayerController::serviceSpeech(const QString& id, const QString& text)
     qCDebug(lcVoiceLayer).noquote() << "speak:" << VoiceLogText::masked(text);
     const auto phase = m_model->phase();
     if (phase == VoiceLayerPhase::listening && !m_turn.heardSpeech()) {
-        m_tick.stop();
+        m_turnCheck.stop();
         m_c.recorder->stopRecording();
         speakFromService(id, text, m_activation);
         return;
@@ -518,7 +534,7 @@ void VoiceLayerController::speakNextAgentAnswer()
         (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::standby))
         return;
     const QString text = m_run.agentAnswers.takeFirst();
-    m_tick.stop();
+    m_turnCheck.stop();
     m_c.wake->stop();
     m_commands->setNotice(std::nullopt, 0);
     speakAnswer(text, m_activation);
@@ -599,7 +615,7 @@ void VoiceLayerController::toggleMute()
     if (phase != VoiceLayerPhase::listening && phase != VoiceLayerPhase::connecting &&
         phase != VoiceLayerPhase::standby)
         return;
-    m_tick.stop();
+    m_turnCheck.stop();
     setPhase(VoiceLayerPhase::standby);
     m_model->setPartial({});
     m_model->setLevel(0);

@@ -106,7 +106,6 @@ public:
         Scheduler focusScheduler = timerScheduler();
     };
 
-    static constexpr int kTickMs = 100;
     static constexpr int kTypingCheckMs = 500;
     static constexpr int kDebugStartMs = 1500;
     static constexpr int kScratchCleanMs = 2000;
@@ -187,6 +186,8 @@ private:
     void listen();
     QCoro::Task<> openRecorder(quint64 activation);
     void checkTurn();
+    // Looks at the turn again when its verdict can next change, unless text or voice comes first.
+    void scheduleTurnCheck();
     QCoro::Task<> finishTurn();
     QCoro::Task<> typedTurn(QString text, quint64 activation);
     QCoro::Task<> enterStandby(quint64 activation);
@@ -225,7 +226,7 @@ private:
 
     quint64 m_activation = 0;
     Activation m_run;
-    QTimer m_tick;
+    QTimer m_turnCheck;
     QTimer m_typingTimer;
     // When the user's last turn ended; the layer's creation until the first one.
     qint64 m_endOfTurnAt = 0;
