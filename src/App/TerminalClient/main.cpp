@@ -1,15 +1,15 @@
 // kestro-terminal <command>[@task] [project] [text ...]
 //
-// Sends one request to the running application's terminal tool socket and prints the reply.
-// The socket is $KESTRO_TERMINAL_SOCK, else "kestro-terminal.sock" in the application's private
-// temporary folder. $KESTRO_TASK (a decimal number) is sent after "@" with the command. The
-// command "event" sends the hook's JSON document as the text: the last argument when it is a JSON
-// object (the way Codex's notify passes it), else its standard input (at most 64000 bytes). After
-// "event <agent> --then <program> <arguments>" it then runs that program with those arguments
-// (and the document), the notify program the user had before. An event names the agent's process
-// tree: after the agent's name goes this program's parent, the agent (or the shell it ran the hook
-// in), unless a process id is given. Every other command sends the words after the project, joined
-// by single blanks.
+// Sends one request to the running application's terminal tool socket and prints the reply (an
+// event prints nothing, below). The socket is $KESTRO_TERMINAL_SOCK, else "kestro-terminal.sock"
+// in the application's private temporary folder. $KESTRO_TASK (a decimal number) is sent after
+// "@" with the command. The command "event" sends the hook's JSON document as the text: the last
+// argument when it is a JSON object (the way Codex's notify passes it), else its standard input
+// (at most 64000 bytes). After "event <agent> --then <program> <arguments>" it then runs that
+// program with those arguments (and the document), the notify program the user had before. An
+// event names the agent's process tree: after the agent's name goes this program's parent, the
+// agent (or the shell it ran the hook in), unless a process id is given. Every other command sends
+// the words after the project, joined by single blanks.
 //
 // The socket is used only in a folder of the user's own that nobody else may write to, only when
 // it is the user's own socket, and only when the program listening on it runs as the user: in a

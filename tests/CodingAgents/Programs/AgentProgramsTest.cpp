@@ -155,6 +155,43 @@ TEST(AgentPrograms, ClaudeIsLookedForInItsPlacesThenOnTheLoginPath)
     }
 }
 
+// An agent's children find the application's helpers first, then the agent program's own folder
+// and the login shell's PATH ahead of the application's inherited one: a script agent's node
+// under a version manager wins over an older node of the system.
+TEST(AgentPrograms, TheAgentsPathHoldsItsProgramsFolderAndTheLoginPath)
+{
+    const QString home = QStringLiteral("/home/u");
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> program;
+        QString login;
+        QString path;
+    };
+    const Case cases[] = {
+        {"neither", std::nullopt, {}, "/helpers:/tools:/home/u/.local/bin:/usr/local/bin:/usr/bin:/bin"},
+        {"a program under nvm",
+         "/home/u/.nvm/versions/node/v20/bin/claude",
+         {},
+         "/helpers:/tools:/home/u/.nvm/versions/node/v20/bin:/home/u/.local/bin:/usr/local/bin:/usr/bin:/"
+         "bin"},
+        {"a program in a place named anyway",
+         "/home/u/.local/bin/claude",
+         {},
+         "/helpers:/tools:/home/u/.local/bin:/usr/local/bin:/usr/bin:/bin"},
+        {"the login PATH", "/home/u/.local/bin/claude",
+         "/home/u/.volta/bin:relative:/home/u/.local/bin:/usr/bin",
+         "/helpers:/tools:/home/u/.local/bin:/usr/local/bin:/home/u/.volta/bin:/usr/bin:/usr/bin:/bin"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AgentPrograms::searchPath(QStringLiteral("/helpers"), std::nullopt, home,
+                                            QStringLiteral("/usr/bin:/bin"), QStringLiteral("/tools"),
+                                            c.program, c.login),
+                  c.path)
+            << c.name;
+    }
+}
+
 TEST(AgentPrograms, ClaudesConfigurationFolderFollowsClaudeConfigDir)
 {
     const QString key = QStringLiteral("CLAUDE_CONFIG_DIR");
