@@ -55,10 +55,10 @@ qint64 clientProcess(Display* display, ::Window window)
     if (!XResQueryExtension(display, &eventBase, &errorBase)) {
         return 0;
     }
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec asked{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) {
+    if (XResQueryClientIds(display, 1, &asked, &count, &values) != Success) {
         return 0;
     }
     qint64 pid = 0;

@@ -103,11 +103,11 @@ void parseLong(const Options& options, const QList<Word>& arguments, qsizetype& 
         parsed.refused.append(word.text.section(QLatin1Char('='), 0, 0));
         return;
     }
-    const QString& spec = options.longOptions.at(bare.indexOf(*name));
+    const QString& declared = options.longOptions.at(bare.indexOf(*name));
     std::optional<Word> value;
     if (word.text.contains(QLatin1Char('='))) {
         value = Word{word.text.section(QLatin1Char('='), 1), word.dynamic};
-    } else if (spec.endsWith(QLatin1Char('=')) && i + 1 < arguments.size()) {
+    } else if (declared.endsWith(QLatin1Char('=')) && i + 1 < arguments.size()) {
         value = arguments.at(++i);
     }
     if (value && options.writtenLong.contains(*name)) {
