@@ -43,6 +43,20 @@ protected:
     {
         return QDir(m_dir.filePath(QStringLiteral("signin"))).entryList(QDir::Files);
     }
+
+    // The orchestrator's launch as the application makes it, over this home and the environment
+    // the application was started with.
+    ClaudeLaunchResult orchestratorLaunch(const QProcessEnvironment& environment) const
+    {
+        ClaudeLaunchMaker::Places places;
+        places.home = m_home;
+        places.environment = environment;
+        places.workDir = m_dir.filePath(QStringLiteral("work"));
+        places.orchestratorPrompt = QStringLiteral("prompt");
+        ClaudeLaunchRequest request;
+        request.role = AgentRole::orchestrator;
+        return ClaudeLaunchMaker(places).make(request, std::nullopt);
+    }
 };
 
 TEST_F(AgentPicker, ReadsClaudeCodesOwnStatusCommand)
@@ -299,17 +313,10 @@ TEST_F(ScriptAgent, ItsInterpreterOnTheLoginPathRunsItsCheckItsSignInAndItsStart
         << text.toStdString();
 
     // The agent starts with it: its launch's environment runs the script.
-    ClaudeLaunchMaker::Places places;
-    places.home = m_home;
     QProcessEnvironment application;
     application.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     application.insert(QStringLiteral("KESTRO_TEST_AGENT_STATUS"), QStringLiteral("signed-in"));
-    places.environment = application;
-    places.workDir = m_dir.filePath(QStringLiteral("work"));
-    places.orchestratorPrompt = QStringLiteral("prompt");
-    ClaudeLaunchRequest request;
-    request.role = AgentRole::orchestrator;
-    const ClaudeLaunchResult made = ClaudeLaunchMaker(places).make(request, std::nullopt);
+    const ClaudeLaunchResult made = orchestratorLaunch(application);
     ASSERT_TRUE(std::holds_alternative<ClaudeLaunch>(made));
     const ClaudeLaunch& launch = std::get<ClaudeLaunch>(made);
     EXPECT_EQ(launch.binary, m_program);
@@ -399,14 +406,7 @@ TEST_F(NpmScriptAgent, IsReadyAndStartsWithNodeOnlyOnTheLoginPath)
         << model.problem(KesBrainKind::claude).toStdString();
     EXPECT_TRUE(model.canStart());
 
-    ClaudeLaunchMaker::Places places;
-    places.home = m_home;
-    places.environment = application();
-    places.workDir = m_dir.filePath(QStringLiteral("work"));
-    places.orchestratorPrompt = QStringLiteral("prompt");
-    ClaudeLaunchRequest request;
-    request.role = AgentRole::orchestrator;
-    const ClaudeLaunchResult made = ClaudeLaunchMaker(places).make(request, std::nullopt);
+    const ClaudeLaunchResult made = orchestratorLaunch(application());
     ASSERT_TRUE(std::holds_alternative<ClaudeLaunch>(made));
     const ClaudeLaunch& launch = std::get<ClaudeLaunch>(made);
     EXPECT_EQ(launch.binary, m_program);
