@@ -100,6 +100,20 @@ protected:
 
     bool fire(std::chrono::milliseconds delay) { return scheduler.fireAll(delay) > 0; }
 
+    // The session log Claude Code writes for the project /home/u/api (session "sess-api"), in the
+    // folder of logs; its path, or an empty text when it cannot be written.
+    static QString writeApiSessionLog(const QTemporaryDir& logs)
+    {
+        const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
+        QFile file(log);
+        if (!QDir().mkpath(QFileInfo(log).path()) || !file.open(QIODevice::WriteOnly)) {
+            return {};
+        }
+        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
+                   "\n");
+        return log;
+    }
+
     QList<QJsonObject> sent(const QString& type) const { return peer.received(type); }
 
     TestServer server;
@@ -314,14 +328,8 @@ TEST_F(AssistantCommandsTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsIts
     desktop.desktop.active = 100;
     desktop.clipboard.setText(QStringLiteral("мой текст"));
     QTemporaryDir logs;
-    const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
-    {
-        QFile file(log);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
-                   "\n");
-    }
+    const QString log = writeApiSessionLog(logs);
+    ASSERT_FALSE(log.isEmpty());
     FakeFileWatch logWatch;
     AgentSessionWatcher sessionLogs(logWatch, AgentSessionWatcher::Options{logs.path()});
     sessionLogs.start();
@@ -434,14 +442,8 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
     desktop.desktop.desktopWindows.prepend(
         {22, 200, QStringLiteral("notes — Code"), QStringLiteral("Code"), false});
     QTemporaryDir logs;
-    const QString log = logs.filePath(QStringLiteral("-home-u-api/b.jsonl"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
-    {
-        QFile file(log);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"type":"user","cwd":"/home/u/api","sessionId":"sess-api","message":{"content":"q"}})"
-                   "\n");
-    }
+    const QString log = writeApiSessionLog(logs);
+    ASSERT_FALSE(log.isEmpty());
     FakeFileWatch logWatch;
     AgentSessionWatcher sessionLogs(logWatch, AgentSessionWatcher::Options{logs.path()});
     sessionLogs.start();
