@@ -132,12 +132,10 @@ QRegion regionOf(const QList<QRect>& rects)
     return region;
 }
 
-} // namespace
-
-TEST(OverlayPanelTest, TheOutlineIsTakenAgainOnlyWhereTheContentsRepaint)
+// The panel shaped to its contents, two squares, shown and with its first outline taken.
+void showShapedOverTwoSquares(OverlayPanel& panel, PaintedSquares*& content)
 {
-    OverlayPanel panel;
-    auto* content = new PaintedSquares(&panel);
+    content = new PaintedSquares(&panel);
     content->squares = {QRect(0, 0, 20, 20), QRect(50, 50, 20, 20)};
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +144,15 @@ TEST(OverlayPanelTest, TheOutlineIsTakenAgainOnlyWhereTheContentsRepaint)
     panel.setShaped(true);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+}
+
+} // namespace
+
+TEST(OverlayPanelTest, TheOutlineIsTakenAgainOnlyWhereTheContentsRepaint)
+{
+    OverlayPanel panel;
+    PaintedSquares* content = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showShapedOverTwoSquares(panel, content));
 
     // A frame of an animation inside the outline: the screen and the outline each draw that area
     // alone, and the outline stays.
@@ -177,15 +184,8 @@ TEST(OverlayPanelTest, TheOutlineIsTakenAgainOnlyWhereTheContentsRepaint)
 TEST(OverlayPanelTest, AFrameAnnouncedInsideTheOutlineIsNotDrawnAgainForIt)
 {
     OverlayPanel panel;
-    auto* content = new PaintedSquares(&panel);
-    content->squares = {QRect(0, 0, 20, 20), QRect(50, 50, 20, 20)};
-    auto* layout = new QVBoxLayout(&panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    panel.showAt(QRect(10, 10, 100, 100));
-    panel.setShaped(true);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+    PaintedSquares* content = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showShapedOverTwoSquares(panel, content));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
 
     const QRect frame(5, 5, 10, 10);
