@@ -27,6 +27,20 @@ QString program()
 const QStringList kSnapshot = {QStringLiteral("--compact"), QStringLiteral("--include-bounds"),
                                QStringLiteral("--max-depth"), QStringLiteral("24")};
 
+// Where the snapshot's window lies on the screen (its node's bounds).
+QRect windowBounds(const QJsonObject& snapshot)
+{
+    const QJsonObject bounds =
+        AgentDesktopDesk::findNode(
+            snapshot.value("data").toObject().value("tree").toObject(),
+            [](const QJsonObject& node) { return node.value("role").toString() == "window"; })
+            .value_or(QJsonObject())
+            .value(QLatin1String("bounds"))
+            .toObject();
+    return QRect(bounds.value("x").toInt(), bounds.value("y").toInt(), bounds.value("width").toInt(),
+                 bounds.value("height").toInt());
+}
+
 class AgentDesktopProgramTest : public ::testing::TestWithParam<Toolkit>
 {
 protected:
@@ -204,13 +218,7 @@ TEST_P(AgentDesktopProgramTest, PressesKeysOnlyInTheApplicationInFront)
 TEST_P(AgentDesktopProgramTest, TakesAPictureOfTheWindowThatMatchesTheScreen)
 {
     const QJsonObject answer = snapshot();
-    const QJsonObject frame =
-        AgentDesktopDesk::findNode(
-            answer.value("data").toObject().value("tree").toObject(),
-            [](const QJsonObject& node) { return node.value("role").toString() == "window"; })
-            .value_or(QJsonObject())
-            .value(QLatin1String("bounds"))
-            .toObject();
+    const QRect frame = windowBounds(answer);
     // Where the application has agent-desktop put its pictures: its private temporary folder.
     const QString path = desk.runtime.filePath(QStringLiteral("kestro/window.png"));
     const AgentDesktopDesk::Run taken =
@@ -218,15 +226,14 @@ TEST_P(AgentDesktopProgramTest, TakesAPictureOfTheWindowThatMatchesTheScreen)
     ASSERT_TRUE(taken.answer.value("ok").toBool()) << taken.output.toStdString();
     const QImage picture(path);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.width(), frame.value("width").toInt());
-    EXPECT_EQ(picture.height(), frame.value("height").toInt());
+    EXPECT_EQ(picture.width(), frame.width());
+    EXPECT_EQ(picture.height(), frame.height());
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     // The window is in front and unobscured: what the screen shows there is the picture, but for
     // the pointer the capture draws in.
     const QImage screen = QGuiApplication::primaryScreen()
-                              ->grabWindow(0, frame.value("x").toInt(), frame.value("y").toInt(),
-                                           picture.width(), picture.height())
+                              ->grabWindow(0, frame.x(), frame.y(), picture.width(), picture.height())
                               .toImage()
                               .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(screen.size(), picture.size());
@@ -307,15 +314,7 @@ TEST_P(AgentDesktopProgramTest, WritesPicturesOnlyAsNewFilesInThePrivateFolder)
 TEST_P(AgentDesktopProgramTest, AForgedSessionFileDoesNotWidenWhereItActs)
 {
     const QJsonObject answer = snapshot();
-    const QJsonObject frame =
-        AgentDesktopDesk::findNode(
-            answer.value("data").toObject().value("tree").toObject(),
-            [](const QJsonObject& node) { return node.value("role").toString() == "window"; })
-            .value_or(QJsonObject())
-            .value(QLatin1String("bounds"))
-            .toObject();
-    const QRect window(frame.value("x").toInt(), frame.value("y").toInt(), frame.value("width").toInt(),
-                       frame.value("height").toInt());
+    const QRect window = windowBounds(answer);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     std::optional<QPoint> away;
     for (const QPoint corner : {screen.topLeft() + QPoint(4, 4), screen.topRight() + QPoint(-4, 4),
