@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <optional>
@@ -43,6 +45,20 @@ void takeSlot(const QByteArray& type, const char* pool, const char* variable)
     qputenv(variable, members.at(*slot));
 }
 
+// On a display of the process's own, every test starts with the pointer in the screen's far
+// corner: where the display's last test left it, a window shown under it would be entered and
+// hovered before the test has touched it.
+class PointerParking : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            return;
+        }
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    }
+};
+
 } // namespace
 
 // Suites that need a display or an audio server of their own take the pool's member CTest handed
@@ -50,6 +66,7 @@ void takeSlot(const QByteArray& type, const char* pool, const char* variable)
 // tests under Xvfb need one).
 int main(int argc, char** argv)
 {
+    const bool ownDisplay = handedSlot("displays").has_value();
     takeSlot("displays", "KESTRO_TEST_DISPLAYS", "DISPLAY");
     takeSlot("audio", "KESTRO_TEST_PULSE_SERVERS", "PULSE_SERVER");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -59,6 +76,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    if (ownDisplay) {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new PointerParking);
+    }
     const int result = RUN_ALL_TESTS();
     // What a test left to be deleted later (a sound's output stream among them) goes while the
     // application and Qt's audio engine are still there, not in the process's exit handlers.
