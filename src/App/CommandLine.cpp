@@ -19,7 +19,7 @@ const auto kHelp =
                    "See kestro(1).\n");
 
 const auto kNoSession = QStringLiteral(
-    "kestro: there is no graphical session to show Kestro in (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "kestro: there is no graphical session to show Kestro in (%1).\n"
     "Kestro is a desktop application: start it from the desktop's applications menu, or from a\n"
     "terminal inside a desktop session.\n");
 
@@ -32,16 +32,10 @@ bool choosesPlatform(const QStringList& arguments, const QProcessEnvironment& en
            arguments.contains(QStringLiteral("--platform"));
 }
 
-bool hasGraphicalSession(const QProcessEnvironment& environment)
-{
-    return !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
-           !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
-}
-
 } // namespace
 
 std::optional<Answer> answerBeforeStart(const QStringList& arguments, const QProcessEnvironment& environment,
-                                        const QString& version)
+                                        const QString& version, const std::optional<QString>& missingSession)
 {
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -51,10 +45,10 @@ std::optional<Answer> answerBeforeStart(const QStringList& arguments, const QPro
             return Answer{0, QStringLiteral("Kestro %1\n").arg(version), false};
         }
     }
-    if (hasGraphicalSession(environment) || choosesPlatform(arguments, environment)) {
+    if (!missingSession || choosesPlatform(arguments, environment)) {
         return std::nullopt;
     }
-    return Answer{1, kNoSession, true};
+    return Answer{1, kNoSession.arg(*missingSession), true};
 }
 
 QStringList fromArgv(int argc, char** argv)

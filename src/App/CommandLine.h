@@ -20,9 +20,10 @@ struct Answer
 
 // The answer to print and the code to exit with, or nothing when the application starts. The
 // arguments are the program's own, its name first; Qt's options (-platform, -display, ...) and the
-// kestro:// addresses are left to the application.
+// kestro:// addresses are left to the application. `missingSession` is nothing when the environment
+// holds a graphical session, or else says in words what is missing (told to the user as the reason).
 std::optional<Answer> answerBeforeStart(const QStringList& arguments, const QProcessEnvironment& environment,
-                                        const QString& version);
+                                        const QString& version, const std::optional<QString>& missingSession);
 
 // The process's arguments as the system passed them, before any QCoreApplication exists.
 QStringList fromArgv(int argc, char** argv);

@@ -76,6 +76,15 @@ DesktopAssembly::DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex
 
 DesktopAssembly::~DesktopAssembly() = default;
 
+std::optional<QString> DesktopAssembly::missingGraphicalSession(const QProcessEnvironment& environment)
+{
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+        !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
 // In a native Wayland session the compositor's own clipboard is set beside the X clipboard, where
 // it lets a client not in front set it, and a selection is read from it.
 void DesktopAssembly::buildClipboards()

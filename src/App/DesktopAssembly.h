@@ -3,8 +3,12 @@
 #include "App/ContentRootPlatform.h"
 #include "Platform/SessionCapabilities.h"
 
+#include <QProcessEnvironment>
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Accessibility;
 class AccessibilityBus;
@@ -95,6 +99,10 @@ public:
     // The microphone's check comes from the sound server's module `pulse`.
     DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries, PlatformModule& pulse);
     ~DesktopAssembly();
+
+    // Before any application exists: nothing when `environment` names a display (X11 or Wayland) to
+    // show windows on, or else what is missing, in words.
+    static std::optional<QString> missingGraphicalSession(const QProcessEnvironment& environment);
 
     // The session as probed at construction (the probe's later reports of refusals not included).
     const SessionCapabilities& session() const { return m_session; }

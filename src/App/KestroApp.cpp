@@ -9,6 +9,7 @@
 #include "App/KestroContentRoot.h"
 #include "App/KestroRootScenes.h"
 #include "App/MeetingDesktop.h"
+#include "App/MicrophoneAssembly.h"
 #include "App/OwnFilesLog.h"
 #include "App/RootWindow.h"
 #include "App/ServerConnection.h"
@@ -29,9 +30,8 @@
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/DesktopUrlOpener.h"
 #include "Platform/Linux/KeychainSecretStore.h"
-#include "Platform/Modules/OnDemand.h"
+#include "Platform/PlatformModule.h"
 #include "Platform/Process/LinuxChildProcess.h"
-#include "Platform/Pulse/PulseAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
 #include "Services/AppStyles/AppStyleIndex.h"
@@ -143,15 +143,7 @@ void KestroApp::buildDesktop()
     m_desktop = std::make_unique<DesktopAssembly>(*m_defaults, *m_desktopEntries, *m_pulseModule);
     m_acting = std::make_unique<ActingAssembly>(*m_desktop, *m_defaults, *m_processes);
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
-    m_microphone = std::make_unique<OnDemandAudioInputDevice>(
-        *m_pulseModule, PulseAudioInputDevice::kDefaultSource, "Dictation");
-    m_audioSources = std::make_unique<OnDemandAudioSourceCatalog>(*m_pulseModule);
-    m_onboardingSteps = std::make_unique<OnboardingChecksSteps>(
-        *m_audioSources, [pulse = m_pulseModule.get()](const QByteArray& sourceName) {
-            return std::make_unique<OnDemandAudioInputDevice>(
-                *pulse, sourceName.isEmpty() ? QByteArray(PulseAudioInputDevice::kDefaultSource) : sourceName,
-                "Microphone check");
-        });
+    m_microphones = std::make_unique<MicrophoneAssembly>(*m_pulseModule);
     m_appStyles = std::make_unique<AppStyleIndex>(m_server->rest());
     m_meetings = std::make_unique<MeetingDesktop>(
         MeetingDesktop::Parts{m_desktop->screens(), m_desktop->screenPicker(), *m_desktopNotifier, *m_router,
@@ -165,9 +157,9 @@ void KestroApp::buildContent()
          m_acting->clipboardTurns(), *m_scriptConfirmation, *m_appStyles,
          [delegate = m_delegate.get()] { delegate->openMainWindow(); }});
     const ContentRootPlatform platform = m_desktop->contentRootPlatform(
-        desktop,
-        {*m_notifications, *m_secrets, *m_desktopNotifier, *m_microphone, *m_pulseModule, *m_delegate,
-         *m_processes, &m_acting->uiActuator(), &m_acting->agentSender(), &m_acting->agentTerminalSend()});
+        desktop, {*m_notifications, *m_secrets, *m_desktopNotifier, m_microphones->dictation(),
+                  *m_pulseModule, *m_delegate, *m_processes, &m_acting->uiActuator(),
+                  &m_acting->agentSender(), &m_acting->agentTerminalSend()});
     m_content = std::make_unique<KestroContentRoot>(platform);
     m_desktop->followPreferences(m_content->settings());
     // The interface language is in place before the first window is built.
@@ -214,7 +206,7 @@ void KestroApp::showContentOnceReady()
                               &m_meetings->platform(),
                               &m_meetings->audio(),
                               &m_meetings->videos()};
-    platform.onboardingSteps = m_onboardingSteps.get();
+    platform.onboardingSteps = &m_microphones->onboardingSteps();
     platform.shortcutBinding = m_desktop->shortcutBinding();
     platform.meetingComposer = &m_meetings->composer();
     platform.agentTab = [this] {

@@ -10,8 +10,6 @@ class UIActuator;
 class ActingAssembly;
 class AppDelegate;
 class AppURLRouter;
-class AudioInputDevice;
-class AudioSourceCatalog;
 class CachedSecretStore;
 class ChildProcessLauncher;
 class AppStyleIndex;
@@ -23,10 +21,10 @@ class InterfaceLocale;
 class KestroContentRoot;
 class KestroRootScenes;
 class MeetingDesktop;
+class MicrophoneAssembly;
 class FileRevealer;
 class KesBrainSettings;
 class NotificationCenter;
-class OnboardingChecksSteps;
 class PlatformModule;
 class RootWindow;
 class ScriptConfirmationDialog;
@@ -84,11 +82,9 @@ private:
     // Acts in other applications through the desktop: it goes before it.
     std::unique_ptr<ActingAssembly> m_acting;
     std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
-    std::unique_ptr<AudioInputDevice> m_microphone;
+    std::unique_ptr<MicrophoneAssembly> m_microphones;
     std::unique_ptr<AppStyleIndex> m_appStyles;
     std::unique_ptr<MeetingDesktop> m_meetings;
-    std::unique_ptr<AudioSourceCatalog> m_audioSources;
-    std::unique_ptr<OnboardingChecksSteps> m_onboardingSteps;
 
     std::unique_ptr<KestroContentRoot> m_content;
     std::unique_ptr<InterfaceLocale> m_interfaceLocale;

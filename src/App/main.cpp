@@ -1,4 +1,5 @@
 #include "App/CommandLine.h"
+#include "App/DesktopAssembly.h"
 #include "App/FirstWindowExit.h"
 #include "App/KestroApp.h"
 #include "App/OwnIdentity.h"
@@ -23,9 +24,10 @@ int main(int argc, char** argv)
     // and logs (files 0600, folders 0700), exported files included.
     ::umask(077);
     // Help and version need no display; without a graphical session the user is told so.
-    if (const auto answer = CommandLine::answerBeforeStart(CommandLine::fromArgv(argc, argv),
-                                                           QProcessEnvironment::systemEnvironment(),
-                                                           QStringLiteral(KESTRO_VERSION))) {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (const auto answer = CommandLine::answerBeforeStart(
+            CommandLine::fromArgv(argc, argv), environment, QStringLiteral(KESTRO_VERSION),
+            DesktopAssembly::missingGraphicalSession(environment))) {
         std::fputs(answer->text.toLocal8Bit().constData(), answer->toStandardError ? stderr : stdout);
         return answer->exitCode;
     }

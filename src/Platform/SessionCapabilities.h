@@ -88,20 +88,20 @@ struct SessionCapabilities
 
     // The first a Wayland session offers of the portal's remote desktop keyboard, the compositor's
     // virtual keyboard and the uinput one, else XTEST (under Wayland into XWayland windows only);
-    // none once the portal's or the compositor's road was declined or lost. A uinput device that
-    // could not be made leaves the keys to XTEST: its road is named then.
+    // none once the portal's road was declined. A compositor's keyboard that was refused or lost,
+    // or a uinput device that could not be made, leaves the keys to XTEST: its road is named then.
     TypingRoute typingRoute() const
     {
         if (isWayland() && remoteDesktopPortal > 0) {
             return remoteDesktopDeclined ? TypingRoute::None : TypingRoute::RemoteDesktopPortal;
         }
         if (isWayland() && virtualKeyboardProtocol) {
-            return virtualKeyboardLost ? TypingRoute::None : TypingRoute::VirtualKeyboardProtocol;
+            return virtualKeyboardLost ? xTestRoute() : TypingRoute::VirtualKeyboardProtocol;
         }
         if (isWayland() && uinputWritable && !uinputRefused) {
             return TypingRoute::Uinput;
         }
-        return x11Display && xTest ? TypingRoute::X11 : TypingRoute::None;
+        return xTestRoute();
     }
     bool canSynthesizeInput() const { return typingRoute() != TypingRoute::None; }
     // A portal's shortcuts not bound yet still count: the application binds them itself (the
@@ -109,4 +109,7 @@ struct SessionCapabilities
     bool canObserveKeys() const { return keyRoute() != KeyRoute::None; }
     // On Wayland the X server sees only XWayland clients, so neither holds for native windows.
     bool coversWholeDesktop() const { return sessionType == SessionType::X11; }
+
+private:
+    TypingRoute xTestRoute() const { return x11Display && xTest ? TypingRoute::X11 : TypingRoute::None; }
 };

@@ -1,4 +1,5 @@
 #include "App/CommandLine.h"
+#include "App/DesktopAssembly.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,10 @@ TEST(CommandLineTest, AnswersHelpAndVersionWithoutADisplayAndStartsOnlyInAGraphi
     };
     for (const auto& item : cases) {
         SCOPED_TRACE((item.arguments.join(' ') + " | " + item.environment.join(' ')).toStdString());
-        const auto answer = CommandLine::answerBeforeStart(item.arguments, environmentOf(item.environment),
-                                                           QStringLiteral("1.4.0"));
+        const QProcessEnvironment environment = environmentOf(item.environment);
+        const auto answer =
+            CommandLine::answerBeforeStart(item.arguments, environment, QStringLiteral("1.4.0"),
+                                           DesktopAssembly::missingGraphicalSession(environment));
         switch (item.expected) {
         case Expect::Start:
             EXPECT_FALSE(answer.has_value());

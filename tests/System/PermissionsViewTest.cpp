@@ -132,7 +132,8 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
          key + QStringLiteral(". Ввод текста через виртуальную клавиатуру uinput")},
         {"XWayland's windows alone", 0, false, false, true,
          key + QStringLiteral(". Вставка текста только в окна XWayland")},
-        {"the compositor's keyboard lost", 0, true, false, false, key, true},
+        {"the compositor's keyboard lost", 0, true, false, true,
+         key + QStringLiteral(". Вставка текста только в окна XWayland"), true},
     };
     showChecked();
     for (const auto& c : cases) {

@@ -197,8 +197,8 @@ TEST_F(PortalSessionProbeTest, TheCompositorsVirtualKeyboardProtocolIsFoundAtThe
     EXPECT_TRUE(probe.probe().wlrootsCompositor);
     EXPECT_EQ(probe.probe().typingRoute(), Typing::VirtualKeyboardProtocol);
     probe.setVirtualKeyboardLost(true);
-    EXPECT_EQ(probe.probe().typingRoute(), Typing::None);
-    EXPECT_FALSE(probe.probe().canSynthesizeInput()) << "the road taken at the start is gone";
+    EXPECT_EQ(probe.probe().typingRoute(), Typing::X11)
+        << "the road taken at the start is gone: XWayland windows alone";
 
     const SeatOnlyCompositor seatOnly;
     ASSERT_TRUE(seatOnly.isListening());
@@ -249,7 +249,8 @@ TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenU
         {"all three", Type::Wayland, 1, true, true, Typing::RemoteDesktopPortal},
         {"the portal refused", Type::Wayland, 1, true, true, Typing::None, true},
         {"the compositor and uinput", Type::Wayland, 0, true, true, Typing::VirtualKeyboardProtocol},
-        {"the compositor's keyboard lost", Type::Wayland, 0, true, true, Typing::None, true},
+        {"the compositor's keyboard lost: XWayland's windows", Type::Wayland, 0, true, true, Typing::X11,
+         true},
         {"uinput alone", Type::Wayland, 0, false, true, Typing::Uinput},
         {"none: XWayland's windows", Type::Wayland, 0, false, false, Typing::X11},
     };

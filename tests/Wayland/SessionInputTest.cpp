@@ -170,11 +170,20 @@ Road roadOf(SessionCapabilities::TypingRoute route)
     return Road::Nothing;
 }
 
+// What becomes of the compositor's virtual keyboard the application asks for.
+enum class CompositorKeyboard
+{
+    Made,
+    Refused,
+    // Made, then its connection breaks before the paste.
+    Lost,
+};
+
 struct TypingSession
 {
     const char* name;
     bool remoteDesktopPortal;
-    // The compositor offers its virtual-keyboard protocol (and the keyboard is made).
+    // The compositor offers its virtual-keyboard protocol.
     bool virtualKeyboardProtocol;
     bool uinputWritable;
     // The uinput device is made into a keyboard; it is refused otherwise.
@@ -182,6 +191,7 @@ struct TypingSession
     // XWayland with XTEST.
     bool xwayland;
     SessionCapabilities::TypingRoute route;
+    CompositorKeyboard compositorKeyboard = CompositorKeyboard::Made;
 };
 
 // Whatever the session offers, typingRoute() names the road the paste chord really takes: the one
@@ -198,6 +208,9 @@ TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
     const TypingSession sessions[] = {
         {"portal", true, false, false, false, true, Route::RemoteDesktopPortal},
         {"compositor keyboard", false, true, true, true, true, Route::VirtualKeyboardProtocol},
+        {"compositor keyboard refused", false, true, true, true, true, Route::X11,
+         CompositorKeyboard::Refused},
+        {"compositor keyboard lost", false, true, true, true, true, Route::X11, CompositorKeyboard::Lost},
         {"uinput made", false, false, true, true, true, Route::Uinput},
         {"uinput refused", false, false, true, false, true, Route::X11},
         {"none", false, false, false, false, false, Route::None},
@@ -241,11 +254,16 @@ TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
                                  uinput);
 
         FakeVirtualKeyboard* compositorKeys = nullptr;
+        std::function<void()> compositorKeyboardClosed;
         FakeVirtualKeyboard* uinputKeys = nullptr;
         const SessionInput::Keyboards keyboards{
-            [&](const QByteArray&, std::function<void()>) -> std::unique_ptr<VirtualKeyboard> {
+            [&](const QByteArray&, std::function<void()> closed) -> std::unique_ptr<VirtualKeyboard> {
+                if (session.compositorKeyboard == CompositorKeyboard::Refused) {
+                    return nullptr;
+                }
                 auto keyboard = std::make_unique<FakeVirtualKeyboard>();
                 compositorKeys = keyboard.get();
+                compositorKeyboardClosed = std::move(closed);
                 return keyboard;
             },
             [&]() -> std::unique_ptr<VirtualKeyboard> {
@@ -262,6 +280,11 @@ TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
         SessionInput input(probe, defaults, &ledger, front, nullptr, keyboards);
         const std::unique_ptr<PasteKeystrokePoster> paste = input.takePasteKeystrokes();
         ASSERT_TRUE(paste);
+        if (session.compositorKeyboard == CompositorKeyboard::Lost) {
+            ASSERT_TRUE(compositorKeys && compositorKeyboardClosed);
+            compositorKeys->open = false;
+            compositorKeyboardClosed();
+        }
         QWidget window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kSessionInputWaitMs));
